@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#ifdef VANTOBEL_GUI_TEST
+#include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
+
+// One main for every test program: no test may reach a host that is not loopback, and
+// views are drawn offscreen.
+int main(int argc, char** argv)
+{
+    qputenv("VANTOBEL_LOOPBACK_ONLY", "1");
+#ifdef VANTOBEL_GUI_TEST
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantobel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vantobel"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
