@@ -78,10 +78,14 @@ TEST(Preferences, ThemeReadsRawValuesExactly)
         QJsonValue stored;
         AppTheme expected;
     } cases[] = {
-        {QStringLiteral("system"), AppTheme::system}, {QStringLiteral("light"), AppTheme::light},
-        {QStringLiteral("dark"), AppTheme::dark},     {QStringLiteral("Dark"), AppTheme::system},
-        {QStringLiteral(" dark"), AppTheme::system},  {QStringLiteral(""), AppTheme::system},
-        {2, AppTheme::system},                        {true, AppTheme::system},
+        {QStringLiteral("system"), AppTheme::system},
+        {QStringLiteral("light"), AppTheme::light},
+        {QStringLiteral("dark"), AppTheme::dark},
+        {QStringLiteral("Dark"), AppTheme::system},
+        {QStringLiteral(" dark"), AppTheme::system},
+        {QStringLiteral(""), AppTheme::system},
+        {2, AppTheme::system},
+        {true, AppTheme::system},
     };
     for (const auto& c : cases) {
         TempHome home;
@@ -131,8 +135,8 @@ TEST(Preferences, OnlyThemesAfterPaperModifyNeutrals)
         if (choice.modifiesNeutrals())
             modifying.push_back(choice.rawValue());
     }
-    EXPECT_EQ(modifying, (std::vector<QString>{"graphite", "glacier", "ember", "liquid",
-                                               "wallpaper"}));
+    EXPECT_EQ(modifying,
+              (std::vector<QString>{"graphite", "glacier", "ember", "liquid", "wallpaper"}));
 }
 
 TEST(Preferences, SettingThemeChoiceLeavesLegacyKeys)
@@ -209,9 +213,19 @@ TEST(Preferences, WidgetTextOffsetIsClamped)
         QJsonValue stored;
         int expected;
     } cases[] = {
-        {absent, 0},  {1, 1},    {2, 2},    {5, 2},        {-1, 0},
-        {1.9, 1},     {2.5, 2},  {-0.5, 0}, {true, 1},     {QStringLiteral("2"), 2},
-        {QStringLiteral("big"), 0}, {1e30, 2}, {-1e30, 0},
+        {absent, 0},
+        {1, 1},
+        {2, 2},
+        {5, 2},
+        {-1, 0},
+        {1.9, 1},
+        {2.5, 2},
+        {-0.5, 0},
+        {true, 1},
+        {QStringLiteral("2"), 2},
+        {QStringLiteral("big"), 0},
+        {1e30, 2},
+        {-1e30, 0},
     };
     for (const auto& c : cases) {
         TempHome home;

@@ -59,7 +59,8 @@ bool AppPreferences::showHeaderStatus()
 PopoverTextSize AppPreferences::popoverTextSize()
 {
     const auto raw = UserDefaults::standard().stringValue(PreferenceKeys::popoverTextSize);
-    return PopoverTextSize::fromRawValue(raw.value_or(QString())).value_or(PopoverTextSize::standard);
+    return PopoverTextSize::fromRawValue(raw.value_or(QString()))
+        .value_or(PopoverTextSize::standard);
 }
 
 void AppPreferences::setPopoverTextSize(PopoverTextSize size)

@@ -15,7 +15,10 @@ public:
     constexpr HeaderNetworkMetric(Case value) : m_value(value) {}
     constexpr operator Case() const { return m_value; }
 
-    static constexpr std::array<HeaderNetworkMetric, 3> allCases() { return {latency, ip, provider}; }
+    static constexpr std::array<HeaderNetworkMetric, 3> allCases()
+    {
+        return {latency, ip, provider};
+    }
     // Exact match of the raw values.
     static std::optional<HeaderNetworkMetric> fromRawValue(const QString& raw);
     QString rawValue() const;
