@@ -17,14 +17,6 @@ inline qint64 add(qint64 a, qint64 b)
     return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
 }
 
-inline qint64 sub(qint64 a, qint64 b)
-{
-    qint64 difference = 0;
-    if (!__builtin_sub_overflow(a, b, &difference))
-        return difference;
-    return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-}
-
 // Truncates toward zero; values beyond the range (infinities included) stop at its ends and
 // NaN gives 0.
 inline qint64 fromDouble(double value)

@@ -82,11 +82,19 @@ std::optional<SeismicSnapshot::ClosestEvent> SeismicSnapshot::closestEvent() con
 
 QString SeismicStyle::relativeTime(const QDateTime& date, const QDateTime& now)
 {
-    // Any two valid dates differ by a whole number of milliseconds; the difference of the far
-    // ends of the date range does not fit and stops at the limit. An invalid date has no age.
+    // Whole seconds, truncated toward zero. Dates at the far ends of their range differ by
+    // more milliseconds than 64 bits hold; their age is taken in floating point, which stops
+    // at the integer limits. An invalid date has no age.
     qint64 age = 0;
-    if (date.isValid() && now.isValid())
-        age = saturating::sub(now.toMSecsSinceEpoch(), date.toMSecsSinceEpoch()) / 1000;
+    if (date.isValid() && now.isValid()) {
+        const qint64 from = date.toMSecsSinceEpoch();
+        const qint64 to = now.toMSecsSinceEpoch();
+        qint64 ms = 0;
+        if (!__builtin_sub_overflow(to, from, &ms))
+            age = ms / 1000;
+        else
+            age = saturating::fromDouble((double(to) - double(from)) / 1000.0);
+    }
     if (age < 60)
         return QStringLiteral("just now");
     if (age < 3600)

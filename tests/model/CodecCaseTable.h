@@ -78,7 +78,7 @@ inline void run(const std::vector<Case>& cases)
             if (!c.fails)
                 ADD_FAILURE() << "failed: " << e.what();
             else
-                EXPECT_EQ(failurePath(e), c.path) << e.what();
+                EXPECT_EQ(failurePath(e).toStdString(), c.path.toStdString()) << e.what();
         }
     }
 }
