@@ -28,6 +28,7 @@ TemperatureMapCity city(const char* name, double latitude, double longitude)
 
 const std::vector<TemperatureMapCity>& TemperatureMapConfig::builtInCities(TemperatureRegion region)
 {
+    // clang-format off
     static const std::vector<TemperatureMapCity> usa{
         city("Seattle", 47.6062, -122.3321),
         city("Los Angeles", 34.0522, -118.2437),
@@ -60,6 +61,7 @@ const std::vector<TemperatureMapCity>& TemperatureMapConfig::builtInCities(Tempe
         city("Casablanca", 33.5731, -7.5898),
         city("Addis Ababa", 9.032, 38.7469),
     };
+    // clang-format on
     switch (region) {
     case TemperatureRegion::usa:
         return usa;
@@ -71,8 +73,8 @@ const std::vector<TemperatureMapCity>& TemperatureMapConfig::builtInCities(Tempe
     return usa;
 }
 
-std::vector<TemperatureMapCity> TemperatureMapConfig::effectiveCities(
-    TemperatureRegion forRegion) const
+std::vector<TemperatureMapCity>
+TemperatureMapConfig::effectiveCities(TemperatureRegion forRegion) const
 {
     if (cities && !cities->empty()) {
         const auto count = std::min(cities->size(), maxOwnCities);

@@ -101,7 +101,7 @@ struct TemperatureMapSnapshot {
     std::vector<TemperatureMapPoint> points;
     std::optional<std::vector<TemperatureMapPoint>> backgroundPoints;
     QDateTime updated;
-    std::optional<QByteArray> imageData; // PNG heat map covering bounds
+    std::optional<QByteArray> imageData;        // PNG heat map covering bounds
     std::optional<TemperatureMapBounds> bounds; // empty: the region's standard box
     std::optional<QString> areaTitle;
 

@@ -30,24 +30,31 @@ template <class T> QJsonValue reencode(const QJsonValue& value)
     return json::encode(json::decode<T>(value));
 }
 
+template <class T>
+Case makeCase(std::string label, QJsonValue input, QJsonValue expected, bool fails, QString path)
+{
+    return {std::move(label),    &reencode<T>, std::move(input),
+            std::move(expected), fails,        std::move(path)};
+}
+
 // Decoding and encoding again gives the input back.
 template <class T> Case same(std::string label, QJsonValue input)
 {
-    return {std::move(label), &reencode<T>, std::move(input), QJsonValue(QJsonValue::Undefined),
-            false, {}};
+    return makeCase<T>(std::move(label), std::move(input), QJsonValue(QJsonValue::Undefined), false,
+                       {});
 }
 
 // Decoding and encoding again gives this form (defaults filled in, nulls dropped).
 template <class T> Case gives(std::string label, QJsonValue input, QJsonValue expected)
 {
-    return {std::move(label), &reencode<T>, std::move(input), std::move(expected), false, {}};
+    return makeCase<T>(std::move(label), std::move(input), std::move(expected), false, {});
 }
 
 // Decoding fails at this key path.
 template <class T> Case fails(std::string label, QJsonValue input, const char* path)
 {
-    return {std::move(label), &reencode<T>, std::move(input), QJsonValue(QJsonValue::Undefined),
-            true, QString::fromLatin1(path)};
+    return makeCase<T>(std::move(label), std::move(input), QJsonValue(QJsonValue::Undefined), true,
+                       QString::fromLatin1(path));
 }
 
 // The key path of a decoding error: a missing key is reported at its record with the key named

@@ -10,8 +10,8 @@ using namespace codeccases;
 
 TEST(DeskToolTypes, StoredForms)
 {
-    const QJsonObject item =
-        parse(R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","title":"Water plants","done":true})");
+    const QJsonObject item = parse(
+        R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","title":"Water plants","done":true})");
     const QJsonObject tasks = QJsonObject{
         {"tasks", QJsonArray{item, with(with(item, "id", "00000000-0000-0000-0000-00000000002A"),
                                         "done", false)}}};
@@ -23,11 +23,9 @@ TEST(DeskToolTypes, StoredForms)
                            parse(R"({"durationSeconds":null,"alarmActive":null,"endDate":null})"),
                            parse(R"({"durationSeconds":300,"alarmActive":false})")),
         same<TimerConfig>("timer, idle", parse(R"({"durationSeconds":1500,"alarmActive":false})")),
-        same<TimerConfig>("timer, running",
-                          parse(R"({"durationSeconds":600,"endDate":760000000.5,
+        same<TimerConfig>("timer, running", parse(R"({"durationSeconds":600,"endDate":760000000.5,
                               "alarmActive":false})")),
-        same<TimerConfig>("timer, paused",
-                          parse(R"({"durationSeconds":600,"pausedRemaining":412,
+        same<TimerConfig>("timer, paused", parse(R"({"durationSeconds":600,"pausedRemaining":412,
                               "alarmActive":false})")),
         same<TimerConfig>("timer, ringing", parse(R"({"durationSeconds":60,"alarmActive":true})")),
         same<TimerConfig>("timer, length kept unclamped",
@@ -38,16 +36,14 @@ TEST(DeskToolTypes, StoredForms)
                            "pausedRemaining"),
         fails<TimerConfig>("timer, end date as text", parse(R"({"endDate":"tomorrow"})"),
                            "endDate"),
-        fails<TimerConfig>("timer, alarm as number", parse(R"({"alarmActive":1})"),
-                           "alarmActive"),
+        fails<TimerConfig>("timer, alarm as number", parse(R"({"alarmActive":1})"), "alarmActive"),
 
         same<TodoItem>("task", item),
         fails<TodoItem>("task without done", without(item, "done"), "done"),
         fails<TodoItem>("task without title", without(item, "title"), "title"),
         fails<TodoItem>("task, id not a UUID", with(item, "id", "42"), "id"),
         same<TaskListConfig>("task list", tasks),
-        gives<TaskListConfig>("task list, empty object", QJsonObject(),
-                              parse(R"({"tasks":[]})")),
+        gives<TaskListConfig>("task list, empty object", QJsonObject(), parse(R"({"tasks":[]})")),
         fails<TaskListConfig>(
             "task list, one item without done",
             withElement(tasks, "tasks", 1, [](QJsonObject o) { return without(o, "done"); }),

@@ -24,8 +24,7 @@ TEST(SeismicTypes, StoredForms)
         fails<SeismicConfig>("config, numeric sort", with(config, "sort", 1), "sort"),
 
         same<SeismicOrigin>("origin", origin),
-        fails<SeismicOrigin>("origin without longitude", without(origin, "longitude"),
-                             "longitude"),
+        fails<SeismicOrigin>("origin without longitude", without(origin, "longitude"), "longitude"),
 
         same<SeismicEvent>("event, every key", full),
         same<SeismicEvent>("event, optionals missing", bare),
@@ -41,12 +40,11 @@ TEST(SeismicTypes, StoredForms)
         same<SeismicSnapshot>("snapshot without events", with(snapshot, "events", QJsonArray())),
         fails<SeismicSnapshot>("snapshot without totalCount", without(snapshot, "totalCount"),
                                "totalCount"),
-        fails<SeismicSnapshot>("snapshot, unknown feed", with(snapshot, "feed", "allHour"),
-                               "feed"),
-        fails<SeismicSnapshot>(
-            "snapshot, event without magnitude",
-            withElement(snapshot, "events", 1, [](QJsonObject o) { return without(o, "magnitude"); }),
-            "events[1].magnitude"),
+        fails<SeismicSnapshot>("snapshot, unknown feed", with(snapshot, "feed", "allHour"), "feed"),
+        fails<SeismicSnapshot>("snapshot, event without magnitude",
+                               withElement(snapshot, "events", 1,
+                                           [](QJsonObject o) { return without(o, "magnitude"); }),
+                               "events[1].magnitude"),
         fails<SeismicSnapshot>("snapshot, origin without name",
                                with(snapshot, "origin", without(origin, "name")), "origin.name"),
     });
@@ -58,9 +56,12 @@ TEST(SeismicTypes, FeedAddresses)
         SeismicFeed feed;
         const char* url;
     } cases[] = {
-        {SeismicFeed::m25Day, "https://earthquake.usgs.gov/earthquakes/feed/v1.0/summary/2.5_day.geojson"},
-        {SeismicFeed::m10Day, "https://earthquake.usgs.gov/earthquakes/feed/v1.0/summary/1.0_day.geojson"},
-        {SeismicFeed::m45Week, "https://earthquake.usgs.gov/earthquakes/feed/v1.0/summary/4.5_week.geojson"},
+        {SeismicFeed::m25Day,
+         "https://earthquake.usgs.gov/earthquakes/feed/v1.0/summary/2.5_day.geojson"},
+        {SeismicFeed::m10Day,
+         "https://earthquake.usgs.gov/earthquakes/feed/v1.0/summary/1.0_day.geojson"},
+        {SeismicFeed::m45Week,
+         "https://earthquake.usgs.gov/earthquakes/feed/v1.0/summary/4.5_week.geojson"},
         {SeismicFeed::significantWeek,
          "https://earthquake.usgs.gov/earthquakes/feed/v1.0/summary/significant_week.geojson"},
     };
@@ -102,13 +103,15 @@ TEST(SeismicTypes, StrongestEvent)
     } cases[] = {
         {"no events", {}, nullptr},
         {"equal magnitudes, the later wins",
-         {event("a", 4.1, at(10)), event("b", 5.3, at(9)), event("c", 5.3, at(11))}, "c"},
+         {event("a", 4.1, at(10)), event("b", 5.3, at(9)), event("c", 5.3, at(11))},
+         "c"},
         {"equal magnitudes, the later wins even when first",
-         {event("a", 4.1, at(10)), event("b", 5.3, at(11)), event("c", 5.3, at(9))}, "b"},
-        {"equal in both, the first wins",
-         {event("a", 5.0, at(10)), event("b", 5.0, at(10))}, "a"},
+         {event("a", 4.1, at(10)), event("b", 5.3, at(11)), event("c", 5.3, at(9))},
+         "b"},
+        {"equal in both, the first wins", {event("a", 5.0, at(10)), event("b", 5.0, at(10))}, "a"},
         {"largest magnitude regardless of time",
-         {event("a", 6.0, at(1)), event("b", 5.9, at(23))}, "a"},
+         {event("a", 6.0, at(1)), event("b", 5.9, at(23))},
+         "a"},
     };
     for (const auto& c : cases) {
         SeismicSnapshot snapshot;
@@ -135,13 +138,21 @@ TEST(SeismicTypes, ClosestEvent)
         {"no origin", std::nullopt, {event("a", 5, at(1), 0, 1)}, nullptr, 0},
         {"no events", zero, {}, nullptr, 0},
         {"one degree along the equator", zero, {event("a", 5, at(1), 0, 1)}, "a", 111.19},
-        {"exactly at the origin keeps the lead", zero,
+        {"exactly at the origin keeps the lead",
+         zero,
          {event("a", 5, at(1), 0, 0), event("b", 5, at(1), 0, 0), event("c", 5, at(1), 1, 1)},
-         "a", 0},
-        {"equal distances, the first wins", zero,
-         {event("a", 5, at(1), 0, 1), event("b", 5, at(1), 0, -1)}, "a", 111.19},
-        {"the nearer later event wins", zero,
-         {event("a", 5, at(1), 10, 10), event("b", 5, at(1), 0, -1)}, "b", 111.19},
+         "a",
+         0},
+        {"equal distances, the first wins",
+         zero,
+         {event("a", 5, at(1), 0, 1), event("b", 5, at(1), 0, -1)},
+         "a",
+         111.19},
+        {"the nearer later event wins",
+         zero,
+         {event("a", 5, at(1), 10, 10), event("b", 5, at(1), 0, -1)},
+         "b",
+         111.19},
         {"antipode", zero, {event("a", 5, at(1), 0, 180)}, "a", 20015.09},
     };
     for (const auto& c : cases) {
@@ -166,9 +177,9 @@ TEST(SeismicTypes, RelativeTime)
         qint64 ageSeconds;
         const char* text;
     } cases[] = {
-        {0, "just now"},       {59, "just now"},    {-3600, "just now"}, {60, "1m ago"},
-        {300, "5m ago"},       {3599, "59m ago"},   {3600, "1h ago"},    {86399, "23h ago"},
-        {86400, "1d ago"},     {864000, "10d ago"},
+        {0, "just now"},   {59, "just now"},    {-3600, "just now"}, {60, "1m ago"},
+        {300, "5m ago"},   {3599, "59m ago"},   {3600, "1h ago"},    {86399, "23h ago"},
+        {86400, "1d ago"}, {864000, "10d ago"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SeismicStyle::relativeTime(now.addSecs(-c.ageSeconds), now),

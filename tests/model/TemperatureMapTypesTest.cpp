@@ -1,5 +1,5 @@
-#include "model/RadarTypes.h"
 #include "model/TemperatureMapTypes.h"
+#include "model/RadarTypes.h"
 #include "model/YearPlaxaTypes.h"
 
 #include "CodecCaseTable.h"
@@ -38,9 +38,10 @@ TEST(MapWidgetTypes, StoredForms)
         fails<RadarConfig>("radar, unknown range", with(radar, "range", "far"), "range"),
         fails<RadarConfig>("radar, range in capitals", with(radar, "range", "Wide"), "range"),
         fails<RadarConfig>("radar, wrong type", with(radar, "autoPlays", "yes"), "autoPlays"),
-        fails<RadarConfig>("radar, place without latitude",
-                           with(radar, "place", without(radar.value("place").toObject(), "latitude")),
-                           "place.latitude"),
+        fails<RadarConfig>(
+            "radar, place without latitude",
+            with(radar, "place", without(radar.value("place").toObject(), "latitude")),
+            "place.latitude"),
 
         same<TemperatureMapCity>("city", city),
         fails<TemperatureMapCity>("city without name", without(city, "name"), "name"),
@@ -220,15 +221,15 @@ TEST(MapWidgetTypes, CaseOrder)
 {
     EXPECT_EQ(json::allCases<RadarRange>(),
               (std::vector{RadarRange::local, RadarRange::regional, RadarRange::wide}));
-    EXPECT_EQ(json::allCases<RadarBrightness>(),
-              (std::vector{RadarBrightness::dim, RadarBrightness::balanced,
-                           RadarBrightness::bright}));
+    EXPECT_EQ(
+        json::allCases<RadarBrightness>(),
+        (std::vector{RadarBrightness::dim, RadarBrightness::balanced, RadarBrightness::bright}));
     EXPECT_EQ(json::allCases<TemperatureRegion>(),
               (std::vector{TemperatureRegion::usa, TemperatureRegion::europe,
                            TemperatureRegion::africa}));
-    EXPECT_EQ(json::allCases<TemperatureMetric>(),
-              (std::vector{TemperatureMetric::high, TemperatureMetric::current,
-                           TemperatureMetric::low}));
+    EXPECT_EQ(
+        json::allCases<TemperatureMetric>(),
+        (std::vector{TemperatureMetric::high, TemperatureMetric::current, TemperatureMetric::low}));
 }
 
 } // namespace

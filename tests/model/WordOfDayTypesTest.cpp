@@ -28,10 +28,8 @@ TEST(WordOfDayTypes, StoredForms)
                                with(parse(defaultConfigForm), "quizMode", true)),
         same<WordOfDayConfig>("config, offset beyond double precision",
                               with(config, "wordOffset", qint64(9007199254740993))),
-        fails<WordOfDayConfig>("config, unknown level", with(config, "level", "Level101"),
-                               "level"),
-        fails<WordOfDayConfig>("config, language code", with(config, "language", "de"),
-                               "language"),
+        fails<WordOfDayConfig>("config, unknown level", with(config, "level", "Level101"), "level"),
+        fails<WordOfDayConfig>("config, language code", with(config, "language", "de"), "language"),
         fails<WordOfDayConfig>("config, fractional offset", with(config, "wordOffset", 1.5),
                                "wordOffset"),
         fails<WordOfDayConfig>("config, offset as text", with(config, "wordOffset", "3"),
@@ -80,9 +78,8 @@ TEST(WordOfDayTypes, EffectiveWordOffset)
         qint64 deckSize;
         qint64 expected;
     } cases[] = {
-        {-1, 100, 99},     {250, 100, 50},        {0, 100, 0},         {100, 100, 0},
-        {-100, 100, 0},    {-101, 100, 99},       {highest, 365, 292}, {lowest, 320, 192},
-        {-3, 0, -3},       {12345, 0, 12345},
+        {-1, 100, 99},   {250, 100, 50},      {0, 100, 0},        {100, 100, 0}, {-100, 100, 0},
+        {-101, 100, 99}, {highest, 365, 292}, {lowest, 320, 192}, {-3, 0, -3},   {12345, 0, 12345},
     };
     for (const auto& c : cases) {
         WordOfDayConfig config;
