@@ -47,8 +47,8 @@ inline std::vector<QJsonValue> steps(const QString& path)
     return out;
 }
 
-inline QJsonValue edit(const QJsonValue& node, const std::vector<QJsonValue>& steps,
-                       std::size_t i, const QJsonValue& value)
+inline QJsonValue edit(const QJsonValue& node, const std::vector<QJsonValue>& steps, std::size_t i,
+                       const QJsonValue& value)
 {
     const QJsonValue& step = steps[i];
     const bool last = i + 1 == steps.size();
@@ -104,12 +104,24 @@ struct Case {
     const char* label;
     RoundTrip type;
     QJsonValue input;
-    // The encoding of the decoded value; undefined means the input itself.
-    QJsonValue expected = QJsonValue(QJsonValue::Undefined);
-    // When set, decoding fails at this path with a message that contains failText.
-    const char* failPath = nullptr;
-    const char* failText = "";
+    QJsonValue expected;            // the encoding of the decoded value
+    const char* failPath = nullptr; // when set, decoding fails at this path...
+    const char* failText = "";      // ...with a message that contains this
 };
+
+// Decodes `input` and encodes it again: gives `expected`, or the input itself.
+inline Case reads(const char* label, RoundTrip type, const QJsonValue& input,
+                  const QJsonValue& expected = QJsonValue(QJsonValue::Undefined))
+{
+    return {label, std::move(type), input, expected.isUndefined() ? input : expected};
+}
+
+// Decoding `input` fails at `path` ("" for the record itself, as for a missing key).
+inline Case fails(const char* label, RoundTrip type, const QJsonValue& input, const char* path,
+                  const char* text = "")
+{
+    return {label, std::move(type), input, QJsonValue(), path, text};
+}
 
 inline const char* const missingKey = "No value for key";
 inline const char* const wrongType = "Expected";
@@ -130,11 +142,10 @@ inline void run(const std::vector<Case>& cases)
             }
             continue;
         }
-        const QJsonValue expected = c.expected.isUndefined() ? c.input : c.expected;
         QJsonValue out;
         EXPECT_NO_THROW(out = c.type(c.input));
-        EXPECT_EQ(out, expected) << "  got: " << json::toBytes(out, false).toStdString()
-                                 << "\n want: " << json::toBytes(expected, false).toStdString();
+        EXPECT_EQ(out, c.expected) << "  got: " << json::toBytes(out, false).toStdString()
+                                   << "\n want: " << json::toBytes(c.expected, false).toStdString();
     }
 }
 

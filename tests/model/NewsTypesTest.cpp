@@ -15,48 +15,46 @@ TEST(NewsTypes, JsonForms)
     const QJsonValue story = fixture("news-item-hn.json");
     const QJsonValue comment = at(story, "hnComments[0]");
     run({
-        {"feed item", as<NewsItem>(), feed},
-        {"Hacker News story with comments", as<NewsItem>(), story},
-        {"item without date, summary and picture", as<NewsItem>(),
-         without(without(without(feed, "date"), "summary"), "imageURL")},
-        {"null date counts as missing", as<NewsItem>(), with(feed, "date", QJsonValue()),
-         without(feed, "date")},
-        {"item without id", as<NewsItem>(), without(feed, "id"), {}, "", R"(key "id")"},
-        {"item without link", as<NewsItem>(), without(feed, "link"), {}, "", R"(key "link")"},
-        {"id that is no UUID", as<NewsItem>(), with(feed, "id", "42"), {}, "id", "UUID"},
-        {"link that is no URL", as<NewsItem>(), with(feed, "link", ""), {}, "link", "URL"},
-        {"fractional points", as<NewsItem>(), with(story, "points", 4.5), {}, "points", wrongType},
-        {"points beyond 64 bits", as<NewsItem>(), with(story, "points", 1e19), {}, "points"},
-        {"bad comment fails the item", as<NewsItem>(), with(story, "hnComments[1].depth", "1"), {},
-         "hnComments[1].depth", wrongType},
-
-        {"comment", as<HackerNewsComment>(), comment},
-        {"comment without date", as<HackerNewsComment>(), without(comment, "date")},
-        {"comment without depth", as<HackerNewsComment>(), without(comment, "depth"), {}, "",
-         R"(key "depth")"},
-        {"comment text as number", as<HackerNewsComment>(), with(comment, "text", 3), {}, "text",
-         wrongType},
-
-        {"Hacker News settings", as<HackerNewsConfig>(), parse(R"({"style":"bbs","tab":"new"})")},
-        {"empty Hacker News settings", as<HackerNewsConfig>(), parse("{}"),
-         parse(R"({"style":"phosphor","tab":"front"})")},
-        {"null style", as<HackerNewsConfig>(), parse(R"({"style":null,"tab":"best"})"),
-         parse(R"({"style":"phosphor","tab":"best"})")},
-        {"unknown tab", as<HackerNewsConfig>(), parse(R"({"tab":"top"})"), {}, "tab", unknownCase},
-        {"style in capitals", as<HackerNewsConfig>(), parse(R"({"style":"BBS"})"), {}, "style",
-         unknownCase},
-        {"tab as number", as<HackerNewsConfig>(), parse(R"({"tab":1})"), {}, "tab", wrongType},
-
-        {"news wire settings", as<NewsTickerConfig>(),
-         parse(R"({"channel":"science","rotateSeconds":5,"showsSummary":false})")},
-        {"empty news wire settings", as<NewsTickerConfig>(), parse("{}"),
-         parse(R"({"channel":"all","rotateSeconds":120,"showsSummary":true})")},
-        {"channel in capitals", as<NewsTickerConfig>(), parse(R"({"channel":"WORLD"})"), {},
-         "channel", unknownCase},
-        {"fractional rotation", as<NewsTickerConfig>(), parse(R"({"rotateSeconds":1.5})"), {},
-         "rotateSeconds", wrongType},
-        {"summary switch as text", as<NewsTickerConfig>(), parse(R"({"showsSummary":"yes"})"), {},
-         "showsSummary", wrongType},
+        reads("feed item", as<NewsItem>(), feed),
+        reads("Hacker News story with comments", as<NewsItem>(), story),
+        reads("item without date, summary and picture", as<NewsItem>(),
+              without(without(without(feed, "date"), "summary"), "imageURL")),
+        reads("null date counts as missing", as<NewsItem>(), with(feed, "date", QJsonValue()),
+              without(feed, "date")),
+        fails("item without id", as<NewsItem>(), without(feed, "id"), "", R"(key "id")"),
+        fails("item without link", as<NewsItem>(), without(feed, "link"), "", R"(key "link")"),
+        fails("id that is no UUID", as<NewsItem>(), with(feed, "id", "42"), "id", "UUID"),
+        fails("link that is no URL", as<NewsItem>(), with(feed, "link", ""), "link", "URL"),
+        fails("fractional points", as<NewsItem>(), with(story, "points", 4.5), "points", wrongType),
+        fails("points beyond 64 bits", as<NewsItem>(), with(story, "points", 1e19), "points"),
+        fails("bad comment fails the item", as<NewsItem>(), with(story, "hnComments[1].depth", "1"),
+              "hnComments[1].depth", wrongType),
+        reads("comment", as<HackerNewsComment>(), comment),
+        reads("comment without date", as<HackerNewsComment>(), without(comment, "date")),
+        fails("comment without depth", as<HackerNewsComment>(), without(comment, "depth"), "",
+              R"(key "depth")"),
+        fails("comment text as number", as<HackerNewsComment>(), with(comment, "text", 3), "text",
+              wrongType),
+        reads("Hacker News settings", as<HackerNewsConfig>(),
+              parse(R"({"style":"bbs","tab":"new"})")),
+        reads("empty Hacker News settings", as<HackerNewsConfig>(), parse("{}"),
+              parse(R"({"style":"phosphor","tab":"front"})")),
+        reads("null style", as<HackerNewsConfig>(), parse(R"({"style":null,"tab":"best"})"),
+              parse(R"({"style":"phosphor","tab":"best"})")),
+        fails("unknown tab", as<HackerNewsConfig>(), parse(R"({"tab":"top"})"), "tab", unknownCase),
+        fails("style in capitals", as<HackerNewsConfig>(), parse(R"({"style":"BBS"})"), "style",
+              unknownCase),
+        fails("tab as number", as<HackerNewsConfig>(), parse(R"({"tab":1})"), "tab", wrongType),
+        reads("news wire settings", as<NewsTickerConfig>(),
+              parse(R"({"channel":"science","rotateSeconds":5,"showsSummary":false})")),
+        reads("empty news wire settings", as<NewsTickerConfig>(), parse("{}"),
+              parse(R"({"channel":"all","rotateSeconds":120,"showsSummary":true})")),
+        fails("channel in capitals", as<NewsTickerConfig>(), parse(R"({"channel":"WORLD"})"),
+              "channel", unknownCase),
+        fails("fractional rotation", as<NewsTickerConfig>(), parse(R"({"rotateSeconds":1.5})"),
+              "rotateSeconds", wrongType),
+        fails("summary switch as text", as<NewsTickerConfig>(), parse(R"({"showsSummary":"yes"})"),
+              "showsSummary", wrongType),
     });
 }
 
@@ -65,8 +63,8 @@ TEST(NewsTypes, FeedItemWritesNoStoryKeys)
     auto item = json::decode<NewsItem>(fixture("news-item-feed.json"));
     item.imageURL.reset();
     const QJsonObject out = json::encode(item).toObject();
-    for (const char* key : {"imageURL", "points", "commentCount", "author", "domain", "hnID",
-                            "hnComments"})
+    for (const char* key :
+         {"imageURL", "points", "commentCount", "author", "domain", "hnID", "hnComments"})
         EXPECT_FALSE(out.contains(QLatin1String(key))) << key;
     EXPECT_EQ(item.id, QUuid::fromString(QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C3301")));
 }

@@ -13,25 +13,24 @@ TEST(OnThisDayTypes, JsonForms)
     const QJsonValue snapshot = fixture("on-this-day.json");
     const QJsonValue item = at(snapshot, "items[0]");
     run({
-        {"snapshot", as<OnThisDaySnapshot>(), snapshot},
-        {"snapshot without events", as<OnThisDaySnapshot>(),
-         with(snapshot, "items", QJsonArray())},
-        {"snapshot without items", as<OnThisDaySnapshot>(), without(snapshot, "items"), {}, "",
-         R"(key "items")"},
-        {"snapshot without credit", as<OnThisDaySnapshot>(), without(snapshot, "credit"), {}, "",
-         R"(key "credit")"},
-        {"bad item fails the snapshot", as<OnThisDaySnapshot>(),
-         with(snapshot, "items[1].year", 1969.5), {}, "items[1].year", wrongType},
-
-        {"event", as<OnThisDaySnapshot::Item>(), item},
-        {"event without text, link and picture", as<OnThisDaySnapshot::Item>(),
-         without(without(without(item, "eventText"), "link"), "image")},
-        {"event without summary", as<OnThisDaySnapshot::Item>(), without(item, "summary"), {}, "",
-         R"(key "summary")"},
-        {"picture that is no Base64", as<OnThisDaySnapshot::Item>(),
-         with(item, "image", "not base64!"), {}, "image", "Base64"},
-        {"link as number", as<OnThisDaySnapshot::Item>(), with(item, "link", 7), {}, "link",
-         wrongType},
+        reads("snapshot", as<OnThisDaySnapshot>(), snapshot),
+        reads("snapshot without events", as<OnThisDaySnapshot>(),
+              with(snapshot, "items", QJsonArray())),
+        fails("snapshot without items", as<OnThisDaySnapshot>(), without(snapshot, "items"), "",
+              R"(key "items")"),
+        fails("snapshot without credit", as<OnThisDaySnapshot>(), without(snapshot, "credit"), "",
+              R"(key "credit")"),
+        fails("bad item fails the snapshot", as<OnThisDaySnapshot>(),
+              with(snapshot, "items[1].year", 1969.5), "items[1].year", wrongType),
+        reads("event", as<OnThisDaySnapshot::Item>(), item),
+        reads("event without text, link and picture", as<OnThisDaySnapshot::Item>(),
+              without(without(without(item, "eventText"), "link"), "image")),
+        fails("event without summary", as<OnThisDaySnapshot::Item>(), without(item, "summary"), "",
+              R"(key "summary")"),
+        fails("picture that is no Base64", as<OnThisDaySnapshot::Item>(),
+              with(item, "image", "not base64!"), "image", "Base64"),
+        fails("link as number", as<OnThisDaySnapshot::Item>(), with(item, "link", 7), "link",
+              wrongType),
     });
 }
 
