@@ -53,9 +53,9 @@ CryptoConfig CryptoConfig::defaultConfig()
 {
     CryptoConfig config;
     config.symbol = QStringLiteral("BTC");
-    config.watchlist = std::vector<QString>{QStringLiteral("BTC"), QStringLiteral("ETH"),
-                                            QStringLiteral("SOL"), QStringLiteral("XRP"),
-                                            QStringLiteral("DOGE")};
+    config.watchlist =
+        std::vector<QString>{QStringLiteral("BTC"), QStringLiteral("ETH"), QStringLiteral("SOL"),
+                             QStringLiteral("XRP"), QStringLiteral("DOGE")};
     config.range = CryptoRange::twelveHours;
     config.interval = CryptoInterval::fiveMinutes;
     return config;

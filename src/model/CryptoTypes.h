@@ -10,8 +10,7 @@
 
 // The width of one candle.
 enum class CryptoInterval { minute, fiveMinutes, fifteenMinutes, hour, fourHours, day, week };
-VANTOBEL_JSON_ENUM(CryptoInterval, minute, fiveMinutes, fifteenMinutes, hour, fourHours, day,
-                   week)
+VANTOBEL_JSON_ENUM(CryptoInterval, minute, fiveMinutes, fifteenMinutes, hour, fourHours, day, week)
 
 // The time span of the chart.
 enum class CryptoRange { hour, twelveHours, day, week, month, year };

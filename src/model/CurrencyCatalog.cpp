@@ -34,6 +34,7 @@ const std::vector<CurrencyInfo>& CurrencyCatalog::currencies()
             const char* symbol;
             const char* region;
         };
+        // clang-format off
         static constexpr Row rows[] = {
             {"USD", "US Dollar", "$", "US"},
             {"EUR", "Euro", "€", "EU"},
@@ -66,6 +67,7 @@ const std::vector<CurrencyInfo>& CurrencyCatalog::currencies()
             {"TRY", "Turkish Lira", "₺", "TR"},
             {"ZAR", "South African Rand", "R", "ZA"},
         };
+        // clang-format on
         std::vector<CurrencyInfo> out;
         for (const Row& row : rows)
             out.push_back({QString::fromLatin1(row.code), QString::fromUtf8(row.name),

@@ -116,8 +116,8 @@ namespace {
 QString fixed(double value, int digits)
 {
     char buffer[400]; // the longest finite double with four fraction digits fits
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, digits);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 

@@ -22,7 +22,7 @@ struct PollenSnapshot {
 
     // The species of the air-quality request, in the order that breaks ties between equal
     // counts; and the types of the Ambee service likewise.
-    static constexpr std::array<const char*, 6> openMeteoSpecies{"Alder", "Birch",  "Grass",
+    static constexpr std::array<const char*, 6> openMeteoSpecies{"Alder",   "Birch", "Grass",
                                                                  "Mugwort", "Olive", "Ragweed"};
     static constexpr std::array<const char*, 3> ambeeTypes{"Grass", "Tree", "Weed"};
     static constexpr const char* countUnit = "grains/m³";

@@ -21,7 +21,7 @@ struct LaunchSnapshot {
     QString pad;
     QString location;
     std::optional<QDateTime> net; // no earlier than this
-    QString status; // scheduledStatus when the schedule gives none
+    QString status;               // scheduledStatus when the schedule gives none
     std::optional<QString> mission;
     std::optional<QByteArray> patch; // JPEG
     std::optional<QUrl> webcast;

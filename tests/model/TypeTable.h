@@ -75,8 +75,8 @@ inline std::vector<Step> steps(const QString& path)
         if (!name.isEmpty())
             out.emplace_back(name);
         for (qsizetype at = bracket; at >= 0; at = part.indexOf(QLatin1Char('['), at + 1))
-            out.emplace_back(part.mid(at + 1, part.indexOf(QLatin1Char(']'), at) - at - 1)
-                                 .toLongLong());
+            out.emplace_back(
+                part.mid(at + 1, part.indexOf(QLatin1Char(']'), at) - at - 1).toLongLong());
     }
     return out;
 }

@@ -1,5 +1,5 @@
-#include "TypeTable.h"
 #include "model/WeatherTypes.h"
+#include "TypeTable.h"
 
 #include <gtest/gtest.h>
 
