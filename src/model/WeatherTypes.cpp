@@ -15,4 +15,9 @@ int index(qint64 seconds)
     return best;
 }
 
+qint64 option(int row)
+{
+    return options[std::clamp(row, 0, int(options.size()) - 1)];
+}
+
 } // namespace WeatherRefreshCadence

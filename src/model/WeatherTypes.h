@@ -79,4 +79,7 @@ inline constexpr std::array<const char*, 4> titles{"5 minutes", "15 minutes", "3
 // after clamping to 300...3600, the shorter one on a tie.
 int index(qint64 seconds);
 
+// The seconds an editor stores for a selected row; rows outside 0...3 take the nearest end.
+qint64 option(int row);
+
 } // namespace WeatherRefreshCadence

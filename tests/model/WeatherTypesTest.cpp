@@ -68,6 +68,13 @@ TEST(WeatherTypes, RefreshCadenceIndex)
     };
     for (const auto& c : cases)
         EXPECT_EQ(WeatherRefreshCadence::index(c.seconds), c.index) << c.seconds;
+
+    const struct {
+        int row;
+        qint64 seconds;
+    } rows[] = {{-1, 300}, {0, 300}, {1, 900}, {2, 1800}, {3, 3600}, {4, 3600}};
+    for (const auto& r : rows)
+        EXPECT_EQ(WeatherRefreshCadence::option(r.row), r.seconds) << r.row;
 }
 
 } // namespace
