@@ -46,11 +46,11 @@ Decoded decode(const QByteArray& bytes)
 // clockwise to display".
 QByteArray exifRotatedQuarterTurn()
 {
-    const QByteArray payload = QByteArray("Exif\0\0", 6) +
-                               QByteArray::fromHex("4d4d002a00000008"   // TIFF header, IFD at 8
-                                                   "0001"               // one entry
-                                                   "011200030000000100060000" // Orientation
-                                                   "00000000");         // no next IFD
+    QByteArray payload("Exif\0\0", 6);
+    payload += QByteArray::fromHex("4d4d002a00000008");         // TIFF header, first IFD at 8
+    payload += QByteArray::fromHex("0001");                     // one entry:
+    payload += QByteArray::fromHex("011200030000000100060000"); // Orientation, 1 short, 6
+    payload += QByteArray::fromHex("00000000");                 // no further IFD
     const int length = int(payload.size()) + 2;
     return QByteArray::fromHex("ffe1") + char(length >> 8) + char(length & 0xff) + payload;
 }
@@ -72,9 +72,9 @@ TEST(ImageTools, JpegShrinksTheLongerSideAndNeverEnlarges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.input.width() << "x" << c.input.height());
-        const auto out = ImageTools::jpeg(encode(filled(c.input.width(), c.input.height(),
-                                                        Qt::darkGreen), "jpg"),
-                                          c.maxPixel, 0.8);
+        const auto out = ImageTools::jpeg(
+            encode(filled(c.input.width(), c.input.height(), Qt::darkGreen), "jpg"), c.maxPixel,
+            0.8);
         ASSERT_TRUE(out);
         const Decoded decoded = decode(*out);
         EXPECT_EQ(decoded.format, "jpeg");
@@ -123,6 +123,23 @@ TEST(ImageTools, JpegReencodesOtherFormatsAtTheGivenQuality)
     EXPECT_LT(low->size() * 2, high->size());
 }
 
+TEST(ImageTools, JpegFlattensTransparencyOntoBlack)
+{
+    // Invisible pixels still carry a colour (here red), which must not show.
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(QColor(255, 0, 0, 0));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 8; x < 16; ++x)
+            image.setPixelColor(x, y, QColor(255, 255, 255, 128));
+
+    const auto out = ImageTools::jpeg(encode(image, "png"), 100, 1);
+    ASSERT_TRUE(out);
+    const QImage flat = decode(*out).image;
+    EXPECT_LT(flat.pixelColor(2, 8).red(), 10);
+    EXPECT_NEAR(flat.pixelColor(13, 8).red(), 128, 6);
+    EXPECT_NEAR(flat.pixelColor(13, 8).blue(), 128, 6);
+}
+
 TEST(ImageTools, BytesThatAreNoImageGiveNothing)
 {
     const QByteArray inputs[] = {
@@ -153,7 +170,8 @@ TEST(ImageTools, AverageColorCountsTransparencyAsBlack)
     const Case cases[] = {
         {"opaque red", filled(50, 30, Qt::red), {1, 0, 0}},
         {"transparent", filled(50, 30, Qt::transparent), {0, 0, 0}},
-        {"half-transparent white", filled(50, 30, QColor(255, 255, 255, 128)),
+        {"half-transparent white",
+         filled(50, 30, QColor(255, 255, 255, 128)),
          {128 / 255.0, 128 / 255.0, 128 / 255.0}},
         {"red and blue halves", halves, {0.5, 0, 0.5}},
     };

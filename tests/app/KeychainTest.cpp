@@ -2,6 +2,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -51,7 +54,8 @@ public:
 
         // Its own runtime folder too, so that it cannot join a daemon running elsewhere.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const auto& [name, folder] : {std::pair{"HOME", ""}, {"XDG_DATA_HOME", "/share"},
+        for (const auto& [name, folder] : {std::pair{"HOME", ""},
+                                           {"XDG_DATA_HOME", "/share"},
                                            {"XDG_CONFIG_HOME", "/config"},
                                            {"XDG_RUNTIME_DIR", "/run"}}) {
             const QString path = m_home.path() + QLatin1String(folder);
@@ -76,7 +80,29 @@ public:
                 return QStringLiteral("gnome-keyring-daemon did not take the Secret Service name");
             QThread::msleep(20);
         }
+        // Ours, and not one that another test program started on the same bus meanwhile.
+        if (QDBusConnection::sessionBus().interface()->servicePid(secretsName).value() !=
+            uint(m_daemon.processId()))
+            return QStringLiteral("another Secret Service took the bus name first");
         return {};
+    }
+
+    // Locks the login keyring. Unlocking needs the desktop's password prompt, which this
+    // headless session cannot show, so every later write fails quickly.
+    bool lock()
+    {
+        // The prompt is started by the bus; without a display it gives up at once instead of
+        // waiting for someone to type a password.
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        const QMap<QString, QString> noDisplay{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+        QDBusConnection::sessionBus().interface()->call("UpdateActivationEnvironment",
+                                                        QVariant::fromValue(noDisplay));
+        QDBusInterface secrets(secretsName, "/org/freedesktop/secrets",
+                               "org.freedesktop.Secret.Service");
+        const QList<QDBusObjectPath> login{
+            QDBusObjectPath("/org/freedesktop/secrets/collection/login")};
+        return secrets.call("Lock", QVariant::fromValue(login)).type() ==
+               QDBusMessage::ReplyMessage;
     }
 
     ~TestKeyring()
@@ -165,8 +191,7 @@ private:
                 m_held.push_back(std::move(done));
                 return;
             }
-            result = m_mode == Mode::Fail ? std::pair{Outcome::Failed, QByteArray()}
-                                          : operation();
+            result = m_mode == Mode::Fail ? std::pair{Outcome::Failed, QByteArray()} : operation();
         }
         done(result.first, result.second);
     }
@@ -232,6 +257,12 @@ TEST(Keychain, RoundTripsThroughARealKeyring)
     EXPECT_EQ(roundTrips, QList<bool>(4, true));
 
     EXPECT_TRUE(Keychain::deleteItem(account, service));
+    EXPECT_EQ(Keychain::value(account, service), std::nullopt);
+
+    // A locked keyring refuses the write, and the caller hears of it; reads find nothing.
+    ASSERT_TRUE(Keychain::set("before locking", account, service));
+    ASSERT_TRUE(keyring.lock());
+    EXPECT_FALSE(Keychain::set("after locking", account, service));
     EXPECT_EQ(Keychain::value(account, service), std::nullopt);
 }
 

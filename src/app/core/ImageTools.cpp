@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -56,9 +57,18 @@ std::optional<QByteArray> jpeg(const QByteArray& bytes, double maxPixel, double 
 {
     if (!(maxPixel >= 1))
         return std::nullopt;
-    const QImage image = readScaled(bytes, maxPixel, true);
+    QImage image = readScaled(bytes, maxPixel, true);
     if (image.isNull())
         return std::nullopt;
+    // JPEG has no alpha: the image is laid over black, rather than showing whatever colour
+    // its invisible pixels happen to carry.
+    if (image.hasAlphaChannel()) {
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::black);
+        flat.setColorSpace(image.colorSpace());
+        QPainter(&flat).drawImage(0, 0, image);
+        image = flat;
+    }
 
     QByteArray out;
     QBuffer buffer(&out);

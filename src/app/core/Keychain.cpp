@@ -109,13 +109,12 @@ private:
 
     static void connectDone(QKeychain::Job* job, Done done, bool missingIsDone)
     {
-        QObject::connect(job, &QKeychain::Job::finished, job,
-                         [done, missingIsDone](QKeychain::Job* finished) {
-                             const bool ok = finished->error() == QKeychain::NoError ||
-                                             (missingIsDone &&
-                                              finished->error() == QKeychain::EntryNotFound);
-                             done(ok ? Outcome::Done : Outcome::Failed, {});
-                         });
+        QObject::connect(
+            job, &QKeychain::Job::finished, job, [done, missingIsDone](QKeychain::Job* finished) {
+                const bool ok = finished->error() == QKeychain::NoError ||
+                                (missingIsDone && finished->error() == QKeychain::EntryNotFound);
+                done(ok ? Outcome::Done : Outcome::Failed, {});
+            });
     }
 };
 
@@ -227,8 +226,8 @@ std::optional<QString> value(const QString& account, const QString& service)
         return std::nullopt;
     // Strict: bytes that are not UTF-8 read as nothing rather than as replacement
     // characters, and a leading byte-order mark is part of the value.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(answer.data);
     if (decoder.hasError())
         return std::nullopt;

@@ -52,7 +52,6 @@ std::shared_ptr<Store> secretService();
 
 // For tests: sends every call to `store` with the given wait; nullptr restores the desktop
 // keyring and the standard wait.
-void replaceStoreForTesting(std::shared_ptr<Store> store,
-                            std::chrono::milliseconds wait = timeout);
+void replaceStoreForTesting(std::shared_ptr<Store> store, std::chrono::milliseconds wait = timeout);
 
 } // namespace Keychain
