@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <array>
+#include <optional>
+
+// Shrinking and re-encoding of downloaded images, and their mean colour. Pure functions of
+// their input: safe to call from any thread.
+namespace ImageTools {
+
+// Decodes `bytes` (any format Qt reads; the first frame of an animation), turns it upright
+// from its orientation tag, shrinks it so that its longer side is at most `maxPixel` pixels
+// (never enlarging it) and encodes it as JPEG with `quality` from 0 to 1. Nothing when the
+// bytes cannot be decoded or the result cannot be encoded.
+std::optional<QByteArray> jpeg(const QByteArray& bytes, double maxPixel, double quality);
+
+// The mean red, green and blue of the image, each from 0 to 1, with transparent areas
+// counting as black. Nothing when the bytes cannot be decoded.
+std::optional<std::array<double, 3>> averageColor(const QByteArray& bytes);
+
+} // namespace ImageTools
