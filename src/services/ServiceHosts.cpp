@@ -1,8 +1,6 @@
 #include "services/ServiceHosts.h"
 
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,42 +24,33 @@ bool isWebBase(const QString& text)
            && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-// The overrides of the file VANTOBEL_HOSTS names, kept until the name or the file changes.
+// The overrides of the file VANTOBEL_HOSTS names. The file is small and looked up once per
+// fetch, so it is read every time and parsed again only when its bytes change: a time stamp
+// would miss two writes within the file system's clock tick.
 class Overrides {
 public:
     QString lookup(const QString& service)
     {
         const QString path = qEnvironmentVariable("VANTOBEL_HOSTS");
+        QByteArray bytes;
+        if (!path.isEmpty()) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                bytes = file.readAll();
+        }
         std::lock_guard lock(m_mutex);
-        refresh(path);
+        if (bytes != m_bytes) {
+            m_bytes = bytes;
+            parse();
+        }
         return m_hosts.value(service);
     }
 
 private:
-    void refresh(const QString& path)
+    void parse()
     {
-        QDateTime modified;
-        qint64 size = -1;
-        if (!path.isEmpty()) {
-            const QFileInfo info(path);
-            if (info.isFile()) {
-                modified = info.lastModified();
-                size = info.size();
-            }
-        }
-        if (m_loaded && path == m_path && modified == m_modified && size == m_size)
-            return;
-        m_loaded = true;
-        m_path = path;
-        m_modified = modified;
-        m_size = size;
         m_hosts.clear();
-        if (size < 0)
-            return;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+        const QJsonObject object = QJsonDocument::fromJson(m_bytes).object();
         for (auto it = object.begin(); it != object.end(); ++it) {
             const QString base = it.value().toString().trimmed();
             if (isWebBase(base))
@@ -70,10 +59,7 @@ private:
     }
 
     std::mutex m_mutex;
-    bool m_loaded = false;
-    QString m_path;
-    QDateTime m_modified;
-    qint64 m_size = -1;
+    QByteArray m_bytes;
     QHash<QString, QString> m_hosts;
 };
 

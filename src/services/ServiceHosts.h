@@ -6,7 +6,7 @@
 // The base URL of every outside web service. Each service names itself and passes the real
 // base URL as the default; the JSON file named by the environment variable VANTOBEL_HOSTS (an
 // object of service name to base URL) overrides entries, for tests and self-hosted mirrors.
-// The file is read again whenever the variable or the file changes; a missing or unreadable
+// A change of the variable or the file is seen by the next lookup; a missing or unreadable
 // file, or an entry that is not an http or https URL, leaves the defaults in place.
 //
 // Service names are lowerCamelCase and say which API they reach, e.g. "openMeteoForecast",
