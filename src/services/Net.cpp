@@ -161,9 +161,8 @@ QString byteCount(qint64 bytes)
 // Headers that name no credential and so may follow a redirect to another origin.
 bool survivesOriginChange(const QByteArray& name)
 {
-    static const std::array<QByteArray, 6> safe{"accept",       "accept-language",
-                                                "content-language", "content-type",
-                                                "referer",      "user-agent"};
+    static const std::array<QByteArray, 6> safe{
+        "accept", "accept-language", "content-language", "content-type", "referer", "user-agent"};
     return std::any_of(safe.begin(), safe.end(),
                        [&](const QByteArray& s) { return sameName(s, name); });
 }
@@ -207,15 +206,14 @@ struct Transfer {
 
     QByteArray body;
     bool bodyTooLarge = false;
-    long headerStatus = 0;    // of the status line most recently received
-    long unexpectedInfo = 0;  // a 1xx status taken as the final answer
+    long headerStatus = 0;   // of the status line most recently received
+    long unexpectedInfo = 0; // a 1xx status taken as the final answer
     bool refusedAddress = false;
 
     Net::Result result;
     bool finished = false;
 
-    template <class E>
-    void fail(E error)
+    template <class E> void fail(E error)
     {
         result.error = std::make_exception_ptr(std::move(error));
         finished = true;
@@ -264,9 +262,8 @@ struct Transfer {
         if (line.startsWith("HTTP/")) {
             auto parts = line.simplified().split(' ');
             t->headerStatus = parts.size() > 1 ? parts[1].toLong() : 0;
-        } else if (line.trimmed().isEmpty() && t->headerStatus >= 100 && t->headerStatus < 200
-                   && t->headerStatus != 100 && t->headerStatus != 102
-                   && t->headerStatus != 103) {
+        } else if (line.trimmed().isEmpty() && t->headerStatus >= 100 && t->headerStatus < 200 &&
+                   t->headerStatus != 100 && t->headerStatus != 102 && t->headerStatus != 103) {
             t->unexpectedInfo = t->headerStatus;
             return 0;
         }
@@ -279,8 +276,8 @@ struct Transfer {
         if (t->loopbackOnly) {
             bool loopback = false;
             if (address->family == AF_INET)
-                loopback = isLoopbackIPv4(
-                    reinterpret_cast<const sockaddr_in*>(&address->addr)->sin_addr);
+                loopback =
+                    isLoopbackIPv4(reinterpret_cast<const sockaddr_in*>(&address->addr)->sin_addr);
             else if (address->family == AF_INET6)
                 loopback = isLoopbackIPv6(
                     reinterpret_cast<const sockaddr_in6*>(&address->addr)->sin6_addr);
@@ -341,8 +338,7 @@ struct Transfer {
             }
         }
 
-        const auto remaining =
-            std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        const auto remaining = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
         if (remaining.count() <= 0) {
             fail(NetError(NetError::Kind::timeout, CURLE_OPERATION_TIMEDOUT,
                           QStringLiteral("Operation timed out after %1 milliseconds")
@@ -350,10 +346,11 @@ struct Transfer {
             return;
         }
 
-        if (!easy)
-            easy = curl_easy_init();
-        else
-            curl_easy_reset(easy);
+        // A fresh handle for every hop: cookies live in the share, connections in the multi
+        // handle, and nothing of the previous hop's options can linger.
+        if (easy)
+            curl_easy_cleanup(easy);
+        easy = curl_easy_init();
         if (headerList) {
             curl_slist_free_all(headerList);
             headerList = nullptr;
@@ -413,8 +410,8 @@ struct Transfer {
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
 
         const QByteArray method = request.method;
-        const bool sendsBody = !request.body.isEmpty() || method == "POST" || method == "PUT"
-                               || method == "PATCH";
+        const bool sendsBody =
+            !request.body.isEmpty() || method == "POST" || method == "PUT" || method == "PATCH";
         if (method == "HEAD" && request.body.isEmpty()) {
             curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
         } else if (!sendsBody) {
@@ -436,9 +433,8 @@ struct Transfer {
     void finishHop(CURLcode code, CURLM* into)
     {
         if (bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-            fail(ServiceError::message(
-                QStringLiteral("The server's response is larger than %1.")
-                    .arg(byteCount(session.maxBodyBytes))));
+            fail(ServiceError::message(QStringLiteral("The server's response is larger than %1.")
+                                           .arg(byteCount(session.maxBodyBytes))));
             return;
         }
         if (unexpectedInfo) {
@@ -463,25 +459,24 @@ struct Transfer {
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         const char* location = nullptr;
         curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
-        const bool redirect = status == 301 || status == 302 || status == 303 || status == 307
-                              || status == 308;
+        const bool redirect =
+            status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
         if (redirect && location && *location) {
             if (++redirects > session.maxRedirects) {
-                fail(NetError(NetError::Kind::transport, CURLE_TOO_MANY_REDIRECTS,
-                              QStringLiteral("Maximum (%1) redirects followed")
-                                  .arg(session.maxRedirects)));
+                fail(NetError(
+                    NetError::Kind::transport, CURLE_TOO_MANY_REDIRECTS,
+                    QStringLiteral("Maximum (%1) redirects followed").arg(session.maxRedirects)));
                 return;
             }
             // As browsers do: 303 turns everything but HEAD into a GET, 301 and 302 turn a
             // POST into a GET; 307 and 308 repeat the request as it was.
-            const bool toGet = (status == 303 && request.method != "HEAD")
-                               || ((status == 301 || status == 302) && request.method == "POST");
+            const bool toGet = (status == 303 && request.method != "HEAD") ||
+                               ((status == 301 || status == 302) && request.method == "POST");
             if (toGet) {
                 request.method = "GET";
                 request.body.clear();
                 std::erase_if(request.headers, [](const Net::Header& h) {
-                    return sameName(h.first, "Content-Type")
-                           || sameName(h.first, "Content-Length");
+                    return sameName(h.first, "Content-Type") || sameName(h.first, "Content-Length");
                 });
             }
             url = QByteArray(location);
@@ -577,8 +572,7 @@ std::vector<Net::Result> Net::dataAll(const std::vector<Request>& requests)
     return dataAll(requests, session());
 }
 
-std::vector<Net::Result> Net::dataAll(const std::vector<Request>& requests,
-                                      const Session& session)
+std::vector<Net::Result> Net::dataAll(const std::vector<Request>& requests, const Session& session)
 {
     curlGlobal();
     CURLM* multi = threadMulti();

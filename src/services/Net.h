@@ -49,7 +49,7 @@ public:
 
     struct Request {
         Request() = default;
-        Request(const QUrl& address) : url(address) {} // NOLINT: a URL is a plain GET
+        Request(const QUrl& address) : url(address) {} // implicit: a bare URL is a plain GET
 
         QUrl url;
         QByteArray method = "GET";

@@ -232,9 +232,9 @@ TEST(Net, OnlyHttpAndHttpsAreSpoken)
 {
     FixtureServer server;
     server.route("/to-file", answer(302, "", {{"Location", "file:///etc/hostname"}}));
-    server.route("/to-ftp",
-                 answer(301, "", {{"Location", "ftp://127.0.0.1:" + std::to_string(server.port())
-                                                   + "/x"}}));
+    server.route(
+        "/to-ftp",
+        answer(301, "", {{"Location", "ftp://127.0.0.1:" + std::to_string(server.port()) + "/x"}}));
     const QUrl cases[] = {
         QUrl(QStringLiteral("file:///etc/hostname")),
         QUrl(QStringLiteral("FILE:///etc/hostname")),
@@ -373,7 +373,7 @@ TEST(Net, LoopbackHostsAreReached)
     FixtureServer server;
     server.route("/ok", answer(200, "here"));
     for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost"),
-                               QStringLiteral("LOCALHOST"), QStringLiteral("127.1")}) {
+                                QStringLiteral("LOCALHOST"), QStringLiteral("127.1")}) {
         SCOPED_TRACE(host.toStdString());
         const Outcome out = fetch(onHost(server, host, QStringLiteral("/ok")));
         EXPECT_EQ(out.body, QByteArray("here")) << out.message().toStdString();
@@ -505,10 +505,8 @@ TEST(Net, DataAllReturnsEachResultInOrder)
     server.route("/a", answer(200, "alpha"));
     server.route("/b", answer(200, "beta"));
     const std::vector<Net::Request> requests = {
-        QUrl(server.url("/a")),
-        QUrl(server.url("/missing")),
-        QUrl(server.url("/b")),
-        QUrl(QStringLiteral("file:///etc/hostname")),
+        QUrl(server.url("/a")), QUrl(server.url("/missing")),
+        QUrl(server.url("/b")), QUrl(QStringLiteral("file:///etc/hostname")),
         QUrl(server.url("/a")),
     };
     const auto results = Net::dataAll(requests);
@@ -556,10 +554,10 @@ TEST(Net, ManyThreadsFetchAtOnce)
         futures.append(QtConcurrent::run(&pool, [&server, i] {
             const QString path = QStringLiteral("/p/%1").arg(i);
             bool ok = Net::data(QUrl(server.url(path))) == path.toUtf8();
-            const auto both = Net::dataAll({QUrl(server.url(path + "/a")),
-                                            QUrl(server.url(path + "/b"))});
-            ok = ok && both[0].value() == (path + "/a").toUtf8()
-                 && both[1].value() == (path + "/b").toUtf8();
+            const auto both =
+                Net::dataAll({QUrl(server.url(path + "/a")), QUrl(server.url(path + "/b"))});
+            ok = ok && both[0].value() == (path + "/a").toUtf8() &&
+                 both[1].value() == (path + "/b").toUtf8();
             return ok;
         }));
     }

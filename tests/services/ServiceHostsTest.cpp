@@ -93,8 +93,8 @@ TEST(ServiceHosts, UrlAppendsThePathToTheBase)
         {"mirrored", "", "http://127.0.0.1:8000/mirror"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ServiceHosts::url(c.service, "https://geo.example", c.path).toString(
-                      QUrl::FullyEncoded),
+        EXPECT_EQ(ServiceHosts::url(c.service, "https://geo.example", c.path)
+                      .toString(QUrl::FullyEncoded),
                   QString::fromUtf8(c.expected))
             << c.service << " " << c.path;
     }
