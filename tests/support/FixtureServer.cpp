@@ -70,6 +70,10 @@ struct FixtureServer::Impl {
         if (answer.delay.count() > 0 && !pause(answer.delay))
             return;
         res.status = answer.status;
+        // httplib's wait for a kept-alive connection's next request ignores stop(): a client
+        // that pools connections would hold up the destructor for seconds. Closing after each
+        // answer lets the client hang up at once.
+        res.set_header("Connection", "close");
         for (const auto& [k, v] : answer.headers)
             res.set_header(k, v);
 

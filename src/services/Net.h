@@ -1,0 +1,99 @@
+#pragma once
+
+#include "services/NetError.h"
+#include "services/ServiceError.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The one HTTP client of the application, on libcurl. Every operation blocks the calling
+// thread until the transfer ends and throws on failure, so it belongs on a worker thread:
+//   - a status outside 200 to 299 throws ServiceError::badStatus (the body is dropped);
+//   - a body larger than the session's cap throws ServiceError::message;
+//   - transport failures, time-outs and refused requests throw NetError.
+// Only http and https are spoken. Redirects (301, 302, 303, 307, 308) are followed by Net
+// itself, only to http and https; when one leads to another origin (scheme, host or port),
+// the request's own headers are dropped except a few that carry no credentials (Accept,
+// Accept-Language, Content-Language, Content-Type, Referer, User-Agent), so an API key or a
+// token never reaches a host it was not meant for. With VANTOBEL_LOOPBACK_ONLY=1 in the
+// environment, any host that is not loopback (127.0.0.0/8, ::1, "localhost") is refused
+// before a connection is made, on every hop.
+// Safe to call from any number of threads at once; cookies, name lookups and TLS sessions
+// live in memory for the life of the process.
+class Net {
+public:
+    using Header = std::pair<QByteArray, QByteArray>;
+
+    // The fixed configuration of a family of requests. The process-wide one is session();
+    // a service with limits of its own passes its own value.
+    struct Session {
+        QByteArray userAgent = "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) "
+                               "AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 "
+                               "Safari/537.36";
+        // Sent with every request unless the request sets a header of the same name.
+        std::vector<Header> headers{{"Accept", "application/json, text/xml, */*"}};
+        // Longest wait for the next piece of data (whole seconds: libcurl's low-speed limit),
+        // also the limit for making the connection.
+        std::chrono::milliseconds idleTimeout{12'000};
+        // Longest time for the whole transfer, redirects included.
+        std::chrono::milliseconds totalTimeout{20'000};
+        qint64 maxBodyBytes = 32 * 1024 * 1024;
+        int maxRedirects = 16;
+    };
+
+    struct Request {
+        Request() = default;
+        Request(const QUrl& address) : url(address) {} // implicit: a bare URL is a plain GET
+
+        QUrl url;
+        QByteArray method = "GET";
+        std::vector<Header> headers; // replace the session's headers of the same name
+        QByteArray body;
+        // The request's own idle limit; the shorter of it and the session's applies.
+        std::optional<std::chrono::milliseconds> timeout;
+
+        // Sets a header, replacing any of the same name (names compare case-insensitively).
+        void setHeader(const QByteArray& name, const QByteArray& value);
+        QByteArray header(const QByteArray& name) const;
+    };
+
+    // The outcome of one request of dataAll: the body, or the error the single fetch would
+    // have thrown.
+    struct Result {
+        QByteArray body;
+        std::exception_ptr error;
+
+        bool ok() const { return !error; }
+        // The body, or rethrows the error.
+        const QByteArray& value() const;
+        // The error's user-readable message; empty on success.
+        QString errorMessage() const;
+    };
+
+    Net() = delete;
+
+    // The process-wide session. Tests replace it with short time-outs; a transfer already
+    // running keeps the session it started with.
+    static Session session();
+    static void setSession(const Session& session);
+
+    // GET of a URL through the process-wide session.
+    static QByteArray data(const QUrl& url);
+    static QByteArray data(const Request& request);
+    static QByteArray data(const Request& request, const Session& session);
+
+    // Runs the requests at the same time on this thread and returns their results in the
+    // order given, once all of them have ended. A failing request never stops the others.
+    static std::vector<Result> dataAll(const std::vector<Request>& requests);
+    static std::vector<Result> dataAll(const std::vector<Request>& requests,
+                                       const Session& session);
+
+    // Whether the environment limits Net to loopback hosts.
+    static bool loopbackOnly();
+};
