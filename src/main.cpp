@@ -1,9 +1,31 @@
+#include "app/AppDelegate.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vantobel"));
     QApplication::setApplicationName(QStringLiteral("Vantobel"));
+
+    // A snapshot run is a development capture: it must neither be swallowed by a running
+    // copy nor take over that copy's reopen requests.
+    const bool snapshotRun = qEnvironmentVariableIsSet("PLAXA_SNAPSHOT");
+    SingleInstance instance(SingleInstance::defaultSocketName());
+    if (!snapshotRun && instance.notifyRunningInstance())
+        return 0;
+
+    AppDelegate delegate;
+    if (!snapshotRun) {
+        instance.listen();
+        QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, [&delegate] {
+            const MainWindow* window = delegate.window();
+            delegate.applicationShouldHandleReopen(window && window->isVisible());
+        });
+    }
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return QApplication::exec();
 }
