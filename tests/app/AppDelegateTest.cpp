@@ -1,0 +1,335 @@
+#include "app/AppDelegate.h"
+#include "app/Appearance.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+#include "app/core/UserDefaults.h"
+
+#include "RenderHelper.h"
+#include "TempHome.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+public:
+    ~ScopedEnv()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                qputenv(name.constData(), *value);
+            else
+                qunsetenv(name.constData());
+        }
+    }
+    void set(const char* name, const QString& value)
+    {
+        if (!m_saved.count(name))
+            m_saved[name] = qEnvironmentVariableIsSet(name)
+                                ? std::optional<QByteArray>(qgetenv(name))
+                                : std::nullopt;
+        qputenv(name, value.toUtf8());
+    }
+
+private:
+    std::map<QByteArray, std::optional<QByteArray>> m_saved;
+};
+
+// Runs the event loop until the application exits; a stuck loop ends with 99.
+int runEventLoop(int timeoutMs = 5000)
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(timeoutMs);
+    return QApplication::exec();
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+std::unique_ptr<AppDelegate> launch()
+{
+    auto delegate = std::make_unique<AppDelegate>();
+    delegate->applicationDidFinishLaunching();
+    return delegate;
+}
+
+QPoint centredTopLeft()
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect frame(QPoint(), MainWindow::defaultSize);
+    frame.moveCenter(available.center());
+    return {std::max(frame.left(), available.left()), std::max(frame.top(), available.top())};
+}
+
+} // namespace
+
+TEST(AppDelegate, FirstLaunchOpensTheCentredMainWindow)
+{
+    TempHome home;
+    auto delegate = launch();
+    MainWindow* window = delegate->window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantobel"));
+    EXPECT_EQ(window->size(), QSize(1320, 900));
+    EXPECT_EQ(window->pos(), centredTopLeft());
+    EXPECT_EQ(window->minimumSize(), QSize(1040, 700));
+    EXPECT_FALSE(window->isFloating());
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+
+    window->resize(400, 300);
+    EXPECT_EQ(window->size(), QSize(1040, 700));
+}
+
+TEST(AppDelegate, FrameSavedOnCloseIsRestoredAtTheNextLaunch)
+{
+    TempHome home;
+    const QRect moved(40, 30, 1100, 760);
+    {
+        auto delegate = launch();
+        delegate->window()->setGeometry(moved);
+        delegate->window()->close();
+    }
+    EXPECT_EQ(UserDefaults::standard().stringValue(MainWindow::frameKey),
+              QStringLiteral("40 30 1100 760"));
+    auto delegate = launch();
+    EXPECT_EQ(delegate->window()->geometry(), moved);
+}
+
+TEST(AppDelegate, MovingTheWindowSavesItsFrameOnceItSettles)
+{
+    TempHome home;
+    auto delegate = launch();
+    delegate->window()->setGeometry(60, 50, 1200, 800);
+    EXPECT_TRUE(waitUntil([] {
+        return UserDefaults::standard().stringValue(MainWindow::frameKey) ==
+               QStringLiteral("60 50 1200 800");
+    }));
+}
+
+TEST(AppDelegate, UnusableSavedFramesFallBackToTheCentredDefault)
+{
+    const std::vector<QJsonValue> stored = {
+        QStringLiteral("garbage"),
+        QStringLiteral("10 20 1200"),
+        QStringLiteral("10 20 1200 800 5"),
+        QStringLiteral("10 20 0 800"),
+        QStringLiteral("10 20 1200 -800"),
+        QStringLiteral("10.5 20 1200 800"),
+        QStringLiteral("50000 50000 1320 900"), // on no screen
+        QJsonValue(42),
+    };
+    for (const QJsonValue& value : stored) {
+        SCOPED_TRACE(value.toVariant().toString().toStdString());
+        TempHome home;
+        UserDefaults::standard().setValue(MainWindow::frameKey, value);
+        auto delegate = launch();
+        EXPECT_EQ(delegate->window()->size(), QSize(1320, 900));
+        EXPECT_EQ(delegate->window()->pos(), centredTopLeft());
+    }
+}
+
+TEST(AppDelegate, SavedFrameBelowTheMinimumOpensAtTheMinimum)
+{
+    TempHome home;
+    UserDefaults::standard().setString(MainWindow::frameKey, QStringLiteral("20 10 600 400"));
+    auto delegate = launch();
+    EXPECT_EQ(delegate->window()->geometry(), QRect(20, 10, 1040, 700));
+}
+
+TEST(AppDelegate, FloatPreferenceOpensFloatingAndTogglesBack)
+{
+    TempHome home;
+    UserDefaults::standard().setBool(QStringLiteral("PlaxaFloatWindow"), true);
+    auto delegate = launch();
+    MainWindow* window = delegate->window();
+    EXPECT_TRUE(window->isFloating());
+
+    delegate->toggleFloat();
+    EXPECT_FALSE(window->isFloating());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(UserDefaults::standard().boolValue(QStringLiteral("PlaxaFloatWindow")), false);
+
+    delegate->toggleFloat();
+    EXPECT_TRUE(window->isFloating());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(UserDefaults::standard().boolValue(QStringLiteral("PlaxaFloatWindow")), true);
+}
+
+TEST(AppDelegate, AllSpacesToggleFlipsTheStoredPreference)
+{
+    TempHome home;
+    auto delegate = launch();
+    delegate->toggleAllSpaces();
+    EXPECT_EQ(UserDefaults::standard().boolValue(QStringLiteral("PlaxaAllSpaces")), true);
+    delegate->toggleAllSpaces();
+    EXPECT_EQ(UserDefaults::standard().boolValue(QStringLiteral("PlaxaAllSpaces")), false);
+    EXPECT_FALSE(delegate->window()->isFloating());
+}
+
+TEST(AppDelegate, ClosingTheWindowKeepsTheApplicationRunningAndReopenShowsIt)
+{
+    TempHome home;
+    auto delegate = launch();
+    MainWindow* window = delegate->window();
+    QTimer::singleShot(0, window, [window] { window->close(); });
+    QTimer::singleShot(200, qApp, [] { QCoreApplication::exit(42); });
+    EXPECT_EQ(runEventLoop(), 42); // a quit on close would have ended the loop with 0
+    EXPECT_EQ(delegate->window(), window);
+    EXPECT_FALSE(window->isVisible());
+
+    EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST(AppDelegate, ReopenRestoresAMinimisedWindow)
+{
+    TempHome home;
+    auto delegate = launch();
+    MainWindow* window = delegate->window();
+    window->showMinimized();
+    EXPECT_TRUE(delegate->applicationShouldHandleReopen(true));
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST(AppDelegate, StoredAppearanceSetsTheLookOfTheWindow)
+{
+    struct Case {
+        QString theme;
+        bool dark;
+        QColor fill;
+    };
+    const Case cases[] = {
+        {QStringLiteral("dark"), true, QColor(0x1C, 0x1C, 0x1E)},
+        {QStringLiteral("light"), false, QColor(0xF2, 0xF2, 0xF7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.theme.toStdString());
+        TempHome home;
+        UserDefaults::standard().setString(QStringLiteral("PlaxaTheme"), c.theme);
+        auto delegate = launch();
+        EXPECT_EQ(Appearance::isDark(), c.dark);
+        EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), c.fill);
+        const QImage image = RenderHelper::render(delegate->window()->contentView());
+        EXPECT_EQ(RenderHelper::colorAt(image, 10, 10), c.fill);
+    }
+    Appearance::apply(Appearance::Mode::system);
+}
+
+TEST(AppDelegate, SnapshotWritesTheWindowAndQuits)
+{
+    TempHome home;
+    ScopedEnv env;
+    const QString path = home.root() + QStringLiteral("/snapshot.png");
+    env.set("PLAXA_SNAPSHOT", path);
+    env.set("VANTOBEL_SNAPSHOT_DELAY_MS", QStringLiteral("50"));
+    auto delegate = launch();
+    EXPECT_EQ(runEventLoop(), 0);
+
+    const QImage image(path);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(1320, 900));
+    EXPECT_TRUE(delegate->window()->isVisible());
+}
+
+TEST(AppDelegate, SnapshotToAnUnwritablePathWritesNothingAndStillQuits)
+{
+    TempHome home;
+    const QString folder = home.root() + QStringLiteral("/folder");
+    home.writeFile(QStringLiteral("folder/keep"), "x");
+    const QString paths[] = {
+        home.root() + QStringLiteral("/missing/snapshot.png"),
+        folder, // a folder cannot be replaced by the image
+        QString(),
+    };
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        ScopedEnv env;
+        env.set("PLAXA_SNAPSHOT", path);
+        env.set("VANTOBEL_SNAPSHOT_DELAY_MS", QStringLiteral("20"));
+        auto delegate = launch();
+        EXPECT_EQ(runEventLoop(), 0);
+        EXPECT_FALSE(QFileInfo::exists(home.root() + QStringLiteral("/missing")));
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_EQ(QDir(home.root()).entryList(QDir::Files).size(), 0);
+    }
+}
+
+TEST(AppDelegate, TheApplicationWritesItsSnapshotAndExits)
+{
+    TempHome home;
+    const QString path = home.root() + QStringLiteral("/app.png");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PLAXA_SNAPSHOT"), path);
+    environment.insert(QStringLiteral("VANTOBEL_SNAPSHOT_DELAY_MS"), QStringLiteral("100"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(VANTOBEL_BINARY), {});
+    ASSERT_TRUE(app.waitForFinished(20000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(QImage(path).size(), QSize(1320, 900));
+}
+
+TEST(SingleInstance, ASecondLaunchReachesTheRunningCopy)
+{
+    TempHome home;
+    const QString name = home.root() + QStringLiteral("/instance.sock");
+    SingleInstance first(name);
+    EXPECT_FALSE(first.notifyRunningInstance()); // nobody is running yet
+
+    home.writeFile(QStringLiteral("instance.sock"), "left behind"); // a stale socket file
+    ASSERT_TRUE(first.listen());
+    int requests = 0;
+    QObject::connect(&first, &SingleInstance::reopenRequested, &first, [&] { ++requests; });
+
+    SingleInstance second(name);
+    EXPECT_TRUE(second.notifyRunningInstance());
+    EXPECT_TRUE(waitUntil([&] { return requests == 1; }));
+}
+
+TEST(SingleInstance, SocketNamesFollowThePreferencesHome)
+{
+    QString a, b;
+    {
+        TempHome home;
+        a = SingleInstance::defaultSocketName();
+    }
+    {
+        TempHome home;
+        b = SingleInstance::defaultSocketName();
+    }
+    EXPECT_NE(a, b);
+}
