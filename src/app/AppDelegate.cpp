@@ -73,7 +73,8 @@ void AppDelegate::applicationDidFinishLaunching()
 
     if (qEnvironmentVariableIsSet(snapshotVariable)) {
         const QString path = qEnvironmentVariable(snapshotVariable);
-        QTimer::singleShot(snapshotDelay(), Qt::PreciseTimer, this, [this, path] { writeSnapshot(path); });
+        QTimer::singleShot(snapshotDelay(), Qt::PreciseTimer, this,
+                           [this, path] { writeSnapshot(path); });
     }
 }
 

@@ -36,8 +36,7 @@ signals:
     void changed();
 
 private slots:
-    void portalSettingChanged(const QString& group, const QString& key,
-                              const QDBusVariant& value);
+    void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
     Appearance();

@@ -82,8 +82,8 @@ void MainWindow::restoreFrame()
     QRect frame(QPoint(), defaultSize);
     frame.moveCenter(available.center());
     // On a screen smaller than the window keep the top left reachable.
-    frame.moveTopLeft(QPoint(std::max(frame.left(), available.left()),
-                             std::max(frame.top(), available.top())));
+    frame.moveTopLeft(
+        QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
     move(frame.topLeft());
 }
 

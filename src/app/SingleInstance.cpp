@@ -28,11 +28,10 @@ QString SingleInstance::defaultSocketName()
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::tempPath();
-    const QByteArray key =
-        QCryptographicHash::hash(UserDefaults::standard().filePath().toUtf8(),
-                                 QCryptographicHash::Sha256)
-            .toHex()
-            .left(16);
+    const QByteArray key = QCryptographicHash::hash(UserDefaults::standard().filePath().toUtf8(),
+                                                    QCryptographicHash::Sha256)
+                               .toHex()
+                               .left(16);
     return folder + QStringLiteral("/vantobel-") + QString::fromLatin1(key) +
            QStringLiteral(".sock");
 }

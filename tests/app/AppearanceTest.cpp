@@ -68,8 +68,8 @@ public:
     bool ok() const { return m_ok; }
     void announce(uint scheme)
     {
-        QDBusMessage signal =
-            QDBusMessage::createSignal(portalPath, portalInterface, QStringLiteral("SettingChanged"));
+        QDBusMessage signal = QDBusMessage::createSignal(portalPath, portalInterface,
+                                                         QStringLiteral("SettingChanged"));
         signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
                << QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme)));
         m_bus.send(signal);
@@ -124,8 +124,8 @@ TEST(Appearance, SystemModeFollowsTheSettingsPortal)
         std::optional<bool> prefersDark;
     };
     const Case cases[] = {
-        {1, true, true}, {2, true, false}, {0, true, std::nullopt}, {7, true, std::nullopt},
-        {1, false, true}, {2, false, false},
+        {1, true, true},         {2, true, false}, {0, true, std::nullopt},
+        {7, true, std::nullopt}, {1, false, true}, {2, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.scheme << (c.hasReadOne ? " ReadOne" : " Read"));
