@@ -2,6 +2,10 @@
 
 #include "app/Appearance.h"
 #include "app/MainWindow.h"
+#include "app/core/AppPaths.h"
+#include "app/core/AppPreferences.h"
+#include "app/core/AppTheme.h"
+#include "app/core/PreferenceSignals.h"
 #include "app/core/UserDefaults.h"
 
 #include <QApplication>
@@ -13,7 +17,6 @@ namespace {
 
 const QString floatWindowKey = QStringLiteral("PlaxaFloatWindow");
 const QString allSpacesKey = QStringLiteral("PlaxaAllSpaces");
-const QString themeKey = QStringLiteral("PlaxaTheme");
 constexpr const char* snapshotVariable = "PLAXA_SNAPSHOT";
 // Shortens the snapshot delay; meant for tests of the hook only.
 constexpr const char* snapshotDelayVariable = "VANTOBEL_SNAPSHOT_DELAY_MS";
@@ -21,17 +24,6 @@ constexpr const char* snapshotDelayVariable = "VANTOBEL_SNAPSHOT_DELAY_MS";
 bool storedBool(const QString& key)
 {
     return UserDefaults::standard().boolValue(key).value_or(false);
-}
-
-// The stored appearance choice; anything but the three exact names follows the system.
-Appearance::Mode storedAppearance()
-{
-    const QString raw = UserDefaults::standard().stringValue(themeKey).value_or(QString());
-    if (raw == QLatin1String("light"))
-        return Appearance::Mode::light;
-    if (raw == QLatin1String("dark"))
-        return Appearance::Mode::dark;
-    return Appearance::Mode::system;
 }
 
 } // namespace
@@ -44,10 +36,11 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     QApplication::setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
 
-    // Legacy data and defaults are copied here, before anything reads them, once the
-    // application folder and preference accessors exist.
-
-    Appearance::apply(storedAppearance());
+    AppPaths::migrateLegacyDataIfNeeded();
+    AppPreferences::migrateLegacyDefaultsIfNeeded();
+    // Every later change of the stored theme is applied at once, too.
+    AppTheme::setAppearanceApplier(&Appearance::apply);
+    Appearance::apply(AppTheme::current());
     startUpdaterIfConfigured();
     buildMenu();
 
@@ -149,9 +142,21 @@ void AppDelegate::createStatusItem()
 
 void AppDelegate::observePreferenceNotifications()
 {
-    // The header-status, widget-text and appearance preference changes are observed here to
-    // keep the menu's check marks current.
+    PreferenceSignals& notices = PreferenceSignals::instance();
+    connect(&notices, &PreferenceSignals::headerStatusPreferencesChanged, this,
+            &AppDelegate::headerStatusPreferencesChanged);
+    connect(&notices, &PreferenceSignals::widgetTextPreferencesChanged, this,
+            &AppDelegate::widgetTextPreferencesChanged);
+    connect(&notices, &PreferenceSignals::appearancePreferencesChanged, this,
+            &AppDelegate::appearancePreferencesChanged);
 }
+
+// The three handlers move the main menu's check marks once the menu exists.
+void AppDelegate::headerStatusPreferencesChanged() {}
+
+void AppDelegate::widgetTextPreferencesChanged() {}
+
+void AppDelegate::appearancePreferencesChanged() {}
 
 void AppDelegate::writeSnapshot(const QString& path)
 {

@@ -43,6 +43,9 @@ private:
     void showMainWindowIfNeeded();
     void createStatusItem();
     void observePreferenceNotifications();
+    void headerStatusPreferencesChanged();
+    void widgetTextPreferencesChanged();
+    void appearancePreferencesChanged();
     void writeSnapshot(const QString& path);
     static int snapshotDelay();
 

@@ -104,11 +104,11 @@ Appearance::Appearance() : m_platformPalette(QGuiApplication::palette())
     m_dark = platformPaletteIsDark();
 }
 
-void Appearance::apply(Mode mode)
+void Appearance::apply(AppTheme theme)
 {
     Appearance& self = shared();
-    self.m_mode = mode;
-    if (mode == Mode::system) {
+    self.m_theme = theme;
+    if (theme == AppTheme::system) {
         self.watchPortal();
         self.m_portalPrefersDark = systemPrefersDark();
     }
@@ -136,21 +136,21 @@ void Appearance::portalSettingChanged(const QString& group, const QString& key,
     if (group != appearanceGroup || key != colorSchemeKey)
         return;
     m_portalPrefersDark = colorSchemePrefersDark(value.variant());
-    if (m_mode == Mode::system)
+    if (m_theme == AppTheme::system)
         update();
 }
 
 void Appearance::update()
 {
     bool dark = false;
-    switch (m_mode) {
-    case Mode::light:
+    switch (m_theme) {
+    case AppTheme::light:
         dark = false;
         break;
-    case Mode::dark:
+    case AppTheme::dark:
         dark = true;
         break;
-    case Mode::system:
+    case AppTheme::system:
         dark = m_portalPrefersDark.value_or(platformPaletteIsDark());
         break;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/AppTheme.h"
+
 #include <QObject>
 #include <QPalette>
 
@@ -15,14 +17,12 @@ class QDBusVariant;
 class Appearance : public QObject {
     Q_OBJECT
 public:
-    enum class Mode { system, light, dark };
-
     // The one instance; created on first use, lives as long as the application.
     static Appearance& shared();
 
-    // Applies the mode to the whole application at once (style and palette) and, for
+    // Applies the theme to the whole application at once (style and palette) and, for
     // `system`, keeps following the desktop's colour scheme while it changes.
-    static void apply(Mode mode);
+    static void apply(AppTheme theme);
 
     // Whether views should draw their dark variant. Cheap: painters may call it freely.
     static bool isDark();
@@ -45,7 +45,7 @@ private:
     void watchPortal();
 
     QPalette m_platformPalette; // as the platform gave it, before ours replaced it
-    Mode m_mode = Mode::system;
+    AppTheme m_theme = AppTheme::system;
     std::optional<bool> m_portalPrefersDark;
     bool m_portalWatched = false;
     bool m_dark = false;

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "app/Appearance.h"
+#include "app/core/PreferenceKeys.h"
 #include "app/core/UserDefaults.h"
 
 #include <QCloseEvent>
@@ -40,7 +41,7 @@ constexpr int minimumVisibleExtent = 64;
 
 } // namespace
 
-const QString MainWindow::frameKey = QStringLiteral("NSWindow Frame VantobelMainWindow");
+const QString MainWindow::frameKey = PreferenceKeys::mainWindowFrame;
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {

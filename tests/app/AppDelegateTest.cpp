@@ -243,7 +243,7 @@ TEST(AppDelegate, StoredAppearanceSetsTheLookOfTheWindow)
         const QImage image = RenderHelper::render(delegate->window()->contentView());
         EXPECT_EQ(RenderHelper::colorAt(image, 10, 10), c.fill);
     }
-    Appearance::apply(Appearance::Mode::system);
+    Appearance::apply(AppTheme::system);
 }
 
 TEST(AppDelegate, SnapshotWritesTheWindowAndQuits)

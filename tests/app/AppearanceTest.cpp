@@ -99,11 +99,11 @@ bool waitUntil(const std::function<bool()>& condition)
 
 TEST(Appearance, FixedModesSetTheApplicationPalette)
 {
-    Appearance::apply(Appearance::Mode::dark);
+    Appearance::apply(AppTheme::dark);
     EXPECT_TRUE(Appearance::isDark());
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(),
               QApplication::palette().color(QPalette::WindowText).lightness());
-    Appearance::apply(Appearance::Mode::light);
+    Appearance::apply(AppTheme::light);
     EXPECT_FALSE(Appearance::isDark());
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(),
               QApplication::palette().color(QPalette::WindowText).lightness());
@@ -136,7 +136,7 @@ TEST(Appearance, SystemModeFollowsTheSettingsPortal)
 
     host.portal.hasReadOne = true;
     host.portal.scheme = 1;
-    Appearance::apply(Appearance::Mode::system);
+    Appearance::apply(AppTheme::system);
     EXPECT_TRUE(Appearance::isDark());
 
     // A change on the desktop is followed while the application runs.
@@ -144,7 +144,7 @@ TEST(Appearance, SystemModeFollowsTheSettingsPortal)
     EXPECT_TRUE(waitUntil([] { return !Appearance::isDark(); }));
 
     // A fixed choice ignores the desktop.
-    Appearance::apply(Appearance::Mode::dark);
+    Appearance::apply(AppTheme::dark);
     host.announce(2);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_TRUE(Appearance::isDark());
