@@ -124,6 +124,23 @@ TEST(AppDelegate, FrameSavedOnCloseIsRestoredAtTheNextLaunch)
     EXPECT_EQ(delegate->window()->geometry(), moved);
 }
 
+TEST(AppDelegate, FirstLaunchTakesOverTheLegacyFrameAndTheme)
+{
+    TempHome home;
+    const UserDefaults legacy(QStringLiteral("Plaxa"), QStringLiteral("Plaxa"));
+    legacy.setString(QStringLiteral("NSWindow Frame PlaxaMainWindow"),
+                     QStringLiteral("70 40 1100 760"));
+    legacy.setString(QStringLiteral("PlaxaTheme"), QStringLiteral("dark"));
+    auto delegate = launch();
+    EXPECT_EQ(delegate->window()->geometry(), QRect(70, 40, 1100, 760));
+    EXPECT_TRUE(Appearance::isDark());
+
+    // A theme chosen later is applied at once.
+    AppTheme::setCurrent(AppTheme::light);
+    EXPECT_FALSE(Appearance::isDark());
+    Appearance::apply(AppTheme::system);
+}
+
 TEST(AppDelegate, MovingTheWindowSavesItsFrameOnceItSettles)
 {
     TempHome home;
