@@ -1,0 +1,164 @@
+#include "services/NewsService.h"
+
+#include "services/Net.h"
+#include "services/RSSParser.h"
+#include "services/ServiceError.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+using Items = std::vector<NewsItem>;
+
+std::optional<QUrl> feedURL(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (text.isEmpty() || !url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+// The items of one downloaded document; a document without any throws ServiceError::empty.
+Items itemsOf(const QByteArray& body, const QString& source)
+{
+    RSSParser parser(source);
+    parser.parse(body);
+    if (parser.items().empty())
+        throw ServiceError::empty();
+    return parser.items();
+}
+
+// Each feed's items, in the order of `feeds`; a feed that fails in any way gives an empty
+// list. All feeds are fetched at once.
+std::vector<Items> fetchAll(const std::vector<NewsService::Feed>& feeds)
+{
+    std::vector<Items> lists(feeds.size());
+    std::vector<Net::Request> requests;
+    std::vector<std::size_t> owners; // index into feeds of each request
+    for (std::size_t i = 0; i < feeds.size(); ++i) {
+        if (const auto url = feedURL(feeds[i].url)) {
+            requests.emplace_back(*url);
+            owners.push_back(i);
+        }
+    }
+    if (requests.empty())
+        return lists;
+
+    const auto results = Net::dataAll(requests);
+    for (std::size_t r = 0; r < results.size(); ++r) {
+        if (!results[r].ok())
+            continue;
+        const auto& feed = feeds[owners[r]];
+        RSSParser parser(feed.name);
+        parser.parse(results[r].body);
+        lists[owners[r]] = parser.items();
+    }
+    return lists;
+}
+
+// Newest first; an undated item counts as older than any dated one. Stable, so equal dates
+// keep their order.
+void sortNewestFirst(Items& items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const NewsItem& a, const NewsItem& b) {
+        if (!b.date)
+            return a.date.has_value();
+        return a.date && *a.date > *b.date;
+    });
+}
+
+Items firstItems(Items items, int limit)
+{
+    const auto count = std::size_t(std::max(limit, 0));
+    if (items.size() > count)
+        items.resize(count);
+    return items;
+}
+
+} // namespace
+
+std::vector<NewsItem> NewsService::headlines(const std::vector<Feed>& feeds, int limit)
+{
+    Items all;
+    for (auto& list : fetchAll(feeds))
+        std::move(list.begin(), list.end(), std::back_inserter(all));
+    if (all.empty())
+        throw ServiceError::empty();
+    sortNewestFirst(all);
+    return firstItems(std::move(all), limit);
+}
+
+std::vector<NewsItem> NewsService::multiSource(const std::vector<Feed>& feeds, int limit,
+                                               int perSource)
+{
+    std::vector<Items> sources;
+    for (auto& list : fetchAll(feeds)) {
+        if (!list.empty())
+            sources.push_back(std::move(list));
+    }
+    if (sources.empty())
+        throw ServiceError::empty();
+
+    const auto perSourceCount = std::size_t(std::max(perSource, 1));
+    for (auto& list : sources) {
+        sortNewestFirst(list);
+        if (list.size() > perSourceCount)
+            list.resize(perSourceCount);
+    }
+
+    Items result;
+    QSet<QString> seen;
+    const auto wanted = std::size_t(std::max(limit, 0));
+    for (std::size_t pass = 0; result.size() < wanted; ++pass) {
+        Items round;
+        for (const auto& list : sources) {
+            if (pass < list.size())
+                round.push_back(list[pass]);
+        }
+        if (round.empty())
+            break;
+        sortNewestFirst(round);
+        for (auto& item : round) {
+            const QString key = titleKey(item.title);
+            if (key.isEmpty() || seen.contains(key))
+                continue;
+            seen.insert(key);
+            result.push_back(std::move(item));
+            if (result.size() >= wanted)
+                break;
+        }
+    }
+    if (result.empty())
+        throw ServiceError::empty();
+    return result;
+}
+
+std::vector<NewsItem> NewsService::pulse(const Feed& feed, int limit)
+{
+    Items items;
+    try {
+        const auto url = feedURL(feed.url);
+        if (!url)
+            throw ServiceError::parse();
+        items = itemsOf(Net::data(*url), feed.name);
+    } catch (const std::exception&) {
+        // The widget shows one message for every way the feed can fail.
+        throw ServiceError::empty();
+    }
+    return firstItems(std::move(items), limit);
+}
+
+QString NewsService::titleKey(const QString& title)
+{
+    thread_local const QRegularExpression notKept(QStringLiteral("[^a-z0-9 ]"));
+    thread_local const QRegularExpression spaces(QStringLiteral("\\s+"));
+    QString key = title.toLower();
+    key.remove(notKept);
+    key.replace(spaces, QStringLiteral(" "));
+    return key.trimmed();
+}
