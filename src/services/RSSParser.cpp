@@ -66,14 +66,22 @@ const QRegularExpression& unicodeSpaces()
 std::optional<int> zoneOffsetSeconds(const QString& zone)
 {
     static const std::array<std::pair<QLatin1StringView, int>, 16> named{{
-        {QLatin1StringView("GMT"), 0},       {QLatin1StringView("UTC"), 0},
-        {QLatin1StringView("UT"), 0},        {QLatin1StringView("Z"), 0},
-        {QLatin1StringView("EST"), -5 * 60}, {QLatin1StringView("EDT"), -4 * 60},
-        {QLatin1StringView("CST"), -6 * 60}, {QLatin1StringView("CDT"), -5 * 60},
-        {QLatin1StringView("MST"), -7 * 60}, {QLatin1StringView("MDT"), -6 * 60},
-        {QLatin1StringView("PST"), -8 * 60}, {QLatin1StringView("PDT"), -7 * 60},
-        {QLatin1StringView("AKST"), -9 * 60}, {QLatin1StringView("AKDT"), -8 * 60},
-        {QLatin1StringView("HST"), -10 * 60}, {QLatin1StringView("HDT"), -9 * 60},
+        {QLatin1StringView("GMT"), 0},
+        {QLatin1StringView("UTC"), 0},
+        {QLatin1StringView("UT"), 0},
+        {QLatin1StringView("Z"), 0},
+        {QLatin1StringView("EST"), -5 * 60},
+        {QLatin1StringView("EDT"), -4 * 60},
+        {QLatin1StringView("CST"), -6 * 60},
+        {QLatin1StringView("CDT"), -5 * 60},
+        {QLatin1StringView("MST"), -7 * 60},
+        {QLatin1StringView("MDT"), -6 * 60},
+        {QLatin1StringView("PST"), -8 * 60},
+        {QLatin1StringView("PDT"), -7 * 60},
+        {QLatin1StringView("AKST"), -9 * 60},
+        {QLatin1StringView("AKDT"), -8 * 60},
+        {QLatin1StringView("HST"), -10 * 60},
+        {QLatin1StringView("HDT"), -9 * 60},
     }};
     for (const auto& [name, minutes] : named) {
         if (zone.compare(name, Qt::CaseInsensitive) == 0)

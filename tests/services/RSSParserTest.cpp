@@ -1,0 +1,354 @@
+#include "services/RSSParser.h"
+
+#include "FixtureServer.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+std::vector<NewsItem> parse(const QByteArray& document, const QString& source = "Feed")
+{
+    RSSParser parser(source);
+    parser.parse(document);
+    return parser.items();
+}
+
+std::vector<NewsItem> parseFixture(const QString& name, const QString& source = "Feed")
+{
+    return parse(FixtureServer::fixture("news/" + name), source);
+}
+
+QByteArray rssWithItem(const QByteArray& itemBody)
+{
+    return "<rss version=\"2.0\"><channel><title>T</title><item>" + itemBody +
+           "</item></channel></rss>";
+}
+
+QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc());
+}
+
+std::optional<QString> imageOf(const NewsItem& item)
+{
+    if (!item.imageURL)
+        return std::nullopt;
+    return item.imageURL->toString();
+}
+
+} // namespace
+
+TEST(RSSParser, Rss2ItemsPicturesAndDroppedItems)
+{
+    const auto items = parseFixture("rss2.xml", "Harbour Gazette");
+
+    struct Expected {
+        const char* title;
+        const char* link;
+        std::optional<QString> image;
+    };
+    const std::vector<Expected> expected{
+        // Escaped HTML in the description: its first picture, entities in the URL decoded.
+        {"Ferry timetable changes & new routes", "https://gazette.example/ferry",
+         "https://gazette.example/img/ferry.jpg?w=640&h=480"},
+        // A picture enclosure beats an earlier thumbnail; of two enclosures the first stays.
+        {"Thumbnail loses to enclosure", "https://gazette.example/thumb",
+         "https://gazette.example/img/big.png"},
+        // Artwork before the description: the embedded picture does not replace it.
+        {"Podcast artwork first", "https://gazette.example/pod-1",
+         "https://gazette.example/img/artwork.jpg"},
+        // Embedded picture before the artwork: an equal score does not replace it.
+        {"Embedded picture first", "https://gazette.example/pod-2",
+         "https://gazette.example/img/inline.jpg"},
+        {"Audio enclosure", "https://gazette.example/audio", std::nullopt},
+        // No type: the extension decides, in any letter case; the URL keeps its case.
+        {"Untyped enclosure", "https://gazette.example/webp",
+         "https://gazette.example/img/Picture.WEBP?v=2"},
+        {"Protocol-relative media", "https://gazette.example/relative",
+         "https://cdn.gazette.example/img/wide.jpg"},
+        // The redirect service's beacon is skipped; "data-src" is found by the src pattern.
+        {"Tracking beacon skipped", "https://gazette.example/beacon",
+         "https://gazette.example/img/lazy.jpg"},
+        // Dropped: no link, a blank title, a link that is not a URL.
+    };
+
+    ASSERT_EQ(items.size(), expected.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(items[i].title, expected[i].title);
+        EXPECT_EQ(items[i].link, QUrl(expected[i].link));
+        EXPECT_EQ(imageOf(items[i]), expected[i].image);
+        EXPECT_EQ(items[i].source, "Harbour Gazette");
+        EXPECT_FALSE(items[i].id.isNull());
+        EXPECT_FALSE(items[i].points || items[i].commentCount || items[i].author ||
+                     items[i].domain || items[i].hnID || items[i].hnComments);
+    }
+    EXPECT_NE(items[0].id, items[1].id);
+
+    // Tags become spaces before entities are decoded; a prefixed "content:encoded" is not read.
+    EXPECT_EQ(items[0].summary, "The harbour ferry runs later from Monday .");
+    EXPECT_EQ(items[0].date, utc(2024, 3, 5, 10, 30));
+    EXPECT_EQ(items[1].date, std::nullopt);
+    EXPECT_EQ(items[1].summary, std::nullopt);
+}
+
+TEST(RSSParser, Rss1Items)
+{
+    const auto items = parseFixture("rss1.xml");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].title, "First frost in the valley");
+    EXPECT_EQ(items[0].link, QUrl("https://almanac.example/frost"));
+    EXPECT_EQ(items[0].summary, "Gardeners should cover their dahlias tonight.");
+    // Only pubDate, published and updated carry dates.
+    EXPECT_EQ(items[0].date, std::nullopt);
+    EXPECT_EQ(items[1].title, QString::fromUtf8("Caf\u00e9 at the autumn fair"));
+    EXPECT_EQ(items[1].summary,
+              QString::fromUtf8("The fair opens on Saturday with a caf\u00e9 in the old barn."));
+}
+
+TEST(RSSParser, AtomEntries)
+{
+    const auto items = parseFixture("atom.xml");
+    ASSERT_EQ(items.size(), 2u);
+
+    EXPECT_EQ(items[0].title, "Comet C/2024 brightens");
+    EXPECT_EQ(items[0].link, QUrl("https://observatory.example/comet"));
+    EXPECT_EQ(imageOf(items[0]), "https://observatory.example/img/comet.jpg");
+    EXPECT_EQ(items[0].date, utc(2024, 3, 5, 8, 15)); // "published" comes first
+    EXPECT_EQ(items[0].summary, "The comet is now visible with binoculars."); // first non-empty
+
+    // The first link wins whatever its relation.
+    EXPECT_EQ(items[1].link, QUrl("https://observatory.example/meteors#comments"));
+    EXPECT_EQ(items[1].date, utc(2024, 3, 5, 3, 0));
+    EXPECT_EQ(items[1].summary, "Expect forty meteors an hour.");
+    EXPECT_EQ(items[1].imageURL, std::nullopt);
+}
+
+TEST(RSSParser, KeepsItemsFinishedBeforeAFault)
+{
+    const auto truncated = parseFixture("truncated.xml");
+    ASSERT_EQ(truncated.size(), 2u);
+    EXPECT_EQ(truncated[0].title, "One");
+    EXPECT_EQ(truncated[1].title, "Two");
+
+    const auto malformed = parse("<rss><item><title>A</title><link>https://a.example/</link>"
+                                 "</item><item><title>B</title></link></item></rss>");
+    ASSERT_EQ(malformed.size(), 1u);
+    EXPECT_EQ(malformed[0].title, "A");
+
+    EXPECT_TRUE(parse("").empty());
+    EXPECT_TRUE(parse("not xml at all").empty());
+}
+
+TEST(RSSParser, DocumentTypeDeclarationsAreNotExpanded)
+{
+    // Internal entities stop the parse where they are used; items before stay.
+    const auto internal = parse(R"(<!DOCTYPE rss [<!ENTITY big "xxxxxxxxxxxxxxxxxxxx">]>
+        <rss><item><title>Kept</title><link>https://a.example/</link></item>
+        <item><title>&big;</title><link>https://a.example/2</link></item></rss>)");
+    ASSERT_EQ(internal.size(), 1u);
+    EXPECT_EQ(internal[0].title, "Kept");
+
+    // External entities are never read: they stand for nothing.
+    const auto external = parse(R"(<!DOCTYPE rss [<!ENTITY host SYSTEM "file:///etc/hostname">]>
+        <rss><item><title>Host &host;</title><link>https://a.example/</link></item></rss>)");
+    ASSERT_EQ(external.size(), 1u);
+    EXPECT_EQ(external[0].title, "Host");
+
+    // Entities of an external DTD, which is not loaded, decode when they are common ones.
+    const auto publicDtd = parse(
+        R"(<!DOCTYPE rss PUBLIC "-//Netscape Communications//DTD RSS 0.91//EN" "http://x/rss.dtd">
+        <rss><item><title>Fish&nbsp;&amp;&nbsp;chips &mdash; &unknown;</title>
+        <link>https://a.example/</link></item></rss>)");
+    ASSERT_EQ(publicDtd.size(), 1u);
+    EXPECT_EQ(publicDtd[0].title, QString::fromUtf8("Fish & chips \u2014 &unknown;"));
+}
+
+TEST(RSSParser, SummaryIsCutAt260Characters)
+{
+    const QString combining = QString::fromUtf8("e\u0301"); // one user-perceived character
+    struct Case {
+        const char* name;
+        QString summary;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"300 characters", QString(300, 'a'), QString(260, 'a') + QChar(0x2026)},
+        {"exactly 260", QString(260, 'a'), QString(260, 'a')},
+        {"261", QString(261, 'a'), QString(260, 'a') + QChar(0x2026)},
+        {"cut before a space is trimmed", QString(259, 'a') + " bcd",
+         QString(259, 'a') + QChar(0x2026)},
+        {"combining marks count once", combining.repeated(260), combining.repeated(260)},
+        {"combining marks cut whole", combining.repeated(261),
+         combining.repeated(260) + QChar(0x2026)},
+        {"white space only", "  <br/>  ", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto items =
+            parse(rssWithItem("<title>T</title><link>https://a.example/</link>"
+                              "<description>" +
+                              c.summary.toHtmlEscaped().toUtf8() + "</description>"));
+        ASSERT_EQ(items.size(), 1u);
+        if (c.expected.isEmpty())
+            EXPECT_EQ(items[0].summary, std::nullopt);
+        else
+            EXPECT_EQ(items[0].summary, c.expected);
+    }
+}
+
+TEST(RSSParser, ItemRules)
+{
+    // A second item start before the first ends starts over.
+    const auto restarted = parse("<rss><item><title>Lost</title><link>https://a.example/1</link>"
+                                 "<item><title>Kept</title></item></rss>");
+    EXPECT_TRUE(restarted.empty()); // the restarted item has no link of its own
+
+    // Title, link and date: the first occurrence wins, even when it is empty.
+    const auto first = parse(rssWithItem("<title>One</title><title>Two</title>"
+                                         "<link>https://a.example/1</link>"
+                                         "<link>https://a.example/2</link>"
+                                         "<pubDate>nonsense</pubDate>"
+                                         "<pubDate>Tue, 05 Mar 2024 10:30:00 GMT</pubDate>"));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].title, "One");
+    EXPECT_EQ(first[0].link, QUrl("https://a.example/1"));
+    EXPECT_EQ(first[0].date, std::nullopt);
+
+    const auto emptyTitle = parse(rssWithItem("<title></title><title>Two</title>"
+                                              "<link>https://a.example/1</link>"));
+    EXPECT_TRUE(emptyTitle.empty());
+
+    // Elements outside items are ignored.
+    EXPECT_TRUE(parse("<rss><channel><title>C</title><link>https://a.example/</link>"
+                      "</channel></rss>")
+                    .empty());
+
+    // CDATA and text pieces join; a picture URL that is not http or https is ignored.
+    const auto joined = parse(rssWithItem("<title>A <![CDATA[<b>bold</b>]]> move</title>"
+                                          "<link>https://a.example/</link>"
+                                          "<media:content url=\"ftp://a.example/x.jpg\" "
+                                          "type=\"image/jpeg\"/>"
+                                          "<media:thumbnail url=\"https://a.example/t.jpg\"/>"));
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0].title, "A bold move");
+    EXPECT_EQ(imageOf(joined[0]), "https://a.example/t.jpg");
+}
+
+TEST(RSSParser, DecodeEntities)
+{
+    struct Case {
+        const char* input;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"&lt;b&gt; &quot;x&quot; &apos;y&apos;", "<b> \"x\" 'y'"},
+        {"a&nbsp;b", "a b"},
+        {"&hellip;&mdash;&ndash;&rsquo;&lsquo;&ldquo;&rdquo;&copy;",
+         QString::fromUtf8("\u2026\u2014\u2013\u2019\u2018\u201c\u201d\u00a9")},
+        {"&AMP; &Lt;", "&AMP; &Lt;"}, // names are case-sensitive
+        {"&#x41;&#65;", "AA"},
+        {"&#x1F600;", QString::fromUtf8("\U0001F600")},
+        {"&#xD800; &#55296;", "&#xD800; &#55296;"}, // surrogates stay
+        {"&#X41;", "&#X41;"},                       // upper-case X is not a reference
+        {"&#1A;", "&#1A;"},                         // hexadecimal digits without x
+        {"&#x110000; &#99999999999999999999999;", "&#x110000; &#99999999999999999999999;"},
+        {"&#72;&#105; &#x21;", "Hi !"},
+        {"&amp;lt;", "&lt;"}, // escaped twice: decoded once
+        {"no entities", "no entities"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(RSSParser::decodeEntities(QString::fromUtf8(c.input)), c.expected);
+    }
+}
+
+TEST(RSSParser, CleanText)
+{
+    struct Case {
+        const char* input;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {"<p>Hello <b>world</b></p>", "Hello world"},
+        {"  line\n\tbreaks\r\n  and   spaces ", "line breaks and spaces"},
+        {"&lt;b&gt;escaped once&lt;/b&gt;", "<b>escaped once</b>"},
+        {"a\u00a0\u2003b", "a b"}, // Unicode spaces collapse too
+        {"Tom &amp; Jerry", "Tom & Jerry"},
+        {"<br/>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(RSSParser::cleanText(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(RSSParser, FirstEmbeddedImage)
+{
+    struct Case {
+        const char* html;
+        std::optional<QString> expected;
+    };
+    const std::vector<Case> cases{
+        {R"(<p><IMG class="x" SRC='https://a.example/1.jpg'></p>)", "https://a.example/1.jpg"},
+        {R"(<img src="/relative.jpg"><img src="http://a.example/2.jpg">)",
+         "http://a.example/2.jpg"},
+        {R"(<img data-lazy-src="//cdn.example/3.jpg" src="data:image/gif;base64,R0l">)",
+         "//cdn.example/3.jpg"},
+        {R"(<img src = " https://a.example/4.jpg?a=1&amp;b=2 ">)",
+         "https://a.example/4.jpg?a=1&b=2"},
+        {R"(<img src="https://feeds.feedburner.com/~r/x/~4/y">)", std::nullopt},
+        {R"(<img alt="none">)", std::nullopt},
+        {"no pictures", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html);
+        EXPECT_EQ(RSSParser::firstEmbeddedImage(QString::fromUtf8(c.html)), c.expected);
+    }
+}
+
+TEST(RSSParser, ParseDate)
+{
+    struct Case {
+        const char* text;
+        std::optional<QDateTime> expected;
+    };
+    const std::vector<Case> cases{
+        // "EEE, dd MMM yyyy HH:mm:ss Z"
+        {"Tue, 05 Mar 2024 10:30:00 +0100", utc(2024, 3, 5, 9, 30)},
+        {"Tue, 5 Mar 2024 10:30:00 -0000", utc(2024, 3, 5, 10, 30)},
+        // "EEE, dd MMM yyyy HH:mm:ss zzz"
+        {"Tue, 05 Mar 2024 10:30:00 GMT", utc(2024, 3, 5, 10, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 EST", utc(2024, 3, 5, 15, 30)},
+        {"Sun, 07 Jul 2024 23:59:59 PDT", utc(2024, 7, 8, 6, 59, 59)},
+        // "yyyy-MM-dd'T'HH:mm:ssZ"
+        {"2024-03-05T10:30:00+0530", utc(2024, 3, 5, 5, 0)},
+        // "yyyy-MM-dd'T'HH:mm:ssXXXXX"
+        {"2024-03-05T10:30:00Z", utc(2024, 3, 5, 10, 30)},
+        {"2024-03-05T10:30:00-02:00", utc(2024, 3, 5, 12, 30)},
+        {"2024-12-31T23:30:00-01:00", utc(2025, 1, 1, 0, 30)},
+        // Nothing else.
+        {"2024-03-05T10:30:00.123Z", std::nullopt},
+        {"2024-03-05T10:30:00", std::nullopt},
+        {"2024-03-05", std::nullopt},
+        {"Tue, 05 Mar 2024 10:30:00", std::nullopt},
+        {"Tue, 30 Feb 2024 10:30:00 GMT", std::nullopt},
+        {"Tue, 05 Mar 2024 24:30:00 GMT", std::nullopt},
+        {"Tue, 05 Foo 2024 10:30:00 GMT", std::nullopt},
+        {"Tue, 05 Mar 2024 10:30:00 XYZ", std::nullopt},
+        {"Tuesday, 05 Mar 2024 10:30:00 GMT", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto date = RSSParser::parseDate(QString::fromUtf8(c.text));
+        EXPECT_EQ(date, c.expected);
+        if (date) {
+            EXPECT_EQ(date->timeSpec(), Qt::UTC);
+        }
+    }
+}
