@@ -13,6 +13,7 @@ inline constexpr QLatin1StringView surface{"PlaxaSurface"};       // legacy, rea
 inline constexpr QLatin1StringView popoverTextSize{"PlaxaPopoverTextSize"};
 inline constexpr QLatin1StringView showHeaderStatus{"PlaxaShowHeaderStatus"};
 inline constexpr QLatin1StringView widgetTextOffset{"PlaxaWidgetTextOffset"};
+inline constexpr QLatin1StringView font{"PlaxaFont"};
 inline constexpr QLatin1StringView migratedLegacyDefaults{"VantobelMigratedLegacyDefaults"};
 
 inline constexpr QLatin1StringView mainWindowFrame{"NSWindow Frame VantobelMainWindow"};

@@ -1,0 +1,109 @@
+#include "Fonts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+struct FamilyFiles {
+    FontDesign design;
+    const char* family;
+    const char* folder;
+    const char* pattern;
+};
+
+// Where Debian installs the families.
+const FamilyFiles familyFiles[] = {
+    {FontDesign::plain, "Inter", "/usr/share/fonts/opentype/inter", "Inter-*.otf"},
+    {FontDesign::rounded, "Quicksand", "/usr/share/fonts/truetype/quicksand", "Quicksand-*.ttf"},
+    {FontDesign::serif, "Noto Serif", "/usr/share/fonts/truetype/noto", "NotoSerif-*.ttf"},
+    {FontDesign::monospaced, "JetBrains Mono", "/usr/share/fonts/truetype/jetbrains-mono",
+     "JetBrainsMono-*.ttf"},
+};
+
+const char* const symbolFontCandidates[] = {
+    "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf",
+    "/usr/share/fonts-materialdesignicons-webfont/fonts/materialdesignicons-webfont.ttf",
+};
+
+// Logical dots per inch of the screen the interface is drawn on; layout points are logical
+// pixels, while QFont sizes in typographic points.
+qreal logicalDpi()
+{
+    if (qGuiApp) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const qreal dpi = screen->logicalDotsPerInchY();
+            if (dpi > 0)
+                return dpi;
+        }
+    }
+    return 96.0;
+}
+
+} // namespace
+
+void Fonts::registerFamilies()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    for (const FamilyFiles& entry : familyFiles) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(entry.family)))
+            continue;
+        const QDir folder(QString::fromLatin1(entry.folder));
+        const auto files =
+            folder.entryInfoList({QString::fromLatin1(entry.pattern)}, QDir::Files, QDir::Name);
+        for (const QFileInfo& file : files)
+            QFontDatabase::addApplicationFont(file.absoluteFilePath());
+    }
+}
+
+QString Fonts::preferredFamily(FontDesign design)
+{
+    for (const FamilyFiles& entry : familyFiles) {
+        if (entry.design == design)
+            return QString::fromLatin1(entry.family);
+    }
+    return {};
+}
+
+QString Fonts::family(FontDesign design)
+{
+    registerFamilies();
+    const QString preferred = preferredFamily(design);
+    if (QFontDatabase::hasFamily(preferred))
+        return preferred;
+    const QString plain = preferredFamily(FontDesign::plain);
+    if (QFontDatabase::hasFamily(plain))
+        return plain;
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+QFont Fonts::font(FontDesign design, qreal size, QFont::Weight weight)
+{
+    QFont font(family(design));
+    font.setWeight(weight);
+    font.setPointSizeF(size * 72.0 / logicalDpi());
+    if (design == FontDesign::monospaced)
+        font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+qreal Fonts::layoutSize(const QFont& font)
+{
+    return font.pointSizeF() * logicalDpi() / 72.0;
+}
+
+QString Fonts::symbolFontFile()
+{
+    for (const char* candidate : symbolFontCandidates) {
+        const QString path = QString::fromLatin1(candidate);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// The four font designs of the interface and the families that stand for them: Inter (plain),
+// Quicksand (rounded), Noto Serif (serif) and JetBrains Mono (monospaced). Sizes are in
+// points of the layout, which are the logical pixels that views lay out in.
+enum class FontDesign { plain, rounded, serif, monospaced };
+
+class Fonts {
+public:
+    Fonts() = delete;
+
+    // Adds the installed files of any family the font database does not list yet. Called once
+    // at start; later calls do nothing. The symbol font is read from its file by the symbols
+    // and never registered, so that it can never stand in for a text face.
+    static void registerFamilies();
+
+    // The family preferred for a design.
+    static QString preferredFamily(FontDesign design);
+    // The family used for a design: the preferred one when the font database has it, else the
+    // plain family, else the desktop's general font (never the symbol font).
+    static QString family(FontDesign design);
+
+    // A font of the design at a size in layout points and a weight.
+    static QFont font(FontDesign design, qreal size, QFont::Weight weight = QFont::Normal);
+    // The size in layout points that a font made by font() was asked for.
+    static qreal layoutSize(const QFont& font);
+
+    // The symbol font's file, empty when it is not installed.
+    static QString symbolFontFile();
+};

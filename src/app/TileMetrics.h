@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+enum class StockChartStyle;
+
+// The fixed height of each widget kind's tile, in layout points, grown by eight points per
+// step of the widget text offset (the same offset, override included, as the fonts).
+class TileMetrics {
+public:
+    TileMetrics() = delete;
+
+    // By the kind's stored key ("crypto"); any key not listed has the common 256.
+    static qreal height(const QString& kindKey);
+    // The markets tile for a number of quotes drawn in a chart style.
+    static qreal stocksHeight(int count, StockChartStyle style);
+    // The quick-links tile for a number of links (two per row).
+    static qreal linksHeight(int count);
+};

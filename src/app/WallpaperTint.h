@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+class QImage;
+
+// The average colour of the desktop picture, which the wallpaper theme blends into the
+// surface tokens. Computed once per process on first use; a later change of the picture
+// does not change it.
+class WallpaperTint {
+public:
+    WallpaperTint() = delete;
+
+    // Nothing when there is no screen, no desktop picture or no readable pixel.
+    static std::optional<QColor> color();
+
+    // The mean of the image drawn into four by four pixels; nothing for an empty image.
+    static std::optional<QColor> averageColor(const QImage& image);
+    static std::optional<QColor> averageColorOfFile(const QString& path);
+
+    // Forgets the computed tint, so that the next use reads the desktop picture again.
+    static void resetForTesting();
+};
