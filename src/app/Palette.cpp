@@ -340,37 +340,38 @@ PaletteToken Palette::accentToken(const QString& kindKey)
 {
     static const auto byKind = [] {
         using T = PaletteToken;
-        const std::pair<T, std::initializer_list<const char*>> groups[] = {
-            {T::moon, {"moon", "almanac"}},
-            {T::horoscope, {"horoscope"}},
-            {T::tarot, {"tarot"}},
-            {T::air, {"air", "overhead", "network", "geoIP"}},
-            {T::system, {"calendar", "system", "links", "web"}},
-            {T::news, {"news", "clock", "newsTicker"}},
-            {T::markets, {"stocks"}},
-            {T::crypto, {"crypto"}},
-            {T::currency, {"currency"}},
-            {T::pulse, {"pulse"}},
-            {T::music, {"nowPlaying"}},
-            {T::spotify, {"spotifySearch"}},
-            {T::plaxa, {"yearPlaxa"}},
-            {T::launch, {"nextLaunch", "animalOfDay", "earth"}},
-            {T::art, {"art", "onThisDay"}},
-            {T::up, {"aurora"}},
-            {T::wordOfDay, {"wordOfDay"}},
-            {T::fortune, {"fortuneCookie"}},
-            {T::timer, {"timer"}},
-            {T::tasks, {"tasks"}},
-            {T::eightBall, {"magicEightBall"}},
-            {T::calculator, {"calculator"}},
-            {T::seismic, {"seismicPulse"}},
-            {T::brenit, {"brenit", "brenitCounters", "brenitIntel", "brenitTimeline"}},
-            {T::tamsholt, {"tamsholt"}},
+        // Kinds by their stored keys, separated by spaces.
+        const std::pair<T, const char*> groups[] = {
+            {T::moon, "moon almanac"},
+            {T::horoscope, "horoscope"},
+            {T::tarot, "tarot"},
+            {T::air, "air overhead network geoIP"},
+            {T::system, "calendar system links web"},
+            {T::news, "news clock newsTicker"},
+            {T::markets, "stocks"},
+            {T::crypto, "crypto"},
+            {T::currency, "currency"},
+            {T::pulse, "pulse"},
+            {T::music, "nowPlaying"},
+            {T::spotify, "spotifySearch"},
+            {T::plaxa, "yearPlaxa"},
+            {T::launch, "nextLaunch animalOfDay earth"},
+            {T::art, "art onThisDay"},
+            {T::up, "aurora"},
+            {T::wordOfDay, "wordOfDay"},
+            {T::fortune, "fortuneCookie"},
+            {T::timer, "timer"},
+            {T::tasks, "tasks"},
+            {T::eightBall, "magicEightBall"},
+            {T::calculator, "calculator"},
+            {T::seismic, "seismicPulse"},
+            {T::brenit, "brenit brenitCounters brenitIntel brenitTimeline"},
+            {T::tamsholt, "tamsholt"},
         };
         QHash<QString, PaletteToken> table;
         for (const auto& [token, kinds] : groups) {
-            for (const char* kind : kinds)
-                table.insert(QString::fromLatin1(kind), token);
+            for (const QString& kind : QString::fromLatin1(kinds).split(QLatin1Char(' ')))
+                table.insert(kind, token);
         }
         return table;
     }();

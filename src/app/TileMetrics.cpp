@@ -23,29 +23,28 @@ qreal TileMetrics::height(const QString& kindKey)
     if (kindKey == QLatin1String("links"))
         return linksHeight(6);
     static const auto bases = [] {
-        const std::pair<int, std::initializer_list<const char*>> groups[] = {
-            {180, {"custom"}},
-            {236, {"clock", "nowPlaying"}},
-            {248, {"yearPlaxa"}},
-            {250, {"brenitIntel"}},
-            {280, {"almanac"}},
-            {320, {"web", "timer", "tasks", "brenitTimeline"}},
-            {328, {"weather", "news", "art", "earth"}},
-            {336, {"animalOfDay"}},
-            {344, {"nextLaunch", "onThisDay"}},
-            {360,
-             {"horoscope", "tarot", "currency", "spotifySearch", "temperatureMap", "template",
-              "magicEightBall"}},
-            {380, {"wordOfDay", "fortuneCookie"}},
-            {420, {"system", "calculator"}},
-            {430, {"radar", "seismicPulse"}},
-            {440, {"pulse", "newsTicker", "geoIP"}},
-            {474, {"crypto"}},
+        // Kinds by their stored keys, separated by spaces.
+        const std::pair<int, const char*> groups[] = {
+            {180, "custom"},
+            {236, "clock nowPlaying"},
+            {248, "yearPlaxa"},
+            {250, "brenitIntel"},
+            {280, "almanac"},
+            {320, "web timer tasks brenitTimeline"},
+            {328, "weather news art earth"},
+            {336, "animalOfDay"},
+            {344, "nextLaunch onThisDay"},
+            {360, "horoscope tarot currency spotifySearch temperatureMap template magicEightBall"},
+            {380, "wordOfDay fortuneCookie"},
+            {420, "system calculator"},
+            {430, "radar seismicPulse"},
+            {440, "pulse newsTicker geoIP"},
+            {474, "crypto"},
         };
         QHash<QString, int> table;
         for (const auto& [base, kinds] : groups) {
-            for (const char* kind : kinds)
-                table.insert(QString::fromLatin1(kind), base);
+            for (const QString& kind : QString::fromLatin1(kinds).split(QLatin1Char(' ')))
+                table.insert(kind, base);
         }
         return table;
     }();
