@@ -1,7 +1,9 @@
 #include "AppDelegate.h"
 
 #include "app/Appearance.h"
+#include "app/Fonts.h"
 #include "app/MainWindow.h"
+#include "app/Palette.h"
 #include "app/core/AppPaths.h"
 #include "app/core/AppPreferences.h"
 #include "app/core/AppTheme.h"
@@ -41,6 +43,9 @@ void AppDelegate::applicationDidFinishLaunching()
     // Every later change of the stored theme is applied at once, too.
     AppTheme::setAppearanceApplier(&Appearance::apply);
     Appearance::apply(AppTheme::current());
+    // Colour tokens resolve against the application's effective light or dark look.
+    Palette::setDarkProvider(&Appearance::isDark);
+    Fonts::registerFamilies();
     startUpdaterIfConfigured();
     buildMenu();
 

@@ -34,8 +34,8 @@ std::optional<QString> DesktopPicture::path()
 {
     if (const auto& provider = installedProvider())
         return provider();
-    const bool plasmaFirst =
-        qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("KDE"), Qt::CaseInsensitive);
+    const bool plasmaFirst = qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+                                 .contains(QLatin1String("KDE"), Qt::CaseInsensitive);
     if (plasmaFirst) {
         if (auto picture = fromPlasma())
             return picture;
@@ -92,7 +92,8 @@ std::optional<QString> DesktopPicture::parseGSettingsValue(const QString& output
 {
     QString value = output.trimmed();
     // gsettings prints strings in GVariant text form: 'file:///…'.
-    if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) &&
+        value.endsWith(QLatin1Char('\'')))
         value = value.mid(1, value.size() - 2);
     return localPath(value);
 }
@@ -124,10 +125,10 @@ std::optional<QString> DesktopPicture::imageFile(const QString& fileOrFolder)
         return std::nullopt;
     // A wallpaper package keeps its renditions under contents/images; any one serves for a tint.
     const QDir images(info.absoluteFilePath() + QStringLiteral("/contents/images"));
-    const auto files = images.entryInfoList(
-        {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
-         QStringLiteral("*.webp"), QStringLiteral("*.svg")},
-        QDir::Files, QDir::Name);
+    const auto files = images.entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.jpg"),
+                                             QStringLiteral("*.jpeg"), QStringLiteral("*.webp"),
+                                             QStringLiteral("*.svg")},
+                                            QDir::Files, QDir::Name);
     if (files.isEmpty())
         return std::nullopt;
     return files.first().absoluteFilePath();

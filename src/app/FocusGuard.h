@@ -18,8 +18,8 @@ public:
 
     // What the guard asks of the window system; tests install their own.
     struct Workspace {
-        std::function<QWindow*()> activeWindow;   // our active window, null when none is
-        std::function<void(QWindow*)> activate;   // brings our window back to the front
+        std::function<QWindow*()> activeWindow; // our active window, null when none is
+        std::function<void(QWindow*)> activate; // brings our window back to the front
     };
     static void setWorkspace(Workspace workspace); // empty members: the application's own
 

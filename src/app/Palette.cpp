@@ -16,9 +16,18 @@ struct Rgba {
     QColor color() const { return QColor::fromRgbF(r, g, b, a); }
 };
 
-constexpr Rgba black(float alpha) { return {0, 0, 0, alpha}; }
-constexpr Rgba white(float alpha) { return {1, 1, 1, alpha}; }
-constexpr Rgba rgb(float r, float g, float b) { return {r, g, b, 1}; }
+constexpr Rgba black(float alpha)
+{
+    return {0, 0, 0, alpha};
+}
+constexpr Rgba white(float alpha)
+{
+    return {1, 1, 1, alpha};
+}
+constexpr Rgba rgb(float r, float g, float b)
+{
+    return {r, g, b, 1};
+}
 
 // A token's value by appearance and surface.
 struct Provider {
@@ -26,7 +35,10 @@ struct Provider {
 };
 
 // Accents do not depend on the surface.
-constexpr Provider accent(Rgba light, Rgba dark) { return {light, light, dark, dark}; }
+constexpr Provider accent(Rgba light, Rgba dark)
+{
+    return {light, light, dark, dark};
+}
 
 // In the order of PaletteToken.
 constexpr std::array<Provider, Palette::tokenCount> providers{{
@@ -64,37 +76,37 @@ constexpr std::array<Provider, Palette::tokenCount> providers{{
     {black(0.58f), black(0.58f), white(0.62f), white(0.62f)},
     {black(0.44f), black(0.44f), white(0.45f), white(0.45f)},
     // Accents.
-    accent(rgb(0.1f, 0.38f, 0.82f), rgb(0.43f, 0.68f, 1.0f)),    // weather
-    accent(rgb(0.02f, 0.52f, 0.34f), rgb(0.36f, 0.87f, 0.62f)),  // markets
-    accent(rgb(0.74f, 0.32f, 0.05f), rgb(1.0f, 0.63f, 0.35f)),   // news
-    accent(rgb(0.33f, 0.26f, 0.72f), rgb(0.7f, 0.6f, 1.0f)),     // system
-    accent(rgb(0.76f, 0.27f, 0.1f), rgb(1.0f, 0.48f, 0.28f)),    // pulse
-    accent(rgb(0.03f, 0.52f, 0.3f), rgb(0.38f, 0.89f, 0.62f)),   // up
-    accent(rgb(0.74f, 0.15f, 0.22f), rgb(1.0f, 0.44f, 0.46f)),   // down
-    accent(rgb(0.66f, 0.4f, 0.0f), rgb(1.0f, 0.72f, 0.34f)),     // warning
-    accent(rgb(0.62f, 0.45f, 0.08f), rgb(0.93f, 0.8f, 0.52f)),   // moon
-    accent(rgb(0.99f, 0.96f, 0.86f), rgb(0.95f, 0.93f, 0.84f)),  // moonLit
-    accent(rgb(0.66f, 0.67f, 0.72f), rgb(0.09f, 0.1f, 0.14f)),   // moonShadow
-    accent(rgb(0.0f, 0.5f, 0.5f), rgb(0.34f, 0.83f, 0.8f)),      // air
-    accent(rgb(0.8f, 0.46f, 0.0f), rgb(1.0f, 0.72f, 0.25f)),     // crypto
-    accent(rgb(0.0f, 0.48f, 0.39f), rgb(0.38f, 0.86f, 0.7f)),    // currency
-    accent(rgb(0.35f, 0.27f, 0.78f), rgb(0.62f, 0.56f, 1.0f)),   // eightBall
-    accent(rgb(0.74f, 0.3f, 0.15f), rgb(0.95f, 0.58f, 0.42f)),   // calculator
-    accent(rgb(0.4f, 0.28f, 0.86f), rgb(0.67f, 0.55f, 1.0f)),    // kiosk
-    accent(rgb(0.8f, 0.3f, 0.1f), rgb(1.0f, 0.5f, 0.32f)),       // seismic
-    accent(rgb(0.68f, 0.42f, 0.0f), rgb(1.0f, 0.8f, 0.44f)),     // horoscope
-    accent(rgb(0.42f, 0.27f, 0.72f), rgb(0.78f, 0.65f, 1.0f)),   // tarot
-    accent(rgb(0.68f, 0.08f, 0.42f), rgb(1.0f, 0.48f, 0.78f)),   // music
-    accent(rgb(0.02f, 0.55f, 0.28f), rgb(0.18f, 0.84f, 0.44f)),  // spotify
-    accent(rgb(0.78f, 0.3f, 0.1f), rgb(1.0f, 0.62f, 0.42f)),     // plaxa
-    accent(rgb(0.16f, 0.36f, 0.78f), rgb(0.6f, 0.78f, 1.0f)),    // launch
-    accent(rgb(0.6f, 0.1f, 0.6f), rgb(0.9f, 0.45f, 0.9f)),       // brenit
-    accent(rgb(0.15f, 0.35f, 0.7f), rgb(0.5f, 0.7f, 1.0f)),      // tamsholt
-    accent(rgb(0.72f, 0.34f, 0.08f), rgb(1.0f, 0.76f, 0.58f)),   // art
-    accent(rgb(0.58f, 0.36f, 0.04f), rgb(0.95f, 0.74f, 0.4f)),   // wordOfDay
-    accent(rgb(0.66f, 0.25f, 0.08f), rgb(0.98f, 0.72f, 0.42f)),  // fortune
-    accent(rgb(0.8f, 0.24f, 0.08f), rgb(1.0f, 0.58f, 0.34f)),    // timer
-    accent(rgb(0.02f, 0.5f, 0.38f), rgb(0.42f, 0.9f, 0.72f)),    // tasks
+    accent(rgb(0.1f, 0.38f, 0.82f), rgb(0.43f, 0.68f, 1.0f)),   // weather
+    accent(rgb(0.02f, 0.52f, 0.34f), rgb(0.36f, 0.87f, 0.62f)), // markets
+    accent(rgb(0.74f, 0.32f, 0.05f), rgb(1.0f, 0.63f, 0.35f)),  // news
+    accent(rgb(0.33f, 0.26f, 0.72f), rgb(0.7f, 0.6f, 1.0f)),    // system
+    accent(rgb(0.76f, 0.27f, 0.1f), rgb(1.0f, 0.48f, 0.28f)),   // pulse
+    accent(rgb(0.03f, 0.52f, 0.3f), rgb(0.38f, 0.89f, 0.62f)),  // up
+    accent(rgb(0.74f, 0.15f, 0.22f), rgb(1.0f, 0.44f, 0.46f)),  // down
+    accent(rgb(0.66f, 0.4f, 0.0f), rgb(1.0f, 0.72f, 0.34f)),    // warning
+    accent(rgb(0.62f, 0.45f, 0.08f), rgb(0.93f, 0.8f, 0.52f)),  // moon
+    accent(rgb(0.99f, 0.96f, 0.86f), rgb(0.95f, 0.93f, 0.84f)), // moonLit
+    accent(rgb(0.66f, 0.67f, 0.72f), rgb(0.09f, 0.1f, 0.14f)),  // moonShadow
+    accent(rgb(0.0f, 0.5f, 0.5f), rgb(0.34f, 0.83f, 0.8f)),     // air
+    accent(rgb(0.8f, 0.46f, 0.0f), rgb(1.0f, 0.72f, 0.25f)),    // crypto
+    accent(rgb(0.0f, 0.48f, 0.39f), rgb(0.38f, 0.86f, 0.7f)),   // currency
+    accent(rgb(0.35f, 0.27f, 0.78f), rgb(0.62f, 0.56f, 1.0f)),  // eightBall
+    accent(rgb(0.74f, 0.3f, 0.15f), rgb(0.95f, 0.58f, 0.42f)),  // calculator
+    accent(rgb(0.4f, 0.28f, 0.86f), rgb(0.67f, 0.55f, 1.0f)),   // kiosk
+    accent(rgb(0.8f, 0.3f, 0.1f), rgb(1.0f, 0.5f, 0.32f)),      // seismic
+    accent(rgb(0.68f, 0.42f, 0.0f), rgb(1.0f, 0.8f, 0.44f)),    // horoscope
+    accent(rgb(0.42f, 0.27f, 0.72f), rgb(0.78f, 0.65f, 1.0f)),  // tarot
+    accent(rgb(0.68f, 0.08f, 0.42f), rgb(1.0f, 0.48f, 0.78f)),  // music
+    accent(rgb(0.02f, 0.55f, 0.28f), rgb(0.18f, 0.84f, 0.44f)), // spotify
+    accent(rgb(0.78f, 0.3f, 0.1f), rgb(1.0f, 0.62f, 0.42f)),    // plaxa
+    accent(rgb(0.16f, 0.36f, 0.78f), rgb(0.6f, 0.78f, 1.0f)),   // launch
+    accent(rgb(0.6f, 0.1f, 0.6f), rgb(0.9f, 0.45f, 0.9f)),      // brenit
+    accent(rgb(0.15f, 0.35f, 0.7f), rgb(0.5f, 0.7f, 1.0f)),     // tamsholt
+    accent(rgb(0.72f, 0.34f, 0.08f), rgb(1.0f, 0.76f, 0.58f)),  // art
+    accent(rgb(0.58f, 0.36f, 0.04f), rgb(0.95f, 0.74f, 0.4f)),  // wordOfDay
+    accent(rgb(0.66f, 0.25f, 0.08f), rgb(0.98f, 0.72f, 0.42f)), // fortune
+    accent(rgb(0.8f, 0.24f, 0.08f), rgb(1.0f, 0.58f, 0.34f)),   // timer
+    accent(rgb(0.02f, 0.5f, 0.38f), rgb(0.42f, 0.9f, 0.72f)),   // tasks
 }};
 
 constexpr std::size_t neutralCount = 23;
@@ -240,8 +252,8 @@ QString PaletteColor::name() const
 
 QColor PaletteColor::resolve(bool dark) const
 {
-    const SurfaceTheme surface = m_theme == ThemeChoice::paper ? SurfaceTheme::paper
-                                                               : SurfaceTheme::slate;
+    const SurfaceTheme surface =
+        m_theme == ThemeChoice::paper ? SurfaceTheme::paper : SurfaceTheme::slate;
     const QColor base = Palette::base(m_token, dark, surface);
     if (!Palette::isNeutral(m_token) || !m_theme.modifiesNeutrals())
         return base;

@@ -131,7 +131,10 @@ public:
 
     // One function per token, resolved now: Palette::tileFill().
 #define VANTOBEL_PALETTE_ACCESSOR(name)                                                            \
-    static QColor name() { return color(PaletteToken::name); }
+    static QColor name()                                                                           \
+    {                                                                                              \
+        return color(PaletteToken::name);                                                          \
+    }
     VANTOBEL_PALETTE_NEUTRAL_TOKENS(VANTOBEL_PALETTE_ACCESSOR)
     VANTOBEL_PALETTE_ACCENT_TOKENS(VANTOBEL_PALETTE_ACCESSOR)
 #undef VANTOBEL_PALETTE_ACCESSOR

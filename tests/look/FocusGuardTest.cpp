@@ -1,5 +1,5 @@
-#include "app/AnimationVisibilityMonitor.h"
 #include "app/FocusGuard.h"
+#include "app/AnimationVisibilityMonitor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -131,11 +131,12 @@ TEST(AnimationVisibilityMonitor, ReportsHiddenAndVisibleOfAnOffscreenWidget)
     auto* view = new QWidget(&window);
     view->setGeometry(10, 10, 50, 50);
     window.show();
-    ASSERT_TRUE(waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
 
     std::vector<bool> reports;
-    AnimationVisibilityMonitor monitor(view, [&](bool visible) { reports.push_back(visible); },
-                                       20ms);
+    AnimationVisibilityMonitor monitor(
+        view, [&](bool visible) { reports.push_back(visible); }, 20ms);
     ASSERT_EQ(reports, std::vector<bool>{true}); // the first check reports at once
     runFor(100);
     EXPECT_EQ(reports.size(), 1u); // no repeats while nothing changes
@@ -184,7 +185,8 @@ TEST(AnimationVisibilityMonitor, ViewGoneMeansNoReports)
     auto* view = new QWidget(&window);
     window.show();
     int reports = 0;
-    AnimationVisibilityMonitor monitor(view, [&](bool) { ++reports; }, 10ms);
+    AnimationVisibilityMonitor monitor(
+        view, [&](bool) { ++reports; }, 10ms);
     EXPECT_EQ(reports, 1);
     delete view;
     runFor(60);

@@ -1,6 +1,6 @@
+#include "app/Palette.h"
 #include "app/DesktopPicture.h"
 #include "app/HairlineView.h"
-#include "app/Palette.h"
 #include "app/WallpaperTint.h"
 #include "app/core/AppTheme.h"
 
@@ -129,7 +129,6 @@ const char* const accentForKindTable = R"(
 | weather | weather, custom, temperatureMap, radar, template (and any other kind) |
 )";
 
-
 std::vector<QStringList> rows(const char* table)
 {
     std::vector<QStringList> result;
@@ -204,8 +203,8 @@ std::map<PaletteToken, std::array<QColor, 4>> baseTable()
     std::map<PaletteToken, std::array<QColor, 4>> table;
     for (const char* t : {neutralTable, backgroundTable}) {
         for (const QStringList& row : rows(t)) {
-            table[tokenNamed(row[0])] = {parseCell(row[1]), parseCell(row[2]),
-                                         parseCell(row[3]), parseCell(row[4])};
+            table[tokenNamed(row[0])] = {parseCell(row[1]), parseCell(row[2]), parseCell(row[3]),
+                                         parseCell(row[4])};
         }
     }
     for (const QStringList& row : rows(accentTable)) {
@@ -282,8 +281,8 @@ TEST_F(PaletteTest, EveryThemeInLightAndDark)
 {
     const auto table = baseTable();
     const auto liquid = liquidValues();
-    for (const ThemeChoice theme : {ThemeChoice::graphite, ThemeChoice::glacier,
-                                    ThemeChoice::ember, ThemeChoice::liquid}) {
+    for (const ThemeChoice theme :
+         {ThemeChoice::graphite, ThemeChoice::glacier, ThemeChoice::ember, ThemeChoice::liquid}) {
         for (const auto& [token, values] : table) {
             for (const bool dark : {false, true}) {
                 const QColor base = slateBase(values, dark);
@@ -295,8 +294,8 @@ TEST_F(PaletteTest, EveryThemeInLightAndDark)
                 }
                 switch (theme) {
                 case ThemeChoice::graphite: {
-                    const float l = 0.2126f * base.redF() + 0.7152f * base.greenF() +
-                                    0.0722f * base.blueF();
+                    const float l =
+                        0.2126f * base.redF() + 0.7152f * base.greenF() + 0.0722f * base.blueF();
                     expectColor(actual, QColor::fromRgbF(l, l, l, base.alphaF()), what);
                     break;
                 }
@@ -317,8 +316,7 @@ TEST_F(PaletteTest, EveryThemeInLightAndDark)
                 }
                 case ThemeChoice::liquid: {
                     const auto it = liquid.find(token);
-                    expectColor(actual, it == liquid.end() ? base : it->second[dark ? 1 : 0],
-                                what);
+                    expectColor(actual, it == liquid.end() ? base : it->second[dark ? 1 : 0], what);
                     break;
                 }
                 default:
@@ -376,22 +374,35 @@ TEST_F(PaletteTest, WallpaperBlendsSurfacesTowardThePicture)
     ASSERT_TRUE(tint.has_value());
     expectColor(*tint, QColor::fromRgbF(0.5f, 0, 0.5f), "tint");
 
-    const std::vector<QString> surfaces = {
-        "bgTop",        "bgBottom",          "window",           "tileFill",
-        "tileStroke",   "hairline",          "controlFill",      "controlFillHover",
-        "controlStroke", "overlayButtonFill", "overlayButtonFillHover", "overlayButtonStroke",
-        "rowHover",     "track",             "skeleton",         "inputFill",
-        "linkFill",     "linkFillHover",     "linkStroke"};
+    const std::vector<QString> surfaces = {"bgTop",
+                                           "bgBottom",
+                                           "window",
+                                           "tileFill",
+                                           "tileStroke",
+                                           "hairline",
+                                           "controlFill",
+                                           "controlFillHover",
+                                           "controlStroke",
+                                           "overlayButtonFill",
+                                           "overlayButtonFillHover",
+                                           "overlayButtonStroke",
+                                           "rowHover",
+                                           "track",
+                                           "skeleton",
+                                           "inputFill",
+                                           "linkFill",
+                                           "linkFillHover",
+                                           "linkStroke"};
     for (const auto& [token, values] : baseTable()) {
         const bool surface =
             std::find(surfaces.begin(), surfaces.end(), Palette::name(token)) != surfaces.end();
         for (const bool dark : {false, true}) {
             const QColor base = slateBase(values, dark);
             const float t = surface ? (dark ? 0.22f : 0.14f) : 0.0f;
-            const QColor expected = QColor::fromRgbF(
-                base.redF() * (1 - t) + tint->redF() * t,
-                base.greenF() * (1 - t) + tint->greenF() * t,
-                base.blueF() * (1 - t) + tint->blueF() * t, base.alphaF());
+            const QColor expected =
+                QColor::fromRgbF(base.redF() * (1 - t) + tint->redF() * t,
+                                 base.greenF() * (1 - t) + tint->greenF() * t,
+                                 base.blueF() * (1 - t) + tint->blueF() * t, base.alphaF());
             expectColor(Palette::color(token, dark, ThemeChoice::wallpaper), expected,
                         label(token, ThemeChoice::wallpaper, dark));
         }
@@ -439,15 +450,15 @@ TEST_F(PaletteTest, NamedAccessorsFollowTheStoredThemeAndAppearance)
 TEST_F(PaletteTest, AccentOfEveryKind)
 {
     const QStringList allKinds = {
-        "weather",       "moon",          "horoscope",     "tarot",        "air",
-        "calendar",      "news",          "stocks",        "crypto",       "currency",
-        "system",        "clock",         "pulse",         "links",        "custom",
-        "web",           "nowPlaying",    "spotifySearch", "yearPlaxa",    "nextLaunch",
-        "art",           "animalOfDay",   "overhead",      "earth",        "aurora",
-        "network",       "almanac",       "onThisDay",     "temperatureMap", "wordOfDay",
-        "newsTicker",    "fortuneCookie", "timer",         "tasks",        "geoIP",
-        "radar",         "template",      "magicEightBall", "calculator",  "seismicPulse",
-        "brenit",        "brenitCounters", "brenitIntel",  "brenitTimeline", "tamsholt"};
+        "weather",    "moon",           "horoscope",      "tarot",          "air",
+        "calendar",   "news",           "stocks",         "crypto",         "currency",
+        "system",     "clock",          "pulse",          "links",          "custom",
+        "web",        "nowPlaying",     "spotifySearch",  "yearPlaxa",      "nextLaunch",
+        "art",        "animalOfDay",    "overhead",       "earth",          "aurora",
+        "network",    "almanac",        "onThisDay",      "temperatureMap", "wordOfDay",
+        "newsTicker", "fortuneCookie",  "timer",          "tasks",          "geoIP",
+        "radar",      "template",       "magicEightBall", "calculator",     "seismicPulse",
+        "brenit",     "brenitCounters", "brenitIntel",    "brenitTimeline", "tamsholt"};
     ASSERT_EQ(allKinds.size(), 45);
     QStringList listed;
     for (const QStringList& row : rows(accentForKindTable)) {
@@ -534,11 +545,11 @@ TEST(DesktopPicture, ReadsTheDesktopSettings)
     EXPECT_FALSE(
         DesktopPicture::parseGSettingsValue(QStringLiteral("'https://example.org/a.jpg'")));
 
-    const QString plasma = QStringLiteral(
-        "[Containments][1]\nactivityId=abc\n\n"
-        "[Containments][1][Wallpaper][org.kde.color][General]\nColor=1,2,3\n\n"
-        "[Containments][1][Wallpaper][org.kde.image][General]\n"
-        "Image=file:///usr/share/wallpapers/Next/\nSlidePaths=/x\n");
+    const QString plasma =
+        QStringLiteral("[Containments][1]\nactivityId=abc\n\n"
+                       "[Containments][1][Wallpaper][org.kde.color][General]\nColor=1,2,3\n\n"
+                       "[Containments][1][Wallpaper][org.kde.image][General]\n"
+                       "Image=file:///usr/share/wallpapers/Next/\nSlidePaths=/x\n");
     EXPECT_EQ(DesktopPicture::parsePlasmaConfig(plasma),
               QStringLiteral("/usr/share/wallpapers/Next/"));
     EXPECT_FALSE(DesktopPicture::parsePlasmaConfig(QStringLiteral("[General]\nImage=/a.png\n")));
@@ -549,7 +560,6 @@ TEST(DesktopPicture, ReadsTheDesktopSettings)
     QFile image(dir.filePath(QStringLiteral("Next/contents/images/1920x1080.png")));
     ASSERT_TRUE(image.open(QIODevice::WriteOnly));
     image.close();
-    EXPECT_EQ(DesktopPicture::imageFile(dir.filePath(QStringLiteral("Next"))),
-              image.fileName());
+    EXPECT_EQ(DesktopPicture::imageFile(dir.filePath(QStringLiteral("Next"))), image.fileName());
     EXPECT_FALSE(DesktopPicture::imageFile(dir.filePath(QStringLiteral("missing"))));
 }

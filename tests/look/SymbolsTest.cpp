@@ -1,5 +1,5 @@
-#include "app/SymbolView.h"
 #include "app/Symbols.h"
+#include "app/SymbolView.h"
 #include "app/core/WeatherCode.h"
 
 #include <QCoreApplication>
@@ -49,27 +49,65 @@ TEST(Symbols, NamesTheInterfaceUsesAreKnown)
     for (const int code : {0, 1, 2, 3, 45, 51, 61, 71, 80, 85, 95, 100})
         used.append(WeatherCode::symbol(code));
     // The kinds' icons, the tile buttons and the fallbacks other views rely on.
-    used << "cloud.sun.fill" << "moon.stars.fill" << "sparkles" << "sparkles.rectangle.stack.fill"
-         << "aqi.medium" << "calendar" << "newspaper.fill" << "chart.line.uptrend.xyaxis"
-         << "bitcoinsign.circle.fill" << "dollarsign.circle.fill" << "desktopcomputer"
-         << "clock.fill" << "flame.fill" << "link" << "curlybraces" << "safari" << "music.note"
-         << "magnifyingglass" << "square.grid.3x3.fill" << "rocket.fill" << "paintpalette.fill"
-         << "pawprint.fill" << "airplane" << "globe.americas.fill" << "network"
-         << "sun.horizon.fill" << "clock.arrow.circlepath" << "thermometer.sun.fill"
-         << "book.closed.fill" << "dot.radiowaves.left.and.right" << "wand.and.stars" << "timer"
-         << "checklist" << "mappin.and.ellipse" << "square.grid.2x2" << "8.circle.fill"
-         << "plus.forwardslash.minus" << "waveform.path.ecg" << "shield.fill" << "chart.bar.fill"
-         << "brain.head.profile" << "chart.xyaxis.line" << "desktopcomputer.and.arrow.down"
-         << "xmark" << "gearshape.fill" << "arrow.up" << "arrow.down" << "arrow.clockwise"
-         << "exclamationmark.triangle.fill" << "photo" << "location.fill";
+    used << "cloud.sun.fill"
+         << "moon.stars.fill"
+         << "sparkles"
+         << "sparkles.rectangle.stack.fill"
+         << "aqi.medium"
+         << "calendar"
+         << "newspaper.fill"
+         << "chart.line.uptrend.xyaxis"
+         << "bitcoinsign.circle.fill"
+         << "dollarsign.circle.fill"
+         << "desktopcomputer"
+         << "clock.fill"
+         << "flame.fill"
+         << "link"
+         << "curlybraces"
+         << "safari"
+         << "music.note"
+         << "magnifyingglass"
+         << "square.grid.3x3.fill"
+         << "rocket.fill"
+         << "paintpalette.fill"
+         << "pawprint.fill"
+         << "airplane"
+         << "globe.americas.fill"
+         << "network"
+         << "sun.horizon.fill"
+         << "clock.arrow.circlepath"
+         << "thermometer.sun.fill"
+         << "book.closed.fill"
+         << "dot.radiowaves.left.and.right"
+         << "wand.and.stars"
+         << "timer"
+         << "checklist"
+         << "mappin.and.ellipse"
+         << "square.grid.2x2"
+         << "8.circle.fill"
+         << "plus.forwardslash.minus"
+         << "waveform.path.ecg"
+         << "shield.fill"
+         << "chart.bar.fill"
+         << "brain.head.profile"
+         << "chart.xyaxis.line"
+         << "desktopcomputer.and.arrow.down"
+         << "xmark"
+         << "gearshape.fill"
+         << "arrow.up"
+         << "arrow.down"
+         << "arrow.clockwise"
+         << "exclamationmark.triangle.fill"
+         << "photo"
+         << "location.fill";
     for (const QString& name : used)
         EXPECT_TRUE(Symbols::isKnown(name)) << name.toStdString();
 }
 
 TEST(Symbols, UnknownNameDrawsNothing)
 {
-    for (const QString& name : {QStringLiteral("no.such.symbol"), QStringLiteral(""),
-                                QStringLiteral("Sun.Max.Fill")}) {
+    for (const QString& name :
+         {QStringLiteral("no.such.symbol"), QStringLiteral(""), QStringLiteral("Sun.Max.Fill")}) {
         EXPECT_FALSE(Symbols::isKnown(name));
         EXPECT_TRUE(Symbols::image(name, 16, QFont::Normal, Qt::black).isNull());
         QImage canvas(20, 20, QImage::Format_ARGB32);

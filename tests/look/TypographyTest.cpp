@@ -1,6 +1,6 @@
+#include "app/Typography.h"
 #include "app/Fonts.h"
 #include "app/TileMetrics.h"
-#include "app/Typography.h"
 #include "app/core/FontPreset.h"
 #include "app/core/PreferenceKeys.h"
 #include "app/core/UserDefaults.h"
@@ -41,12 +41,9 @@ TEST_F(LookTest, FontPresetReadsOnlyExactRawValues)
         QString stored;
         FontPreset expected;
     } cases[] = {
-        {"editorial", FontPreset::editorial},
-        {"technical", FontPreset::technical},
-        {"classic", FontPreset::classic},
-        {"Classic", FontPreset::classic},
-        {"Technical", FontPreset::classic},
-        {"", FontPreset::classic},
+        {"editorial", FontPreset::editorial}, {"technical", FontPreset::technical},
+        {"classic", FontPreset::classic},     {"Classic", FontPreset::classic},
+        {"Technical", FontPreset::classic},   {"", FontPreset::classic},
     };
     for (const auto& c : cases) {
         storeFont(c.stored);
@@ -76,7 +73,7 @@ TEST_F(LookTest, FontSizesGrowWithTheOffsetAndNeverFallBelowSeven)
         {5, {}, 10, 12},  // clamped to 2
         {-1, {}, 10, 10}, // clamped to 0
         {1, {}, 12.5, 13.5},
-        {2, 0, 10, 10},   // the override wins over the stored offset
+        {2, 0, 10, 10}, // the override wins over the stored offset
         {0, -8, 12, 7},
     };
     for (const auto& c : cases) {
@@ -86,8 +83,7 @@ TEST_F(LookTest, FontSizesGrowWithTheOffsetAndNeverFallBelowSeven)
             storeOffset(c.stored);
         Typography::setOffsetOverride(c.override);
         SCOPED_TRACE(c.stored.toVariant().toString().toStdString() + " override " +
-                     std::to_string(c.override.value_or(-99)) + " size " +
-                     std::to_string(c.asked));
+                     std::to_string(c.override.value_or(-99)) + " size " + std::to_string(c.asked));
         EXPECT_DOUBLE_EQ(Typography::size(c.asked), c.expected);
         for (const QFont& font : {Typography::heading(c.asked, QFont::DemiBold),
                                   Typography::display(c.asked), Typography::story(c.asked)})

@@ -13,7 +13,10 @@ public:
     constexpr FontPreset(Case value) : m_value(value) {}
     constexpr operator Case() const { return m_value; }
 
-    static constexpr std::array<FontPreset, 3> allCases() { return {classic, editorial, technical}; }
+    static constexpr std::array<FontPreset, 3> allCases()
+    {
+        return {classic, editorial, technical};
+    }
     // The case whose raw value equals the text exactly (letter case matters).
     static std::optional<FontPreset> fromRawValue(const QString& raw);
     QString rawValue() const;
