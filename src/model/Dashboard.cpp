@@ -1,6 +1,6 @@
 #include "Dashboard.h"
 
-#include "app/core/UserDefaults.h"
+#include "app/core/HeaderStatusSettings.h"
 
 #include <initializer_list>
 #include <utility>
@@ -76,15 +76,7 @@ DashboardBoard DashboardBoard::kioskSample(const std::optional<Place>& homePlace
 
 DashboardBoard DashboardBoard::kioskSample()
 {
-    // The header's home place: a name and both coordinates, or none.
-    const UserDefaults defaults = UserDefaults::standard();
-    const auto name = defaults.stringValue(QStringLiteral("PlaxaHeaderPlaceName"));
-    const auto latitude = defaults.numberValue(QStringLiteral("PlaxaHeaderPlaceLatitude"));
-    const auto longitude = defaults.numberValue(QStringLiteral("PlaxaHeaderPlaceLongitude"));
-    std::optional<Place> home;
-    if (name && latitude && longitude)
-        home = Place{*name, *latitude, *longitude};
-    return kioskSample(home, defaults.boolValue(QStringLiteral("PlaxaHeaderCelsius")));
+    return kioskSample(HeaderStatusSettings::place(), HeaderStatusSettings::celsius());
 }
 
 DashboardCollection DashboardCollection::sample()
