@@ -1,10 +1,30 @@
 #pragma once
 
+#include "model/AnimalTypes.h"
+#include "model/BrenitTypes.h"
+#include "model/CalculatorTypes.h"
 #include "model/ClockConfig.h"
+#include "model/CustomConfig.h"
+#include "model/FortuneTypes.h"
+#include "model/GeoIPTypes.h"
+#include "model/HackerNewsTypes.h"
+#include "model/HoroscopeTypes.h"
 #include "model/JsonCoder.h"
 #include "model/MoonConfig.h"
+#include "model/NetworkConfig.h"
+#include "model/NewsTickerTypes.h"
 #include "model/Place.h"
+#include "model/RadarTypes.h"
+#include "model/SeismicTypes.h"
+#include "model/SystemTypes.h"
+#include "model/TamsholtTypes.h"
+#include "model/TarotTypes.h"
+#include "model/TaskListTypes.h"
+#include "model/TemperatureMapTypes.h"
+#include "model/TemplateSnapshot.h"
+#include "model/TimerTypes.h"
 #include "model/WebConfig.h"
+#include "model/WordOfDayTypes.h"
 
 #include <QString>
 #include <QUuid>
@@ -59,14 +79,34 @@ struct WidgetConfig {
     std::optional<Place> place;
     std::optional<bool> usesCelsius;
     std::optional<qint64> weatherRefreshSeconds;
-    std::optional<std::vector<QString>> symbols;
+    std::optional<std::vector<QString>> symbols; // as typed; see effectiveSymbols()
+    std::optional<CalculatorConfig> calculator;
+    std::optional<SeismicConfig> seismic;
     std::optional<std::vector<Feed>> feeds;
     std::optional<std::vector<Link>> links;
+    std::optional<CustomConfig> custom;
     std::optional<WebConfig> web;
     std::optional<MoonConfig> moon;
     std::optional<ClockConfig> clock;
+    std::optional<HoroscopeConfig> horoscope;
+    std::optional<TarotConfig> tarot;
+    std::optional<NetworkConfig> network;
     std::optional<qint64> yearPlaxaYear; // absent = the current year
     std::optional<bool> compareWithPreviousYear;
+    std::optional<TemperatureMapConfig> temperatureMap;
+    std::optional<BrenitConfig> brenit; // shared by the four fleet-security kinds
+    std::optional<TamsholtConfig> tamsholt;
+    std::optional<WordOfDayConfig> wordOfDay;
+    std::optional<NewsTickerConfig> newsTicker;
+    std::optional<HackerNewsConfig> hackerNews;
+    std::optional<FortuneCookieConfig> fortune;
+    std::optional<TimerConfig> timer;
+    std::optional<TaskListConfig> taskList;
+    std::optional<SystemConfig> system;
+    std::optional<GeoIPConfig> geoIP;
+    std::optional<RadarConfig> radar;
+    std::optional<TemplateConfig> template_; // "template" in JSON; the word is a keyword
+    std::optional<AnimalConfig> animalOfDay;
 
     // The typed symbols trimmed and upper-cased, blanks dropped, at most 12 (repeats kept);
     // AAPL, MSFT, NVDA and TSLA when none is left.
@@ -85,13 +125,33 @@ struct WidgetConfig {
         v.field("usesCelsius", usesCelsius);
         v.field("weatherRefreshSeconds", weatherRefreshSeconds);
         v.field("symbols", symbols);
+        v.field("calculator", calculator);
+        v.field("seismic", seismic);
         v.field("feeds", feeds);
         v.field("links", links);
+        v.field("custom", custom);
         v.field("web", web);
         v.field("moon", moon);
         v.field("clock", clock);
+        v.field("horoscope", horoscope);
+        v.field("tarot", tarot);
+        v.field("network", network);
         v.field("yearPlaxaYear", yearPlaxaYear);
         v.field("compareWithPreviousYear", compareWithPreviousYear);
+        v.field("temperatureMap", temperatureMap);
+        v.field("brenit", brenit);
+        v.field("tamsholt", tamsholt);
+        v.field("wordOfDay", wordOfDay);
+        v.field("newsTicker", newsTicker);
+        v.field("hackerNews", hackerNews);
+        v.field("fortune", fortune);
+        v.field("timer", timer);
+        v.field("taskList", taskList);
+        v.field("system", system);
+        v.field("geoIP", geoIP);
+        v.field("radar", radar);
+        v.field("template", template_);
+        v.field("animalOfDay", animalOfDay);
     }
     bool operator==(const WidgetConfig&) const = default;
 };

@@ -67,11 +67,84 @@ TEST(WidgetSpec, WeatherRefreshComesFromItsSettings)
     }
 }
 
+TEST(WidgetSpec, SystemCustomAndNetworkRefreshAreBounded)
+{
+    struct Case {
+        WidgetKind kind;
+        qint64 stored;
+        double expected;
+    };
+    auto configured = [](WidgetKind kind, qint64 seconds) {
+        WidgetConfig config;
+        if (kind == WidgetKind::system)
+            config.system = SystemConfig{seconds, 5};
+        else if (kind == WidgetKind::custom)
+            config.custom = CustomConfig{}, config.custom->refreshSeconds = seconds;
+        else
+            config.network = NetworkConfig{"1.1.1.1", seconds, true, true, true, true};
+        return config;
+    };
+    for (const Case& c : {Case{WidgetKind::system, 0, 5}, Case{WidgetKind::system, -3, 5},
+                          Case{WidgetKind::system, 30, 30}, Case{WidgetKind::system, 120, 60},
+                          Case{WidgetKind::custom, 10, 30}, Case{WidgetKind::custom, 600, 600},
+                          Case{WidgetKind::custom, 100000, 86400},
+                          Case{WidgetKind::network, 5, 15}, Case{WidgetKind::network, 600, 300},
+                          Case{WidgetKind::network, 45, 45}}) {
+        EXPECT_EQ(spec(c.kind, configured(c.kind, c.stored)).refreshInterval(), c.expected)
+            << c.kind.rawValue().toStdString() << " " << c.stored;
+    }
+    WidgetConfig unrelated;
+    unrelated.weatherRefreshSeconds = 1200;
+    for (const auto& [kind, fallback] : std::vector<std::pair<WidgetKind, double>>{
+             {WidgetKind::system, 15}, {WidgetKind::custom, 300}, {WidgetKind::network, 30}}) {
+        EXPECT_EQ(spec(kind).refreshInterval(), fallback);
+        EXPECT_EQ(spec(kind, unrelated).refreshInterval(), fallback);
+    }
+}
+
+TEST(WidgetSpec, DataWidgetRefreshComesFromItsDefinition)
+{
+    auto widget = [](const char* definitionID) {
+        WidgetConfig config;
+        config.template_ = TemplateConfig{QString::fromLatin1(definitionID)};
+        return spec(WidgetKind::template_, config);
+    };
+    // Nothing installed: no definition exists.
+    EXPECT_EQ(spec(WidgetKind::template_).refreshInterval(), 300);
+    EXPECT_EQ(widget("status").refreshInterval(), 300);
+
+    QStringList asked;
+    TemplateDefinitionLookup::install([&](const QString& id) {
+        asked << id;
+        using Definition = TemplateDefinitionLookup::Definition;
+        if (id == "fast")
+            return std::optional(Definition{10});
+        if (id == "slow")
+            return std::optional(Definition{90000});
+        if (id == "hourly")
+            return std::optional(Definition{3600});
+        if (id == "unsaid")
+            return std::optional(Definition{});
+        return std::optional<Definition>();
+    });
+    EXPECT_EQ(widget("").refreshInterval(), 300);
+    EXPECT_EQ(widget("missing").refreshInterval(), 300);
+    EXPECT_EQ(widget("unsaid").refreshInterval(), 300);
+    EXPECT_EQ(widget("fast").refreshInterval(), 30);
+    EXPECT_EQ(widget("slow").refreshInterval(), 86400);
+    EXPECT_EQ(widget("hourly").refreshInterval(), 3600);
+    EXPECT_EQ(widget("hourly").refreshInterval(), 3600);
+    EXPECT_EQ(asked, (QStringList{"missing", "unsaid", "fast", "slow", "hourly", "hourly"}));
+    TemplateDefinitionLookup::install({});
+}
+
 TEST(WidgetSpec, OtherKindsTakeTheirKindsInterval)
 {
     WidgetConfig config;
     config.weatherRefreshSeconds = 1200;
-    for (const WidgetKind kind : {WidgetKind::stocks, WidgetKind::clock, WidgetKind::air,
+    config.system = SystemConfig{30, 5};
+    config.brenit = BrenitConfig{"fleet.example", 60, std::nullopt}; // its own refresh is not the schedule
+    for (const WidgetKind kind : {WidgetKind::stocks, WidgetKind::brenit, WidgetKind::clock, WidgetKind::air,
                                   WidgetKind::nowPlaying, WidgetKind::art}) {
         EXPECT_EQ(spec(kind).refreshInterval(), kind.refreshInterval());
         EXPECT_EQ(spec(kind, config).refreshInterval(), kind.refreshInterval());
