@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 QJsonObject object(const QByteArray& text)
@@ -11,7 +13,7 @@ QJsonObject object(const QByteArray& text)
     return json::parseBytes(text).toObject();
 }
 
-[[maybe_unused]] QByteArray fixture(const char* name)
+QByteArray fixture(const char* name)
 {
     QFile file(QStringLiteral(VANTOBEL_FIXTURES_DIR "/dashboard/") + QLatin1String(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
@@ -40,6 +42,103 @@ QJsonObject gridBoard(const QJsonValue& widget)
 
 const QJsonObject clockWidget{
     {"id", "99999999-8888-4777-8666-555555555555"}, {"kind", "clock"}, {"span", 4}};
+
+// Every slot of the widget settings, as stored.
+const char* const slotNames[] = {
+    "place",          "usesCelsius", "weatherRefreshSeconds",
+    "symbols",        "calculator",  "seismic",
+    "feeds",          "links",       "custom",
+    "web",            "moon",        "clock",
+    "horoscope",      "tarot",       "network",
+    "yearPlaxaYear",  "compareWithPreviousYear", "temperatureMap",
+    "brenit",         "tamsholt",    "wordOfDay",
+    "newsTicker",     "hackerNews",  "fortune",
+    "timer",          "taskList",    "system",
+    "geoIP",          "radar",       "template",
+    "animalOfDay",
+};
+
+std::vector<WidgetSpec> allWidgets(const DashboardCollection& collection)
+{
+    std::vector<WidgetSpec> out;
+    for (const auto& board : collection.boards)
+        for (const auto& section : board.layout.sections)
+            out.insert(out.end(), section.widgets.begin(), section.widgets.end());
+    return out;
+}
+
+TEST(DashboardDocument, FullFixtureRoundTrips)
+{
+    const QJsonValue stored = json::parseBytes(fixture("dashboard.json"));
+    const DashboardCollection collection = json::decode<DashboardCollection>(stored);
+    EXPECT_EQ(json::encode(collection), stored);
+    EXPECT_EQ(json::decode<DashboardCollection>(json::encode(collection)), collection);
+
+    EXPECT_EQ(collection.version, 2);
+    ASSERT_EQ(collection.boards.size(), 5u);
+    EXPECT_EQ(collection.activeBoardID, collection.boards[0].id);
+    const DashboardBoard& lobby = collection.boards[2];
+    EXPECT_EQ(lobby.kind, BoardKind::kiosk);
+    ASSERT_TRUE(lobby.kiosk);
+    EXPECT_EQ(lobby.kiosk->transition, KioskTransition::fade);
+    const auto& playlist = lobby.layout.sections[0].widgets;
+    EXPECT_EQ(lobby.kiosk->duration(playlist[0].id), 45);
+    EXPECT_EQ(lobby.kiosk->duration(playlist[1].id), 3);
+    EXPECT_EQ(lobby.kiosk->duration(playlist[2].id), 20);
+    EXPECT_EQ(collection.boards[3].kind, BoardKind::kiosk);
+    EXPECT_FALSE(collection.boards[3].kiosk);
+    EXPECT_TRUE(collection.boards[4].layout.sections.empty());
+
+    // Every slot is exercised somewhere, and reads back as a value.
+    const auto widgets = allWidgets(collection);
+    for (const char* slot : slotNames) {
+        const bool stored = std::any_of(widgets.begin(), widgets.end(), [&](const WidgetSpec& w) {
+            return w.config && json::encode(*w.config).toObject().contains(QLatin1String(slot));
+        });
+        EXPECT_TRUE(stored) << slot;
+    }
+    const auto custom = std::find_if(widgets.begin(), widgets.end(),
+                                     [](const WidgetSpec& w) { return w.kind == WidgetKind::custom; });
+    ASSERT_NE(custom, widgets.end());
+    const auto& headers = custom->config->custom->headers;
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(headers[0].name, "Authorization");
+    EXPECT_TRUE(headers[0].hasSecret);
+    EXPECT_TRUE(headers[0].value.isEmpty());
+    EXPECT_EQ(custom->config->custom->effectiveHeaders(), std::vector{headers[0]});
+}
+
+TEST(DashboardDocument, HeaderValuesNeverReachTheFile)
+{
+    // An older file: the header still holds its value and has no identifier yet.
+    QByteArray older = fixture("dashboard.json");
+    const QByteArray original =
+        R"({"id": "4EADE700-0000-4000-8000-000000000001", "name": "Authorization", "hasSecret": true})";
+    ASSERT_TRUE(older.contains(original));
+    older.replace(original, R"({"name": "Authorization", "value": "Bearer tok-8f2c41"})");
+
+    const auto first = json::decode<DashboardCollection>(json::parseBytes(older));
+    const auto second = json::decode<DashboardCollection>(json::parseBytes(older));
+    auto header = [](const DashboardCollection& c) {
+        return c.boards[1].layout.sections[0].widgets[3].config->custom->headers[0];
+    };
+    EXPECT_EQ(header(first).value, "Bearer tok-8f2c41");
+    EXPECT_TRUE(header(first).hasSecret);
+    EXPECT_FALSE(header(first).id.isNull());
+    EXPECT_NE(header(first).id, header(second).id); // fresh on every read of the old form
+
+    const QByteArray saved = DashboardDocument::fileBytes(first);
+    EXPECT_FALSE(saved.contains("tok-8f2c41"));
+    EXPECT_FALSE(saved.contains("\"value\""));
+    // From the first save on, the identifier stays.
+    const auto reread = std::get<DashboardCollection>(DashboardDocument::fromBytes(saved).content);
+    EXPECT_EQ(header(reread).id, header(first).id);
+    EXPECT_TRUE(header(reread).value.isEmpty());
+    EXPECT_TRUE(header(reread).hasSecret);
+    EXPECT_EQ(json::decode<DashboardCollection>(json::parseBytes(saved)).boards[1]
+                  .layout.sections[0].widgets[3].config->custom->headers[0].id,
+              header(first).id);
+}
 
 TEST(DashboardDocument, VersionAndBoardKindDefaults)
 {
