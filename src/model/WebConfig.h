@@ -10,7 +10,7 @@
 // An embedded web page. Every key is optional when read and always written.
 struct WebConfig {
     QString title = QStringLiteral("Web");
-    QString url;      // as typed
+    QString url;       // as typed
     double zoom = 1.0; // the tile bounds it to 0.5 ... 2
     // Below 1 turns automatic reloading off; the tile bounds other values to 30 ... 3600.
     qint64 reloadSeconds = 0;

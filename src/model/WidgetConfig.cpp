@@ -12,8 +12,8 @@ bool hasAddress(const QString& url)
 const std::vector<WidgetConfig::Feed>& WidgetConfig::defaultFeeds()
 {
     static const std::vector<Feed> feeds{
-        {QUuid(QStringLiteral("00000000-0000-0000-0000-00000000F001")),
-         QStringLiteral("BBC World"), QStringLiteral("https://feeds.bbci.co.uk/news/world/rss.xml")},
+        {QUuid(QStringLiteral("00000000-0000-0000-0000-00000000F001")), QStringLiteral("BBC World"),
+         QStringLiteral("https://feeds.bbci.co.uk/news/world/rss.xml")},
         {QUuid(QStringLiteral("00000000-0000-0000-0000-00000000F002")),
          QStringLiteral("Ars Technica"),
          QStringLiteral("https://feeds.arstechnica.com/arstechnica/index")},

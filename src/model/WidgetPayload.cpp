@@ -5,13 +5,13 @@ namespace {
 // The kind of each alternative, by position; fixed here rather than derived from anything.
 constexpr std::array<WidgetKind::Case, std::tuple_size_v<decltype(WidgetPayload::caseNames)>>
     alternativeKinds{
-        WidgetKind::news,          WidgetKind::seismicPulse,   WidgetKind::horoscope,
-        WidgetKind::tarot,         WidgetKind::system,         WidgetKind::pulse,
-        WidgetKind::custom,        WidgetKind::nowPlaying,     WidgetKind::yearPlaxa,
-        WidgetKind::animalOfDay,   WidgetKind::network,        WidgetKind::onThisDay,
-        WidgetKind::temperatureMap, WidgetKind::wordOfDay,     WidgetKind::newsTicker,
-        WidgetKind::fortuneCookie, WidgetKind::brenit,         WidgetKind::brenitCounters,
-        WidgetKind::brenitIntel,   WidgetKind::brenitTimeline, WidgetKind::tamsholt,
+        WidgetKind::news,           WidgetKind::seismicPulse,   WidgetKind::horoscope,
+        WidgetKind::tarot,          WidgetKind::system,         WidgetKind::pulse,
+        WidgetKind::custom,         WidgetKind::nowPlaying,     WidgetKind::yearPlaxa,
+        WidgetKind::animalOfDay,    WidgetKind::network,        WidgetKind::onThisDay,
+        WidgetKind::temperatureMap, WidgetKind::wordOfDay,      WidgetKind::newsTicker,
+        WidgetKind::fortuneCookie,  WidgetKind::brenit,         WidgetKind::brenitCounters,
+        WidgetKind::brenitIntel,    WidgetKind::brenitTimeline, WidgetKind::tamsholt,
         WidgetKind::template_,
     };
 

@@ -63,11 +63,11 @@ struct WidgetPayload {
 
     // Spelled like the keys of their kinds; the order is not the kinds' order.
     static constexpr std::array caseNames{
-        "news",       "seismicPulse",   "horoscope", "tarot",          "system",
-        "pulse",      "custom",         "nowPlaying", "yearPlaxa",      "animalOfDay",
-        "network",    "onThisDay",      "temperatureMap", "wordOfDay", "newsTicker",
-        "fortuneCookie", "brenit",      "brenitCounters", "brenitIntel", "brenitTimeline",
-        "tamsholt",   "template",
+        "news",          "seismicPulse", "horoscope",      "tarot",       "system",
+        "pulse",         "custom",       "nowPlaying",     "yearPlaxa",   "animalOfDay",
+        "network",       "onThisDay",    "temperatureMap", "wordOfDay",   "newsTicker",
+        "fortuneCookie", "brenit",       "brenitCounters", "brenitIntel", "brenitTimeline",
+        "tamsholt",      "template",
     };
 
     // The kind whose widgets this payload belongs to.

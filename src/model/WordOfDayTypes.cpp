@@ -1,8 +1,20 @@
 #include "WordOfDayTypes.h"
 
-qint64 wordDeckSize(WordLevel)
+qint64 wordDeckSize(WordLevel level)
 {
-    // Answers the count of the level's deck once the word decks are compiled in.
+    // The sizes of the word decks: 100, 110 and 110 words in the three beginner lists, which
+    // joined make the beginner deck, and 365 in the full deck.
+    switch (level) {
+    case WordLevel::beginner:
+        return 320;
+    case WordLevel::level101:
+        return 100;
+    case WordLevel::level102:
+    case WordLevel::level103:
+        return 110;
+    case WordLevel::advanced:
+        return 365;
+    }
     return 0;
 }
 

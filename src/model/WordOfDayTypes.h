@@ -16,8 +16,7 @@ VANTOBEL_JSON_ENUM(WordLanguage, german, french, spanish)
 enum class WordLevel { beginner, level101, level102, level103, advanced };
 VANTOBEL_JSON_ENUM(WordLevel, beginner, level101, level102, level103, advanced)
 
-// The number of words in the deck of a level; 0 while the word decks are not part of the
-// program (an offset then stays as stored).
+// The number of words in the deck of a level.
 qint64 wordDeckSize(WordLevel level);
 
 // The settings of one word-of-the-day widget. Every key may be missing; all six are written.

@@ -33,11 +33,10 @@ QJsonObject gridBoard(const QJsonValue& widget)
     return QJsonObject{
         {"id", boardID},
         {"name", "Home"},
-        {"layout",
-         QJsonObject{{"sections", QJsonArray{QJsonObject{
-                                      {"id", "AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE"},
-                                      {"title", "Top"},
-                                      {"widgets", QJsonArray{widget}}}}}}}};
+        {"layout", QJsonObject{{"sections", QJsonArray{QJsonObject{
+                                                {"id", "AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE"},
+                                                {"title", "Top"},
+                                                {"widgets", QJsonArray{widget}}}}}}}};
 }
 
 const QJsonObject clockWidget{
@@ -45,16 +44,36 @@ const QJsonObject clockWidget{
 
 // Every slot of the widget settings, as stored.
 const char* const slotNames[] = {
-    "place",          "usesCelsius", "weatherRefreshSeconds",
-    "symbols",        "calculator",  "seismic",
-    "feeds",          "links",       "custom",
-    "web",            "moon",        "clock",
-    "horoscope",      "tarot",       "network",
-    "yearPlaxaYear",  "compareWithPreviousYear", "temperatureMap",
-    "brenit",         "tamsholt",    "wordOfDay",
-    "newsTicker",     "hackerNews",  "fortune",
-    "timer",          "taskList",    "system",
-    "geoIP",          "radar",       "template",
+    "place",
+    "usesCelsius",
+    "weatherRefreshSeconds",
+    "symbols",
+    "calculator",
+    "seismic",
+    "feeds",
+    "links",
+    "custom",
+    "web",
+    "moon",
+    "clock",
+    "horoscope",
+    "tarot",
+    "network",
+    "yearPlaxaYear",
+    "compareWithPreviousYear",
+    "temperatureMap",
+    "brenit",
+    "tamsholt",
+    "wordOfDay",
+    "newsTicker",
+    "hackerNews",
+    "fortune",
+    "timer",
+    "taskList",
+    "system",
+    "geoIP",
+    "radar",
+    "template",
     "animalOfDay",
 };
 
@@ -97,8 +116,9 @@ TEST(DashboardDocument, FullFixtureRoundTrips)
         });
         EXPECT_TRUE(stored) << slot;
     }
-    const auto custom = std::find_if(widgets.begin(), widgets.end(),
-                                     [](const WidgetSpec& w) { return w.kind == WidgetKind::custom; });
+    const auto custom = std::find_if(widgets.begin(), widgets.end(), [](const WidgetSpec& w) {
+        return w.kind == WidgetKind::custom;
+    });
     ASSERT_NE(custom, widgets.end());
     const auto& headers = custom->config->custom->headers;
     ASSERT_EQ(headers.size(), 2u);
@@ -135,8 +155,12 @@ TEST(DashboardDocument, HeaderValuesNeverReachTheFile)
     EXPECT_EQ(header(reread).id, header(first).id);
     EXPECT_TRUE(header(reread).value.isEmpty());
     EXPECT_TRUE(header(reread).hasSecret);
-    EXPECT_EQ(json::decode<DashboardCollection>(json::parseBytes(saved)).boards[1]
-                  .layout.sections[0].widgets[3].config->custom->headers[0].id,
+    EXPECT_EQ(json::decode<DashboardCollection>(json::parseBytes(saved))
+                  .boards[1]
+                  .layout.sections[0]
+                  .widgets[3]
+                  .config->custom->headers[0]
+                  .id,
               header(first).id);
 }
 
@@ -177,9 +201,9 @@ TEST(DashboardDocument, AnyBrokenPieceFailsTheWholeDocument)
     QJsonObject noActive = document(gridBoard(clockWidget));
     noActive.remove("activeBoardID");
 
-    for (const QJsonObject& broken : {document(gridBoard(noSpan)), document(gridBoard(badKind)),
-                                      document(kioskKind), document(bareArrayLayout),
-                                      document(noName), document(badTransition), noActive}) {
+    for (const QJsonObject& broken :
+         {document(gridBoard(noSpan)), document(gridBoard(badKind)), document(kioskKind),
+          document(bareArrayLayout), document(noName), document(badTransition), noActive}) {
         EXPECT_THROW(json::decode<DashboardCollection>(broken), json::DecodeError)
             << json::toBytes(broken, false).toStdString();
         EXPECT_THROW(DashboardDocument::fromJson(broken), json::DecodeError);

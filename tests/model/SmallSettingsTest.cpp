@@ -46,9 +46,10 @@ TEST(ClockConfig, DefaultZonesAreMadeOnceAndFillAMissingList)
 
 TEST(ClockConfig, ZoneNeedsEveryKey)
 {
-    EXPECT_THROW(json::decode<ClockConfig>(object(
-                     R"({"zones":[{"id":"9D5B3B2E-7C1A-4C55-9B7E-1F0D7E3A2B10","label":"Oslo"}]})")),
-                 json::DecodeError);
+    EXPECT_THROW(
+        json::decode<ClockConfig>(
+            object(R"({"zones":[{"id":"9D5B3B2E-7C1A-4C55-9B7E-1F0D7E3A2B10","label":"Oslo"}]})")),
+        json::DecodeError);
     const ClockConfig read = json::decode<ClockConfig>(object(
         R"({"zones":[{"id":"9D5B3B2E-7C1A-4C55-9B7E-1F0D7E3A2B10","label":"Oslo",
                       "identifier":"Europe/Oslo"}]})"));
@@ -96,11 +97,11 @@ TEST(WebConfig, DefaultsAndDerivedValues)
         const char* typed;
         const char* page; // nullptr: no page
     };
-    for (const Case& c : {Case{"  HTTPS://example.org/a?b=1 \n", "https://example.org/a?b=1"},
-                          Case{"http://10.0.0.2:8080/", "http://10.0.0.2:8080/"},
-                          Case{"example.org", nullptr}, Case{"file:///etc/passwd", nullptr},
-                          Case{"javascript:alert(1)", nullptr}, Case{"ftp://host/x", nullptr},
-                          Case{"   ", nullptr}}) {
+    for (const Case& c :
+         {Case{"  HTTPS://example.org/a?b=1 \n", "https://example.org/a?b=1"},
+          Case{"http://10.0.0.2:8080/", "http://10.0.0.2:8080/"}, Case{"example.org", nullptr},
+          Case{"file:///etc/passwd", nullptr}, Case{"javascript:alert(1)", nullptr},
+          Case{"ftp://host/x", nullptr}, Case{"   ", nullptr}}) {
         SCOPED_TRACE(c.typed);
         WebConfig config;
         config.url = QString::fromLatin1(c.typed);
@@ -131,8 +132,7 @@ TEST(KioskConfig, MissingKeysTakeTheDefaults)
                         "durations":{}})"));
     EXPECT_THROW(json::decode<KioskConfig>(object(R"({"transition":"dissolve"})")),
                  json::DecodeError);
-    EXPECT_THROW(json::decode<KioskConfig>(object(R"({"transition":"Fade"})")),
-                 json::DecodeError);
+    EXPECT_THROW(json::decode<KioskConfig>(object(R"({"transition":"Fade"})")), json::DecodeError);
     EXPECT_THROW(json::decode<KioskConfig>(object(R"({"durations":{"X":"long"}})")),
                  json::DecodeError);
 }

@@ -45,7 +45,9 @@ QSet<QUuid> identifiers(const DashboardBoard& board)
 const std::vector<SectionRow> today{
     {"Briefing & Sky", {{WidgetKind::weather, 6}, {WidgetKind::temperatureMap, 6}}},
     {"Desk & Machine",
-     {{WidgetKind::calendar, 6}, {WidgetKind::clock, 6}, {WidgetKind::tasks, 6},
+     {{WidgetKind::calendar, 6},
+      {WidgetKind::clock, 6},
+      {WidgetKind::tasks, 6},
       {WidgetKind::system, 6}}},
 };
 
@@ -55,15 +57,15 @@ TEST(SampleLayouts, HoldTheirSectionsAndWidgets)
     expectLayout(DashboardLayout::marketsSample(),
                  {{"Markets & Machine", {{WidgetKind::stocks, 12}}},
                   {"Money", {{WidgetKind::crypto, 12}, {WidgetKind::currency, 12}}}});
-    expectLayout(DashboardLayout::newsDeskSample(),
-                 {{"Front Page", {{WidgetKind::newsTicker, 12}}},
-                  {"Hacker News", {{WidgetKind::pulse, 12}}}});
-    expectLayout(DashboardLayout::curiositiesSample(),
-                 {{"Daily Draw", {{WidgetKind::tarot, 6}, {WidgetKind::horoscope, 6}}},
-                  {"Little Wonders", {{WidgetKind::wordOfDay, 6}, {WidgetKind::magicEightBall, 6}}}});
-    for (const auto& layout : {DashboardLayout::sample(), DashboardLayout::marketsSample(),
-                               DashboardLayout::newsDeskSample(),
-                               DashboardLayout::curiositiesSample()})
+    expectLayout(DashboardLayout::newsDeskSample(), {{"Front Page", {{WidgetKind::newsTicker, 12}}},
+                                                     {"Hacker News", {{WidgetKind::pulse, 12}}}});
+    expectLayout(
+        DashboardLayout::curiositiesSample(),
+        {{"Daily Draw", {{WidgetKind::tarot, 6}, {WidgetKind::horoscope, 6}}},
+         {"Little Wonders", {{WidgetKind::wordOfDay, 6}, {WidgetKind::magicEightBall, 6}}}});
+    for (const auto& layout :
+         {DashboardLayout::sample(), DashboardLayout::marketsSample(),
+          DashboardLayout::newsDeskSample(), DashboardLayout::curiositiesSample()})
         for (const auto& section : layout.sections)
             for (const auto& widget : section.widgets)
                 EXPECT_FALSE(widget.config);

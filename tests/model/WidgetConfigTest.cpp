@@ -105,8 +105,12 @@ TEST(WidgetConfig, EffectiveLinks)
 {
     const auto& builtIn = WidgetConfig::defaultLinks();
     const char* labels[] = {"GitHub", "Hacker News", "Calendar", "Mail", "Linear", "Figma"};
-    const char* symbols[] = {"chevron.left.forwardslash.chevron.right", "flame.fill", "calendar",
-                             "envelope.fill", "square.stack.3d.up.fill", "paintbrush.pointed.fill"};
+    const char* symbols[] = {"chevron.left.forwardslash.chevron.right",
+                             "flame.fill",
+                             "calendar",
+                             "envelope.fill",
+                             "square.stack.3d.up.fill",
+                             "paintbrush.pointed.fill"};
     ASSERT_EQ(builtIn.size(), 6u);
     for (std::size_t i = 0; i < builtIn.size(); ++i) {
         EXPECT_EQ(builtIn[i].label, QLatin1String(labels[i]));

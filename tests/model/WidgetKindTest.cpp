@@ -4,7 +4,6 @@
 
 #include <QSet>
 
-
 namespace {
 
 struct KindRow {
@@ -138,8 +137,8 @@ TEST(WidgetKind, KeysRoundTripThroughJson)
 
 TEST(WidgetKind, OnlyExactKeysName)
 {
-    for (const char* text : {"WEATHER", "Weather", "", " weather", "weather ", "yearplaxa",
-                             "template_", "forecast"}) {
+    for (const char* text :
+         {"WEATHER", "Weather", "", " weather", "weather ", "yearplaxa", "template_", "forecast"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(WidgetKind::fromRawValue(QString::fromLatin1(text)));
         EXPECT_THROW(json::decode<WidgetKind>(QJsonValue(QString::fromLatin1(text))),

@@ -88,7 +88,8 @@ TEST(WidgetPayload, ReadingNeedsExactlyOneAlternative)
     const WidgetPayload beside = json::decode<WidgetPayload>(QJsonObject{
         {"clock", 1}, {"network", QJsonObject{{"_0", network}, {"_1", 5}}}, {"Weather", 2}});
     EXPECT_EQ(beside.kind(), WidgetKind::network);
-    EXPECT_EQ(json::encode(beside), QJsonValue(QJsonObject{{"network", QJsonObject{{"_0", network}}}}));
+    EXPECT_EQ(json::encode(beside),
+              QJsonValue(QJsonObject{{"network", QJsonObject{{"_0", network}}}}));
 }
 
 TEST(WidgetPayload, TheCarriedValueMustBeThere)

@@ -1,5 +1,5 @@
-#include "model/TemplateDefinitionLookup.h"
 #include "model/WidgetSpec.h"
+#include "model/TemplateDefinitionLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -87,9 +87,8 @@ TEST(WidgetSpec, SystemCustomAndNetworkRefreshAreBounded)
     for (const Case& c : {Case{WidgetKind::system, 0, 5}, Case{WidgetKind::system, -3, 5},
                           Case{WidgetKind::system, 30, 30}, Case{WidgetKind::system, 120, 60},
                           Case{WidgetKind::custom, 10, 30}, Case{WidgetKind::custom, 600, 600},
-                          Case{WidgetKind::custom, 100000, 86400},
-                          Case{WidgetKind::network, 5, 15}, Case{WidgetKind::network, 600, 300},
-                          Case{WidgetKind::network, 45, 45}}) {
+                          Case{WidgetKind::custom, 100000, 86400}, Case{WidgetKind::network, 5, 15},
+                          Case{WidgetKind::network, 600, 300}, Case{WidgetKind::network, 45, 45}}) {
         EXPECT_EQ(spec(c.kind, configured(c.kind, c.stored)).refreshInterval(), c.expected)
             << c.kind.rawValue().toStdString() << " " << c.stored;
     }
@@ -143,9 +142,10 @@ TEST(WidgetSpec, OtherKindsTakeTheirKindsInterval)
     WidgetConfig config;
     config.weatherRefreshSeconds = 1200;
     config.system = SystemConfig{30, 5};
-    config.brenit = BrenitConfig{"fleet.example", 60, std::nullopt}; // its own refresh is not the schedule
-    for (const WidgetKind kind : {WidgetKind::stocks, WidgetKind::brenit, WidgetKind::clock, WidgetKind::air,
-                                  WidgetKind::nowPlaying, WidgetKind::art}) {
+    config.brenit =
+        BrenitConfig{"fleet.example", 60, std::nullopt}; // its own refresh is not the schedule
+    for (const WidgetKind kind : {WidgetKind::stocks, WidgetKind::brenit, WidgetKind::clock,
+                                  WidgetKind::air, WidgetKind::nowPlaying, WidgetKind::art}) {
         EXPECT_EQ(spec(kind).refreshInterval(), kind.refreshInterval());
         EXPECT_EQ(spec(kind, config).refreshInterval(), kind.refreshInterval());
     }
