@@ -18,6 +18,12 @@ TEST(WidgetConfig, EmptyObjectIsTheEmptyConfiguration)
 {
     EXPECT_EQ(json::decode<WidgetConfig>(QJsonObject{}), WidgetConfig{});
     EXPECT_EQ(json::encode(WidgetConfig{}).toObject(), QJsonObject{});
+
+    // A slot holding its family's defaults is a setting of its own, not an absence.
+    WidgetConfig moonDefaults;
+    moonDefaults.moon = MoonConfig{};
+    EXPECT_NE(moonDefaults, WidgetConfig{});
+    EXPECT_EQ(json::decode<WidgetConfig>(object(R"({"moon":{}})")), moonDefaults);
     EXPECT_EQ(json::decode<WidgetConfig>(object(R"({"usesCelsius":null,"noSuchSlot":4})")),
               WidgetConfig{});
 }
