@@ -4,6 +4,8 @@
 #include "model/BrenitTypes.h"
 #include "model/CalculatorTypes.h"
 #include "model/ClockConfig.h"
+#include "model/CryptoTypes.h"
+#include "model/CurrencyTypes.h"
 #include "model/CustomConfig.h"
 #include "model/FortuneTypes.h"
 #include "model/GeoIPTypes.h"
@@ -16,6 +18,7 @@
 #include "model/Place.h"
 #include "model/RadarTypes.h"
 #include "model/SeismicTypes.h"
+#include "model/StockTypes.h"
 #include "model/SystemTypes.h"
 #include "model/TamsholtTypes.h"
 #include "model/TarotTypes.h"
@@ -23,6 +26,7 @@
 #include "model/TemperatureMapTypes.h"
 #include "model/TemplateSnapshot.h"
 #include "model/TimerTypes.h"
+#include "model/WeatherTypes.h"
 #include "model/WebConfig.h"
 #include "model/WordOfDayTypes.h"
 
@@ -78,8 +82,12 @@ struct WidgetConfig {
 
     std::optional<Place> place;
     std::optional<bool> usesCelsius;
+    std::optional<WeatherLayout> weatherLayout;
     std::optional<qint64> weatherRefreshSeconds;
     std::optional<std::vector<QString>> symbols; // as typed; see effectiveSymbols()
+    std::optional<StockChartConfig> stockChart;
+    std::optional<CryptoConfig> crypto;
+    std::optional<CurrencyConfig> currency;
     std::optional<CalculatorConfig> calculator;
     std::optional<SeismicConfig> seismic;
     std::optional<std::vector<Feed>> feeds;
@@ -123,8 +131,12 @@ struct WidgetConfig {
     {
         v.field("place", place);
         v.field("usesCelsius", usesCelsius);
+        v.field("weatherLayout", weatherLayout);
         v.field("weatherRefreshSeconds", weatherRefreshSeconds);
         v.field("symbols", symbols);
+        v.field("stockChart", stockChart);
+        v.field("crypto", crypto);
+        v.field("currency", currency);
         v.field("calculator", calculator);
         v.field("seismic", seismic);
         v.field("feeds", feeds);

@@ -1,21 +1,30 @@
 #pragma once
 
+#include "model/AirQualityTypes.h"
+#include "model/AlmanacTypes.h"
 #include "model/AnimalTypes.h"
 #include "model/BrenitTypes.h"
+#include "model/CalendarTypes.h"
+#include "model/CryptoTypes.h"
+#include "model/CurrencyTypes.h"
 #include "model/CustomSnapshot.h"
 #include "model/FortuneTypes.h"
 #include "model/HoroscopeTypes.h"
 #include "model/JsonCoder.h"
+#include "model/MoonTypes.h"
 #include "model/NetworkTypes.h"
 #include "model/NewsTypes.h"
 #include "model/NowPlayingTypes.h"
 #include "model/OnThisDayTypes.h"
 #include "model/SeismicTypes.h"
+#include "model/SkyTypes.h"
+#include "model/StockTypes.h"
 #include "model/SystemTypes.h"
 #include "model/TamsholtTypes.h"
 #include "model/TarotTypes.h"
 #include "model/TemperatureMapTypes.h"
 #include "model/TemplateSnapshot.h"
+#include "model/WeatherTypes.h"
 #include "model/WidgetKind.h"
 #include "model/WordOfDayTypes.h"
 #include "model/YearPlaxaTypes.h"
@@ -53,9 +62,12 @@ using NewsWireItems = NewsItemList<WidgetKind::newsTicker>;
 // data, stored as {"alternative":{"_0":value}} in the payload cache. Reading skips members
 // that name no alternative and fails unless exactly one does.
 struct WidgetPayload {
-    std::variant<Headlines, SeismicSnapshot, HoroscopeSnapshot, TarotSnapshot, SystemSnapshot,
-                 HackerNewsStories, CustomSnapshot, NowPlayingSnapshot, YearPlaxaSnapshot,
-                 AnimalSnapshot, NetworkSnapshot, OnThisDaySnapshot, TemperatureMapSnapshot,
+    std::variant<WeatherSnapshot, MoonSnapshot, AirQualitySnapshot, CalendarSnapshot, Headlines,
+                 std::vector<StockQuote>, CryptoSnapshot, CurrencySnapshot, SeismicSnapshot,
+                 HoroscopeSnapshot, TarotSnapshot, SystemSnapshot, HackerNewsStories,
+                 CustomSnapshot, NowPlayingSnapshot, YearPlaxaSnapshot, LaunchSnapshot,
+                 ArtOfDaySnapshot, AnimalSnapshot, OverheadSnapshot, EarthSnapshot, AuroraSnapshot,
+                 NetworkSnapshot, AlmanacSnapshot, OnThisDaySnapshot, TemperatureMapSnapshot,
                  WordOfDaySnapshot, NewsWireItems, FortuneSnapshot, BrenitSnapshot,
                  BrenitCounterSnapshot, BrenitIntelSnapshot, BrenitTimelineSnapshot,
                  TamsholtSnapshot, TemplateSnapshot>
@@ -63,11 +75,18 @@ struct WidgetPayload {
 
     // Spelled like the keys of their kinds; the order is not the kinds' order.
     static constexpr std::array caseNames{
-        "news",          "seismicPulse", "horoscope",      "tarot",       "system",
-        "pulse",         "custom",       "nowPlaying",     "yearPlaxa",   "animalOfDay",
-        "network",       "onThisDay",    "temperatureMap", "wordOfDay",   "newsTicker",
-        "fortuneCookie", "brenit",       "brenitCounters", "brenitIntel", "brenitTimeline",
-        "tamsholt",      "template",
+        "weather",        "moon",           "air",
+        "calendar",       "news",           "stocks",
+        "crypto",         "currency",       "seismicPulse",
+        "horoscope",      "tarot",          "system",
+        "pulse",          "custom",         "nowPlaying",
+        "yearPlaxa",      "nextLaunch",     "art",
+        "animalOfDay",    "overhead",       "earth",
+        "aurora",         "network",        "almanac",
+        "onThisDay",      "temperatureMap", "wordOfDay",
+        "newsTicker",     "fortuneCookie",  "brenit",
+        "brenitCounters", "brenitIntel",    "brenitTimeline",
+        "tamsholt",       "template",
     };
 
     // The kind whose widgets this payload belongs to.

@@ -46,8 +46,12 @@ const QJsonObject clockWidget{
 const char* const slotNames[] = {
     "place",
     "usesCelsius",
+    "weatherLayout",
     "weatherRefreshSeconds",
     "symbols",
+    "stockChart",
+    "crypto",
+    "currency",
     "calculator",
     "seismic",
     "feeds",
@@ -76,6 +80,7 @@ const char* const slotNames[] = {
     "template",
     "animalOfDay",
 };
+static_assert(std::size(slotNames) == 35);
 
 std::vector<WidgetSpec> allWidgets(const DashboardCollection& collection)
 {

@@ -60,47 +60,63 @@ TEST(WidgetPayload, KindsComeFromTheTableNotFromPositions)
     EXPECT_EQ((WidgetPayload{SeismicSnapshot{}}.kind()), WidgetKind::seismicPulse);
     EXPECT_EQ((WidgetPayload{TemplateSnapshot{}}.kind()), WidgetKind::template_);
     EXPECT_EQ(json::encode(WidgetPayload{Headlines{}}), parse(R"({"news":{"_0":[]}})"));
+    EXPECT_EQ(json::encode(WidgetPayload{std::vector<StockQuote>{}}),
+              parse(R"({"stocks":{"_0":[]}})"));
+}
+
+// The stored snapshot of one alternative, from the fixture.
+QJsonValue carried(const char* name)
+{
+    for (const QJsonValue& payload : payloadFixtures())
+        if (payload.toObject().contains(QLatin1String(name)))
+            return payload.toObject().value(QLatin1String(name)).toObject().value("_0");
+    ADD_FAILURE() << "no fixture for " << name;
+    return {};
 }
 
 TEST(WidgetPayload, ReadingNeedsExactlyOneAlternative)
 {
-    const QJsonValue network =
-        payloadFixtures().at(10).toObject().value("network").toObject().value("_0");
-    const QJsonValue brenitCounters =
-        payloadFixtures().at(17).toObject().value("brenitCounters").toObject().value("_0");
-    ASSERT_TRUE(network.isObject());
-    ASSERT_TRUE(brenitCounters.isObject());
+    const QJsonValue weather = carried("weather");
+    const QJsonValue moon = carried("moon");
+    ASSERT_TRUE(weather.isObject());
+    ASSERT_TRUE(moon.isObject());
 
     for (const QJsonValue& value : {
              QJsonValue(QJsonObject{}),
-             QJsonValue(QJsonObject{{"network", QJsonObject{{"_0", network}}},
-                                    {"brenitCounters", QJsonObject{{"_0", brenitCounters}}}}),
-             parse(R"({"clock":{"_0":{}}})"),
-             parse(R"({"Network":{"_0":{}}})"),
-             parse(R"({"netwrok":{"_0":{}}})"),
-             parse(R"({"Weather":{"_0":{}}})"),
+             QJsonValue(QJsonObject{{"weather", QJsonObject{{"_0", weather}}},
+                                    {"moon", QJsonObject{{"_0", moon}}}}),
+             QJsonValue(QJsonObject{{"clock", QJsonObject{{"_0", QJsonObject{}}}}}),
+             QJsonValue(QJsonObject{{"Weather", QJsonObject{{"_0", weather}}}}),
+             QJsonValue(QJsonObject{{"waether", QJsonObject{{"_0", weather}}}}),
+             QJsonValue(QJsonObject{{"seismic", QJsonObject{{"_0", weather}}}}),
          }) {
         SCOPED_TRACE(json::toBytes(value, false).toStdString());
         EXPECT_EQ(decodeError(value), wrongCount);
     }
 
-    // Members that name no alternative do not count.
-    const WidgetPayload beside = json::decode<WidgetPayload>(QJsonObject{
-        {"clock", 1}, {"network", QJsonObject{{"_0", network}, {"_1", 5}}}, {"Weather", 2}});
-    EXPECT_EQ(beside.kind(), WidgetKind::network);
+    // Members that name no alternative do not count, and only "_0" is read.
+    const WidgetPayload beside = json::decode<WidgetPayload>(
+        QJsonObject{{"clock", 1},
+                    {"weather", QJsonObject{{"_0", weather}, {"_1", 5}}},
+                    {"Moon", QJsonObject{{"_0", moon}}}});
+    EXPECT_EQ(beside.kind(), WidgetKind::weather);
     EXPECT_EQ(json::encode(beside),
-              QJsonValue(QJsonObject{{"network", QJsonObject{{"_0", network}}}}));
+              QJsonValue(QJsonObject{{"weather", QJsonObject{{"_0", weather}}}}));
 }
 
 TEST(WidgetPayload, TheCarriedValueMustBeThere)
 {
-    EXPECT_EQ(decodeError(parse(R"({"network":{}})")), "No value for key \"_0\".");
+    EXPECT_EQ(decodeError(parse(R"({"weather":{}})")), "No value for key \"_0\".");
     EXPECT_EQ(decodeError(parse(R"({"pulse":{"_1":[]}})")), "No value for key \"_0\".");
-    EXPECT_NE(decodeError(parse(R"({"network":[]})")), "(read)");
-    EXPECT_NE(decodeError(parse(R"({"network":{"_0":{}}})")), "(read)");
+    // The carried value's own errors come through unchanged.
+    EXPECT_EQ(decodeError(parse(R"({"weather":{"_0":{}}})")),
+              decodeError(QJsonObject{{"weather", QJsonObject{{"_0", QJsonObject{}}}}}));
+    EXPECT_NE(decodeError(parse(R"({"weather":{"_0":{}}})")), "(read)");
+    EXPECT_NE(decodeError(parse(R"({"weather":[]})")), "(read)");
     EXPECT_NE(decodeError(parse(R"({"pulse":{"_0":{}}})")), "(read)");
-    EXPECT_NE(decodeError(parse(R"(["network"])")), "(read)");
-    EXPECT_NE(decodeError(parse(R"("network")")), "(read)");
+    EXPECT_NE(decodeError(parse(R"({"stocks":{"_0":[{}]}})")), "(read)");
+    EXPECT_NE(decodeError(parse(R"(["weather"])")), "(read)");
+    EXPECT_NE(decodeError(parse(R"("weather")")), "(read)");
 }
 
 TEST(LoadState, Equality)
