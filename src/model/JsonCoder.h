@@ -352,7 +352,7 @@ void decodeAlternative(std::size_t index, const QJsonValue& json, Variant& out, 
             } else {
                 expectObject(json, path);
             }
-            out = std::move(alternative);
+            out.template emplace<I>(std::move(alternative));
             return;
         }
         decodeAlternative<Variant, I + 1>(index, json, out, path);
