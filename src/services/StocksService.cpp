@@ -1,0 +1,548 @@
+#include "StocksService.h"
+
+#include "model/JsonCoder.h"
+#include "services/ServiceError.h"
+#include "services/ServiceHosts.h"
+
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <optional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// ---------------------------------------------------------------- responses
+
+// The quote texts of one symbol.
+struct InfoResponse {
+    struct Primary {
+        std::optional<QString> lastSalePrice;
+        std::optional<QString> netChange;
+        std::optional<QString> percentageChange;
+        std::optional<QString> deltaIndicator;
+
+        template <class V> void codec(V& v)
+        {
+            v.field("lastSalePrice", lastSalePrice);
+            v.field("netChange", netChange);
+            v.field("percentageChange", percentageChange);
+            v.field("deltaIndicator", deltaIndicator);
+        }
+    };
+    struct Box {
+        QString symbol;
+        std::optional<QString> companyName;
+        std::optional<Primary> primaryData;
+
+        template <class V> void codec(V& v)
+        {
+            v.field("symbol", symbol);
+            v.field("companyName", companyName);
+            v.field("primaryData", primaryData);
+        }
+    };
+
+    std::optional<Box> data;
+
+    template <class V> void codec(V& v) { v.field("data", data); }
+};
+
+// The chart of one symbol at the chart API.
+struct YahooResponse {
+    struct Quote {
+        std::optional<std::vector<std::optional<double>>> open;
+        std::optional<std::vector<std::optional<double>>> high;
+        std::optional<std::vector<std::optional<double>>> low;
+        std::optional<std::vector<std::optional<double>>> close;
+
+        template <class V> void codec(V& v)
+        {
+            v.field("open", open);
+            v.field("high", high);
+            v.field("low", low);
+            v.field("close", close);
+        }
+    };
+    struct Indicators {
+        std::vector<Quote> quote;
+
+        template <class V> void codec(V& v) { v.field("quote", quote); }
+    };
+    struct Result {
+        std::optional<std::vector<qint64>> timestamp; // seconds since 1970
+        Indicators indicators;
+
+        template <class V> void codec(V& v)
+        {
+            v.field("timestamp", timestamp);
+            v.field("indicators", indicators);
+        }
+    };
+    struct Chart {
+        std::optional<std::vector<Result>> result;
+
+        template <class V> void codec(V& v) { v.field("result", result); }
+    };
+
+    Chart chart;
+
+    template <class V> void codec(V& v) { v.field("chart", chart); }
+};
+
+// The Nasdaq chart series of one symbol.
+struct ChartResponse {
+    struct Point {
+        std::optional<double> y;
+
+        template <class V> void codec(V& v) { v.field("y", y); }
+    };
+    struct Box {
+        std::optional<std::vector<Point>> chart;
+
+        template <class V> void codec(V& v) { v.field("chart", chart); }
+    };
+
+    std::optional<Box> data;
+
+    template <class V> void codec(V& v) { v.field("data", data); }
+};
+
+// ---------------------------------------------------------------- requests
+
+const QString nasdaqService = QStringLiteral("nasdaq");
+const QString nasdaqDefault = QStringLiteral("https://api.nasdaq.com");
+const QString yahooPrimaryService = QStringLiteral("yahooFinance");
+const QString yahooPrimaryDefault = QStringLiteral("https://query1.finance.yahoo.com");
+const QString yahooSecondaryService = QStringLiteral("yahooFinanceSecondary");
+const QString yahooSecondaryDefault = QStringLiteral("https://query2.finance.yahoo.com");
+
+const QString stocksClass = QStringLiteral("stocks");
+const QString etfClass = QStringLiteral("etf");
+const QString dash = QStringLiteral("\u2014");
+
+// A symbol is the user's text: encoded, it stays one path segment whatever it holds.
+QString pathSegment(const QString& text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QUrl withQuery(QUrl url, const QUrlQuery& query)
+{
+    url.setQuery(query);
+    if (!url.isValid())
+        throw ServiceError::parse();
+    return url;
+}
+
+QUrl nasdaqUrl(const QString& symbol, const QString& endpoint, const QUrlQuery& query)
+{
+    return withQuery(ServiceHosts::url(nasdaqService, nasdaqDefault,
+                                       QStringLiteral("/api/quote/") + pathSegment(symbol) +
+                                           QLatin1Char('/') + endpoint),
+                     query);
+}
+
+QUrl quoteUrl(const QString& symbol, const QString& assetClass)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("assetclass"), assetClass);
+    return nasdaqUrl(symbol, QStringLiteral("info"), query);
+}
+
+int lookBackDays(StockRange range)
+{
+    switch (range) {
+    case StockRange::hour:
+        return 2;
+    case StockRange::day:
+        return 7;
+    case StockRange::week:
+        return 10;
+    case StockRange::month:
+        return 32;
+    case StockRange::year:
+        break;
+    }
+    return 370;
+}
+
+// Calendar days of the machine's time zone.
+QString dayText(const QDateTime& instant)
+{
+    return instant.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QUrl sparkUrl(const QString& symbol, const QString& assetClass, int days, const QDateTime& now)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("assetclass"), assetClass);
+    query.addQueryItem(QStringLiteral("fromdate"), dayText(now.addSecs(-qint64(days) * 86400)));
+    query.addQueryItem(QStringLiteral("todate"), dayText(now));
+    return nasdaqUrl(symbol, QStringLiteral("chart"), query);
+}
+
+struct ChartQuery {
+    const char* range;
+    const char* interval;
+};
+
+ChartQuery chartQuery(StockRange range)
+{
+    switch (range) {
+    case StockRange::hour:
+        return {"1d", "1m"};
+    case StockRange::day:
+        return {"1d", "5m"};
+    case StockRange::week:
+        return {"5d", "60m"};
+    case StockRange::month:
+        return {"1mo", "1d"};
+    case StockRange::year:
+        break;
+    }
+    return {"1y", "1d"};
+}
+
+// A class share such as BRK.B is BRK-B at the chart API.
+QString chartPathSymbol(QString symbol)
+{
+    return pathSegment(symbol.replace(QLatin1Char('.'), QLatin1Char('-')));
+}
+
+Net::Request chartRequest(const QString& service, const QString& defaultBase, const QString& symbol,
+                          StockRange range, const QString& interval)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("range"), QString::fromLatin1(chartQuery(range).range));
+    query.addQueryItem(QStringLiteral("interval"), interval);
+    query.addQueryItem(QStringLiteral("includePrePost"), QStringLiteral("false"));
+    Net::Request request(
+        withQuery(ServiceHosts::url(service, defaultBase,
+                                    QStringLiteral("/v8/finance/chart/") + chartPathSymbol(symbol)),
+                  query));
+    request.timeout = 60s;
+    request.setHeader("User-Agent", "Mozilla/5.0");
+    return request;
+}
+
+// ---------------------------------------------------------------- reading
+
+struct QuoteTexts {
+    InfoResponse::Box box;
+    InfoResponse::Primary primary;
+};
+
+QuoteTexts readQuote(const QByteArray& body)
+{
+    const auto response = json::decodeBytes<InfoResponse>(body);
+    if (!response.data || !response.data->primaryData ||
+        !response.data->primaryData->lastSalePrice ||
+        *response.data->primaryData->lastSalePrice == QLatin1String("N/A"))
+        throw ServiceError::empty();
+    return {*response.data, *response.data->primaryData};
+}
+
+std::vector<StockCandle> readCandles(const QByteArray& body, StockRange range)
+{
+    const auto response = json::decodeBytes<YahooResponse>(body);
+    const auto& results = response.chart.result;
+    if (!results || results->empty())
+        throw ServiceError::parse();
+    const auto& result = results->front();
+    if (!result.timestamp || result.indicators.quote.empty())
+        throw ServiceError::parse();
+    const auto& quote = result.indicators.quote.front();
+    if (!quote.open || !quote.high || !quote.low || !quote.close)
+        throw ServiceError::parse();
+
+    const std::size_t n = std::min({result.timestamp->size(), quote.open->size(),
+                                    quote.high->size(), quote.low->size(), quote.close->size()});
+    std::vector<StockCandle> candles;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& open = (*quote.open)[i];
+        const auto& high = (*quote.high)[i];
+        const auto& low = (*quote.low)[i];
+        const auto& close = (*quote.close)[i];
+        if (!open || !high || !low || !close || !(*high > 0) || !(*low > 0))
+            continue;
+        candles.push_back({QDateTime::fromSecsSinceEpoch((*result.timestamp)[i], Qt::UTC), *open,
+                           *high, *low, *close});
+    }
+    if (candles.empty())
+        throw ServiceError::empty();
+
+    if (range == StockRange::hour) {
+        // The last hour of the data, counted from the newest candle: the market may be closed.
+        const QDateTime start = candles.back().date.addSecs(-3600);
+        std::erase_if(candles, [&](const StockCandle& c) { return c.date < start; });
+    }
+    return candles;
+}
+
+std::vector<double> readSpark(const QByteArray& body)
+{
+    const auto response = json::decodeBytes<ChartResponse>(body);
+    std::vector<double> values;
+    if (response.data && response.data->chart) {
+        for (const auto& point : *response.data->chart) {
+            if (point.y)
+                values.push_back(*point.y);
+        }
+    }
+    if (values.empty())
+        throw ServiceError::empty();
+    return values;
+}
+
+QString cleanName(QString name)
+{
+    static const char* const phrases[] = {" Common Stock", " Class A",     " Class B",
+                                          " Class C",      ", Inc.",       " Inc.",
+                                          " Corporation",  " Incorporated"};
+    for (const char* phrase : phrases)
+        name.remove(QLatin1String(phrase));
+    return name;
+}
+
+// ---------------------------------------------------------------- one symbol
+
+// The requests of one symbol, one after the other: the quote texts ("stocks", then "etf"),
+// the candles (primary host, then secondary, each with a denser retry for a thin day), and
+// the Nasdaq chart series when there are no candles.
+class QuoteJob {
+public:
+    QuoteJob(QString symbol, StockRange range, const StocksService::Clock& now)
+        : m_symbol(std::move(symbol)), m_range(range), m_now(now)
+    {
+    }
+
+    const QString& symbol() const { return m_symbol; }
+    bool finished() const { return m_step == Step::finished; }
+    const std::optional<StockQuote>& quote() const { return m_quote; }
+    bool usesChartSession() const
+    {
+        return m_step != Step::stocksQuote && m_step != Step::etfQuote && m_step != Step::spark;
+    }
+
+    // The request of the current step; throws ServiceError::parse when it cannot be built.
+    Net::Request request() const
+    {
+        const QString interval = QString::fromLatin1(chartQuery(m_range).interval);
+        const QString dense = QStringLiteral("1m");
+        switch (m_step) {
+        case Step::stocksQuote:
+            return quoteUrl(m_symbol, stocksClass);
+        case Step::etfQuote:
+            return quoteUrl(m_symbol, etfClass);
+        case Step::primaryCandles:
+            return chartRequest(yahooPrimaryService, yahooPrimaryDefault, m_symbol, m_range,
+                                interval);
+        case Step::primaryDense:
+            return chartRequest(yahooPrimaryService, yahooPrimaryDefault, m_symbol, m_range, dense);
+        case Step::secondaryCandles:
+            return chartRequest(yahooSecondaryService, yahooSecondaryDefault, m_symbol, m_range,
+                                interval);
+        case Step::secondaryDense:
+            return chartRequest(yahooSecondaryService, yahooSecondaryDefault, m_symbol, m_range,
+                                dense);
+        case Step::spark:
+            return sparkUrl(m_symbol, m_assetClass, lookBackDays(m_range), m_now());
+        case Step::finished:
+            break;
+        }
+        throw ServiceError::parse();
+    }
+
+    // Takes the outcome of the current step's request and moves on.
+    void complete(const Net::Result& result)
+    {
+        switch (m_step) {
+        case Step::stocksQuote:
+        case Step::etfQuote:
+            try {
+                m_texts = readQuote(result.value());
+                m_assetClass = m_step == Step::stocksQuote ? stocksClass : etfClass;
+                m_step = Step::primaryCandles;
+            } catch (const std::exception&) {
+                m_step = m_step == Step::stocksQuote ? Step::etfQuote : Step::finished;
+            }
+            return;
+        case Step::primaryCandles:
+        case Step::secondaryCandles: {
+            const bool primary = m_step == Step::primaryCandles;
+            try {
+                auto candles = readCandles(result.value(), m_range);
+                if (m_range == StockRange::day && candles.size() < 32) {
+                    m_thinCandles = std::move(candles);
+                    m_step = primary ? Step::primaryDense : Step::secondaryDense;
+                } else {
+                    finish(std::move(candles));
+                }
+            } catch (const std::exception&) {
+                if (primary)
+                    m_step = Step::secondaryCandles;
+                else
+                    m_step = Step::spark;
+            }
+            return;
+        }
+        case Step::primaryDense:
+        case Step::secondaryDense:
+            try {
+                auto candles = readCandles(result.value(), m_range);
+                if (candles.size() > m_thinCandles.size()) {
+                    finish(std::move(candles));
+                    return;
+                }
+            } catch (const std::exception&) {
+                // the thin chart stands
+            }
+            finish(std::move(m_thinCandles));
+            return;
+        case Step::spark: {
+            std::vector<double> line;
+            try {
+                line = readSpark(result.value());
+            } catch (const std::exception&) {
+                // a quote without a line
+            }
+            build(std::move(line), std::nullopt);
+            return;
+        }
+        case Step::finished:
+            return;
+        }
+    }
+
+private:
+    enum class Step {
+        stocksQuote,
+        etfQuote,
+        primaryCandles,
+        primaryDense,
+        secondaryCandles,
+        secondaryDense,
+        spark,
+        finished,
+    };
+
+    void finish(std::vector<StockCandle> candles)
+    {
+        std::vector<double> line;
+        line.reserve(candles.size());
+        for (const auto& candle : candles)
+            line.push_back(candle.close);
+        build(std::move(line), std::move(candles));
+    }
+
+    void build(std::vector<double> line, std::optional<std::vector<StockCandle>> candles)
+    {
+        StockQuote quote;
+        quote.symbol = m_symbol;
+        quote.name = cleanName(m_texts.box.companyName.value_or(m_symbol));
+        quote.price = m_texts.primary.lastSalePrice.value_or(QString());
+        quote.change = m_texts.primary.netChange.value_or(dash);
+        quote.percent = m_texts.primary.percentageChange.value_or(dash);
+        quote.up = m_texts.primary.deltaIndicator == QLatin1String("up") ||
+                   !(quote.change.startsWith(QLatin1Char('-')) || quote.change == dash);
+        quote.spark = std::move(line);
+        if (candles && !candles->empty())
+            quote.candles = std::move(candles);
+        m_quote = std::move(quote);
+        m_step = Step::finished;
+    }
+
+    QString m_symbol;
+    StockRange m_range;
+    const StocksService::Clock& m_now;
+    Step m_step = Step::stocksQuote;
+    QString m_assetClass;
+    QuoteTexts m_texts;
+    std::vector<StockCandle> m_thinCandles;
+    std::optional<StockQuote> m_quote;
+};
+
+} // namespace
+
+const Net::Session& StocksService::chartSession()
+{
+    static const Net::Session session = [] {
+        Net::Session s;
+        s.userAgent = "Mozilla/5.0";
+        s.headers = {{"Accept", "application/json"}};
+        s.idleTimeout = 12s;
+        s.totalTimeout = 20s;
+        return s;
+    }();
+    return session;
+}
+
+std::vector<StockQuote> StocksService::fetch(const std::vector<QString>& symbols,
+                                             const StockChartConfig& chart)
+{
+    return fetch(symbols, chart, [] { return QDateTime::currentDateTime(); });
+}
+
+std::vector<StockQuote> StocksService::fetch(const std::vector<QString>& symbols,
+                                             const StockChartConfig& chart, const Clock& now)
+{
+    std::vector<QuoteJob> jobs;
+    for (const QString& text : symbols) {
+        const QString symbol = text.trimmed().toUpper();
+        if (!symbol.isEmpty())
+            jobs.emplace_back(symbol, chart.range, now);
+    }
+
+    // Every round sends the next request of each symbol still going, all at once.
+    for (;;) {
+        std::vector<QuoteJob*> plainJobs;
+        std::vector<QuoteJob*> chartJobs;
+        std::vector<Net::Request> plainRequests;
+        std::vector<Net::Request> chartRequests;
+        bool going = false;
+        for (QuoteJob& job : jobs) {
+            if (job.finished())
+                continue;
+            going = true;
+            try {
+                Net::Request request = job.request();
+                if (job.usesChartSession()) {
+                    chartJobs.push_back(&job);
+                    chartRequests.push_back(std::move(request));
+                } else {
+                    plainJobs.push_back(&job);
+                    plainRequests.push_back(std::move(request));
+                }
+            } catch (const std::exception&) {
+                job.complete(Net::Result{{}, std::current_exception()});
+            }
+        }
+        if (!going)
+            break;
+        if (!plainRequests.empty()) {
+            const auto results = Net::dataAll(plainRequests);
+            for (std::size_t i = 0; i < results.size(); ++i)
+                plainJobs[i]->complete(results[i]);
+        }
+        if (!chartRequests.empty()) {
+            const auto results = Net::dataAll(chartRequests, chartSession());
+            for (std::size_t i = 0; i < results.size(); ++i)
+                chartJobs[i]->complete(results[i]);
+        }
+    }
+
+    // A symbol asked for twice stands twice, both times with the first quote it got.
+    std::vector<StockQuote> quotes;
+    for (const QuoteJob& job : jobs) {
+        const auto match = std::find_if(jobs.begin(), jobs.end(), [&](const QuoteJob& other) {
+            return other.quote() && other.symbol() == job.symbol();
+        });
+        if (match != jobs.end())
+            quotes.push_back(*match->quote());
+    }
+    if (quotes.empty())
+        throw ServiceError::empty();
+    return quotes;
+}
