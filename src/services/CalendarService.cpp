@@ -66,8 +66,9 @@ CalendarService::Context CalendarService::Context::current()
     c.locations.evolutionCalendars = dataHome + QStringLiteral("/evolution/calendar");
     c.locations.evolutionSources = configHome + QStringLiteral("/evolution/sources");
     const auto vdir = defaults.stringValue(vdirFolderKey);
-    c.locations.vdir = vdir && !vdir->trimmed().isEmpty() ? expandHome(vdir->trimmed())
-                                                         : QDir::homePath() + QStringLiteral("/.calendars");
+    c.locations.vdir = vdir && !vdir->trimmed().isEmpty()
+                           ? expandHome(vdir->trimmed())
+                           : QDir::homePath() + QStringLiteral("/.calendars");
     c.locations.dataFolder = AppPaths::applicationSupportDirectory() + QStringLiteral("/Calendars");
     c.userAddresses = addressesFrom(defaults);
     return c;
@@ -102,12 +103,10 @@ CalendarSnapshot CalendarService::snapshot(int days, int limit, const Context& c
 
     std::vector<CalendarOccurrence> found = ICalendarSource::occurrences(
         context.locations, {now, end, context.zone, context.userAddresses});
-    std::erase_if(found, [](const CalendarOccurrence& o) {
-        return o.cancelled || o.declinedByUser;
-    });
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return a.start < b.start;
-    });
+    std::erase_if(found,
+                  [](const CalendarOccurrence& o) { return o.cancelled || o.declinedByUser; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.start < b.start; });
     if (found.size() > size_t(std::max(0, limit)))
         found.resize(size_t(std::max(0, limit)));
 

@@ -43,6 +43,18 @@ const char* tzidOf(icalproperty* p)
     return param ? icalparameter_get_tzid(param) : nullptr;
 }
 
+// Whether the system's zone database knows the name. QTimeZone alone is no test: it reads any
+// unknown name as a POSIX rule without offset, which would turn a foreign TZID into UTC.
+bool knownZone(const QByteArray& id)
+{
+    if (QTimeZone::isTimeZoneIdAvailable(id))
+        return true; // the canonical names
+    // Older aliases ("US/Eastern", "CET") exist only as files of the database.
+    const QString dir = qEnvironmentVariableIsEmpty("TZDIR") ? QStringLiteral("/usr/share/zoneinfo")
+                                                             : qEnvironmentVariable("TZDIR");
+    return QFileInfo(dir + QLatin1Char('/') + QString::fromUtf8(id)).isFile();
+}
+
 // A zone of the system's database for a TZID. Some programs prefix the zone's name with a
 // path of their own ("/freeassociation.sourceforge.net/Europe/Berlin"), so trailing parts are
 // tried too.
@@ -52,7 +64,7 @@ std::optional<QTimeZone> systemZone(const QByteArray& tzid)
         return std::nullopt;
     for (qsizetype from = -1;;) {
         const QByteArray candidate = tzid.mid(from + 1);
-        if (!candidate.isEmpty()) {
+        if (!candidate.isEmpty() && !candidate.startsWith('/') && knownZone(candidate)) {
             QTimeZone zone(candidate);
             if (zone.isValid())
                 return zone;
@@ -177,11 +189,10 @@ bool declinedByUser(icalcomponent* c, const QStringList& userAddresses)
         if (!value)
             continue;
         const QString address = addressOf(*value);
-        const bool isUser = std::any_of(userAddresses.begin(), userAddresses.end(),
-                                        [&](const QString& mine) {
-                                            return addressOf(mine).compare(
-                                                       address, Qt::CaseInsensitive) == 0;
-                                        });
+        const bool isUser =
+            std::any_of(userAddresses.begin(), userAddresses.end(), [&](const QString& mine) {
+                return addressOf(mine).compare(address, Qt::CaseInsensitive) == 0;
+            });
         if (!isUser)
             continue;
         icalparameter* partstat = icalproperty_get_first_parameter(p, ICAL_PARTSTAT_PARAMETER);
@@ -236,9 +247,8 @@ public:
             add(o, *start, spanOf(o, *start, m_times), rid ? std::optional(*rid) : std::nullopt,
                 found);
         }
-        std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-            return a.start < b.start;
-        });
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto& a, const auto& b) { return a.start < b.start; });
         if (found.size() > size_t(maxOccurrencesPerEvent))
             found.resize(size_t(maxOccurrencesPerEvent));
         out.insert(out.end(), std::make_move_iterator(found.begin()),
@@ -344,8 +354,7 @@ private:
                     icalrecur_iterator_set_start(it, jump);
             }
             int kept = 0;
-            for (int step = 0; step < maxRecurrenceSteps && kept < maxOccurrencesPerEvent;
-                 ++step) {
+            for (int step = 0; step < maxRecurrenceSteps && kept < maxOccurrencesPerEvent; ++step) {
                 icaltimetype next = icalrecur_iterator_next(it);
                 if (icaltime_is_null_time(next))
                     break;
@@ -417,8 +426,8 @@ void eventsOf(icalcomponent* vcalendar, const std::optional<QString>& descriptio
 
     std::vector<Event> events;
     QHash<QString, size_t> byUid;
-    for (icalcomponent* c = icalcomponent_get_first_component(vcalendar, ICAL_VEVENT_COMPONENT);
-         c; c = icalcomponent_get_next_component(vcalendar, ICAL_VEVENT_COMPONENT)) {
+    for (icalcomponent* c = icalcomponent_get_first_component(vcalendar, ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(vcalendar, ICAL_VEVENT_COMPONENT)) {
         const bool isOverride = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
         const auto uid = propertyText(c, ICAL_UID_PROPERTY);
         if (!uid || uid->isEmpty()) {

@@ -211,8 +211,7 @@ TEST_F(CalendarServiceTest, RequestAccessAsksOnceAndRemembers)
         EXPECT_EQ(CalendarService::authorizationStatus(),
                   answer ? Status::authorized : Status::denied);
         EXPECT_EQ(CalendarService::snapshot(7, 5, fixtureContext()).access,
-                  answer ? CalendarSnapshot::Access::authorized
-                         : CalendarSnapshot::Access::denied);
+                  answer ? CalendarSnapshot::Access::authorized : CalendarSnapshot::Access::denied);
     }
 }
 
