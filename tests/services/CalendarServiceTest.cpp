@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QtConcurrent>
 
 namespace {
 
@@ -111,6 +112,17 @@ TEST_F(CalendarServiceTest, LimitKeepsTheEarliest)
                                         allUpcoming.begin() + std::max(0, limit));
         EXPECT_EQ(rows(s), expected) << limit;
     }
+}
+
+TEST_F(CalendarServiceTest, ConcurrentSnapshots)
+{
+    authorize();
+    const QList<int> limits(8, 100);
+    const QList<CalendarSnapshot> all = QtConcurrent::blockingMapped(limits, [](int limit) {
+        return CalendarService::snapshot(7, limit, fixtureContext());
+    });
+    for (const CalendarSnapshot& s : all)
+        EXPECT_EQ(rows(s), allUpcoming);
 }
 
 TEST_F(CalendarServiceTest, EventFields)

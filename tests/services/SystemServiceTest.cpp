@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 
 #include <cmath>
 
@@ -281,6 +282,18 @@ TEST_F(SystemServiceTest, HardwareFallbacks)
     EXPECT_EQ(s.machineChip, QStringLiteral("BCM2835"));
     EXPECT_EQ(s.modelIdentifier, QStringLiteral("pc-q35-7.2"));
     EXPECT_FALSE(s.serialNumber);
+}
+
+TEST_F(SystemServiceTest, ConcurrentSnapshotsShareOneHardwareReading)
+{
+    const SystemService::Roots roots = FakeTree::rootsAt(fixtureRoot);
+    const QList<int> limits(8, 6);
+    const QList<SystemSnapshot> all = QtConcurrent::blockingMapped(
+        limits, [&](int limit) { return SystemService::snapshot(limit, roots); });
+    for (const SystemSnapshot& s : all) {
+        EXPECT_EQ(s.machineName, QStringLiteral("Dell Inc. XPS 13 9310"));
+        EXPECT_EQ(s.topProcesses->size(), 6u);
+    }
 }
 
 TEST_F(SystemServiceTest, ReadsThisMachine)
