@@ -463,9 +463,15 @@ std::optional<QString> firstLine(const QString& path)
     return text.isEmpty() ? std::nullopt : std::optional(text);
 }
 
-// The name Evolution shows for a calendar: DisplayName in the [Data Source] group of its
-// source description. The built-in "system" folder is described by "system-calendar".
-std::optional<QString> evolutionName(const QString& sources, const QString& folder)
+struct EvolutionSource {
+    std::optional<QString> name;
+    bool enabled = true;
+};
+
+// What Evolution's description of a calendar says: its DisplayName and whether the user turned
+// it off (Enabled=false), both in the [Data Source] group. The built-in "system" folder is
+// described by "system-calendar".
+EvolutionSource evolutionSource(const QString& sources, const QString& folder)
 {
     const QStringList candidates = folder == QLatin1String("system")
                                        ? QStringList{QStringLiteral("system-calendar"), folder}
@@ -474,6 +480,7 @@ std::optional<QString> evolutionName(const QString& sources, const QString& fold
         QFile f(sources + QLatin1Char('/') + candidate + QStringLiteral(".source"));
         if (!f.open(QIODevice::ReadOnly))
             continue;
+        EvolutionSource source;
         bool inGroup = false;
         while (!f.atEnd()) {
             const QString line = QString::fromUtf8(f.readLine()).trimmed();
@@ -481,14 +488,19 @@ std::optional<QString> evolutionName(const QString& sources, const QString& fold
                 inGroup = line == QLatin1String("[Data Source]");
                 continue;
             }
-            if (inGroup && line.startsWith(QLatin1String("DisplayName="))) {
+            if (!inGroup)
+                continue;
+            if (line.startsWith(QLatin1String("DisplayName="))) {
                 const QString name = line.mid(12).trimmed();
                 if (!name.isEmpty())
-                    return name;
+                    source.name = name;
+            } else if (line.startsWith(QLatin1String("Enabled="))) {
+                source.enabled = line.mid(8).trimmed() != QLatin1String("false");
             }
         }
+        return source;
     }
-    return std::nullopt;
+    return {};
 }
 
 struct CalendarFiles {
@@ -521,7 +533,9 @@ std::vector<CalendarFiles> calendarsAt(const CalendarLocations& locations)
             if (!QFileInfo(file).isFile())
                 continue;
             const QString id = QFileInfo(folder).fileName();
-            calendars.push_back({{file}, evolutionName(locations.evolutionSources, id), id});
+            const EvolutionSource source = evolutionSource(locations.evolutionSources, id);
+            if (source.enabled)
+                calendars.push_back({{file}, source.name, id});
         }
     }
     if (!locations.vdir.isEmpty()) {

@@ -79,7 +79,8 @@ const std::vector<Row> allUpcoming = {
     {QStringLiteral("Holiday"), QStringLiteral("2025-03-14T00:00:00+01:00"), true, holidays},
     {QStringLiteral("Standup"), QStringLiteral("2025-03-14T09:30:00+01:00"), false, personal},
     {QStringLiteral("Untitled event"), QStringLiteral("2025-03-15T13:00:00+01:00"), false, work},
-    // "Offsite" starts exactly when the window ends and is left out.
+    // "Offsite" starts exactly when the window ends and is left out, and so is every event of
+    // the Evolution calendar the user turned off.
 };
 
 class CalendarServiceTest : public ::testing::Test {
@@ -118,9 +119,8 @@ TEST_F(CalendarServiceTest, ConcurrentSnapshots)
 {
     authorize();
     const QList<int> limits(8, 100);
-    const QList<CalendarSnapshot> all = QtConcurrent::blockingMapped(limits, [](int limit) {
-        return CalendarService::snapshot(7, limit, fixtureContext());
-    });
+    const QList<CalendarSnapshot> all = QtConcurrent::blockingMapped(
+        limits, [](int limit) { return CalendarService::snapshot(7, limit, fixtureContext()); });
     for (const CalendarSnapshot& s : all)
         EXPECT_EQ(rows(s), allUpcoming);
 }
