@@ -1,0 +1,123 @@
+#include "services/ICalendarSource.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QTimeZone berlin("Europe/Berlin");
+
+QDateTime berlinTime(const char* iso)
+{
+    const QDateTime t = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+    return QDateTime(t.date(), t.time(), berlin);
+}
+
+// A calendar of the given lines between BEGIN:VCALENDAR and END:VCALENDAR.
+QByteArray calendar(const QByteArray& body)
+{
+    QByteArray text = "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:test\n" + body + "END:VCALENDAR\n";
+    return text.replace("\n", "\r\n");
+}
+
+// The starts (UTC, ISO) of the occurrences in a window of a week from 2025-03-27 08:00 Berlin,
+// across the change to summer time on 2025-03-30.
+QStringList starts(const QByteArray& ics)
+{
+    const ICalendarSource::Query query{
+        berlinTime("2025-03-27T08:00:00"), berlinTime("2025-04-03T08:00:00"), berlin, {}};
+    QStringList out;
+    for (const CalendarOccurrence& o : ICalendarSource::occurrences(ics, std::nullopt, query))
+        out.append(o.start.toUTC().toString(Qt::ISODate));
+    return out;
+}
+
+TEST(ICalendarSourceTest, RecurrencesAndTimeZones)
+{
+    const QByteArray outlookZone = "BEGIN:VTIMEZONE\nTZID:W. Europe Standard Time\n"
+                                   "BEGIN:STANDARD\nDTSTART:16011028T030000\n"
+                                   "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\n"
+                                   "TZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nEND:STANDARD\n"
+                                   "BEGIN:DAYLIGHT\nDTSTART:16010325T020000\n"
+                                   "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\n"
+                                   "TZOFFSETFROM:+0100\nTZOFFSETTO:+0200\nEND:DAYLIGHT\n"
+                                   "END:VTIMEZONE\n";
+    const struct {
+        const char* name;
+        QByteArray ics;
+        QStringList expected;
+    } cases[] = {
+        {"a daily series keeps its wall time across the change to summer time",
+         calendar("BEGIN:VEVENT\nUID:a\nDTSTART;TZID=Europe/Berlin:20240101T090000\n"
+                  "RRULE:FREQ=DAILY;INTERVAL=2\nEND:VEVENT\n"),
+         {"2025-03-28T08:00:00Z", "2025-03-30T07:00:00Z", "2025-04-01T07:00:00Z"}},
+        {"a zone the file defines under a name of its own",
+         calendar(outlookZone +
+                  "BEGIN:VEVENT\nUID:a\nDTSTART;TZID=W. Europe Standard Time:20250331T100000\n"
+                  "END:VEVENT\n"),
+         {"2025-03-31T08:00:00Z"}},
+        {"an unknown zone and a floating time are the user's zone",
+         calendar("BEGIN:VEVENT\nUID:a\nDTSTART;TZID=Nowhere/Special:20250331T100000\nEND:VEVENT\n"
+                  "BEGIN:VEVENT\nUID:b\nDTSTART:20250328T100000\nEND:VEVENT\n"),
+         {"2025-03-31T08:00:00Z", "2025-03-28T09:00:00Z"}},
+        {"a count ends the series",
+         calendar("BEGIN:VEVENT\nUID:a\nDTSTART:20250326T120000Z\nRRULE:FREQ=DAILY;COUNT=3\n"
+                  "END:VEVENT\n"),
+         {"2025-03-27T12:00:00Z", "2025-03-28T12:00:00Z"}},
+        {"until ends the series",
+         calendar("BEGIN:VEVENT\nUID:a\nDTSTART:20250301T120000Z\n"
+                  "RRULE:FREQ=DAILY;UNTIL=20250328T120000Z\nEND:VEVENT\n"),
+         {"2025-03-27T12:00:00Z", "2025-03-28T12:00:00Z"}},
+        {"a rule repeating every few hours since long ago keeps its phase",
+         calendar("BEGIN:VEVENT\nUID:a\nDTSTART:20240101T010000Z\n"
+                  "RRULE:FREQ=HOURLY;INTERVAL=50\nEND:VEVENT\n"),
+         {"2025-03-28T03:00:00Z", "2025-03-30T05:00:00Z", "2025-04-01T07:00:00Z"}},
+        {"extra dates, an excluded time and an excluded whole day",
+         calendar("BEGIN:VEVENT\nUID:a\nDTSTART:20250327T120000Z\nRRULE:FREQ=DAILY;COUNT=5\n"
+                  "RDATE:20250329T180000Z\nEXDATE:20250328T120000Z\n"
+                  "EXDATE;VALUE=DATE:20250330\nEND:VEVENT\n"),
+         {"2025-03-27T12:00:00Z", "2025-03-29T12:00:00Z", "2025-03-29T18:00:00Z",
+          "2025-03-31T12:00:00Z"}},
+        {"a weekly all-day series; days start at the user's midnight",
+         calendar("BEGIN:VEVENT\nUID:a\nDTSTART;VALUE=DATE:20250103\nRRULE:FREQ=WEEKLY\n"
+                  "END:VEVENT\n"),
+         {"2025-03-27T23:00:00Z"}},
+        {"an event that lasts through the window's start is included",
+         calendar("BEGIN:VEVENT\nUID:a\nDTSTART:20250327T060000Z\nDURATION:PT2H\nEND:VEVENT\n"
+                  "BEGIN:VEVENT\nUID:b\nDTSTART:20250327T050000Z\nDURATION:PT1H\nEND:VEVENT\n"),
+         {"2025-03-27T06:00:00Z"}},
+        {"several calendars in one file",
+         calendar("BEGIN:VEVENT\nUID:a\nDTSTART:20250328T100000Z\nEND:VEVENT\n") +
+             calendar("BEGIN:VEVENT\nUID:b\nDTSTART:20250329T100000Z\nEND:VEVENT\n"),
+         {"2025-03-28T10:00:00Z", "2025-03-29T10:00:00Z"}},
+        {"an event without a start is skipped", calendar("BEGIN:VEVENT\nUID:a\nEND:VEVENT\n"), {}},
+        {"not a calendar", "this is not iCalendar data", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(starts(c.ics), c.expected) << c.name;
+}
+
+TEST(ICalendarSourceTest, MovedOccurrenceReplacesThePlannedOne)
+{
+    // The override moves Saturday's occurrence out of the window and Monday's into Friday.
+    const QByteArray ics =
+        calendar("BEGIN:VEVENT\nUID:s\nSUMMARY:Series\nDTSTART:20250327T120000Z\n"
+                 "RRULE:FREQ=DAILY;COUNT=5\nEND:VEVENT\n"
+                 "BEGIN:VEVENT\nUID:s\nRECURRENCE-ID:20250329T120000Z\nSUMMARY:Moved away\n"
+                 "DTSTART:20250410T120000Z\nEND:VEVENT\n"
+                 "BEGIN:VEVENT\nUID:s\nRECURRENCE-ID:20250331T120000Z\nSUMMARY:Moved in\n"
+                 "DTSTART:20250328T150000Z\nEND:VEVENT\n");
+    const ICalendarSource::Query query{
+        berlinTime("2025-03-27T08:00:00"), berlinTime("2025-04-03T08:00:00"), berlin, {}};
+    QStringList found;
+    for (const CalendarOccurrence& o : ICalendarSource::occurrences(ics, std::nullopt, query))
+        found.append(o.title.value_or(QString()) + QLatin1Char(' ') +
+                     o.start.toUTC().toString(Qt::ISODate) + QLatin1Char(' ') + o.id.value_or(""));
+    EXPECT_EQ(found, (QStringList{
+                         "Series 2025-03-27T12:00:00Z s/20250327T120000Z",
+                         "Series 2025-03-28T12:00:00Z s/20250328T120000Z",
+                         "Moved in 2025-03-28T15:00:00Z s/20250331T120000Z",
+                         "Series 2025-03-30T12:00:00Z s/20250330T120000Z",
+                     }));
+}
+
+} // namespace
