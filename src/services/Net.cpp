@@ -55,6 +55,10 @@ CurlGlobal& curlGlobal()
 // call on that thread.
 struct ThreadMulti {
     CURLM* multi = curl_multi_init();
+    // Like a browser, at most six connections to one host: a burst of requests to one
+    // server (a batch of stock symbols) waits for a free connection instead of overflowing
+    // a small server's accept queue and stalling on a SYN retry.
+    ThreadMulti() { curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L); }
     ~ThreadMulti() { curl_multi_cleanup(multi); }
 };
 
