@@ -1,53 +1,51 @@
 #include "model/CryptoTypes.h"
-#include "TypeTable.h"
+#include "TypeCaseTable.h"
 #include "model/CryptoCatalog.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace typetable;
-
-std::vector<QString> texts(std::initializer_list<const char*> list)
-{
-    std::vector<QString> out;
-    for (const char* s : list)
-        out.push_back(QString::fromUtf8(s));
-    return out;
-}
+using namespace typecases;
 
 TEST(CryptoTypes, JsonForm)
 {
-    const auto snapshot = as<CryptoSnapshot>();
-    const auto config = as<CryptoConfig>();
-    const char* file = "crypto_snapshot.json";
-    const char* settings =
-        R"({"symbol": "eth", "watchlist": ["btc", "SOL"], "range": "day", "interval": "hour"})";
-    check({
-        same("snapshot", snapshot, file),
-        removed("snapshot without watchlist", snapshot, file, "watchlist", Outcome::Reads),
-        replaced("snapshot with empty watchlist", snapshot, file, "watchlist", QJsonArray{},
-                 Outcome::Reads),
-        removed("snapshot without candles", snapshot, file, "candles", Outcome::Fails),
-        removed("snapshot without updated", snapshot, file, "updated", Outcome::Fails),
-        removed("candle without volume", snapshot, file, "candles[1].volume", Outcome::Fails),
-        removed("watch row without name", snapshot, file, "watchlist[1].name", Outcome::Fails),
-        replaced("price as text", snapshot, file, "price", "64250.5", Outcome::Fails),
-        replaced("unknown range", snapshot, file, "range", "12h", Outcome::Fails),
-        replaced("unknown interval", snapshot, file, "interval", "FiveMinutes", Outcome::Fails),
-        same("candle", as<CryptoCandle>(),
-             R"({"date": 1, "open": 1, "high": 1, "low": 1, "close": 1, "volume": 0})"),
-        same("watch row without 24-hour change", as<CryptoWatchQuote>(),
-             R"({"symbol": "XYZ", "name": "XYZ", "price": 0.5})"),
+    const QJsonValue snapshot = fixture("crypto_snapshot.json");
+    const QJsonValue settings = parse(
+        R"({"symbol": "eth", "watchlist": ["btc", "SOL"], "range": "day", "interval": "hour"})");
+    run({
+        same<CryptoSnapshot>("snapshot", snapshot),
+        same<CryptoSnapshot>("snapshot without watchlist", without(snapshot, "watchlist")),
+        same<CryptoSnapshot>("snapshot with empty watchlist",
+                             with(snapshot, "watchlist", QJsonArray{})),
+        missing<CryptoSnapshot>("snapshot without candles", without(snapshot, "candles"),
+                                "candles"),
+        missing<CryptoSnapshot>("snapshot without updated", without(snapshot, "updated"),
+                                "updated"),
+        missing<CryptoSnapshot>("candle without volume", without(snapshot, "candles[1].volume"),
+                                "candles[1].volume"),
+        missing<CryptoSnapshot>("watch row without name", without(snapshot, "watchlist[1].name"),
+                                "watchlist[1].name"),
+        fails<CryptoSnapshot>("price as text", with(snapshot, "price", "64250.5"), "price"),
+        fails<CryptoSnapshot>("unknown range", with(snapshot, "range", "12h"), "range"),
+        fails<CryptoSnapshot>("unknown interval", with(snapshot, "interval", "FiveMinutes"),
+                              "interval"),
+        same<CryptoCandle>(
+            "candle",
+            parse(R"({"date": 1, "open": 1, "high": 1, "low": 1, "close": 1, "volume": 0})")),
+        same<CryptoWatchQuote>("watch row without 24-hour change",
+                               parse(R"({"symbol": "XYZ", "name": "XYZ", "price": 0.5})")),
 
-        same("settings", config, settings),
-        removed("settings without watchlist", config, settings, "watchlist", Outcome::Reads),
-        removed("settings without range", config, settings, "range", Outcome::Fails),
-        removed("settings without interval", config, settings, "interval", Outcome::Fails),
-        removed("settings without symbol", config, settings, "symbol", Outcome::Fails),
-        replaced("unknown settings interval", config, settings, "interval", "quarterHour",
-                 Outcome::Fails),
-        replaced("watchlist as text", config, settings, "watchlist", "btc, eth", Outcome::Fails),
+        same<CryptoConfig>("settings", settings),
+        same<CryptoConfig>("settings without watchlist", without(settings, "watchlist")),
+        missing<CryptoConfig>("settings without range", without(settings, "range"), "range"),
+        missing<CryptoConfig>("settings without interval", without(settings, "interval"),
+                              "interval"),
+        missing<CryptoConfig>("settings without symbol", without(settings, "symbol"), "symbol"),
+        fails<CryptoConfig>("unknown settings interval", with(settings, "interval", "quarterHour"),
+                            "interval"),
+        fails<CryptoConfig>("watchlist as text", with(settings, "watchlist", "btc, eth"),
+                            "watchlist"),
     });
 }
 

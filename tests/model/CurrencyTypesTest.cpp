@@ -1,54 +1,49 @@
 #include "model/CurrencyTypes.h"
-#include "TypeTable.h"
+#include "TypeCaseTable.h"
 #include "model/CurrencyCatalog.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace typetable;
-
-std::vector<QString> texts(std::initializer_list<const char*> list)
-{
-    std::vector<QString> out;
-    for (const char* s : list)
-        out.push_back(QString::fromUtf8(s));
-    return out;
-}
+using namespace typecases;
 
 TEST(CurrencyTypes, JsonForm)
 {
-    const auto snapshot = as<CurrencySnapshot>();
-    const auto config = as<CurrencyConfig>();
-    const auto info = as<CurrencyInfo>();
-    const char* file = "currency_snapshot.json";
-    const char* settings =
-        R"({"base": "eur", "targets": ["usd", "GBP"], "period": "month", "spotlight": "gbp"})";
-    const char* euro = R"({"code": "EUR", "name": "Euro", "symbol": "€", "flag": "🇪🇺"})";
-    check({
-        same("snapshot", snapshot, file),
-        replaced("snapshot without quotes", snapshot, file, "quotes", QJsonArray{}, Outcome::Reads),
-        removed("snapshot without base", snapshot, file, "base", Outcome::Fails),
-        removed("snapshot without updated", snapshot, file, "updated", Outcome::Fails),
-        removed("point without rate", snapshot, file, "quotes[0].points[1].rate", Outcome::Fails),
-        removed("quote without points", snapshot, file, "quotes[1].points", Outcome::Fails),
-        replaced("quotes as object", snapshot, file, "quotes", QJsonObject{}, Outcome::Fails),
-        replaced("rate as text", snapshot, file, "quotes[1].rate", "151.37", Outcome::Fails),
-        same("rate point", as<CurrencyRatePoint>(), R"({"date": 789955200, "rate": 0})"),
-        same("quote", as<CurrencyQuote>(), R"({"code": "XYZ", "rate": 2, "points": []})"),
+    const QJsonValue snapshot = fixture("currency_snapshot.json");
+    const QJsonValue settings = parse(
+        R"({"base": "eur", "targets": ["usd", "GBP"], "period": "month", "spotlight": "gbp"})");
+    const QJsonValue euro =
+        parse(R"({"code": "EUR", "name": "Euro", "symbol": "€", "flag": "🇪🇺"})");
+    run({
+        same<CurrencySnapshot>("snapshot", snapshot),
+        same<CurrencySnapshot>("snapshot without quotes", with(snapshot, "quotes", QJsonArray{})),
+        missing<CurrencySnapshot>("snapshot without base", without(snapshot, "base"), "base"),
+        missing<CurrencySnapshot>("snapshot without updated", without(snapshot, "updated"),
+                                  "updated"),
+        missing<CurrencySnapshot>("point without rate",
+                                  without(snapshot, "quotes[0].points[1].rate"),
+                                  "quotes[0].points[1].rate"),
+        missing<CurrencySnapshot>("quote without points", without(snapshot, "quotes[1].points"),
+                                  "quotes[1].points"),
+        fails<CurrencySnapshot>("quotes as object", with(snapshot, "quotes", QJsonObject{}),
+                                "quotes"),
+        fails<CurrencySnapshot>("rate as text", with(snapshot, "quotes[1].rate", "151.37"),
+                                "quotes[1].rate"),
+        same<CurrencyRatePoint>("rate point", parse(R"({"date": 789955200, "rate": 0})")),
+        same<CurrencyQuote>("quote", parse(R"({"code": "XYZ", "rate": 2, "points": []})")),
 
-        same("settings", config, settings),
-        removed("settings without targets", config, settings, "targets", Outcome::Reads),
-        removed("settings without spotlight", config, settings, "spotlight", Outcome::Reads),
-        replaced("settings with no targets", config, settings, "targets", QJsonArray{},
-                 Outcome::Reads),
-        removed("settings without period", config, settings, "period", Outcome::Fails),
-        removed("settings without base", config, settings, "base", Outcome::Fails),
-        replaced("capitalised period", config, settings, "period", "Week", Outcome::Fails),
-        replaced("targets as text", config, settings, "targets", "EUR", Outcome::Fails),
+        same<CurrencyConfig>("settings", settings),
+        same<CurrencyConfig>("settings without targets", without(settings, "targets")),
+        same<CurrencyConfig>("settings without spotlight", without(settings, "spotlight")),
+        same<CurrencyConfig>("settings with no targets", with(settings, "targets", QJsonArray{})),
+        missing<CurrencyConfig>("settings without period", without(settings, "period"), "period"),
+        missing<CurrencyConfig>("settings without base", without(settings, "base"), "base"),
+        fails<CurrencyConfig>("capitalised period", with(settings, "period", "Week"), "period"),
+        fails<CurrencyConfig>("targets as text", with(settings, "targets", "EUR"), "targets"),
 
-        same("info", info, euro),
-        removed("info without flag", info, euro, "flag", Outcome::Fails),
+        same<CurrencyInfo>("info", euro),
+        missing<CurrencyInfo>("info without flag", without(euro, "flag"), "flag"),
     });
 }
 

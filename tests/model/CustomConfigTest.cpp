@@ -1,4 +1,4 @@
-#include "JsonTypeCases.h"
+#include "TypeCaseTable.h"
 
 #include "model/CustomConfig.h"
 
@@ -27,30 +27,29 @@ TEST(CustomConfig, JsonForms)
     const QJsonValue config = fixture("custom-config.json");
     const QJsonValue first = at(config, "headers[0]");
     run({
-        reads("custom settings", as<CustomConfig>(), config),
-        reads("empty object fills every default", as<CustomConfig>(), parse("{}"),
-              parse(emptyConfig)),
-        reads("null title reads as the default", as<CustomConfig>(),
-              with(config, "title", QJsonValue()), with(config, "title", "Custom")),
-        fails("method in capitals", as<CustomConfig>(), with(config, "method", "POST"), "method",
-              unknownCase),
-        fails("renderer that names none", as<CustomConfig>(), with(config, "renderer", "table"),
-              "renderer", unknownCase),
-        fails("refresh as text", as<CustomConfig>(), with(config, "refreshSeconds", "300"),
-              "refreshSeconds", wrongType),
-        fails("refresh beyond 64 bits", as<CustomConfig>(), with(config, "refreshSeconds", 1e19),
-              "refreshSeconds"),
-        fails("headers as object", as<CustomConfig>(), with(config, "headers", QJsonObject()),
-              "headers", wrongType),
-        fails("header id that is no UUID", as<CustomConfig>(), with(config, "headers[1].id", "abc"),
-              "headers[1].id", "UUID"),
-        fails("header name as number", as<CustomConfig>(), with(config, "headers[0].name", 1),
-              "headers[0].name", wrongType),
-        reads("header", as<CustomConfig::Header>(), first),
-        reads("header value is never written", as<CustomConfig::Header>(),
-              with(first, "value", "Bearer s3cret"), first),
-        fails("header secret switch as text", as<CustomConfig::Header>(),
-              with(first, "hasSecret", "yes"), "hasSecret", wrongType),
+        same<CustomConfig>("custom settings", config),
+        gives<CustomConfig>("empty object fills every default", parse("{}"), parse(emptyConfig)),
+        gives<CustomConfig>("null title reads as the default", with(config, "title", QJsonValue()),
+                            with(config, "title", "Custom")),
+        fails<CustomConfig>("method in capitals", with(config, "method", "POST"), "method",
+                            unknownCase),
+        fails<CustomConfig>("renderer that names none", with(config, "renderer", "table"),
+                            "renderer", unknownCase),
+        fails<CustomConfig>("refresh as text", with(config, "refreshSeconds", "300"),
+                            "refreshSeconds", wrongType),
+        fails<CustomConfig>("refresh beyond 64 bits", with(config, "refreshSeconds", 1e19),
+                            "refreshSeconds"),
+        fails<CustomConfig>("headers as object", with(config, "headers", QJsonObject()), "headers",
+                            wrongType),
+        fails<CustomConfig>("header id that is no UUID", with(config, "headers[1].id", "abc"),
+                            "headers[1].id", "UUID"),
+        fails<CustomConfig>("header name as number", with(config, "headers[0].name", 1),
+                            "headers[0].name", wrongType),
+        same<CustomConfig::Header>("header", first),
+        gives<CustomConfig::Header>("header value is never written",
+                                    with(first, "value", "Bearer s3cret"), first),
+        fails<CustomConfig::Header>("header secret switch as text", with(first, "hasSecret", "yes"),
+                                    "hasSecret", wrongType),
     });
 }
 

@@ -1,4 +1,4 @@
-#include "JsonTypeCases.h"
+#include "TypeCaseTable.h"
 
 #include "model/CustomSnapshot.h"
 
@@ -18,30 +18,30 @@ TEST(CustomSnapshot, JsonForms)
             "items":[],"spark":[1,2.25,-0.5,3.5],"updated":739000000.125})");
     const QJsonValue item = at(list, "items[0]");
     run({
-        reads("list snapshot", as<CustomSnapshot>(), list),
-        reads("stat snapshot without label and detail", as<CustomSnapshot>(), stat),
-        reads("sparkline snapshot", as<CustomSnapshot>(), sparkline),
-        reads("unknown keys are ignored", as<CustomSnapshot>(), with(stat, "colour", "red"), stat),
-        fails("without items", as<CustomSnapshot>(), without(stat, "items"), "", R"(key "items")"),
-        fails("without spark", as<CustomSnapshot>(), without(list, "spark"), "", R"(key "spark")"),
-        fails("without renderer", as<CustomSnapshot>(), without(stat, "renderer"), "",
-              R"(key "renderer")"),
-        fails("renderer in another letter case", as<CustomSnapshot>(),
-              with(stat, "renderer", "Stat"), "renderer", unknownCase),
-        fails("renderer that names none", as<CustomSnapshot>(), with(stat, "renderer", "table"),
-              "renderer", unknownCase),
-        fails("spark point as text", as<CustomSnapshot>(), with(sparkline, "spark[1]", "2"),
-              "spark[1]", wrongType),
-        fails("item without title fails the snapshot", as<CustomSnapshot>(),
-              without(list, "items[1].title"), "items[1]", R"(key "title")"),
-        fails("item link that is no URL", as<CustomSnapshot>(), with(list, "items[0].link", ""),
-              "items[0].link", "URL"),
-        reads("item", as<CustomSnapshot::Item>(), item),
-        reads("item without subtitle and link", as<CustomSnapshot::Item>(),
-              without(without(item, "subtitle"), "link")),
-        reads("item with null subtitle and link", as<CustomSnapshot::Item>(),
-              with(with(item, "subtitle", QJsonValue()), "link", QJsonValue()),
-              without(without(item, "subtitle"), "link")),
+        same<CustomSnapshot>("list snapshot", list),
+        same<CustomSnapshot>("stat snapshot without label and detail", stat),
+        same<CustomSnapshot>("sparkline snapshot", sparkline),
+        gives<CustomSnapshot>("unknown keys are ignored", with(stat, "colour", "red"), stat),
+        missing<CustomSnapshot>("without items", without(stat, "items"), "items"),
+        missing<CustomSnapshot>("without spark", without(list, "spark"), "spark"),
+        missing<CustomSnapshot>("without renderer", without(stat, "renderer"), "renderer"),
+        fails<CustomSnapshot>("renderer in another letter case", with(stat, "renderer", "Stat"),
+                              "renderer", unknownCase),
+        fails<CustomSnapshot>("renderer that names none", with(stat, "renderer", "table"),
+                              "renderer", unknownCase),
+        fails<CustomSnapshot>("spark point as text", with(sparkline, "spark[1]", "2"), "spark[1]",
+                              wrongType),
+        missing<CustomSnapshot>("item without title fails the snapshot",
+                                without(list, "items[1].title"), "items[1].title"),
+        fails<CustomSnapshot>("item link that is no URL", with(list, "items[0].link", ""),
+                              "items[0].link", "URL"),
+        same<CustomSnapshot::Item>("item", item),
+        same<CustomSnapshot::Item>("item without subtitle and link",
+                                   without(without(item, "subtitle"), "link")),
+        gives<CustomSnapshot::Item>(
+            "item with null subtitle and link",
+            with(with(item, "subtitle", QJsonValue()), "link", QJsonValue()),
+            without(without(item, "subtitle"), "link")),
     });
 }
 

@@ -2,17 +2,17 @@
 #include "model/TaskListTypes.h"
 #include "model/TimerTypes.h"
 
-#include "CodecCaseTable.h"
+#include "TypeCaseTable.h"
 
 namespace {
 
-using namespace codeccases;
+using namespace typecases;
 
 TEST(DeskToolTypes, StoredForms)
 {
-    const QJsonObject item = parse(
+    const QJsonValue item = parse(
         R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","title":"Water plants","done":true})");
-    const QJsonObject tasks = QJsonObject{
+    const QJsonValue tasks = QJsonObject{
         {"tasks", QJsonArray{item, with(with(item, "id", "00000000-0000-0000-0000-00000000002A"),
                                         "done", false)}}};
 
@@ -39,19 +39,17 @@ TEST(DeskToolTypes, StoredForms)
         fails<TimerConfig>("timer, alarm as number", parse(R"({"alarmActive":1})"), "alarmActive"),
 
         same<TodoItem>("task", item),
-        fails<TodoItem>("task without done", without(item, "done"), "done"),
-        fails<TodoItem>("task without title", without(item, "title"), "title"),
+        missing<TodoItem>("task without done", without(item, "done"), "done"),
+        missing<TodoItem>("task without title", without(item, "title"), "title"),
         fails<TodoItem>("task, id not a UUID", with(item, "id", "42"), "id"),
         same<TaskListConfig>("task list", tasks),
         gives<TaskListConfig>("task list, empty object", QJsonObject(), parse(R"({"tasks":[]})")),
-        fails<TaskListConfig>(
-            "task list, one item without done",
-            withElement(tasks, "tasks", 1, [](QJsonObject o) { return without(o, "done"); }),
-            "tasks[1].done"),
+        missing<TaskListConfig>("task list, one item without done", without(tasks, "tasks[1].done"),
+                                "tasks[1].done"),
         fails<TaskListConfig>("task list, tasks as object", parse(R"({"tasks":{}})"), "tasks"),
 
         same<CalculatorConfig>("calculator", parse(R"({"style":"neon"})")),
-        fails<CalculatorConfig>("calculator without style", QJsonObject(), "style"),
+        missing<CalculatorConfig>("calculator without style", QJsonObject(), "style"),
         fails<CalculatorConfig>("calculator, unknown style", parse(R"({"style":"retro"})"),
                                 "style"),
         fails<CalculatorConfig>("calculator, style in capitals", parse(R"({"style":"Glass"})"),

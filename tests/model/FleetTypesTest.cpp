@@ -2,37 +2,37 @@
 #include "model/SaturatingInt.h"
 #include "model/TamsholtTypes.h"
 
-#include "CodecCaseTable.h"
+#include "TypeCaseTable.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
 
-using namespace codeccases;
+using namespace typecases;
 
 constexpr qint64 lowest = std::numeric_limits<qint64>::min();
 constexpr qint64 highest = std::numeric_limits<qint64>::max();
 
 TEST(FleetTypes, StoredForms)
 {
-    const QJsonObject config = parse(R"({"host":"","refreshSeconds":300})");
-    const QJsonObject blocks = parse(R"({"activeNodes":0,"blockedIPs":1204,"distinctSources":980,
+    const QJsonValue config = parse(R"({"host":"","refreshSeconds":300})");
+    const QJsonValue blocks = parse(R"({"activeNodes":0,"blockedIPs":1204,"distinctSources":980,
         "fleetBlocks":1204,"activeNodeCount":4,"topSourceIP":"203.0.113.9","topSourceCount":17,
         "topEventType":"ssh-bf","topEventCount":611,"latestReason":"block",
         "updated":760000000.5})");
-    const QJsonObject failedBlocks = parse(R"({"activeNodes":0,"blockedIPs":0,
+    const QJsonValue failedBlocks = parse(R"({"activeNodes":0,"blockedIPs":0,
         "distinctSources":0,"fleetBlocks":0,"activeNodeCount":0,"topSourceCount":0,
         "topEventCount":0,"updated":760000000.5,"error":"Server returned 502."})");
-    const QJsonObject counters = fixture("brenit-counter-snapshot.json");
-    const QJsonObject intel = fixture("brenit-intel-snapshot.json");
-    const QJsonObject timeline = parse(R"({"range":"7d","labels":["03-08","03-09","03-10"],
+    const QJsonValue counters = fixture("brenit-counter-snapshot.json");
+    const QJsonValue intel = fixture("brenit-intel-snapshot.json");
+    const QJsonValue timeline = parse(R"({"range":"7d","labels":["03-08","03-09","03-10"],
         "newIPs":[3,9,9],"blocklistGrowth":[1,0],"sightings":[],"hourly":[0,5,2],
         "updated":760000000.5})");
-    const QJsonObject failedTimeline = parse(R"({"range":"90d","labels":[],"newIPs":[],
+    const QJsonValue failedTimeline = parse(R"({"range":"90d","labels":[],"newIPs":[],
         "blocklistGrowth":[],"sightings":[],"hourly":[],"updated":760000000.5,
         "error":"No host set."})");
-    const QJsonObject hub = parse(R"({"hosts":42,"hostsOnline":39,"pendingChanges":3,
+    const QJsonValue hub = parse(R"({"hosts":42,"hostsOnline":39,"pendingChanges":3,
         "securityHostsWithUpdates":5,"securityPackages":27,"exposureHostsWithFindings":2,
         "exposureFindings":4,"complianceFailing":1,"alertsPending":0,"updated":760000000.5})");
 
@@ -40,57 +40,55 @@ TEST(FleetTypes, StoredForms)
         same<BrenitConfig>("config without range", config),
         same<BrenitConfig>("config with range",
                            with(with(config, "timelineRange", "90D"), "host", "https://fleet")),
-        fails<BrenitConfig>("config without host", without(config, "host"), "host"),
-        fails<BrenitConfig>("config without refresh", without(config, "refreshSeconds"),
-                            "refreshSeconds"),
+        missing<BrenitConfig>("config without host", without(config, "host"), "host"),
+        missing<BrenitConfig>("config without refresh", without(config, "refreshSeconds"),
+                              "refreshSeconds"),
         fails<BrenitConfig>("config, fractional refresh", with(config, "refreshSeconds", 300.5),
                             "refreshSeconds"),
         fails<BrenitConfig>("config, numeric range", with(config, "timelineRange", 7),
                             "timelineRange"),
         same<TamsholtConfig>("hub config",
                              parse(R"({"host":"http://hub:9100","refreshSeconds":60})")),
-        fails<TamsholtConfig>("hub config without refresh", parse(R"({"host":""})"),
-                              "refreshSeconds"),
+        missing<TamsholtConfig>("hub config without refresh", parse(R"({"host":""})"),
+                                "refreshSeconds"),
         fails<TamsholtConfig>("hub config, numeric host",
                               parse(R"({"host":1,"refreshSeconds":60})"), "host"),
 
         same<BrenitSnapshot>("blocks", blocks),
         same<BrenitSnapshot>("blocks, failed", failedBlocks),
-        fails<BrenitSnapshot>("blocks without a count", without(blocks, "topSourceCount"),
-                              "topSourceCount"),
+        missing<BrenitSnapshot>("blocks without a count", without(blocks, "topSourceCount"),
+                                "topSourceCount"),
         fails<BrenitSnapshot>("blocks, fractional count", with(blocks, "blockedIPs", 1.5),
                               "blockedIPs"),
-        fails<BrenitSnapshot>("blocks, count null", with(blocks, "activeNodes", QJsonValue()),
-                              "activeNodes"),
+        missing<BrenitSnapshot>("blocks, count null", with(blocks, "activeNodes", QJsonValue()),
+                                "activeNodes"),
 
-        same<CounterSet>("counter set", counters.value("sets").toArray().at(0).toObject()),
+        same<CounterSet>("counter set", at(counters, "sets[0]")),
         same<BrenitCounterSnapshot>("counters", counters),
-        fails<BrenitCounterSnapshot>(
-            "counters, set without bytes",
-            withElement(counters, "sets", 1, [](QJsonObject o) { return without(o, "bytes"); }),
-            "sets[1].bytes"),
+        missing<BrenitCounterSnapshot>("counters, set without bytes",
+                                       without(counters, "sets[1].bytes"), "sets[1].bytes"),
         fails<BrenitCounterSnapshot>("counters, bytes beyond 64 bits",
                                      with(counters, "totalBytes", 9.3e18), "totalBytes"),
 
         same<BrenitIntelSnapshot>("intel", intel),
         same<BrenitIntelSnapshot>("intel, failed", with(intel, "error", "Couldn't read.")),
-        fails<BrenitIntelSnapshot>("intel without a share", without(intel, "blocksPercent"),
-                                   "blocksPercent"),
+        missing<BrenitIntelSnapshot>("intel without a share", without(intel, "blocksPercent"),
+                                     "blocksPercent"),
         fails<BrenitIntelSnapshot>("intel, share as text", with(intel, "ipv4Percent", "93"),
                                    "ipv4Percent"),
 
         same<BrenitTimelineSnapshot>("timeline", timeline),
         same<BrenitTimelineSnapshot>("timeline, failed", failedTimeline),
-        fails<BrenitTimelineSnapshot>("timeline without hourly", without(timeline, "hourly"),
-                                      "hourly"),
+        missing<BrenitTimelineSnapshot>("timeline without hourly", without(timeline, "hourly"),
+                                        "hourly"),
         fails<BrenitTimelineSnapshot>("timeline, numeric label",
                                       with(timeline, "labels", QJsonArray{"03-08", 9}),
                                       "labels[1]"),
 
         same<TamsholtSnapshot>("hub", hub),
         same<TamsholtSnapshot>("hub, failed", with(hub, "error", "Server returned 404.")),
-        fails<TamsholtSnapshot>("hub without alerts", without(hub, "alertsPending"),
-                                "alertsPending"),
+        missing<TamsholtSnapshot>("hub without alerts", without(hub, "alertsPending"),
+                                  "alertsPending"),
     });
 }
 

@@ -1,20 +1,20 @@
 #include "model/AnimalTypes.h"
 #include "model/FortuneTypes.h"
 
-#include "CodecCaseTable.h"
+#include "TypeCaseTable.h"
 
 #include <limits>
 
 namespace {
 
-using namespace codeccases;
+using namespace typecases;
 
 TEST(FunWidgetTypes, StoredForms)
 {
-    const QJsonObject fortune = parse(R"({"fortune":"A bold step opens a quiet door.",
+    const QJsonValue fortune = parse(R"({"fortune":"A bold step opens a quiet door.",
         "category":"Courage","luckyNumbers":[7,42,13,69],"number":17,"totalFortunes":60,
         "date":760000000,"updated":760000000.5})");
-    const QJsonObject animal = parse(R"({"animal":"cat","imageData":"/9j/4AAQ",
+    const QJsonValue animal = parse(R"({"animal":"cat","imageData":"/9j/4AAQ",
         "imageURL":"https://example.org/cats/abc.jpg","caption":"Good cat of the moment",
         "subtitle":"Siamese · The Cat API","source":"The Cat API","updated":760000000.5})");
 
@@ -36,10 +36,10 @@ TEST(FunWidgetTypes, StoredForms)
         same<FortuneSnapshot>("fortune", fortune),
         same<FortuneSnapshot>("fortune, no lucky numbers",
                               with(fortune, "luckyNumbers", QJsonArray())),
-        fails<FortuneSnapshot>("fortune without lucky numbers", without(fortune, "luckyNumbers"),
-                               "luckyNumbers"),
-        fails<FortuneSnapshot>("fortune without category", without(fortune, "category"),
-                               "category"),
+        missing<FortuneSnapshot>("fortune without lucky numbers", without(fortune, "luckyNumbers"),
+                                 "luckyNumbers"),
+        missing<FortuneSnapshot>("fortune without category", without(fortune, "category"),
+                                 "category"),
         fails<FortuneSnapshot>("fortune, fractional lucky number",
                                with(fortune, "luckyNumbers", QJsonArray{7, 4.5}),
                                "luckyNumbers[1]"),
@@ -55,8 +55,8 @@ TEST(FunWidgetTypes, StoredForms)
         same<AnimalSnapshot>("animal", animal),
         same<AnimalSnapshot>("animal without photo",
                              without(without(animal, "imageData"), "imageURL")),
-        fails<AnimalSnapshot>("animal without source", without(animal, "source"), "source"),
-        fails<AnimalSnapshot>("animal without updated", without(animal, "updated"), "updated"),
+        missing<AnimalSnapshot>("animal without source", without(animal, "source"), "source"),
+        missing<AnimalSnapshot>("animal without updated", without(animal, "updated"), "updated"),
         fails<AnimalSnapshot>("animal, surprise is no animal", with(animal, "animal", "surprise"),
                               "animal"),
         fails<AnimalSnapshot>("animal, photo not Base64", with(animal, "imageData", "/9j/4AA"),

@@ -1,4 +1,4 @@
-#include "JsonTypeCases.h"
+#include "TypeCaseTable.h"
 
 #include "model/HoroscopeTypes.h"
 
@@ -14,20 +14,19 @@ TEST(HoroscopeTypes, JsonForms)
             "planetaryDay":"Moon","planetaryTheme":"Feelings, home, and intuition",
             "updated":739000000.5})");
     run({
-        reads("horoscope", as<HoroscopeSnapshot>(), snapshot),
-        reads("empty date line", as<HoroscopeSnapshot>(), with(snapshot, "dateText", "")),
-        fails("horoscope without text", as<HoroscopeSnapshot>(), without(snapshot, "text"), "",
-              R"(key "text")"),
-        fails("horoscope without update time", as<HoroscopeSnapshot>(),
-              without(snapshot, "updated"), "", R"(key "updated")"),
-        fails("sign in capitals", as<HoroscopeSnapshot>(), with(snapshot, "sign", "Capricorn"),
-              "sign", unknownCase),
-        fails("moon phase as text", as<HoroscopeSnapshot>(), with(snapshot, "moonPhase", "0.4"),
-              "moonPhase", wrongType),
-        reads("horoscope settings", as<HoroscopeConfig>(), parse(R"({"sign":"pisces"})")),
-        fails("settings without sign", as<HoroscopeConfig>(), parse("{}"), "", R"(key "sign")"),
-        fails("sign that names none", as<HoroscopeConfig>(), parse(R"({"sign":"ophiuchus"})"),
-              "sign", unknownCase),
+        same<HoroscopeSnapshot>("horoscope", snapshot),
+        same<HoroscopeSnapshot>("empty date line", with(snapshot, "dateText", "")),
+        missing<HoroscopeSnapshot>("horoscope without text", without(snapshot, "text"), "text"),
+        missing<HoroscopeSnapshot>("horoscope without update time", without(snapshot, "updated"),
+                                   "updated"),
+        fails<HoroscopeSnapshot>("sign in capitals", with(snapshot, "sign", "Capricorn"), "sign",
+                                 unknownCase),
+        fails<HoroscopeSnapshot>("moon phase as text", with(snapshot, "moonPhase", "0.4"),
+                                 "moonPhase", wrongType),
+        same<HoroscopeConfig>("horoscope settings", parse(R"({"sign":"pisces"})")),
+        missing<HoroscopeConfig>("settings without sign", parse("{}"), "sign"),
+        fails<HoroscopeConfig>("sign that names none", parse(R"({"sign":"ophiuchus"})"), "sign",
+                               unknownCase),
     });
 }
 

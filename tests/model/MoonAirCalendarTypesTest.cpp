@@ -1,4 +1,4 @@
-#include "TypeTable.h"
+#include "TypeCaseTable.h"
 #include "model/AirQualityTypes.h"
 #include "model/CalendarTypes.h"
 #include "model/MoonTypes.h"
@@ -8,55 +8,57 @@
 
 namespace {
 
-using namespace typetable;
+using namespace typecases;
 
 TEST(MoonAirCalendarTypes, JsonForm)
 {
-    const auto moon = as<MoonSnapshot>();
-    const auto air = as<AirQualitySnapshot>();
-    const auto pollen = as<PollenSnapshot>();
-    const auto calendar = as<CalendarSnapshot>();
-    const char* moonFile = "moon_snapshot.json";
-    const char* airFile = "air_quality_snapshot.json";
-    const char* calendarFile = "calendar_snapshot.json";
-    check({
-        same("moon", moon, moonFile),
-        removed("moon without week", moon, moonFile, "week", Outcome::Reads),
-        replaced("moon with empty week", moon, moonFile, "week", QJsonArray{}, Outcome::Reads),
-        removed("moon without name", moon, moonFile, "phaseName", Outcome::Fails),
-        removed("week day without date", moon, moonFile, "week[1].date", Outcome::Fails),
-        replaced("phase as text", moon, moonFile, "week[0].phase", "half", Outcome::Fails),
-        same("moon day", as<MoonDay>(), R"({"date": 789955200, "phase": 0, "illumination": 0})"),
+    const QJsonValue moon = fixture("moon_snapshot.json");
+    const QJsonValue air = fixture("air_quality_snapshot.json");
+    const QJsonValue calendar = fixture("calendar_snapshot.json");
+    run({
+        same<MoonSnapshot>("moon", moon),
+        same<MoonSnapshot>("moon without week", without(moon, "week")),
+        same<MoonSnapshot>("moon with empty week", with(moon, "week", QJsonArray{})),
+        missing<MoonSnapshot>("moon without name", without(moon, "phaseName"), "phaseName"),
+        missing<MoonSnapshot>("week day without date", without(moon, "week[1].date"),
+                              "week[1].date"),
+        fails<MoonSnapshot>("phase as text", with(moon, "week[0].phase", "half"), "week[0].phase"),
+        same<MoonDay>("moon day", parse(R"({"date": 789955200, "phase": 0, "illumination": 0})")),
 
-        same("air", air, airFile),
-        removed("air without pollen", air, airFile, "pollen", Outcome::Reads),
-        removed("pollen without detail", air, airFile, "pollen.detail", Outcome::Reads),
-        removed("air without trend", air, airFile, "trend", Outcome::Reads),
-        replaced("air with empty trend", air, airFile, "trend", QJsonArray{}, Outcome::Reads),
-        removed("air without updated", air, airFile, "updated", Outcome::Fails),
-        replaced("fractional index", air, airFile, "aqi", 42.5, Outcome::Fails),
-        replaced("capitalised pollen source", air, airFile, "pollen.source", "PollenCom",
-                 Outcome::Fails),
-        removed("pollen without level", air, airFile, "pollen.level", Outcome::Fails),
-        replaced("trend of texts", air, airFile, "trend[1]", "40", Outcome::Fails),
-        same("open-meteo pollen", pollen,
-             R"({"source": "openMeteo", "value": 12, "unit": "grains/m³", "name": "Grass",
-                 "level": "Moderate"})"),
-        same("ambee pollen", pollen,
-             R"({"source": "ambee", "value": 3, "unit": "grains/m³", "name": "Tree",
-                 "level": "Unknown"})"),
+        same<AirQualitySnapshot>("air", air),
+        same<AirQualitySnapshot>("air without pollen", without(air, "pollen")),
+        same<AirQualitySnapshot>("pollen without detail", without(air, "pollen.detail")),
+        same<AirQualitySnapshot>("air without trend", without(air, "trend")),
+        same<AirQualitySnapshot>("air with empty trend", with(air, "trend", QJsonArray{})),
+        missing<AirQualitySnapshot>("air without updated", without(air, "updated"), "updated"),
+        fails<AirQualitySnapshot>("fractional index", with(air, "aqi", 42.5), "aqi"),
+        fails<AirQualitySnapshot>("capitalised pollen source",
+                                  with(air, "pollen.source", "PollenCom"), "pollen.source"),
+        missing<AirQualitySnapshot>("pollen without level", without(air, "pollen.level"),
+                                    "pollen.level"),
+        fails<AirQualitySnapshot>("trend of texts", with(air, "trend[1]", "40"), "trend[1]"),
+        same<PollenSnapshot>(
+            "open-meteo pollen",
+            parse(R"({"source": "openMeteo", "value": 12, "unit": "grains/m³", "name": "Grass",
+                 "level": "Moderate"})")),
+        same<PollenSnapshot>(
+            "ambee pollen",
+            parse(R"({"source": "ambee", "value": 3, "unit": "grains/m³", "name": "Tree",
+                 "level": "Unknown"})")),
 
-        same("calendar", calendar, calendarFile),
-        removed("calendar without access", calendar, calendarFile, "access", Outcome::Fails),
-        same("calendar needing permission", calendar,
-             R"({"access": "needsPermission", "events": [], "updated": 790000000})"),
-        replaced("unknown access", calendar, calendarFile, "access", "Denied", Outcome::Fails),
-        removed("calendar without events", calendar, calendarFile, "events", Outcome::Fails),
-        removed("event without calendar", calendar, calendarFile, "events[0].calendarName",
-                Outcome::Reads),
-        removed("event without title", calendar, calendarFile, "events[0].title", Outcome::Fails),
-        replaced("all-day as text", calendar, calendarFile, "events[1].isAllDay", "yes",
-                 Outcome::Fails),
+        same<CalendarSnapshot>("calendar", calendar),
+        missing<CalendarSnapshot>("calendar without access", without(calendar, "access"), "access"),
+        same<CalendarSnapshot>(
+            "calendar needing permission",
+            parse(R"({"access": "needsPermission", "events": [], "updated": 790000000})")),
+        fails<CalendarSnapshot>("unknown access", with(calendar, "access", "Denied"), "access"),
+        missing<CalendarSnapshot>("calendar without events", without(calendar, "events"), "events"),
+        same<CalendarSnapshot>("event without calendar",
+                               without(calendar, "events[0].calendarName")),
+        missing<CalendarSnapshot>("event without title", without(calendar, "events[0].title"),
+                                  "events[0].title"),
+        fails<CalendarSnapshot>("all-day as text", with(calendar, "events[1].isAllDay", "yes"),
+                                "events[1].isAllDay"),
     });
 }
 

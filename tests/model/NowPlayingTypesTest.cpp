@@ -1,4 +1,4 @@
-#include "JsonTypeCases.h"
+#include "TypeCaseTable.h"
 
 #include "model/NowPlayingTypes.h"
 
@@ -16,23 +16,20 @@ TEST(NowPlayingTypes, JsonForms)
             "isPlaying":false,"updated":739000000,
             "hint":"Allow Automation access in System Settings → Privacy & Security."})");
     run({
-        reads("playing track", as<NowPlayingSnapshot>(), playing),
-        reads("no track, with the automation hint", as<NowPlayingSnapshot>(), idle),
-        reads("no track and no hint", as<NowPlayingSnapshot>(), without(idle, "hint")),
-        fails("reading without updated", as<NowPlayingSnapshot>(), without(playing, "updated"), "",
-              R"(key "updated")"),
-        fails("reading without title", as<NowPlayingSnapshot>(), without(playing, "title"), "",
-              R"(key "title")"),
-        fails("artwork that is no Base64", as<NowPlayingSnapshot>(), with(playing, "artwork", "@@"),
-              "artwork", "Base64"),
-        fails("fractional volume", as<NowPlayingSnapshot>(), with(playing, "volume", 50.5),
-              "volume", wrongType),
-        fails("volume beyond 64 bits", as<NowPlayingSnapshot>(), with(playing, "volume", 1e20),
-              "volume"),
-        fails("accent component as text", as<NowPlayingSnapshot>(),
-              with(playing, "accent[2]", "0.7"), "accent[2]", wrongType),
-        reads("accent of any length", as<NowPlayingSnapshot>(),
-              with(playing, "accent", QJsonArray{1})),
+        same<NowPlayingSnapshot>("playing track", playing),
+        same<NowPlayingSnapshot>("no track, with the automation hint", idle),
+        same<NowPlayingSnapshot>("no track and no hint", without(idle, "hint")),
+        missing<NowPlayingSnapshot>("reading without updated", without(playing, "updated"),
+                                    "updated"),
+        missing<NowPlayingSnapshot>("reading without title", without(playing, "title"), "title"),
+        fails<NowPlayingSnapshot>("artwork that is no Base64", with(playing, "artwork", "@@"),
+                                  "artwork", "Base64"),
+        fails<NowPlayingSnapshot>("fractional volume", with(playing, "volume", 50.5), "volume",
+                                  wrongType),
+        fails<NowPlayingSnapshot>("volume beyond 64 bits", with(playing, "volume", 1e20), "volume"),
+        fails<NowPlayingSnapshot>("accent component as text", with(playing, "accent[2]", "0.7"),
+                                  "accent[2]", wrongType),
+        same<NowPlayingSnapshot>("accent of any length", with(playing, "accent", QJsonArray{1})),
     });
 }
 

@@ -1,4 +1,4 @@
-#include "JsonTypeCases.h"
+#include "TypeCaseTable.h"
 
 #include "model/OnThisDayTypes.h"
 
@@ -13,24 +13,23 @@ TEST(OnThisDayTypes, JsonForms)
     const QJsonValue snapshot = fixture("on-this-day.json");
     const QJsonValue item = at(snapshot, "items[0]");
     run({
-        reads("snapshot", as<OnThisDaySnapshot>(), snapshot),
-        reads("snapshot without events", as<OnThisDaySnapshot>(),
-              with(snapshot, "items", QJsonArray())),
-        fails("snapshot without items", as<OnThisDaySnapshot>(), without(snapshot, "items"), "",
-              R"(key "items")"),
-        fails("snapshot without credit", as<OnThisDaySnapshot>(), without(snapshot, "credit"), "",
-              R"(key "credit")"),
-        fails("bad item fails the snapshot", as<OnThisDaySnapshot>(),
-              with(snapshot, "items[1].year", 1969.5), "items[1].year", wrongType),
-        reads("event", as<OnThisDaySnapshot::Item>(), item),
-        reads("event without text, link and picture", as<OnThisDaySnapshot::Item>(),
-              without(without(without(item, "eventText"), "link"), "image")),
-        fails("event without summary", as<OnThisDaySnapshot::Item>(), without(item, "summary"), "",
-              R"(key "summary")"),
-        fails("picture that is no Base64", as<OnThisDaySnapshot::Item>(),
-              with(item, "image", "not base64!"), "image", "Base64"),
-        fails("link as number", as<OnThisDaySnapshot::Item>(), with(item, "link", 7), "link",
-              wrongType),
+        same<OnThisDaySnapshot>("snapshot", snapshot),
+        same<OnThisDaySnapshot>("snapshot without events", with(snapshot, "items", QJsonArray())),
+        missing<OnThisDaySnapshot>("snapshot without items", without(snapshot, "items"), "items"),
+        missing<OnThisDaySnapshot>("snapshot without credit", without(snapshot, "credit"),
+                                   "credit"),
+        fails<OnThisDaySnapshot>("bad item fails the snapshot",
+                                 with(snapshot, "items[1].year", 1969.5), "items[1].year",
+                                 wrongType),
+        same<OnThisDaySnapshot::Item>("event", item),
+        same<OnThisDaySnapshot::Item>(
+            "event without text, link and picture",
+            without(without(without(item, "eventText"), "link"), "image")),
+        missing<OnThisDaySnapshot::Item>("event without summary", without(item, "summary"),
+                                         "summary"),
+        fails<OnThisDaySnapshot::Item>("picture that is no Base64",
+                                       with(item, "image", "not base64!"), "image", "Base64"),
+        fails<OnThisDaySnapshot::Item>("link as number", with(item, "link", 7), "link", wrongType),
     });
 }
 

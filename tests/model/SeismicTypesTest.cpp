@@ -1,35 +1,36 @@
 #include "model/SeismicTypes.h"
 
-#include "CodecCaseTable.h"
+#include "TypeCaseTable.h"
 
 #include <limits>
 
 namespace {
 
-using namespace codeccases;
+using namespace typecases;
 
 TEST(SeismicTypes, StoredForms)
 {
-    const QJsonObject config = parse(R"({"feed":"m45Week","sort":"strongest"})");
-    const QJsonObject snapshot = fixture("seismic-snapshot.json");
-    const QJsonObject origin = snapshot.value("origin").toObject();
-    const QJsonObject full = snapshot.value("events").toArray().at(0).toObject();
-    const QJsonObject bare = snapshot.value("events").toArray().at(1).toObject();
+    const QJsonValue config = parse(R"({"feed":"m45Week","sort":"strongest"})");
+    const QJsonValue snapshot = fixture("seismic-snapshot.json");
+    const QJsonValue origin = at(snapshot, "origin");
+    const QJsonValue full = at(snapshot, "events[0]");
+    const QJsonValue bare = at(snapshot, "events[1]");
 
     run({
         same<SeismicConfig>("config", config),
-        fails<SeismicConfig>("config without sort", without(config, "sort"), "sort"),
-        fails<SeismicConfig>("config without feed", without(config, "feed"), "feed"),
+        missing<SeismicConfig>("config without sort", without(config, "sort"), "sort"),
+        missing<SeismicConfig>("config without feed", without(config, "feed"), "feed"),
         fails<SeismicConfig>("config, unknown feed", with(config, "feed", "m60Day"), "feed"),
         fails<SeismicConfig>("config, numeric sort", with(config, "sort", 1), "sort"),
 
         same<SeismicOrigin>("origin", origin),
-        fails<SeismicOrigin>("origin without longitude", without(origin, "longitude"), "longitude"),
+        missing<SeismicOrigin>("origin without longitude", without(origin, "longitude"),
+                               "longitude"),
 
         same<SeismicEvent>("event, every key", full),
         same<SeismicEvent>("event, optionals missing", bare),
-        fails<SeismicEvent>("event without place", without(full, "place"), "place"),
-        fails<SeismicEvent>("event without depth", without(bare, "depthKm"), "depthKm"),
+        missing<SeismicEvent>("event without place", without(full, "place"), "place"),
+        missing<SeismicEvent>("event without depth", without(bare, "depthKm"), "depthKm"),
         fails<SeismicEvent>("event, url not a URL", with(full, "url", ""), "url"),
         fails<SeismicEvent>("event, fractional felt", with(full, "felt", 2.5), "felt"),
         fails<SeismicEvent>("event, tsunami as text", with(full, "tsunami", "true"), "tsunami"),
@@ -38,15 +39,13 @@ TEST(SeismicTypes, StoredForms)
         same<SeismicSnapshot>("snapshot", snapshot),
         same<SeismicSnapshot>("snapshot without origin", without(snapshot, "origin")),
         same<SeismicSnapshot>("snapshot without events", with(snapshot, "events", QJsonArray())),
-        fails<SeismicSnapshot>("snapshot without totalCount", without(snapshot, "totalCount"),
-                               "totalCount"),
+        missing<SeismicSnapshot>("snapshot without totalCount", without(snapshot, "totalCount"),
+                                 "totalCount"),
         fails<SeismicSnapshot>("snapshot, unknown feed", with(snapshot, "feed", "allHour"), "feed"),
-        fails<SeismicSnapshot>("snapshot, event without magnitude",
-                               withElement(snapshot, "events", 1,
-                                           [](QJsonObject o) { return without(o, "magnitude"); }),
-                               "events[1].magnitude"),
-        fails<SeismicSnapshot>("snapshot, origin without name",
-                               with(snapshot, "origin", without(origin, "name")), "origin.name"),
+        missing<SeismicSnapshot>("snapshot, event without magnitude",
+                                 without(snapshot, "events[1].magnitude"), "events[1].magnitude"),
+        missing<SeismicSnapshot>("snapshot, origin without name",
+                                 with(snapshot, "origin", without(origin, "name")), "origin.name"),
     });
 }
 

@@ -1,71 +1,74 @@
 #include "model/SkyTypes.h"
-#include "TypeTable.h"
+#include "TypeCaseTable.h"
 #include "model/AlmanacTypes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace typetable;
+using namespace typecases;
 
 TEST(SkyTypes, JsonForm)
 {
-    const auto almanac = as<AlmanacSnapshot>();
-    const auto launch = as<LaunchSnapshot>();
-    const auto art = as<ArtOfDaySnapshot>();
-    const auto overhead = as<OverheadSnapshot>();
-    const auto earth = as<EarthSnapshot>();
-    const auto aurora = as<AuroraSnapshot>();
-    const char* almanacFile = "almanac_snapshot.json";
-    const char* launchFile = "launch_snapshot.json";
-    const char* artFile = "art_snapshot.json";
-    const char* overheadFile = "overhead_snapshot.json";
-    const char* earthFile = "earth_snapshot.json";
-    const char* auroraFile = "aurora_snapshot.json";
-    check({
-        same("almanac", almanac, almanacFile),
-        removed("no golden hour", almanac, almanacFile, "goldenStart", Outcome::Reads),
-        replaced("null blue hour", almanac, almanacFile, "blueStart", QJsonValue(), Outcome::Reads),
-        removed("almanac without moon name", almanac, almanacFile, "moonName", Outcome::Fails),
-        removed("almanac without zone", almanac, almanacFile, "timeZoneIdentifier", Outcome::Fails),
-        replaced("day length as text", almanac, almanacFile, "dayLength", "12h", Outcome::Fails),
+    const QJsonValue almanac = fixture("almanac_snapshot.json");
+    const QJsonValue launch = fixture("launch_snapshot.json");
+    const QJsonValue art = fixture("art_snapshot.json");
+    const QJsonValue overhead = fixture("overhead_snapshot.json");
+    const QJsonValue earth = fixture("earth_snapshot.json");
+    const QJsonValue aurora = fixture("aurora_snapshot.json");
+    run({
+        same<AlmanacSnapshot>("almanac", almanac),
+        same<AlmanacSnapshot>("no golden hour", without(almanac, "goldenStart")),
+        gives<AlmanacSnapshot>("null blue hour", with(almanac, "blueStart", QJsonValue()),
+                               without(almanac, "blueStart")),
+        missing<AlmanacSnapshot>("almanac without moon name", without(almanac, "moonName"),
+                                 "moonName"),
+        missing<AlmanacSnapshot>("almanac without zone", without(almanac, "timeZoneIdentifier"),
+                                 "timeZoneIdentifier"),
+        fails<AlmanacSnapshot>("day length as text", with(almanac, "dayLength", "12h"),
+                               "dayLength"),
 
-        same("launch", launch, launchFile),
-        removed("launch without time", launch, launchFile, "net", Outcome::Reads),
-        removed("launch without mission", launch, launchFile, "mission", Outcome::Reads),
-        removed("launch without patch", launch, launchFile, "patch", Outcome::Reads),
-        removed("launch without webcast", launch, launchFile, "webcast", Outcome::Reads),
-        removed("launch without pad", launch, launchFile, "pad", Outcome::Fails),
-        removed("launch without provider", launch, launchFile, "provider", Outcome::Fails),
-        replaced("patch not Base64", launch, launchFile, "patch", "not base64!", Outcome::Fails),
-        replaced("webcast not a URL", launch, launchFile, "webcast", "", Outcome::Fails),
+        same<LaunchSnapshot>("launch", launch),
+        same<LaunchSnapshot>("launch without time", without(launch, "net")),
+        same<LaunchSnapshot>("launch without mission", without(launch, "mission")),
+        same<LaunchSnapshot>("launch without patch", without(launch, "patch")),
+        same<LaunchSnapshot>("launch without webcast", without(launch, "webcast")),
+        missing<LaunchSnapshot>("launch without pad", without(launch, "pad"), "pad"),
+        missing<LaunchSnapshot>("launch without provider", without(launch, "provider"), "provider"),
+        fails<LaunchSnapshot>("patch not Base64", with(launch, "patch", "not base64!"), "patch"),
+        fails<LaunchSnapshot>("webcast not a URL", with(launch, "webcast", ""), "webcast"),
 
-        same("art", art, artFile),
-        removed("art without image", art, artFile, "image", Outcome::Reads),
-        removed("art without link", art, artFile, "link", Outcome::Reads),
-        removed("art without date text", art, artFile, "date", Outcome::Fails),
-        replaced("art date as number", art, artFile, "date", 1873, Outcome::Fails),
-        replaced("link not a URL", art, artFile, "link", "http://exa mple.org", Outcome::Fails),
+        same<ArtOfDaySnapshot>("art", art),
+        same<ArtOfDaySnapshot>("art without image", without(art, "image")),
+        same<ArtOfDaySnapshot>("art without link", without(art, "link")),
+        missing<ArtOfDaySnapshot>("art without date text", without(art, "date"), "date"),
+        fails<ArtOfDaySnapshot>("art date as number", with(art, "date", 1873), "date"),
+        fails<ArtOfDaySnapshot>("link not a URL", with(art, "link", "http://exa mple.org"), "link"),
 
-        same("overhead", overhead, overheadFile),
-        replaced("no aircraft", overhead, overheadFile, "aircraft", QJsonArray{}, Outcome::Reads),
-        removed("aircraft without bearing", overhead, overheadFile, "aircraft[1].bearing",
-                Outcome::Fails),
-        replaced("fractional altitude", overhead, overheadFile, "aircraft[0].altitude", 11575.5,
-                 Outcome::Fails),
-        removed("overhead without range", overhead, overheadFile, "rangeNM", Outcome::Fails),
-        same("bare aircraft", as<OverheadAircraft>(),
-             R"({"hex": "abc123", "callsign": "ABC123", "distance": 0, "bearing": 0})"),
+        same<OverheadSnapshot>("overhead", overhead),
+        same<OverheadSnapshot>("no aircraft", with(overhead, "aircraft", QJsonArray{})),
+        missing<OverheadSnapshot>("aircraft without bearing",
+                                  without(overhead, "aircraft[1].bearing"), "aircraft[1].bearing"),
+        fails<OverheadSnapshot>("fractional altitude",
+                                with(overhead, "aircraft[0].altitude", 11575.5),
+                                "aircraft[0].altitude"),
+        missing<OverheadSnapshot>("overhead without range", without(overhead, "rangeNM"),
+                                  "rangeNM"),
+        same<OverheadAircraft>(
+            "bare aircraft",
+            parse(R"({"hex": "abc123", "callsign": "ABC123", "distance": 0, "bearing": 0})")),
 
-        same("earth", earth, earthFile),
-        removed("earth without image", earth, earthFile, "image", Outcome::Reads),
-        removed("earth without link", earth, earthFile, "link", Outcome::Reads),
-        removed("earth without caption", earth, earthFile, "caption", Outcome::Fails),
+        same<EarthSnapshot>("earth", earth),
+        same<EarthSnapshot>("earth without image", without(earth, "image")),
+        same<EarthSnapshot>("earth without link", without(earth, "link")),
+        missing<EarthSnapshot>("earth without caption", without(earth, "caption"), "caption"),
 
-        same("aurora", aurora, auroraFile),
-        replaced("fractional probability", aurora, auroraFile, "probability", 12.5, Outcome::Fails),
-        removed("aurora without Kp", aurora, auroraFile, "kp", Outcome::Fails),
-        replaced("cloud cover as text", aurora, auroraFile, "cloudCover", "35", Outcome::Fails),
+        same<AuroraSnapshot>("aurora", aurora),
+        fails<AuroraSnapshot>("fractional probability", with(aurora, "probability", 12.5),
+                              "probability"),
+        missing<AuroraSnapshot>("aurora without Kp", without(aurora, "kp"), "kp"),
+        fails<AuroraSnapshot>("cloud cover as text", with(aurora, "cloudCover", "35"),
+                              "cloudCover"),
     });
 }
 

@@ -1,39 +1,43 @@
 #include "model/StockTypes.h"
-#include "TypeTable.h"
+#include "TypeCaseTable.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace typetable;
+using namespace typecases;
 
 TEST(StockTypes, JsonForm)
 {
-    const auto quotes = as<std::vector<StockQuote>>();
-    const auto config = as<StockChartConfig>();
-    const char* file = "stock_quotes.json";
-    const char* chart = R"({"style": "sparkline", "range": "year"})";
-    check({
-        same("quotes", quotes, file),
-        removed("quote without candles", quotes, file, "[0].candles", Outcome::Reads),
-        replaced("quote with no candles", quotes, file, "[0].candles", QJsonArray{},
-                 Outcome::Reads),
-        removed("quote without spark", quotes, file, "[1].spark", Outcome::Fails),
-        removed("quote without percent", quotes, file, "[1].percent", Outcome::Fails),
-        replaced("up as text", quotes, file, "[0].up", "true", Outcome::Fails),
-        replaced("price as number", quotes, file, "[1].price", 5104.76, Outcome::Fails),
-        removed("candle without date", quotes, file, "[0].candles[1].date", Outcome::Fails),
-        replaced("candle close as text", quotes, file, "[0].candles[0].close", "189.84",
-                 Outcome::Fails),
-        same("candle", as<StockCandle>(),
-             R"({"date": 0.5, "open": 1, "high": 2, "low": 0.5, "close": 1.5})"),
+    const QJsonValue quotes = fixture("stock_quotes.json");
+    const QJsonValue chart = parse(R"({"style": "sparkline", "range": "year"})");
+    run({
+        same<std::vector<StockQuote>>("quotes", quotes),
+        same<std::vector<StockQuote>>("quote without candles", without(quotes, "[0].candles")),
+        same<std::vector<StockQuote>>("quote with no candles",
+                                      with(quotes, "[0].candles", QJsonArray{})),
+        missing<std::vector<StockQuote>>("quote without spark", without(quotes, "[1].spark"),
+                                         "[1].spark"),
+        missing<std::vector<StockQuote>>("quote without percent", without(quotes, "[1].percent"),
+                                         "[1].percent"),
+        fails<std::vector<StockQuote>>("up as text", with(quotes, "[0].up", "true"), "[0].up"),
+        fails<std::vector<StockQuote>>("price as number", with(quotes, "[1].price", 5104.76),
+                                       "[1].price"),
+        missing<std::vector<StockQuote>>(
+            "candle without date", without(quotes, "[0].candles[1].date"), "[0].candles[1].date"),
+        fails<std::vector<StockQuote>>("candle close as text",
+                                       with(quotes, "[0].candles[0].close", "189.84"),
+                                       "[0].candles[0].close"),
+        same<StockCandle>(
+            "candle", parse(R"({"date": 0.5, "open": 1, "high": 2, "low": 0.5, "close": 1.5})")),
 
-        same("chart settings", config, chart),
-        same("line over a month", config, R"({"style": "line", "range": "month"})"),
-        replaced("unknown style", config, chart, "style", "Candlestick", Outcome::Fails),
-        replaced("unknown range", config, chart, "range", "quarter", Outcome::Fails),
-        removed("settings without range", config, chart, "range", Outcome::Fails),
-        removed("settings without style", config, chart, "style", Outcome::Fails),
+        same<StockChartConfig>("chart settings", chart),
+        same<StockChartConfig>("line over a month",
+                               parse(R"({"style": "line", "range": "month"})")),
+        fails<StockChartConfig>("unknown style", with(chart, "style", "Candlestick"), "style"),
+        fails<StockChartConfig>("unknown range", with(chart, "range", "quarter"), "range"),
+        missing<StockChartConfig>("settings without range", without(chart, "range"), "range"),
+        missing<StockChartConfig>("settings without style", without(chart, "style"), "style"),
     });
 }
 

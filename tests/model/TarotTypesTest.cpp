@@ -1,4 +1,4 @@
-#include "JsonTypeCases.h"
+#include "TypeCaseTable.h"
 
 #include "model/TarotTypes.h"
 
@@ -14,24 +14,22 @@ TEST(TarotTypes, JsonForms)
     const QJsonValue minor = at(snapshot, "card");
     const QJsonValue major = parse(R"({"id":15,"name":"The Devil","arcana":"major","rank":"15"})");
     run({
-        reads("tarot draw", as<TarotSnapshot>(), snapshot),
-        fails("draw without affirmation", as<TarotSnapshot>(), without(snapshot, "affirmation"), "",
-              R"(key "affirmation")"),
-        fails("draw without date", as<TarotSnapshot>(), without(snapshot, "date"), "",
-              R"(key "date")"),
-        fails("keyword as number", as<TarotSnapshot>(), with(snapshot, "keywords[2]", 3),
-              "keywords[2]", wrongType),
-        fails("bad card fails the draw", as<TarotSnapshot>(), without(snapshot, "card.rank"),
-              "card", R"(key "rank")"),
-        reads("minor card", as<TarotCard>(), minor),
-        reads("major card has no suit", as<TarotCard>(), major),
-        fails("fractional card number", as<TarotCard>(), with(major, "id", 15.5), "id", wrongType),
-        fails("suit as number", as<TarotCard>(), with(minor, "suit", 2), "suit", wrongType),
-        reads("tarot settings", as<TarotConfig>(), parse(R"({"allowReversed":false})")),
-        fails("settings without reversed switch", as<TarotConfig>(), parse("{}"), "",
-              R"(key "allowReversed")"),
-        fails("reversed switch as number", as<TarotConfig>(), parse(R"({"allowReversed":1})"),
-              "allowReversed", wrongType),
+        same<TarotSnapshot>("tarot draw", snapshot),
+        missing<TarotSnapshot>("draw without affirmation", without(snapshot, "affirmation"),
+                               "affirmation"),
+        missing<TarotSnapshot>("draw without date", without(snapshot, "date"), "date"),
+        fails<TarotSnapshot>("keyword as number", with(snapshot, "keywords[2]", 3), "keywords[2]",
+                             wrongType),
+        missing<TarotSnapshot>("bad card fails the draw", without(snapshot, "card.rank"),
+                               "card.rank"),
+        same<TarotCard>("minor card", minor),
+        same<TarotCard>("major card has no suit", major),
+        fails<TarotCard>("fractional card number", with(major, "id", 15.5), "id", wrongType),
+        fails<TarotCard>("suit as number", with(minor, "suit", 2), "suit", wrongType),
+        same<TarotConfig>("tarot settings", parse(R"({"allowReversed":false})")),
+        missing<TarotConfig>("settings without reversed switch", parse("{}"), "allowReversed"),
+        fails<TarotConfig>("reversed switch as number", parse(R"({"allowReversed":1})"),
+                           "allowReversed", wrongType),
     });
 }
 

@@ -2,13 +2,13 @@
 #include "model/RadarTypes.h"
 #include "model/YearPlaxaTypes.h"
 
-#include "CodecCaseTable.h"
+#include "TypeCaseTable.h"
 
 #include <QSet>
 
 namespace {
 
-using namespace codeccases;
+using namespace typecases;
 
 const char* const radarDefaultForm =
     R"({"range":"regional","autoPlays":true,"showsLegend":true,"showsRings":true,
@@ -16,15 +16,15 @@ const char* const radarDefaultForm =
 
 TEST(MapWidgetTypes, StoredForms)
 {
-    const QJsonObject radar = parse(R"({"place":{"name":"Oslo","latitude":59.91,"longitude":10.75},
+    const QJsonValue radar = parse(R"({"place":{"name":"Oslo","latitude":59.91,"longitude":10.75},
         "range":"wide","autoPlays":false,"showsLegend":true,"showsRings":false,
         "mapBrightness":"dim"})");
-    const QJsonObject city = parse(R"({"name":"Paris","latitude":48.8566,"longitude":2.3522})");
-    const QJsonObject config = parse(R"({"region":"africa","metric":"low","celsius":false,
+    const QJsonValue city = parse(R"({"name":"Paris","latitude":48.8566,"longitude":2.3522})");
+    const QJsonValue config = parse(R"({"region":"africa","metric":"low","celsius":false,
         "mapOnly":true,"cities":[{"name":"Accra","latitude":5.6037,"longitude":-0.187}]})");
-    const QJsonObject snapshot = fixture("temperature-map-snapshot.json");
-    const QJsonObject year = fixture("year-plaxa-snapshot.json");
-    const QJsonObject day = year.value("days").toArray().at(1).toObject();
+    const QJsonValue snapshot = fixture("temperature-map-snapshot.json");
+    const QJsonValue year = fixture("year-plaxa-snapshot.json");
+    const QJsonValue day = at(year, "days[1]");
 
     run({
         same<RadarConfig>("radar, every key", radar),
@@ -38,13 +38,11 @@ TEST(MapWidgetTypes, StoredForms)
         fails<RadarConfig>("radar, unknown range", with(radar, "range", "far"), "range"),
         fails<RadarConfig>("radar, range in capitals", with(radar, "range", "Wide"), "range"),
         fails<RadarConfig>("radar, wrong type", with(radar, "autoPlays", "yes"), "autoPlays"),
-        fails<RadarConfig>(
-            "radar, place without latitude",
-            with(radar, "place", without(radar.value("place").toObject(), "latitude")),
-            "place.latitude"),
+        missing<RadarConfig>("radar, place without latitude", without(radar, "place.latitude"),
+                             "place.latitude"),
 
         same<TemperatureMapCity>("city", city),
-        fails<TemperatureMapCity>("city without name", without(city, "name"), "name"),
+        missing<TemperatureMapCity>("city without name", without(city, "name"), "name"),
         fails<TemperatureMapCity>("city, text latitude", with(city, "latitude", "48.8"),
                                   "latitude"),
 
@@ -53,54 +51,47 @@ TEST(MapWidgetTypes, StoredForms)
                                    parse(R"({"region":"usa","metric":"high"})")),
         same<TemperatureMapConfig>("map config, empty own list",
                                    with(config, "cities", QJsonArray())),
-        fails<TemperatureMapConfig>("map config without metric", without(config, "metric"),
-                                    "metric"),
-        fails<TemperatureMapConfig>("map config without region", without(config, "region"),
-                                    "region"),
+        missing<TemperatureMapConfig>("map config without metric", without(config, "metric"),
+                                      "metric"),
+        missing<TemperatureMapConfig>("map config without region", without(config, "region"),
+                                      "region"),
         fails<TemperatureMapConfig>("map config, unknown region", with(config, "region", "asia"),
                                     "region"),
         fails<TemperatureMapConfig>("map config, numeric unit", with(config, "celsius", 1),
                                     "celsius"),
-        fails<TemperatureMapConfig>(
-            "map config, city without longitude",
-            withElement(config, "cities", 0, [](QJsonObject o) { return without(o, "longitude"); }),
-            "cities[0].longitude"),
+        missing<TemperatureMapConfig>("map config, city without longitude",
+                                      without(config, "cities[0].longitude"),
+                                      "cities[0].longitude"),
 
         same<TemperatureMapSnapshot>("map snapshot", snapshot),
         same<TemperatureMapSnapshot>(
             "map snapshot, optionals missing",
             without(without(without(without(snapshot, "imageData"), "bounds"), "areaTitle"),
                     "backgroundPoints")),
-        fails<TemperatureMapSnapshot>("map snapshot without updated", without(snapshot, "updated"),
-                                      "updated"),
-        fails<TemperatureMapSnapshot>("map snapshot without points", without(snapshot, "points"),
-                                      "points"),
+        missing<TemperatureMapSnapshot>("map snapshot without updated",
+                                        without(snapshot, "updated"), "updated"),
+        missing<TemperatureMapSnapshot>("map snapshot without points", without(snapshot, "points"),
+                                        "points"),
         fails<TemperatureMapSnapshot>("map snapshot, unknown metric",
                                       with(snapshot, "metric", "average"), "metric"),
         fails<TemperatureMapSnapshot>("map snapshot, image not Base64",
                                       with(snapshot, "imageData", "not base64!"), "imageData"),
-        fails<TemperatureMapSnapshot>(
-            "map snapshot, point value as text",
-            withElement(snapshot, "points", 1, [](QJsonObject o) { return with(o, "value", "4"); }),
-            "points[1].value"),
-        fails<TemperatureMapSnapshot>(
-            "map snapshot, bounds without maxLon",
-            with(snapshot, "bounds", without(snapshot.value("bounds").toObject(), "maxLon")),
-            "bounds.maxLon"),
+        fails<TemperatureMapSnapshot>("map snapshot, point value as text",
+                                      with(snapshot, "points[1].value", "4"), "points[1].value"),
+        missing<TemperatureMapSnapshot>("map snapshot, bounds without maxLon",
+                                        without(snapshot, "bounds.maxLon"), "bounds.maxLon"),
 
         same<YearPlaxaDay>("year day", day),
-        fails<YearPlaxaDay>("year day without precip", without(day, "precip"), "precip"),
+        missing<YearPlaxaDay>("year day without precip", without(day, "precip"), "precip"),
         fails<YearPlaxaDay>("year day, fractional code", with(day, "code", 61.5), "code"),
         same<YearPlaxaSnapshot>("year snapshot", year),
         same<YearPlaxaSnapshot>("year snapshot without the previous year",
                                 without(without(year, "previousYear"), "previousDays")),
-        fails<YearPlaxaSnapshot>("year snapshot without days", without(year, "days"), "days"),
+        missing<YearPlaxaSnapshot>("year snapshot without days", without(year, "days"), "days"),
         fails<YearPlaxaSnapshot>("year snapshot, year beyond 64 bits", with(year, "year", 1e19),
                                  "year"),
-        fails<YearPlaxaSnapshot>(
-            "year snapshot, previous day without date",
-            withElement(year, "previousDays", 0, [](QJsonObject o) { return without(o, "date"); }),
-            "previousDays[0].date"),
+        missing<YearPlaxaSnapshot>("year snapshot, previous day without date",
+                                   without(year, "previousDays[0].date"), "previousDays[0].date"),
     });
 }
 

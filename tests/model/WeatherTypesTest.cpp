@@ -1,5 +1,5 @@
 #include "model/WeatherTypes.h"
-#include "TypeTable.h"
+#include "TypeCaseTable.h"
 
 #include <gtest/gtest.h>
 
@@ -7,33 +7,35 @@
 
 namespace {
 
-using namespace typetable;
+using namespace typecases;
 
 TEST(WeatherTypes, JsonForm)
 {
-    const auto snapshot = as<WeatherSnapshot>();
-    const auto day = as<DayForecast>();
-    const auto layout = as<WeatherLayout>();
-    const char* file = "weather_snapshot.json";
-    check({
-        same("snapshot", snapshot, file),
-        removed("no UV index", snapshot, file, "uvIndex", Outcome::Reads),
-        removed("no sunrise", snapshot, file, "sunrise", Outcome::Reads),
-        replaced("null sunset", snapshot, file, "sunset", QJsonValue(), Outcome::Reads),
-        replaced("null time zone", snapshot, file, "timeZoneIdentifier", QJsonValue(),
-                 Outcome::Reads),
-        removed("no updated", snapshot, file, "updated", Outcome::Fails),
-        replaced("null updated", snapshot, file, "updated", QJsonValue(), Outcome::Fails),
-        removed("day without high", snapshot, file, "days[1].high", Outcome::Fails),
-        replaced("fractional wind", snapshot, file, "windValue", 12.5, Outcome::Fails),
-        replaced("numeric wind unit", snapshot, file, "windUnit", 3, Outcome::Fails),
-        replaced("days not a list", snapshot, file, "days", QJsonObject{}, Outcome::Fails),
-        replaced("date as text", snapshot, file, "days[0].date", "today", Outcome::Fails),
-        same("day", day, R"({"date": 789955200.5, "code": 95, "high": -3, "low": -11})"),
-        same("classic", layout, R"("classic")"),
-        same("forecast", layout, R"("forecast")"),
-        replaced("capitalised layout", layout, R"("classic")", "", "Classic", Outcome::Fails),
-        replaced("layout as number", layout, R"("classic")", "", 0, Outcome::Fails),
+    const QJsonValue snapshot = fixture("weather_snapshot.json");
+    run({
+        same<WeatherSnapshot>("snapshot", snapshot),
+        same<WeatherSnapshot>("no UV index", without(snapshot, "uvIndex")),
+        same<WeatherSnapshot>("no sunrise", without(snapshot, "sunrise")),
+        gives<WeatherSnapshot>("null sunset", with(snapshot, "sunset", QJsonValue()),
+                               without(snapshot, "sunset")),
+        gives<WeatherSnapshot>("null time zone", with(snapshot, "timeZoneIdentifier", QJsonValue()),
+                               without(snapshot, "timeZoneIdentifier")),
+        missing<WeatherSnapshot>("no updated", without(snapshot, "updated"), "updated"),
+        missing<WeatherSnapshot>("null updated", with(snapshot, "updated", QJsonValue()),
+                                 "updated"),
+        missing<WeatherSnapshot>("day without high", without(snapshot, "days[1].high"),
+                                 "days[1].high"),
+        fails<WeatherSnapshot>("fractional wind", with(snapshot, "windValue", 12.5), "windValue"),
+        fails<WeatherSnapshot>("numeric wind unit", with(snapshot, "windUnit", 3), "windUnit"),
+        fails<WeatherSnapshot>("days not a list", with(snapshot, "days", QJsonObject{}), "days"),
+        fails<WeatherSnapshot>("date as text", with(snapshot, "days[0].date", "today"),
+                               "days[0].date"),
+        same<DayForecast>("day",
+                          parse(R"({"date": 789955200.5, "code": 95, "high": -3, "low": -11})")),
+        same<WeatherLayout>("classic", parse(R"("classic")")),
+        same<WeatherLayout>("forecast", parse(R"("forecast")")),
+        fails<WeatherLayout>("capitalised layout", QJsonValue("Classic"), ""),
+        fails<WeatherLayout>("layout as number", QJsonValue(0), ""),
     });
 }
 

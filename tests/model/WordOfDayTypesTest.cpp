@@ -1,21 +1,21 @@
 #include "model/WordOfDayTypes.h"
 
-#include "CodecCaseTable.h"
+#include "TypeCaseTable.h"
 
 #include <limits>
 
 namespace {
 
-using namespace codeccases;
+using namespace typecases;
 
 const char* const defaultConfigForm = R"({"language":"german","level":"beginner",
     "quizMode":false,"showsExample":true,"showsSynonyms":true,"wordOffset":0})";
 
 TEST(WordOfDayTypes, StoredForms)
 {
-    const QJsonObject config = parse(R"({"language":"spanish","level":"level102",
+    const QJsonValue config = parse(R"({"language":"spanish","level":"level102",
         "quizMode":true,"showsExample":false,"showsSynonyms":false,"wordOffset":-3})");
-    const QJsonObject snapshot = fixture("word-of-day-snapshot.json");
+    const QJsonValue snapshot = fixture("word-of-day-snapshot.json");
 
     run({
         same<WordOfDayConfig>("config, every key", config),
@@ -41,11 +41,11 @@ TEST(WordOfDayTypes, StoredForms)
         same<WordOfDaySnapshot>("snapshot without level", without(snapshot, "level")),
         same<WordOfDaySnapshot>("snapshot without synonyms",
                                 with(snapshot, "synonyms", QJsonArray())),
-        fails<WordOfDaySnapshot>("snapshot without translation", without(snapshot, "translation"),
-                                 "translation"),
-        fails<WordOfDaySnapshot>("snapshot without language", without(snapshot, "language"),
-                                 "language"),
-        fails<WordOfDaySnapshot>("snapshot without date", without(snapshot, "date"), "date"),
+        missing<WordOfDaySnapshot>("snapshot without translation", without(snapshot, "translation"),
+                                   "translation"),
+        missing<WordOfDaySnapshot>("snapshot without language", without(snapshot, "language"),
+                                   "language"),
+        missing<WordOfDaySnapshot>("snapshot without date", without(snapshot, "date"), "date"),
         fails<WordOfDaySnapshot>("snapshot, unknown level", with(snapshot, "level", "expert"),
                                  "level"),
         fails<WordOfDaySnapshot>("snapshot, numeric synonym",
