@@ -19,7 +19,7 @@ public:
 
     // One candidate place.
     struct Match {
-        QUuid id;       // new for every match of every search
+        QUuid id; // new for every match of every search
         QString name;
         QString detail; // "region, country", either alone, or empty
         Place place;

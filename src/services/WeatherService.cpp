@@ -98,9 +98,9 @@ WeatherSnapshot WeatherService::snapshot(const Response& response, bool celsius,
                                          const QDateTime& now)
 {
     const Response::Daily& daily = response.daily;
-    const std::size_t count = std::min({daily.time.size(), daily.weatherCode.size(),
-                                        daily.temperature2mMax.size(),
-                                        daily.temperature2mMin.size()});
+    const std::size_t count =
+        std::min({daily.time.size(), daily.weatherCode.size(), daily.temperature2mMax.size(),
+                  daily.temperature2mMin.size()});
     std::vector<DayForecast> days;
     for (std::size_t i = 0; i < count; ++i) {
         const QDate date = QDate::fromString(daily.time[i], QStringLiteral("yyyy-MM-dd"));
@@ -147,8 +147,8 @@ WeatherSnapshot WeatherService::snapshot(const Response& response, bool celsius,
 
 std::chrono::duration<double> WeatherService::widgetCacheTTL(std::optional<qint64> refreshSeconds)
 {
-    const double interval = refreshSeconds ? double(std::clamp<qint64>(*refreshSeconds, 300, 3600))
-                                           : 900.0;
+    const double interval =
+        refreshSeconds ? double(std::clamp<qint64>(*refreshSeconds, 300, 3600)) : 900.0;
     return std::chrono::duration<double>(std::max(0.8 * interval, 30.0));
 }
 

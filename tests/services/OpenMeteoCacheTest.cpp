@@ -87,10 +87,7 @@ protected:
     {
         return std::make_unique<OpenMeteoCache>(cacheFile(), clock.function());
     }
-    QUrl forecast(const QString& query) const
-    {
-        return QUrl(server.url("/v1/forecast?" + query));
-    }
+    QUrl forecast(const QString& query) const { return QUrl(server.url("/v1/forecast?" + query)); }
     QJsonObject fileObject() const
     {
         QFile file(cacheFile());
@@ -320,10 +317,9 @@ TEST_F(OpenMeteoCacheTest, DamagedFileIsIgnoredWhole)
         "{\"" + url.toUtf8() + "\": {\"savedAt\": 1, \"data\"", // broken off
         "[]",
         QJsonDocument(QJsonObject{{url, good}, {"b", QJsonObject{{"savedAt", now}}}}).toJson(),
-        QJsonDocument(QJsonObject{{url, good}, {"b", QJsonObject{{"data", "c3RvcmVk"}}}})
-            .toJson(),
-        QJsonDocument(QJsonObject{{url, good}, {"b", QJsonObject{{"savedAt", now},
-                                                                 {"data", "not base64!"}}}})
+        QJsonDocument(QJsonObject{{url, good}, {"b", QJsonObject{{"data", "c3RvcmVk"}}}}).toJson(),
+        QJsonDocument(
+            QJsonObject{{url, good}, {"b", QJsonObject{{"savedAt", now}, {"data", "not base64!"}}}})
             .toJson(),
     };
     for (const QByteArray& bytes : damaged) {
@@ -343,8 +339,8 @@ TEST_F(OpenMeteoCacheTest, BodyThatDoesNotDecodeKeepsFailingWithinItsTTL)
     // test's entry apart from every other test's.
     server.route("/v1/typed", answer(200, R"({"other": 1})"));
     const QUrl url(server.url(
-        "/v1/typed?latitude=" +
-        QString::number(QDateTime::currentMSecsSinceEpoch() % 1'000'000) + ".25"));
+        "/v1/typed?latitude=" + QString::number(QDateTime::currentMSecsSinceEpoch() % 1'000'000) +
+        ".25"));
     EXPECT_THROW(Net::openMeteoJSON<TypedReply>(url, 600s), json::DecodeError);
     EXPECT_THROW(Net::openMeteoJSON<TypedReply>(url, 600s), json::DecodeError);
     EXPECT_EQ(server.requests("/v1/typed").size(), 1u);

@@ -95,9 +95,9 @@ TEST_F(WeatherServiceTest, FetchBuildsTheSnapshotOfTheForecast)
     EXPECT_EQ(snapshot.low, 13);    // 13.4
 
     // The minimum array holds six days: the seventh of the others is dropped.
-    const std::vector<std::array<qint64, 4>> days{
-        {21, 2, 25, 13}, {22, 61, 19, 12}, {23, 3, 22, 12},
-        {24, 80, 21, 14}, {25, 0, 28, 16}, {26, 1, 29, 17}};
+    const std::vector<std::array<qint64, 4>> days{{21, 2, 25, 13}, {22, 61, 19, 12},
+                                                  {23, 3, 22, 12}, {24, 80, 21, 14},
+                                                  {25, 0, 28, 16}, {26, 1, 29, 17}};
     ASSERT_EQ(snapshot.days.size(), days.size());
     for (std::size_t i = 0; i < days.size(); ++i) {
         const DayForecast& day = snapshot.days[i];
@@ -140,7 +140,7 @@ TEST_F(WeatherServiceTest, CoordinatesGoOutInFullAndShareEntriesToFourDecimals)
     struct Case {
         double degrees;
         const char* text;
-    } cases[] = {{52.52, "52.52"},       {13.0, "13.0"},   {-0.5, "-0.5"},
+    } cases[] = {{52.52, "52.52"},         {13.0, "13.0"},       {-0.5, "-0.5"},
                  {52.520008, "52.520008"}, {0.00001, "0.00001"}, {-180.0, "-180.0"}};
     for (const auto& c : cases)
         EXPECT_EQ(WeatherService::coordinateText(c.degrees), c.text) << c.degrees;
@@ -201,7 +201,9 @@ TEST_F(WeatherServiceTest, UnreadableDatesDropTheirDayOnly)
 TEST_F(WeatherServiceTest, NoReadableDayIsEmpty)
 {
     const std::function<void(QJsonObject&)> changes[] = {
-        [](QJsonObject& o) { setMember(o, "daily", "time", QJsonArray{"tomorrow", "2024-02-30"}); },
+        [](QJsonObject& o) {
+            setMember(o, "daily", "time", QJsonArray{"tomorrow", "2024-02-30"});
+        },
         [](QJsonObject& o) { setMember(o, "daily", "time", QJsonArray{}); },
         [](QJsonObject& o) { setMember(o, "daily", "temperature_2m_min", QJsonArray{}); },
     };
@@ -229,11 +231,9 @@ TEST_F(WeatherServiceTest, SunTimesReadInThePlacesZoneWhenKnown)
     EXPECT_EQ(snapshot.sunset, QDateTime(june21, QTime(12, 33), Qt::UTC)); // 21:33 in Tokyo
 
     // Without sunrise, or with an empty or unreadable one, the rest still builds.
-    for (const QJsonValue& sunrise :
-         {QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonArray{}),
-          QJsonValue(QJsonArray{"2024-06-21 04:43"})}) {
-        response =
-            responseWith([&](QJsonObject& o) { setMember(o, "daily", "sunrise", sunrise); });
+    for (const QJsonValue& sunrise : {QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonArray{}),
+                                      QJsonValue(QJsonArray{"2024-06-21 04:43"})}) {
+        response = responseWith([&](QJsonObject& o) { setMember(o, "daily", "sunrise", sunrise); });
         snapshot = WeatherService::snapshot(response, true, now);
         EXPECT_EQ(snapshot.sunrise, std::nullopt);
         EXPECT_TRUE(snapshot.sunset.has_value());
@@ -286,7 +286,7 @@ TEST(WeatherCacheTTL, IsFourFifthsOfTheRefreshInterval)
     struct Case {
         std::optional<qint64> refreshSeconds;
         double ttl;
-    } cases[] = {{std::nullopt, 720}, {60, 240},  {120, 240},   {300, 240},
+    } cases[] = {{std::nullopt, 720}, {60, 240},    {120, 240},   {300, 240},
                  {1800, 1440},        {3600, 2880}, {5000, 2880}, {-5, 240}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(WeatherService::widgetCacheTTL(c.refreshSeconds).count(), c.ttl)
