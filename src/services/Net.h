@@ -94,6 +94,10 @@ public:
     static std::vector<Result> dataAll(const std::vector<Request>& requests,
                                        const Session& session);
 
+    // An Open-Meteo JSON document through OpenMeteoCache::shared(), decoded as T; defined in
+    // services/OpenMeteoCache.h, which callers include.
+    template <class T> static T openMeteoJSON(const QUrl& url, std::chrono::duration<double> ttl);
+
     // Whether the environment limits Net to loopback hosts.
     static bool loopbackOnly();
 };

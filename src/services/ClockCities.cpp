@@ -1,0 +1,45 @@
+#include "services/ClockCities.h"
+
+const std::vector<ClockCity>& ClockCities::all()
+{
+    static const std::vector<ClockCity> cities{
+        {QStringLiteral("New York"), QStringLiteral("America/New_York")},
+        {QStringLiteral("Los Angeles"), QStringLiteral("America/Los_Angeles")},
+        {QStringLiteral("San Francisco"), QStringLiteral("America/Los_Angeles")},
+        {QStringLiteral("Chicago"), QStringLiteral("America/Chicago")},
+        {QStringLiteral("Denver"), QStringLiteral("America/Denver")},
+        {QStringLiteral("Phoenix"), QStringLiteral("America/Phoenix")},
+        {QStringLiteral("Anchorage"), QStringLiteral("America/Anchorage")},
+        {QStringLiteral("Honolulu"), QStringLiteral("Pacific/Honolulu")},
+        {QStringLiteral("Toronto"), QStringLiteral("America/Toronto")},
+        {QStringLiteral("Vancouver"), QStringLiteral("America/Vancouver")},
+        {QStringLiteral("Mexico City"), QStringLiteral("America/Mexico_City")},
+        {QStringLiteral("São Paulo"), QStringLiteral("America/Sao_Paulo")},
+        {QStringLiteral("Buenos Aires"), QStringLiteral("America/Argentina/Buenos_Aires")},
+        {QStringLiteral("London"), QStringLiteral("Europe/London")},
+        {QStringLiteral("Paris"), QStringLiteral("Europe/Paris")},
+        {QStringLiteral("Berlin"), QStringLiteral("Europe/Berlin")},
+        {QStringLiteral("Madrid"), QStringLiteral("Europe/Madrid")},
+        {QStringLiteral("Rome"), QStringLiteral("Europe/Rome")},
+        {QStringLiteral("Amsterdam"), QStringLiteral("Europe/Amsterdam")},
+        {QStringLiteral("Stockholm"), QStringLiteral("Europe/Stockholm")},
+        {QStringLiteral("Moscow"), QStringLiteral("Europe/Moscow")},
+        {QStringLiteral("Istanbul"), QStringLiteral("Europe/Istanbul")},
+        {QStringLiteral("Dubai"), QStringLiteral("Asia/Dubai")},
+        {QStringLiteral("Mumbai"), QStringLiteral("Asia/Kolkata")},
+        {QStringLiteral("Singapore"), QStringLiteral("Asia/Singapore")},
+        {QStringLiteral("Hong Kong"), QStringLiteral("Asia/Hong_Kong")},
+        {QStringLiteral("Shanghai"), QStringLiteral("Asia/Shanghai")},
+        {QStringLiteral("Tokyo"), QStringLiteral("Asia/Tokyo")},
+        {QStringLiteral("Seoul"), QStringLiteral("Asia/Seoul")},
+        {QStringLiteral("Sydney"), QStringLiteral("Australia/Sydney")},
+        {QStringLiteral("Melbourne"), QStringLiteral("Australia/Melbourne")},
+        {QStringLiteral("Auckland"), QStringLiteral("Pacific/Auckland")},
+        {QStringLiteral("Cape Town"), QStringLiteral("Africa/Johannesburg")},
+        {QStringLiteral("Lagos"), QStringLiteral("Africa/Lagos")},
+        {QStringLiteral("Cairo"), QStringLiteral("Africa/Cairo")},
+        {QStringLiteral("Nairobi"), QStringLiteral("Africa/Nairobi")},
+        {QStringLiteral("UTC"), QStringLiteral("UTC")},
+    };
+    return cities;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "model/JsonCoder.h"
+#include "services/Net.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+
+// The raw bodies of Open-Meteo responses, kept in memory and in "openmeteo-cache.json" in the
+// data folder, so that tiles and the header showing one place share a download and a restart
+// within a day does not refetch what is still fresh. Callers that ask for the same key while
+// its download runs wait for that one download.
+//
+// Keys are the request URL with latitude and longitude rounded to four decimals, so places
+// that agree to four decimals share an entry; any other difference, the order of the query
+// items included, makes another key. The caller chooses how old a body may be; the cache
+// keeps at most 64 entries, none older than a day.
+//
+// data() blocks until it has a body and belongs on a worker thread. A download runs on the
+// cache's own threads: a caller that gives up waiting does not stop it, and its body is
+// still stored.
+class OpenMeteoCache {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // The process-wide cache on "openmeteo-cache.json" in the data folder, created on first
+    // use and kept until the process ends.
+    static OpenMeteoCache& shared();
+
+    // A cache on its own file (an empty path: "openmeteo-cache.json" in the data folder), read
+    // on the first call of data(). The clock gives "now" for every age and time stamp (the
+    // system clock when empty).
+    explicit OpenMeteoCache(QString filePath, Clock clock = {});
+    // Waits for the downloads still running, so their results are stored.
+    ~OpenMeteoCache();
+    OpenMeteoCache(const OpenMeteoCache&) = delete;
+    OpenMeteoCache& operator=(const OpenMeteoCache&) = delete;
+
+    // The body for the URL: a stored one younger than ttl, else the body of the download
+    // running for its key, else the body of a new download (Net::data on the URL as given),
+    // stored before it is returned. Throws what Net throws; every caller that waited for a
+    // failed download gets the same error, nothing is stored, and an older entry is not used
+    // in its place.
+    QByteArray data(const QUrl& url, std::chrono::duration<double> ttl);
+
+    // The key an URL is stored under.
+    static QString cacheKey(const QUrl& url);
+
+    static constexpr qint64 maxAgeSeconds = 86'400;
+    static constexpr std::size_t maxEntries = 64;
+
+private:
+    struct Entry {
+        QDateTime savedAt; // when the download finished
+        QByteArray data;   // the body as received
+
+        template <class V> void codec(V& v)
+        {
+            v.field("savedAt", savedAt);
+            v.field("data", data);
+        }
+    };
+
+    void loadIfNeeded();
+    void prune(const QDateTime& now);
+    void save() const;
+    void download(const QString& key, const QUrl& url,
+                  const std::shared_ptr<std::promise<QByteArray>>& promise);
+
+    QString m_filePath;
+    Clock m_clock;
+    std::mutex m_mutex;
+    std::map<QString, Entry> m_entries;
+    std::map<QString, std::shared_future<QByteArray>> m_inFlight;
+    bool m_loaded = false;
+    QThreadPool m_downloads;
+};
+
+// Declared in Net.h.
+template <class T> T Net::openMeteoJSON(const QUrl& url, std::chrono::duration<double> ttl)
+{
+    // A body that does not decode stays cached and fails the same way until its age passes
+    // the caller's limit.
+    return json::decodeBytes<T>(OpenMeteoCache::shared().data(url, ttl));
+}
