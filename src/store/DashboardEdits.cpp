@@ -17,51 +17,51 @@ struct Placement {
 
 // In the order of WidgetKind.
 constexpr std::array<Placement, WidgetKind::count> placements{{
-    {"Briefing & Sky", 5},    // weather
-    {"Briefing & Sky", 4},    // moon
-    {"Briefing & Sky", 4},    // horoscope
-    {"Briefing & Sky", 6},    // tarot
-    {"Briefing & Sky", 4},    // air
-    {"Briefing & Sky", 4},    // calendar
-    {"Briefing & Sky", 7},    // news
-    {"Markets & Machine", 8}, // stocks
+    {"Briefing & Sky", 5},     // weather
+    {"Briefing & Sky", 4},     // moon
+    {"Briefing & Sky", 4},     // horoscope
+    {"Briefing & Sky", 6},     // tarot
+    {"Briefing & Sky", 4},     // air
+    {"Briefing & Sky", 4},     // calendar
+    {"Briefing & Sky", 7},     // news
+    {"Markets & Machine", 8},  // stocks
     {"Markets & Machine", 12}, // crypto
-    {"Markets & Machine", 6}, // currency
-    {"Markets & Machine", 4}, // system
-    {"Desk", 4},              // clock
-    {"Desk", 12},             // pulse
-    {"Desk", 4},              // links
-    {"Advanced", 4},          // custom
-    {"Advanced", 6},          // web
-    {"Desk", 5},              // nowPlaying
-    {"Desk", 6},              // spotifySearch
-    {"Briefing & Sky", 6},    // yearPlaxa
-    {"Briefing & Sky", 5},    // nextLaunch
-    {"Desk", 4},              // art
-    {"Briefing & Sky", 6},    // animalOfDay
-    {"Briefing & Sky", 6},    // overhead
-    {"Briefing & Sky", 5},    // earth
-    {"Briefing & Sky", 5},    // aurora
-    {"Desk", 5},              // network
-    {"Briefing & Sky", 12},   // almanac
-    {"Briefing & Sky", 6},    // onThisDay
-    {"Briefing & Sky", 8},    // temperatureMap
-    {"Briefing & Sky", 6},    // wordOfDay
-    {"Briefing & Sky", 7},    // newsTicker
-    {"Briefing & Sky", 6},    // fortuneCookie
-    {"Desk", 6},              // timer
-    {"Desk", 6},              // tasks
-    {"Desk", 6},              // geoIP
-    {"Briefing & Sky", 6},    // radar
-    {"Desk", 6},              // template
-    {"Briefing & Sky", 5},    // magicEightBall
-    {"Desk", 4},              // calculator
-    {"Briefing & Sky", 6},    // seismicPulse
-    {"Brenit", 6},            // brenit
-    {"Brenit", 8},            // brenitCounters
-    {"Brenit", 8},            // brenitIntel
-    {"Brenit", 12},           // brenitTimeline
-    {"Tamsholt", 6},          // tamsholt
+    {"Markets & Machine", 6},  // currency
+    {"Markets & Machine", 4},  // system
+    {"Desk", 4},               // clock
+    {"Desk", 12},              // pulse
+    {"Desk", 4},               // links
+    {"Advanced", 4},           // custom
+    {"Advanced", 6},           // web
+    {"Desk", 5},               // nowPlaying
+    {"Desk", 6},               // spotifySearch
+    {"Briefing & Sky", 6},     // yearPlaxa
+    {"Briefing & Sky", 5},     // nextLaunch
+    {"Desk", 4},               // art
+    {"Briefing & Sky", 6},     // animalOfDay
+    {"Briefing & Sky", 6},     // overhead
+    {"Briefing & Sky", 5},     // earth
+    {"Briefing & Sky", 5},     // aurora
+    {"Desk", 5},               // network
+    {"Briefing & Sky", 12},    // almanac
+    {"Briefing & Sky", 6},     // onThisDay
+    {"Briefing & Sky", 8},     // temperatureMap
+    {"Briefing & Sky", 6},     // wordOfDay
+    {"Briefing & Sky", 7},     // newsTicker
+    {"Briefing & Sky", 6},     // fortuneCookie
+    {"Desk", 6},               // timer
+    {"Desk", 6},               // tasks
+    {"Desk", 6},               // geoIP
+    {"Briefing & Sky", 6},     // radar
+    {"Desk", 6},               // template
+    {"Briefing & Sky", 5},     // magicEightBall
+    {"Desk", 4},               // calculator
+    {"Briefing & Sky", 6},     // seismicPulse
+    {"Brenit", 6},             // brenit
+    {"Brenit", 8},             // brenitCounters
+    {"Brenit", 8},             // brenitIntel
+    {"Brenit", 12},            // brenitTimeline
+    {"Tamsholt", 6},           // tamsholt
 }};
 
 DashboardBoard* activeBoard(DashboardCollection& collection)
@@ -80,7 +80,7 @@ const DashboardLayout* activeLayout(const DashboardCollection& collection)
     return nullptr;
 }
 
-std::optional<std::size_t> boardIndex(const DashboardCollection& collection, const QUuid& id)
+std::optional<std::size_t> boardIndex(const DashboardCollection& collection, QUuid id)
 {
     const auto found = std::find_if(collection.boards.begin(), collection.boards.end(),
                                     [&](const DashboardBoard& board) { return board.id == id; });
@@ -89,7 +89,7 @@ std::optional<std::size_t> boardIndex(const DashboardCollection& collection, con
     return std::size_t(found - collection.boards.begin());
 }
 
-std::optional<std::size_t> sectionIndex(const DashboardLayout& layout, const QUuid& id)
+std::optional<std::size_t> sectionIndex(const DashboardLayout& layout, QUuid id)
 {
     const auto found =
         std::find_if(layout.sections.begin(), layout.sections.end(),
@@ -99,7 +99,7 @@ std::optional<std::size_t> sectionIndex(const DashboardLayout& layout, const QUu
     return std::size_t(found - layout.sections.begin());
 }
 
-std::optional<SpecIndex> indexIn(const DashboardLayout& layout, const QUuid& widgetID)
+std::optional<SpecIndex> indexIn(const DashboardLayout& layout, QUuid widgetID)
 {
     for (std::size_t s = 0; s < layout.sections.size(); ++s) {
         const auto& widgets = layout.sections[s].widgets;
@@ -159,14 +159,14 @@ std::optional<std::size_t> activeBoardIndex(const DashboardCollection& collectio
     return boardIndex(collection, collection.activeBoardID);
 }
 
-std::optional<DashboardBoard> board(const DashboardCollection& collection, const QUuid& id)
+std::optional<DashboardBoard> board(const DashboardCollection& collection, QUuid id)
 {
     if (const auto index = boardIndex(collection, id))
         return collection.boards[*index];
     return std::nullopt;
 }
 
-std::optional<DashboardSection> section(const DashboardCollection& collection, const QUuid& id)
+std::optional<DashboardSection> section(const DashboardCollection& collection, QUuid id)
 {
     const DashboardLayout* layout = activeLayout(collection);
     if (!layout)
@@ -176,7 +176,7 @@ std::optional<DashboardSection> section(const DashboardCollection& collection, c
     return std::nullopt;
 }
 
-std::optional<WidgetSpec> widget(const DashboardCollection& collection, const QUuid& id)
+std::optional<WidgetSpec> widget(const DashboardCollection& collection, QUuid id)
 {
     for (const auto& board : collection.boards) {
         if (const auto index = indexIn(board.layout, id))
@@ -185,7 +185,7 @@ std::optional<WidgetSpec> widget(const DashboardCollection& collection, const QU
     return std::nullopt;
 }
 
-std::optional<QUuid> sectionID(const DashboardCollection& collection, const QUuid& widgetID)
+std::optional<QUuid> sectionID(const DashboardCollection& collection, QUuid widgetID)
 {
     for (const auto& board : collection.boards) {
         if (const auto index = indexIn(board.layout, widgetID))
@@ -194,7 +194,7 @@ std::optional<QUuid> sectionID(const DashboardCollection& collection, const QUui
     return std::nullopt;
 }
 
-std::optional<SpecIndex> specIndex(const DashboardCollection& collection, const QUuid& widgetID)
+std::optional<SpecIndex> specIndex(const DashboardCollection& collection, QUuid widgetID)
 {
     const DashboardLayout* layout = activeLayout(collection);
     return layout ? indexIn(*layout, widgetID) : std::nullopt;
@@ -244,7 +244,7 @@ DashboardLayout copiedLayout(const DashboardLayout& layout, std::map<QString, QS
 
 // ---------------------------------------------------------------- boards
 
-EditResult selectBoard(DashboardCollection& collection, const QUuid& boardID)
+EditResult selectBoard(DashboardCollection& collection, QUuid boardID)
 {
     if (boardID == collection.activeBoardID || !boardIndex(collection, boardID))
         return {};
@@ -288,7 +288,7 @@ EditResult addKioskBoard(DashboardCollection& collection, const QString& name,
     return appendActiveBoard(collection, std::move(board));
 }
 
-EditResult duplicateBoard(DashboardCollection& collection, const QUuid& boardID)
+EditResult duplicateBoard(DashboardCollection& collection, QUuid boardID)
 {
     const auto index = boardIndex(collection, boardID);
     if (!index)
@@ -299,8 +299,10 @@ EditResult duplicateBoard(DashboardCollection& collection, const QUuid& boardID)
     DashboardLayout layout = copiedLayout(source.layout, idMap);
     std::optional<KioskConfig> kiosk;
     if (source.kiosk) {
-        kiosk = KioskConfig{source.kiosk->defaultDurationSeconds, source.kiosk->transition,
-                            source.kiosk->loops, {}};
+        kiosk = KioskConfig{source.kiosk->defaultDurationSeconds,
+                            source.kiosk->transition,
+                            source.kiosk->loops,
+                            {}};
         // Times of panels no longer on the board are dropped with the old ids.
         for (const auto& [key, seconds] : source.kiosk->durations) {
             const auto mapped = idMap.find(key);
@@ -321,7 +323,7 @@ EditResult duplicateBoard(DashboardCollection& collection, const QUuid& boardID)
     return result;
 }
 
-EditResult deleteBoard(DashboardCollection& collection, const QUuid& boardID)
+EditResult deleteBoard(DashboardCollection& collection, QUuid boardID)
 {
     if (collection.boards.size() < 2)
         return {};
@@ -342,8 +344,7 @@ EditResult deleteBoard(DashboardCollection& collection, const QUuid& boardID)
     return result;
 }
 
-EditResult renameBoard(DashboardCollection& collection, const QUuid& boardID,
-                       const QString& name)
+EditResult renameBoard(DashboardCollection& collection, QUuid boardID, const QString& name)
 {
     const QString wanted = name.trimmed();
     if (wanted.isEmpty())
@@ -357,7 +358,7 @@ EditResult renameBoard(DashboardCollection& collection, const QUuid& boardID,
     return result;
 }
 
-EditResult moveBoard(DashboardCollection& collection, const QUuid& boardID, int offset)
+EditResult moveBoard(DashboardCollection& collection, QUuid boardID, int offset)
 {
     const auto index = boardIndex(collection, boardID);
     if (!index)
@@ -389,8 +390,7 @@ EditResult addSection(DashboardCollection& collection, const QString& title)
     return result;
 }
 
-EditResult renameSection(DashboardCollection& collection, const QUuid& sectionID,
-                         const QString& title)
+EditResult renameSection(DashboardCollection& collection, QUuid sectionID, const QString& title)
 {
     DashboardBoard* board = activeBoard(collection);
     if (!board)
@@ -405,7 +405,7 @@ EditResult renameSection(DashboardCollection& collection, const QUuid& sectionID
     return result;
 }
 
-EditResult deleteSection(DashboardCollection& collection, const QUuid& sectionID)
+EditResult deleteSection(DashboardCollection& collection, QUuid sectionID)
 {
     DashboardBoard* board = activeBoard(collection);
     if (!board)
@@ -422,7 +422,7 @@ EditResult deleteSection(DashboardCollection& collection, const QUuid& sectionID
     return result;
 }
 
-EditResult moveSection(DashboardCollection& collection, const QUuid& sectionID, int offset)
+EditResult moveSection(DashboardCollection& collection, QUuid sectionID, int offset)
 {
     DashboardBoard* board = activeBoard(collection);
     if (!board)
@@ -481,8 +481,8 @@ EditResult applyStarterBoards(DashboardCollection& collection,
         if (std::find(chosen.begin(), chosen.end(), starter) == chosen.end() ||
             starter.isPresent(collection.boards))
             continue;
-        DashboardBoard board = starter == StarterBoard::kiosk ? kioskBoard(home)
-                                                              : starter.makeBoard();
+        DashboardBoard board =
+            starter == StarterBoard::kiosk ? kioskBoard(home) : starter.makeBoard();
         board.name = uniqueBoardName(collection, board.name);
         collection.boards.push_back(std::move(board));
         result.addedStarters.push_back(starter);
@@ -583,8 +583,8 @@ EditResult applyOnboardingLocation(DashboardCollection& collection, const Place&
 
 // ---------------------------------------------------------------- widgets
 
-EditResult add(DashboardCollection& collection, WidgetKind kind,
-               std::optional<WidgetConfig> config, std::optional<qint64> span)
+EditResult add(DashboardCollection& collection, WidgetKind kind, std::optional<WidgetConfig> config,
+               std::optional<qint64> span)
 {
     DashboardBoard* board = activeBoard(collection);
     if (!board)
@@ -601,8 +601,9 @@ EditResult add(DashboardCollection& collection, WidgetKind kind,
         sections.front().widgets.push_back(std::move(widget));
     } else {
         const QString group = sectionGroup(kind);
-        const auto found = std::find_if(sections.begin(), sections.end(),
-                                        [&](const auto& section) { return section.title == group; });
+        const auto found = std::find_if(sections.begin(), sections.end(), [&](const auto& section) {
+            return section.title == group;
+        });
         if (found != sections.end())
             found->widgets.push_back(std::move(widget));
         else
@@ -617,7 +618,7 @@ EditResult add(DashboardCollection& collection, WidgetKind kind,
     return result;
 }
 
-EditResult remove(DashboardCollection& collection, const QUuid& widgetID)
+EditResult remove(DashboardCollection& collection, QUuid widgetID)
 {
     DashboardBoard* board = activeBoard(collection);
     if (!board || !indexIn(board->layout, widgetID))
@@ -631,8 +632,7 @@ EditResult remove(DashboardCollection& collection, const QUuid& widgetID)
     return result;
 }
 
-EditResult moveWidget(DashboardCollection& collection, const QUuid& widgetID,
-                      const QUuid& toSection, int index)
+EditResult moveWidget(DashboardCollection& collection, QUuid widgetID, QUuid toSection, int index)
 {
     DashboardBoard* board = activeBoard(collection);
     if (!board)
@@ -660,7 +660,7 @@ EditResult moveWidget(DashboardCollection& collection, const QUuid& widgetID,
     return result;
 }
 
-EditResult shiftWidget(DashboardCollection& collection, const QUuid& widgetID, int offset)
+EditResult shiftWidget(DashboardCollection& collection, QUuid widgetID, int offset)
 {
     DashboardBoard* board = activeBoard(collection);
     if (!board)
@@ -678,8 +678,7 @@ EditResult shiftWidget(DashboardCollection& collection, const QUuid& widgetID, i
     return result;
 }
 
-EditResult moveWidgetInBoard(DashboardCollection& collection, const QUuid& widgetID,
-                             int direction)
+EditResult moveWidgetInBoard(DashboardCollection& collection, QUuid widgetID, int direction)
 {
     DashboardBoard* board = activeBoard(collection);
     if (!board)
@@ -717,7 +716,7 @@ EditResult moveWidgetInBoard(DashboardCollection& collection, const QUuid& widge
     return result;
 }
 
-EditResult updateSpan(DashboardCollection& collection, const QUuid& widgetID, qint64 span)
+EditResult updateSpan(DashboardCollection& collection, QUuid widgetID, qint64 span)
 {
     DashboardBoard* board = activeBoard(collection);
     if (!board)
@@ -753,7 +752,7 @@ EditResult updateKioskConfig(DashboardCollection& collection, const KioskMutatio
     return result;
 }
 
-EditResult setKioskPanelDuration(DashboardCollection& collection, const QUuid& widgetID,
+EditResult setKioskPanelDuration(DashboardCollection& collection, QUuid widgetID,
                                  std::optional<qint64> seconds)
 {
     DashboardBoard* board = activeBoard(collection);
@@ -762,8 +761,8 @@ EditResult setKioskPanelDuration(DashboardCollection& collection, const QUuid& w
     const QString key = json::uuidText(widgetID);
     return updateKioskConfig(collection, [&](KioskConfig& kiosk) {
         if (seconds)
-            kiosk.durations[key] = std::clamp(*seconds, KioskConfig::minimumDuration,
-                                              KioskConfig::maximumDuration);
+            kiosk.durations[key] =
+                std::clamp(*seconds, KioskConfig::minimumDuration, KioskConfig::maximumDuration);
         else
             kiosk.durations.erase(key);
     });

@@ -78,15 +78,15 @@ QString sectionGroup(WidgetKind kind);
 
 // The index of the board whose id is activeBoardID.
 std::optional<std::size_t> activeBoardIndex(const DashboardCollection& collection);
-std::optional<DashboardBoard> board(const DashboardCollection& collection, const QUuid& id);
+std::optional<DashboardBoard> board(const DashboardCollection& collection, QUuid id);
 // A section of the active layout (the active board's, else the first board's).
-std::optional<DashboardSection> section(const DashboardCollection& collection, const QUuid& id);
+std::optional<DashboardSection> section(const DashboardCollection& collection, QUuid id);
 // The first widget with that id on any board.
-std::optional<WidgetSpec> widget(const DashboardCollection& collection, const QUuid& id);
+std::optional<WidgetSpec> widget(const DashboardCollection& collection, QUuid id);
 // The section holding the widget, on any board.
-std::optional<QUuid> sectionID(const DashboardCollection& collection, const QUuid& widgetID);
+std::optional<QUuid> sectionID(const DashboardCollection& collection, QUuid widgetID);
 // Where the widget stands in the active layout (the active board's, else the first board's).
-std::optional<SpecIndex> specIndex(const DashboardCollection& collection, const QUuid& widgetID);
+std::optional<SpecIndex> specIndex(const DashboardCollection& collection, QUuid widgetID);
 
 // ---- board names and copies
 
@@ -101,7 +101,7 @@ DashboardLayout copiedLayout(const DashboardLayout& layout, std::map<QString, QS
 // ---- boards
 
 // Store: save dashboard, forceAll = false, prime schedules, onLayoutChange.
-EditResult selectBoard(DashboardCollection& collection, const QUuid& boardID);
+EditResult selectBoard(DashboardCollection& collection, QUuid boardID);
 // Store: save dashboard, prime schedules, onLayoutChange; returns newBoard.
 EditResult addBoard(DashboardCollection& collection, const QString& name,
                     DashboardLayout layout = {});
@@ -110,15 +110,14 @@ EditResult addKioskBoard(DashboardCollection& collection, const QString& name,
                          const HomePlace& home);
 // Store: save dashboard, prime schedules, onLayoutChange; returns newBoard (none when the
 // board does not exist). The copies start without live data.
-EditResult duplicateBoard(DashboardCollection& collection, const QUuid& boardID);
+EditResult duplicateBoard(DashboardCollection& collection, QUuid boardID);
 // Store: forget removed widgets, save dashboard and cache, prime schedules when asked,
 // onLayoutChange. The last board is never deleted.
-EditResult deleteBoard(DashboardCollection& collection, const QUuid& boardID);
+EditResult deleteBoard(DashboardCollection& collection, QUuid boardID);
 // Store: save dashboard, onLayoutChange. A blank name or the board's own name changes nothing.
-EditResult renameBoard(DashboardCollection& collection, const QUuid& boardID,
-                       const QString& name);
+EditResult renameBoard(DashboardCollection& collection, QUuid boardID, const QString& name);
 // Store: save dashboard, onLayoutChange. Swaps with the board `offset` places away.
-EditResult moveBoard(DashboardCollection& collection, const QUuid& boardID, int offset);
+EditResult moveBoard(DashboardCollection& collection, QUuid boardID, int offset);
 
 // ---- sections of the active board
 
@@ -126,12 +125,11 @@ EditResult moveBoard(DashboardCollection& collection, const QUuid& boardID, int 
 EditResult addSection(DashboardCollection& collection, const QString& title);
 // Store: save dashboard, onLayoutChange (also for the same title). A blank title changes
 // nothing.
-EditResult renameSection(DashboardCollection& collection, const QUuid& sectionID,
-                         const QString& title);
+EditResult renameSection(DashboardCollection& collection, QUuid sectionID, const QString& title);
 // Store: forget removed widgets, save dashboard and cache, onLayoutChange.
-EditResult deleteSection(DashboardCollection& collection, const QUuid& sectionID);
+EditResult deleteSection(DashboardCollection& collection, QUuid sectionID);
 // Store: save dashboard, onLayoutChange. Swaps with the section `offset` places away.
-EditResult moveSection(DashboardCollection& collection, const QUuid& sectionID, int offset);
+EditResult moveSection(DashboardCollection& collection, QUuid sectionID, int offset);
 
 // ---- ready-made content
 
@@ -157,20 +155,18 @@ EditResult add(DashboardCollection& collection, WidgetKind kind,
                std::optional<qint64> span = std::nullopt);
 // Store: forget the removed widget, save dashboard and cache, onLayoutChange. An id that is
 // not on the active board changes nothing, so that no other board's widget loses its data.
-EditResult remove(DashboardCollection& collection, const QUuid& widgetID);
+EditResult remove(DashboardCollection& collection, QUuid widgetID);
 // Store: save dashboard, onLayoutChange (also when the widget ends where it was). `index` is
 // an insertion index in the target section as it was before the move.
-EditResult moveWidget(DashboardCollection& collection, const QUuid& widgetID,
-                      const QUuid& toSection, int index);
+EditResult moveWidget(DashboardCollection& collection, QUuid widgetID, QUuid toSection, int index);
 // Store: save dashboard, onLayoutChange. Swaps with the widget `offset` places away in its
 // section; an offset of 0 still counts as a change.
-EditResult shiftWidget(DashboardCollection& collection, const QUuid& widgetID, int offset);
+EditResult shiftWidget(DashboardCollection& collection, QUuid widgetID, int offset);
 // Store, when it moved: save dashboard, onLayoutChange. One place back (negative) or on (zero
 // or positive) in the reading order of the whole board, across section borders.
-EditResult moveWidgetInBoard(DashboardCollection& collection, const QUuid& widgetID,
-                             int direction);
+EditResult moveWidgetInBoard(DashboardCollection& collection, QUuid widgetID, int direction);
 // Store, when it changed: save dashboard, onLayoutChange.
-EditResult updateSpan(DashboardCollection& collection, const QUuid& widgetID, qint64 span);
+EditResult updateSpan(DashboardCollection& collection, QUuid widgetID, qint64 span);
 
 // ---- kiosk playback of the active board
 
@@ -178,7 +174,7 @@ EditResult updateSpan(DashboardCollection& collection, const QUuid& widgetID, qi
 EditResult updateKioskConfig(DashboardCollection& collection, const KioskMutation& mutation);
 // Store, when the settings changed: save dashboard, onLayoutChange. Sets (clamped to
 // 3 ... 600) or clears the display time of one panel of the active kiosk board.
-EditResult setKioskPanelDuration(DashboardCollection& collection, const QUuid& widgetID,
+EditResult setKioskPanelDuration(DashboardCollection& collection, QUuid widgetID,
                                  std::optional<qint64> seconds);
 
 // The playlist editor's changes, for updateKioskConfig.

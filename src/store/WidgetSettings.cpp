@@ -10,7 +10,7 @@ namespace WidgetSettings {
 namespace {
 
 // The widget of the active board with that id; null when there is none.
-WidgetSpec* activeWidget(DashboardCollection& collection, const QUuid& widgetID)
+WidgetSpec* activeWidget(DashboardCollection& collection, QUuid widgetID)
 {
     const auto index = DashboardEdits::activeBoardIndex(collection);
     if (!index)
@@ -24,7 +24,7 @@ WidgetSpec* activeWidget(DashboardCollection& collection, const QUuid& widgetID)
     return nullptr;
 }
 
-WidgetSpec* activeWidget(DashboardCollection& collection, const QUuid& widgetID, WidgetKind kind)
+WidgetSpec* activeWidget(DashboardCollection& collection, QUuid widgetID, WidgetKind kind)
 {
     WidgetSpec* widget = activeWidget(collection, widgetID);
     return widget && widget->kind == kind ? widget : nullptr;
@@ -140,7 +140,7 @@ std::optional<WordOfDaySnapshot> wordOfDaySnapshot(const std::vector<WordEntry>&
 
 // ---------------------------------------------------------------- whole configuration
 
-SettingResult updateConfig(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult updateConfig(DashboardCollection& collection, QUuid widgetID,
                            const WidgetConfig& config)
 {
     WidgetSpec* widget = activeWidget(collection, widgetID);
@@ -150,8 +150,8 @@ SettingResult updateConfig(DashboardCollection& collection, const QUuid& widgetI
     return finished(FollowUp::resetPayload, Notify::layoutChange);
 }
 
-SettingResult setYearPlaxaYear(DashboardCollection& collection, const QUuid& widgetID,
-                               qint64 year, qint64 currentYear)
+SettingResult setYearPlaxaYear(DashboardCollection& collection, QUuid widgetID, qint64 year,
+                               qint64 currentYear)
 {
     WidgetSpec* widget = activeWidget(collection, widgetID, WidgetKind::yearPlaxa);
     if (!widget)
@@ -163,7 +163,7 @@ SettingResult setYearPlaxaYear(DashboardCollection& collection, const QUuid& wid
 
 // ---------------------------------------------------------------- rebuilt locally
 
-SettingResult updateWordOfDay(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult updateWordOfDay(DashboardCollection& collection, QUuid widgetID,
                               std::optional<WordLanguage> language, std::optional<qint64> offset,
                               const WordDecks& decks, const QDateTime& now)
 {
@@ -183,9 +183,8 @@ SettingResult updateWordOfDay(DashboardCollection& collection, const QUuid& widg
                     WidgetPayload{std::move(*snapshot)});
 }
 
-SettingResult updateFortuneCookie(DashboardCollection& collection, const QUuid& widgetID,
-                                  qint64 offset, const FortuneSource& fortune,
-                                  const QDateTime& now)
+SettingResult updateFortuneCookie(DashboardCollection& collection, QUuid widgetID, qint64 offset,
+                                  const FortuneSource& fortune, const QDateTime& now)
 {
     WidgetSpec* widget = activeWidget(collection, widgetID, WidgetKind::fortuneCookie);
     if (!widget || !fortune)
@@ -199,7 +198,7 @@ SettingResult updateFortuneCookie(DashboardCollection& collection, const QUuid& 
 
 // ---------------------------------------------------------------- reloaded
 
-SettingResult updateHackerNewsTab(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult updateHackerNewsTab(DashboardCollection& collection, QUuid widgetID,
                                   HackerNewsTab tab)
 {
     WidgetSpec* widget = activeWidget(collection, widgetID);
@@ -213,8 +212,7 @@ SettingResult updateHackerNewsTab(DashboardCollection& collection, const QUuid& 
     return finished(FollowUp::reload, Notify::dataChange);
 }
 
-SettingResult updateNewsTicker(DashboardCollection& collection, const QUuid& widgetID,
-                               NewsChannel channel)
+SettingResult updateNewsTicker(DashboardCollection& collection, QUuid widgetID, NewsChannel channel)
 {
     WidgetSpec* widget = activeWidget(collection, widgetID);
     if (!widget)
@@ -227,8 +225,7 @@ SettingResult updateNewsTicker(DashboardCollection& collection, const QUuid& wid
     return finished(FollowUp::reload, Notify::dataChange);
 }
 
-SettingResult setStockRange(DashboardCollection& collection, const QUuid& widgetID,
-                            StockRange range)
+SettingResult setStockRange(DashboardCollection& collection, QUuid widgetID, StockRange range)
 {
     WidgetSpec* widget = activeWidget(collection, widgetID, WidgetKind::stocks);
     if (!widget)
@@ -242,7 +239,7 @@ SettingResult setStockRange(DashboardCollection& collection, const QUuid& widget
     return finished(FollowUp::reload, Notify::none);
 }
 
-SettingResult selectCryptoSymbol(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult selectCryptoSymbol(DashboardCollection& collection, QUuid widgetID,
                                  const QString& symbol, const WidgetPayload* payload)
 {
     WidgetSpec* widget = activeWidget(collection, widgetID);
@@ -275,8 +272,8 @@ SettingResult selectCryptoSymbol(DashboardCollection& collection, const QUuid& w
     return finished(FollowUp::reload, Notify::layoutChange);
 }
 
-SettingResult setCryptoRange(DashboardCollection& collection, const QUuid& widgetID,
-                             CryptoRange range, const WidgetPayload* payload)
+SettingResult setCryptoRange(DashboardCollection& collection, QUuid widgetID, CryptoRange range,
+                             const WidgetPayload* payload)
 {
     WidgetSpec* widget = activeWidget(collection, widgetID, WidgetKind::crypto);
     if (!widget)
@@ -301,7 +298,7 @@ SettingResult setCryptoRange(DashboardCollection& collection, const QUuid& widge
 
 // ---------------------------------------------------------------- saved only
 
-SettingResult persistTimer(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult persistTimer(DashboardCollection& collection, QUuid widgetID,
                            const TimerConfig& timer)
 {
     WidgetSpec* widget = activeWidget(collection, widgetID);
@@ -311,7 +308,7 @@ SettingResult persistTimer(DashboardCollection& collection, const QUuid& widgetI
     return finished(FollowUp::none, Notify::none);
 }
 
-SettingResult persistGeoIPHistory(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult persistGeoIPHistory(DashboardCollection& collection, QUuid widgetID,
                                   std::vector<GeoIPHistoryEntry> history)
 {
     WidgetSpec* widget = activeWidget(collection, widgetID);
@@ -325,7 +322,7 @@ SettingResult persistGeoIPHistory(DashboardCollection& collection, const QUuid& 
     return finished(FollowUp::none, Notify::none);
 }
 
-SettingResult persistTasks(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult persistTasks(DashboardCollection& collection, QUuid widgetID,
                            std::vector<TodoItem> tasks)
 {
     WidgetSpec* widget = activeWidget(collection, widgetID);
@@ -335,7 +332,7 @@ SettingResult persistTasks(DashboardCollection& collection, const QUuid& widgetI
     return finished(FollowUp::none, Notify::none);
 }
 
-SettingResult setCurrencyPeriod(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult setCurrencyPeriod(DashboardCollection& collection, QUuid widgetID,
                                 CurrencyPeriod period)
 {
     WidgetSpec* widget = activeWidget(collection, widgetID, WidgetKind::currency);
@@ -349,7 +346,7 @@ SettingResult setCurrencyPeriod(DashboardCollection& collection, const QUuid& wi
     return finished(FollowUp::none, Notify::none);
 }
 
-SettingResult setCurrencySpotlight(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult setCurrencySpotlight(DashboardCollection& collection, QUuid widgetID,
                                    const QString& code)
 {
     WidgetSpec* widget = activeWidget(collection, widgetID, WidgetKind::currency);

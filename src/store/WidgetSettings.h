@@ -72,53 +72,51 @@ using WordDecks = std::function<const std::vector<WordEntry>&(WordLevel level)>;
 using FortuneSource = std::function<FortuneSnapshot(qint64 offset, const QDateTime& date)>;
 
 // Follow-up resetPayload, notify layoutChange. Also when the configuration is the same.
-SettingResult updateConfig(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult updateConfig(DashboardCollection& collection, QUuid widgetID,
                            const WidgetConfig& config);
 // Year widgets only. Follow-up resetPayload, notify layoutChange, also for the same year.
 // The year is kept within 1940 ... currentYear.
-SettingResult setYearPlaxaYear(DashboardCollection& collection, const QUuid& widgetID,
-                               qint64 year, qint64 currentYear);
+SettingResult setYearPlaxaYear(DashboardCollection& collection, QUuid widgetID, qint64 year,
+                               qint64 currentYear);
 // Word widgets only. Follow-up rebuildPayload (the day's word), notify dataChange. Sets the
 // language and offset where given; nothing happens when the level's deck is empty.
-SettingResult updateWordOfDay(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult updateWordOfDay(DashboardCollection& collection, QUuid widgetID,
                               std::optional<WordLanguage> language, std::optional<qint64> offset,
                               const WordDecks& decks, const QDateTime& now);
 // Follow-up reload, notify dataChange.
-SettingResult updateHackerNewsTab(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult updateHackerNewsTab(DashboardCollection& collection, QUuid widgetID,
                                   HackerNewsTab tab);
 // Follow-up reload, notify dataChange.
-SettingResult updateNewsTicker(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult updateNewsTicker(DashboardCollection& collection, QUuid widgetID,
                                NewsChannel channel);
 // Fortune widgets only. Follow-up rebuildPayload, notify dataChange. The offset is stored as
 // given; the fortune is the one of the offset reduced into 0 ... 59.
-SettingResult updateFortuneCookie(DashboardCollection& collection, const QUuid& widgetID,
-                                  qint64 offset, const FortuneSource& fortune,
-                                  const QDateTime& now);
+SettingResult updateFortuneCookie(DashboardCollection& collection, QUuid widgetID, qint64 offset,
+                                  const FortuneSource& fortune, const QDateTime& now);
 // Follow-up none (save only): the running tile keeps its own state.
-SettingResult persistTimer(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult persistTimer(DashboardCollection& collection, QUuid widgetID,
                            const TimerConfig& timer);
 // Follow-up none (save only). Keeps the first 8 entries.
-SettingResult persistGeoIPHistory(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult persistGeoIPHistory(DashboardCollection& collection, QUuid widgetID,
                                   std::vector<GeoIPHistoryEntry> history);
 // Follow-up none (save only).
-SettingResult persistTasks(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult persistTasks(DashboardCollection& collection, QUuid widgetID,
                            std::vector<TodoItem> tasks);
 // Stock widgets only. Follow-up reload, notify none.
-SettingResult setStockRange(DashboardCollection& collection, const QUuid& widgetID,
-                            StockRange range);
+SettingResult setStockRange(DashboardCollection& collection, QUuid widgetID, StockRange range);
 // Follow-up reload, notify layoutChange, also for the coin already selected. `payload` is the
 // widget's current payload (or null), whose watchlist seeds the coin list when none is stored.
-SettingResult selectCryptoSymbol(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult selectCryptoSymbol(DashboardCollection& collection, QUuid widgetID,
                                  const QString& symbol, const WidgetPayload* payload);
 // Crypto widgets only. Follow-up reload, notify none. The coins shown (the stored watchlist,
 // else the current payload's) are pinned in the configuration.
-SettingResult setCryptoRange(DashboardCollection& collection, const QUuid& widgetID,
-                             CryptoRange range, const WidgetPayload* payload);
+SettingResult setCryptoRange(DashboardCollection& collection, QUuid widgetID, CryptoRange range,
+                             const WidgetPayload* payload);
 // Currency widgets only. Follow-up none (save only).
-SettingResult setCurrencyPeriod(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult setCurrencyPeriod(DashboardCollection& collection, QUuid widgetID,
                                 CurrencyPeriod period);
 // Currency widgets only. Follow-up none (save only). Only an effective target is taken.
-SettingResult setCurrencySpotlight(DashboardCollection& collection, const QUuid& widgetID,
+SettingResult setCurrencySpotlight(DashboardCollection& collection, QUuid widgetID,
                                    const QString& code);
 
 // The effective defaults of the slots written here, used for absent slots.
