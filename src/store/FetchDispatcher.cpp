@@ -1,0 +1,266 @@
+#include "FetchDispatcher.h"
+
+#include "app/core/HeaderStatusSettings.h"
+#include "services/CryptoService.h"
+#include "services/NewsService.h"
+#include "services/ServiceError.h"
+#include "services/StocksService.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+// How many items each news list asks for.
+constexpr int headlineLimit = 7;
+constexpr int pulseFeedLimit = 6;
+
+std::vector<NewsService::Feed> serviceFeeds(const std::vector<WidgetConfig::Feed>& feeds)
+{
+    std::vector<NewsService::Feed> out;
+    out.reserve(feeds.size());
+    for (const auto& feed : feeds)
+        out.push_back({feed.id, feed.name, feed.url});
+    return out;
+}
+
+// The row of a kind whose family has no service in this build yet. Each caller is the place
+// where that family's service joins.
+[[noreturn]] void noServiceYet()
+{
+    throw ServiceError::empty();
+}
+
+// Kinds that keep their content in the tile or in their own settings: nothing to fetch.
+[[noreturn]] void nothingToFetch()
+{
+    throw ServiceError::empty();
+}
+
+} // namespace
+
+FetchContext FetchContext::current()
+{
+    FetchContext context;
+    context.headerPlace = HeaderStatusSettings::place();
+    context.headerCelsius = HeaderStatusSettings::celsius();
+    context.localeCelsius = QLocale().measurementSystem() == QLocale::MetricSystem;
+    context.timeZone = QTimeZone::systemTimeZone();
+    return context;
+}
+
+const Place& FetchDispatcher::fallbackPlace()
+{
+    static const Place place{QStringLiteral("San Francisco"), 37.7749, -122.4194};
+    return place;
+}
+
+Place FetchDispatcher::widgetPlace(const WidgetConfig& config)
+{
+    return config.place.value_or(fallbackPlace());
+}
+
+Place FetchDispatcher::homePlace(const WidgetConfig& config, const FetchContext& context)
+{
+    if (config.place)
+        return *config.place;
+    return context.headerPlace.value_or(fallbackPlace());
+}
+
+bool FetchDispatcher::widgetCelsius(const WidgetConfig& config, const FetchContext& context)
+{
+    return config.usesCelsius.value_or(context.localeCelsius);
+}
+
+bool FetchDispatcher::homeCelsius(std::optional<bool> widgetUnit, const FetchContext& context)
+{
+    if (widgetUnit)
+        return *widgetUnit;
+    return context.headerCelsius.value_or(context.localeCelsius);
+}
+
+qint64 FetchDispatcher::wordOfDayIndex(const QDate& day, qint64 offset, qint64 count)
+{
+    if (count <= 0)
+        return 0;
+    const qint64 dayOfYear = day.isValid() ? day.dayOfYear() : 1;
+    const qint64 year = day.isValid() ? day.year() : 0;
+    return ((dayOfYear - 1 + year + offset) % count + count) % count;
+}
+
+WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext& context)
+{
+    const WidgetConfig config = spec.config.value_or(WidgetConfig{});
+    const auto now = [&context] { return context.now(); };
+
+    switch (WidgetKind::Case(spec.kind)) {
+    case WidgetKind::weather:
+        // WeatherService::fetch(widgetPlace, widgetCelsius, widgetCacheTTL(weatherRefreshSeconds))
+        noServiceYet();
+
+    case WidgetKind::moon:
+        // MoonService::snapshot(now, timeZone)
+        noServiceYet();
+
+    case WidgetKind::horoscope:
+        // HoroscopeService::fetch(sign of config.horoscope, aries when absent)
+        noServiceYet();
+
+    case WidgetKind::tarot:
+        // TarotService::daily(config.tarot, allowReversed when absent; now)
+        noServiceYet();
+
+    case WidgetKind::air:
+        // AirQualityService::fetch(widgetPlace, 1500 s)
+        noServiceYet();
+
+    case WidgetKind::calendar:
+        // CalendarService::snapshot(7 days, 5 events)
+        noServiceYet();
+
+    case WidgetKind::news:
+        return {Headlines{
+            NewsService::headlines(serviceFeeds(config.effectiveFeeds()), headlineLimit)}};
+
+    case WidgetKind::stocks:
+        return {StocksService::fetch(config.effectiveSymbols(),
+                                     config.stockChart.value_or(StockChartConfig::defaultConfig()),
+                                     now)};
+
+    case WidgetKind::crypto:
+        return {CryptoService::fetch(config.crypto.value_or(CryptoConfig::defaultConfig()), now)};
+
+    case WidgetKind::currency:
+        // CurrencyService::fetch(config.currency, CurrencyConfig::defaultConfig() when absent)
+        noServiceYet();
+
+    case WidgetKind::system:
+        // SystemService::snapshot(processCount of config.system clamped to 4...6, 6 when absent)
+        noServiceYet();
+
+    case WidgetKind::pulse: {
+        const WidgetConfig::Feed feed = config.effectivePulseFeed();
+        // The Hacker News front page joins here: when the feed is the default front page,
+        // HackerNewsService::fetch(tab of config.hackerNews, front when absent; 20 stories)
+        // comes first, and the feed below serves only when it fails.
+        return {
+            HackerNewsStories{NewsService::pulse({feed.id, feed.name, feed.url}, pulseFeedLimit)}};
+    }
+
+    case WidgetKind::custom:
+        // Without a custom slot: CustomServiceError::notConfigured, no request. Otherwise
+        // CustomService::fetch(*config.custom, no header values: the service reads the secrets
+        // from the keychain itself).
+        noServiceYet();
+
+    case WidgetKind::nowPlaying:
+        // NowPlayingService::fetch(), which never throws.
+        noServiceYet();
+
+    case WidgetKind::yearPlaxa:
+        // YearPlaxaService::fetch(homePlace, homeCelsius(usesCelsius), yearPlaxaYear or the
+        // year of now in timeZone, compareWithPreviousYear or false)
+        noServiceYet();
+
+    case WidgetKind::nextLaunch:
+        // LaunchService::fetch()
+        noServiceYet();
+
+    case WidgetKind::art:
+        // ArtOfDayService::fetch()
+        noServiceYet();
+
+    case WidgetKind::animalOfDay:
+        // AnimalOfDayService::fetch(choice of config.animalOfDay, surprise when absent)
+        noServiceYet();
+
+    case WidgetKind::overhead:
+        // OverheadService::fetch(homePlace)
+        noServiceYet();
+
+    case WidgetKind::earth:
+        // EarthService::fetch()
+        noServiceYet();
+
+    case WidgetKind::aurora:
+        // AuroraService::fetch(homePlace)
+        noServiceYet();
+
+    case WidgetKind::network:
+        // NetworkService::fetch(config.network; when absent target 1.1.1.1, 30 s and every
+        // line shown), which never throws.
+        noServiceYet();
+
+    case WidgetKind::almanac:
+        // AlmanacService::fetch(homePlace)
+        noServiceYet();
+
+    case WidgetKind::onThisDay:
+        // OnThisDayService::fetch()
+        noServiceYet();
+
+    case WidgetKind::temperatureMap:
+        // TemperatureMapService::fetch(region and metric of config.temperatureMap, usa and high
+        // when absent; homeCelsius(temperatureMap->celsius), usesCelsius not read;
+        // effectiveCities(region))
+        noServiceYet();
+
+    case WidgetKind::wordOfDay:
+        // Chosen here once the word decks exist: the deck of the level of config.wordOfDay
+        // (its defaults when absent), entry wordOfDayIndex(now's date in timeZone,
+        // effectiveWordOffset, deck size), dayNumber index + 1.
+        noServiceYet();
+
+    case WidgetKind::newsTicker:
+        // NewsTickerService::fetch(channel of config.newsTicker, all when absent; 14 items)
+        noServiceYet();
+
+    case WidgetKind::fortuneCookie:
+        // FortuneCookieService::snapshot(offset of config.fortune brought into 0...59, now)
+        noServiceYet();
+
+    case WidgetKind::template_:
+        // TemplateStore::shared().definition(definitionID of config.template_, "" when
+        // absent), TemplateError::missingDefinition when none is found, else
+        // TemplateService::fetch(definition).
+        noServiceYet();
+
+    case WidgetKind::seismicPulse:
+        // SeismicService::fetch(config.seismic, m25Day and newest when absent; homePlace)
+        noServiceYet();
+
+    case WidgetKind::brenit:
+        // BrenitService::fetch(config.brenit, BrenitConfig{} when absent; spec.id)
+        noServiceYet();
+
+    case WidgetKind::brenitCounters:
+        // BrenitService::fetchCounterSummary(as brenit)
+        noServiceYet();
+
+    case WidgetKind::brenitIntel:
+        // BrenitService::fetchIntel(as brenit)
+        noServiceYet();
+
+    case WidgetKind::brenitTimeline:
+        // BrenitService::fetchTimeline(as brenit)
+        noServiceYet();
+
+    case WidgetKind::tamsholt:
+        // TamsholtService::fetch(config.tamsholt, TamsholtConfig{} when absent; spec.id)
+        noServiceYet();
+
+    case WidgetKind::clock:
+    case WidgetKind::links:
+    case WidgetKind::web:
+    case WidgetKind::spotifySearch:
+    case WidgetKind::timer:
+    case WidgetKind::tasks:
+    case WidgetKind::geoIP:
+    case WidgetKind::radar:
+    case WidgetKind::magicEightBall:
+    case WidgetKind::calculator:
+        nothingToFetch();
+    }
+    nothingToFetch();
+}
