@@ -1,20 +1,34 @@
 #include "FetchDispatcher.h"
 
 #include "app/core/HeaderStatusSettings.h"
+#include "services/AirQualityService.h"
+#include "services/CalendarService.h"
 #include "services/CryptoService.h"
+#include "services/CurrencyService.h"
+#include "services/MoonService.h"
 #include "services/NewsService.h"
 #include "services/ServiceError.h"
 #include "services/StocksService.h"
+#include "services/SystemService.h"
+#include "services/WeatherService.h"
 
 #include <QLocale>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
 // How many items each news list asks for.
 constexpr int headlineLimit = 7;
 constexpr int pulseFeedLimit = 6;
+
+// The calendar tile's window and length.
+constexpr int calendarDays = 7;
+constexpr int calendarEvents = 5;
+
+// How long an air-quality answer is reused.
+constexpr std::chrono::seconds airCacheLifetime{1500};
 
 std::vector<NewsService::Feed> serviceFeeds(const std::vector<WidgetConfig::Feed>& feeds)
 {
@@ -80,6 +94,12 @@ bool FetchDispatcher::homeCelsius(std::optional<bool> widgetUnit, const FetchCon
     return context.headerCelsius.value_or(context.localeCelsius);
 }
 
+int FetchDispatcher::processLimit(const WidgetConfig& config)
+{
+    const qint64 count = config.system ? config.system->processCount : 6;
+    return int(std::clamp<qint64>(count, 4, 6));
+}
+
 qint64 FetchDispatcher::wordOfDayIndex(const QDate& day, qint64 offset, qint64 count)
 {
     if (count <= 0)
@@ -96,12 +116,14 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
 
     switch (WidgetKind::Case(spec.kind)) {
     case WidgetKind::weather:
-        // WeatherService::fetch(widgetPlace, widgetCelsius, widgetCacheTTL(weatherRefreshSeconds))
-        noServiceYet();
+        // The cached forecast lives 0.8 of the widget's interval, so a scheduled refresh
+        // always finds it expired.
+        return {
+            WeatherService::fetch(widgetPlace(config), widgetCelsius(config, context),
+                                  WeatherService::widgetCacheTTL(config.weatherRefreshSeconds))};
 
     case WidgetKind::moon:
-        // MoonService::snapshot(now, timeZone)
-        noServiceYet();
+        return {MoonService::snapshot(context.now(), context.timeZone)};
 
     case WidgetKind::horoscope:
         // HoroscopeService::fetch(sign of config.horoscope, aries when absent)
@@ -112,12 +134,15 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
         noServiceYet();
 
     case WidgetKind::air:
-        // AirQualityService::fetch(widgetPlace, 1500 s)
-        noServiceYet();
+        return {AirQualityService::fetch(widgetPlace(config), airCacheLifetime,
+                                         AirQualityService::Clock{now, context.timeZone})};
 
-    case WidgetKind::calendar:
-        // CalendarService::snapshot(7 days, 5 events)
-        noServiceYet();
+    case WidgetKind::calendar: {
+        CalendarService::Context calendar = CalendarService::Context::current();
+        calendar.now = context.now().toTimeZone(context.timeZone);
+        calendar.zone = context.timeZone;
+        return {CalendarService::snapshot(calendarDays, calendarEvents, calendar)};
+    }
 
     case WidgetKind::news:
         return {Headlines{
@@ -132,12 +157,11 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
         return {CryptoService::fetch(config.crypto.value_or(CryptoConfig::defaultConfig()), now)};
 
     case WidgetKind::currency:
-        // CurrencyService::fetch(config.currency, CurrencyConfig::defaultConfig() when absent)
-        noServiceYet();
+        return {
+            CurrencyService::fetch(config.currency.value_or(CurrencyConfig::defaultConfig()), now)};
 
     case WidgetKind::system:
-        // SystemService::snapshot(processCount of config.system clamped to 4...6, 6 when absent)
-        noServiceYet();
+        return {SystemService::snapshot(processLimit(config))};
 
     case WidgetKind::pulse: {
         const WidgetConfig::Feed feed = config.effectivePulseFeed();

@@ -59,6 +59,9 @@ public:
     // else the locale's measurement system.
     static bool homeCelsius(std::optional<bool> widgetUnit, const FetchContext& context);
 
+    // How many processes the system widget lists: its setting brought into 4...6, 6 without.
+    static int processLimit(const WidgetConfig& config);
+
     // The word-of-the-day position in a deck of `count` words (0 ... count - 1) on `day`:
     // the day of the year, the year and the offset together, so that the word changes at
     // midnight and every widget with the same deck and offset shows the same one.

@@ -1,7 +1,10 @@
 #include "store/FetchDispatcher.h"
 
 #include "app/core/UserDefaults.h"
+#include "services/CalendarService.h"
 #include "services/ServiceError.h"
+
+#include "../services/FakeKeychain.h"
 
 #include "FixtureServer.h"
 #include "TempHome.h"
@@ -10,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -227,13 +231,6 @@ TEST(FetchDispatcher, KindsWithoutFetchedDataOrServiceThrowEmpty)
         WidgetKind::brenitIntel,
         WidgetKind::brenitTimeline,
         WidgetKind::tamsholt,
-
-        WidgetKind::weather,
-        WidgetKind::air,
-        WidgetKind::moon,
-        WidgetKind::currency,
-        WidgetKind::system,
-        WidgetKind::calendar,
     };
     FixtureServer server; // nothing may be asked of any host
     TempHome temp;
@@ -484,4 +481,210 @@ TEST(FetchDispatcher, ServiceErrorsPassThroughUnchanged)
     Exchanges x;
     x.server.route("/kraken/0/public/OHLC", body("{}", 502));
     EXPECT_EQ(outcome(spec(WidgetKind::crypto)), "Server returned 502.");
+}
+
+// ---------------------------------------------------------------- weather and air
+
+namespace {
+
+// The query items of a request, decoded.
+std::map<QString, QString> items(const Request& r)
+{
+    std::map<QString, QString> out;
+    for (const auto& [key, value] :
+         QUrlQuery(QString::fromStdString(query(r))).queryItems(QUrl::FullyDecoded))
+        out[key] = value;
+    return out;
+}
+
+} // namespace
+
+TEST(FetchDispatcher, WeatherUsesTheWidgetsPlaceAndUnitElseSanFranciscoAndTheLocale)
+{
+    FixtureServer server;
+    TempHome temp;
+    temp.setHosts({{"openMeteoForecast", server.baseUrl()}});
+    server.routeFixture("/v1/forecast", "weather/forecast_berlin.json");
+
+    WidgetConfig placed;
+    placed.place = berlin;
+    placed.usesCelsius = false;
+    placed.weatherRefreshSeconds = 120;
+    struct Case {
+        std::optional<WidgetConfig> config;
+        FetchContext context;
+        QString latitude, longitude, unit;
+    };
+    // Each case asks for another address, so the shared forecast cache answers none of them.
+    const Case cases[] = {
+        // The header's home place and unit do not reach a weather widget.
+        {std::nullopt, context(home, true, false), "37.7749", "-122.4194", "fahrenheit"},
+        {WidgetConfig{}, context(home, false, true), "37.7749", "-122.4194", "celsius"},
+        {placed, context(home, true, true), "52.52", "13.405", "fahrenheit"},
+    };
+    for (const Case& c : cases) {
+        server.clearRequests();
+        const WidgetPayload payload =
+            FetchDispatcher::fetch(spec(WidgetKind::weather, c.config), c.context);
+        EXPECT_TRUE(std::holds_alternative<WeatherSnapshot>(payload.value));
+        EXPECT_EQ(payload.kind(), WidgetKind::weather);
+        const auto requests = server.requests("/v1/forecast");
+        ASSERT_EQ(requests.size(), 1u) << c.latitude.toStdString();
+        const auto q = items(requests.front());
+        EXPECT_EQ(q.at("latitude"), c.latitude);
+        EXPECT_EQ(q.at("longitude"), c.longitude);
+        EXPECT_EQ(q.at("temperature_unit"), c.unit);
+    }
+}
+
+TEST(FetchDispatcher, AirQualityUsesTheWidgetsPlaceElseSanFrancisco)
+{
+    FixtureServer server;
+    TempHome temp;
+    FakeKeychain keychain; // no pollen key stored
+    temp.setHosts(QJsonObject{{"openMeteoAirQuality", server.baseUrl()},
+                              {"ambee", server.baseUrl()},
+                              {"pollenCom", server.baseUrl()}});
+    server.routeFixture("/v1/air-quality", "airquality/tokyo.json");
+
+    WidgetConfig placed;
+    placed.place = Place{QStringLiteral("Tokyo"), 35.6895, 139.6917};
+    const std::pair<std::optional<WidgetConfig>, std::pair<QString, QString>> cases[] = {
+        {std::nullopt, {"37.7749", "-122.4194"}},
+        {placed, {"35.6895", "139.6917"}},
+    };
+    for (const auto& [config, coordinates] : cases) {
+        server.clearRequests();
+        const WidgetPayload payload =
+            FetchDispatcher::fetch(spec(WidgetKind::air, config), context(home));
+        EXPECT_TRUE(std::holds_alternative<AirQualitySnapshot>(payload.value));
+        EXPECT_EQ(payload.kind(), WidgetKind::air);
+        const auto requests = server.requests("/v1/air-quality");
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(items(requests.front()).at("latitude"), coordinates.first);
+        EXPECT_EQ(items(requests.front()).at("longitude"), coordinates.second);
+    }
+}
+
+// ---------------------------------------------------------------- currency
+
+TEST(FetchDispatcher, CurrencyUsesTheWidgetsSettingsElseDollarsAgainstSixCurrencies)
+{
+    FixtureServer server;
+    TempHome temp;
+    temp.setHosts(QJsonObject{{"frankfurter", server.baseUrl()}});
+    server.fallback([](const Request&) { return fixture("currency/timeseries.json"); });
+
+    WidgetConfig config;
+    CurrencyConfig currency;
+    currency.base = QStringLiteral("eur");
+    currency.targets = std::vector<QString>{QStringLiteral("gbp"), QStringLiteral("jpy")};
+    config.currency = currency;
+    const std::pair<std::optional<WidgetConfig>, std::pair<std::string, std::string>> cases[] = {
+        {std::nullopt, {"USD", "EUR,GBP,JPY,CNY,BRL,CAD"}},
+        {WidgetConfig{}, {"USD", "EUR,GBP,JPY,CNY,BRL,CAD"}},
+        {config, {"EUR", "GBP,JPY"}},
+    };
+    for (const auto& [widgetConfig, expected] : cases) {
+        server.clearRequests();
+        const WidgetPayload payload =
+            FetchDispatcher::fetch(spec(WidgetKind::currency, widgetConfig), context());
+        EXPECT_TRUE(std::holds_alternative<CurrencySnapshot>(payload.value));
+        EXPECT_EQ(payload.kind(), WidgetKind::currency);
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), 1u);
+        // 45 days up to the context's day.
+        EXPECT_EQ(requests.front().path, "/v1/2024-02-04..2024-03-20");
+        EXPECT_EQ(requests.front().param("base"), expected.first);
+        EXPECT_EQ(requests.front().param("symbols"), expected.second);
+    }
+}
+
+// ---------------------------------------------------------------- local families
+
+TEST(FetchDispatcher, MoonIsComputedForTheContextsMomentAndZone)
+{
+    FetchContext c = context();
+    c.timeZone = QTimeZone("Pacific/Auckland"); // already the 21st there
+    const WidgetPayload payload = FetchDispatcher::fetch(spec(WidgetKind::moon), c);
+    const auto* moon = std::get_if<MoonSnapshot>(&payload.value);
+    ASSERT_NE(moon, nullptr);
+    EXPECT_EQ(payload.kind(), WidgetKind::moon);
+    EXPECT_EQ(moon->updated, now);
+    ASSERT_TRUE(moon->week && !moon->week->empty());
+    EXPECT_EQ(moon->week->front().date.toTimeZone(c.timeZone).date(), QDate(2024, 3, 21));
+}
+
+TEST(FetchDispatcher, SystemListsFourToSixProcesses)
+{
+    const std::pair<std::optional<qint64>, int> cases[] = {
+        {std::nullopt, 6}, {2, 4}, {4, 4}, {5, 5}, {6, 6}, {9, 6}, {-1, 4},
+    };
+    for (const auto& [count, limit] : cases) {
+        WidgetConfig config;
+        if (count) {
+            SystemConfig system;
+            system.processCount = *count;
+            config.system = system;
+        }
+        EXPECT_EQ(FetchDispatcher::processLimit(config), limit) << count.value_or(-99);
+    }
+
+    WidgetConfig two;
+    two.system = SystemConfig{15, 2};
+    const WidgetPayload payload = FetchDispatcher::fetch(spec(WidgetKind::system, two), context());
+    const auto* system = std::get_if<SystemSnapshot>(&payload.value);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(payload.kind(), WidgetKind::system);
+    EXPECT_LE(system->topProcesses.value_or(std::vector<SystemProcess>{}).size(), 4u);
+}
+
+namespace {
+
+QByteArray event(const QString& uid, const QDateTime& start)
+{
+    const QString stamp = QStringLiteral("yyyyMMdd'T'HHmmss'Z'");
+    return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Vantobel//Tests//EN\r\n"
+                          "BEGIN:VEVENT\r\nUID:%1\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:%1\r\n"
+                          "DTSTART:%2\r\nDTEND:%3\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+        .arg(uid, start.toUTC().toString(stamp), start.addSecs(1800).toUTC().toString(stamp))
+        .toUtf8();
+}
+
+std::vector<QString> titles(const CalendarSnapshot& snapshot)
+{
+    std::vector<QString> out;
+    for (const CalendarEvent& e : snapshot.events)
+        out.push_back(e.title);
+    return out;
+}
+
+} // namespace
+
+TEST(FetchDispatcher, CalendarShowsFiveEventsOfTheNextSevenDays)
+{
+    TempHome temp;
+    UserDefaults::standard().setString(CalendarService::vdirFolderKey, temp.root() + "/cal");
+    CalendarService::setAuthorizationStatus(CalendarService::AuthorizationStatus::authorized);
+    const auto add = [&temp](const QString& uid, qint64 secondsFromNow) {
+        temp.writeFile("cal/work/" + uid + ".ics", event(uid, now.addSecs(secondsFromNow)));
+    };
+    add("inside", 7 * 86400 - 3600);
+    add("outside", 7 * 86400 + 3600);
+    add("tomorrow", 86400);
+
+    const auto load = [] {
+        const WidgetPayload payload = FetchDispatcher::fetch(spec(WidgetKind::calendar), context());
+        EXPECT_EQ(payload.kind(), WidgetKind::calendar);
+        return std::get<CalendarSnapshot>(payload.value);
+    };
+    const CalendarSnapshot week = load();
+    EXPECT_EQ(week.access, CalendarSnapshot::Access::authorized);
+    EXPECT_EQ(week.updated, now);
+    EXPECT_EQ(titles(week), (std::vector<QString>{"tomorrow", "inside"}));
+
+    for (int hour = 1; hour <= 4; ++hour)
+        add(QStringLiteral("soon%1").arg(hour), hour * 3600);
+    EXPECT_EQ(titles(load()),
+              (std::vector<QString>{"soon1", "soon2", "soon3", "soon4", "tomorrow"}));
 }
