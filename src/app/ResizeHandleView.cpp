@@ -23,9 +23,18 @@ std::array<QLineF, 2> ResizeHandleView::strokes(const QSizeF& size)
             QLineF(maxX - 2, midY - 2, midX - 2, maxY - 2)};
 }
 
+void ResizeHandleView::setAlpha(qreal alpha)
+{
+    if (qFuzzyCompare(m_alpha, alpha))
+        return;
+    m_alpha = alpha;
+    update();
+}
+
 void ResizeHandleView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.setOpacity(m_alpha);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Palette::textSecondary(), 1.5, Qt::SolidLine, Qt::RoundCap));
     for (const QLineF& line : strokes(size()))

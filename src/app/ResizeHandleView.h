@@ -18,6 +18,10 @@ public:
 
     std::function<void(qreal distance, bool finished)> onDrag;
 
+    // How strongly the grip shows (its tile dims it while not hovered).
+    qreal alpha() const { return m_alpha; }
+    void setAlpha(qreal alpha);
+
     // The two diagonal strokes in the lower right corner of the bounds.
     static std::array<QLineF, 2> strokes(const QSizeF& size);
 
@@ -30,4 +34,5 @@ protected:
 
 private:
     std::optional<qreal> m_startX;
+    qreal m_alpha = 1;
 };

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class QMenu;
+#include <QMenu>
 
 // A small text link, as in the "Remove section" link of an empty section.
 class SectionLinkButton : public HoverButton {
