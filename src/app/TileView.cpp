@@ -129,7 +129,7 @@ TileView::~TileView() = default;
 
 TileDragDelegate* TileView::dragDelegate() const
 {
-    if (m_delegate && !m_delegateObject && dynamic_cast<QObject*>(m_delegate))
+    if (m_delegateIsObject && !m_delegateObject)
         return nullptr; // the delegate object is gone
     return m_delegate;
 }
@@ -138,6 +138,7 @@ void TileView::setDragDelegate(TileDragDelegate* delegate)
 {
     m_delegate = delegate;
     m_delegateObject = delegate ? dynamic_cast<QObject*>(delegate) : nullptr;
+    m_delegateIsObject = !m_delegateObject.isNull();
 }
 
 void TileView::setTrailing(const QString& text)
@@ -628,5 +629,7 @@ bool TileView::eventFilter(QObject* watched, QEvent* event)
                            mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
     redirected.setTimestamp(mouse->timestamp());
     QCoreApplication::sendEvent(this, &redirected);
+    // Taken here, so that the event does not travel on to the tile a second time.
+    event->setAccepted(redirected.isAccepted());
     return true;
 }

@@ -201,6 +201,7 @@ private:
     QString m_staleToolTip;
     TileDragDelegate* m_delegate = nullptr;
     QPointer<QObject> m_delegateObject; // set when the delegate is a QObject
+    bool m_delegateIsObject = false;
     bool m_previewMode = false;
     bool m_hovering = false;
     std::optional<QPointF> m_mouseDownPoint;
