@@ -5,6 +5,7 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QWidget>
 
 #include <functional>
@@ -87,6 +88,15 @@ inline bool showActive(QWidget* window)
     window->show();
     window->activateWindow();
     return waitFor([window] { return window->isActiveWindow(); });
+}
+
+// Renders leave the view's own background out (they fill the window colour by default), so
+// that what the view paints can be told from what it leaves alone.
+inline void clearBackground(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::transparent);
+    widget->setPalette(palette);
 }
 
 } // namespace UiEvents
