@@ -44,9 +44,8 @@ std::pair<QPointF, QPointF> BackgroundView::gradientLine(const QRectF& rect, qre
     const QPointF direction(std::cos(radians), -std::sin(radians));
     const QPointF centre = rect.center();
     // Half the extent of the rectangle along the direction, so the line covers every corner.
-    const qreal half = (std::abs(direction.x()) * rect.width() +
-                        std::abs(direction.y()) * rect.height()) /
-                       2;
+    const qreal half =
+        (std::abs(direction.x()) * rect.width() + std::abs(direction.y()) * rect.height()) / 2;
     return {centre - direction * half, centre + direction * half};
 }
 

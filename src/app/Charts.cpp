@@ -163,9 +163,7 @@ void StackedBarView::changeEvent(QEvent* event)
         update();
 }
 
-ProgressBarView::ProgressBarView(TintColor tint, QWidget* parent) : QWidget(parent), tint(tint)
-{
-}
+ProgressBarView::ProgressBarView(TintColor tint, QWidget* parent) : QWidget(parent), tint(tint) {}
 
 std::optional<QRectF> ProgressBarView::fillRect(const QSizeF& size, qreal fraction)
 {

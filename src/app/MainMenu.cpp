@@ -123,8 +123,7 @@ QMenu* MainMenu::buildEditMenu()
     return menu;
 }
 
-void MainMenu::addChoiceMenu(QMenu* parent, const QString& title,
-                             QHash<QString, QAction*>& items,
+void MainMenu::addChoiceMenu(QMenu* parent, const QString& title, QHash<QString, QAction*>& items,
                              const std::vector<std::pair<QString, QString>>& choices,
                              Handler handler)
 {
@@ -190,16 +189,16 @@ QMenu* MainMenu::buildViewMenu()
     updateWidgetTextChecks();
     menu->addMenu(widgetText);
 
-    m_headerStatusItem = addItem(menu, QStringLiteral("Show Header Status"),
-                                 &MainMenuActions::toggleHeaderStatus);
+    m_headerStatusItem =
+        addItem(menu, QStringLiteral("Show Header Status"), &MainMenuActions::toggleHeaderStatus);
     m_headerStatusItem->setCheckable(true);
     updateHeaderStatusCheck();
     addHandover(menu, QStringLiteral("Customize Header…"), &MainMenuActions::customizeHeader);
     menu->addSeparator();
 
     // Their marks are set by the window preferences once the window exists.
-    m_floatItem = addItem(menu, QStringLiteral("Float Above Other Windows"),
-                          &MainMenuActions::toggleFloat);
+    m_floatItem =
+        addItem(menu, QStringLiteral("Float Above Other Windows"), &MainMenuActions::toggleFloat);
     m_floatItem->setCheckable(true);
     m_allSpacesItem =
         addItem(menu, QStringLiteral("Show on All Spaces"), &MainMenuActions::toggleAllSpaces);
@@ -263,7 +262,8 @@ void MainMenu::rebuildBoardsMenu(const std::vector<BoardMenuEntry>& boards)
     addHandover(m_boardsMenu, QStringLiteral("Manage Boards…"), &MainMenuActions::manageBoards,
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
     addHandover(m_boardsMenu, QStringLiteral("Manage Sections…"),
-                &MainMenuActions::manageSectionsMenu, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+                &MainMenuActions::manageSectionsMenu,
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     // Drop the pointers of items that are gone.
     std::erase_if(m_handoverItems, [](const QPointer<QAction>& item) { return item.isNull(); });
 }

@@ -11,8 +11,8 @@
 #include "model/NewsTypes.h"
 
 #include <QChildEvent>
-#include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QHelpEvent>
@@ -81,8 +81,8 @@ TileView::TileView(WidgetKind kind, const QString& title, const QString& symbol,
         {"arrow.down", QStringLiteral("Move ") + kindTitle + QStringLiteral(" widget down")},
     }};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        m_buttons[i] = new IconButton(QString::fromLatin1(buttons[i].first), buttons[i].second,
-                                      this);
+        m_buttons[i] =
+            new IconButton(QString::fromLatin1(buttons[i].first), buttons[i].second, this);
         m_buttons[i]->hide();
     }
     m_resizeHandle = new ResizeHandleView(this);
@@ -431,9 +431,9 @@ void TileView::paintEvent(QPaintEvent*)
     const QFont title = titleFont();
     painter.setFont(title);
     painter.setPen(Palette::textSecondary());
-    painter.drawText(parts.title, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(title).elidedText(m_title.toUpper(), Qt::ElideRight,
-                                                     parts.title.width()));
+    painter.drawText(
+        parts.title, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(title).elidedText(m_title.toUpper(), Qt::ElideRight, parts.title.width()));
 
     if (!m_trailing.isEmpty() && parts.trailing.width() > 0) {
         const QFont trailing = trailingFont();

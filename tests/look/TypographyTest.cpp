@@ -188,7 +188,8 @@ TEST_F(LookTest, CryptoTileGrowsFurtherWhileEnlarged)
     EXPECT_DOUBLE_EQ(TileMetrics::height(WidgetKind::crypto), 474);
     Typography::setOffsetOverride(2);
     EXPECT_DOUBLE_EQ(TileMetrics::height(WidgetKind::crypto), 522);
-    EXPECT_DOUBLE_EQ(TileMetrics::height(WidgetKind::weather), 344); // only crypto gets the extra room
+    EXPECT_DOUBLE_EQ(TileMetrics::height(WidgetKind::weather),
+                     344); // only crypto gets the extra room
     Typography::setOffsetOverride(0);
     EXPECT_DOUBLE_EQ(TileMetrics::height(WidgetKind::crypto), 506);
 }

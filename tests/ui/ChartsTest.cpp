@@ -16,7 +16,10 @@ namespace {
 
 class ChartsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Palette::setDarkProvider([] { return false; }); }
+    void SetUp() override
+    {
+        Palette::setDarkProvider([] { return false; });
+    }
     void TearDown() override { Palette::setDarkProvider({}); }
 
     TempHome home;
@@ -49,8 +52,8 @@ TEST_F(ChartsTest, SparklineSpansTheViewFromSmallestToLargest)
               (std::vector<QPointF>{{0, 0}, {50, 20}, {100, 10}}));
     // Fewer than two values, a flat series or one that is not a number draws nothing.
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const std::vector<double>& values : std::vector<std::vector<double>>{
-             {}, {5}, {3, 3, 3}, {1, nan, 2}, {nan, nan}}) {
+    for (const std::vector<double>& values :
+         std::vector<std::vector<double>>{{}, {5}, {3, 3, 3}, {1, nan, 2}, {nan, nan}}) {
         EXPECT_TRUE(SparklineView::points(values, QSizeF(100, 20)).empty());
         SparklineView view(values, Qt::red);
         clearBackground(&view);

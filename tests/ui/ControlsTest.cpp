@@ -30,7 +30,10 @@ namespace {
 
 class ControlsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Palette::setDarkProvider([this] { return dark; }); }
+    void SetUp() override
+    {
+        Palette::setDarkProvider([this] { return dark; });
+    }
     void TearDown() override { Palette::setDarkProvider({}); }
 
     TempHome home;
@@ -63,14 +66,15 @@ TEST_F(ControlsTest, ButtonsActOnReleaseInsideAndShowHover)
 {
     FlippedView window;
     window.resize(200, 100);
-    auto* chrome = new ChromeButton(QStringLiteral("Boards"), QStringLiteral("square.grid.2x2"),
-                                    &window);
+    auto* chrome =
+        new ChromeButton(QStringLiteral("Boards"), QStringLiteral("square.grid.2x2"), &window);
     chrome->setGeometry(QRect(QPoint(10, 10), chrome->sizeHint()));
     auto* icon = new IconButton(QStringLiteral("xmark"), QStringLiteral("Close"), &window);
     icon->setGeometry(150, 10, 18, 18);
     ASSERT_TRUE(showActive(&window));
 
-    for (HoverButton* button : {static_cast<HoverButton*>(chrome), static_cast<HoverButton*>(icon)}) {
+    for (HoverButton* button :
+         {static_cast<HoverButton*>(chrome), static_cast<HoverButton*>(icon)}) {
         int clicks = 0;
         button->onClick = [&] { ++clicks; };
         click(button, {5, 5});
@@ -165,8 +169,8 @@ TEST_F(ControlsTest, EmptySectionOffersTheRemoveLink)
     const qreal width =
         QFontMetricsF(SectionLinkButton::titleFont()).horizontalAdvance("Remove section");
     EXPECT_EQ(link->sizeHint(), QSize(int(std::ceil(width)) + 2, 13));
-    EXPECT_EQ(link->geometry(), SectionHeaderView::removeLinkRect(QSizeF(600, 16), link->sizeHint())
-                                    .toAlignedRect());
+    EXPECT_EQ(link->geometry(),
+              SectionHeaderView::removeLinkRect(QSizeF(600, 16), link->sizeHint()).toAlignedRect());
     EXPECT_EQ(link->geometry().right() + 1, 584 - 8);
     EXPECT_FALSE(header->parts().countRect);
     EXPECT_EQ(link->accessibleName(), QStringLiteral("Remove section"));
@@ -320,7 +324,8 @@ TEST_F(ControlsTest, ResizeGripReportsHorizontalDistance)
     move(grip, {-18, 12});
     release(grip, {-18, 12});
     release(grip, {0, 0}); // after the release nothing is pending
-    EXPECT_EQ(reports, (std::vector<std::pair<qreal, bool>>{{-20, false}, {-30, false}, {-30, true}}));
+    EXPECT_EQ(reports,
+              (std::vector<std::pair<qreal, bool>>{{-20, false}, {-30, false}, {-30, true}}));
 
     EXPECT_EQ(grip->cursor().shape(), Qt::SizeHorCursor);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(grip);

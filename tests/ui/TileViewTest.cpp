@@ -1,3 +1,4 @@
+#include "app/TileView.h"
 #include "app/BackgroundView.h"
 #include "app/Charts.h"
 #include "app/ChromeButton.h"
@@ -5,7 +6,6 @@
 #include "app/Palette.h"
 #include "app/ResizeHandleView.h"
 #include "app/TileInteractive.h"
-#include "app/TileView.h"
 #include "app/Typography.h"
 #include "app/core/AppTheme.h"
 #include "app/core/PreferenceKeys.h"
@@ -64,8 +64,7 @@ public:
                    trailing, Palette::token(PaletteToken::weather), 328)
     {
         label = new QLabel(QStringLiteral("21°"), this);
-        button = new ChromeButton(QStringLiteral("Retry"), QStringLiteral("arrow.clockwise"),
-                                  this);
+        button = new ChromeButton(QStringLiteral("Retry"), QStringLiteral("arrow.clockwise"), this);
     }
 
     QLabel* label;
@@ -97,7 +96,10 @@ public:
 
 class TileViewTest : public ::testing::Test {
 protected:
-    void SetUp() override { Palette::setDarkProvider([this] { return dark; }); }
+    void SetUp() override
+    {
+        Palette::setDarkProvider([this] { return dark; });
+    }
     void TearDown() override
     {
         Palette::setDarkProvider({});
@@ -198,8 +200,8 @@ TEST_F(TileViewTest, HoverShowsOnlyTheButtonsWhoseCallbackIsSet)
 
     leave(tile);
     EXPECT_FALSE(tile->isHovering());
-    for (IconButton* button : {tile->removeButton(), tile->configureButton(),
-                               tile->enlargeButton(), tile->moveUpButton(), tile->moveDownButton()})
+    for (IconButton* button : {tile->removeButton(), tile->configureButton(), tile->enlargeButton(),
+                               tile->moveUpButton(), tile->moveDownButton()})
         EXPECT_TRUE(button->isHidden());
     EXPECT_DOUBLE_EQ(tile->resizeHandle()->alpha(), 0.45);
     EXPECT_DOUBLE_EQ(tile->currentLayout().trailing.x(), restingX);
@@ -461,8 +463,8 @@ TEST_F(TileViewTest, PreviewTilesNeitherDragNorMoveNorShowControls)
     EXPECT_TRUE(tile->resizeHandle()->isHidden());
 
     enter(tile);
-    for (IconButton* button : {tile->removeButton(), tile->configureButton(),
-                               tile->enlargeButton(), tile->moveUpButton(), tile->moveDownButton()})
+    for (IconButton* button : {tile->removeButton(), tile->configureButton(), tile->enlargeButton(),
+                               tile->moveUpButton(), tile->moveDownButton()})
         EXPECT_TRUE(button->isHidden());
     EXPECT_TRUE(tile->resizeHandle()->isHidden());
 
@@ -482,7 +484,7 @@ TEST_F(TileViewTest, BorderFollowsFocusHoverAndTheLiquidTheme)
         qreal width, alpha;
         bool white;
     } cases[] = {
-        {false, false, false, 1, 0.3, false}, {false, true, false, 1, 0.48, false},
+        {false, false, false, 1, 0.3, false},   {false, true, false, 1, 0.48, false},
         {true, false, false, 1.5, 0.78, false}, {true, true, false, 1.5, 0.78, false},
         {false, false, true, 1, 0.3, true},     {false, true, true, 1, 0.48, true},
         {true, false, true, 1.5, 0.78, true},
@@ -655,8 +657,8 @@ TEST_F(TileViewTest, SampleTileImagesForReview)
                              {0.25, Palette::token(PaletteToken::weather)},
                              {0.15, Palette::token(PaletteToken::warning)}};
         stacked->setGeometry(content.x(), content.y() + 104, content.width(), 10);
-        auto* button = new ChromeButton(QStringLiteral("Refresh"),
-                                        QStringLiteral("arrow.clockwise"), tile);
+        auto* button =
+            new ChromeButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), tile);
         button->setGeometry(QRect(QPoint(content.x(), content.y() + 140), button->sizeHint()));
 
         const QImage image = RenderHelper::render(&host, QSize(480, 370));

@@ -17,12 +17,11 @@ inline void mouse(QWidget* widget, QEvent::Type type, QPointF pos,
                   Qt::MouseButton button = Qt::LeftButton,
                   Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    const Qt::MouseButtons buttons =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton
-                                           : (type == QEvent::MouseMove ? Qt::LeftButton : button);
-    QMouseEvent event(type, pos, widget->mapTo(widget->window(), pos),
-                      widget->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : button,
-                      buttons, modifiers);
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease
+                                         ? Qt::NoButton
+                                         : (type == QEvent::MouseMove ? Qt::LeftButton : button);
+    QMouseEvent event(type, pos, widget->mapTo(widget->window(), pos), widget->mapToGlobal(pos),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, buttons, modifiers);
     QCoreApplication::sendEvent(widget, &event);
 }
 
