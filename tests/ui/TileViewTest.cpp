@@ -633,8 +633,16 @@ TEST_F(TileViewTest, HeaderTextsArePainted)
 TEST_F(TileViewTest, SampleTileImagesForReview)
 {
     // Written into the test's working folder, for a person to look at.
-    for (const bool darkLook : {false, true}) {
-        dark = darkLook;
+    const struct {
+        const char* file;
+        bool dark;
+        ThemeChoice theme;
+    } looks[] = {{"tile-light.png", false, ThemeChoice::slate},
+                 {"tile-dark.png", true, ThemeChoice::slate},
+                 {"tile-liquid-dark.png", true, ThemeChoice::liquid}};
+    for (const auto& look : looks) {
+        dark = look.dark;
+        ThemeChoice::setCurrent(look.theme);
         BackgroundView host;
         auto* tile = new TileView(WidgetKind::system, QStringLiteral("This Mac"),
                                   QStringLiteral("desktopcomputer"), QStringLiteral("12:30"),
@@ -662,8 +670,7 @@ TEST_F(TileViewTest, SampleTileImagesForReview)
         button->setGeometry(QRect(QPoint(content.x(), content.y() + 140), button->sizeHint()));
 
         const QImage image = RenderHelper::render(&host, QSize(480, 370));
-        const QString path = QDir::current().absoluteFilePath(
-            darkLook ? QStringLiteral("tile-dark.png") : QStringLiteral("tile-light.png"));
+        const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(look.file));
         ASSERT_TRUE(image.save(path)) << path.toStdString();
         EXPECT_EQ(QImage(path).size(), QSize(480, 370));
     }
