@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "app/AboutPanel.h"
 #include "app/Appearance.h"
 #include "app/Fonts.h"
 #include "app/MainWindow.h"
@@ -7,6 +8,8 @@
 #include "app/core/AppPaths.h"
 #include "app/core/AppPreferences.h"
 #include "app/core/AppTheme.h"
+#include "app/core/FontPreset.h"
+#include "app/core/PreferenceKeys.h"
 #include "app/core/PreferenceSignals.h"
 #include "app/core/UserDefaults.h"
 
@@ -32,7 +35,10 @@ bool storedBool(const QString& key)
 
 AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    delete m_aboutPanel;
+}
 
 void AppDelegate::applicationDidFinishLaunching()
 {
@@ -54,6 +60,8 @@ void AppDelegate::applicationDidFinishLaunching()
     rebuildBoardsMenu();
 
     m_window = std::make_unique<MainWindow>();
+    // The window grows by the bar, so its content keeps its own size.
+    m_window->attachMenuBar(m_menu->menuBar());
     m_window->restoreFrame();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (m_window && m_window->isVisible())
@@ -108,12 +116,22 @@ void AppDelegate::startUpdaterIfConfigured()
 
 void AppDelegate::buildMenu()
 {
-    // The main menu is built and installed here.
+    // The bar goes into the main window once that exists.
+    m_menu = new MainMenu(*this, this);
+    m_floatItem = m_menu->floatItem();
+    m_allSpacesItem = m_menu->allSpacesItem();
 }
 
 void AppDelegate::rebuildBoardsMenu()
 {
-    // The boards menu is filled here from the dashboard's boards.
+    if (m_menu)
+        m_menu->rebuildBoardsMenu(boardMenuItems());
+}
+
+std::vector<BoardMenuEntry> AppDelegate::boardMenuItems() const
+{
+    // The boards come from the dashboard's store once it exists.
+    return {};
 }
 
 void AppDelegate::applyWindowPreferences()
@@ -156,12 +174,125 @@ void AppDelegate::observePreferenceNotifications()
             &AppDelegate::appearancePreferencesChanged);
 }
 
-// The three handlers move the main menu's check marks once the menu exists.
-void AppDelegate::headerStatusPreferencesChanged() {}
+void AppDelegate::headerStatusPreferencesChanged()
+{
+    if (m_menu)
+        m_menu->updateHeaderStatusCheck();
+}
 
-void AppDelegate::widgetTextPreferencesChanged() {}
+void AppDelegate::widgetTextPreferencesChanged()
+{
+    if (m_menu)
+        m_menu->updateWidgetTextChecks();
+}
 
-void AppDelegate::appearancePreferencesChanged() {}
+// The typography marks stay: only the menu itself changes the font preset.
+void AppDelegate::appearancePreferencesChanged()
+{
+    if (!m_menu)
+        return;
+    m_menu->updateThemeChecks();
+    m_menu->updateSurfaceChecks();
+}
+
+void AppDelegate::showAbout(QAction*)
+{
+    // Like the standard panel: one at a time, and the main window stays where it is.
+    if (!m_aboutPanel) {
+        m_aboutPanel = new AboutPanel;
+        m_aboutPanel->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_aboutPanel->show();
+}
+
+void AppDelegate::selectTheme(QAction* sender)
+{
+    const std::optional<AppTheme> theme =
+        sender ? AppTheme::fromRawValue(sender->data().toString()) : std::nullopt;
+    if (!theme || sender->data().typeId() != QMetaType::QString)
+        return;
+    AppTheme::setCurrent(*theme);
+    m_menu->updateThemeChecks();
+    // The dashboard restyles itself here once it is attached.
+}
+
+void AppDelegate::selectSurface(QAction* sender)
+{
+    const std::optional<ThemeChoice> choice =
+        sender ? ThemeChoice::fromRawValue(sender->data().toString()) : std::nullopt;
+    if (!choice || sender->data().typeId() != QMetaType::QString)
+        return;
+    ThemeChoice::setCurrent(*choice);
+    m_menu->updateSurfaceChecks();
+    // The dashboard restyles itself here once it is attached.
+}
+
+void AppDelegate::selectFont(QAction* sender)
+{
+    const std::optional<FontPreset> preset =
+        sender ? FontPreset::fromRawValue(sender->data().toString()) : std::nullopt;
+    if (!preset || sender->data().typeId() != QMetaType::QString)
+        return;
+    FontPreset::setCurrent(*preset);
+    m_menu->updateFontChecks();
+    // The dashboard restyles itself here once it is attached.
+}
+
+void AppDelegate::selectPopoverTextSize(QAction* sender)
+{
+    const std::optional<PopoverTextSize> size =
+        sender ? PopoverTextSize::fromRawValue(sender->data().toString()) : std::nullopt;
+    if (!size || sender->data().typeId() != QMetaType::QString)
+        return;
+    // The next hover preview reads it; nothing to restyle.
+    AppPreferences::setPopoverTextSize(*size);
+    m_menu->updatePopoverTextChecks();
+}
+
+void AppDelegate::toggleHeaderStatus(QAction* sender)
+{
+    UserDefaults::standard().setBool(PreferenceKeys::showHeaderStatus,
+                                     !AppPreferences::showHeaderStatus());
+    if (sender)
+        sender->setChecked(AppPreferences::showHeaderStatus());
+    // The dashboard rebuilds its header here once it is attached.
+}
+
+void AppDelegate::toggleFloat(QAction*)
+{
+    toggleFloat();
+}
+
+void AppDelegate::toggleAllSpaces(QAction*)
+{
+    toggleAllSpaces();
+}
+
+void AppDelegate::refreshAll(QAction*) {}
+
+void AppDelegate::scrollToTop(QAction*) {}
+
+void AppDelegate::smallerWidgetText(QAction*) {}
+
+void AppDelegate::largerWidgetText(QAction*) {}
+
+void AppDelegate::selectWidgetTextOffset(QAction*) {}
+
+void AppDelegate::customizeHeader(QAction*) {}
+
+void AppDelegate::selectBoard(QAction*) {}
+
+void AppDelegate::newBoard(QAction*) {}
+
+void AppDelegate::duplicateBoard(QAction*) {}
+
+void AppDelegate::manageBoards(QAction*) {}
+
+void AppDelegate::manageSectionsMenu(QAction*) {}
+
+void AppDelegate::showWelcome(QAction*) {}
+
+void AppDelegate::showDataWidgetsGuide(QAction*) {}
 
 void AppDelegate::writeSnapshot(const QString& path)
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/AboutPanel.h"
+#include "app/MainMenu.h"
+
 #include <QAction>
 #include <QObject>
 #include <QPointer>
@@ -11,7 +14,7 @@ class MainWindow;
 
 // The application's spine: runs the launch sequence, owns the one main window, keeps the
 // window-level preferences and answers reopen requests. Lives as long as the process.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, private MainMenuActions {
     Q_OBJECT
 public:
     // How long after launch the "PLAXA_SNAPSHOT" hook captures the window.
@@ -34,6 +37,9 @@ public:
     void toggleAllSpaces();
 
     MainWindow* window() const { return m_window.get(); }
+    MainMenu* mainMenu() const { return m_menu; }
+    // The About panel while it is open.
+    AboutPanel* aboutPanel() const { return m_aboutPanel; }
 
 private:
     void startUpdaterIfConfigured();
@@ -48,8 +54,37 @@ private:
     void appearancePreferencesChanged();
     void writeSnapshot(const QString& path);
     static int snapshotDelay();
+    // The boards the boards menu lists, in the collection's order.
+    std::vector<BoardMenuEntry> boardMenuItems() const;
+
+    // The menu's actions.
+    void showAbout(QAction* sender) override;
+    void selectTheme(QAction* sender) override;
+    void selectSurface(QAction* sender) override;
+    void selectFont(QAction* sender) override;
+    void selectPopoverTextSize(QAction* sender) override;
+    void toggleHeaderStatus(QAction* sender) override;
+    void toggleFloat(QAction* sender) override;
+    void toggleAllSpaces(QAction* sender) override;
+    // These hand over to the dashboard, its store, the settings windows and the header; their
+    // items stay disabled until the dashboard is attached.
+    void refreshAll(QAction* sender) override;
+    void scrollToTop(QAction* sender) override;
+    void smallerWidgetText(QAction* sender) override;
+    void largerWidgetText(QAction* sender) override;
+    void selectWidgetTextOffset(QAction* sender) override;
+    void customizeHeader(QAction* sender) override;
+    void selectBoard(QAction* sender) override;
+    void newBoard(QAction* sender) override;
+    void duplicateBoard(QAction* sender) override;
+    void manageBoards(QAction* sender) override;
+    void manageSectionsMenu(QAction* sender) override;
+    void showWelcome(QAction* sender) override;
+    void showDataWidgetsGuide(QAction* sender) override;
 
     std::unique_ptr<MainWindow> m_window;
+    MainMenu* m_menu = nullptr;
+    QPointer<AboutPanel> m_aboutPanel;
     // The menu items that show the window-level preferences; set once the menu exists.
     QPointer<QAction> m_floatItem;
     QPointer<QAction> m_allSpacesItem;

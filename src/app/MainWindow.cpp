@@ -56,6 +56,24 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     connect(&m_frameSaveTimer, &QTimer::timeout, this, &MainWindow::saveFrame);
 }
 
+void MainWindow::attachMenuBar(QMenuBar* bar)
+{
+    setMenuBar(bar);
+    m_menuBarHeight = bar && !bar->isNativeMenuBar() ? bar->sizeHint().height() : 0;
+    setMinimumSize(minimumFrameSize());
+    resize(defaultFrameSize());
+}
+
+QSize MainWindow::defaultFrameSize() const
+{
+    return defaultSize + QSize(0, m_menuBarHeight);
+}
+
+QSize MainWindow::minimumFrameSize() const
+{
+    return minimumContentSize + QSize(0, m_menuBarHeight);
+}
+
 void MainWindow::setContentView(QWidget* view)
 {
     setCentralWidget(view); // deletes the previous content
@@ -75,12 +93,12 @@ void MainWindow::restoreFrame()
                     std::max(saved->height(), minimumHeight()));
         return;
     }
-    resize(defaultSize);
+    resize(defaultFrameSize());
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    QRect frame(QPoint(), defaultSize);
+    QRect frame(QPoint(), defaultFrameSize());
     frame.moveCenter(available.center());
     // On a screen smaller than the window keep the top left reachable.
     frame.moveTopLeft(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QRect>
 #include <QString>
 #include <QTimer>
@@ -18,6 +19,14 @@ public:
     static const QString frameKey; // "NSWindow Frame VantobelMainWindow"
 
     explicit MainWindow(QWidget* parent = nullptr);
+
+    // Installs the menu bar inside the window (where the desktop does not show it in a global
+    // menu of its own) and grows the window's default and minimum sizes by the bar's height,
+    // so that the content keeps its own sizes. The window takes ownership.
+    void attachMenuBar(QMenuBar* bar);
+    // The window's sizes: the content's plus the menu bar's height.
+    QSize defaultFrameSize() const;
+    QSize minimumFrameSize() const;
 
     // What the window shows: an empty view in the window colour until the dashboard sets
     // its own view here. The window takes ownership.
@@ -51,4 +60,5 @@ private:
     void scheduleFrameSave();
 
     QTimer m_frameSaveTimer;
+    int m_menuBarHeight = 0;
 };

@@ -348,51 +348,88 @@ QColor Palette::color(PaletteToken token)
     return color(token, isDark());
 }
 
-PaletteToken Palette::accentToken(const QString& kindKey)
+PaletteToken Palette::accentToken(WidgetKind kind)
 {
-    static const auto byKind = [] {
-        using T = PaletteToken;
-        // Kinds by their stored keys, separated by spaces.
-        const std::pair<T, const char*> groups[] = {
-            {T::moon, "moon almanac"},
-            {T::horoscope, "horoscope"},
-            {T::tarot, "tarot"},
-            {T::air, "air overhead network geoIP"},
-            {T::system, "calendar system links web"},
-            {T::news, "news clock newsTicker"},
-            {T::markets, "stocks"},
-            {T::crypto, "crypto"},
-            {T::currency, "currency"},
-            {T::pulse, "pulse"},
-            {T::music, "nowPlaying"},
-            {T::spotify, "spotifySearch"},
-            {T::plaxa, "yearPlaxa"},
-            {T::launch, "nextLaunch animalOfDay earth"},
-            {T::art, "art onThisDay"},
-            {T::up, "aurora"},
-            {T::wordOfDay, "wordOfDay"},
-            {T::fortune, "fortuneCookie"},
-            {T::timer, "timer"},
-            {T::tasks, "tasks"},
-            {T::eightBall, "magicEightBall"},
-            {T::calculator, "calculator"},
-            {T::seismic, "seismicPulse"},
-            {T::brenit, "brenit brenitCounters brenitIntel brenitTimeline"},
-            {T::tamsholt, "tamsholt"},
-        };
-        QHash<QString, PaletteToken> table;
-        for (const auto& [token, kinds] : groups) {
-            for (const QString& kind : QString::fromLatin1(kinds).split(QLatin1Char(' ')))
-                table.insert(kind, token);
-        }
-        return table;
-    }();
-    return byKind.value(kindKey, PaletteToken::weather);
+    using T = PaletteToken;
+    switch (kind) {
+    case WidgetKind::moon:
+    case WidgetKind::almanac:
+        return T::moon;
+    case WidgetKind::horoscope:
+        return T::horoscope;
+    case WidgetKind::tarot:
+        return T::tarot;
+    case WidgetKind::air:
+    case WidgetKind::overhead:
+    case WidgetKind::network:
+    case WidgetKind::geoIP:
+        return T::air;
+    case WidgetKind::calendar:
+    case WidgetKind::system:
+    case WidgetKind::links:
+    case WidgetKind::web:
+        return T::system;
+    case WidgetKind::news:
+    case WidgetKind::clock:
+    case WidgetKind::newsTicker:
+        return T::news;
+    case WidgetKind::stocks:
+        return T::markets;
+    case WidgetKind::crypto:
+        return T::crypto;
+    case WidgetKind::currency:
+        return T::currency;
+    case WidgetKind::pulse:
+        return T::pulse;
+    case WidgetKind::nowPlaying:
+        return T::music;
+    case WidgetKind::spotifySearch:
+        return T::spotify;
+    case WidgetKind::yearPlaxa:
+        return T::plaxa;
+    case WidgetKind::nextLaunch:
+    case WidgetKind::animalOfDay:
+    case WidgetKind::earth:
+        return T::launch;
+    case WidgetKind::art:
+    case WidgetKind::onThisDay:
+        return T::art;
+    case WidgetKind::aurora:
+        return T::up;
+    case WidgetKind::wordOfDay:
+        return T::wordOfDay;
+    case WidgetKind::fortuneCookie:
+        return T::fortune;
+    case WidgetKind::timer:
+        return T::timer;
+    case WidgetKind::tasks:
+        return T::tasks;
+    case WidgetKind::magicEightBall:
+        return T::eightBall;
+    case WidgetKind::calculator:
+        return T::calculator;
+    case WidgetKind::seismicPulse:
+        return T::seismic;
+    case WidgetKind::brenit:
+    case WidgetKind::brenitCounters:
+    case WidgetKind::brenitIntel:
+    case WidgetKind::brenitTimeline:
+        return T::brenit;
+    case WidgetKind::tamsholt:
+        return T::tamsholt;
+    case WidgetKind::weather:
+    case WidgetKind::custom:
+    case WidgetKind::radar:
+    case WidgetKind::temperatureMap:
+    case WidgetKind::template_:
+        return T::weather;
+    }
+    return T::weather;
 }
 
-QColor Palette::accent(const QString& kindKey)
+QColor Palette::accent(WidgetKind kind)
 {
-    return color(accentToken(kindKey));
+    return color(accentToken(kind));
 }
 
 bool Palette::isDark()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/AppTheme.h"
+#include "model/WidgetKind.h"
 
 #include <QColor>
 #include <QString>
@@ -119,9 +120,9 @@ public:
     static QColor color(PaletteToken token, bool dark);
     static QColor color(PaletteToken token);
 
-    // The token of a widget kind's accent (its stored key, "crypto"); weather for any other key.
-    static PaletteToken accentToken(const QString& kindKey);
-    static QColor accent(const QString& kindKey);
+    // The token of a widget kind's accent.
+    static PaletteToken accentToken(WidgetKind kind);
+    static QColor accent(WidgetKind kind);
 
     // Whether views draw their dark variant now. The shell installs the application's own
     // appearance; without one the lightness of the application palette decides.

@@ -3,8 +3,6 @@
 #include "app/Typography.h"
 #include "model/StockTypes.h"
 
-#include <QHash>
-
 #include <algorithm>
 
 namespace {
@@ -16,41 +14,92 @@ qreal offsetHeight()
 
 } // namespace
 
-qreal TileMetrics::height(const QString& kindKey)
+qreal TileMetrics::height(WidgetKind kind)
 {
-    if (kindKey == QLatin1String("stocks"))
+    qreal base = 256;
+    switch (kind) {
+    case WidgetKind::stocks:
         return stocksHeight(4, StockChartStyle::candlestick);
-    if (kindKey == QLatin1String("links"))
+    case WidgetKind::links:
         return linksHeight(6);
-    static const auto bases = [] {
-        // Kinds by their stored keys, separated by spaces.
-        const std::pair<int, const char*> groups[] = {
-            {180, "custom"},
-            {236, "clock nowPlaying"},
-            {248, "yearPlaxa"},
-            {250, "brenitIntel"},
-            {280, "almanac"},
-            {320, "web timer tasks brenitTimeline"},
-            {328, "weather news art earth"},
-            {336, "animalOfDay"},
-            {344, "nextLaunch onThisDay"},
-            {360, "horoscope tarot currency spotifySearch temperatureMap template magicEightBall"},
-            {380, "wordOfDay fortuneCookie"},
-            {420, "system calculator"},
-            {430, "radar seismicPulse"},
-            {440, "pulse newsTicker geoIP"},
-            {474, "crypto"},
-        };
-        QHash<QString, int> table;
-        for (const auto& [base, kinds] : groups) {
-            for (const QString& kind : QString::fromLatin1(kinds).split(QLatin1Char(' ')))
-                table.insert(kind, base);
-        }
-        return table;
-    }();
-    qreal height = bases.value(kindKey, 256) + offsetHeight();
+    case WidgetKind::custom:
+        base = 180;
+        break;
+    case WidgetKind::clock:
+    case WidgetKind::nowPlaying:
+        base = 236;
+        break;
+    case WidgetKind::yearPlaxa:
+        base = 248;
+        break;
+    case WidgetKind::brenitIntel:
+        base = 250;
+        break;
+    case WidgetKind::almanac:
+        base = 280;
+        break;
+    case WidgetKind::web:
+    case WidgetKind::timer:
+    case WidgetKind::tasks:
+    case WidgetKind::brenitTimeline:
+        base = 320;
+        break;
+    case WidgetKind::weather:
+    case WidgetKind::news:
+    case WidgetKind::art:
+    case WidgetKind::earth:
+        base = 328;
+        break;
+    case WidgetKind::animalOfDay:
+        base = 336;
+        break;
+    case WidgetKind::nextLaunch:
+    case WidgetKind::onThisDay:
+        base = 344;
+        break;
+    case WidgetKind::horoscope:
+    case WidgetKind::tarot:
+    case WidgetKind::currency:
+    case WidgetKind::spotifySearch:
+    case WidgetKind::temperatureMap:
+    case WidgetKind::template_:
+    case WidgetKind::magicEightBall:
+        base = 360;
+        break;
+    case WidgetKind::wordOfDay:
+    case WidgetKind::fortuneCookie:
+        base = 380;
+        break;
+    case WidgetKind::system:
+    case WidgetKind::calculator:
+        base = 420;
+        break;
+    case WidgetKind::radar:
+    case WidgetKind::seismicPulse:
+        base = 430;
+        break;
+    case WidgetKind::pulse:
+    case WidgetKind::newsTicker:
+    case WidgetKind::geoIP:
+        base = 440;
+        break;
+    case WidgetKind::crypto:
+        base = 474;
+        break;
+    case WidgetKind::moon:
+    case WidgetKind::air:
+    case WidgetKind::calendar:
+    case WidgetKind::overhead:
+    case WidgetKind::aurora:
+    case WidgetKind::network:
+    case WidgetKind::brenit:
+    case WidgetKind::brenitCounters:
+    case WidgetKind::tamsholt:
+        break;
+    }
+    qreal height = base + offsetHeight();
     // The enlarged focus copy of the crypto tile needs room for its larger chart.
-    if (kindKey == QLatin1String("crypto") && Typography::offsetOverride())
+    if (kind == WidgetKind::crypto && Typography::offsetOverride())
         height += 32;
     return height;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "model/WidgetKind.h"
+
+#include <QtGlobal>
 
 enum class StockChartStyle;
 
@@ -10,8 +12,8 @@ class TileMetrics {
 public:
     TileMetrics() = delete;
 
-    // By the kind's stored key ("crypto"); any key not listed has the common 256.
-    static qreal height(const QString& kindKey);
+    // The kind's own height; kinds without one of their own have the common 256.
+    static qreal height(WidgetKind kind);
     // The markets tile for a number of quotes drawn in a chart style.
     static qreal stocksHeight(int count, StockChartStyle style);
     // The quick-links tile for a number of links (two per row).

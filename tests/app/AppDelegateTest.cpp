@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
 #include <QStyle>
@@ -81,10 +82,11 @@ std::unique_ptr<AppDelegate> launch()
     return delegate;
 }
 
-QPoint centredTopLeft()
+// Where a window of the default size (content and menu bar) opens.
+QPoint centredTopLeft(const MainWindow* window)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    QRect frame(QPoint(), MainWindow::defaultSize);
+    QRect frame(QPoint(), window->defaultFrameSize());
     frame.moveCenter(available.center());
     return {std::max(frame.left(), available.left()), std::max(frame.top(), available.top())};
 }
@@ -99,14 +101,20 @@ TEST(AppDelegate, FirstLaunchOpensTheCentredMainWindow)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantobel"));
-    EXPECT_EQ(window->size(), QSize(1320, 900));
-    EXPECT_EQ(window->pos(), centredTopLeft());
-    EXPECT_EQ(window->minimumSize(), QSize(1040, 700));
+    // The menu bar sits inside the window, above content of the default size.
+    ASSERT_NE(window->menuBar(), nullptr);
+    const int bar = window->menuBar()->isNativeMenuBar() ? 0 : window->menuBar()->height();
+    EXPECT_GT(window->menuBar()->actions().size(), 0);
+    EXPECT_EQ(window->contentView()->size(), QSize(1320, 900));
+    EXPECT_EQ(window->size(), QSize(1320, 900 + bar));
+    EXPECT_EQ(window->defaultFrameSize(), window->size());
+    EXPECT_EQ(window->pos(), centredTopLeft(window));
+    EXPECT_EQ(window->minimumSize(), QSize(1040, 700 + bar));
     EXPECT_FALSE(window->isFloating());
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
 
     window->resize(400, 300);
-    EXPECT_EQ(window->size(), QSize(1040, 700));
+    EXPECT_EQ(window->size(), QSize(1040, 700 + bar));
 }
 
 TEST(AppDelegate, FrameSavedOnCloseIsRestoredAtTheNextLaunch)
@@ -169,8 +177,8 @@ TEST(AppDelegate, UnusableSavedFramesFallBackToTheCentredDefault)
         TempHome home;
         UserDefaults::standard().setValue(MainWindow::frameKey, value);
         auto delegate = launch();
-        EXPECT_EQ(delegate->window()->size(), QSize(1320, 900));
-        EXPECT_EQ(delegate->window()->pos(), centredTopLeft());
+        EXPECT_EQ(delegate->window()->size(), delegate->window()->defaultFrameSize());
+        EXPECT_EQ(delegate->window()->pos(), centredTopLeft(delegate->window()));
     }
 }
 
@@ -179,7 +187,8 @@ TEST(AppDelegate, SavedFrameBelowTheMinimumOpensAtTheMinimum)
     TempHome home;
     UserDefaults::standard().setString(MainWindow::frameKey, QStringLiteral("20 10 600 400"));
     auto delegate = launch();
-    EXPECT_EQ(delegate->window()->geometry(), QRect(20, 10, 1040, 700));
+    EXPECT_EQ(delegate->window()->geometry(),
+              QRect(QPoint(20, 10), delegate->window()->minimumFrameSize()));
 }
 
 TEST(AppDelegate, FloatPreferenceOpensFloatingAndTogglesBack)

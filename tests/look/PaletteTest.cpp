@@ -449,17 +449,6 @@ TEST_F(PaletteTest, NamedAccessorsFollowTheStoredThemeAndAppearance)
 
 TEST_F(PaletteTest, AccentOfEveryKind)
 {
-    const QStringList allKinds = {
-        "weather",    "moon",           "horoscope",      "tarot",          "air",
-        "calendar",   "news",           "stocks",         "crypto",         "currency",
-        "system",     "clock",          "pulse",          "links",          "custom",
-        "web",        "nowPlaying",     "spotifySearch",  "yearPlaxa",      "nextLaunch",
-        "art",        "animalOfDay",    "overhead",       "earth",          "aurora",
-        "network",    "almanac",        "onThisDay",      "temperatureMap", "wordOfDay",
-        "newsTicker", "fortuneCookie",  "timer",          "tasks",          "geoIP",
-        "radar",      "template",       "magicEightBall", "calculator",     "seismicPulse",
-        "brenit",     "brenitCounters", "brenitIntel",    "brenitTimeline", "tamsholt"};
-    ASSERT_EQ(allKinds.size(), 45);
     QStringList listed;
     for (const QStringList& row : rows(accentForKindTable)) {
         QString kinds = row[1];
@@ -467,18 +456,23 @@ TEST_F(PaletteTest, AccentOfEveryKind)
         for (const QString& kind : kinds.split(QLatin1Char(','))) {
             const QString key = kind.trimmed();
             listed.append(key);
-            EXPECT_EQ(Palette::name(Palette::accentToken(key)), row[0]) << key.toStdString();
+            const std::optional<WidgetKind> widgetKind = WidgetKind::fromRawValue(key);
+            ASSERT_TRUE(widgetKind) << key.toStdString();
+            EXPECT_EQ(Palette::name(Palette::accentToken(*widgetKind)), row[0])
+                << key.toStdString();
         }
     }
     listed.sort();
-    QStringList expected = allKinds;
+    QStringList expected;
+    for (const WidgetKind kind : WidgetKind::allCases())
+        expected.append(kind.rawValue());
+    ASSERT_EQ(expected.size(), 45);
     expected.sort();
     EXPECT_EQ(listed, expected);
-    EXPECT_EQ(Palette::accentToken(QStringLiteral("somethingNew")), PaletteToken::weather);
     // Accents ignore the colour theme.
     ThemeChoice::setCurrent(ThemeChoice::graphite);
     Palette::setDarkProvider([] { return false; });
-    expectColor(Palette::accent(QStringLiteral("aurora")), QColor::fromRgbF(0.03f, 0.52f, 0.3f),
+    expectColor(Palette::accent(WidgetKind::aurora), QColor::fromRgbF(0.03f, 0.52f, 0.3f),
                 "aurora");
 }
 

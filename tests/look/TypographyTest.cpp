@@ -149,7 +149,7 @@ TEST_F(LookTest, TileHeightsOfEveryKind)
         {250, {"brenitIntel"}},
         {256,
          {"moon", "air", "calendar", "overhead", "aurora", "network", "brenit", "brenitCounters",
-          "tamsholt", "unknownKind"}},
+          "tamsholt"}},
         {280, {"almanac"}},
         {320, {"web", "timer", "tasks", "brenitTimeline"}},
         {328, {"weather", "news", "art", "earth"}},
@@ -166,25 +166,32 @@ TEST_F(LookTest, TileHeightsOfEveryKind)
         {354, {"stocks"}},
         {200, {"links"}},
     };
+    int listed = 0;
     for (const int offset : {0, 1, 2}) {
         storeOffset(offset);
         for (const auto& group : groups) {
-            for (const QString& kind : group.kinds)
-                EXPECT_DOUBLE_EQ(TileMetrics::height(kind), group.base + 8 * offset)
-                    << kind.toStdString() << " offset " << offset;
+            for (const QString& key : group.kinds) {
+                const std::optional<WidgetKind> kind = WidgetKind::fromRawValue(key);
+                ASSERT_TRUE(kind) << key.toStdString();
+                EXPECT_DOUBLE_EQ(TileMetrics::height(*kind), group.base + 8 * offset)
+                    << key.toStdString() << " offset " << offset;
+                listed += offset == 0 ? 1 : 0;
+            }
         }
     }
+    EXPECT_EQ(listed, int(WidgetKind::count)); // every kind, each once
 }
 
 TEST_F(LookTest, CryptoTileGrowsFurtherWhileEnlarged)
 {
     storeOffset(0);
-    EXPECT_DOUBLE_EQ(TileMetrics::height("crypto"), 474);
+    EXPECT_DOUBLE_EQ(TileMetrics::height(WidgetKind::crypto), 474);
     Typography::setOffsetOverride(2);
-    EXPECT_DOUBLE_EQ(TileMetrics::height("crypto"), 522);
-    EXPECT_DOUBLE_EQ(TileMetrics::height("weather"), 344); // only crypto gets the extra room
+    EXPECT_DOUBLE_EQ(TileMetrics::height(WidgetKind::crypto), 522);
+    EXPECT_DOUBLE_EQ(TileMetrics::height(WidgetKind::weather),
+                     344); // only crypto gets the extra room
     Typography::setOffsetOverride(0);
-    EXPECT_DOUBLE_EQ(TileMetrics::height("crypto"), 506);
+    EXPECT_DOUBLE_EQ(TileMetrics::height(WidgetKind::crypto), 506);
 }
 
 TEST_F(LookTest, StocksAndLinksHeights)

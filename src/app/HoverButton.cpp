@@ -1,0 +1,46 @@
+#include "HoverButton.h"
+
+#include <QEvent>
+
+HoverButton::HoverButton(QWidget* parent) : QAbstractButton(parent)
+{
+    // Controls do not take keyboard focus away from the tile they sit on.
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (onClick)
+            onClick();
+    });
+}
+
+void HoverButton::enterEvent(QEnterEvent* event)
+{
+    QAbstractButton::enterEvent(event);
+    if (hoverIsActive(this))
+        setHovering(true);
+}
+
+void HoverButton::leaveEvent(QEvent* event)
+{
+    QAbstractButton::leaveEvent(event);
+    setHovering(false);
+}
+
+void HoverButton::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        update();
+}
+
+void HoverButton::setHovering(bool hovering)
+{
+    if (m_hovering == hovering)
+        return;
+    m_hovering = hovering;
+    update();
+}
+
+bool hoverIsActive(const QWidget* widget)
+{
+    return widget->window()->isActiveWindow();
+}

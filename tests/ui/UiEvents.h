@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QWidget>
+
+#include <functional>
+
+// Synthetic input for views, delivered the way the window system would deliver it.
+namespace UiEvents {
+
+inline void mouse(QWidget* widget, QEvent::Type type, QPointF pos,
+                  Qt::MouseButton button = Qt::LeftButton,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease
+                                         ? Qt::NoButton
+                                         : (type == QEvent::MouseMove ? Qt::LeftButton : button);
+    QMouseEvent event(type, pos, widget->mapTo(widget->window(), pos), widget->mapToGlobal(pos),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, buttons, modifiers);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+inline void press(QWidget* widget, QPointF pos)
+{
+    mouse(widget, QEvent::MouseButtonPress, pos);
+}
+inline void move(QWidget* widget, QPointF pos)
+{
+    mouse(widget, QEvent::MouseMove, pos);
+}
+inline void release(QWidget* widget, QPointF pos)
+{
+    mouse(widget, QEvent::MouseButtonRelease, pos);
+}
+inline void click(QWidget* widget, QPointF pos)
+{
+    press(widget, pos);
+    release(widget, pos);
+}
+inline void doubleClick(QWidget* widget, QPointF pos)
+{
+    press(widget, pos);
+    release(widget, pos);
+    mouse(widget, QEvent::MouseButtonDblClick, pos);
+    release(widget, pos);
+}
+
+inline void enter(QWidget* widget, QPointF pos = {1, 1})
+{
+    QEnterEvent event(pos, widget->mapTo(widget->window(), pos), widget->mapToGlobal(pos));
+    QCoreApplication::sendEvent(widget, &event);
+}
+inline void leave(QWidget* widget)
+{
+    QEvent event(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// Whether the view took the key.
+inline bool key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(widget, &event);
+    return event.isAccepted();
+}
+
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 1000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Shows the window and makes it the active one, so that views show hover states.
+inline bool showActive(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    return waitFor([window] { return window->isActiveWindow(); });
+}
+
+// Renders leave the view's own background out (they fill the window colour by default), so
+// that what the view paints can be told from what it leaves alone.
+inline void clearBackground(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::transparent);
+    widget->setPalette(palette);
+}
+
+} // namespace UiEvents
