@@ -5,8 +5,14 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <unistd.h>
+
 int main(int argc, char* argv[])
 {
+    // Chromium will not start its sandbox as root (containers, kiosk images): web tiles then
+    // run without it rather than not at all. Must be set before the web engine starts.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vantobel"));
     QApplication::setApplicationName(QStringLiteral("Vantobel"));
