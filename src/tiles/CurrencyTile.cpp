@@ -191,7 +191,7 @@ std::vector<CurrencyQuote> CurrencyTile::listQuotes() const
     return out;
 }
 
-QString CurrencyTile::trailingText() const
+QString CurrencyTile::periodTrailing() const
 {
     return currencyPeriodShortLabel(m_period) + QStringLiteral(" · ECB");
 }
@@ -231,7 +231,7 @@ void CurrencyTile::changePeriod(CurrencyPeriod period)
     m_listView->period = period;
     m_heroView->update();
     m_listView->update();
-    setTrailing(trailingText());
+    setTrailing(periodTrailing());
     updateAccessibleName();
     if (onPeriodChange)
         onPeriodChange(period);

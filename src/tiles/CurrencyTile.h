@@ -95,7 +95,7 @@ private:
     void changePeriod(CurrencyPeriod period);
     const CurrencyQuote* quoteFor(const QString& code) const;
     std::vector<CurrencyQuote> listQuotes() const;
-    QString trailingText() const;
+    QString periodTrailing() const;
     void updateAccessibleName();
 
     CurrencySnapshot m_snapshot;
