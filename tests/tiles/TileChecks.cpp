@@ -79,7 +79,8 @@ QRectF inkRect(const QFont& font, const QString& text, const QRectF& lineBox,
 
 void expectLaidOut(const std::vector<Part>& parts, const QRectF& bounds, const QString& context)
 {
-    const QRectF allowed = bounds.adjusted(-0.5, -0.5, 0.5, 0.5);
+    // Glyph boxes come in whole pixels: a point of slack.
+    const QRectF allowed = bounds.adjusted(-1, -1, 1, 1);
     for (const Part& part : parts) {
         const QRectF r = part.rect;
         EXPECT_TRUE(allowed.contains(r))

@@ -44,8 +44,8 @@ struct Part {
     QString name;
     QRectF rect;
 };
-// Every part lies inside the bounds (within half a point) and no two overlap (by more than
-// half a point either way).
+// Every part lies inside the bounds (within a point) and no two overlap (by more than half a
+// point either way).
 void expectLaidOut(const std::vector<Part>& parts, const QRectF& bounds, const QString& context);
 
 // Builds a tile for each of light and dark at text offsets 0 and 2, lays it out at the width
