@@ -13,6 +13,8 @@ int main(int argc, char* argv[])
     // run without it rather than not at all. Must be set before the web engine starts.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The web engine draws through OpenGL contexts shared with the widgets'.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vantobel"));
     QApplication::setApplicationName(QStringLiteral("Vantobel"));

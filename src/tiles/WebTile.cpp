@@ -112,7 +112,7 @@ void WebContainerView::resizeEvent(QResizeEvent* event)
 
 // The tile ---------------------------------------------------------------------------------
 
-QString WebTile::trailingText(const WebConfig& config)
+QString WebTile::hostText(const WebConfig& config)
 {
     const auto url = config.effectiveURL();
     if (!url || url->host().isEmpty())
@@ -153,7 +153,7 @@ QWebEngineProfile* WebTile::persistentProfile()
 
 WebTile::WebTile(const WebConfig& config, QWidget* parent)
     : TileView(WidgetKind::web, config.effectiveTitle(), QStringLiteral("safari"),
-               trailingText(config), PaletteToken::system, TileMetrics::height(WidgetKind::web),
+               hostText(config), PaletteToken::system, TileMetrics::height(WidgetKind::web),
                parent),
       m_config(config)
 {

@@ -67,7 +67,7 @@ public:
     const TileLabel& detailLabel() const { return m_detailLabel; }
 
     // The header's trailing text: the host without any "www.", or "Not configured".
-    static QString trailingText(const WebConfig& config);
+    static QString hostText(const WebConfig& config);
     // Seconds between reloads: none below 1, else held to 30...3600.
     static std::optional<int> reloadInterval(qint64 reloadSeconds);
     static qreal pageZoom(double zoom);

@@ -1,0 +1,236 @@
+#include "TileChecks.h"
+
+#include "FixtureServer.h"
+#include "RenderHelper.h"
+#include "TempHome.h"
+#include "app/ChromeButton.h"
+#include "tiles/WebTile.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QTimer>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace TileChecks;
+
+namespace {
+
+WebConfig web(const QString& url, qint64 reload = 0, bool cookies = false, double zoom = 1.0)
+{
+    WebConfig config;
+    config.url = url;
+    config.reloadSeconds = reload;
+    config.rememberCookies = cookies;
+    config.zoom = zoom;
+    return config;
+}
+
+// Runs the event loop until the condition holds or a few seconds have passed.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+class WebTileTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // Chromium's sandbox does not start as root; the application makes the same choice.
+        if (geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+
+    TempHome home;
+    Appearance appearance{false, 0};
+};
+
+} // namespace
+
+TEST_F(WebTileTest, TrailingTextIsTheHostWithoutWww)
+{
+    const struct {
+        QString url, expected;
+    } cases[] = {
+        {"https://www.example.com/news", "example.com"},
+        {"  http://news.www.example.com  ", "news.example.com"},
+        {"https://WWW.EXAMPLE.COM", "WWW.EXAMPLE.COM"},
+        {"HTTPS://Example.org:8443/a", "Example.org"},
+        {"", "Not configured"},
+        {"ftp://www.example.com", "Not configured"},
+        {"example.com", "Not configured"},
+        {"http:relative", "Not configured"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WebTile::hostText(web(c.url)), c.expected) << c.url.toStdString();
+}
+
+TEST_F(WebTileTest, ReloadIsHeldBetweenThirtySecondsAndAnHour)
+{
+    const struct {
+        qint64 seconds;
+        std::optional<int> interval;
+    } cases[] = {{0, std::nullopt}, {-5, std::nullopt}, {1, 30},   {10, 30},
+                 {30, 30},          {45, 45},           {3600, 3600}, {5000, 3600}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WebTile::reloadInterval(c.seconds), c.interval) << c.seconds;
+
+    EXPECT_EQ(WebTile::pageZoom(0.25), 0.5);
+    EXPECT_EQ(WebTile::pageZoom(3), 2);
+    EXPECT_EQ(WebTile::pageZoom(1.25), 1.25);
+}
+
+TEST_F(WebTileTest, OnlyWebNavigationsAreAccepted)
+{
+    const struct {
+        QString url;
+        bool mainFrame, accepted;
+    } cases[] = {
+        {"https://example.com/", true, true},
+        {"HTTP://example.com/", true, true},
+        {"file:///etc/passwd", true, false},
+        {"file:///etc/passwd", false, false},
+        {"mailto:me@example.com", true, false},
+        {"javascript:alert(1)", true, false},
+        {"vantobel-custom:open", true, false},
+        {"about:blank", true, false},
+        {"about:blank", false, true},
+        {"data:text/html,hi", false, true},
+        {"blob:https://example.com/1234", false, true},
+        {"ftp://example.com/", false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WebTilePage::acceptsNavigation(QUrl(c.url), c.mainFrame), c.accepted)
+            << c.url.toStdString() << (c.mainFrame ? " main" : " frame");
+}
+
+TEST_F(WebTileTest, WithoutAWebAddressItAsksForOne)
+{
+    for (const QString& url : {QString(), QStringLiteral("ftp://example.org/file"),
+                               QStringLiteral("not a url")}) {
+        WebTile tile(web(url));
+        EXPECT_FALSE(tile.isConfigured());
+        EXPECT_EQ(tile.webView(), nullptr);
+        EXPECT_EQ(tile.reloadTimer(), nullptr);
+        EXPECT_EQ(tile.trailingText(), QStringLiteral("Not configured"));
+        EXPECT_EQ(tile.messageLabel().text, QStringLiteral("Web panel"));
+        EXPECT_EQ(tile.detailLabel().text, QStringLiteral("Set a URL in widget settings."));
+        EXPECT_EQ(tile.configureButton()->title(), QStringLiteral("Set URL"));
+        EXPECT_FALSE(tile.configureButton()->isHidden());
+    }
+
+    WebTile tile(web(QStringLiteral("ftp://example.org")));
+    layOut(&tile, QSize(360, int(tile.fixedHeight())));
+    const QPointF middle = QRectF(tile.configureButton()->rect()).center();
+    click(tile.configureButton(), middle); // no callback: nothing happens
+    int opened = 0;
+    tile.onOpenSettings = [&] { ++opened; };
+    click(tile.configureButton(), middle);
+    EXPECT_EQ(opened, 1);
+
+    WebConfig blank = web(QString());
+    blank.title = QStringLiteral("   ");
+    EXPECT_EQ(WebTile(blank).title(), QStringLiteral("Web"));
+}
+
+TEST_F(WebTileTest, PlaceholderIsCentredButNeverStartsAboveTheContent)
+{
+    const WebTile tile(web(QString()));
+    const auto low = tile.placeholderLayout(QRectF(18, 44, 300, 80));
+    EXPECT_EQ(low.message.top(), 44);
+    EXPECT_EQ(low.detail.top(), 68);
+    EXPECT_EQ(low.button.top(), 96);
+    EXPECT_EQ(low.button.height(), 28);
+    EXPECT_EQ(low.button.width(), tile.configureButton()->sizeHint().width());
+    EXPECT_EQ(tile.placeholderLayout(QRectF(18, 44, 300, 200)).message.top(), 94);
+    EXPECT_EQ(WebTile::errorRect(QRectF(18, 44, 300, 200)), QRectF(18, 44, 300, 38));
+}
+
+TEST_F(WebTileTest, ProfilesTimerAndZoomOfAConfiguredTile)
+{
+    FixtureServer server;
+    FixtureServer::Response page;
+    page.body = "<html><body>Hi</body></html>";
+    page.contentType = "text/html";
+    server.route("/page", page);
+    WebTile forgetful(web(server.url("/page"), 45, false, 3));
+    ASSERT_TRUE(forgetful.isConfigured());
+    EXPECT_TRUE(forgetful.profile()->isOffTheRecord());
+    ASSERT_NE(forgetful.reloadTimer(), nullptr);
+    EXPECT_EQ(forgetful.reloadTimer()->interval(), 45000);
+    EXPECT_TRUE(forgetful.reloadTimer()->isActive());
+    EXPECT_EQ(forgetful.webView()->zoomFactor(), 2);
+    EXPECT_TRUE(forgetful.configureButton()->isHidden());
+    EXPECT_TRUE(TileInteractive::isInteractive(forgetful.container()));
+
+    // Each forgetful tile has its own private profile; remembering tiles share one on disk.
+    WebTile other(web(server.url("/page")));
+    EXPECT_NE(other.profile(), forgetful.profile());
+    EXPECT_EQ(other.reloadTimer(), nullptr);
+    WebTile remembering(web(server.url("/page"), 0, true));
+    WebTile alsoRemembering(web(server.url("/page"), 0, true));
+    EXPECT_FALSE(remembering.profile()->isOffTheRecord());
+    EXPECT_EQ(remembering.profile(), alsoRemembering.profile());
+    EXPECT_EQ(remembering.profile(), WebTile::persistentProfile());
+
+    layOut(&forgetful, QSize(360, int(forgetful.fixedHeight())));
+    EXPECT_EQ(forgetful.container()->geometry(), forgetful.contentRect());
+    EXPECT_EQ(forgetful.webView()->geometry(), forgetful.container()->rect());
+    EXPECT_TRUE(waitFor([&] { return !server.requests("/page").empty(); }));
+}
+
+TEST_F(WebTileTest, AFailedLoadShowsTheErrorStripOverThePage)
+{
+    QString url;
+    {
+        FixtureServer gone; // a loopback port nobody listens on any more
+        url = gone.url("/nothing");
+    }
+    writePngs(
+        QStringLiteral("web-error"), 360,
+        [url] {
+            auto tile = std::make_unique<WebTile>(web(url));
+            layOut(tile.get(), QSize(360, int(tile->fixedHeight())));
+            EXPECT_TRUE(waitFor([&] { return tile->errorLabel()->isVisibleTo(tile.get()); }));
+            return tile;
+        },
+        [](TileView& view, const QString& context) {
+            auto& tile = static_cast<WebTile&>(view);
+            EXPECT_TRUE(tile.errorLabel()->text().startsWith(
+                QStringLiteral("Couldn't load this page. ")))
+                << context.toStdString() << ": " << tile.errorLabel()->text().toStdString();
+            const QRect content = tile.contentRect();
+            EXPECT_EQ(tile.errorLabel()->geometry(),
+                      QRect(content.left(), content.top(), content.width(), 38));
+            EXPECT_NE(tile.webView(), nullptr); // the page stays
+        });
+}
+
+TEST_F(WebTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
+{
+    writePngs(QStringLiteral("web"), 360,
+              [] { return std::make_unique<WebTile>(web(QStringLiteral("ftp://example.org"))); },
+              [](TileView& view, const QString& context) {
+                  auto& tile = static_cast<WebTile&>(view);
+                  const TileLabel& message = tile.messageLabel();
+                  const TileLabel& detail = tile.detailLabel();
+                  expectLaidOut({{"message", inkRect(message.font, message.text, message.frame)},
+                                 {"detail", inkRect(detail.font, detail.text, detail.frame)},
+                                 {"button", tile.configureButton()->geometry()}},
+                                tile.contentRect(), context);
+              });
+}
