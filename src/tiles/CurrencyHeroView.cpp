@@ -169,9 +169,9 @@ std::optional<CurrencyHeroView::Layout> CurrencyHeroView::layout(const QSizeF& s
         out.caption = QStringLiteral("1 ") + baseCode + QStringLiteral(" =");
         out.captionFont = Fonts::font(FontDesign::plain, 10, QFont::DemiBold);
         out.captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
-        out.captionRect = QRectF(b.left() + pad + 1, top + 31,
-                                 textWidth(out.captionFont, out.caption),
-                                 lineHeight(out.captionFont));
+        out.captionRect =
+            QRectF(b.left() + pad + 1, top + 31, textWidth(out.captionFont, out.caption),
+                   lineHeight(out.captionFont));
     }
 
     out.rate = CurrencyFormat::rate(quote->rate);
@@ -197,8 +197,8 @@ std::optional<CurrencyHeroView::Layout> CurrencyHeroView::layout(const QSizeF& s
     if (compact) {
         const qreal width = reserve;
         const qreal height = std::max(std::min(H - 60, qreal(58)), qreal(22));
-        out.sparkRect = QRectF(b.right() - pad - width, b.center().y() - height / 2 + 6, width,
-                               height);
+        out.sparkRect =
+            QRectF(b.right() - pad - width, b.center().y() - height / 2 + 6, width, height);
     } else {
         const qreal y = pillY + 33;
         out.sparkRect = QRectF(b.left() + pad + 1, y, std::max(W - 2 * pad - 2, qreal(20)),

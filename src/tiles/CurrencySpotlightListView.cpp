@@ -97,8 +97,7 @@ CurrencySpotlightListView::rowLayout(const CurrencyQuote& quote, const QRectF& r
         const qreal rateWidth = textWidth(out.rateFont, out.rate);
         out.rateRect = centred(out.sparkRect.left() - 7 - rateWidth, out.rateFont, out.rate);
         const qreal changeWidth = textWidth(out.changeFont, out.change);
-        out.changeRect =
-            centred(out.rateRect.left() - 6 - changeWidth, out.changeFont, out.change);
+        out.changeRect = centred(out.rateRect.left() - 6 - changeWidth, out.changeFont, out.change);
         out.flagRect = centred(r.left() + 8, out.flagFont, out.flag);
         out.codeRect = centred(out.flagRect.right() + 4, out.codeFont, out.code);
         return out;
@@ -126,12 +125,12 @@ CurrencySpotlightListView::rowLayout(const CurrencyQuote& quote, const QRectF& r
         QRectF(right - changeWidth, blockTop + rateHeight - 1.5, changeWidth, changeHeight);
 
     const qreal flagHeight = lineHeight(out.flagFont);
-    out.flagRect = QRectF(r.left() + 10, midY - flagHeight / 2, textWidth(out.flagFont, out.flag),
-                          flagHeight);
+    out.flagRect =
+        QRectF(r.left() + 10, midY - flagHeight / 2, textWidth(out.flagFont, out.flag), flagHeight);
     const qreal codeHeight = lineHeight(out.codeFont);
     const qreal codeX = r.left() + 10 + out.flagRect.width() + 5;
-    out.codeRect = QRectF(codeX, midY - codeHeight / 2 - 0.5, textWidth(out.codeFont, out.code),
-                          codeHeight);
+    out.codeRect =
+        QRectF(codeX, midY - codeHeight / 2 - 0.5, textWidth(out.codeFont, out.code), codeHeight);
 
     const qreal nameX = codeX + out.codeRect.width() + 6;
     const qreal nameWidth = (right - std::max(rateWidth, changeWidth) - 10) - nameX;

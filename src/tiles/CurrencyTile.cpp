@@ -132,7 +132,8 @@ void CurrencyPeriodPicker::changeEvent(QEvent* event)
 
 CurrencyTile::CurrencyTile(const CurrencySnapshot& snapshot, const CurrencyConfig& config,
                            QWidget* parent)
-    : TileView(WidgetKind::currency, QStringLiteral("Currency · ") + baseInfoFor(snapshot.base).code,
+    : TileView(WidgetKind::currency,
+               QStringLiteral("Currency · ") + baseInfoFor(snapshot.base).code,
                QStringLiteral("dollarsign.circle.fill"),
                currencyPeriodShortLabel(config.period) + QStringLiteral(" · ECB"),
                PaletteToken::currency, TileMetrics::height(WidgetKind::currency), parent),
@@ -242,10 +243,9 @@ CurrencyTile::Layout CurrencyTile::layoutFor(const QRectF& r) const
     Layout out;
     const qreal pw = std::min(std::max(0.26 * r.width(), qreal(112)), qreal(156));
     out.picker = QRectF(r.right() - pw, r.top() + 2, pw, 26);
-    out.flag = QRectF(r.left(), r.top(),
-                      std::max(std::ceil(textWidth(m_baseFlagLabel.font, m_baseFlagLabel.text)),
-                               qreal(26)),
-                      32);
+    out.flag = QRectF(
+        r.left(), r.top(),
+        std::max(std::ceil(textWidth(m_baseFlagLabel.font, m_baseFlagLabel.text)), qreal(26)), 32);
     out.code = QRectF(out.flag.right() + 4, r.top(), m_baseCodeLabel.naturalWidth() + 4, 32);
     const qreal x = out.code.right() + 8;
     const qreal room = std::max(out.picker.left() - 10 - x, qreal(0));
@@ -261,8 +261,7 @@ CurrencyTile::Layout CurrencyTile::layoutFor(const QRectF& r) const
         const qreal w = std::min(std::max(0.43 * body.width(), qreal(186)), qreal(304));
         out.hero = QRectF(body.left(), body.top(), w, body.height());
         out.list = QRectF(out.hero->right() + 10, body.top(),
-                          std::max(body.right() - out.hero->right() - 10, qreal(0)),
-                          body.height());
+                          std::max(body.right() - out.hero->right() - 10, qreal(0)), body.height());
         out.listShown = true;
     } else if (m_snapshot.quotes.size() >= 2) {
         const qreal h = std::min(std::max(0.44 * body.height(), qreal(104)), qreal(132));

@@ -39,7 +39,8 @@ LinkButtonView::Layout LinkButtonView::layoutFor(const QSizeF& size) const
 {
     const qreal W = size.width(), H = size.height();
     const qreal h = m_titleLabel.naturalHeight();
-    return {QRectF(10, (H - 13) / 2, 16, 13), QRectF(32, (H - h) / 2, std::max(W - 40, qreal(0)), h)};
+    return {QRectF(10, (H - 13) / 2, 16, 13),
+            QRectF(32, (H - h) / 2, std::max(W - 40, qreal(0)), h)};
 }
 
 void LinkButtonView::resizeEvent(QResizeEvent* event)

@@ -96,8 +96,8 @@ SystemTile::SystemTile(const SystemSnapshot& s, const SystemConfig& config, QWid
     m_cpuLabel = {QStringLiteral("CPU"), caption, PaletteToken::textSecondary};
     m_cpuValue = {cpuText(s.cpuPercent), value, PaletteToken::textPrimary, Qt::AlignRight};
     m_diskLabel = {QStringLiteral("Disk"), caption, PaletteToken::textSecondary};
-    m_diskValue = {wholeNumber(s.diskUsedGB) + QStringLiteral(" / ") +
-                       wholeNumber(s.diskTotalGB) + QStringLiteral(" GB"),
+    m_diskValue = {wholeNumber(s.diskUsedGB) + QStringLiteral(" / ") + wholeNumber(s.diskTotalGB) +
+                       QStringLiteral(" GB"),
                    value, PaletteToken::textPrimary, Qt::AlignRight};
     m_memoryLabel = {QStringLiteral("Memory"), caption, PaletteToken::textSecondary};
     m_memoryValue = {QString::number(s.memoryUsedGB, 'f', 1) + QStringLiteral(" / ") +
@@ -119,8 +119,7 @@ SystemTile::SystemTile(const SystemSnapshot& s, const SystemConfig& config, QWid
         {QStringLiteral("Uptime"), s.uptimeText()},
         {QStringLiteral("Load"), QString::number(s.load, 'f', 2)},
         {QStringLiteral("Cores"), QString::number(s.cores)},
-        {QStringLiteral("Free"),
-         wholeNumber(s.diskTotalGB - s.diskUsedGB) + QStringLiteral(" GB")},
+        {QStringLiteral("Free"), wholeNumber(s.diskTotalGB - s.diskUsedGB) + QStringLiteral(" GB")},
     }};
     for (std::size_t i = 0; i < figures.size(); ++i) {
         m_stats[i].value = {figures[i].second, Typography::display(12.5, QFont::DemiBold),

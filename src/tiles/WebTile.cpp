@@ -140,7 +140,8 @@ QWebEngineProfile* WebTile::persistentProfile()
 {
     // Parented to the application, so that it is flushed and closed after every page is gone.
     static QWebEngineProfile* profile = [] {
-        auto* shared = new QWebEngineProfile(QStringLiteral("WebTile"), QCoreApplication::instance());
+        auto* shared =
+            new QWebEngineProfile(QStringLiteral("WebTile"), QCoreApplication::instance());
         const QString folder =
             QDir(AppPaths::applicationSupportDirectory()).filePath(QStringLiteral("WebTile"));
         shared->setPersistentStoragePath(folder);
@@ -152,9 +153,8 @@ QWebEngineProfile* WebTile::persistentProfile()
 }
 
 WebTile::WebTile(const WebConfig& config, QWidget* parent)
-    : TileView(WidgetKind::web, config.effectiveTitle(), QStringLiteral("safari"),
-               hostText(config), PaletteToken::system, TileMetrics::height(WidgetKind::web),
-               parent),
+    : TileView(WidgetKind::web, config.effectiveTitle(), QStringLiteral("safari"), hostText(config),
+               PaletteToken::system, TileMetrics::height(WidgetKind::web), parent),
       m_config(config)
 {
     m_messageLabel = {QStringLiteral("Web panel"), Typography::display(14, QFont::DemiBold),

@@ -77,8 +77,10 @@ TEST_F(CurrencyTileTest, ChoosesTheSpotlightFromSettingsThenTargetsThenFirstQuot
     } cases[] = {
         {QStringLiteral(" gbp "), std::nullopt, sixQuotes().quotes, "GBP"},
         {std::nullopt, std::nullopt, sixQuotes().quotes, "EUR"},
-        {QStringLiteral("CHF"), std::vector<QString>{"JPY", "GBP"},
-         {quote("EUR", 0.9, 0.93), quote("GBP", 0.8, 0.79)}, "EUR"},
+        {QStringLiteral("CHF"),
+         std::vector<QString>{"JPY", "GBP"},
+         {quote("EUR", 0.9, 0.93), quote("GBP", 0.8, 0.79)},
+         "EUR"},
         {QStringLiteral("EUR"), std::nullopt, {quote("CAD", 1.3, 1.36)}, "CAD"},
         {QStringLiteral("GBP"), std::nullopt, {}, "GBP"},
     };
@@ -373,8 +375,7 @@ TEST_F(CurrencyTileTest, ListRowsShareTheHeight)
 
     const CurrencyQuote eur = quote("EUR", 0.91, 0.9342);
     const auto layout = [&](qreal w, qreal h) {
-        return CurrencySpotlightListView::rowLayout(eur, QRectF(0, 0, w, h),
-                                                    CurrencyPeriod::week);
+        return CurrencySpotlightListView::rowLayout(eur, QRectF(0, 0, w, h), CurrencyPeriod::week);
     };
     EXPECT_TRUE(layout(300, 34).tall);
     EXPECT_FALSE(layout(300, 33.9).tall);
@@ -417,11 +418,12 @@ void checkHero(const CurrencyHeroView& hero, const QString& context)
         {"spark", parts->sparkRect},
     };
     if (parts->captionRect)
-        inside.push_back({"caption", inkRect(parts->captionFont, parts->caption,
-                                             *parts->captionRect)});
+        inside.push_back(
+            {"caption", inkRect(parts->captionFont, parts->caption, *parts->captionRect)});
     if (parts->nameRect) {
-        const QString shown = QFontMetricsF(parts->nameFont)
-                                  .elidedText(parts->name, Qt::ElideRight, parts->nameRect->width());
+        const QString shown =
+            QFontMetricsF(parts->nameFont)
+                .elidedText(parts->name, Qt::ElideRight, parts->nameRect->width());
         inside.push_back({"name", inkRect(parts->nameFont, shown, *parts->nameRect)});
     }
     expectLaidOut(inside, parts->card, context + QStringLiteral(" hero"));
@@ -432,8 +434,8 @@ void checkRows(const CurrencySpotlightListView& list, const QString& context)
     const int n = int(list.quotes.size());
     for (int i = 0; i < n; ++i) {
         const QRectF r = CurrencySpotlightListView::rowRect(i, n, list.size());
-        const auto row = CurrencySpotlightListView::rowLayout(list.quotes[std::size_t(i)], r,
-                                                              list.period);
+        const auto row =
+            CurrencySpotlightListView::rowLayout(list.quotes[std::size_t(i)], r, list.period);
         std::vector<Part> parts{
             {"flag", row.flagRect},
             {"code", inkRect(row.codeFont, row.code, row.codeRect)},
@@ -456,27 +458,28 @@ TEST_F(CurrencyTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
 {
     for (const int width : {360, 520}) {
         const QString name = QStringLiteral("currency-") + QString::number(width);
-        writePngs(name, width,
-                  [] { return std::make_unique<CurrencyTile>(sixQuotes(),
-                                                             CurrencyConfig::defaultConfig()); },
-                  [width](TileView& view, const QString& context) {
-                      auto& tile = static_cast<CurrencyTile&>(view);
-                      EXPECT_EQ(tile.heroView()->compact, width < 466) << context.toStdString();
-                      const QRectF content = tile.contentRect();
-                      const auto& flag = tile.baseFlagLabel();
-                      const auto& code = tile.baseCodeLabel();
-                      const auto& base = tile.baseNameLabel();
-                      expectLaidOut(
-                          {{"flag", flag.frame},
-                           {"code", inkRect(code.font, code.text, code.frame)},
-                           {"name", inkRect(base.font, base.shownText(), base.frame)},
-                           {"picker", tile.periodPicker()->geometry()},
-                           {"hero", tile.heroView()->geometry()},
-                           {"list", tile.listView()->geometry()}},
-                          content, context);
-                      checkHero(*tile.heroView(), context);
-                      checkRows(*tile.listView(), context);
-                  });
+        writePngs(
+            name, width,
+            [] {
+                return std::make_unique<CurrencyTile>(sixQuotes(), CurrencyConfig::defaultConfig());
+            },
+            [width](TileView& view, const QString& context) {
+                auto& tile = static_cast<CurrencyTile&>(view);
+                EXPECT_EQ(tile.heroView()->compact, width < 466) << context.toStdString();
+                const QRectF content = tile.contentRect();
+                const auto& flag = tile.baseFlagLabel();
+                const auto& code = tile.baseCodeLabel();
+                const auto& base = tile.baseNameLabel();
+                expectLaidOut({{"flag", flag.frame},
+                               {"code", inkRect(code.font, code.text, code.frame)},
+                               {"name", inkRect(base.font, base.shownText(), base.frame)},
+                               {"picker", tile.periodPicker()->geometry()},
+                               {"hero", tile.heroView()->geometry()},
+                               {"list", tile.listView()->geometry()}},
+                              content, context);
+                checkHero(*tile.heroView(), context);
+                checkRows(*tile.listView(), context);
+            });
     }
     writePngs(QStringLiteral("currency-single"), 360, [] {
         return std::make_unique<CurrencyTile>(snapshot({quote("EUR", 0.91, 0.9342)}),

@@ -114,15 +114,11 @@ TEST_F(LinksTileTest, OnlyWebAndMailAddressesOpen)
         QString url;
         bool opens;
     } cases[] = {
-        {"https://example.org", true},
-        {"http://example.org/a?b=c", true},
-        {"mailto:me@example.org", true},
-        {"file:///etc/passwd", false},
-        {"ftp://example.org", false},
-        {"javascript:alert(1)", false},
+        {"https://example.org", true},   {"http://example.org/a?b=c", true},
+        {"mailto:me@example.org", true}, {"file:///etc/passwd", false},
+        {"ftp://example.org", false},    {"javascript:alert(1)", false},
         {"example.org", false}, // no scheme is added
-        {"https://exa mple.org", false},
-        {"https://", false},
+        {"https://exa mple.org", false}, {"https://", false},
     };
     for (const auto& c : cases) {
         opened.clear();
@@ -153,11 +149,13 @@ TEST_F(LinksTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
         expectLaidOut(parts, tile.contentRect(), context);
     };
     WidgetConfig defaults;
-    writePngs(QStringLiteral("links"), 360,
-              [defaults] { return std::make_unique<LinksTile>(defaults.effectiveLinks()); }, check);
-    writePngs(QStringLiteral("links-three"), 360,
-              [] { return std::make_unique<LinksTile>(links(3)); }, check);
-    writePngs(QStringLiteral("links-empty"), 360,
-              [] { return std::make_unique<LinksTile>(std::vector<WidgetConfig::Link>{}); },
-              check);
+    writePngs(
+        QStringLiteral("links"), 360,
+        [defaults] { return std::make_unique<LinksTile>(defaults.effectiveLinks()); }, check);
+    writePngs(
+        QStringLiteral("links-three"), 360, [] { return std::make_unique<LinksTile>(links(3)); },
+        check);
+    writePngs(
+        QStringLiteral("links-empty"), 360,
+        [] { return std::make_unique<LinksTile>(std::vector<WidgetConfig::Link>{}); }, check);
 }

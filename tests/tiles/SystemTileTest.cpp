@@ -29,7 +29,7 @@ SystemSnapshot fullSnapshot()
     s.memoryWiredGB = 2.1;
     s.memoryCompressedGB = 0.8;
     s.topProcesses = std::vector<SystemProcess>{
-        {"firefox-esr", 48.2}, {"vantobel", 12.3}, {"Xwayland", 6.5},
+        {"firefox-esr", 48.2}, {"vantobel", 12.3},   {"Xwayland", 6.5},
         {"pipewire", 3.1},     {"gnome-shell", 2.4}, {"kworker/u16:2-events", 0.9},
         {"systemd", 0.2}};
     s.machineName = QStringLiteral("ThinkPad X1 Carbon Gen 11");
@@ -150,8 +150,9 @@ TEST_F(SystemTileTest, ProcessRowsFollowTheCountAndTheBusiestProcess)
     idle.topProcesses = std::vector<SystemProcess>{{"a", 0.4}, {"b", 0.2}};
     EXPECT_DOUBLE_EQ(SystemTile(idle, SystemConfig{}).processRows()[0]->bar()->fraction, 0.4);
 
-    for (const auto& none : {std::optional<std::vector<SystemProcess>>{},
-                             std::optional<std::vector<SystemProcess>>{std::vector<SystemProcess>{}}}) {
+    for (const auto& none :
+         {std::optional<std::vector<SystemProcess>>{},
+          std::optional<std::vector<SystemProcess>>{std::vector<SystemProcess>{}}}) {
         SystemSnapshot s = fullSnapshot();
         s.topProcesses = none;
         const SystemTile quiet(s, SystemConfig{});
@@ -220,38 +221,39 @@ TEST_F(SystemTileTest, LayoutFromTheTopAndFromTheBottom)
 
 TEST_F(SystemTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
 {
-    writePngs(QStringLiteral("system"), 360,
-              [] { return std::make_unique<SystemTile>(fullSnapshot(), SystemConfig{}); },
-              [](TileView& view, const QString& context) {
-                  auto& tile = static_cast<SystemTile&>(view);
-                  std::vector<Part> parts;
-                  const auto text = [&parts](const QString& name, const TileLabel& label) {
-                      parts.push_back(
-                          {name, inkRect(label.font, label.shownText(), label.frame, label.alignment)});
-                  };
-                  text("cpu", tile.cpuLabel());
-                  text("cpu value", tile.cpuValue());
-                  text("disk", tile.diskLabel());
-                  text("disk value", tile.diskValue());
-                  text("memory", tile.memoryLabel());
-                  text("memory value", tile.memoryValue());
-                  text("caption", tile.processCaption());
-                  text("machine", tile.machineLabel());
-                  for (std::size_t i = 0; i < 4; ++i) {
-                      text(QStringLiteral("figure %1").arg(i), tile.stats()[i].value);
-                      text(QStringLiteral("figure label %1").arg(i), tile.stats()[i].label);
-                  }
-                  parts.push_back({"cpu bar", tile.cpuBar()->geometry()});
-                  parts.push_back({"disk bar", tile.diskBar()->geometry()});
-                  parts.push_back({"memory bar", tile.memoryBar()->geometry()});
-                  parts.push_back({"legend", tile.legendFrame()});
-                  for (std::size_t i = 0; i < tile.processRows().size(); ++i) {
-                      const auto* row = tile.processRows()[i];
-                      if (!row->isHidden())
-                          parts.push_back({QStringLiteral("process %1").arg(i), row->geometry()});
-                  }
-                  expectLaidOut(parts, tile.contentRect(), context);
-              });
+    writePngs(
+        QStringLiteral("system"), 360,
+        [] { return std::make_unique<SystemTile>(fullSnapshot(), SystemConfig{}); },
+        [](TileView& view, const QString& context) {
+            auto& tile = static_cast<SystemTile&>(view);
+            std::vector<Part> parts;
+            const auto text = [&parts](const QString& name, const TileLabel& label) {
+                parts.push_back(
+                    {name, inkRect(label.font, label.shownText(), label.frame, label.alignment)});
+            };
+            text("cpu", tile.cpuLabel());
+            text("cpu value", tile.cpuValue());
+            text("disk", tile.diskLabel());
+            text("disk value", tile.diskValue());
+            text("memory", tile.memoryLabel());
+            text("memory value", tile.memoryValue());
+            text("caption", tile.processCaption());
+            text("machine", tile.machineLabel());
+            for (std::size_t i = 0; i < 4; ++i) {
+                text(QStringLiteral("figure %1").arg(i), tile.stats()[i].value);
+                text(QStringLiteral("figure label %1").arg(i), tile.stats()[i].label);
+            }
+            parts.push_back({"cpu bar", tile.cpuBar()->geometry()});
+            parts.push_back({"disk bar", tile.diskBar()->geometry()});
+            parts.push_back({"memory bar", tile.memoryBar()->geometry()});
+            parts.push_back({"legend", tile.legendFrame()});
+            for (std::size_t i = 0; i < tile.processRows().size(); ++i) {
+                const auto* row = tile.processRows()[i];
+                if (!row->isHidden())
+                    parts.push_back({QStringLiteral("process %1").arg(i), row->geometry()});
+            }
+            expectLaidOut(parts, tile.contentRect(), context);
+        });
 
     SystemSnapshot sparse;
     sparse.cores = 4;

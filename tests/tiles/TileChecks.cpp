@@ -71,9 +71,8 @@ QRectF inkRect(const QFont& font, const QString& text, const QRectF& lineBox,
 {
     const QFontMetricsF metrics(font);
     const QRectF glyphs = metrics.tightBoundingRect(text);
-    const qreal x = alignment & Qt::AlignRight
-                        ? lineBox.right() - metrics.horizontalAdvance(text)
-                        : lineBox.left();
+    const qreal x = alignment & Qt::AlignRight ? lineBox.right() - metrics.horizontalAdvance(text)
+                                               : lineBox.left();
     return glyphs.translated(x, lineBox.top() + metrics.ascent());
 }
 
@@ -99,7 +98,8 @@ void expectLaidOut(const std::vector<Part>& parts, const QRectF& bounds, const Q
     }
 }
 
-void writePngs(const QString& name, int width, const std::function<std::unique_ptr<TileView>()>& make,
+void writePngs(const QString& name, int width,
+               const std::function<std::unique_ptr<TileView>()>& make,
                const std::function<void(TileView&, const QString& context)>& check)
 {
     QDir().mkpath(QStringLiteral("tiles-png"));
@@ -108,7 +108,8 @@ void writePngs(const QString& name, int width, const std::function<std::unique_p
             const Appearance appearance(dark, offset);
             const std::unique_ptr<TileView> tile = make();
             tile->resize(width, int(std::ceil(tile->fixedHeight())));
-            const QString context = name + (dark ? QStringLiteral("-dark-") : QStringLiteral("-light-")) +
+            const QString context = name +
+                                    (dark ? QStringLiteral("-dark-") : QStringLiteral("-light-")) +
                                     QString::number(offset);
             // The card's drop shadow falls outside the tile and keeps render() from drawing it.
             if (QGraphicsEffect* shadow = tile->graphicsEffect())

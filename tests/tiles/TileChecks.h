@@ -50,7 +50,8 @@ void expectLaidOut(const std::vector<Part>& parts, const QRectF& bounds, const Q
 
 // Builds a tile for each of light and dark at text offsets 0 and 2, lays it out at the width
 // and its own height, lets the check look at it and writes tiles-png/<name>-<light|dark>-<o>.png.
-void writePngs(const QString& name, int width, const std::function<std::unique_ptr<TileView>()>& make,
+void writePngs(const QString& name, int width,
+               const std::function<std::unique_ptr<TileView>()>& make,
                const std::function<void(TileView&, const QString& context)>& check = {});
 
 } // namespace TileChecks

@@ -84,7 +84,7 @@ TEST_F(WebTileTest, ReloadIsHeldBetweenThirtySecondsAndAnHour)
     const struct {
         qint64 seconds;
         std::optional<int> interval;
-    } cases[] = {{0, std::nullopt}, {-5, std::nullopt}, {1, 30},   {10, 30},
+    } cases[] = {{0, std::nullopt}, {-5, std::nullopt}, {1, 30},      {10, 30},
                  {30, 30},          {45, 45},           {3600, 3600}, {5000, 3600}};
     for (const auto& c : cases)
         EXPECT_EQ(WebTile::reloadInterval(c.seconds), c.interval) << c.seconds;
@@ -120,8 +120,8 @@ TEST_F(WebTileTest, OnlyWebNavigationsAreAccepted)
 
 TEST_F(WebTileTest, WithoutAWebAddressItAsksForOne)
 {
-    for (const QString& url : {QString(), QStringLiteral("ftp://example.org/file"),
-                               QStringLiteral("not a url")}) {
+    for (const QString& url :
+         {QString(), QStringLiteral("ftp://example.org/file"), QStringLiteral("not a url")}) {
         WebTile tile(web(url));
         EXPECT_FALSE(tile.isConfigured());
         EXPECT_EQ(tile.webView(), nullptr);
@@ -210,8 +210,8 @@ TEST_F(WebTileTest, AFailedLoadShowsTheErrorStripOverThePage)
         },
         [](TileView& view, const QString& context) {
             auto& tile = static_cast<WebTile&>(view);
-            EXPECT_TRUE(tile.errorLabel()->text().startsWith(
-                QStringLiteral("Couldn't load this page. ")))
+            EXPECT_TRUE(
+                tile.errorLabel()->text().startsWith(QStringLiteral("Couldn't load this page. ")))
                 << context.toStdString() << ": " << tile.errorLabel()->text().toStdString();
             const QRect content = tile.contentRect();
             EXPECT_EQ(tile.errorLabel()->geometry(),
@@ -222,15 +222,16 @@ TEST_F(WebTileTest, AFailedLoadShowsTheErrorStripOverThePage)
 
 TEST_F(WebTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
 {
-    writePngs(QStringLiteral("web"), 360,
-              [] { return std::make_unique<WebTile>(web(QStringLiteral("ftp://example.org"))); },
-              [](TileView& view, const QString& context) {
-                  auto& tile = static_cast<WebTile&>(view);
-                  const TileLabel& message = tile.messageLabel();
-                  const TileLabel& detail = tile.detailLabel();
-                  expectLaidOut({{"message", inkRect(message.font, message.text, message.frame)},
-                                 {"detail", inkRect(detail.font, detail.text, detail.frame)},
-                                 {"button", tile.configureButton()->geometry()}},
-                                tile.contentRect(), context);
-              });
+    writePngs(
+        QStringLiteral("web"), 360,
+        [] { return std::make_unique<WebTile>(web(QStringLiteral("ftp://example.org"))); },
+        [](TileView& view, const QString& context) {
+            auto& tile = static_cast<WebTile&>(view);
+            const TileLabel& message = tile.messageLabel();
+            const TileLabel& detail = tile.detailLabel();
+            expectLaidOut({{"message", inkRect(message.font, message.text, message.frame)},
+                           {"detail", inkRect(detail.font, detail.text, detail.frame)},
+                           {"button", tile.configureButton()->geometry()}},
+                          tile.contentRect(), context);
+        });
 }
