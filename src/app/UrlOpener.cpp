@@ -20,7 +20,7 @@ bool UrlOpener::isAllowed(const QUrl& url, bool allowMailto)
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         return !url.host().isEmpty();
     if (scheme == QLatin1String("mailto"))
-        return allowMailto && !url.path().isEmpty();
+        return allowMailto && !url.path().trimmed().isEmpty();
     return false;
 }
 

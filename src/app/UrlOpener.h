@@ -4,15 +4,15 @@
 
 #include <functional>
 
-// The one way the application hands a link to the desktop. Only web addresses are opened
-// (and mail addresses where the user typed the link himself): a feed or a JSON document can
-// never make the desktop run a file, a script or a custom URL handler.
+// The one way the application hands a link to the desktop. Only web addresses are opened (and
+// mail addresses where the user typed the link himself), so a feed or a JSON document can never
+// make the desktop run a file, a script or a custom URL handler.
 class UrlOpener {
 public:
     UrlOpener() = delete;
 
-    // Opens the link with the desktop's default handler when its scheme is http or https (or
-    // mailto, when allowed) and it has a host (mailto: an address). True when it was handed on.
+    // Hands the link to the desktop's default handler when its scheme is http or https with a
+    // host (or mailto with an address, when allowed). True when it was handed on.
     static bool open(const QUrl& url, bool allowMailto = false);
     // Whether open() would hand the link on.
     static bool isAllowed(const QUrl& url, bool allowMailto = false);
