@@ -28,6 +28,16 @@ TileLabel makeLabel(const QString& text, const QFont& font, PaletteToken color,
     return label;
 }
 
+// A number too wide for the inside of the ring (three digits at the larger text sizes) gets
+// a smaller size instead of running over the ring's stroke.
+QFont fittedToWidth(QFont font, const QString& text, qreal width)
+{
+    for (int step = 0; step < 40 && textWidth(font, text) > width && font.pointSizeF() > 4;
+         ++step)
+        font.setPointSizeF(font.pointSizeF() * 0.97);
+    return font;
+}
+
 } // namespace
 
 AirQualityTile::AirQualityTile(const AirQualitySnapshot& snapshot, const QString& placeName,
@@ -38,7 +48,10 @@ AirQualityTile::AirQualityTile(const AirQualitySnapshot& snapshot, const QString
                color(snapshot.aqi), TileMetrics::height(WidgetKind::air), parent),
       m_aqi(snapshot.aqi), m_band(color(snapshot.aqi)), m_pillText(pillText(snapshot.category))
 {
-    m_value = makeLabel(QString::number(snapshot.aqi), Typography::display(46, QFont::DemiBold),
+    const QFont valueFont = Typography::display(46, QFont::DemiBold);
+    m_valueHeight = lineHeight(valueFont);
+    m_value = makeLabel(QString::number(snapshot.aqi),
+                        fittedToWidth(valueFont, QString::number(snapshot.aqi), ringTextWidth),
                         PaletteToken::textPrimary, Qt::AlignHCenter);
     m_value.color = m_band;
     m_caption = makeLabel(QStringLiteral("US AQI"), Typography::body(8.5, QFont::DemiBold),
@@ -185,7 +198,7 @@ std::vector<const TileLabel*> AirQualityTile::labels() const
 void AirQualityTile::layoutContent(QRect rect)
 {
     Heights h;
-    h.value = m_value.naturalHeight();
+    h.value = m_valueHeight;
     h.caption = m_caption.naturalHeight();
     h.statValue = m_stats[0].value.naturalHeight();
     h.statName = m_stats[0].name.naturalHeight();
@@ -239,6 +252,9 @@ void AirQualityTile::paintPill(QPainter& painter) const
     fill.setAlphaF(0.16f);
     QPainterPath path;
     path.addRoundedRect(m_layout.pill, 10, 10);
+    // The pill sits on the ring's lower edge: laid on the tile's own fill, the ring does not
+    // show through its tint.
+    painter.fillPath(path, Palette::tileFill());
     painter.fillPath(path, fill);
     const QFont font = pillFont();
     painter.setFont(font);

@@ -30,6 +30,8 @@ public:
     // The share of the ring the index fills, 0...1.
     static qreal ringFraction(qint64 aqi);
     static QFont pillFont();
+    // The widest the number may be inside the ring.
+    static constexpr qreal ringTextWidth = 80;
 
     struct Heights {
         qreal value = 0, caption = 0, statValue = 0, statName = 0, unit = 0, advice = 0,
@@ -66,6 +68,7 @@ private:
     QString m_pillText;
     QString m_adviceToolTip;
     TileLabel m_value, m_caption, m_unit, m_advice;
+    qreal m_valueHeight = 0; // the line of the number at its full size
     std::optional<TileLabel> m_trendCaption;
     struct Stat {
         TileLabel value, name;
