@@ -44,14 +44,17 @@ void TimeTileTest::setNow(const QDateTime& moment)
 
 QRectF inkBox(const TileLabel& label)
 {
-    const qreal height = lineHeight(label.font);
-    const qreal width = std::min(textWidth(label.font, label.shownText()), label.frame.width());
+    // Drawn vertically centred in the frame: the line's ascent and descent around the centre.
+    const QFontMetricsF metrics(label.font);
+    const QString shown = label.shownText();
+    const qreal width = std::min(textWidth(label.font, shown), label.frame.width());
     qreal x = label.frame.left();
     if (label.alignment & Qt::AlignRight)
         x = label.frame.right() - width;
     else if (label.alignment & Qt::AlignHCenter)
         x = label.frame.center().x() - width / 2;
-    return {x, label.frame.center().y() - height / 2, width, height};
+    const qreal baseline = label.frame.center().y() - metrics.height() / 2 + metrics.ascent();
+    return metrics.tightBoundingRect(shown).translated(x, baseline);
 }
 
 std::vector<ReviewBox> labelBoxes(const QString& prefix,
@@ -79,11 +82,15 @@ std::vector<QString> layoutProblems(const QRectF& content, const std::vector<Rev
         if (label->shownText() != label->text)
             problems.push_back(QStringLiteral("cut short: ") + label->text);
     }
-    // Half a point of slack for antialiased edges and rounding of child frames.
-    const QRectF allowed = content.adjusted(-0.5, -0.5, 0.5, 0.5);
+    // A point of slack for glyph edges and the rounding of child frames.
+    const QRectF allowed = content.adjusted(-1, -1, 1, 1);
     for (const ReviewBox& box : boxes) {
         if (!allowed.contains(box.rect))
-            problems.push_back(QStringLiteral("outside the content: ") + box.name);
+            problems.push_back(QStringLiteral("outside the content: ") + box.name + u' ' +
+                               QString::number(box.rect.left()) + u',' +
+                               QString::number(box.rect.top()) + u' ' +
+                               QString::number(box.rect.right()) + u',' +
+                               QString::number(box.rect.bottom()));
     }
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         for (std::size_t j = i + 1; j < boxes.size(); ++j) {

@@ -33,8 +33,8 @@ protected:
     QDateTime now;
 };
 
-// Where a label's letters fall: its text's width placed by its alignment, one line high,
-// centred on the frame.
+// Where a label's letters fall, drawn as the tiles draw it: placed by its alignment and
+// vertically centred on its frame.
 QRectF inkBox(const TileLabel& label);
 
 struct ReviewBox {
