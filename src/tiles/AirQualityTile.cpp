@@ -32,8 +32,7 @@ TileLabel makeLabel(const QString& text, const QFont& font, PaletteToken color,
 // a smaller size instead of running over the ring's stroke.
 QFont fittedToWidth(QFont font, const QString& text, qreal width)
 {
-    for (int step = 0; step < 40 && textWidth(font, text) > width && font.pointSizeF() > 4;
-         ++step)
+    for (int step = 0; step < 40 && textWidth(font, text) > width && font.pointSizeF() > 4; ++step)
         font.setPointSizeF(font.pointSizeF() * 0.97);
     return font;
 }
@@ -42,8 +41,7 @@ QFont fittedToWidth(QFont font, const QString& text, qreal width)
 
 AirQualityTile::AirQualityTile(const AirQualitySnapshot& snapshot, const QString& placeName,
                                QWidget* parent)
-    : TileView(WidgetKind::air, QStringLiteral("Air · ") + placeName,
-               QStringLiteral("aqi.medium"),
+    : TileView(WidgetKind::air, QStringLiteral("Air · ") + placeName, QStringLiteral("aqi.medium"),
                QStringLiteral("Updated ") + DateTexts::shortTime(snapshot.updated),
                color(snapshot.aqi), TileMetrics::height(WidgetKind::air), parent),
       m_aqi(snapshot.aqi), m_band(color(snapshot.aqi)), m_pillText(pillText(snapshot.category))
@@ -59,8 +57,7 @@ AirQualityTile::AirQualityTile(const AirQualitySnapshot& snapshot, const QString
     m_unit = makeLabel(QStringLiteral("µg/m³"), Typography::body(8, QFont::Normal),
                        PaletteToken::textTertiary);
     const QString advice = AirQualityTile::advice(snapshot.aqi);
-    m_advice = makeLabel(advice, Typography::body(9.5, QFont::Normal),
-                         PaletteToken::textSecondary);
+    m_advice = makeLabel(advice, Typography::body(9.5, QFont::Normal), PaletteToken::textSecondary);
     m_adviceToolTip = snapshot.category + QStringLiteral(": ") + advice;
 
     const std::array<std::pair<QString, double>, 4> readings = {{
@@ -70,18 +67,18 @@ AirQualityTile::AirQualityTile(const AirQualitySnapshot& snapshot, const QString
         {QStringLiteral("NO₂"), snapshot.no2},
     }};
     for (std::size_t i = 0; i < readings.size(); ++i) {
-        m_stats[i].value = makeLabel(QString::number(readings[i].second, 'f', 1),
-                                     Typography::display(13.5, QFont::DemiBold),
-                                     PaletteToken::textPrimary);
+        m_stats[i].value =
+            makeLabel(QString::number(readings[i].second, 'f', 1),
+                      Typography::display(13.5, QFont::DemiBold), PaletteToken::textPrimary);
         m_stats[i].name = makeLabel(readings[i].first, Typography::body(8.5, QFont::DemiBold),
                                     PaletteToken::textTertiary);
     }
 
     if (snapshot.trend && snapshot.trend->size() >= 2) {
         m_sparkline = new SparklineView(*snapshot.trend, m_band, this);
-        m_trendCaption = makeLabel(QStringLiteral("AQI · LAST 24H"),
-                                   Typography::body(8, QFont::DemiBold),
-                                   PaletteToken::textTertiary);
+        m_trendCaption =
+            makeLabel(QStringLiteral("AQI · LAST 24H"), Typography::body(8, QFont::DemiBold),
+                      PaletteToken::textTertiary);
     }
     setAccessibleDescription(pillAccessibleName(m_pillText));
 }
@@ -175,8 +172,8 @@ AirQualityTile::Layout AirQualityTile::layout(const QRectF& r, const Heights& h,
     if (hasTrend) {
         l.advice = QRectF(r.left(), r.bottom() - h.advice, r.width(), h.advice);
         l.sparkline = QRectF(r.left(), l.advice.top() - 6 - 30, r.width(), 30);
-        l.trendCaption = QRectF(r.left(), l.sparkline->top() - 2 - h.trendCaption, r.width(),
-                                h.trendCaption);
+        l.trendCaption =
+            QRectF(r.left(), l.sparkline->top() - 2 - h.trendCaption, r.width(), h.trendCaption);
     } else {
         l.advice = QRectF(r.left(), r.top() + 140, r.width(), h.advice);
     }
@@ -259,9 +256,9 @@ void AirQualityTile::paintPill(QPainter& painter) const
     const QFont font = pillFont();
     painter.setFont(font);
     painter.setPen(m_band.resolve());
-    painter.drawText(m_layout.pill, Qt::AlignCenter,
-                     QFontMetricsF(font).elidedText(m_pillText, Qt::ElideRight,
-                                                    m_layout.pill.width()));
+    painter.drawText(
+        m_layout.pill, Qt::AlignCenter,
+        QFontMetricsF(font).elidedText(m_pillText, Qt::ElideRight, m_layout.pill.width()));
 }
 
 void AirQualityTile::paintEvent(QPaintEvent* event)
@@ -280,8 +277,7 @@ bool AirQualityTile::event(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         if (m_advice.frame.contains(help->pos())) {
-            QToolTip::showText(help->globalPos(), m_adviceToolTip, this,
-                               m_advice.frame.toRect());
+            QToolTip::showText(help->globalPos(), m_adviceToolTip, this, m_advice.frame.toRect());
             return true;
         }
     }

@@ -42,8 +42,8 @@ QString countText(const CalendarSnapshot& snapshot)
 
 CalendarTile::CalendarTile(const CalendarSnapshot& snapshot, QWidget* parent)
     : TileView(WidgetKind::calendar, QStringLiteral("Calendar"), QStringLiteral("calendar"),
-               countText(snapshot), PaletteToken::system,
-               TileMetrics::height(WidgetKind::calendar), parent)
+               countText(snapshot), PaletteToken::system, TileMetrics::height(WidgetKind::calendar),
+               parent)
 {
     switch (snapshot.access) {
     case CalendarSnapshot::Access::authorized:
@@ -84,10 +84,9 @@ void CalendarTile::configureMessage(const QString& message, const QString& detai
                                     const std::optional<QString>& buttonTitle,
                                     std::function<void()> action)
 {
-    m_message = makeLabel(message, Typography::body(13, QFont::DemiBold),
-                          PaletteToken::textPrimary);
-    m_detail = makeLabel(detail, Typography::body(10, QFont::Normal),
-                         PaletteToken::textSecondary);
+    m_message =
+        makeLabel(message, Typography::body(13, QFont::DemiBold), PaletteToken::textPrimary);
+    m_detail = makeLabel(detail, Typography::body(10, QFont::Normal), PaletteToken::textSecondary);
     if (buttonTitle && action) {
         // A child of the tile: the button, and its click, end with the tile.
         m_button = new ChromeButton(*buttonTitle, QStringLiteral("calendar.badge.plus"), this);
@@ -204,13 +203,12 @@ void CalendarTile::layoutContent(QRect rect)
     if (m_message && m_detail) {
         const qreal top = r.top() + std::max(0.22 * r.height(), qreal(0));
         m_message->frame = QRectF(r.left(), top, r.width(), m_message->naturalHeight());
-        m_detail->frame =
-            QRectF(r.left(), m_message->frame.bottom() + 4, r.width(), detailHeight);
+        m_detail->frame = QRectF(r.left(), m_message->frame.bottom() + 4, r.width(), detailHeight);
         if (m_button) {
             const QSize size = m_button->sizeHint();
-            m_button->setGeometry(QRectF(r.left(), m_detail->frame.bottom() + 8, size.width(),
-                                         size.height())
-                                      .toRect());
+            m_button->setGeometry(
+                QRectF(r.left(), m_detail->frame.bottom() + 8, size.width(), size.height())
+                    .toRect());
         }
     }
 }

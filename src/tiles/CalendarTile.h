@@ -60,8 +60,7 @@ protected:
 
 private:
     void configureMessage(const QString& message, const QString& detail,
-                          const std::optional<QString>& buttonTitle,
-                          std::function<void()> action);
+                          const std::optional<QString>& buttonTitle, std::function<void()> action);
 
     std::vector<Row> m_rows;
     std::optional<TileLabel> m_message, m_detail;

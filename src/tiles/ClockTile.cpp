@@ -117,8 +117,7 @@ void WorldClockView::changeEvent(QEvent* event)
 }
 
 ClockTile::ClockTile(const ClockConfig& config, const std::optional<QDateTime>& sunrise,
-                     const std::optional<QDateTime>& sunset, const QTimeZone& zone,
-                     QWidget* parent)
+                     const std::optional<QDateTime>& sunset, const QTimeZone& zone, QWidget* parent)
     : TileView(WidgetKind::clock, QStringLiteral("Now"), QStringLiteral("clock.fill"),
                QStringLiteral("local time"), PaletteToken::news,
                TileMetrics::height(WidgetKind::clock), parent),
@@ -207,8 +206,7 @@ ClockTile::Layout ClockTile::layout(const QRectF& r, const Heights& h, bool hasA
     l.divider = QRectF(r.left(), y, r.width(), 1);
     const qreal cell = worldClockCount > 1 ? r.width() / worldClockCount : r.width();
     for (int i = 0; i < worldClockCount; ++i)
-        l.worldClocks.emplace_back(r.left() + i * cell, y + 10, std::max(cell - 8, qreal(0)),
-                                   56);
+        l.worldClocks.emplace_back(r.left() + i * cell, y + 10, std::max(cell - 8, qreal(0)), 56);
     return l;
 }
 

@@ -42,8 +42,7 @@ MoonMiniDayView::MoonMiniDayView(const MoonDay& day, QWidget* parent)
         today ? QStringLiteral("TODAY")
               : QLocale().dayName(date.date().dayOfWeek(), QLocale::ShortFormat).toUpper();
     m_label = makeLabel(text, Typography::body(8, QFont::DemiBold),
-                        today ? PaletteToken::moon : PaletteToken::textTertiary,
-                        Qt::AlignHCenter);
+                        today ? PaletteToken::moon : PaletteToken::textTertiary, Qt::AlignHCenter);
     setToolTip(MoonService::name(day.phase) + QStringLiteral(" · ") +
                percentText(day.illumination) + QStringLiteral(" lit"));
 }
@@ -70,8 +69,8 @@ MoonTile::MoonTile(const MoonSnapshot& snapshot, const MoonConfig& config, QWidg
       m_disc(new MoonDiscView(snapshot.phase, snapshot.illumination, config.showsCycleRing, this))
 {
     using T = PaletteToken;
-    m_phase = makeLabel(snapshot.phaseName, Typography::display(17, QFont::DemiBold),
-                        T::textPrimary);
+    m_phase =
+        makeLabel(snapshot.phaseName, Typography::display(17, QFont::DemiBold), T::textPrimary);
     m_percent = makeLabel(percentText(snapshot.illumination),
                           Typography::display(42, QFont::DemiBold), T::moon);
     m_caption = makeLabel(QStringLiteral("ILLUMINATED"), Typography::body(8.5, QFont::DemiBold),
@@ -124,15 +123,14 @@ qint64 MoonTile::percent(double illumination)
     return qint64(std::round(illumination * 100));
 }
 
-MoonTile::Layout MoonTile::layout(const QRectF& r, const Heights& h, int metricCount,
-                                  int weekCount)
+MoonTile::Layout MoonTile::layout(const QRectF& r, const Heights& h, int metricCount, int weekCount)
 {
     Layout l;
     const bool strip = weekCount > 0;
     const qreal stripHeight = strip ? h.weekLabel + 24 : 0;
     const qreal available = strip ? r.height() - stripHeight - 22 : r.height() - 12;
-    const qreal disc = std::min({r.width() * 0.48, qreal(strip ? 132 : 176),
-                                 std::max(available, qreal(96))});
+    const qreal disc =
+        std::min({r.width() * 0.48, qreal(strip ? 132 : 176), std::max(available, qreal(96))});
     l.disc = QRectF(r.left(), r.top(), disc, disc);
 
     const qreal x = l.disc.right() + 16;
@@ -154,8 +152,7 @@ MoonTile::Layout MoonTile::layout(const QRectF& r, const Heights& h, int metricC
     }
     for (int i = 0; i < weekCount; ++i) {
         const qreal cell = r.width() / weekCount;
-        l.weekCells.emplace_back(r.left() + i * cell, r.bottom() - stripHeight, cell,
-                                 stripHeight);
+        l.weekCells.emplace_back(r.left() + i * cell, r.bottom() - stripHeight, cell, stripHeight);
     }
     return l;
 }

@@ -24,7 +24,7 @@ QTimeZone placeZone(const std::optional<WeatherSnapshot>& snapshot)
 }
 
 void setUpLabel(TileLabel& label, const QString& text, const QFont& font, TintColor color,
-           Qt::Alignment alignment = Qt::AlignLeft)
+                Qt::Alignment alignment = Qt::AlignLeft)
 {
     label.text = text;
     label.font = font;
@@ -41,8 +41,8 @@ QString oneDecimal(double value)
 
 PlaceDaylightTile::PlaceDaylightTile(const std::optional<WeatherSnapshot>& snapshot,
                                      const std::optional<AirQualitySnapshot>& air,
-                                     const QString& placeName, double latitude,
-                                     double longitude, QWidget* parent)
+                                     const QString& placeName, double latitude, double longitude,
+                                     QWidget* parent)
     : TileView(WidgetKind::weather, QStringLiteral("Place"), QStringLiteral("location.fill"),
                std::nullopt, PaletteToken::weather, panelHeight, parent),
       m_timeZone(placeZone(snapshot))
@@ -51,16 +51,16 @@ PlaceDaylightTile::PlaceDaylightTile(const std::optional<WeatherSnapshot>& snaps
     const QString dash = QStringLiteral("—");
     setUpLabel(m_texts[place], placeName, Typography::display(30, QFont::DemiBold), T::textPrimary);
     setUpLabel(m_texts[coordinate], coordinateText(latitude, longitude),
-          Typography::digits(10.5, QFont::Medium), T::textSecondary);
+               Typography::digits(10.5, QFont::Medium), T::textSecondary);
     setUpLabel(m_texts[zoneName], QString::fromUtf8(m_timeZone.id()).replace(u'_', u' '),
-          Typography::digits(10, QFont::Normal), T::textTertiary);
-    setUpLabel(m_texts[daylightValue], dash, Typography::display(22, QFont::DemiBold), T::textPrimary,
-          Qt::AlignRight);
+               Typography::digits(10, QFont::Normal), T::textTertiary);
+    setUpLabel(m_texts[daylightValue], dash, Typography::display(22, QFont::DemiBold),
+               T::textPrimary, Qt::AlignRight);
     setUpLabel(m_texts[daylightCaption], QString(), Typography::body(8.5, QFont::DemiBold),
-          T::textTertiary, Qt::AlignRight);
+               T::textTertiary, Qt::AlignRight);
     setUpLabel(m_texts[sunrise], dash, Typography::digits(10, QFont::Medium), T::textSecondary);
     setUpLabel(m_texts[sunset], dash, Typography::digits(10, QFont::Medium), T::textSecondary,
-          Qt::AlignRight);
+               Qt::AlignRight);
 
     const std::optional<QDateTime> rise = snapshot ? snapshot->sunrise : std::nullopt;
     const std::optional<QDateTime> set = snapshot ? snapshot->sunset : std::nullopt;
@@ -74,8 +74,7 @@ PlaceDaylightTile::PlaceDaylightTile(const std::optional<WeatherSnapshot>& snaps
         m_texts[sunset].text = DateTexts::sunTime(*set, m_timeZone);
     if (rise && set) {
         m_texts[daylightValue].text = dayLengthText(*rise, *set);
-        m_texts[daylightCaption].text =
-            captionText(*rise, *set, m_arc->now, m_timeZone).toUpper();
+        m_texts[daylightCaption].text = captionText(*rise, *set, m_arc->now, m_timeZone).toUpper();
     } else {
         m_texts[daylightCaption].text = QStringLiteral("SUN TIMES UNAVAILABLE");
     }
@@ -90,9 +89,10 @@ PlaceDaylightTile::PlaceDaylightTile(const std::optional<WeatherSnapshot>& snaps
     setUpLabel(m_texts[airCategory], QStringLiteral("Unavailable"), category, T::textSecondary);
     setUpLabel(m_texts[airDetail], QStringLiteral("No air-quality data"), detail, T::textTertiary);
     setUpLabel(m_texts[pollenValue], dash, value, T::textPrimary);
-    setUpLabel(m_texts[pollenCategory], QStringLiteral("Not available"), category, T::textSecondary);
+    setUpLabel(m_texts[pollenCategory], QStringLiteral("Not available"), category,
+               T::textSecondary);
     setUpLabel(m_texts[pollenDetail], QStringLiteral("No pollen coverage here"), detail,
-          T::textTertiary);
+               T::textTertiary);
     if (air) {
         m_texts[airValue].text = QString::number(air->aqi);
         m_texts[airValue].color = AirQualityTile::color(air->aqi);
@@ -223,10 +223,10 @@ void PlaceDaylightTile::paintEvent(QPaintEvent* event)
     for (const QRectF& line : {m_layout.divider, m_layout.footerDivider, m_layout.pollenDivider})
         painter.fillRect(line, hairline);
     const QColor weather = Palette::weather();
-    Symbols::paint(painter, m_layout.sunriseIcon, QStringLiteral("sunrise.fill"), 13,
-                   QFont::Medium, weather);
-    Symbols::paint(painter, m_layout.sunsetIcon, QStringLiteral("sunset.fill"), 13,
-                   QFont::Medium, weather);
+    Symbols::paint(painter, m_layout.sunriseIcon, QStringLiteral("sunrise.fill"), 13, QFont::Medium,
+                   weather);
+    Symbols::paint(painter, m_layout.sunsetIcon, QStringLiteral("sunset.fill"), 13, QFont::Medium,
+                   weather);
     for (const TileLabel& label : m_texts)
         label.paint(painter);
 }

@@ -77,8 +77,8 @@ void SunArcView::paintEvent(QPaintEvent*)
     const Progress sun = progress(sunrise, sunset, now);
     const QColor weather = Palette::weather();
     if (sun.fraction > 0) {
-        painter.setPen(QPen(withAlpha(weather, sun.night ? 0.32 : 1), 2.5, Qt::SolidLine,
-                            Qt::RoundCap));
+        painter.setPen(
+            QPen(withAlpha(weather, sun.night ? 0.32 : 1), 2.5, Qt::SolidLine, Qt::RoundCap));
         painter.drawPath(arcPath(bounds, 0, sun.fraction));
     }
 

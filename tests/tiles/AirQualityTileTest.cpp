@@ -170,35 +170,32 @@ TEST_F(AirQualityTileTest, ReviewImagesHaveNothingCutOrOverlapping)
         {"air-hazardous", snapshot(340, std::vector<double>{280, 300, 320, 340})},
     };
     for (const auto& c : cases) {
-        reviewTile(QString::fromLatin1(c.name), 348,
-                   [&] { return new AirQualityTile(c.data, QStringLiteral("Zürich")); },
-                   [](TileView* view, const QString& look) {
-                       auto* tile = static_cast<AirQualityTile*>(view);
-                       const auto& l = tile->currentContentLayout();
-                       std::vector<ReviewBox> boxes = labelBoxes(QStringLiteral("label"), {});
-                       // The number and its caption sit inside the ring, the pill on its
-                       // lower edge like a badge.
-                       boxes.push_back({QStringLiteral("pill and ring"), l.ring.united(l.pill)});
-                       for (std::size_t i = 4; i < tile->labels().size(); ++i)
-                           boxes.push_back({tile->labels()[i]->text,
-                                            inkBox(*tile->labels()[i])});
-                       boxes.push_back({QStringLiteral("unit"), inkBox(*tile->labels()[2])});
-                       boxes.push_back({QStringLiteral("advice"), inkBox(*tile->labels()[3])});
-                       if (tile->sparkline())
-                           boxes.push_back(childBox(QStringLiteral("sparkline"),
-                                                    tile->sparkline(), tile));
-                       const QRectF ring = l.ring;
-                       for (const TileLabel* label : {tile->labels()[0], tile->labels()[1]})
-                           EXPECT_TRUE(ring.contains(inkBox(*label))) << look.toStdString();
-                       // Clear of the ring's stroke, which leaves 84 points inside.
-                       EXPECT_LE(textWidth(tile->labels()[0]->font, tile->labels()[0]->text),
-                                 AirQualityTile::ringTextWidth)
-                           << look.toStdString();
-                       const auto problems =
-                           layoutProblems(tile->contentRect(), boxes, tile->labels());
-                       EXPECT_TRUE(problems.empty())
-                           << look.toStdString() << "\n" << describe(problems);
-                   });
+        reviewTile(
+            QString::fromLatin1(c.name), 348,
+            [&] { return new AirQualityTile(c.data, QStringLiteral("Zürich")); },
+            [](TileView* view, const QString& look) {
+                auto* tile = static_cast<AirQualityTile*>(view);
+                const auto& l = tile->currentContentLayout();
+                std::vector<ReviewBox> boxes = labelBoxes(QStringLiteral("label"), {});
+                // The number and its caption sit inside the ring, the pill on its
+                // lower edge like a badge.
+                boxes.push_back({QStringLiteral("pill and ring"), l.ring.united(l.pill)});
+                for (std::size_t i = 4; i < tile->labels().size(); ++i)
+                    boxes.push_back({tile->labels()[i]->text, inkBox(*tile->labels()[i])});
+                boxes.push_back({QStringLiteral("unit"), inkBox(*tile->labels()[2])});
+                boxes.push_back({QStringLiteral("advice"), inkBox(*tile->labels()[3])});
+                if (tile->sparkline())
+                    boxes.push_back(childBox(QStringLiteral("sparkline"), tile->sparkline(), tile));
+                const QRectF ring = l.ring;
+                for (const TileLabel* label : {tile->labels()[0], tile->labels()[1]})
+                    EXPECT_TRUE(ring.contains(inkBox(*label))) << look.toStdString();
+                // Clear of the ring's stroke, which leaves 84 points inside.
+                EXPECT_LE(textWidth(tile->labels()[0]->font, tile->labels()[0]->text),
+                          AirQualityTile::ringTextWidth)
+                    << look.toStdString();
+                const auto problems = layoutProblems(tile->contentRect(), boxes, tile->labels());
+                EXPECT_TRUE(problems.empty()) << look.toStdString() << "\n" << describe(problems);
+            });
     }
 }
 

@@ -18,8 +18,8 @@ ClockConfig zones(const std::vector<std::pair<const char*, const char*>>& entrie
     ClockConfig config;
     config.zones.clear();
     for (const auto& [label, identifier] : entries)
-        config.zones.push_back({QUuid::createUuid(), QString::fromUtf8(label),
-                                QString::fromLatin1(identifier)});
+        config.zones.push_back(
+            {QUuid::createUuid(), QString::fromUtf8(label), QString::fromLatin1(identifier)});
     return config;
 }
 
@@ -214,14 +214,13 @@ TEST_F(ClockTileTest, ReviewImagesHaveNothingCutOrOverlapping)
     setNow(at(22, 48, 30));
     for (const auto& c : cases) {
         for (const int width : {530, 348}) {
-            const QString name = QString::fromLatin1(c.name) +
-                                 (width < 530 ? QStringLiteral("-narrow") : QString());
+            const QString name =
+                QString::fromLatin1(c.name) + (width < 530 ? QStringLiteral("-narrow") : QString());
             reviewTile(
                 name, width,
                 [&] {
                     return c.sun ? new ClockTile(c.config, at(6, 42), at(18, 9), london())
-                                 : new ClockTile(c.config, std::nullopt, std::nullopt,
-                                                 london());
+                                 : new ClockTile(c.config, std::nullopt, std::nullopt, london());
                 },
                 [width](TileView* view, const QString& look) {
                     auto* tile = static_cast<ClockTile*>(view);
@@ -242,14 +241,14 @@ TEST_F(ClockTileTest, ReviewImagesHaveNothingCutOrOverlapping)
                         const auto problems =
                             layoutProblems(clock->rect(), parts,
                                            width < 530 ? std::vector<const TileLabel*>{} : inner);
-                        EXPECT_TRUE(problems.empty())
-                            << look.toStdString() << "\n" << describe(problems);
+                        EXPECT_TRUE(problems.empty()) << look.toStdString() << "\n"
+                                                      << describe(problems);
                     }
                     if (width < 530)
                         labels.clear(); // cuts allowed
                     const auto problems = layoutProblems(tile->contentRect(), boxes, labels);
-                    EXPECT_TRUE(problems.empty())
-                        << look.toStdString() << "\n" << describe(problems);
+                    EXPECT_TRUE(problems.empty()) << look.toStdString() << "\n"
+                                                  << describe(problems);
                 });
         }
     }

@@ -68,8 +68,8 @@ TEST_F(DaylightTileTest, DayLengthAndCountdownTexts)
         QDateTime from, to;
         const char* text;
     } remaining[] = {
-        {at(19, 2), at(19, 47), "45m"},      {at(18, 47), at(19, 47), "1h 0m"},
-        {at(17, 42), at(19, 47), "2h 5m"},   {at(19, 46, 30), at(19, 47), "0m"},
+        {at(19, 2), at(19, 47), "45m"},    {at(18, 47), at(19, 47), "1h 0m"},
+        {at(17, 42), at(19, 47), "2h 5m"}, {at(19, 46, 30), at(19, 47), "0m"},
         {at(19, 50), at(19, 47), "0m"},
     };
     for (const auto& c : remaining)
@@ -82,10 +82,8 @@ TEST_F(DaylightTileTest, DayLengthAndCountdownTexts)
         QDateTime now;
         const char* caption;
     } captions[] = {
-        {at(5, 0), "Night · Sunrise 6:42 AM"},
-        {at(6, 42), "Sunset in 13h 5m"},
-        {at(19, 2), "Sunset in 45m"},
-        {at(19, 47), "Night · Sunrise 6:42 AM"},
+        {at(5, 0), "Night · Sunrise 6:42 AM"},  {at(6, 42), "Sunset in 13h 5m"},
+        {at(19, 2), "Sunset in 45m"},           {at(19, 47), "Night · Sunrise 6:42 AM"},
         {at(23, 0), "Night · Sunrise 6:42 AM"},
     };
     for (const auto& c : captions)
@@ -175,7 +173,8 @@ TEST_F(DaylightTileTest, MissingDataShowsPlaceholders)
 
 TEST_F(DaylightTileTest, PollenNumbersColoursAndSources)
 {
-    EXPECT_EQ(PlaceDaylightTile::pollenNumber(12.6, QStringLiteral("index")), QStringLiteral("12.6"));
+    EXPECT_EQ(PlaceDaylightTile::pollenNumber(12.6, QStringLiteral("index")),
+              QStringLiteral("12.6"));
     EXPECT_EQ(PlaceDaylightTile::pollenNumber(12.6, QStringLiteral("grains/m³")),
               QStringLiteral("13"));
     EXPECT_EQ(PlaceDaylightTile::pollenNumber(7.5, QStringLiteral("grains/m³")),
@@ -268,26 +267,26 @@ TEST_F(DaylightTileTest, ReviewImagesHaveNothingCutOrOverlapping)
         {"place-empty", 520, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
-        reviewTile(QString::fromLatin1(c.name), c.width,
-                   [&] {
-                       return new PlaceDaylightTile(c.weather, c.air, QStringLiteral("London"),
-                                                    51.5072, -0.1276);
-                   },
-                   [](TileView* view, const QString& look) {
-                       auto* tile = static_cast<PlaceDaylightTile*>(view);
-                       std::vector<const TileLabel*> labels;
-                       for (int i = 0; i < PlaceDaylightTile::textCount; ++i)
-                           labels.push_back(&tile->text(PlaceDaylightTile::Text(i)));
-                       std::vector<ReviewBox> boxes = labelBoxes(QString(), labels);
-                       const auto& l = tile->currentContentLayout();
-                       boxes.push_back(childBox(QStringLiteral("arc"), tile->arc(), tile));
-                       boxes.push_back({QStringLiteral("sunrise icon"), l.sunriseIcon});
-                       boxes.push_back({QStringLiteral("sunset icon"), l.sunsetIcon});
-                       boxes.push_back({QStringLiteral("footer divider"), l.footerDivider});
-                       boxes.push_back({QStringLiteral("pollen divider"), l.pollenDivider});
-                       const auto problems = layoutProblems(tile->contentRect(), boxes, labels);
-                       EXPECT_TRUE(problems.empty())
-                           << look.toStdString() << "\n" << describe(problems);
-                   });
+        reviewTile(
+            QString::fromLatin1(c.name), c.width,
+            [&] {
+                return new PlaceDaylightTile(c.weather, c.air, QStringLiteral("London"), 51.5072,
+                                             -0.1276);
+            },
+            [](TileView* view, const QString& look) {
+                auto* tile = static_cast<PlaceDaylightTile*>(view);
+                std::vector<const TileLabel*> labels;
+                for (int i = 0; i < PlaceDaylightTile::textCount; ++i)
+                    labels.push_back(&tile->text(PlaceDaylightTile::Text(i)));
+                std::vector<ReviewBox> boxes = labelBoxes(QString(), labels);
+                const auto& l = tile->currentContentLayout();
+                boxes.push_back(childBox(QStringLiteral("arc"), tile->arc(), tile));
+                boxes.push_back({QStringLiteral("sunrise icon"), l.sunriseIcon});
+                boxes.push_back({QStringLiteral("sunset icon"), l.sunsetIcon});
+                boxes.push_back({QStringLiteral("footer divider"), l.footerDivider});
+                boxes.push_back({QStringLiteral("pollen divider"), l.pollenDivider});
+                const auto problems = layoutProblems(tile->contentRect(), boxes, labels);
+                EXPECT_TRUE(problems.empty()) << look.toStdString() << "\n" << describe(problems);
+            });
     }
 }

@@ -37,8 +37,8 @@ protected:
 
 TEST_F(MoonTileTest, PercentRoundsHalvesAwayFromZero)
 {
-    const std::pair<double, qint64> cases[] = {
-        {0, 0}, {0.125, 13}, {0.5, 50}, {0.875, 88}, {0.994, 99}, {1, 100}, {1.2, 120}};
+    const std::pair<double, qint64> cases[] = {{0, 0},      {0.125, 13}, {0.5, 50}, {0.875, 88},
+                                               {0.994, 99}, {1, 100},    {1.2, 120}};
     for (const auto& [illumination, percent] : cases)
         EXPECT_EQ(MoonTile::percent(illumination), percent) << illumination;
 
@@ -93,8 +93,7 @@ TEST_F(MoonTileTest, SwitchesChooseTheFacts)
     config.showsAge = false;
     config.showsCycleRing = false;
     const MoonTile plain(s, config);
-    EXPECT_EQ(texts(plain),
-              (QStringList{"NEXT FULL=Mar 25", "NEXT NEW=Apr 8", "TREND=Waning"}));
+    EXPECT_EQ(texts(plain), (QStringList{"NEXT FULL=Mar 25", "NEXT NEW=Apr 8", "TREND=Waning"}));
     EXPECT_FALSE(plain.disc()->cycleRing());
 
     config = MoonConfig{};
@@ -171,9 +170,9 @@ TEST_F(MoonTileTest, DiscLightsTheRightSideWhileWaxing)
         double phase, illumination;
         bool leftLit, rightLit;
     } cases[] = {
-        {0, 0, false, false},      {0.25, 0.5, false, true}, {0.75, 0.5, true, false},
-        {0.5, 1, true, true},      {0.1, 0.1, false, true},  {0.9, 0.1, true, false},
-        {0.3, 0.8, false, true},   {0.5, 0.5, true, false}, // exactly full counts as waning
+        {0, 0, false, false},    {0.25, 0.5, false, true}, {0.75, 0.5, true, false},
+        {0.5, 1, true, true},    {0.1, 0.1, false, true},  {0.9, 0.1, true, false},
+        {0.3, 0.8, false, true}, {0.5, 0.5, true, false}, // exactly full counts as waning
     };
     for (const auto& c : cases) {
         const QImage image = renderDisc(c.phase, c.illumination);
@@ -220,33 +219,31 @@ TEST_F(MoonTileTest, ReviewImagesHaveNothingCutOrOverlapping)
     const struct {
         const char* name;
         MoonConfig config;
-    } cases[] = {{"moon", MoonConfig{}}, {"moon-no-strip", noStrip},
-                 {"moon-trend-only", trendOnly}};
+    } cases[] = {
+        {"moon", MoonConfig{}}, {"moon-no-strip", noStrip}, {"moon-trend-only", trendOnly}};
     // At half the board's width (the starter boards' span) everything fits; at a third the
     // facts may be cut short with an ellipsis, but nothing overlaps.
     for (const auto& c : cases) {
         for (const int width : {530, 348}) {
-            const QString name = QString::fromLatin1(c.name) +
-                                 (width < 530 ? QStringLiteral("-narrow") : QString());
-            reviewTile(name, width, [&] { return new MoonTile(moon(), c.config); },
-                       [width](TileView* view, const QString& look) {
-                           auto* tile = static_cast<MoonTile*>(view);
-                           std::vector<ReviewBox> boxes =
-                               labelBoxes(QString(), tile->labels());
-                           boxes.push_back(
-                               childBox(QStringLiteral("disc"), tile->disc(), tile));
-                           std::vector<const TileLabel*> labels = tile->labels();
-                           for (const MoonMiniDayView* day : tile->weekViews()) {
-                               boxes.push_back(childBox(day->label().text, day, tile));
-                               labels.push_back(&day->label());
-                           }
-                           if (width < 530)
-                               labels.clear(); // cuts allowed
-                           const auto problems =
-                               layoutProblems(tile->contentRect(), boxes, labels);
-                           EXPECT_TRUE(problems.empty())
-                               << look.toStdString() << "\n" << describe(problems);
-                       });
+            const QString name =
+                QString::fromLatin1(c.name) + (width < 530 ? QStringLiteral("-narrow") : QString());
+            reviewTile(
+                name, width, [&] { return new MoonTile(moon(), c.config); },
+                [width](TileView* view, const QString& look) {
+                    auto* tile = static_cast<MoonTile*>(view);
+                    std::vector<ReviewBox> boxes = labelBoxes(QString(), tile->labels());
+                    boxes.push_back(childBox(QStringLiteral("disc"), tile->disc(), tile));
+                    std::vector<const TileLabel*> labels = tile->labels();
+                    for (const MoonMiniDayView* day : tile->weekViews()) {
+                        boxes.push_back(childBox(day->label().text, day, tile));
+                        labels.push_back(&day->label());
+                    }
+                    if (width < 530)
+                        labels.clear(); // cuts allowed
+                    const auto problems = layoutProblems(tile->contentRect(), boxes, labels);
+                    EXPECT_TRUE(problems.empty()) << look.toStdString() << "\n"
+                                                  << describe(problems);
+                });
         }
     }
 }

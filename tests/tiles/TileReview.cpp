@@ -63,8 +63,7 @@ std::vector<ReviewBox> labelBoxes(const QString& prefix,
     std::vector<ReviewBox> boxes;
     for (const TileLabel* label : labels) {
         if (label->visible && !label->text.isEmpty())
-            boxes.push_back({prefix + QStringLiteral(" \"") + label->text + u'"',
-                             inkBox(*label)});
+            boxes.push_back({prefix + QStringLiteral(" \"") + label->text + u'"', inkBox(*label)});
     }
     return boxes;
 }
@@ -86,11 +85,10 @@ std::vector<QString> layoutProblems(const QRectF& content, const std::vector<Rev
     const QRectF allowed = content.adjusted(-1, -1, 1, 1);
     for (const ReviewBox& box : boxes) {
         if (!allowed.contains(box.rect))
-            problems.push_back(QStringLiteral("outside the content: ") + box.name + u' ' +
-                               QString::number(box.rect.left()) + u',' +
-                               QString::number(box.rect.top()) + u' ' +
-                               QString::number(box.rect.right()) + u',' +
-                               QString::number(box.rect.bottom()));
+            problems.push_back(
+                QStringLiteral("outside the content: ") + box.name + u' ' +
+                QString::number(box.rect.left()) + u',' + QString::number(box.rect.top()) + u' ' +
+                QString::number(box.rect.right()) + u',' + QString::number(box.rect.bottom()));
     }
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         for (std::size_t j = i + 1; j < boxes.size(); ++j) {
@@ -122,9 +120,8 @@ QImage renderTile(TileView* tile, int width)
     tile->setParent(&host);
     const QSize size(width, int(std::ceil(tile->fixedHeight())));
     tile->setGeometry(QRect(QPoint(margin, margin), size));
-    const QImage image =
-        RenderHelper::render(&host, size + QSize(2 * margin, 2 * margin))
-            .copy(QRect(QPoint(margin, margin), size));
+    const QImage image = RenderHelper::render(&host, size + QSize(2 * margin, 2 * margin))
+                             .copy(QRect(QPoint(margin, margin), size));
     tile->setParent(parent);
     return image;
 }
@@ -138,7 +135,8 @@ void reviewTile(const QString& name, int width, const std::function<TileView*()>
             Typography::setOffsetOverride(offset);
             Palette::setDarkProvider([dark] { return dark; });
             const std::unique_ptr<TileView> tile(make());
-            const QString look = name + (dark ? QStringLiteral("-dark-") : QStringLiteral("-light-")) +
+            const QString look = name +
+                                 (dark ? QStringLiteral("-dark-") : QStringLiteral("-light-")) +
                                  QString::number(offset);
             const QImage image = renderTile(tile.get(), width);
             tile->resize(width, int(std::ceil(tile->fixedHeight())));
