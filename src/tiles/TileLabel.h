@@ -11,6 +11,13 @@ class QPainter;
 // One line of text that a tile paints itself: left- or right-aligned in its frame, cut at the
 // tail with an ellipsis when the frame is too narrow. The colour is resolved when painting.
 struct TileLabel {
+    TileLabel() = default;
+    TileLabel(QString text, QFont font, TintColor color = PaletteToken::textPrimary,
+              Qt::Alignment alignment = Qt::AlignLeft)
+        : text(std::move(text)), font(std::move(font)), color(color), alignment(alignment)
+    {
+    }
+
     QString text;
     QFont font;
     TintColor color = PaletteToken::textPrimary;
