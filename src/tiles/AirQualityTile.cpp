@@ -203,8 +203,6 @@ void AirQualityTile::layoutContent(QRect rect)
     h.advice = m_advice.naturalHeight();
     h.trendCaption = m_trendCaption ? m_trendCaption->naturalHeight() : 0;
     h.pillTextWidth = textWidth(pillFont(), m_pillText);
-    // Content coordinates are whole points; a rectangle's right and bottom edges are its
-    // left and top plus its size.
     m_layout = layout(QRectF(rect), h, m_sparkline != nullptr);
 
     m_value.frame = m_layout.value;
