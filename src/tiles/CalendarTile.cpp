@@ -1,0 +1,242 @@
+#include "CalendarTile.h"
+
+#include "app/ChromeButton.h"
+#include "app/Palette.h"
+#include "app/TileMetrics.h"
+#include "app/Typography.h"
+#include "tiles/TileClock.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+TileLabel makeLabel(const QString& text, const QFont& font, PaletteToken color)
+{
+    TileLabel label;
+    label.text = text;
+    label.font = font;
+    label.color = color;
+    return label;
+}
+
+QString countText(const CalendarSnapshot& snapshot)
+{
+    switch (snapshot.access) {
+    case CalendarSnapshot::Access::authorized:
+        return QString::number(snapshot.events.size()) + QStringLiteral(" upcoming");
+    case CalendarSnapshot::Access::needsPermission:
+        return QStringLiteral("Not connected");
+    case CalendarSnapshot::Access::denied:
+        return QStringLiteral("Off");
+    }
+    return {};
+}
+
+} // namespace
+
+CalendarTile::CalendarTile(const CalendarSnapshot& snapshot, QWidget* parent)
+    : TileView(WidgetKind::calendar, QStringLiteral("Calendar"), QStringLiteral("calendar"),
+               countText(snapshot), PaletteToken::system, TileMetrics::height(WidgetKind::calendar),
+               parent)
+{
+    switch (snapshot.access) {
+    case CalendarSnapshot::Access::authorized:
+        if (snapshot.events.empty()) {
+            configureMessage(QStringLiteral("Nothing scheduled"),
+                             QStringLiteral("No events in the next 7 days."), std::nullopt, {});
+            break;
+        }
+        for (std::size_t i = 0; i < snapshot.events.size() && i < maximumRows; ++i) {
+            const CalendarEvent& event = snapshot.events[i];
+            Row row;
+            row.time = makeLabel(timeText(event), Typography::digits(9.5, QFont::Medium),
+                                 PaletteToken::textSecondary);
+            row.title = makeLabel(event.title, Typography::body(11.5, QFont::Medium),
+                                  PaletteToken::textPrimary);
+            if (event.location)
+                row.location = makeLabel(*event.location, Typography::body(9, QFont::Normal),
+                                         PaletteToken::textTertiary);
+            m_rows.push_back(std::move(row));
+        }
+        break;
+    case CalendarSnapshot::Access::needsPermission:
+        configureMessage(
+            QStringLiteral("Connect your calendar"),
+            QStringLiteral("Vantobel shows your next meetings. Access stays on this computer."),
+            QStringLiteral("Connect Calendar"), [this] { requestAccess(); });
+        break;
+    case CalendarSnapshot::Access::denied:
+        configureMessage(
+            QStringLiteral("Calendar access is off"),
+            QStringLiteral("Enable calendar access for Vantobel in its calendar settings."),
+            QStringLiteral("Open Settings"), [this] { openSettings(); });
+        break;
+    }
+}
+
+void CalendarTile::configureMessage(const QString& message, const QString& detail,
+                                    const std::optional<QString>& buttonTitle,
+                                    std::function<void()> action)
+{
+    m_message =
+        makeLabel(message, Typography::body(13, QFont::DemiBold), PaletteToken::textPrimary);
+    m_detail = makeLabel(detail, Typography::body(10, QFont::Normal), PaletteToken::textSecondary);
+    if (buttonTitle && action) {
+        // A child of the tile: the button, and its click, end with the tile.
+        m_button = new ChromeButton(*buttonTitle, QStringLiteral("calendar.badge.plus"), this);
+        m_button->onClick = std::move(action);
+    }
+}
+
+void CalendarTile::requestAccess()
+{
+    if (onRequestAccess)
+        onRequestAccess();
+}
+
+void CalendarTile::openSettings()
+{
+    if (onOpenSettings)
+        onOpenSettings();
+}
+
+QString CalendarTile::timeText(const CalendarEvent& event)
+{
+    if (event.isAllDay)
+        return QStringLiteral("All day");
+    const QString time = DateTexts::shortTime(event.start);
+    const QDate day = TileClock::local(event.start).date();
+    const QDate today = TileClock::local(TileClock::now()).date();
+    if (day == today)
+        return time;
+    if (day == today.addDays(1))
+        return QStringLiteral("Tmrw ") + time;
+    return QLocale().dayName(day.dayOfWeek(), QLocale::ShortFormat) + u' ' + time;
+}
+
+QStringList CalendarTile::wrappedLines(const QString& text, const QFont& font, qreal width,
+                                       qreal height)
+{
+    QStringList lines;
+    if (text.isEmpty() || !(width > 0))
+        return lines;
+    const QFontMetricsF metrics(font);
+    const int fitting = std::max(int(std::floor(height / metrics.lineSpacing())), 1);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == fitting - 1) {
+            // The last line that fits takes all that is left, cut at its end.
+            const QString rest = text.mid(line.textStart()).trimmed();
+            lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QStringList CalendarTile::detailLines() const
+{
+    if (!m_detail)
+        return {};
+    return wrappedLines(m_detail->text, m_detail->font, m_detail->frame.width(),
+                        m_detail->frame.height());
+}
+
+qreal CalendarTile::rowHeight(qreal titleHeight, std::optional<qreal> locationHeight)
+{
+    const qreal location =
+        locationHeight && std::ceil(*locationHeight) > 0 ? std::ceil(*locationHeight) + 1 : 0;
+    return std::max(std::ceil(titleHeight) + 2 + location + 3, minimumRowHeight);
+}
+
+std::vector<const TileLabel*> CalendarTile::labels() const
+{
+    std::vector<const TileLabel*> result;
+    for (const Row& row : m_rows) {
+        result.push_back(&row.time);
+        result.push_back(&row.title);
+        if (row.location)
+            result.push_back(&*row.location);
+    }
+    if (m_message)
+        result.push_back(&*m_message);
+    if (m_detail)
+        result.push_back(&*m_detail);
+    return result;
+}
+
+void CalendarTile::layoutContent(QRect rect)
+{
+    const QRectF r(rect);
+    qreal y = r.top();
+    // Rows keep their height even when they run out of room.
+    for (Row& row : m_rows) {
+        const qreal titleHeight = row.title.naturalHeight();
+        const std::optional<qreal> locationHeight =
+            row.location ? std::optional<qreal>(row.location->naturalHeight()) : std::nullopt;
+        row.frame = QRectF(r.left(), y, r.width(), rowHeight(titleHeight, locationHeight));
+        const qreal x = row.frame.left(), top = row.frame.top();
+        row.time.frame = QRectF(x, top + 3, 88, row.time.naturalHeight());
+        row.title.frame =
+            QRectF(x + 96, top + 2, std::max(row.frame.width() - 96, qreal(0)), titleHeight);
+        if (row.location)
+            row.location->frame = QRectF(x + 96, row.title.frame.bottom() + 1,
+                                         row.title.frame.width(), *locationHeight);
+        y += row.frame.height();
+    }
+    if (m_message && m_detail) {
+        const qreal top = r.top() + std::max(0.22 * r.height(), qreal(0));
+        m_message->frame = QRectF(r.left(), top, r.width(), m_message->naturalHeight());
+        m_detail->frame = QRectF(r.left(), m_message->frame.bottom() + 4, r.width(), detailHeight);
+        if (m_button) {
+            const QSize size = m_button->sizeHint();
+            m_button->setGeometry(
+                QRectF(r.left(), m_detail->frame.bottom() + 8, size.width(), size.height())
+                    .toRect());
+        }
+    }
+}
+
+void CalendarTile::paintEvent(QPaintEvent* event)
+{
+    TileView::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor hairline = Palette::hairline();
+    for (const Row& row : m_rows) {
+        painter.fillRect(QRectF(row.frame.left(), row.frame.bottom() - 1, row.frame.width(), 1),
+                         hairline);
+        row.time.paint(painter);
+        row.title.paint(painter);
+        if (row.location)
+            row.location->paint(painter);
+    }
+    if (m_message)
+        m_message->paint(painter);
+    if (m_detail) {
+        const QFontMetricsF metrics(m_detail->font);
+        painter.setFont(m_detail->font);
+        painter.setPen(m_detail->color.resolve());
+        qreal y = m_detail->frame.top();
+        for (const QString& line : detailLines()) {
+            painter.drawText(QPointF(m_detail->frame.left(), y + metrics.ascent()), line);
+            y += metrics.lineSpacing();
+        }
+    }
+}

@@ -1,0 +1,203 @@
+#include "MoonTile.h"
+
+#include "app/Palette.h"
+#include "app/TileMetrics.h"
+#include "app/Typography.h"
+#include "services/MoonService.h"
+#include "tiles/MoonDiscView.h"
+#include "tiles/TileClock.h"
+
+#include <QLocale>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+TileLabel makeLabel(const QString& text, const QFont& font, TintColor color,
+                    Qt::Alignment alignment = Qt::AlignLeft)
+{
+    TileLabel label;
+    label.text = text;
+    label.font = font;
+    label.color = color;
+    label.alignment = alignment;
+    return label;
+}
+
+QString percentText(double illumination)
+{
+    return QString::number(MoonTile::percent(illumination)) + QStringLiteral("%");
+}
+
+} // namespace
+
+MoonMiniDayView::MoonMiniDayView(const MoonDay& day, QWidget* parent)
+    : QWidget(parent), m_disc(new MoonDiscView(day.phase, day.illumination, false, this))
+{
+    const QDateTime date = TileClock::local(day.date);
+    const bool today = date.date() == TileClock::local(TileClock::now()).date();
+    const QString text =
+        today ? QStringLiteral("TODAY")
+              : QLocale().dayName(date.date().dayOfWeek(), QLocale::ShortFormat).toUpper();
+    m_label = makeLabel(text, Typography::body(8, QFont::DemiBold),
+                        today ? PaletteToken::moon : PaletteToken::textTertiary, Qt::AlignHCenter);
+    setToolTip(MoonService::name(day.phase) + QStringLiteral(" · ") +
+               percentText(day.illumination) + QStringLiteral(" lit"));
+}
+
+void MoonMiniDayView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const qreal w = width();
+    m_disc->setGeometry(QRectF((w - 20) / 2, 0, 20, 20).toRect());
+    m_label.frame = QRectF(0, 22, w, m_label.naturalHeight());
+}
+
+void MoonMiniDayView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_label.paint(painter);
+}
+
+MoonTile::MoonTile(const MoonSnapshot& snapshot, const MoonConfig& config, QWidget* parent)
+    : TileView(WidgetKind::moon, QStringLiteral("Moon"), QStringLiteral("moon.stars.fill"),
+               QStringLiteral("Updated ") + DateTexts::shortTime(snapshot.updated),
+               PaletteToken::moon, TileMetrics::height(WidgetKind::moon), parent),
+      m_disc(new MoonDiscView(snapshot.phase, snapshot.illumination, config.showsCycleRing, this))
+{
+    using T = PaletteToken;
+    m_phase =
+        makeLabel(snapshot.phaseName, Typography::display(17, QFont::DemiBold), T::textPrimary);
+    m_percent = makeLabel(percentText(snapshot.illumination),
+                          Typography::display(42, QFont::DemiBold), T::moon);
+    m_caption = makeLabel(QStringLiteral("ILLUMINATED"), Typography::body(8.5, QFont::DemiBold),
+                          T::textTertiary);
+
+    const QFont captionFont = Typography::body(8.5, QFont::DemiBold);
+    auto addMetric = [&](const QString& value, const QFont& font, const QString& caption) {
+        m_metrics.push_back({makeLabel(value, font, T::textPrimary),
+                             makeLabel(caption, captionFont, T::textTertiary)});
+    };
+    const QFont eventFont = Typography::body(11.5, QFont::DemiBold);
+    if (config.showsAge)
+        addMetric(QString::number(snapshot.ageDays, 'f', 1) + QStringLiteral(" days"),
+                  Typography::display(14, QFont::DemiBold), QStringLiteral("AGE"));
+    if (config.showsNextEvents) {
+        addMetric(eventText(snapshot.nextFull, config.showsCountdowns), eventFont,
+                  QStringLiteral("NEXT FULL"));
+        addMetric(eventText(snapshot.nextNew, config.showsCountdowns), eventFont,
+                  QStringLiteral("NEXT NEW"));
+    }
+    if (config.showsTrend)
+        addMetric(snapshot.phase < 0.5 ? QStringLiteral("Waxing") : QStringLiteral("Waning"),
+                  eventFont, QStringLiteral("TREND"));
+
+    if (config.showsWeekStrip && snapshot.week) {
+        const std::size_t count = std::min(snapshot.week->size(), std::size_t(7));
+        for (std::size_t i = 0; i < count; ++i)
+            m_weekViews.push_back(new MoonMiniDayView((*snapshot.week)[i], this));
+    }
+}
+
+QString MoonTile::eventText(const QDateTime& date, bool countdowns)
+{
+    const QLocale locale;
+    const QDateTime local = TileClock::local(date);
+    const QString dateText = locale.toString(local.date(), DateTexts::monthDayPattern(locale));
+    if (!countdowns)
+        return dateText;
+    // Whole days elapsed from now, at the same time of day, not calendar dates crossed.
+    const QDateTime now = TileClock::local(TileClock::now());
+    qint64 days = now.daysTo(local);
+    if (days > 0 && now.addDays(days) > local)
+        --days;
+    return QStringLiteral("In ") + QString::number(std::max(days, qint64(0))) +
+           QStringLiteral("d · ") + dateText;
+}
+
+qint64 MoonTile::percent(double illumination)
+{
+    return qint64(std::round(illumination * 100));
+}
+
+MoonTile::Layout MoonTile::layout(const QRectF& r, const Heights& h, int metricCount, int weekCount)
+{
+    Layout l;
+    const bool strip = weekCount > 0;
+    const qreal stripHeight = strip ? h.weekLabel + 24 : 0;
+    const qreal available = strip ? r.height() - stripHeight - 22 : r.height() - 12;
+    const qreal disc =
+        std::min({r.width() * 0.48, qreal(strip ? 132 : 176), std::max(available, qreal(96))});
+    l.disc = QRectF(r.left(), r.top(), disc, disc);
+
+    const qreal x = l.disc.right() + 16;
+    const qreal w = std::max(r.right() - x, qreal(0));
+    l.phase = QRectF(x, r.top(), w, h.phase);
+    l.percent = QRectF(x, l.phase.bottom() - 3, w, h.percent);
+    l.caption = QRectF(x, l.percent.bottom() - 2, w, h.caption);
+
+    if (metricCount > 0) {
+        const int columns = metricCount == 1 ? 1 : 2;
+        const qreal column = (w - 12 * (columns - 1)) / columns;
+        const qreal pitch = h.metricValue + h.metricCaption + (strip ? 8 : 12);
+        for (int i = 0; i < metricCount; ++i) {
+            const qreal cx = x + (i % columns) * (column + 12);
+            const qreal cy = l.caption.bottom() + 8 + (i / columns) * pitch;
+            l.metricValues.emplace_back(cx, cy, column, h.metricValue);
+            l.metricCaptions.emplace_back(cx, cy + h.metricValue + 1, column, h.metricCaption);
+        }
+    }
+    for (int i = 0; i < weekCount; ++i) {
+        const qreal cell = r.width() / weekCount;
+        l.weekCells.emplace_back(r.left() + i * cell, r.bottom() - stripHeight, cell, stripHeight);
+    }
+    return l;
+}
+
+std::vector<const TileLabel*> MoonTile::labels() const
+{
+    std::vector<const TileLabel*> result{&m_phase, &m_percent, &m_caption};
+    for (const Metric& metric : m_metrics) {
+        result.push_back(&metric.value);
+        result.push_back(&metric.caption);
+    }
+    return result;
+}
+
+void MoonTile::layoutContent(QRect rect)
+{
+    Heights h;
+    h.phase = m_phase.naturalHeight();
+    h.percent = m_percent.naturalHeight();
+    h.caption = m_caption.naturalHeight();
+    if (!m_metrics.empty()) {
+        h.metricValue = m_metrics.front().value.naturalHeight();
+        h.metricCaption = m_metrics.front().caption.naturalHeight();
+    }
+    for (const MoonMiniDayView* day : m_weekViews)
+        h.weekLabel = std::max(h.weekLabel, day->label().naturalHeight());
+    m_layout = layout(QRectF(rect), h, int(m_metrics.size()), int(m_weekViews.size()));
+
+    m_disc->setGeometry(m_layout.disc.toRect());
+    m_phase.frame = m_layout.phase;
+    m_percent.frame = m_layout.percent;
+    m_caption.frame = m_layout.caption;
+    for (std::size_t i = 0; i < m_metrics.size(); ++i) {
+        m_metrics[i].value.frame = m_layout.metricValues[i];
+        m_metrics[i].caption.frame = m_layout.metricCaptions[i];
+    }
+    for (std::size_t i = 0; i < m_weekViews.size(); ++i)
+        m_weekViews[i]->setGeometry(m_layout.weekCells[i].toRect());
+}
+
+void MoonTile::paintEvent(QPaintEvent* event)
+{
+    TileView::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const TileLabel* label : labels())
+        label->paint(painter);
+}

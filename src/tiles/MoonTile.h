@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/TileView.h"
+#include "model/MoonConfig.h"
+#include "model/MoonTypes.h"
+#include "tiles/TileLabel.h"
+
+#include <QRectF>
+
+#include <vector>
+
+class MoonDiscView;
+
+// One day of the moon tile's week strip: a small disc over the weekday ("TODAY" for today).
+class MoonMiniDayView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit MoonMiniDayView(const MoonDay& day, QWidget* parent = nullptr);
+
+    const TileLabel& label() const { return m_label; }
+    const MoonDiscView* disc() const { return m_disc; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    MoonDiscView* m_disc;
+    TileLabel m_label;
+};
+
+// The moon now: the phase disc with its cycle ring, the phase name, the lit percentage, a
+// grid of facts (age, next full and new moon, trend) and a strip of the coming days. The
+// configuration switches the ring, the facts, their countdowns and the strip.
+class MoonTile final : public TileView {
+    Q_OBJECT
+public:
+    MoonTile(const MoonSnapshot& snapshot, const MoonConfig& config, QWidget* parent = nullptr);
+
+    // "Mar 14", or with countdowns "In 5d · Mar 14".
+    static QString eventText(const QDateTime& date, bool countdowns);
+    // The lit share as a whole percentage, halves rounded away from zero.
+    static qint64 percent(double illumination);
+
+    struct Heights {
+        qreal phase = 0, percent = 0, caption = 0, metricValue = 0, metricCaption = 0;
+        qreal weekLabel = 0; // the tallest day label
+    };
+    struct Layout {
+        QRectF disc, phase, percent, caption;
+        std::vector<QRectF> metricValues, metricCaptions;
+        std::vector<QRectF> weekCells;
+    };
+    static Layout layout(const QRectF& content, const Heights& heights, int metricCount,
+                         int weekCount);
+
+    const Layout& currentContentLayout() const { return m_layout; }
+    const MoonDiscView* disc() const { return m_disc; }
+    const std::vector<MoonMiniDayView*>& weekViews() const { return m_weekViews; }
+    struct Metric {
+        TileLabel value, caption;
+    };
+    const std::vector<Metric>& metrics() const { return m_metrics; }
+    std::vector<const TileLabel*> labels() const;
+
+protected:
+    void layoutContent(QRect rect) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    MoonDiscView* m_disc;
+    TileLabel m_phase, m_percent, m_caption;
+    std::vector<Metric> m_metrics;
+    std::vector<MoonMiniDayView*> m_weekViews;
+    Layout m_layout;
+};

@@ -1,0 +1,244 @@
+#include "tiles/CalendarTile.h"
+
+#include "TileReview.h"
+#include "app/ChromeButton.h"
+#include "app/Typography.h"
+
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class CalendarTileTest : public TimeTileTest {
+protected:
+    static CalendarEvent event(const QString& title, const QDateTime& start,
+                               std::optional<QString> location = std::nullopt, bool allDay = false)
+    {
+        CalendarEvent e;
+        e.id = title;
+        e.title = title;
+        e.start = start;
+        e.end = start.addSecs(3600);
+        e.isAllDay = allDay;
+        e.location = std::move(location);
+        return e;
+    }
+    CalendarSnapshot authorized(std::vector<CalendarEvent> events) const
+    {
+        CalendarSnapshot s;
+        s.access = CalendarSnapshot::Access::authorized;
+        s.events = std::move(events);
+        s.updated = now;
+        return s;
+    }
+    static CalendarSnapshot withAccess(CalendarSnapshot::Access access)
+    {
+        CalendarSnapshot s;
+        s.access = access;
+        return s;
+    }
+    std::vector<CalendarEvent> week() const
+    {
+        return {event(QStringLiteral("Team stand-up"), at(0, 0), std::nullopt, true),
+                event(QStringLiteral("Design review"), at(14, 0),
+                      QStringLiteral("Room 4.12, Hardturmstrasse")),
+                event(QStringLiteral("Dentist"), at(9, 0).addDays(1)),
+                event(QStringLiteral("Quarterly planning"), at(13, 30).addDays(3),
+                      QStringLiteral("Main hall")),
+                event(QStringLiteral("Flight to Lisbon"), at(7, 15).addDays(5))};
+    }
+};
+
+} // namespace
+
+TEST_F(CalendarTileTest, TimeTexts)
+{
+    const struct {
+        CalendarEvent e;
+        const char* text;
+    } cases[] = {
+        {event(QStringLiteral("a"), at(0, 0), std::nullopt, true), "All day"},
+        {event(QStringLiteral("b"), at(9, 0), std::nullopt, true), "All day"},
+        {event(QStringLiteral("c"), at(9, 0)), "9:00 AM"},
+        {event(QStringLiteral("d"), at(23, 59)), "11:59 PM"},
+        {event(QStringLiteral("e"), at(9, 0).addDays(1)), "Tmrw 9:00 AM"},
+        {event(QStringLiteral("f"), at(0, 0).addDays(1)), "Tmrw 12:00 AM"},
+        {event(QStringLiteral("g"), at(13, 30).addDays(3)), "Sun 1:30 PM"},
+        {event(QStringLiteral("h"), at(8, 0).addDays(-1)), "Wed 8:00 AM"},
+        // The start counts in the user's zone: 1:00 in Tokyo on the 15th is still the 14th here.
+        {event(QStringLiteral("i"),
+               QDateTime(QDate(2024, 3, 15), QTime(1, 0), QTimeZone("Asia/Tokyo"))),
+         "4:00 PM"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CalendarTile::timeText(c.e), QString::fromLatin1(c.text)) << c.text;
+}
+
+TEST_F(CalendarTileTest, FiveEventsGiveFourRows)
+{
+    CalendarTile tile(authorized(week()));
+    EXPECT_EQ(tile.title(), QStringLiteral("Calendar"));
+    EXPECT_EQ(tile.trailingText(), QStringLiteral("5 upcoming"));
+    EXPECT_EQ(tile.accent().token(), PaletteToken::system);
+    ASSERT_EQ(tile.rows().size(), 4u);
+    EXPECT_EQ(tile.rows()[0].time.text, QStringLiteral("All day"));
+    EXPECT_EQ(tile.rows()[2].time.text, QStringLiteral("Tmrw 9:00 AM"));
+    EXPECT_EQ(tile.rows()[3].title.text, QStringLiteral("Quarterly planning"));
+    EXPECT_EQ(tile.rows()[1].location->text, QStringLiteral("Room 4.12, Hardturmstrasse"));
+    EXPECT_FALSE(tile.rows()[0].location);
+    EXPECT_FALSE(tile.messageLabel());
+    EXPECT_EQ(tile.actionButton(), nullptr);
+}
+
+TEST_F(CalendarTileTest, RowsAreAtLeastFortyTwoPointsHigh)
+{
+    EXPECT_EQ(CalendarTile::rowHeight(15, std::nullopt), 42);
+    EXPECT_EQ(CalendarTile::rowHeight(15, 12), 42);
+    EXPECT_EQ(CalendarTile::rowHeight(15.2, 0), 42);
+    EXPECT_EQ(CalendarTile::rowHeight(16, 13.4), 42); // 16 + 2 + 15 + 3 = 36
+    EXPECT_EQ(CalendarTile::rowHeight(24, 16), 24 + 2 + 17 + 3);
+
+    // At the largest text size the rows grow and keep their height past the bottom.
+    Typography::setOffsetOverride(2);
+    CalendarTile tile(authorized(week()));
+    renderTile(&tile, 530);
+    qreal y = tile.contentRect().top();
+    for (const auto& row : tile.rows()) {
+        EXPECT_EQ(row.frame.top(), y);
+        EXPECT_GE(row.frame.height(), 42);
+        EXPECT_EQ(row.time.frame.topLeft(), row.frame.topLeft() + QPointF(0, 3));
+        EXPECT_EQ(row.title.frame.topLeft(), row.frame.topLeft() + QPointF(96, 2));
+        y += row.frame.height();
+    }
+}
+
+TEST_F(CalendarTileTest, MessageStates)
+{
+    const struct {
+        CalendarSnapshot snapshot;
+        const char *trailing, *message, *detail, *button;
+    } cases[] = {
+        {authorized({}), "0 upcoming", "Nothing scheduled", "No events in the next 7 days.",
+         nullptr},
+        {withAccess(CalendarSnapshot::Access::needsPermission), "Not connected",
+         "Connect your calendar",
+         "Vantobel shows your next meetings. Access stays on this computer.", "Connect Calendar"},
+        {withAccess(CalendarSnapshot::Access::denied), "Off", "Calendar access is off",
+         "Enable calendar access for Vantobel in its calendar settings.", "Open Settings"},
+    };
+    for (const auto& c : cases) {
+        CalendarTile tile(c.snapshot);
+        EXPECT_EQ(tile.trailingText(), QString::fromLatin1(c.trailing));
+        EXPECT_TRUE(tile.rows().empty());
+        ASSERT_TRUE(tile.messageLabel());
+        EXPECT_EQ(tile.messageLabel()->text, QString::fromLatin1(c.message));
+        EXPECT_EQ(tile.detailLabel()->text, QString::fromLatin1(c.detail));
+        if (c.button) {
+            ASSERT_NE(tile.actionButton(), nullptr);
+            EXPECT_EQ(tile.actionButton()->title(), QString::fromLatin1(c.button));
+            EXPECT_EQ(tile.actionButton()->symbol(), QStringLiteral("calendar.badge.plus"));
+        } else {
+            EXPECT_EQ(tile.actionButton(), nullptr);
+        }
+
+        renderTile(&tile, 530);
+        const QRect r = tile.contentRect();
+        EXPECT_EQ(tile.messageLabel()->frame.top(), r.top() + 0.22 * r.height());
+        EXPECT_EQ(tile.detailLabel()->frame,
+                  QRectF(r.left(), tile.messageLabel()->frame.bottom() + 4, r.width(), 30));
+        if (auto* button = tile.actionButton()) {
+            EXPECT_EQ(button->geometry().topLeft(),
+                      QPoint(r.left(), qRound(tile.detailLabel()->frame.bottom() + 8)));
+            EXPECT_EQ(button->size(), button->sizeHint());
+        }
+    }
+}
+
+TEST_F(CalendarTileTest, ButtonsRunTheirCallbacksWhenSet)
+{
+    int requests = 0, settings = 0;
+    CalendarTile connect(withAccess(CalendarSnapshot::Access::needsPermission));
+    connect.actionButton()->onClick(); // no callback yet: nothing happens
+    connect.onRequestAccess = [&] { ++requests; };
+    connect.onOpenSettings = [&] { ++settings; };
+    connect.actionButton()->onClick();
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(settings, 0);
+
+    CalendarTile denied(withAccess(CalendarSnapshot::Access::denied));
+    denied.actionButton()->onClick();
+    denied.onRequestAccess = [&] { ++requests; };
+    denied.onOpenSettings = [&] { ++settings; };
+    denied.actionButton()->click(); // through the button itself
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(settings, 1);
+
+    // The button goes with the tile it belongs to.
+    auto replaced =
+        std::make_unique<CalendarTile>(withAccess(CalendarSnapshot::Access::needsPermission));
+    replaced->onRequestAccess = [&] { ++requests; };
+    QPointer<ChromeButton> button(replaced->actionButton());
+    replaced.reset();
+    EXPECT_TRUE(button.isNull());
+    EXPECT_EQ(requests, 1);
+}
+
+TEST_F(CalendarTileTest, LongDetailIsCutAtTwoLines)
+{
+    const QFont font = Typography::body(10);
+    const QString text = QStringLiteral(
+        "Vantobel shows your next meetings. Access stays on this computer, and nothing is "
+        "ever sent anywhere else, whatever calendars you add later on.");
+    const QStringList lines = CalendarTile::wrappedLines(text, font, 240, 30);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << lines[1].toStdString();
+    EXPECT_LE(textWidth(font, lines[1]), 240);
+    const QStringList shortText =
+        CalendarTile::wrappedLines(QStringLiteral("Short."), font, 240, 30);
+    EXPECT_EQ(shortText, QStringList{QStringLiteral("Short.")});
+}
+
+TEST_F(CalendarTileTest, ReviewImagesHaveNothingCutOrOverlapping)
+{
+    const struct {
+        const char* name;
+        CalendarSnapshot snapshot;
+    } cases[] = {
+        {"calendar", authorized(week())},
+        {"calendar-empty", authorized({})},
+        {"calendar-connect", withAccess(CalendarSnapshot::Access::needsPermission)},
+        {"calendar-off", withAccess(CalendarSnapshot::Access::denied)},
+    };
+    for (const auto& c : cases) {
+        reviewTile(
+            QString::fromLatin1(c.name), 530, [&] { return new CalendarTile(c.snapshot); },
+            [](TileView* view, const QString& look) {
+                auto* tile = static_cast<CalendarTile*>(view);
+                std::vector<const TileLabel*> labels;
+                std::vector<ReviewBox> boxes;
+                for (const auto& row : tile->rows()) {
+                    std::vector<const TileLabel*> inRow{&row.time, &row.title};
+                    if (row.location)
+                        inRow.push_back(&*row.location);
+                    auto parts = labelBoxes(QString(), inRow);
+                    boxes.insert(boxes.end(), parts.begin(), parts.end());
+                    labels.insert(labels.end(), inRow.begin(), inRow.end());
+                }
+                if (const auto& message = tile->messageLabel()) {
+                    labels.push_back(&*message);
+                    boxes.push_back({message->text, inkBox(*message)});
+                    // The detail wraps within its frame and is not cut here.
+                    boxes.push_back({QStringLiteral("detail"), tile->detailLabel()->frame});
+                    EXPECT_FALSE(tile->detailLines().join(u' ').contains(QChar(0x2026)))
+                        << look.toStdString();
+                }
+                if (tile->actionButton())
+                    boxes.push_back(childBox(QStringLiteral("button"), tile->actionButton(), tile));
+                const auto problems = layoutProblems(tile->contentRect(), boxes, labels);
+                EXPECT_TRUE(problems.empty()) << look.toStdString() << "\n" << describe(problems);
+            });
+    }
+}
