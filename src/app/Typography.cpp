@@ -51,6 +51,16 @@ QFont Typography::story(qreal size, QFont::Weight weight)
     return make(Style::story, size, weight);
 }
 
+QFont Typography::body(qreal size, QFont::Weight weight)
+{
+    return Fonts::font(FontDesign::plain, Typography::size(size), weight);
+}
+
+QFont Typography::digits(qreal size, QFont::Weight weight)
+{
+    return body(size, weight);
+}
+
 std::optional<int> Typography::offsetOverride()
 {
     return storedOverride();

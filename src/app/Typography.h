@@ -14,6 +14,11 @@ public:
     static QFont heading(qreal size, QFont::Weight weight = QFont::Normal);
     static QFont display(qreal size, QFont::Weight weight = QFont::Normal);
     static QFont story(qreal size, QFont::Weight weight = QFont::Normal);
+    // The plain interface face, whatever the preset.
+    static QFont body(qreal size, QFont::Weight weight = QFont::Normal);
+    // The plain face for figures. Qt 6.4 cannot ask a face for its tabular figures, so these
+    // are the plain face's own digits; tiles right-align the numbers that must line up.
+    static QFont digits(qreal size, QFont::Weight weight = QFont::Normal);
 
     // While set, replaces the stored widget text offset for every font and tile height (the
     // dashboard sets it while it builds an enlarged copy of a tile).
