@@ -106,7 +106,9 @@ ForecastWeatherTile::Layout ForecastWeatherTile::arrange(const QRectF& r, qreal 
         QRectF(r.left(), std::max(parts.detail.bottom() + 7, r.top() + 104), left, 28);
     parts.sky = QRectF(r.right() - sky, r.top(), sky, 118);
 
-    const qreal s = r.top() + 132;
+    // The chips start 132 points down, or lower when a larger text offset has pushed the range
+    // bar down so far that its labels (11 + 12 points below its top) would run under them.
+    const qreal s = std::max(r.top() + 132, parts.rangeBar.top() + 23);
     const qreal chip = (r.width() - 24) / 4;
     for (std::size_t i = 0; i < parts.chips.size(); ++i)
         parts.chips[i] = QRectF(r.left() + qreal(i) * (chip + 8), s, chip, 50);

@@ -33,6 +33,7 @@ public:
         std::array<QRectF, 4> chips;
         QRectF divider, caption, hint, bands;
     };
+    // The chips row keeps clear of the range bar's labels.
     static Layout arrange(const QRectF& content, qreal tempHeight, qreal conditionHeight,
                           qreal detailHeight);
 

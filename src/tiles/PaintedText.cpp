@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -74,15 +75,13 @@ QRectF PaintedText::inkRect() const
 {
     const QStringList lines = shownLines();
     const QFontMetricsF metrics(font);
-    QRectF ink;
+    QPainterPath glyphs;
     qreal top = firstLineTop(int(lines.size()));
     for (const QString& line : lines) {
-        const QRectF bounds = metrics.tightBoundingRect(line);
-        if (!bounds.isEmpty())
-            ink = ink.united(bounds.translated(lineX(line), top + metrics.ascent()));
+        glyphs.addText(QPointF(lineX(line), top + metrics.ascent()), font, line);
         top += metrics.lineSpacing();
     }
-    return ink;
+    return glyphs.boundingRect();
 }
 
 void PaintedText::paint(QPainter& painter) const
