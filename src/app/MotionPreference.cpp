@@ -48,9 +48,8 @@ bool MotionPreference::readDesktopSetting()
     if (gsettings.isEmpty())
         return false;
     QProcess process;
-    process.start(gsettings,
-                  {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                   QStringLiteral("enable-animations")});
+    process.start(gsettings, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+                              QStringLiteral("enable-animations")});
     if (!process.waitForFinished(2000)) {
         process.kill();
         process.waitForFinished(500);

@@ -22,17 +22,17 @@ ErrorTile::ErrorTile(WidgetKind kind, const QString& message, const std::optiona
                      const std::optional<QString>&, const std::optional<TintColor>& accent,
                      const std::optional<qreal>& height, std::function<void()> retry,
                      QWidget* parent)
-    : TileView(kind, title.value_or(kind.title()),
-               QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Offline"),
-               accentOf(kind, accent), height.value_or(TileMetrics::height(kind)), parent),
+    : TileView(kind, title.value_or(kind.title()), QStringLiteral("exclamationmark.triangle.fill"),
+               QStringLiteral("Offline"), accentOf(kind, accent),
+               height.value_or(TileMetrics::height(kind)), parent),
       m_retry(std::move(retry))
 {
     m_message = PaintedText(messageText(this->title(), message),
                             Typography::body(10.5, QFont::Normal), PaletteToken::textSecondary);
     m_message.maxLines = 2;
 
-    m_retryButton = new ChromeButton(QStringLiteral("Try again"),
-                                     QStringLiteral("arrow.clockwise"), this);
+    m_retryButton =
+        new ChromeButton(QStringLiteral("Try again"), QStringLiteral("arrow.clockwise"), this);
     // The button dies with the tile, so a click can never reach a tile that is gone.
     m_retryButton->onClick = [this] {
         if (m_retry)

@@ -75,10 +75,9 @@ ForecastWeatherTile::ForecastWeatherTile(const WeatherSnapshot& s, const QString
     m_divider = new HairlineView(this);
     m_bands = new WeatherForecastBandsView(s.days, this);
     m_stats = {
-        new WeatherStatChipView(QStringLiteral("thermometer.medium"),
-                                QColor::fromRgbF(0.93f, 0.45f, 0.33f),
-                                QString::number(s.feels) + QStringLiteral("°"),
-                                QStringLiteral("Feels like"), this),
+        new WeatherStatChipView(
+            QStringLiteral("thermometer.medium"), QColor::fromRgbF(0.93f, 0.45f, 0.33f),
+            QString::number(s.feels) + QStringLiteral("°"), QStringLiteral("Feels like"), this),
         new WeatherStatChipView(QStringLiteral("drop.fill"), Palette::token(PaletteToken::weather),
                                 QString::number(s.humidity) + QLatin1Char('%'),
                                 QStringLiteral("Humidity"), this),
@@ -92,8 +91,7 @@ ForecastWeatherTile::ForecastWeatherTile(const WeatherSnapshot& s, const QString
 }
 
 ForecastWeatherTile::Layout ForecastWeatherTile::arrange(const QRectF& r, qreal tempHeight,
-                                                         qreal conditionHeight,
-                                                         qreal detailHeight)
+                                                         qreal conditionHeight, qreal detailHeight)
 {
     Layout parts;
     const qreal sky = std::min(std::max(r.width() * 0.44, qreal(236)), qreal(300));
@@ -102,8 +100,7 @@ ForecastWeatherTile::Layout ForecastWeatherTile::arrange(const QRectF& r, qreal 
     parts.temp = QRectF(r.left(), r.top() - 6, left, tempHeight);
     parts.condition = QRectF(r.left(), parts.temp.bottom() - 2, left, conditionHeight);
     parts.detail = QRectF(r.left(), parts.condition.bottom() + 2, left, detailHeight);
-    parts.rangeBar =
-        QRectF(r.left(), std::max(parts.detail.bottom() + 7, r.top() + 104), left, 28);
+    parts.rangeBar = QRectF(r.left(), std::max(parts.detail.bottom() + 7, r.top() + 104), left, 28);
     parts.sky = QRectF(r.right() - sky, r.top(), sky, 118);
 
     // The chips start 132 points down, or lower when a larger text offset has pushed the range
@@ -124,8 +121,8 @@ void ForecastWeatherTile::layoutContent(QRect rect)
 {
     if (!m_stats[3])
         return; // still being built
-    const Layout parts = arrange(QRectF(rect), m_temp.lineHeight(), m_condition.lineHeight(),
-                                 m_detail.lineHeight());
+    const Layout parts =
+        arrange(QRectF(rect), m_temp.lineHeight(), m_condition.lineHeight(), m_detail.lineHeight());
     m_temp.frame = parts.temp;
     m_condition.frame = parts.condition;
     m_detail.frame = parts.detail;

@@ -42,8 +42,8 @@ QStringList PaintedText::shownLines() const
         line.setLineWidth(width);
         if (lines.size() == maxLines - 1) {
             // The last line that shows takes everything left, cut to fit.
-            lines.append(metrics.elidedText(flat.mid(line.textStart()).trimmed(), Qt::ElideRight,
-                                            width));
+            lines.append(
+                metrics.elidedText(flat.mid(line.textStart()).trimmed(), Qt::ElideRight, width));
             break;
         }
         lines.append(flat.mid(line.textStart(), line.textLength()).trimmed());

@@ -120,8 +120,7 @@ bool WeatherSkyView::isNight(const std::optional<QDateTime>& sunrise,
 bool WeatherSkyView::isCloudy(int code)
 {
     return code == 3 || code == 45 || code == 48 || inRange(code, 51, 67) ||
-           inRange(code, 71, 77) || inRange(code, 80, 82) || code == 85 || code == 86 ||
-           code >= 95;
+           inRange(code, 71, 77) || inRange(code, 80, 82) || code == 85 || code == 86 || code >= 95;
 }
 
 WeatherSkyView::Precipitation WeatherSkyView::precipitation(int code)
@@ -162,8 +161,7 @@ QPointF WeatherSkyView::sunCentre(const QRectF& p, qreal progress)
 }
 
 QString WeatherSkyView::edgeTimeText(bool night, const std::optional<QDateTime>& sunrise,
-                                     const std::optional<QDateTime>& sunset,
-                                     const QTimeZone& zone)
+                                     const std::optional<QDateTime>& sunset, const QTimeZone& zone)
 {
     const std::optional<QDateTime>& date = night ? sunrise : sunset;
     if (!date)
@@ -233,17 +231,17 @@ void WeatherSkyView::paintSky(QPainter& painter, const QRectF& p, bool night) co
 {
     const qreal w = p.width(), h = p.height();
     if (night)
-        painter.fillRect(p, gradient(p, true,
-                                     {rgb(0.05, 0.09, 0.22), rgb(0.13, 0.21, 0.44),
-                                      rgb(0.4, 0.37, 0.56)}));
+        painter.fillRect(
+            p, gradient(p, true,
+                        {rgb(0.05, 0.09, 0.22), rgb(0.13, 0.21, 0.44), rgb(0.4, 0.37, 0.56)}));
     else
-        painter.fillRect(p, gradient(p, true,
-                                     {rgb(0.28, 0.58, 0.98), rgb(0.59, 0.81, 1.0),
-                                      rgb(0.97, 0.9, 0.8)}));
+        painter.fillRect(
+            p,
+            gradient(p, true, {rgb(0.28, 0.58, 0.98), rgb(0.59, 0.81, 1.0), rgb(0.97, 0.9, 0.8)}));
 
     if (night) {
         static constexpr qreal stars[][3] = {
-            {0.12, 0.18, 1.4}, {0.2, 0.36, 1.0}, {0.32, 0.14, 1.2}, {0.44, 0.28, 0.9},
+            {0.12, 0.18, 1.4}, {0.2, 0.36, 1.0},  {0.32, 0.14, 1.2}, {0.44, 0.28, 0.9},
             {0.56, 0.1, 1.1},  {0.66, 0.22, 1.3}, {0.78, 0.12, 0.8}, {0.88, 0.3, 1.0},
             {0.94, 0.16, 1.2}, {0.38, 0.46, 0.8}, {0.72, 0.4, 0.7},
         };
@@ -265,9 +263,9 @@ void WeatherSkyView::paintSky(QPainter& painter, const QRectF& p, bool night) co
         return;
     }
 
-    fillWithGradient(painter,
-                     ovalPath(QRectF(p.left() + 0.25 * w, p.bottom() - 0.3 * h, 0.95 * w, 0.75 * h)),
-                     false, {rgb(1, 0.84, 0.53, 0.42), rgb(1, 0.84, 0.53, 0)});
+    fillWithGradient(
+        painter, ovalPath(QRectF(p.left() + 0.25 * w, p.bottom() - 0.3 * h, 0.95 * w, 0.75 * h)),
+        false, {rgb(1, 0.84, 0.53, 0.42), rgb(1, 0.84, 0.53, 0)});
     const qreal r = sunRadius(p);
     const QPointF c = sunCentre(p, sunProgress(m_sunrise, m_sunset, now()));
     fillWithGradient(painter, ovalPath(circle(c, 4 * r)), false,
@@ -302,8 +300,8 @@ void WeatherSkyView::paintPrecipitation(QPainter& painter, const QRectF& p, bool
             streaks.moveTo(start);
             streaks.lineTo(start + QPointF(-4, h * (0.16 + 0.04 * (i % 3))));
         }
-        painter.strokePath(streaks, QPen(white(night ? 0.3 : 0.55), 1.1, Qt::SolidLine,
-                                         Qt::FlatCap, Qt::MiterJoin));
+        painter.strokePath(streaks, QPen(white(night ? 0.3 : 0.55), 1.1, Qt::SolidLine, Qt::FlatCap,
+                                         Qt::MiterJoin));
         return;
     }
     case Precipitation::snow:

@@ -31,7 +31,6 @@ QRect snapped(const QRectF& rect)
 
 } // namespace
 
-
 WeatherDayView::WeatherDayView(const DayForecast& day, QWidget* parent)
     : QWidget(parent), m_code(int(day.code)), m_symbol(WeatherCode::symbol(m_code))
 {
@@ -88,7 +87,6 @@ void WeatherDayView::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         update();
 }
-
 
 QString WeatherTile::detailText(const WeatherSnapshot& s)
 {

@@ -79,9 +79,9 @@ TEST_F(ForecastTileTest, UltravioletBands)
 {
     EXPECT_EQ(ForecastWeatherTile::uvText(std::nullopt), QStringLiteral("—"));
     const std::pair<qint64, const char*> cases[] = {
-        {0, "0 · Low"},        {2, "2 · Low"},        {3, "3 · Moderate"},
-        {5, "5 · Moderate"},   {6, "6 · High"},       {7, "7 · High"},
-        {8, "8 · Very high"},  {10, "10 · Very high"}, {11, "11 · Extreme"},
+        {0, "0 · Low"},       {2, "2 · Low"},         {3, "3 · Moderate"},
+        {5, "5 · Moderate"},  {6, "6 · High"},        {7, "7 · High"},
+        {8, "8 · Very high"}, {10, "10 · Very high"}, {11, "11 · Extreme"},
     };
     for (const auto& [index, text] : cases)
         EXPECT_EQ(ForecastWeatherTile::uvText(index), QString::fromUtf8(text)) << index;
@@ -98,7 +98,8 @@ TEST_F(ForecastTileTest, BandsGet144PointsAtOffsetZero)
         EXPECT_EQ(content.height(), 358 + 8 * offset);
         const QRect bands = tile.forecastBands()->geometry();
         EXPECT_EQ(bands.top() + bands.height(), content.top() + content.height());
-        const auto rows = WeatherForecastBandsView::rows(bands.size(), tile.forecastBands()->days());
+        const auto rows =
+            WeatherForecastBandsView::rows(bands.size(), tile.forecastBands()->days());
         ASSERT_EQ(rows.size(), 7u);
         if (offset == 0) {
             EXPECT_EQ(bands.top(), content.top() + 214);
@@ -227,8 +228,8 @@ TEST_F(ForecastTileTest, ImagesForReviewAndNothingCutOrOverlapping)
             for (const int width : {608, 800}) {
                 dark = darkLook;
                 Typography::setOffsetOverride(offset);
-                SCOPED_TRACE("offset " + std::to_string(offset) + (darkLook ? " dark " : " light ") +
-                             std::to_string(width));
+                SCOPED_TRACE("offset " + std::to_string(offset) +
+                             (darkLook ? " dark " : " light ") + std::to_string(width));
                 auto tile = std::make_unique<ForecastWeatherTile>(sampleWeather(),
                                                                   QStringLiteral("Lisbon"));
                 RenderHelper::render(tile.get(), QSize(width, int(tile->fixedHeight())));

@@ -154,21 +154,23 @@ TEST_F(PlaceholderTilesTest, ErrorMessageNamesTheWidgetInLowerCase)
     EXPECT_EQ(tile.messageLabel().maxLines, 2);
 
     // A given title is used as it is, and the message keeps its own case and punctuation.
-    EXPECT_EQ(ErrorTile::messageText(QStringLiteral("Sol Radio"), QStringLiteral("Server returned 503")),
-              QStringLiteral("Couldn't update sol radio. Server returned 503 Vantobel will keep "
-                             "trying in the background."));
+    EXPECT_EQ(
+        ErrorTile::messageText(QStringLiteral("Sol Radio"), QStringLiteral("Server returned 503")),
+        QStringLiteral("Couldn't update sol radio. Server returned 503 Vantobel will keep "
+                       "trying in the background."));
     ErrorTile titled(WidgetKind::custom, QStringLiteral("Couldn't read the response."),
                      QStringLiteral("Sol Radio"));
     EXPECT_EQ(titled.title(), QStringLiteral("Sol Radio"));
-    EXPECT_TRUE(titled.messageLabel().text.startsWith(QStringLiteral("Couldn't update sol radio. ")));
+    EXPECT_TRUE(
+        titled.messageLabel().text.startsWith(QStringLiteral("Couldn't update sol radio. ")));
 }
 
 TEST_F(PlaceholderTilesTest, ErrorHeaderAlwaysShowsTheWarning)
 {
     // The header draws the same with or without a symbol of the caller's.
     ErrorTile plain(WidgetKind::stocks, QStringLiteral("No data available right now."));
-    ErrorTile told(WidgetKind::stocks, QStringLiteral("No data available right now."),
-                   std::nullopt, QStringLiteral("chart.line.uptrend.xyaxis"));
+    ErrorTile told(WidgetKind::stocks, QStringLiteral("No data available right now."), std::nullopt,
+                   QStringLiteral("chart.line.uptrend.xyaxis"));
     const QImage a = RenderHelper::render(&plain, QSize(400, 256)).copy(0, 0, 60, 44);
     const QImage b = RenderHelper::render(&told, QSize(400, 256)).copy(0, 0, 60, 44);
     EXPECT_EQ(a, b);
@@ -198,7 +200,8 @@ TEST_F(PlaceholderTilesTest, TryAgainSitsBelowTheMessageAndRunsRetryOncePerClick
     ChromeButton* button = tile.retryButton();
     EXPECT_EQ(button->title(), QStringLiteral("Try again"));
     EXPECT_EQ(button->symbol(), QStringLiteral("arrow.clockwise"));
-    EXPECT_EQ(tile.messageLabel().frame, QRectF(content.left(), content.top(), content.width(), 36));
+    EXPECT_EQ(tile.messageLabel().frame,
+              QRectF(content.left(), content.top(), content.width(), 36));
     EXPECT_EQ(button->geometry(), QRect(content.left(), content.top() + 44,
                                         int(std::ceil(button->titleWidth())) + 40, 28));
 
@@ -232,9 +235,10 @@ TEST_F(PlaceholderTilesTest, ImagesForReviewAndNothingCutOrOverlapping)
             dark = darkLook;
             Typography::setOffsetOverride(offset);
             SCOPED_TRACE("offset " + std::to_string(offset) + (darkLook ? " dark" : " light"));
-            const QString suffix = QStringLiteral("%1-%2")
-                                       .arg(darkLook ? QStringLiteral("dark") : QStringLiteral("light"))
-                                       .arg(offset);
+            const QString suffix =
+                QStringLiteral("%1-%2")
+                    .arg(darkLook ? QStringLiteral("dark") : QStringLiteral("light"))
+                    .arg(offset);
 
             auto skeleton = std::make_unique<SkeletonTile>(WidgetKind::pulse);
             RenderHelper::render(skeleton.get(), QSize(400, int(skeleton->fixedHeight())));
@@ -248,10 +252,10 @@ TEST_F(PlaceholderTilesTest, ImagesForReviewAndNothingCutOrOverlapping)
             auto error = std::make_unique<ErrorTile>(
                 WidgetKind::pulse, QStringLiteral("No data available right now."));
             RenderHelper::render(error.get(), QSize(400, int(error->fixedHeight())));
-            expectInsideAndDisjoint({{QStringLiteral("message"), error->messageLabel().inkRect()},
-                                     {QStringLiteral("button"),
-                                      QRectF(error->retryButton()->geometry())}},
-                                    QRectF(error->contentRect()));
+            expectInsideAndDisjoint(
+                {{QStringLiteral("message"), error->messageLabel().inkRect()},
+                 {QStringLiteral("button"), QRectF(error->retryButton()->geometry())}},
+                QRectF(error->contentRect()));
             // The message fits its two lines.
             EXPECT_LE(error->messageLabel().inkRect().bottom(),
                       error->messageLabel().frame.bottom() + 1);

@@ -53,9 +53,8 @@ void click(QWidget* widget, QPointF pos)
 {
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         const bool press = type == QEvent::MouseButtonPress;
-        QMouseEvent event(type, pos, widget->mapTo(widget->window(), pos),
-                          widget->mapToGlobal(pos), Qt::LeftButton,
-                          press ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QMouseEvent event(type, pos, widget->mapTo(widget->window(), pos), widget->mapToGlobal(pos),
+                          Qt::LeftButton, press ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(widget, &event);
     }
 }
@@ -86,9 +85,8 @@ void expectInsideAndDisjoint(const Parts& parts, const QRectF& bounds)
     for (const auto& [name, rect] : parts) {
         if (rect.isEmpty())
             continue;
-        EXPECT_TRUE(limit.contains(rect))
-            << name.toStdString() << " is cut off: " << describe(rect) << " not in "
-            << describe(bounds);
+        EXPECT_TRUE(limit.contains(rect)) << name.toStdString() << " is cut off: " << describe(rect)
+                                          << " not in " << describe(bounds);
         shown.emplace_back(name, rect);
     }
     for (std::size_t i = 0; i < shown.size(); ++i)

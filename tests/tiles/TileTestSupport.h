@@ -23,7 +23,10 @@ class QWidget;
 // offset put back afterwards.
 class TileTest : public ::testing::Test {
 protected:
-    void SetUp() override { Palette::setDarkProvider([this] { return dark; }); }
+    void SetUp() override
+    {
+        Palette::setDarkProvider([this] { return dark; });
+    }
     void TearDown() override
     {
         Palette::setDarkProvider({});

@@ -85,19 +85,31 @@ TEST_F(WeatherSkyViewTest, CloudsAndPrecipitationByCode)
         bool cloudy;
         Precipitation precipitation;
     } cases[] = {
-        {0, false, Precipitation::none},  {1, false, Precipitation::none},
-        {2, false, Precipitation::none},  {3, true, Precipitation::none},
-        {45, true, Precipitation::fog},   {48, true, Precipitation::fog},
-        {51, true, Precipitation::rain},  {67, true, Precipitation::rain},
-        {71, true, Precipitation::snow},  {77, true, Precipitation::snow},
-        {80, true, Precipitation::rain},  {82, true, Precipitation::rain},
-        {85, true, Precipitation::snow},  {86, true, Precipitation::snow},
-        {95, true, Precipitation::rain},  {99, true, Precipitation::rain},
+        {0, false, Precipitation::none},
+        {1, false, Precipitation::none},
+        {2, false, Precipitation::none},
+        {3, true, Precipitation::none},
+        {45, true, Precipitation::fog},
+        {48, true, Precipitation::fog},
+        {51, true, Precipitation::rain},
+        {67, true, Precipitation::rain},
+        {71, true, Precipitation::snow},
+        {77, true, Precipitation::snow},
+        {80, true, Precipitation::rain},
+        {82, true, Precipitation::rain},
+        {85, true, Precipitation::snow},
+        {86, true, Precipitation::snow},
+        {95, true, Precipitation::rain},
+        {99, true, Precipitation::rain},
         // Codes the weather table does not list.
-        {68, false, Precipitation::none}, {70, false, Precipitation::none},
-        {78, false, Precipitation::none}, {79, false, Precipitation::none},
-        {83, false, Precipitation::none}, {84, false, Precipitation::none},
-        {87, false, Precipitation::none}, {94, false, Precipitation::none},
+        {68, false, Precipitation::none},
+        {70, false, Precipitation::none},
+        {78, false, Precipitation::none},
+        {79, false, Precipitation::none},
+        {83, false, Precipitation::none},
+        {84, false, Precipitation::none},
+        {87, false, Precipitation::none},
+        {94, false, Precipitation::none},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WeatherSkyView::isCloudy(c.code), c.cloudy) << c.code;
@@ -145,8 +157,8 @@ TEST_F(WeatherSkyViewTest, EdgeTimeInThePlacesZone)
     EXPECT_EQ(WeatherSkyView(s).edgeTime(), QStringLiteral("—"));
     EXPECT_FALSE(WeatherSkyView(s).showsNight());
 
-    for (const auto& identifier : {std::optional<QString>(QStringLiteral("Mars/Olympus_Mons")),
-                                   std::optional<QString>()}) {
+    for (const auto& identifier :
+         {std::optional<QString>(QStringLiteral("Mars/Olympus_Mons")), std::optional<QString>()}) {
         s.timeZoneIdentifier = identifier;
         EXPECT_EQ(WeatherSkyView(s).zone(), QTimeZone::systemTimeZone());
     }

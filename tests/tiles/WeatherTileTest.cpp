@@ -1,7 +1,7 @@
+#include "tiles/WeatherTile.h"
 #include "app/HairlineView.h"
 #include "app/TileMetrics.h"
 #include "app/core/WeatherCode.h"
-#include "tiles/WeatherTile.h"
 
 #include "RenderHelper.h"
 #include "TileTestSupport.h"
@@ -98,8 +98,8 @@ TEST_F(WeatherTileTest, StatisticsRowNeverStartsAbove118)
         const auto parts = WeatherTile::arrange(r, m);
         EXPECT_EQ(parts.detail.bottom(), 44 + 84 + c.detailHeight);
         for (std::size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(parts.statValues[i], QRectF(18 + i * r.width() / 3, c.expectedTop,
-                                                  r.width() / 3 - 10, 16));
+            EXPECT_EQ(parts.statValues[i],
+                      QRectF(18 + i * r.width() / 3, c.expectedTop, r.width() / 3 - 10, 16));
             EXPECT_EQ(parts.statCaptions[i].top(), c.expectedTop + 17);
         }
     }
@@ -187,10 +187,10 @@ TEST_F(WeatherTileTest, ImagesForReviewAndNothingCutOrOverlapping)
             for (const int width : {608, 400}) {
                 dark = darkLook;
                 Typography::setOffsetOverride(offset);
-                SCOPED_TRACE("offset " + std::to_string(offset) + (darkLook ? " dark " : " light ") +
-                             std::to_string(width));
-                auto tile = std::make_unique<WeatherTile>(sampleWeather(),
-                                                          QStringLiteral("Lisbon"));
+                SCOPED_TRACE("offset " + std::to_string(offset) +
+                             (darkLook ? " dark " : " light ") + std::to_string(width));
+                auto tile =
+                    std::make_unique<WeatherTile>(sampleWeather(), QStringLiteral("Lisbon"));
                 RenderHelper::render(tile.get(), QSize(width, int(tile->fixedHeight())));
                 expectInsideAndDisjoint(tile->drawnParts(), QRectF(tile->contentRect()));
                 if (width == 608)
