@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Whether the user has asked the desktop to keep animations down. Read from GNOME's
+// "enable-animations" setting the first time it is asked and kept for the life of the process;
+// a desktop without that setting animates.
+class MotionPreference {
+public:
+    MotionPreference() = delete;
+
+    // True when views should not animate.
+    static bool reduceMotion();
+
+    // Replaces where the answer comes from (tests); an empty provider restores the desktop
+    // setting, read again on the next call.
+    using Provider = std::function<bool()>;
+    static void setProvider(Provider provider);
+
+    // What gsettings printed for the boolean key, as reduce-motion: only an explicit "false"
+    // (animations off) reduces motion; anything unreadable does not.
+    static bool parseGSettingsValue(const QString& output);
+
+private:
+    static bool readDesktopSetting();
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/TileView.h"
+#include "tiles/PaintedText.h"
+
+#include <functional>
+#include <optional>
+
+class ChromeButton;
+
+// Stands in for any widget's tile after its loads failed without a payload: the header with a
+// warning symbol and "Offline", the failure in two lines and a "Try again" button.
+class ErrorTile final : public TileView {
+    Q_OBJECT
+public:
+    // Values left out take the kind's title, accent and tile height; the header always shows
+    // the warning symbol, whatever `symbol` holds. `retry` runs once per click of "Try again";
+    // while it is empty the button does nothing.
+    ErrorTile(WidgetKind kind, const QString& message,
+              const std::optional<QString>& title = std::nullopt,
+              const std::optional<QString>& symbol = std::nullopt,
+              const std::optional<TintColor>& accent = std::nullopt,
+              const std::optional<qreal>& height = std::nullopt, std::function<void()> retry = {},
+              QWidget* parent = nullptr);
+
+    // "Couldn't update <title in lower case>. <message> Vantobel will keep trying in the
+    // background."
+    static QString messageText(const QString& title, const QString& message);
+
+    struct Layout {
+        QRectF message;
+        QRectF button;
+    };
+    // The message fills a 36-point band; the button sits 8 points below it.
+    static Layout arrange(const QRectF& content, qreal buttonTitleWidth);
+
+    const PaintedText& messageLabel() const { return m_message; }
+    ChromeButton* retryButton() const { return m_retryButton; }
+
+protected:
+    void layoutContent(QRect rect) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    PaintedText m_message;
+    ChromeButton* m_retryButton = nullptr;
+    std::function<void()> m_retry;
+};
