@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 qreal lineHeight(const QFont& font)
@@ -31,6 +32,27 @@ QString TileLabel::shownText() const
     if (naturalWidth() <= std::ceil(frame.width()))
         return text;
     return QFontMetricsF(font).elidedText(text, Qt::ElideRight, frame.width());
+}
+
+QRectF TileLabel::textRect() const
+{
+    if (!visible || text.isEmpty())
+        return {};
+    const qreal width = std::min(textWidth(font, shownText()), frame.width());
+    const qreal height = std::min(naturalHeight(), frame.height());
+    const qreal x = (alignment & Qt::AlignRight) ? frame.right() - width : frame.left();
+    return {x, frame.top() + (frame.height() - height) / 2, width, height};
+}
+
+QRectF TileLabel::inkRect() const
+{
+    const QRectF box = textRect();
+    if (box.isEmpty())
+        return {};
+    const QFontMetricsF metrics(font);
+    const QRectF ink = metrics.tightBoundingRect(shownText());
+    const qreal baseline = frame.center().y() - metrics.height() / 2 + metrics.ascent();
+    return ink.translated(box.left(), baseline);
 }
 
 void TileLabel::paint(QPainter& painter) const

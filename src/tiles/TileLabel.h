@@ -30,6 +30,9 @@ struct TileLabel {
     qreal naturalWidth() const;
     // The text as it fits the frame's width.
     QString shownText() const;
+    // The part of the frame the shown text covers, and the bounds of its glyphs.
+    QRectF textRect() const;
+    QRectF inkRect() const;
     // Draws nothing while hidden, empty or without width.
     void paint(QPainter& painter) const;
 };

@@ -1,0 +1,226 @@
+#include "CustomTile.h"
+
+#include "app/Charts.h"
+#include "app/Palette.h"
+#include "app/Symbols.h"
+#include "app/Typography.h"
+#include "tiles/TileClock.h"
+
+#include <QPainter>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace {
+
+TileLabel makeText(const QString& text, const QFont& font, PaletteToken color)
+{
+    TileLabel label;
+    label.text = text;
+    label.font = font;
+    label.color = color;
+    return label;
+}
+
+QString updatedText(const QDateTime& updated)
+{
+    return QStringLiteral("Updated ") + DateTexts::shortTime(updated);
+}
+
+qreal heightOf(const std::optional<TileLabel>& label)
+{
+    return label ? label->naturalHeight() : 0;
+}
+
+} // namespace
+
+CustomRowView::CustomRowView(const CustomSnapshot::Item& item, QWidget* parent)
+    : LinkRowView(item.link, false, parent), m_item(item)
+{
+    m_title =
+        makeText(item.title, Typography::body(11.5, QFont::Medium), PaletteToken::textPrimary);
+    if (item.subtitle)
+        m_subtitle = makeText(*item.subtitle, Typography::body(9, QFont::Normal),
+                              PaletteToken::textTertiary);
+    if (item.link) {
+        setAccessibleName(item.subtitle ? item.title + QStringLiteral(". ") + *item.subtitle
+                                        : item.title);
+    }
+}
+
+qreal CustomRowView::rowHeight() const
+{
+    qreal subtitle = 0;
+    if (m_subtitle && m_subtitle->naturalHeight() > 0)
+        subtitle = m_subtitle->naturalHeight() + 1;
+    return std::max(m_title.naturalHeight() + 3 + subtitle + 2, qreal(36));
+}
+
+void CustomRowView::resizeEvent(QResizeEvent* event)
+{
+    LinkRowView::resizeEvent(event);
+    const qreal arrowColumn = hasArrow() ? 16 : 0;
+    const qreal w = std::max(width() - arrowColumn, qreal(0));
+    m_title.frame = QRectF(0, 3, w, m_title.naturalHeight());
+    if (m_subtitle)
+        m_subtitle->frame = QRectF(0, m_title.frame.bottom() + 1, w, m_subtitle->naturalHeight());
+    m_arrow = QRectF(width() - 9, 12, 9, 9);
+}
+
+void CustomRowView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintBackground(painter);
+    m_title.paint(painter);
+    if (m_subtitle)
+        m_subtitle->paint(painter);
+    if (hasArrow()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        Symbols::paint(painter, m_arrow, QStringLiteral("arrow.up.right"), 8, QFont::DemiBold,
+                       withAlpha(Palette::textTertiary(), 0.7));
+    }
+}
+
+CustomTile::CustomTile(const CustomSnapshot& snapshot, const QString& title, QWidget* parent)
+    : TileView(WidgetKind::custom, title, QStringLiteral("curlybraces"),
+               updatedText(snapshot.updated), PaletteToken::weather, tileHeight(snapshot.renderer),
+               parent),
+      m_snapshot(snapshot)
+{
+    switch (m_snapshot.renderer) {
+    case CustomRenderer::stat:
+        buildStat();
+        break;
+    case CustomRenderer::list:
+        buildList();
+        break;
+    case CustomRenderer::sparkline:
+        buildSparkline();
+        break;
+    }
+}
+
+qreal CustomTile::tileHeight(CustomRenderer renderer)
+{
+    qreal base = 180;
+    switch (renderer) {
+    case CustomRenderer::stat:
+        base = 180;
+        break;
+    case CustomRenderer::list:
+        base = 256;
+        break;
+    case CustomRenderer::sparkline:
+        base = 216;
+        break;
+    }
+    return base + 8 * Typography::offset();
+}
+
+qreal CustomTile::statValueSize(const QString& value)
+{
+    int characters = 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, value);
+    while (finder.toNextBoundary() != -1)
+        ++characters;
+    if (characters <= 8)
+        return 44;
+    if (characters <= 14)
+        return 32;
+    return 24;
+}
+
+void CustomTile::buildStat()
+{
+    // Without a value there is nothing to caption: the body stays empty.
+    if (!m_snapshot.value)
+        return;
+    m_value = makeText(*m_snapshot.value,
+                       Typography::display(statValueSize(*m_snapshot.value), QFont::DemiBold),
+                       PaletteToken::textPrimary);
+    if (m_snapshot.label)
+        m_label = makeText(*m_snapshot.label, Typography::body(11, QFont::Medium),
+                           PaletteToken::textSecondary);
+    if (m_snapshot.detail)
+        m_detail = makeText(*m_snapshot.detail, Typography::body(9.5, QFont::Normal),
+                            PaletteToken::textTertiary);
+}
+
+void CustomTile::buildList()
+{
+    const std::size_t count = std::min(m_snapshot.items.size(), maxRows);
+    for (std::size_t i = 0; i < count; ++i)
+        m_rows.push_back(new CustomRowView(m_snapshot.items[i], this));
+}
+
+void CustomTile::buildSparkline()
+{
+    if (m_snapshot.value)
+        m_value = makeText(*m_snapshot.value, Typography::display(34, QFont::DemiBold),
+                           PaletteToken::textPrimary);
+    if (m_snapshot.label)
+        m_label = makeText(*m_snapshot.label, Typography::body(11, QFont::Medium),
+                           PaletteToken::textSecondary);
+    m_sparkline = new SparklineView(m_snapshot.spark, PaletteToken::weather, this);
+    if (m_snapshot.detail)
+        m_detail = makeText(*m_snapshot.detail, Typography::body(9.5, QFont::Normal),
+                            PaletteToken::textTertiary);
+}
+
+void CustomTile::layoutContent(QRect rect)
+{
+    const QRectF r = rect;
+    if (!m_rows.empty()) {
+        qreal y = r.top();
+        for (CustomRowView* row : m_rows) {
+            const qreal h = row->rowHeight();
+            row->setGeometry(pixelRect(QRectF(r.left(), y, r.width(), h)));
+            y += h;
+        }
+        return;
+    }
+    const qreal L = heightOf(m_label);
+    const qreal D = heightOf(m_detail);
+    switch (m_snapshot.renderer) {
+    case CustomRenderer::list:
+        break;
+    case CustomRenderer::stat: {
+        const qreal V = m_value ? m_value->naturalHeight() : 54;
+        if (m_value)
+            m_value->frame = QRectF(r.left(), r.top(), r.width(), V);
+        if (m_label)
+            m_label->frame = QRectF(r.left(), r.top() + V + 2, r.width(), L);
+        if (m_detail) {
+            const qreal y = m_label ? m_label->frame.bottom() + 4 : r.top() + V + 4;
+            m_detail->frame = QRectF(r.left(), y, r.width(), D);
+        }
+        break;
+    }
+    case CustomRenderer::sparkline: {
+        // Without a value its place stays reserved, so the chart does not jump.
+        const qreal V = m_value ? m_value->naturalHeight() : 42;
+        if (m_value)
+            m_value->frame = QRectF(r.left(), r.top(), r.width(), V);
+        if (m_label)
+            m_label->frame = QRectF(r.left(), r.top() + V + 2, r.width(), L);
+        const qreal y = r.top() + V + L + 6;
+        const qreal h = std::max(r.bottom() - D - 8 - y, qreal(40));
+        if (m_sparkline)
+            m_sparkline->setGeometry(pixelRect(QRectF(r.left(), y, r.width(), h)));
+        if (m_detail)
+            m_detail->frame = QRectF(r.left(), r.bottom() - D, r.width(), D);
+        break;
+    }
+    }
+    update();
+}
+
+void CustomTile::paintEvent(QPaintEvent* event)
+{
+    TileView::paintEvent(event);
+    QPainter painter(this);
+    for (const auto* label : {&m_value, &m_label, &m_detail}) {
+        if (*label)
+            (*label)->paint(painter);
+    }
+}

@@ -1,0 +1,122 @@
+#include "NewsTile.h"
+
+#include "app/Fonts.h"
+#include "app/Palette.h"
+#include "app/Symbols.h"
+#include "app/TileMetrics.h"
+#include "app/Typography.h"
+#include "tiles/TileClock.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+NewsRowView::NewsRowView(const NewsItem& item, bool hero, QWidget* parent)
+    : LinkRowView(item.link, true, parent), m_item(item), m_hero(hero)
+{
+    if (hero) {
+        m_titleHeight = 2 * lineHeight(15, QFont::DemiBold);
+        m_metaHeight = lineHeight(9.5, QFont::Normal);
+        m_rowHeight = m_titleHeight + 5 + m_metaHeight + 2;
+        m_title.font = Typography::story(15, QFont::DemiBold);
+        m_meta.font = Typography::body(9.5, QFont::Normal);
+    } else {
+        m_titleHeight = lineHeight(11.5, QFont::Medium);
+        m_metaHeight = lineHeight(9, QFont::Normal);
+        m_rowHeight = m_titleHeight + 4 + m_metaHeight + 2;
+        m_title.font = Typography::body(11.5, QFont::Medium);
+        m_meta.font = Typography::body(9, QFont::Normal);
+    }
+    m_title.text = item.title;
+    m_title.color = PaletteToken::textPrimary;
+    // The age is fixed when the row is built; the next rebuild brings a fresh one.
+    m_meta.text = item.source + QStringLiteral("  ·  ") +
+                  item.relativeTime(TileClock::now(), TileClock::zone());
+    m_meta.color = PaletteToken::textTertiary;
+
+    setAccessibleName(item.title + QStringLiteral(". ") + item.source);
+}
+
+qreal NewsRowView::lineHeight(qreal size, QFont::Weight weight)
+{
+    const QFontMetricsF metrics(Fonts::font(FontDesign::plain, Typography::size(size), weight));
+    return std::ceil(metrics.ascent() + metrics.descent() + std::max(metrics.leading(), 0.0));
+}
+
+NewsRowView::Frames NewsRowView::frames(const QSizeF& size, bool hero, qreal titleHeight,
+                                        qreal metaHeight)
+{
+    const qreal w = std::max(size.width() - 14, qreal(0));
+    Frames result;
+    if (hero) {
+        result.title = QRectF(0, 2, w, titleHeight);
+        result.meta = QRectF(0, result.title.bottom() + 3, w, metaHeight);
+        result.arrow = QRectF(size.width() - 10, 25, 9, 9);
+    } else {
+        result.title = QRectF(0, 3, w, titleHeight);
+        result.meta = QRectF(0, result.title.bottom() + 1, w, metaHeight);
+        result.arrow = QRectF(size.width() - 10, 12, 9, 9);
+    }
+    return result;
+}
+
+QStringList NewsRowView::titleLines() const
+{
+    if (m_hero)
+        return wrappedLines(m_title.text, m_title.font, m_title.frame.width(), 2);
+    const QString shown = m_title.shownText();
+    return shown.isEmpty() ? QStringList() : QStringList{shown};
+}
+
+void NewsRowView::resizeEvent(QResizeEvent* event)
+{
+    LinkRowView::resizeEvent(event);
+    const Frames parts = frames(size(), m_hero, m_titleHeight, m_metaHeight);
+    m_title.frame = parts.title;
+    m_meta.frame = parts.meta;
+    m_arrow = parts.arrow;
+}
+
+void NewsRowView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintBackground(painter);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (m_hero)
+        paintLines(painter, titleLines(), m_title.font, m_title.color.resolve(), m_title.frame,
+                   m_titleHeight / 2);
+    else
+        m_title.paint(painter);
+    m_meta.paint(painter);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Symbols::paint(painter, m_arrow, QStringLiteral("arrow.up.right"), 8, QFont::DemiBold,
+                   withAlpha(Palette::textTertiary(), 0.7));
+}
+
+NewsTile::NewsTile(const std::vector<NewsItem>& items, Style, const std::optional<QString>& title,
+                   QWidget* parent)
+    : TileView(WidgetKind::news, title.value_or(QStringLiteral("Headlines")),
+               QStringLiteral("newspaper.fill"), storiesText(items.size()), PaletteToken::news,
+               TileMetrics::height(WidgetKind::news), parent)
+{
+    const std::size_t count = std::min(items.size(), maxRows);
+    for (std::size_t i = 0; i < count; ++i)
+        m_rows.push_back(new NewsRowView(items[i], i == 0, this));
+}
+
+QString NewsTile::storiesText(std::size_t count)
+{
+    return QString::number(count) + QStringLiteral(" stories");
+}
+
+void NewsTile::layoutContent(QRect rect)
+{
+    // Heights come from font metrics fixed at construction, so this is one pass.
+    qreal y = rect.top();
+    for (NewsRowView* row : m_rows) {
+        row->setGeometry(pixelRect(QRectF(rect.left(), y, rect.width(), row->rowHeight())));
+        y += row->rowHeight();
+    }
+}

@@ -1,0 +1,322 @@
+#include "StocksTile.h"
+
+#include "app/Charts.h"
+#include "app/HairlineView.h"
+#include "app/Palette.h"
+#include "app/TileMetrics.h"
+#include "app/Typography.h"
+#include "tiles/NumberText.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+TileLabel makeText(const QString& text, const QFont& font, TintColor color, Qt::Alignment alignment)
+{
+    TileLabel label;
+    label.text = text;
+    label.font = font;
+    label.color = color;
+    label.alignment = alignment;
+    return label;
+}
+
+bool isAppearanceChange(const QEvent* event)
+{
+    return event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange;
+}
+
+} // namespace
+
+QString StockFormat::price(double value)
+{
+    const QString digits = NumberText::grouped(std::abs(value), 2);
+    return (value < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
+}
+
+// Range picker
+
+StockRangePicker::StockRangePicker(StockRange selected, QWidget* parent)
+    : SegmentedPicker(
+          [] {
+              QStringList titles;
+              for (StockRange range : ranges())
+                  titles << label(range);
+              return titles;
+          }(),
+          int(std::find(ranges().begin(), ranges().end(), selected) - ranges().begin()),
+          PaletteToken::markets, QStringLiteral("Chart timeframe"), parent)
+{
+}
+
+StockRange StockRangePicker::selected() const
+{
+    return ranges()[std::size_t(selectedIndex())];
+}
+
+const std::array<StockRange, 5>& StockRangePicker::ranges()
+{
+    static const std::array<StockRange, 5> all = {
+        StockRange::hour, StockRange::day, StockRange::week, StockRange::month, StockRange::year};
+    return all;
+}
+
+QString StockRangePicker::label(StockRange range)
+{
+    switch (range) {
+    case StockRange::hour:
+        return QStringLiteral("1H");
+    case StockRange::day:
+        return QStringLiteral("1D");
+    case StockRange::week:
+        return QStringLiteral("1W");
+    case StockRange::month:
+        return QStringLiteral("1M");
+    case StockRange::year:
+        return QStringLiteral("1Y");
+    }
+    return {};
+}
+
+void StockRangePicker::picked(int index)
+{
+    if (onSelect)
+        onSelect(ranges()[std::size_t(index)]);
+}
+
+// Chart
+
+StockChartView::StockChartView(std::vector<double> values, std::vector<StockCandle> candles,
+                               StockChartStyle style, TintColor tint, QWidget* parent)
+    : QWidget(parent), m_values(std::move(values)), m_candles(std::move(candles)), m_style(style),
+      m_tint(tint)
+{
+}
+
+std::optional<std::vector<StockChartView::Candle>>
+StockChartView::candleShapes(const std::vector<StockCandle>& candles, StockChartStyle style,
+                             const QSizeF& size)
+{
+    if (style != StockChartStyle::candlestick || candles.size() < 2)
+        return std::nullopt;
+    double high = candles.front().high, low = candles.front().low;
+    for (const StockCandle& candle : candles) {
+        high = std::max(high, candle.high);
+        low = std::min(low, candle.low);
+    }
+    if (!(low < high))
+        return std::nullopt;
+    const qreal w = size.width(), h = size.height();
+    const double pad = (high - low) * 0.08;
+    const double top = high + pad;
+    const double span = std::max(top - (low - pad), 0.0001);
+    auto y = [&](double price) { return (top - price) / span * h; };
+    const qreal step = w / qreal(candles.size());
+    const qreal bodyWidth = std::min(std::max(step * 0.6, 1.5), 9.0);
+    std::vector<Candle> shapes;
+    shapes.reserve(candles.size());
+    for (std::size_t i = 0; i < candles.size(); ++i) {
+        const StockCandle& candle = candles[i];
+        const qreal x = (qreal(i) + 0.5) * step;
+        const qreal open = y(candle.open), close = y(candle.close);
+        Candle shape;
+        shape.up = candle.close >= candle.open;
+        shape.wick = QLineF(x, y(candle.high), x, y(candle.low));
+        shape.body = QRectF(x - bodyWidth / 2, std::min(open, close), bodyWidth,
+                            std::max(std::abs(open - close), qreal(1)));
+        shapes.push_back(shape);
+    }
+    return shapes;
+}
+
+void StockChartView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (const auto shapes = candleShapes(m_candles, m_style, size())) {
+        const QColor up = Palette::up(), down = Palette::down();
+        for (const Candle& candle : *shapes) {
+            const QColor color = candle.up ? up : down;
+            painter.setPen(QPen(withAlpha(color, 0.7), 1));
+            painter.drawLine(candle.wick);
+            painter.fillRect(candle.body, color);
+        }
+        return;
+    }
+    const std::vector<QPointF> line = SparklineView::points(m_values, size());
+    if (line.empty())
+        return;
+    const QColor color = m_tint.resolve();
+    QPainterPath area(QPointF(0, height()));
+    for (const QPointF& point : line)
+        area.lineTo(point);
+    area.lineTo(width(), height());
+    area.closeSubpath();
+    painter.fillPath(area, withAlpha(color, 0.16));
+    QPainterPath stroke(line.front());
+    for (std::size_t i = 1; i < line.size(); ++i)
+        stroke.lineTo(line[i]);
+    painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    painter.drawPath(stroke);
+    if (drawsEndPoint(m_style)) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(color, 0.2));
+        painter.drawEllipse(line.back(), 5, 5);
+        painter.setBrush(color);
+        painter.drawEllipse(line.back(), 2.5, 2.5);
+    }
+}
+
+void StockChartView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (isAppearanceChange(event))
+        update();
+}
+
+// Row
+
+StockRowView::StockRowView(const StockQuote& quote, const StockChartConfig& chart, QWidget* parent)
+    : QWidget(parent), m_chart(chart)
+{
+    const PaletteToken trend = quote.up ? PaletteToken::up : PaletteToken::down;
+    m_symbol = makeText(quote.symbol, Typography::body(12.5, QFont::DemiBold),
+                        PaletteToken::textPrimary, Qt::AlignLeft);
+    m_name = makeText(quote.name, Typography::body(9, QFont::Normal), PaletteToken::textTertiary,
+                      Qt::AlignLeft);
+    m_sparkline = new StockChartView(
+        quote.spark, quote.candles.value_or(std::vector<StockCandle>{}), chart.style, trend, this);
+    m_price = makeText(quote.price, Typography::digits(13.5, QFont::DemiBold),
+                       PaletteToken::textPrimary, Qt::AlignRight);
+    m_change = makeText(quote.change + QStringLiteral("  ") + quote.percent,
+                        Typography::digits(10, QFont::Medium), trend, Qt::AlignRight);
+    m_high = makeText(QString(), Typography::digits(8.5, QFont::Medium), PaletteToken::textTertiary,
+                      Qt::AlignRight);
+    if (quote.candles && !quote.candles->empty()) {
+        double high = quote.candles->front().high;
+        for (const StockCandle& candle : *quote.candles)
+            high = std::max(high, candle.high);
+        m_high.text = StockRangePicker::label(chart.range) + QStringLiteral(" HI ") +
+                      StockFormat::price(high);
+    } else {
+        m_high.visible = false;
+    }
+}
+
+StockRowView::Frames StockRowView::frames(const QSizeF& size, qreal hS, qreal hN, qreal hP,
+                                          qreal hC, qreal hH)
+{
+    const qreal W = size.width(), H = size.height();
+    qreal right = hP + 1 + hC;
+    if (hH > 0)
+        right += 1 + hH;
+    const qreal block = std::max(hS + 1 + hN, right);
+    // A block taller than the row (large text in the low sparkline rows) starts at the top,
+    // so that only the empty space under its last line can reach past the row.
+    const qreal top = std::max(std::floor((H - block) / 2), qreal(0));
+    const bool wide = W > 560;
+    const qreal LW = wide ? 130 : 90;
+    const qreal RW = wide ? 140 : 108;
+    Frames result;
+    result.symbol = QRectF(0, top, LW, hS);
+    result.name = QRectF(0, result.symbol.bottom() + 1, LW, hN);
+    result.chart = QRectF(LW + 8, 3, std::max(W - (LW + 8) - RW - 12, qreal(40)), H - 6);
+    result.price = QRectF(W - RW, top, RW, hP);
+    result.change = QRectF(W - RW, result.price.bottom() + 1, RW, hC);
+    result.high = QRectF(W - RW, result.change.bottom() + 1, RW, hH);
+    return result;
+}
+
+void StockRowView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const Frames parts =
+        frames(size(), m_symbol.naturalHeight(), m_name.naturalHeight(), m_price.naturalHeight(),
+               m_change.naturalHeight(), m_high.visible ? m_high.naturalHeight() : 0);
+    m_symbol.frame = parts.symbol;
+    m_name.frame = parts.name;
+    m_price.frame = parts.price;
+    m_change.frame = parts.change;
+    m_high.frame = parts.high;
+    m_sparkline->setGeometry(pixelRect(parts.chart));
+}
+
+void StockRowView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    for (const TileLabel* label : {&m_symbol, &m_name, &m_price, &m_change, &m_high})
+        label->paint(painter);
+}
+
+// Tile
+
+StocksTile::StocksTile(const std::vector<StockQuote>& quotes, int requested,
+                       const StockChartConfig& chart, std::function<void(StockRange)> onRangeChange,
+                       QWidget* parent)
+    : TileView(WidgetKind::stocks, QStringLiteral("Markets"),
+               QStringLiteral("chart.line.uptrend.xyaxis"),
+               trailingFor(int(quotes.size()), requested, chart.range), PaletteToken::markets,
+               TileMetrics::stocksHeight(int(quotes.size()), chart.style), parent),
+      onRangeChange(std::move(onRangeChange)), m_chart(chart), m_quoteCount(int(quotes.size())),
+      m_requested(requested)
+{
+    for (const StockQuote& quote : quotes)
+        m_rows.push_back(new StockRowView(quote, chart, this));
+    for (std::size_t i = 1; i < quotes.size(); ++i)
+        m_separators.push_back(new HairlineView(this));
+    m_rangePicker = new StockRangePicker(chart.range, this);
+    // The picker is a child of the tile, so it never calls back into a discarded tile.
+    m_rangePicker->onSelect = [this](StockRange range) { rangeChanged(range); };
+}
+
+QString StocksTile::trailingFor(int quoteCount, int requested, StockRange range)
+{
+    const QString label = StockRangePicker::label(range);
+    if (quoteCount < requested)
+        return QString::number(quoteCount) + QStringLiteral(" of ") + QString::number(requested) +
+               QStringLiteral(" · ") + label;
+    return label + QStringLiteral(" · delayed");
+}
+
+qreal StocksTile::rowHeight(StockChartStyle style)
+{
+    switch (style) {
+    case StockChartStyle::candlestick:
+        return 64;
+    case StockChartStyle::line:
+        return 56;
+    case StockChartStyle::sparkline:
+        return 50;
+    }
+    return 64;
+}
+
+void StocksTile::rangeChanged(StockRange range)
+{
+    // The rows keep their charts until the reloaded quotes rebuild the tile.
+    setTrailing(trailingFor(m_quoteCount, m_requested, range));
+    if (onRangeChange)
+        onRangeChange(range);
+}
+
+void StocksTile::layoutContent(QRect rect)
+{
+    const QRectF c = rect;
+    const qreal h = rowHeight(m_chart.style);
+    qreal y = c.top();
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        m_rows[i]->setGeometry(pixelRect(QRectF(c.left(), y, c.width(), h)));
+        y += h;
+        if (i < m_separators.size()) {
+            m_separators[i]->setGeometry(pixelRect(QRectF(c.left(), y, c.width(), 1)));
+            y += 1;
+        }
+    }
+    const qreal w = std::min(c.width(), qreal(230));
+    m_rangePicker->setGeometry(pixelRect(QRectF(c.center().x() - w / 2, c.bottom() - 26, w, 26)));
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "app/TileView.h"
+#include "app/TintColor.h"
+#include "model/StockTypes.h"
+#include "tiles/SegmentedPicker.h"
+#include "tiles/TileLabel.h"
+#include "tiles/TileRichText.h"
+
+#include <QLineF>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class HairlineView;
+
+// The price text of the markets tile: "$1,234.50", "-$3.00"; the same on every machine.
+namespace StockFormat {
+QString price(double value);
+} // namespace StockFormat
+
+// The time-frame control of the markets tile: 1H, 1D, 1W, 1M, 1Y.
+class StockRangePicker : public SegmentedPicker {
+    Q_OBJECT
+public:
+    explicit StockRangePicker(StockRange selected, QWidget* parent = nullptr);
+
+    // Told of a pick of another range; nothing happens while it is empty.
+    std::function<void(StockRange)> onSelect;
+    StockRange selected() const;
+
+    static const std::array<StockRange, 5>& ranges();
+    // The short label of a range: "1D".
+    static QString label(StockRange range);
+
+protected:
+    void picked(int index) override;
+};
+
+// The drawn chart of one quote: candles, or the line of its prices (with an end point in
+// the line style).
+class StockChartView : public QWidget {
+    Q_OBJECT
+public:
+    StockChartView(std::vector<double> values, std::vector<StockCandle> candles,
+                   StockChartStyle style, TintColor tint, QWidget* parent = nullptr);
+
+    const std::vector<double>& values() const { return m_values; }
+    const std::vector<StockCandle>& candles() const { return m_candles; }
+    StockChartStyle style() const { return m_style; }
+
+    struct Candle {
+        QLineF wick;
+        QRectF body;
+        bool up = true;
+    };
+    // The candles as drawn in a view of the size; none when the style is not candlestick,
+    // there are fewer than two candles or they span no price (the line is drawn instead).
+    static std::optional<std::vector<Candle>> candleShapes(const std::vector<StockCandle>& candles,
+                                                           StockChartStyle style,
+                                                           const QSizeF& size);
+    // Whether the line chart ends in a marker.
+    static bool drawsEndPoint(StockChartStyle style) { return style == StockChartStyle::line; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    std::vector<double> m_values;
+    std::vector<StockCandle> m_candles;
+    StockChartStyle m_style;
+    TintColor m_tint;
+};
+
+// One quote: symbol and name at the left, the chart in the middle, price, change and the
+// range's high at the right. A click on it lands on the tile.
+class StockRowView : public QWidget {
+    Q_OBJECT
+public:
+    StockRowView(const StockQuote& quote, const StockChartConfig& chart, QWidget* parent = nullptr);
+
+    const StockChartConfig& chart() const { return m_chart; }
+    const TileLabel& symbolLabel() const { return m_symbol; }
+    const TileLabel& nameLabel() const { return m_name; }
+    const TileLabel& priceLabel() const { return m_price; }
+    const TileLabel& changeLabel() const { return m_change; }
+    const TileLabel& highLabel() const { return m_high; }
+    StockChartView* sparkline() const { return m_sparkline; }
+
+    struct Frames {
+        QRectF symbol, name, chart, price, change, high;
+    };
+    // The parts in a row of the size, from the labels' natural heights (hH 0 when the high
+    // label is hidden).
+    static Frames frames(const QSizeF& size, qreal hS, qreal hN, qreal hP, qreal hC, qreal hH);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    StockChartConfig m_chart;
+    TileLabel m_symbol, m_name, m_price, m_change, m_high;
+    StockChartView* m_sparkline = nullptr;
+};
+
+// The last quotes of a markets widget, one row each, with the range picker below them.
+class StocksTile final : public TileView {
+    Q_OBJECT
+public:
+    // requested: how many symbols the widget asked for.
+    StocksTile(const std::vector<StockQuote>& quotes, int requested, const StockChartConfig& chart,
+               std::function<void(StockRange)> onRangeChange = {}, QWidget* parent = nullptr);
+
+    // Told of a pick of another range, after the header shows it.
+    std::function<void(StockRange)> onRangeChange;
+
+    const std::vector<StockRowView*>& rows() const { return m_rows; }
+    const std::vector<HairlineView*>& separators() const { return m_separators; }
+    StockRangePicker* rangePicker() const { return m_rangePicker; }
+    const StockChartConfig& chart() const { return m_chart; }
+    int quoteCount() const { return m_quoteCount; }
+    int requested() const { return m_requested; }
+
+    // "3 of 4 · 1D" while quotes are missing, else "1D · delayed".
+    static QString trailingFor(int quoteCount, int requested, StockRange range);
+    // A row's height in a chart style: 64, 56 or 50.
+    static qreal rowHeight(StockChartStyle style);
+
+protected:
+    void layoutContent(QRect rect) override;
+
+private:
+    void rangeChanged(StockRange range);
+
+    StockChartConfig m_chart;
+    int m_quoteCount;
+    int m_requested;
+    std::vector<StockRowView*> m_rows;
+    std::vector<HairlineView*> m_separators;
+    StockRangePicker* m_rangePicker = nullptr;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/TintColor.h"
+#include "tiles/TileLabel.h"
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QPainter;
+
+// A line made of runs in their own fonts and colours (a caption beside a figure), painted as
+// plain text.
+struct TileRichText {
+    struct Run {
+        QString text;
+        QFont font;
+        TintColor color = PaletteToken::textPrimary;
+    };
+    std::vector<Run> runs;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    QRectF frame;
+
+    QString plainText() const;
+    // The part of the frame the runs cover.
+    QRectF textRect() const;
+    // The tallest run's natural height, and the width of all runs, raised to whole points.
+    qreal naturalHeight() const;
+    qreal textWidth() const;
+    // The runs on one baseline, clipped to the frame.
+    void paint(QPainter& painter) const;
+};
+
+// The text wrapped at word boundaries into at most maxLines lines of the width; the last line
+// is cut at the tail with an ellipsis when text is left over.
+QStringList wrappedLines(const QString& text, const QFont& font, qreal width, int maxLines);
+// Paints lines one below the other from the frame's top, lineStep apart.
+void paintLines(QPainter& painter, const QStringList& lines, const QFont& font, const QColor& color,
+                const QRectF& frame, qreal lineStep);
+// The rectangle in whole pixels with each edge rounded, so that neighbours stay flush.
+QRect pixelRect(const QRectF& rect);
+// A colour with another alpha.
+QColor withAlpha(QColor color, qreal alpha);
