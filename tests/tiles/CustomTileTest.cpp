@@ -1,0 +1,254 @@
+#include "MarketTileTesting.h"
+
+#include "app/Charts.h"
+#include "app/Fonts.h"
+#include "app/Typography.h"
+#include "tiles/CustomTile.h"
+#include "tiles/TileClock.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QLocale>
+
+using namespace tiletest;
+
+namespace {
+
+const QDateTime updated = QDateTime(QDate(2026, 3, 14), QTime(9, 41), Qt::UTC);
+
+CustomSnapshot snapshot(CustomRenderer renderer)
+{
+    CustomSnapshot result;
+    result.renderer = renderer;
+    result.updated = updated;
+    return result;
+}
+
+CustomSnapshot::Item item(int index, std::optional<QString> subtitle = std::nullopt,
+                          std::optional<QString> link = std::nullopt)
+{
+    CustomSnapshot::Item result;
+    result.id = QString::number(index) + QStringLiteral("-Item");
+    result.title = QStringLiteral("Item ") + QString::number(index);
+    result.subtitle = std::move(subtitle);
+    if (link)
+        result.link = QUrl(*link);
+    return result;
+}
+
+class CustomTileTest : public ::testing::Test {
+protected:
+    Look look{false, 0};
+};
+
+TEST_F(CustomTileTest, HeaderCarriesTheUpdateTimeAndARendererHeight)
+{
+    CustomTile tile(snapshot(CustomRenderer::stat), QStringLiteral("Queue"));
+    EXPECT_EQ(tile.title(), QStringLiteral("Queue"));
+    EXPECT_EQ(tile.trailingText(), QStringLiteral("Updated ") + DateTexts::shortTime(updated));
+    struct Case {
+        CustomRenderer renderer;
+        int offset;
+        qreal height;
+    };
+    for (const Case& c :
+         {Case{CustomRenderer::stat, 0, 180}, Case{CustomRenderer::list, 0, 256},
+          Case{CustomRenderer::sparkline, 0, 216}, Case{CustomRenderer::list, 2, 272}}) {
+        Look local(false, c.offset);
+        EXPECT_EQ(CustomTile(snapshot(c.renderer), QString()).fixedHeight(), c.height);
+    }
+}
+
+TEST_F(CustomTileTest, StatSizeFollowsTheValuesLength)
+{
+    struct Case {
+        const char* value;
+        qreal size;
+    };
+    for (const Case& c :
+         {Case{"12345", 44}, Case{"12345678", 44}, Case{"123456789", 32}, Case{"123456789012", 32},
+          Case{"12345678901234", 32}, Case{"123456789012345", 24}, Case{"12345678901234567890", 24},
+          // one flag and one skin-toned hand are one character each
+          Case{"🇫🇷🇩🇪🇮🇹🇪🇸👍🏽👍🏽👍🏽👍🏽", 44}}) {
+        const QString value = QString::fromUtf8(c.value);
+        EXPECT_EQ(CustomTile::statValueSize(value), c.size) << c.value;
+        CustomSnapshot stat = snapshot(CustomRenderer::stat);
+        stat.value = value;
+        CustomTile tile(stat, QString());
+        ASSERT_TRUE(tile.valueLabel());
+        EXPECT_EQ(Fonts::layoutSize(tile.valueLabel()->font), c.size) << c.value;
+    }
+}
+
+TEST_F(CustomTileTest, StatPlacesLabelAndDetailUnderTheValue)
+{
+    CustomSnapshot stat = snapshot(CustomRenderer::stat);
+    stat.label = QStringLiteral("open tickets");
+    stat.detail = QStringLiteral("since Monday");
+    {
+        // No value: nothing to caption, whatever else the snapshot holds.
+        TileHost host;
+        CustomTile& tile = *host.place(new CustomTile(stat, QString()), 380);
+        host.render();
+        EXPECT_FALSE(tile.valueLabel());
+        EXPECT_FALSE(tile.labelLabel());
+        EXPECT_FALSE(tile.detailLabel());
+    }
+    stat.value = QStringLiteral("42");
+    {
+        TileHost host;
+        CustomTile& tile = *host.place(new CustomTile(stat, QString()), 380);
+        host.render();
+        const QRectF content = tile.contentRect();
+        const QRectF value = tile.valueLabel()->frame;
+        EXPECT_EQ(value, QRectF(content.left(), content.top(), content.width(),
+                                tile.valueLabel()->naturalHeight()));
+        EXPECT_EQ(tile.labelLabel()->frame.top(), value.bottom() + 2);
+        EXPECT_EQ(tile.detailLabel()->frame.top(), tile.labelLabel()->frame.bottom() + 4);
+    }
+    stat.label.reset();
+    {
+        TileHost host;
+        CustomTile& tile = *host.place(new CustomTile(stat, QString()), 380);
+        host.render();
+        EXPECT_EQ(tile.detailLabel()->frame.top(), tile.valueLabel()->frame.bottom() + 4);
+    }
+}
+
+TEST_F(CustomTileTest, SparklineKeepsTheValuesPlaceAndAtLeastFortyPoints)
+{
+    CustomSnapshot spark = snapshot(CustomRenderer::sparkline);
+    spark.label = QStringLiteral("requests per second");
+    spark.detail = QStringLiteral("last hour");
+    spark.spark = {3, 5, 4, 8, 6};
+    TileHost host;
+    CustomTile& tile = *host.place(new CustomTile(spark, QString()), 380);
+    host.render();
+    const QRect content = tile.contentRect();
+    EXPECT_EQ(tile.labelLabel()->frame.top(), content.top() + 44);
+    ASSERT_NE(tile.sparkline(), nullptr);
+    const QRect chart = tile.sparkline()->geometry();
+    EXPECT_EQ(chart.top(), content.top() + 42 + int(tile.labelLabel()->naturalHeight()) + 6);
+    EXPECT_EQ(chart.bottom() + 1,
+              content.bottom() + 1 - int(tile.detailLabel()->naturalHeight()) - 8);
+    EXPECT_EQ(tile.detailLabel()->frame.bottom(), content.bottom() + 1);
+    EXPECT_GE(chart.height(), 40);
+    EXPECT_EQ(tile.sparkline()->values, spark.spark);
+}
+
+TEST_F(CustomTileTest, ListShowsFiveRowsSizedByTheirTexts)
+{
+    CustomSnapshot list = snapshot(CustomRenderer::list);
+    EXPECT_TRUE(CustomTile(list, QString()).rows().empty());
+    for (int i = 0; i < 7; ++i)
+        list.items.push_back(
+            item(i, i % 2 ? std::optional<QString>(QStringLiteral("detail")) : std::nullopt));
+    TileHost host;
+    CustomTile& tile = *host.place(new CustomTile(list, QString()), 380);
+    host.render();
+    ASSERT_EQ(tile.rows().size(), 5u);
+    const QRect content = tile.contentRect();
+    int y = content.top();
+    for (CustomRowView* row : tile.rows()) {
+        const qreal subtitle = row->subtitleLabel() ? row->subtitleLabel()->naturalHeight() + 1 : 0;
+        const qreal expected = std::max(row->titleLabel().naturalHeight() + 3 + subtitle + 2, 36.0);
+        EXPECT_EQ(row->geometry(), QRect(content.left(), y, content.width(), int(expected)));
+        y += int(expected);
+    }
+}
+
+TEST_F(CustomTileTest, OnlyRowsWithAWebLinkOpenAnything)
+{
+    FakeOpener opener;
+    FakeDelegate delegate;
+    CustomSnapshot list = snapshot(CustomRenderer::list);
+    list.items = {item(0, QStringLiteral("sub"), QStringLiteral("https://example.org/0")), item(1),
+                  item(2, std::nullopt, QStringLiteral("javascript:alert(1)")),
+                  item(3, std::nullopt, QStringLiteral("file:///home"))};
+    TileHost host;
+    CustomTile& tile = *host.place(new CustomTile(list, QString()), 380);
+    tile.setDragDelegate(&delegate);
+    ASSERT_TRUE(activate(&host));
+    host.render();
+
+    CustomRowView* linked = tile.rows()[0];
+    click(linked);
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0], QUrl(QStringLiteral("https://example.org/0")));
+    EXPECT_EQ(delegate.focused, 0);
+    EXPECT_TRUE(linked->hasArrow());
+    EXPECT_EQ(linked->titleLabel().frame.width(), linked->width() - 16);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(linked)->text(QAccessible::Name),
+              QStringLiteral("Item 0. sub"));
+
+    click(tile.rows()[2]);
+    click(tile.rows()[3]);
+    EXPECT_EQ(opener.opened.size(), 1u) << "script and file links stay closed";
+
+    // Without a link: no arrow, the full width, a click that reaches the tile, a press that
+    // fails, and still a highlight under the pointer.
+    CustomRowView* plain = tile.rows()[1];
+    EXPECT_FALSE(plain->hasArrow());
+    EXPECT_EQ(plain->titleLabel().frame.width(), plain->width());
+    click(plain);
+    EXPECT_EQ(delegate.focused, 1);
+    EXPECT_EQ(opener.opened.size(), 1u);
+    EXPECT_FALSE(plain->accessibilityPerformPress());
+    EXPECT_TRUE(
+        QAccessible::queryAccessibleInterface(plain)->actionInterface()->actionNames().indexOf(
+            QAccessibleActionInterface::pressAction()) < 0);
+    enter(plain);
+    EXPECT_TRUE(plain->isHovering());
+}
+
+TEST_F(CustomTileTest, RendersUnclippedInEveryLook)
+{
+    CustomSnapshot stat = snapshot(CustomRenderer::stat);
+    stat.value = QStringLiteral("1,204");
+    stat.label = QStringLiteral("Open tickets");
+    stat.detail = QStringLiteral("12 more than yesterday");
+    CustomSnapshot list = snapshot(CustomRenderer::list);
+    for (int i = 0; i < 6; ++i)
+        list.items.push_back(
+            item(i, QStringLiteral("Assigned to the platform team"),
+                 i % 2 ? std::optional<QString>(QStringLiteral("https://x.org")) : std::nullopt));
+    CustomSnapshot spark = snapshot(CustomRenderer::sparkline);
+    spark.value = QStringLiteral("318 ms");
+    spark.label = QStringLiteral("Median response");
+    spark.detail = QStringLiteral("Last 24 hours");
+    spark.spark = {320, 300, 340, 310, 360, 330, 318};
+
+    const std::vector<std::pair<QString, CustomSnapshot>> cases = {
+        {QStringLiteral("custom-stat-"), stat},
+        {QStringLiteral("custom-list-"), list},
+        {QStringLiteral("custom-sparkline-"), spark}};
+    for (const auto& [dark, offset] : Look::all) {
+        Look local(dark, offset);
+        for (const auto& [name, data] : cases) {
+            TileHost host;
+            CustomTile& tile = *host.place(new CustomTile(data, QStringLiteral("Service")), 380);
+            const QImage image = host.render();
+            const QString where = name + Look::name(dark, offset);
+            writePng(image, where);
+
+            NamedRects parts;
+            for (const auto* label : {&tile.valueLabel(), &tile.labelLabel(), &tile.detailLabel()})
+                if (*label)
+                    parts.push_back(text(QStringLiteral("text"), **label));
+            if (tile.sparkline())
+                parts.push_back({QStringLiteral("sparkline"), tile.sparkline()->geometry()});
+            for (CustomRowView* row : tile.rows()) {
+                parts.push_back({QStringLiteral("row"), row->geometry()});
+                NamedRects inRow = {text(QStringLiteral("title"), row->titleLabel())};
+                if (row->subtitleLabel())
+                    inRow.push_back(text(QStringLiteral("subtitle"), *row->subtitleLabel()));
+                if (row->hasArrow())
+                    inRow.push_back({QStringLiteral("arrow"), row->arrowRect()});
+                expectInsideAndDisjoint(inRow, QRectF(row->rect()).adjusted(0, 0, 0, -1), where);
+            }
+            expectInsideAndDisjoint(parts, tile.contentRect(), where);
+        }
+    }
+}
+
+} // namespace

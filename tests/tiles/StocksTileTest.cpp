@@ -1,0 +1,244 @@
+#include "MarketTileTesting.h"
+
+#include "app/HairlineView.h"
+#include "app/TileMetrics.h"
+#include "tiles/StocksTile.h"
+
+#include <QLocale>
+
+using namespace tiletest;
+
+namespace {
+
+std::vector<StockCandle> candles(std::initializer_list<std::array<double, 4>> ohlc)
+{
+    std::vector<StockCandle> result;
+    QDateTime date(QDate(2026, 3, 13), QTime(14, 30), Qt::UTC);
+    for (const auto& [open, high, low, close] : ohlc) {
+        result.push_back({date, open, high, low, close});
+        date = date.addSecs(300);
+    }
+    return result;
+}
+
+StockQuote quote(const QString& symbol, bool up = true, bool withCandles = true)
+{
+    StockQuote q;
+    q.symbol = symbol;
+    q.name = symbol + QStringLiteral(" Holdings Incorporated");
+    q.price = QStringLiteral("$187.42");
+    q.change = up ? QStringLiteral("+1.20") : QStringLiteral("-2.05");
+    q.percent = up ? QStringLiteral("+0.64%") : QStringLiteral("-1.08%");
+    q.up = up;
+    q.spark = {185, 186.5, 186, 187.8, 187.42};
+    if (withCandles)
+        q.candles =
+            candles({{11, 12.1, 10.8, 12}, {12, 12.5, 11.9, 12.2}, {12.2, 12.3, 11.5, 11.6}});
+    return q;
+}
+
+std::vector<StockQuote> quotes(int count)
+{
+    std::vector<StockQuote> result;
+    const char* symbols[] = {"AAPL", "MSFT", "SPY", "NVDA", "TSLA"};
+    for (int i = 0; i < count; ++i)
+        result.push_back(quote(QString::fromLatin1(symbols[i % 5]), i % 2 == 0));
+    return result;
+}
+
+const StockChartConfig dayCandles{StockChartStyle::candlestick, StockRange::day};
+
+class StocksTileTest : public ::testing::Test {
+protected:
+    Look look{false, 0};
+};
+
+TEST_F(StocksTileTest, TrailingTextShowsMissingQuotesOrTheDelay)
+{
+    struct Case {
+        int count, requested;
+        const char* text;
+    };
+    for (const Case& c : {Case{3, 4, "3 of 4 · 1D"}, Case{4, 4, "1D · delayed"},
+                          Case{5, 4, "1D · delayed"}, Case{0, 4, "0 of 4 · 1D"}}) {
+        StocksTile tile(quotes(c.count), c.requested, dayCandles);
+        EXPECT_EQ(tile.trailingText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(tile.rows().size(), std::size_t(c.count));
+        EXPECT_EQ(tile.separators().size(), std::size_t(std::max(c.count - 1, 0)));
+        EXPECT_EQ(tile.fixedHeight(), TileMetrics::stocksHeight(c.count, dayCandles.style));
+    }
+    EXPECT_EQ(StocksTile(quotes(0), 4, dayCandles).fixedHeight(), 184);
+}
+
+TEST_F(StocksTileTest, PickingARangeShowsItAndCallsBackOnce)
+{
+    std::vector<StockRange> picked;
+    StocksTile tile(quotes(3), 4, dayCandles, [&](StockRange range) { picked.push_back(range); });
+    const std::vector<StockRowView*> rows = tile.rows();
+    StockRangePicker* picker = tile.rangePicker();
+    ASSERT_EQ(picker->buttons().size(), 5u);
+    EXPECT_EQ(picker->buttons()[2]->text(), QStringLiteral("1W"));
+
+    picker->buttons()[2]->click();
+    EXPECT_EQ(tile.trailingText(), QStringLiteral("3 of 4 · 1W"));
+    EXPECT_EQ(picked, std::vector<StockRange>{StockRange::week});
+    EXPECT_EQ(picker->selected(), StockRange::week);
+    EXPECT_TRUE(picker->buttons()[2]->isSelected());
+    EXPECT_FALSE(picker->buttons()[1]->isSelected());
+    EXPECT_EQ(tile.rows(), rows);
+    EXPECT_EQ(tile.chart().range, StockRange::day) << "the tile keeps the range it was built with";
+
+    picker->buttons()[2]->click();
+    picker->pick(9);
+    EXPECT_EQ(picked.size(), 1u) << "the selected range again, or no range, does nothing";
+}
+
+TEST_F(StocksTileTest, APickReplacesAnAppendedAgeAndWorksWithoutACallback)
+{
+    StocksTile tile(quotes(4), 4, dayCandles);
+    tile.showUpdatedAge(QDateTime::currentDateTimeUtc().addSecs(-600));
+    ASSERT_NE(tile.trailingText(), QStringLiteral("1D · delayed"));
+    tile.rangePicker()->buttons()[4]->click();
+    EXPECT_EQ(tile.trailingText(), QStringLiteral("1Y · delayed"));
+}
+
+TEST_F(StocksTileTest, PricesAreFormattedWithoutTheUsersLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (const Case& c : {Case{12.5, "$12.50"}, Case{1234567.891, "$1,234,567.89"},
+                          Case{-3, "-$3.00"}, Case{0, "$0.00"}, Case{999.999, "$1,000.00"}})
+        EXPECT_EQ(StockFormat::price(c.value), QString::fromLatin1(c.text)) << c.value;
+    QLocale::setDefault(QLocale::c());
+
+    StockQuote q = quote(QStringLiteral("AAPL"));
+    StockRowView row(q, dayCandles);
+    EXPECT_EQ(row.highLabel().text, QStringLiteral("1D HI $12.50"));
+    EXPECT_TRUE(row.highLabel().visible);
+    EXPECT_EQ(row.changeLabel().text, QStringLiteral("+1.20  +0.64%"));
+    EXPECT_EQ(row.priceLabel().text, QStringLiteral("$187.42"));
+    q.candles = std::vector<StockCandle>{};
+    StockRowView empty(q, StockChartConfig{StockChartStyle::line, StockRange::week});
+    EXPECT_FALSE(empty.highLabel().visible);
+    EXPECT_TRUE(empty.highLabel().text.isEmpty());
+}
+
+TEST_F(StocksTileTest, RowColumnsWidenAbove560Points)
+{
+    const auto narrow = StockRowView::frames(QSizeF(560, 64), 16, 11, 17, 13, 11);
+    EXPECT_EQ(narrow.symbol.width(), 90);
+    EXPECT_EQ(narrow.price, QRectF(560 - 108, narrow.price.top(), 108, 17));
+    EXPECT_EQ(narrow.chart, QRectF(98, 3, 560 - 98 - 108 - 12, 58));
+    const auto wide = StockRowView::frames(QSizeF(561, 64), 16, 11, 17, 13, 11);
+    EXPECT_EQ(wide.symbol.width(), 130);
+    EXPECT_EQ(wide.price.width(), 140);
+    // The block is centred: the right column with the high line is the taller one.
+    EXPECT_EQ(wide.price.top(), std::floor((64 - (17 + 1 + 13 + 1 + 11)) / 2.0));
+    EXPECT_EQ(wide.change.top(), wide.price.bottom() + 1);
+    EXPECT_EQ(wide.high.top(), wide.change.bottom() + 1);
+    const auto tight = StockRowView::frames(QSizeF(200, 64), 16, 11, 17, 13, 0);
+    EXPECT_EQ(tight.chart.width(), 40) << "the chart keeps 40 points";
+}
+
+TEST_F(StocksTileTest, RowsSeparatorsAndPickerFillTheContent)
+{
+    for (const auto& [width, pickerWidth] : {std::pair{336, 230}, std::pair{236, 200}}) {
+        TileHost host;
+        StocksTile& tile = *host.place(new StocksTile(quotes(3), 3, dayCandles), width);
+        host.render();
+        const QRect content = tile.contentRect();
+        int y = content.top();
+        for (std::size_t i = 0; i < tile.rows().size(); ++i) {
+            EXPECT_EQ(tile.rows()[i]->geometry(), QRect(content.left(), y, content.width(), 64));
+            y += 64;
+            if (i < tile.separators().size()) {
+                EXPECT_EQ(tile.separators()[i]->geometry(),
+                          QRect(content.left(), y, content.width(), 1));
+                y += 1;
+            }
+        }
+        const QRect picker = tile.rangePicker()->geometry();
+        EXPECT_EQ(picker.width(), pickerWidth);
+        EXPECT_EQ(picker.left() - content.left(), (content.width() - pickerWidth) / 2);
+        EXPECT_EQ(picker.bottom() + 1, content.bottom() + 1);
+        EXPECT_EQ(picker.height(), 26);
+    }
+}
+
+TEST_F(StocksTileTest, ChartDrawsCandlesOrFallsBackToTheLine)
+{
+    const QSizeF size(200, 58);
+    const auto three = candles({{10, 12, 9, 11}, {11, 11.5, 10, 11}, {11, 11.2, 9.5, 10}});
+    const auto shapes = StockChartView::candleShapes(three, StockChartStyle::candlestick, size);
+    ASSERT_TRUE(shapes);
+    ASSERT_EQ(shapes->size(), 3u);
+    EXPECT_TRUE((*shapes)[0].up);
+    EXPECT_TRUE((*shapes)[1].up) << "close equal to open counts as rising";
+    EXPECT_EQ((*shapes)[1].body.height(), 1);
+    EXPECT_FALSE((*shapes)[2].up);
+    // 8 % headroom over the 9...12 range; three slots of 66.7 points, bodies capped at 9.
+    const double top = 12 + 0.24, span = 3 * 1.16;
+    EXPECT_NEAR((*shapes)[0].wick.y1(), (top - 12) / span * 58, 1e-9);
+    EXPECT_NEAR((*shapes)[0].wick.x1(), 200.0 / 6, 1e-9);
+    EXPECT_EQ((*shapes)[0].body.width(), 9);
+
+    EXPECT_FALSE(StockChartView::candleShapes(three, StockChartStyle::line, size));
+    EXPECT_FALSE(StockChartView::candleShapes(candles({{10, 12, 9, 11}}),
+                                              StockChartStyle::candlestick, size))
+        << "one candle draws the line";
+    EXPECT_FALSE(StockChartView::candleShapes(candles({{10, 10, 10, 10}, {10, 10, 10, 10}}),
+                                              StockChartStyle::candlestick, size))
+        << "candles spanning no price draw the line";
+    EXPECT_TRUE(StockChartView::drawsEndPoint(StockChartStyle::line));
+    EXPECT_FALSE(StockChartView::drawsEndPoint(StockChartStyle::sparkline));
+    EXPECT_FALSE(StockChartView::drawsEndPoint(StockChartStyle::candlestick));
+}
+
+TEST_F(StocksTileTest, RendersUnclippedInEveryLook)
+{
+    const std::pair<const char*, StockChartStyle> styles[] = {
+        {"candlestick", StockChartStyle::candlestick},
+        {"line", StockChartStyle::line},
+        {"sparkline", StockChartStyle::sparkline}};
+    for (const auto& [dark, offset] : Look::all) {
+        Look local(dark, offset);
+        for (const auto& [styleName, style] : styles) {
+            TileHost host;
+            StocksTile& tile = *host.place(
+                new StocksTile(quotes(4), 5, StockChartConfig{style, StockRange::day}), 420);
+            const QImage image = host.render();
+            const QString where = QStringLiteral("stocks-") + QLatin1String(styleName) +
+                                  QLatin1Char('-') + Look::name(dark, offset);
+            writePng(image, where);
+
+            NamedRects parts = {{QStringLiteral("picker"), tile.rangePicker()->geometry()}};
+            for (StockRowView* row : tile.rows()) {
+                parts.push_back({QStringLiteral("row"), row->geometry()});
+                NamedRects inRow = {text(QStringLiteral("symbol"), row->symbolLabel()),
+                                    text(QStringLiteral("name"), row->nameLabel()),
+                                    text(QStringLiteral("price"), row->priceLabel()),
+                                    text(QStringLiteral("change"), row->changeLabel()),
+                                    text(QStringLiteral("high"), row->highLabel()),
+                                    {QStringLiteral("chart"), row->sparkline()->geometry()}};
+                // The lines never overlap; in the low rows with the largest text the last
+                // line's box may pass the row's edge by a point, its glyphs never do.
+                expectInsideAndDisjoint(inRow, QRectF(row->rect()).adjusted(0, 0, 0, 1), where);
+                for (const TileLabel* label :
+                     {&row->symbolLabel(), &row->nameLabel(), &row->priceLabel(),
+                      &row->changeLabel(), &row->highLabel()}) {
+                    const QRectF ink = label->inkRect();
+                    EXPECT_TRUE(ink.isEmpty() || (ink.top() >= 0 && ink.bottom() <= row->height()))
+                        << where.toStdString() << ": " << label->text.toStdString();
+                }
+            }
+            for (HairlineView* separator : tile.separators())
+                parts.push_back({QStringLiteral("separator"), separator->geometry()});
+            expectInsideAndDisjoint(parts, tile.contentRect(), where);
+        }
+    }
+}
+
+} // namespace
