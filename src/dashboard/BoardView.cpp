@@ -127,7 +127,6 @@ void BoardView::adopt(const Item& item)
         return;
     if (item.view->parentWidget() != this)
         item.view->setParent(this);
-    item.view->show();
     if (auto* tile = qobject_cast<TileView*>(item.view)) {
         tile->setDragDelegate(this);
         tile->dragIdentifier = item.id;
@@ -154,6 +153,10 @@ void BoardView::setItems(std::vector<Item> items)
         setFixedHeight(int(emptyHeight));
     }
     relayout();
+    // Shown once placed, so that no tile is drawn or moved twice.
+    for (const Item& item : m_items)
+        if (item.view)
+            item.view->show();
 }
 
 void BoardView::replaceTile(const QUuid& id, QWidget* view, qreal height, int span)
@@ -170,6 +173,8 @@ void BoardView::replaceTile(const QUuid& id, QWidget* view, qreal height, int sp
     *found = Item{id, view, span, height};
     adopt(*found);
     relayout();
+    if (view)
+        view->show();
 }
 
 void BoardView::relayout()
