@@ -90,8 +90,8 @@ void BoardTabView::paintEvent(QPaintEvent*)
         painter.fillPath(path, Palette::controlFillHover());
     }
     if (m_kiosk)
-        Symbols::paint(painter, kioskIconRect(size()), QStringLiteral("play.fill"), 8,
-                       QFont::Bold, m_selected ? Palette::kiosk() : Palette::textTertiary());
+        Symbols::paint(painter, kioskIconRect(size()), QStringLiteral("play.fill"), 8, QFont::Bold,
+                       m_selected ? Palette::kiosk() : Palette::textTertiary());
 
     const QFont font = labelFont(m_selected);
     const QRectF label = labelRect();
@@ -101,8 +101,7 @@ void BoardTabView::paintEvent(QPaintEvent*)
                      QFontMetricsF(font).elidedText(m_name, Qt::ElideRight, label.width()));
 }
 
-BoardSwitcherView::BoardSwitcherView(std::vector<DashboardBoard> boards,
-                                     const QUuid& activeBoardID,
+BoardSwitcherView::BoardSwitcherView(std::vector<DashboardBoard> boards, const QUuid& activeBoardID,
                                      TimerStatusPill::StatusSource timerStatus, QWidget* parent)
     : QWidget(parent), m_boards(std::move(boards)), m_activeBoardID(activeBoardID)
 {
@@ -118,8 +117,8 @@ BoardSwitcherView::BoardSwitcherView(std::vector<DashboardBoard> boards,
         m_tabs.push_back(tab);
     }
     m_plusButton = new IconButton(QStringLiteral("plus"), QStringLiteral("New board"), this);
-    m_menuButton = new IconButton(QStringLiteral("ellipsis"), QStringLiteral("Board options"),
-                                  this);
+    m_menuButton =
+        new IconButton(QStringLiteral("ellipsis"), QStringLiteral("Board options"), this);
     m_plusButton->onClick = [this] {
         if (onNewBoard)
             onNewBoard();
@@ -152,8 +151,7 @@ qreal BoardSwitcherView::captionWidth()
 }
 
 BoardSwitcherView::Layout BoardSwitcherView::layout(qreal width, qreal captionWidth,
-                                                    std::vector<qreal> tabWidths,
-                                                    qreal pillWidth)
+                                                    std::vector<qreal> tabWidths, qreal pillWidth)
 {
     Layout result;
     result.caption = QRectF(2, 8, captionWidth, 14);
@@ -236,9 +234,9 @@ void BoardSwitcherView::paintEvent(QPaintEvent*)
     const QFont font = captionFont();
     painter.setFont(font);
     painter.setPen(Palette::textTertiary());
-    painter.drawText(m_captionRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(font).elidedText(captionText, Qt::ElideRight,
-                                                    m_captionRect.width()));
+    painter.drawText(
+        m_captionRect, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(font).elidedText(captionText, Qt::ElideRight, m_captionRect.width()));
 }
 
 void BoardSwitcherView::changeEvent(QEvent* event)

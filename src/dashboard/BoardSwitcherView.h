@@ -81,7 +81,7 @@ public:
     struct Layout {
         QRectF caption;
         QRectF capsule;
-        std::vector<qreal> tabWidths;           // after shrinking
+        std::vector<qreal> tabWidths;            // after shrinking
         std::vector<std::optional<QRectF>> tabs; // none: hidden for want of room
         QRectF plusButton;
         QRectF menuButton;

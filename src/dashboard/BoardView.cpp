@@ -405,7 +405,8 @@ void BoardView::tileBeginDrag(TileView* tile, QMouseEvent* event)
     // The end is reported once the tile's own mouse handling has returned, as a rebuild may
     // follow from it.
     if (self)
-        QMetaObject::invokeMethod(this, [this] { endDrag(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { endDrag(); }, Qt::QueuedConnection);
 }
 
 void BoardView::endDrag()

@@ -40,8 +40,8 @@ public:
     struct Item {
         QUuid id;
         QWidget* view = nullptr;
-        int span = 4;      // the stored span
-        qreal height = 0;  // the height the tile asks for
+        int span = 4;     // the stored span
+        qreal height = 0; // the height the tile asks for
     };
     // An item placed in a row.
     struct Entry {

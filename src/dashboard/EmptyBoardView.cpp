@@ -3,8 +3,8 @@
 #include "app/ChromeButton.h"
 #include "app/Fonts.h"
 #include "app/Palette.h"
-#include "app/Symbols.h"
 #include "app/SymbolView.h"
+#include "app/Symbols.h"
 #include "app/Typography.h"
 
 #include <QEvent>
@@ -21,8 +21,8 @@ EmptyBoardView::EmptyBoardView(QWidget* parent) : QWidget(parent)
     m_iconView = makeSymbol(QStringLiteral("square.grid.2x2"), 30, QFont::Light,
                             Palette::textTertiary(), this);
     m_iconView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_addButton = new ChromeButton(QStringLiteral("Add your first widget"),
-                                   QStringLiteral("plus"), this);
+    m_addButton =
+        new ChromeButton(QStringLiteral("Add your first widget"), QStringLiteral("plus"), this);
     m_addButton->onClick = [this] {
         if (onAdd)
             onAdd(m_addButton);
@@ -63,8 +63,8 @@ void EmptyBoardView::resizeEvent(QResizeEvent* event)
     const Layout parts = currentLayout();
     m_iconView->setGeometry(parts.icon.toRect());
     const QRectF button = parts.button;
-    m_addButton->setGeometry(int(std::round(button.x())), int(button.y()),
-                             int(button.width()), int(button.height()));
+    m_addButton->setGeometry(int(std::round(button.x())), int(button.y()), int(button.width()),
+                             int(button.height()));
 }
 
 void EmptyBoardView::paintEvent(QPaintEvent*)

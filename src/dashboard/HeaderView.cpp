@@ -52,13 +52,12 @@ HeaderView::HeaderView(QWidget* statusStrip, const QDate& today, QWidget* parent
 
     m_mark = new MarkView(this);
     m_badge = new BetaBadgeView(this);
-    m_refreshButton = new ChromeButton(QStringLiteral("Refresh"),
-                                       QStringLiteral("arrow.clockwise"), this);
+    m_refreshButton =
+        new ChromeButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), this);
     m_addButton = new ChromeButton(QStringLiteral("Add widget"), QStringLiteral("plus"), this);
-    m_textMinus = new IconButton(QStringLiteral("minus"), QStringLiteral("Smaller widget text"),
-                                 this);
-    m_textPlus = new IconButton(QStringLiteral("plus"), QStringLiteral("Larger widget text"),
-                                this);
+    m_textMinus =
+        new IconButton(QStringLiteral("minus"), QStringLiteral("Smaller widget text"), this);
+    m_textPlus = new IconButton(QStringLiteral("plus"), QStringLiteral("Larger widget text"), this);
     // The mark and the badge drag the window like the rest of the header.
     m_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);

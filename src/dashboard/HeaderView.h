@@ -59,7 +59,7 @@ public:
 
     struct Layout {
         QRectF mark, title, badge, subtitle, add, refresh, plus, minus, date;
-        qreal capsuleWidth = 0;       // the room left for the capsule
+        qreal capsuleWidth = 0;        // the room left for the capsule
         std::optional<QRectF> capsule; // when there is one and it has room; the date hides
     };
     static Layout layout(qreal width, qreal titleWidth, qreal dateWidth, qreal refreshWidth,

@@ -50,10 +50,10 @@ TimerStatusPill::Display TimerStatusPill::display(const Status& status, const QD
         display.paused = !status.running;
     }
     display.text = countdown(qint64(std::max(0.0, std::ceil(remaining))));
-    display.accessibleLabel = QStringLiteral("Timer ") +
-                              (status.running ? QStringLiteral("running")
-                                              : QStringLiteral("paused")) +
-                              QStringLiteral(", ") + display.text + QStringLiteral(" remaining");
+    display.accessibleLabel =
+        QStringLiteral("Timer ") +
+        (status.running ? QStringLiteral("running") : QStringLiteral("paused")) +
+        QStringLiteral(", ") + display.text + QStringLiteral(" remaining");
     return display;
 }
 

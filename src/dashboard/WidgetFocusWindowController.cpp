@@ -30,10 +30,7 @@ public:
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    qreal fittedWidth() const
-    {
-        return std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text));
-    }
+    qreal fittedWidth() const { return std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text)); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -146,8 +143,8 @@ qreal WidgetFocusWindowController::sourceWidth(qreal tileWidth)
     return tileWidth > 120 ? tileWidth : 460;
 }
 
-qreal WidgetFocusWindowController::tileWidthFor(const QRectF& hostFrame,
-                                                const QRectF& visibleFrame, qreal sourceWidth)
+qreal WidgetFocusWindowController::tileWidthFor(const QRectF& hostFrame, const QRectF& visibleFrame,
+                                                qreal sourceWidth)
 {
     const qreal room = std::min(visibleFrame.width() - 60, hostFrame.width() * 0.9) - 40;
     const qreal wanted = sourceWidth > 120 ? 2 * sourceWidth : 960;
@@ -165,9 +162,9 @@ QPointF WidgetFocusWindowController::origin(const QRectF& host, const QRectF& vi
     const qreal x = std::min(std::max(host.center().x() - size.width() / 2, visible.left() + 16),
                              visible.right() - size.width() - 16);
     // y grows downward here: the top margin is the one that wins.
-    const qreal y = std::max(std::min(host.center().y() - size.height() / 2,
-                                      visible.bottom() - size.height() - 16),
-                             visible.top() + 16);
+    const qreal y = std::max(
+        std::min(host.center().y() - size.height() / 2, visible.bottom() - size.height() - 16),
+        visible.top() + 16);
     return {x, y};
 }
 
@@ -213,10 +210,9 @@ WidgetFocusWindowController::WidgetFocusWindowController(const QUuid& widgetID, 
     // Where the window system places windows itself, the panel asks only to be centred on
     // the main window it belongs to.
     const QSizeF placed = m_panel->size();
-    const QPointF at = placementHonoured()
-                           ? origin(hostFrame, visibleFrame, placed)
-                           : QPointF(hostFrame.center().x() - placed.width() / 2,
-                                     hostFrame.center().y() - placed.height() / 2);
+    const QPointF at = placementHonoured() ? origin(hostFrame, visibleFrame, placed)
+                                           : QPointF(hostFrame.center().x() - placed.width() / 2,
+                                                     hostFrame.center().y() - placed.height() / 2);
     m_panel->move(at.toPoint());
 
     // Esc closes the panel from anywhere in the application, and goes no further.
@@ -247,8 +243,8 @@ void WidgetFocusWindowController::buildHeader(const QSize& panelSize)
                                  PaletteToken::textTertiary, m_content);
     caption->setGeometry(42, 15, 240, 16);
 
-    m_closeButton = new IconButton(QStringLiteral("xmark"),
-                                   QStringLiteral("Close enlarged widget"), m_content);
+    m_closeButton =
+        new IconButton(QStringLiteral("xmark"), QStringLiteral("Close enlarged widget"), m_content);
     m_closeButton->setGeometry(width - 36, 14, 18, 18);
     m_closeButton->onClick = [this] { close(); };
 

@@ -80,8 +80,7 @@ public:
     static QSizeF panelSize(qreal tileWidth, qreal tileHeight);
     // Centred on the host, at least 16 points inside the visible frame; where the panel is
     // larger than the frame its right and top margins win.
-    static QPointF origin(const QRectF& hostFrame, const QRectF& visibleFrame,
-                          const QSizeF& size);
+    static QPointF origin(const QRectF& hostFrame, const QRectF& visibleFrame, const QSizeF& size);
     // Whether the window system lets the application place its windows; where it does not,
     // the panel is only centred on the host.
     static bool placementHonoured();

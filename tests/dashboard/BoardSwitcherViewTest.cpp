@@ -99,9 +99,9 @@ TEST(BoardSwitcherViewTest, TabsAndMenuSelectTheSameBoard)
     QStringList titles;
     for (QAction* action : menu->actions())
         titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(titles, QStringList({"Today", "Kiosk", "Markets", "-", "New Board…",
-                                   "New Kiosk Board", "Duplicate Current Board",
-                                   "Manage Boards…"}));
+    EXPECT_EQ(titles,
+              QStringList({"Today", "Kiosk", "Markets", "-", "New Board…", "New Kiosk Board",
+                           "Duplicate Current Board", "Manage Boards…"}));
     EXPECT_TRUE(menu->actions()[2]->isChecked());
     EXPECT_FALSE(menu->actions()[0]->isChecked());
     menu->actions()[1]->trigger();
@@ -116,7 +116,7 @@ TEST(BoardSwitcherViewTest, TabsAndMenuSelectTheSameBoard)
 }
 
 TimerStatusPill::Status running(std::optional<qint64> msecsLeft,
-                               std::optional<int> pausedRemaining = std::nullopt)
+                                std::optional<int> pausedRemaining = std::nullopt)
 {
     TimerStatusPill::Status status;
     status.widgetID = QUuid::createUuid();

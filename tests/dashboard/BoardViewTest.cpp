@@ -4,6 +4,7 @@
 #include "app/TileView.h"
 
 #include "../ui/UiEvents.h"
+#include "RenderHelper.h"
 
 #include <QCoreApplication>
 #include <QDrag>
@@ -50,7 +51,9 @@ struct Grid {
         view->onResizeWidget = [this, index](QUuid id, int span) {
             calls.push_back("resize " + index(id) + " " + std::to_string(span));
         };
-        view->onDropWidget = [this](QUuid, int at) { calls.push_back("drop " + std::to_string(at)); };
+        view->onDropWidget = [this](QUuid, int at) {
+            calls.push_back("drop " + std::to_string(at));
+        };
         view->onShiftWidget = [this, index](QUuid id, int by) {
             calls.push_back("shift " + index(id) + " " + std::to_string(by));
         };
@@ -60,10 +63,7 @@ struct Grid {
         view->onFocusedWidget = [this, index](QUuid id) { calls.push_back("focus " + index(id)); };
     }
 
-    TileView* tile(std::size_t i) const
-    {
-        return static_cast<TileView*>(view->items()[i].view);
-    }
+    TileView* tile(std::size_t i) const { return static_cast<TileView*>(view->items()[i].view); }
     QRectF frame(std::size_t i) const { return view->itemFrames().value(ids[i]); }
 };
 
@@ -71,6 +71,24 @@ void flush()
 {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+}
+
+// Pixels of the left edge of a rendered view close to a colour.
+int edgePixelsLike(QWidget* view, const QColor& color)
+{
+    UiEvents::clearBackground(view);
+    const QImage image = RenderHelper::render(view);
+    int count = 0;
+    for (int y = 16; y < image.height() - 16; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() > 100 && std::abs(pixel.red() - color.red()) < 30 &&
+                std::abs(pixel.green() - color.green()) < 30 &&
+                std::abs(pixel.blue() - color.blue()) < 30)
+                ++count;
+        }
+    }
+    return count;
 }
 
 std::vector<std::vector<int>> rowSpans(const BoardView& view)
@@ -104,11 +122,8 @@ TEST(BoardViewTest, GridGeometryOfAFullWidthSection)
 TEST(BoardViewTest, RowsAreGreedyAndSpansClamped)
 {
     const std::vector<std::pair<std::vector<int>, std::vector<std::vector<int>>>> cases = {
-        {{5, 5, 4}, {{5, 5}, {4}}},
-        {{6, 6, 6}, {{6, 6}, {6}}},
-        {{4, 12, 4}, {{4}, {12}, {4}}},
-        {{1, 0, 20}, {{2, 2}, {12}}},
-        {{3, 9, 2}, {{3, 9}, {2}}},
+        {{5, 5, 4}, {{5, 5}, {4}}},   {{6, 6, 6}, {{6, 6}, {6}}}, {{4, 12, 4}, {{4}, {12}, {4}}},
+        {{1, 0, 20}, {{2, 2}, {12}}}, {{3, 9, 2}, {{3, 9}, {2}}},
     };
     for (const auto& [spans, expected] : cases) {
         std::vector<std::pair<int, qreal>> cells;
@@ -295,8 +310,7 @@ TEST(BoardViewTest, DropsWithoutAWidgetAreRefused)
         return event.isAccepted();
     };
     const auto drop = [&](QMimeData& data) {
-        QDropEvent event(QPointF(30, 30), Qt::MoveAction, &data, Qt::LeftButton,
-                         Qt::NoModifier);
+        QDropEvent event(QPointF(30, 30), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         event.setAccepted(false);
         QCoreApplication::sendEvent(grid.view.get(), &event);
         return event.isAccepted();
@@ -306,8 +320,8 @@ TEST(BoardViewTest, DropsWithoutAWidgetAreRefused)
     EXPECT_FALSE(enter(text));
     EXPECT_FALSE(grid.view->insertionIndex());
 
-    for (const QByteArray& bad : {QByteArray("not-a-uuid"), QByteArray(""),
-                                  QUuid::createUuid().toByteArray()}) { // braces
+    for (const QByteArray& bad :
+         {QByteArray("not-a-uuid"), QByteArray(""), QUuid::createUuid().toByteArray()}) { // braces
         QMimeData garbage;
         garbage.setData(BoardView::widgetMimeType(), bad);
         EXPECT_TRUE(enter(garbage));
@@ -317,10 +331,13 @@ TEST(BoardViewTest, DropsWithoutAWidgetAreRefused)
     flush();
     EXPECT_TRUE(grid.calls.empty());
 
-    // Hovering over the empty grid marks it; leaving unmarks it; dropping reports index 0.
+    // Hovering over the empty grid marks it and draws its frame in the accent; leaving
+    // unmarks it; dropping reports index 0.
+    EXPECT_EQ(edgePixelsLike(grid.view.get(), Palette::weather()), 0);
     std::unique_ptr<QMimeData> widget(BoardView::makeWidgetMimeData(QUuid::createUuid()));
     EXPECT_TRUE(enter(*widget));
     EXPECT_EQ(grid.view->insertionIndex(), 0);
+    EXPECT_GT(edgePixelsLike(grid.view.get(), Palette::weather()), 0);
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(grid.view.get(), &leave);
     EXPECT_FALSE(grid.view->insertionIndex());

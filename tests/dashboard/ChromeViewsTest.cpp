@@ -104,9 +104,9 @@ TEST_F(ChromeViewsTest, HeaderPlacesButtonsFromTheRightAndTheCapsuleBetween)
     EXPECT_EQ(narrow.capsuleWidth, 226);
     EXPECT_FALSE(narrow.capsule);
     EXPECT_FALSE(HeaderView::layout(1076, 90, 100, 84, 100, false).capsule);
-    EXPECT_EQ(HeaderView::dateText(QDate(2026, 1, 5), QLocale(QLocale::English,
-                                                               QLocale::UnitedStates)),
-              QStringLiteral("Monday, Jan 5"));
+    EXPECT_EQ(
+        HeaderView::dateText(QDate(2026, 1, 5), QLocale(QLocale::English, QLocale::UnitedStates)),
+        QStringLiteral("Monday, Jan 5"));
 }
 
 TEST_F(ChromeViewsTest, HeaderShowsTheCapsuleOnlyWithRoomForIt)

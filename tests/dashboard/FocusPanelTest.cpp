@@ -42,10 +42,10 @@ TEST(FocusPanelTest, CopyWidthFollowsTheTileWithinTheRoomOfTheHost)
     const QRectF screen(0, 0, 1440, 900);
     const QRectF host(60, 0, 1320, 900);
     const std::vector<std::pair<qreal, qreal>> cases = {
-        {400, 800},                         // room 1148, wanted 800
-        {Focus::sourceWidth(100), 920},     // a narrow tile counts as 460
-        {150, 420},                         // wanted 300, raised to 420
-        {700, 1148},                        // wanted 1400, limited by the room
+        {400, 800},                     // room 1148, wanted 800
+        {Focus::sourceWidth(100), 920}, // a narrow tile counts as 460
+        {150, 420},                     // wanted 300, raised to 420
+        {700, 1148},                    // wanted 1400, limited by the room
     };
     for (const auto& [source, width] : cases)
         EXPECT_EQ(Focus::tileWidthFor(host, screen, source), width) << source;
