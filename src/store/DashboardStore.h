@@ -1,0 +1,248 @@
+#pragma once
+
+#include "model/Dashboard.h"
+#include "model/WidgetPayload.h"
+#include "model/WidgetSpec.h"
+#include "store/FetchDispatcher.h"
+#include "store/PayloadCache.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The one owner of the dashboard while the application runs: the boards ("dashboard.json"),
+// every widget's last good payload ("cache.json" for the cached kinds), load state, time of
+// the last good load and refresh schedule, and the one-second scheduler that loads the
+// visible widgets of the active board.
+//
+// Main thread only. Only the fetch itself runs on the store's own thread pool; its result
+// comes back to the main thread once, and is dropped when the load is no longer current.
+class DashboardStore : public QObject {
+    Q_OBJECT
+
+public:
+    // When a widget is next due and how many loads in a row have failed.
+    struct Schedule {
+        QDateTime next;
+        qint64 failures = 0;
+        bool operator==(const Schedule&) const = default;
+    };
+
+    // A weather reading that temperature maps take for their cities.
+    struct WeatherObservation {
+        Place place;
+        WeatherSnapshot snapshot;
+        bool celsius = true; // unit of the snapshot's temperatures
+    };
+
+    using Clock = std::function<QDateTime()>;
+    // A number drawn uniformly from [low, high].
+    using Random = std::function<double(double low, double high)>;
+    // Blocking; called on a worker thread; throws the service's error.
+    using Dispatcher = std::function<WidgetPayload(const WidgetSpec&, const FetchContext&)>;
+
+    // What the store uses of the world, replaceable for tests. Empty members take the
+    // defaults: the system clock, a uniform generator, the fetch dispatcher, the main
+    // thread's header settings, the built-in Hacker News front-page feed and a calendar
+    // that needs no permission.
+    struct Dependencies {
+        Clock clock;
+        Random random;
+        Dispatcher dispatcher;
+        std::function<FetchContext()> context;
+        std::function<bool(const WidgetConfig::Feed&)> isDefaultFrontPage;
+        // Blocking; runs on the pool. Whether access was granted does not matter.
+        std::function<bool()> requestCalendarAccess;
+        std::chrono::milliseconds tickInterval{1000};
+    };
+
+    // Reads, repairs and migrates "dashboard.json" and restores "cache.json" from the
+    // application-support folder. Nothing is announced and nothing loads yet.
+    explicit DashboardStore(QObject* parent = nullptr);
+    explicit DashboardStore(Dependencies dependencies, QObject* parent = nullptr);
+    ~DashboardStore() override;
+
+    // Set once by the window: the board must be rebuilt / these tiles must be replaced.
+    std::function<void()> onLayoutChange;
+    std::function<void(const QSet<QUuid>&)> onDataChange;
+
+    // ---------------------------------------------------------------- state
+
+    const DashboardCollection& collection() const { return m_collection; }
+    const QHash<QUuid, WidgetPayload>& payloads() const { return m_payloads; }
+    const QHash<QUuid, LoadState>& states() const { return m_states; }
+    const QHash<QUuid, QDateTime>& lastSuccess() const { return m_lastSuccess; }
+    const PayloadCacheFile::Entries& cache() const { return m_cache; }
+    // A widget without a state is idle.
+    LoadState state(const QUuid& id) const;
+    std::optional<WidgetPayload> payload(const QUuid& id) const;
+    // "dashboard.json" did not exist when the store was created.
+    bool isFreshInstall() const { return m_isFreshInstall; }
+
+    const std::optional<WeatherObservation>& headerWeather() const { return m_headerWeather; }
+    void setHeaderWeather(std::optional<WeatherObservation> observation);
+
+    QString fileURL() const { return m_fileURL; }
+    QString cacheURL() const { return m_cacheURL; }
+
+    // The active board's layout: the board named by activeBoardID, else the first board's,
+    // else a fresh sample. Assigning replaces the active board's layout (nothing when no
+    // board has that id) and neither saves nor announces.
+    DashboardLayout layout() const;
+    void setLayout(const DashboardLayout& layout);
+    // Widgets of the active layout / of every board, in order.
+    std::vector<WidgetSpec> activeWidgets() const;
+    std::vector<WidgetSpec> allWidgets() const;
+    // The first widget with this id on any board.
+    std::optional<WidgetSpec> widget(const QUuid& id) const;
+
+    // Writes "dashboard.json" / "cache.json"; failures are dropped.
+    void saveLayout();
+    void saveCache();
+
+    static bool isCachedKind(WidgetKind kind);
+
+    // ---------------------------------------------------------------- scheduler
+
+    // Starts the once-a-second loop (first tick at once) after staggering the first loads.
+    void start();
+    bool isStarted() const { return m_started; }
+    // One scheduling step: starts the due visible widgets of the active board, earliest
+    // first, while fewer than two loads run.
+    void tick();
+    // Loads one widget now, whatever the limit, the pause and visibility.
+    void startLoad(const WidgetSpec& spec);
+    // Staggers the active board's loads: 1.2 s after a widget with data, 0.45 s after one
+    // without.
+    void primeSchedules();
+
+    void setVisible(const QSet<QUuid>& ids);
+    const QSet<QUuid>& visibleWidgets() const { return m_visibleWidgets; }
+    // While paused, ticks start nothing (unless everything is being refreshed). The window
+    // ticks when the pause ends.
+    bool isPaused() const { return m_isPaused; }
+    void setPaused(bool paused) { m_isPaused = paused; }
+    // Loads every widget of the active board, visible or not, two at a time.
+    void refreshAll();
+    bool isRefreshingAll() const { return m_forceAll; }
+    void retry(const QUuid& id);
+    void requestCalendarAccess();
+
+    std::optional<Schedule> schedule(const QUuid& id) const;
+    bool isInFlight(const QUuid& id) const { return m_inFlight.contains(id); }
+    qsizetype inFlightCount() const { return m_inFlight.size(); }
+
+    // Since when the widget's data counts as stale, if it does.
+    std::optional<QDateTime> staleSince(const QUuid& id) const;
+    std::optional<QDateTime> lastUpdated(const QUuid& id) const;
+
+    // ---------------------------------------------------------------- payloads
+
+    // Writes the weather readings of the active board (and the header's) into its
+    // temperature maps; the identifiers whose payload changed.
+    QSet<QUuid> patchTemperatureMaps(bool notify);
+
+    // ---------------------------------------------------------------- for the editors
+
+    // Takes a widget's live data away: its load is dropped and its payload, state, last
+    // success, schedule and cache entry are gone. The caller saves.
+    void forget(const QUuid& id);
+    // Drops the running load of a widget; its completion then changes nothing.
+    void cancelLoad(const QUuid& id);
+
+    static constexpr int maxScheduledLoads = 2;
+
+    // What reading "dashboard.json" found.
+    enum class FileState { missing, read, legacy, unreadable, undecodable };
+    struct LoadedCollection {
+        DashboardCollection collection;
+        FileState state = FileState::missing;
+        QByteArray bytes; // what an undecodable file held
+    };
+    // Reads "dashboard.json" in the current or the earliest form; the sample otherwise.
+    static LoadedCollection loadCollection(const QString& path);
+
+private:
+    struct Outcome {
+        std::optional<WidgetPayload> payload;
+        QString error;
+    };
+    struct ScheduleEntry {
+        qint64 nextMs = 0;
+        qint64 failures = 0;
+    };
+    struct PendingBackup {
+        bool byRename = false; // the file could not be read: move it aside instead
+        QByteArray bytes;
+    };
+
+    void construct();
+    void migrateCustomSecrets();
+    void restoreState();
+    void pruneCache();
+    bool backUpBrokenFile();
+    QByteArray dashboardFileBytes() const;
+
+    const DashboardBoard* activeBoard() const;
+    DashboardBoard* activeBoard();
+    const DashboardLayout* activeLayout() const;
+    template <class F> void forEachActiveWidget(F&& f) const;
+
+    void finishLoad(const WidgetSpec& spec, quint64 token, Outcome outcome);
+    void scheduleSuccess(const WidgetSpec& spec);
+    void scheduleFailure(const WidgetSpec& spec);
+    void setSchedule(const QUuid& id, qint64 nextMs, qint64 failures);
+    qint64 failuresOf(const QUuid& id) const;
+    void notify(const QSet<QUuid>& ids);
+
+    TemperatureMapSnapshot mergedTemperatureMap(const WidgetSpec& spec,
+                                                TemperatureMapSnapshot next) const;
+    std::vector<StockQuote> mergedStocks(const QUuid& id, std::vector<StockQuote> next) const;
+    std::vector<WeatherObservation> weatherObservations() const;
+    TemperatureMapSnapshot applyingWeatherOverrides(const TemperatureMapSnapshot& map) const;
+
+    qint64 nowMs() const;
+    QDateTime now() const;
+    double random(double low, double high) const;
+
+    Dependencies m_deps;
+
+    DashboardCollection m_collection;
+    QHash<QUuid, WidgetPayload> m_payloads;
+    QHash<QUuid, LoadState> m_states;
+    QHash<QUuid, QDateTime> m_lastSuccess;
+    std::optional<WeatherObservation> m_headerWeather;
+    QSet<QUuid> m_inFlight;
+    // The token of each widget's current load; a completion with another token is stale.
+    QHash<QUuid, quint64> m_loadTasks;
+    quint64 m_nextToken = 0;
+    QHash<QUuid, ScheduleEntry> m_schedule;
+    QSet<QUuid> m_visibleWidgets;
+    bool m_isPaused = false;
+    bool m_forceAll = false;
+    bool m_started = false;
+    QTimer m_schedulerTimer;
+    QString m_fileURL;
+    QString m_cacheURL;
+    PayloadCacheFile::Entries m_cache;
+    bool m_isFreshInstall = false;
+
+    // An unusable "dashboard.json" not yet set aside: nothing is written over it until it is.
+    std::optional<PendingBackup> m_pendingBackup;
+    // Custom headers whose value could not be moved into the keychain: the value stays in
+    // the file until a later start moves it.
+    QSet<QUuid> m_unmovedHeaders;
+
+    // Declared last: destroyed first, waiting for running fetches while the rest still lives.
+    QThreadPool m_pool;
+};

@@ -1,0 +1,254 @@
+#include "StoreTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace storetest;
+
+namespace {
+
+class DashboardFile : public StoreFixture {
+protected:
+    QStringList backups() const
+    {
+        return QDir(home.dataDir())
+            .entryList({QStringLiteral("dashboard-backup-*.json")}, QDir::Files, QDir::Name);
+    }
+    DashboardCollection onDisk() const
+    {
+        return json::decodeBytes<DashboardCollection>(fileBytes(QStringLiteral("dashboard.json")));
+    }
+    static std::vector<QString> names(const DashboardCollection& c)
+    {
+        std::vector<QString> out;
+        for (const auto& b : c.boards)
+            out.push_back(b.name);
+        return out;
+    }
+};
+
+WidgetSpec customWidget(std::vector<CustomConfig::Header> headers)
+{
+    WidgetConfig config;
+    config.custom = CustomConfig{};
+    config.custom->url = QStringLiteral("https://example.org/api");
+    config.custom->headers = std::move(headers);
+    return widget(WidgetKind::custom, config);
+}
+
+const QString headerService = QStringLiteral("com.korrim.vantobel.custom-headers");
+
+} // namespace
+
+TEST_F(DashboardFile, NoFileGivesTheSampleWrittenAsAFreshInstall)
+{
+    auto& s = makeStore();
+    EXPECT_TRUE(s.isFreshInstall());
+    ASSERT_EQ(names(s.collection()), std::vector<QString>{"Today"});
+    EXPECT_EQ(s.collection().activeBoardID, s.collection().boards[0].id);
+    EXPECT_EQ(s.collection().version, 2);
+    EXPECT_EQ(onDisk(), s.collection());
+    EXPECT_TRUE(backups().isEmpty());
+    EXPECT_EQ(s.activeWidgets().size(), 6u);
+    for (const auto& spec : s.allWidgets())
+        EXPECT_TRUE(s.state(spec.id).isIdle());
+
+    // The next start reads what was written.
+    const auto first = s.collection();
+    EXPECT_FALSE(makeStore().isFreshInstall());
+    EXPECT_EQ(store->collection(), first);
+}
+
+TEST_F(DashboardFile, UnusableFilesAreKeptAsABackupBeforeTheSampleIsSaved)
+{
+    const std::vector<QByteArray> unusable{
+        "{ not json",
+        R"({"boards": [], "activeBoardID": "4EADE700-0000-4000-8000-000000000001", "version": 2})",
+        R"({"sections": "nope"})",
+    };
+    for (const QByteArray& bytes : unusable) {
+        SCOPED_TRACE(bytes.toStdString());
+        for (const QString& name : backups())
+            QFile::remove(QDir(home.dataDir()).filePath(name));
+        writeFile(QStringLiteral("dashboard.json"), bytes);
+
+        auto& s = makeStore();
+        EXPECT_FALSE(s.isFreshInstall());
+        EXPECT_EQ(names(s.collection()), std::vector<QString>{"Today"});
+        // Nothing is written at construction; the original is already set aside.
+        EXPECT_EQ(fileBytes(QStringLiteral("dashboard.json")), bytes);
+        ASSERT_EQ(backups().size(), 1);
+        EXPECT_TRUE(backups()[0].startsWith("dashboard-backup-2026-03-02-"));
+        EXPECT_EQ(fileBytes(backups()[0]), bytes);
+
+        // A second start before any save keeps one copy.
+        makeStore();
+        EXPECT_EQ(backups().size(), 1);
+
+        store->saveLayout();
+        EXPECT_EQ(onDisk(), store->collection());
+        ASSERT_EQ(backups().size(), 1);
+        EXPECT_EQ(fileBytes(backups()[0]), bytes);
+    }
+}
+
+TEST_F(DashboardFile, AnUnreadableFileIsMovedAsideBeforeTheFirstSave)
+{
+    // A folder where the file should be: it exists but cannot be read.
+    ASSERT_TRUE(QDir(home.dataDir()).mkpath(QStringLiteral("dashboard.json/inner")));
+    auto& s = makeStore();
+    EXPECT_FALSE(s.isFreshInstall());
+    EXPECT_EQ(names(s.collection()), std::vector<QString>{"Today"});
+    ASSERT_EQ(backups().size(), 0); // entryList lists files only
+    const QStringList moved =
+        QDir(home.dataDir())
+            .entryList({"dashboard-backup-*.json"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(QDir(home.dataDir()).filePath(moved[0] + "/inner")));
+
+    s.saveLayout();
+    EXPECT_EQ(onDisk(), s.collection());
+}
+
+TEST_F(DashboardFile, BareLayoutBecomesTodayAndMarkets)
+{
+    DashboardLayout layout{{DashboardSection{
+        QUuid::createUuid(), QStringLiteral("Mine"), {widget(WidgetKind::clock)}}}};
+    const QByteArray bytes = json::encodeBytes(layout, true);
+    writeFile(QStringLiteral("dashboard.json"), bytes);
+
+    auto& s = makeStore();
+    const auto& c = s.collection();
+    ASSERT_EQ(names(c), (std::vector<QString>{"Today", "Markets"}));
+    EXPECT_EQ(c.boards[0].layout, layout);
+    EXPECT_EQ(c.boards[1].layout.sections.size(), 2u);
+    EXPECT_EQ(c.boards[1].layout.sections[0].title, "Markets & Machine");
+    EXPECT_EQ(c.activeBoardID, c.boards[0].id);
+    EXPECT_EQ(c.version, 2);
+    EXPECT_FALSE(c.boards[0].kiosk);
+    // Rewritten in the current form only by the next save.
+    EXPECT_EQ(fileBytes(QStringLiteral("dashboard.json")), bytes);
+    EXPECT_TRUE(backups().isEmpty());
+    s.saveLayout();
+    EXPECT_EQ(onDisk(), c);
+}
+
+TEST_F(DashboardFile, VersionUpgrade)
+{
+    struct Case {
+        const char* name;
+        qint64 version;
+        bool hasKiosk;
+        std::vector<QString> boards;
+        qint64 versionAfter;
+        bool saved;
+    };
+    const std::vector<Case> cases{
+        {"version 1 without kiosk", 1, false, {"Home", "Kiosk"}, 2, true},
+        {"version 1 with kiosk", 1, true, {"Home", "Wall"}, 2, true},
+        {"version 3", 3, false, {"Home"}, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<DashboardBoard> boards{board("Home", {widget(WidgetKind::clock)})};
+        if (c.hasKiosk)
+            boards.push_back(board("Wall", {widget(WidgetKind::clock)}, BoardKind::kiosk));
+        const auto written = collection(boards, c.version);
+        writeCollection(written);
+
+        auto& s = makeStore();
+        EXPECT_EQ(names(s.collection()), c.boards);
+        EXPECT_EQ(s.collection().version, c.versionAfter);
+        EXPECT_EQ(s.collection().activeBoardID, written.activeBoardID);
+        if (c.saved)
+            EXPECT_EQ(onDisk(), s.collection());
+        else
+            EXPECT_EQ(onDisk(), written);
+        if (c.boards.back() == "Kiosk") {
+            const auto& kiosk = s.collection().boards.back();
+            EXPECT_EQ(kiosk.kind, BoardKind::kiosk);
+            EXPECT_EQ(kiosk.layout.sections.at(0).title, "Playlist");
+        }
+    }
+    // The stored number is written back as it is.
+    makeStore().saveLayout();
+    EXPECT_EQ(onDisk().version, 3);
+}
+
+TEST_F(DashboardFile, ActiveBoardRepairIsNotSavedByItself)
+{
+    auto written = collection({board("One", {}), board("Two", {})});
+    written.activeBoardID = QUuid::createUuid();
+    writeCollection(written);
+    auto& s = makeStore();
+    EXPECT_EQ(s.collection().activeBoardID, written.boards[0].id);
+    EXPECT_EQ(onDisk().activeBoardID, written.activeBoardID);
+}
+
+TEST_F(DashboardFile, CustomHeaderValuesMoveIntoTheKeychain)
+{
+    const QUuid secretID = QUuid::createUuid();
+    const QUuid emptyID = QUuid::createUuid();
+    auto spec = customWidget(
+        {{secretID, "Authorization", true, "Bearer tok-1"}, {emptyID, "Accept", false, ""}});
+    // Older files stored the value in the clear; the model no longer writes it, so put it in.
+    QByteArray bytes = DashboardDocument::fileBytes(collection({board("Home", {spec})}));
+    const QByteArray marker = R"("name": "Authorization")";
+    ASSERT_TRUE(bytes.contains(marker));
+    bytes.replace(marker, marker + R"(, "value": "Bearer tok-1")");
+    writeFile(QStringLiteral("dashboard.json"), bytes);
+
+    auto& s = makeStore();
+    EXPECT_EQ((keyring->items[{headerService, json::uuidText(secretID)}]), "Bearer tok-1");
+    EXPECT_EQ(keyring->items.count({headerService, json::uuidText(emptyID)}), 0u);
+    const auto& headers =
+        s.collection().boards[0].layout.sections[0].widgets[0].config->custom->headers;
+    EXPECT_TRUE(headers[0].hasSecret);
+    EXPECT_TRUE(headers[0].value.isEmpty());
+    EXPECT_FALSE(headers[1].hasSecret);
+    EXPECT_FALSE(fileBytes(QStringLiteral("dashboard.json")).contains("tok-1"));
+    EXPECT_EQ(onDisk(), s.collection());
+
+    // A keychain that refuses: the plaintext is all there is, so it stays, in memory and in
+    // every file written, until a later start moves it.
+    keyring->items.clear();
+    keyring->refuseWrites = true;
+    writeFile(QStringLiteral("dashboard.json"), bytes);
+    auto& t = makeStore();
+    const auto& kept =
+        t.collection().boards[0].layout.sections[0].widgets[0].config->custom->headers;
+    EXPECT_EQ(kept[0].value, "Bearer tok-1");
+    t.saveLayout();
+    const auto reread = onDisk().boards[0].layout.sections[0].widgets[0].config->custom->headers;
+    EXPECT_EQ(reread[0].value, "Bearer tok-1");
+    EXPECT_EQ(reread[0].id, secretID);
+    EXPECT_TRUE(reread[1].value.isEmpty());
+
+    keyring->refuseWrites = false;
+    makeStore();
+    EXPECT_EQ((keyring->items[{headerService, json::uuidText(secretID)}]), "Bearer tok-1");
+    EXPECT_FALSE(fileBytes(QStringLiteral("dashboard.json")).contains("tok-1"));
+}
+
+TEST_F(DashboardFile, LayoutAndWidgetLists)
+{
+    auto first = board("One", {widget(WidgetKind::clock), widget(WidgetKind::weather)});
+    auto second = board("Two", {widget(WidgetKind::stocks)});
+    auto written = collection({first, second});
+    written.activeBoardID = second.id;
+    writeCollection(written);
+    auto& s = makeStore();
+
+    ASSERT_EQ(s.activeWidgets().size(), 1u);
+    EXPECT_EQ(s.activeWidgets()[0].kind, WidgetKind::stocks);
+    ASSERT_EQ(s.allWidgets().size(), 3u);
+    EXPECT_EQ(s.allWidgets()[2].kind, WidgetKind::stocks);
+    EXPECT_EQ(s.widget(first.layout.sections[0].widgets[1].id)->kind, WidgetKind::weather);
+    EXPECT_FALSE(s.widget(QUuid::createUuid()));
+
+    DashboardLayout replaced{{DashboardSection{QUuid::createUuid(), "New", {}}}};
+    s.setLayout(replaced);
+    EXPECT_EQ(s.collection().boards[1].layout, replaced);
+    EXPECT_EQ(s.collection().boards[0].layout, first.layout);
+    EXPECT_EQ(onDisk(), written); // assigning neither saves nor announces
+}
