@@ -38,6 +38,12 @@ inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 2000)
     return true;
 }
 
+// Runs the event loop for a short while, for results that must not arrive.
+inline void pump(int ms = 50)
+{
+    waitFor([] { return false; }, ms);
+}
+
 inline QDateTime epoch()
 {
     return QDateTime(QDate(2026, 3, 2), QTime(10, 0), QTimeZone::utc());
@@ -84,6 +90,19 @@ public:
             if (answer)
                 m_respond[ticket] = std::move(answer);
             m_released.insert(ticket);
+            m_changed.notify_all();
+            return true;
+        }
+        return false;
+    }
+    bool releaseNewest(const QUuid& id, std::function<WidgetPayload(const WidgetSpec&)> answer)
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_waiting.rbegin(); it != m_waiting.rend(); ++it) {
+            if (it->second != id || m_released.count(it->first))
+                continue;
+            m_respond[it->first] = std::move(answer);
+            m_released.insert(it->first);
             m_changed.notify_all();
             return true;
         }

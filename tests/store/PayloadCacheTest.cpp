@@ -1,0 +1,189 @@
+#include "StoreTestSupport.h"
+
+#include <cmath>
+
+using namespace storetest;
+
+namespace {
+
+class PayloadCache : public StoreFixture {
+protected:
+    void writeCache(const PayloadCacheFile::Entries& entries)
+    {
+        writeFile(QStringLiteral("cache.json"), PayloadCacheFile::encode(entries));
+    }
+    static QJsonValue form(const WidgetPayload& payload) { return json::encode(payload); }
+};
+
+std::vector<StockQuote> quotes(std::initializer_list<const char*> symbols)
+{
+    std::vector<StockQuote> out;
+    for (const char* symbol : symbols)
+        out.push_back(StockQuote{QString::fromLatin1(symbol), {}, "1", "+1", "+1%", true, {}, {}});
+    return out;
+}
+
+TemperatureMapSnapshot mapOf(TemperatureRegion region, std::initializer_list<const char*> cities)
+{
+    TemperatureMapSnapshot map;
+    map.region = region;
+    map.updated = epoch();
+    for (const char* city : cities)
+        map.points.push_back({QString::fromLatin1(city), 0, 0, 10});
+    map.backgroundPoints = map.points;
+    map.areaTitle = QStringLiteral("Area");
+    return map;
+}
+
+} // namespace
+
+TEST_F(PayloadCache, ASuccessfulLoadWritesTheCompactSortedFileRestoredOnTheNextStart)
+{
+    const auto weather = widget(WidgetKind::weather);
+    const auto calendar = widget(WidgetKind::calendar);
+    writeCollection(collection({board("Home", {weather, calendar})}));
+    dispatcher->respond = [](const WidgetSpec& spec) -> WidgetPayload {
+        if (spec.kind == WidgetKind::weather)
+            return {weatherAt(12, epoch())};
+        return {CalendarSnapshot{CalendarSnapshot::Access::authorized, {}, epoch()}};
+    };
+    auto& s = makeStore();
+    s.startLoad(weather);
+    s.startLoad(calendar);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(s.payload(calendar.id)); // loaded, but a calendar is never cached
+
+    const QByteArray bytes = fileBytes(QStringLiteral("cache.json"));
+    const QString id = json::uuidText(weather.id);
+    EXPECT_EQ(id, id.toUpper());
+    EXPECT_TRUE(
+        bytes.startsWith(R"({"entries":{")" + id.toLatin1() + R"(":{"payload":{"weather":{"_0":{)"))
+        << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(R"(}}},"savedAt":)"));
+    EXPECT_TRUE(bytes.endsWith(R"(}},"version":1})"));
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_FALSE(bytes.contains(": "));
+    EXPECT_FALSE(bytes.contains(json::uuidText(calendar.id).toLatin1()));
+
+    advance(300);
+    auto& t = makeStore();
+    EXPECT_EQ(t.state(weather.id), LoadState::loaded(epoch()));
+    EXPECT_EQ(t.lastUpdated(weather.id), epoch());
+    EXPECT_EQ(form(*t.payload(weather.id)), form({weatherAt(12, epoch())}));
+    EXPECT_TRUE(t.state(calendar.id).isIdle());
+}
+
+TEST_F(PayloadCache, RestoreChecksTheKindAndPrunesVanishedWidgets)
+{
+    const auto crypto = widget(WidgetKind::crypto);
+    const auto stocks = widget(WidgetKind::stocks);
+    writeCollection(collection({board("Home", {crypto, stocks})}));
+    const QString gone = json::uuidText(QUuid::createUuid());
+    writeCache({{json::uuidText(crypto.id), {epoch(), {quotes({"AAPL"})}}},
+                {json::uuidText(stocks.id), {epoch(), {quotes({"MSFT"})}}},
+                {gone, {epoch(), {quotes({"NVDA"})}}}});
+
+    auto& s = makeStore();
+    EXPECT_TRUE(s.state(crypto.id).isIdle());
+    EXPECT_FALSE(s.payload(crypto.id));
+    EXPECT_EQ(s.state(stocks.id), LoadState::loaded(epoch()));
+    // The unknown entry is gone from the file; the mismatched one waits for a load.
+    const auto onDisk = PayloadCacheFile::read(path(QStringLiteral("cache.json")));
+    EXPECT_EQ(onDisk.size(), 2u);
+    EXPECT_FALSE(onDisk.count(gone));
+    EXPECT_TRUE(onDisk.count(json::uuidText(crypto.id)));
+}
+
+TEST_F(PayloadCache, OneBadEntryCostsOnlyThatEntry)
+{
+    const auto good = widget(WidgetKind::stocks);
+    const auto bad = widget(WidgetKind::stocks);
+    writeCollection(collection({board("Home", {good, bad})}));
+    QJsonObject entries;
+    entries.insert(json::uuidText(good.id),
+                   json::encode(PayloadCacheEntry{epoch(), {quotes({"AAPL"})}}));
+    entries.insert(json::uuidText(bad.id),
+                   QJsonObject{{"payload", QJsonObject{{"noSuchCase", QJsonObject{{"_0", 1}}}}},
+                               {"savedAt", 0}});
+    writeFile(QStringLiteral("cache.json"),
+              QJsonDocument(QJsonObject{{"entries", entries}, {"version", 7}}).toJson());
+
+    auto& s = makeStore();
+    EXPECT_EQ(s.state(good.id), LoadState::loaded(epoch()));
+    EXPECT_TRUE(s.state(bad.id).isIdle());
+    s.saveCache();
+    const QByteArray written = fileBytes(QStringLiteral("cache.json"));
+    EXPECT_TRUE(written.endsWith(R"("version":1})"));
+    EXPECT_EQ(PayloadCacheFile::decode(written).size(), 1u);
+
+    // Files that are not a cache at all read as empty.
+    for (const QByteArray& broken :
+         {QByteArray("[]"), QByteArray("{"), QByteArray(R"({"entries":{}})"),
+          QByteArray(R"({"version":1})"), QByteArray(R"({"entries":[],"version":1})")})
+        EXPECT_TRUE(PayloadCacheFile::decode(broken).empty()) << broken.toStdString();
+}
+
+TEST_F(PayloadCache, AnEntryThatCannotBeEncodedIsLeftOut)
+{
+    auto map = mapOf(TemperatureRegion::usa, {"Denver"});
+    map.points[0].value = std::nan("");
+    const PayloadCacheFile::Entries entries{
+        {"A", {epoch(), {quotes({"AAPL"})}}},
+        {"B", {epoch(), {map}}},
+    };
+    const auto reread = PayloadCacheFile::decode(PayloadCacheFile::encode(entries));
+    ASSERT_EQ(reread.size(), 1u);
+    EXPECT_TRUE(reread.count("A"));
+}
+
+TEST_F(PayloadCache, FrontPageStoriesWithoutPointsAreNotRestored)
+{
+    WidgetConfig otherFeed;
+    otherFeed.feeds = std::vector<WidgetConfig::Feed>{
+        {QUuid::createUuid(), "Blog", "https://blog.example.org/feed"}};
+    const auto frontPage = widget(WidgetKind::pulse);
+    const auto withPoints = widget(WidgetKind::pulse);
+    const auto blog = widget(WidgetKind::pulse, otherFeed);
+    writeCollection(collection({board("Home", {frontPage, withPoints, blog})}));
+    NewsItem plain;
+    plain.id = QUuid::createUuid();
+    plain.title = "Story";
+    plain.link = QUrl("https://example.org/1");
+    NewsItem scored = plain;
+    scored.points = 42;
+    writeCache({{json::uuidText(frontPage.id), {epoch(), {HackerNewsStories{{plain}}}}},
+                {json::uuidText(withPoints.id), {epoch(), {HackerNewsStories{{scored}}}}},
+                {json::uuidText(blog.id), {epoch(), {HackerNewsStories{{plain}}}}}});
+
+    auto& s = makeStore();
+    EXPECT_TRUE(s.state(frontPage.id).isIdle());
+    EXPECT_FALSE(s.payload(frontPage.id));
+    EXPECT_FALSE(s.lastUpdated(frontPage.id));
+    EXPECT_TRUE(s.payload(withPoints.id));
+    EXPECT_TRUE(s.payload(blog.id));
+    EXPECT_EQ(s.cache().size(), 3u); // the entry stays until a load replaces it
+}
+
+TEST_F(PayloadCache, AMapWithoutImageIsReducedToTheRegionsOwnCities)
+{
+    const auto reduced = widget(WidgetKind::temperatureMap);
+    const auto imaged = widget(WidgetKind::temperatureMap);
+    writeCollection(collection({board("Home", {reduced, imaged})}));
+    auto withImage = mapOf(TemperatureRegion::europe, {"London", "Oslo"});
+    withImage.imageData = QByteArray("png");
+    writeCache({{json::uuidText(reduced.id),
+                 {epoch(), {mapOf(TemperatureRegion::europe, {"London", "Oslo", "Paris"})}}},
+                {json::uuidText(imaged.id), {epoch(), {withImage}}}});
+
+    auto& s = makeStore();
+    const WidgetPayload restored = *s.payload(reduced.id);
+    const auto& map = std::get<TemperatureMapSnapshot>(restored.value);
+    ASSERT_EQ(map.points.size(), 2u);
+    EXPECT_EQ(map.points[0].name, "London");
+    EXPECT_EQ(map.points[1].name, "Paris");
+    EXPECT_EQ(map.bounds, (TemperatureMapBounds{34, 64, -12, 36}));
+    EXPECT_FALSE(map.backgroundPoints);
+    EXPECT_FALSE(map.areaTitle);
+    EXPECT_EQ(map.updated, epoch());
+    EXPECT_EQ(form(*s.payload(imaged.id)), form({withImage}));
+}

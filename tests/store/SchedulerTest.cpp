@@ -1,0 +1,445 @@
+#include "StoreTestSupport.h"
+
+using namespace storetest;
+
+namespace {
+
+class Scheduler : public StoreFixture {
+protected:
+    std::vector<WidgetSpec> widgets;
+    std::vector<QSet<QUuid>> announced;
+
+    DashboardStore& boardOf(std::vector<WidgetSpec> specs)
+    {
+        widgets = std::move(specs);
+        writeCollection(collection({board("Home", widgets)}));
+        auto& s = makeStore();
+        s.onDataChange = [this](const QSet<QUuid>& ids) { announced.push_back(ids); };
+        return s;
+    }
+    QSet<QUuid> allIDs() const
+    {
+        QSet<QUuid> ids;
+        for (const auto& w : widgets)
+            ids.insert(w.id);
+        return ids;
+    }
+    // Starts the scheduler and lets its first tick run.
+    void startVisible()
+    {
+        store->setVisible(allIDs());
+        store->start();
+        QCoreApplication::processEvents();
+    }
+    void failWith(const ServiceError& error)
+    {
+        dispatcher->respond = [error](const WidgetSpec&) -> WidgetPayload { throw error; };
+    }
+    void answer(WidgetPayload payload)
+    {
+        dispatcher->respond = [payload](const WidgetSpec&) { return payload; };
+    }
+    // One direct load of the widget, waited for.
+    void loadOnce(const WidgetSpec& spec)
+    {
+        const int before = dispatcher->callsFor(spec.id);
+        store->startLoad(spec);
+        ASSERT_TRUE(waitFor([&] { return dispatcher->callsFor(spec.id) == before + 1; }));
+        ASSERT_TRUE(settle());
+    }
+};
+
+} // namespace
+
+TEST_F(Scheduler, BackOffAfterFailures)
+{
+    struct Row {
+        WidgetKind kind;
+        std::vector<double> delays; // failures 1, 2, 3 …
+    };
+    const std::vector<Row> rows{
+        {WidgetKind::weather, {60, 900, 1800, 1800, 1800, 1800, 1800}},
+        {WidgetKind::custom, {60, 300, 600, 1200, 1800, 1800, 1800}},
+        {WidgetKind::system, {15, 15, 30, 60, 120, 240, 480}},
+        {WidgetKind::nowPlaying, {10, 10, 20, 40, 80, 160, 320}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind.rawValue().toStdString());
+        const auto spec = widget(row.kind);
+        auto& s = boardOf({spec});
+        failWith(ServiceError::empty());
+        randomAt = 0;
+        for (size_t n = 0; n < row.delays.size(); ++n) {
+            loadOnce(spec);
+            EXPECT_DOUBLE_EQ(secondsUntilDue(spec.id), row.delays[n]) << "failure " << n + 1;
+            EXPECT_EQ(s.schedule(spec.id)->failures, qint64(n + 1));
+            EXPECT_EQ(randomRanges.back(), std::pair(0.0, 0.1 * row.delays[n]));
+        }
+        // The jitter adds at most a tenth.
+        randomAt = 1;
+        loadOnce(spec);
+        EXPECT_DOUBLE_EQ(secondsUntilDue(spec.id), row.delays.back() * 1.1);
+    }
+
+    // One success resets the count.
+    const auto spec = widget(WidgetKind::weather);
+    auto& s = boardOf({spec});
+    failWith(ServiceError::empty());
+    loadOnce(spec);
+    loadOnce(spec);
+    answer({weatherAt(10, epoch())});
+    loadOnce(spec);
+    EXPECT_EQ(s.schedule(spec.id)->failures, 0);
+    failWith(ServiceError::empty());
+    randomAt = 0;
+    loadOnce(spec);
+    EXPECT_DOUBLE_EQ(secondsUntilDue(spec.id), 60);
+}
+
+TEST_F(Scheduler, NextLoadAfterASuccess)
+{
+    const auto news = widget(WidgetKind::news);
+    const auto tarot = widget(WidgetKind::tarot);
+    auto& s = boardOf({news, tarot});
+    answer({Headlines{}});
+    for (double at : {0.0, 1.0}) {
+        randomAt = at;
+        loadOnce(news);
+        EXPECT_DOUBLE_EQ(secondsUntilDue(news.id), at == 0 ? 552 : 648);
+        EXPECT_EQ(randomRanges.back(), std::pair(-48.0, 48.0));
+    }
+    // Kinds that are not cached get no spread.
+    randomRanges.clear();
+    answer({TarotSnapshot{}});
+    loadOnce(tarot);
+    EXPECT_DOUBLE_EQ(secondsUntilDue(tarot.id), 600);
+    EXPECT_TRUE(randomRanges.empty());
+    EXPECT_EQ(s.state(tarot.id), LoadState::loaded(clock));
+}
+
+TEST_F(Scheduler, NextLaunchAndNowPlayingRules)
+{
+    const auto launch = widget(WidgetKind::nextLaunch);
+    const auto player = widget(WidgetKind::nowPlaying);
+    boardOf({launch, player});
+    randomAt = 0.5; // no spread
+    struct LaunchCase {
+        double launchIn;
+        double due;
+    };
+    for (const auto& c : std::vector<LaunchCase>{{600, 720}, {7200, 1800}, {-10, 60}, {30, 150}}) {
+        SCOPED_TRACE(c.launchIn);
+        LaunchSnapshot snapshot;
+        snapshot.net = clock.addMSecs(qint64(c.launchIn * 1000));
+        answer({snapshot});
+        loadOnce(launch);
+        EXPECT_DOUBLE_EQ(secondsUntilDue(launch.id), c.due);
+    }
+    randomAt = 0;
+    LaunchSnapshot soon;
+    soon.net = clock.addSecs(600);
+    answer({soon});
+    loadOnce(launch);
+    EXPECT_DOUBLE_EQ(secondsUntilDue(launch.id), 720 - 0.08 * 720);
+
+    struct PlayerCase {
+        bool hasTrack;
+        bool isPlaying;
+        double due;
+    };
+    randomRanges.clear();
+    for (const auto& c :
+         std::vector<PlayerCase>{{true, true, 2}, {true, false, 8}, {false, false, 10}}) {
+        NowPlayingSnapshot snapshot;
+        snapshot.hasTrack = c.hasTrack;
+        snapshot.isPlaying = c.isPlaying;
+        answer({snapshot});
+        loadOnce(player);
+        EXPECT_DOUBLE_EQ(secondsUntilDue(player.id), c.due);
+    }
+    EXPECT_TRUE(randomRanges.empty());
+}
+
+TEST_F(Scheduler, FirstLoadsAreStaggered)
+{
+    const auto cached = widget(WidgetKind::weather);
+    const auto clockTile = widget(WidgetKind::clock);
+    const auto news = widget(WidgetKind::news);
+    const auto tarot = widget(WidgetKind::tarot);
+    writeFile("cache.json", PayloadCacheFile::encode(
+                                {{json::uuidText(cached.id), {epoch(), {weatherAt(5, epoch())}}}}));
+    auto& s = boardOf({cached, clockTile, news, tarot});
+    ASSERT_TRUE(s.payload(cached.id));
+    s.start();
+    EXPECT_DOUBLE_EQ(secondsUntilDue(cached.id), 0);
+    EXPECT_FALSE(s.schedule(clockTile.id));
+    EXPECT_DOUBLE_EQ(secondsUntilDue(news.id), 1.2);
+    EXPECT_DOUBLE_EQ(secondsUntilDue(tarot.id), 1.65);
+}
+
+TEST_F(Scheduler, ATickStartsAtMostTwoEarliestFirst)
+{
+    dispatcher->hold();
+    auto& s = boardOf(
+        {widget(WidgetKind::news), widget(WidgetKind::tarot), widget(WidgetKind::horoscope)});
+    startVisible();
+    // Due at 0, 0.45 and 0.9 s: at the start only the first.
+    ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 1; }));
+    EXPECT_TRUE(s.isInFlight(widgets[0].id));
+    advance(1);
+    s.tick();
+    ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 2; }));
+    EXPECT_TRUE(s.isInFlight(widgets[1].id));
+    s.tick();
+    s.tick();
+    EXPECT_EQ(dispatcher->calls(), 2);
+    EXPECT_FALSE(s.isInFlight(widgets[2].id));
+
+    ASSERT_TRUE(dispatcher->release(widgets[0].id));
+    ASSERT_TRUE(waitFor([&] { return s.inFlightCount() == 1; }));
+    s.tick();
+    ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 3; }));
+    EXPECT_TRUE(s.isInFlight(widgets[2].id));
+    EXPECT_EQ(dispatcher->maxRunning(), 2);
+}
+
+TEST_F(Scheduler, EqualDueTimesStartInBoardOrder)
+{
+    dispatcher->hold();
+    auto& s = boardOf(
+        {widget(WidgetKind::news), widget(WidgetKind::tarot), widget(WidgetKind::horoscope)});
+    s.setPaused(true);
+    s.start();
+    s.refreshAll(); // everything due now
+    ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 2; }));
+    EXPECT_TRUE(s.isInFlight(widgets[0].id));
+    EXPECT_TRUE(s.isInFlight(widgets[1].id));
+    EXPECT_FALSE(s.isInFlight(widgets[2].id));
+}
+
+TEST_F(Scheduler, PausedOrHiddenWidgetsNeverLoad)
+{
+    answer({Headlines{}});
+    auto& s = boardOf({widget(WidgetKind::news), widget(WidgetKind::news),
+                       widget(WidgetKind::clock), widget(WidgetKind::news)});
+    s.start();
+    // Nothing visible.
+    for (int i = 0; i < 5; ++i) {
+        advance(2);
+        s.tick();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dispatcher->calls(), 0);
+
+    // Visible but paused.
+    s.setPaused(true);
+    s.setVisible(allIDs());
+    for (int i = 0; i < 5; ++i) {
+        advance(2);
+        s.tick();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dispatcher->calls(), 0);
+
+    // Refreshing everything ignores both, two at a time, and ends with the first idle tick.
+    s.setVisible({});
+    s.refreshAll();
+    EXPECT_TRUE(s.isRefreshingAll());
+    for (int i = 0; i < 3 && s.isRefreshingAll(); ++i) {
+        ASSERT_TRUE(settle());
+        s.tick();
+    }
+    EXPECT_FALSE(s.isRefreshingAll());
+    EXPECT_EQ(dispatcher->calls(), 3);
+    EXPECT_EQ(dispatcher->maxRunning() <= 2, true);
+
+    advance(3600);
+    s.tick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dispatcher->calls(), 3);
+}
+
+TEST_F(Scheduler, RefreshAllEndsEvenWhileTwoLoadsRun)
+{
+    dispatcher->hold();
+    auto& s = boardOf({widget(WidgetKind::news), widget(WidgetKind::tarot)});
+    s.start();
+    s.retry(widgets[0].id);
+    s.retry(widgets[1].id);
+    ASSERT_EQ(s.inFlightCount(), 2);
+    s.refreshAll();
+    // Nothing else is due: the pass is over, although the tick stopped at the limit.
+    EXPECT_FALSE(s.isRefreshingAll());
+}
+
+TEST_F(Scheduler, DirectLoadsBypassTheLimitAndThePause)
+{
+    dispatcher->hold();
+    auto& s = boardOf({widget(WidgetKind::news), widget(WidgetKind::tarot),
+                       widget(WidgetKind::horoscope), widget(WidgetKind::clock)});
+    s.setPaused(true);
+    s.start();
+    for (const auto& spec : widgets)
+        s.retry(spec.id);
+    ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 3; }));
+    EXPECT_EQ(s.inFlightCount(), 3);
+    EXPECT_EQ(dispatcher->callsFor(widgets[3].id), 0); // a clock never loads
+
+    // Retrying a widget in flight resets its schedule and starts nothing more.
+    s.retry(widgets[0].id);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dispatcher->callsFor(widgets[0].id), 1);
+    EXPECT_EQ(s.schedule(widgets[0].id), (DashboardStore::Schedule{clock, 0}));
+
+    // Unknown widgets are not retried.
+    s.retry(QUuid::createUuid());
+    EXPECT_EQ(s.inFlightCount(), 3);
+}
+
+TEST_F(Scheduler, BecomingVisible)
+{
+    const auto cached = widget(WidgetKind::weather);
+    const auto empty = widget(WidgetKind::news);
+    writeFile("cache.json", PayloadCacheFile::encode(
+                                {{json::uuidText(cached.id), {epoch(), {weatherAt(5, epoch())}}}}));
+    auto& s = boardOf({cached, empty});
+    s.setVisible({cached.id, empty.id}); // before start: only remembered
+    EXPECT_FALSE(s.schedule(empty.id));
+    s.setVisible({});
+    s.setPaused(true);
+    s.start();
+    advance(0.1);
+    s.setVisible({cached.id, empty.id});
+    EXPECT_DOUBLE_EQ(secondsUntilDue(empty.id), 0);
+    EXPECT_DOUBLE_EQ(secondsUntilDue(cached.id), -0.1); // kept
+    EXPECT_EQ(s.visibleWidgets(), (QSet<QUuid>{cached.id, empty.id}));
+}
+
+TEST_F(Scheduler, Staleness)
+{
+    const auto crypto = widget(WidgetKind::crypto); // cached, 60 s
+    const auto tarot = widget(WidgetKind::tarot);   // not cached, 600 s
+    CryptoSnapshot coins;
+    coins.updated = epoch();
+    writeFile("cache.json",
+              PayloadCacheFile::encode({{json::uuidText(crypto.id), {epoch(), {coins}}}}));
+    auto& s = boardOf({crypto, tarot});
+    ASSERT_TRUE(s.payload(crypto.id));
+    advance(150);
+    EXPECT_FALSE(s.staleSince(crypto.id));
+    advance(1);
+    EXPECT_EQ(s.staleSince(crypto.id), epoch());
+
+    answer({TarotSnapshot{}});
+    loadOnce(tarot);
+    const QDateTime loaded = clock;
+    advance(100000);
+    EXPECT_FALSE(s.staleSince(tarot.id));
+    failWith(ServiceError::empty());
+    loadOnce(tarot);
+    EXPECT_EQ(s.staleSince(tarot.id), loaded);
+    EXPECT_FALSE(s.staleSince(QUuid::createUuid()));
+}
+
+TEST_F(Scheduler, LoadingStateOnlyWithoutData)
+{
+    dispatcher->hold();
+    const auto cached = widget(WidgetKind::weather);
+    const auto empty = widget(WidgetKind::news);
+    writeFile("cache.json", PayloadCacheFile::encode(
+                                {{json::uuidText(cached.id), {epoch(), {weatherAt(5, epoch())}}}}));
+    auto& s = boardOf({cached, empty});
+    s.startLoad(cached);
+    EXPECT_EQ(s.state(cached.id), LoadState::loaded(epoch()));
+    EXPECT_TRUE(announced.empty());
+    s.startLoad(empty);
+    EXPECT_TRUE(s.state(empty.id).isLoading());
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0], QSet<QUuid>{empty.id});
+}
+
+TEST_F(Scheduler, ALateCompletionNeverTouchesTheNewerLoad)
+{
+    dispatcher->hold();
+    auto& s = boardOf(
+        {widget(WidgetKind::news), widget(WidgetKind::tarot), widget(WidgetKind::horoscope)});
+    const auto& first = widgets[0];
+    startVisible();
+    advance(1);
+    s.tick();
+    ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 2; }));
+
+    // The settings changed: the running load is dropped and a new one starts at once.
+    s.cancelLoad(first.id);
+    s.startLoad(first);
+    ASSERT_TRUE(waitFor([&] { return dispatcher->callsFor(first.id) == 2; }));
+    NewsItem item;
+    item.id = QUuid::createUuid();
+    item.title = "old";
+    ASSERT_TRUE(dispatcher->release(
+        first.id, [item](const WidgetSpec&) -> WidgetPayload { return {Headlines{{item}}}; }));
+    ASSERT_TRUE(waitFor([&] { return dispatcher->running() == 2; }));
+    pump();
+    // The newer load still counts: no third scheduled load, no trace of the old answer.
+    EXPECT_TRUE(s.isInFlight(first.id));
+    EXPECT_FALSE(s.payload(first.id));
+    s.tick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dispatcher->callsFor(widgets[2].id), 0);
+
+    ASSERT_TRUE(dispatcher->release(first.id, [](const WidgetSpec&) -> WidgetPayload {
+        NewsItem fresh;
+        fresh.id = QUuid::createUuid();
+        fresh.title = "new";
+        return {Headlines{{fresh}}};
+    }));
+    ASSERT_TRUE(waitFor([&] { return !s.isInFlight(first.id); }));
+    EXPECT_EQ(std::get<Headlines>(s.payload(first.id)->value).items.at(0).title, "new");
+}
+
+TEST_F(Scheduler, AStaleAnswerNeverOverwritesAFreshOne)
+{
+    dispatcher->hold();
+    const auto spec = widget(WidgetKind::news);
+    auto& s = boardOf({spec});
+    s.startLoad(spec);
+    ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 1; }));
+    s.cancelLoad(spec.id);
+    s.startLoad(spec);
+    ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 2; }));
+
+    auto titled = [](const char* title) {
+        return [title](const WidgetSpec&) -> WidgetPayload {
+            NewsItem item;
+            item.id = QUuid::createUuid();
+            item.title = title;
+            return {Headlines{{item}}};
+        };
+    };
+    // The newer load answers first, the dropped one afterwards.
+    ASSERT_TRUE(dispatcher->releaseNewest(spec.id, titled("fresh")));
+    ASSERT_TRUE(settle());
+    advance(5);
+    ASSERT_TRUE(dispatcher->release(spec.id, titled("stale")));
+    ASSERT_TRUE(waitFor([&] { return dispatcher->running() == 0; }));
+    pump();
+    EXPECT_EQ(s.lastUpdated(spec.id), epoch());
+    EXPECT_EQ(std::get<Headlines>(s.payload(spec.id)->value).items.at(0).title, "fresh");
+    EXPECT_EQ(s.cache().size(), 1u);
+}
+
+TEST_F(Scheduler, TheDispatcherGetsAMainThreadSnapshotOfTheHeaderSettings)
+{
+    answer({Headlines{}});
+    auto& s = boardOf({widget(WidgetKind::news), widget(WidgetKind::tarot)});
+    startVisible();
+    advance(1);
+    s.tick();
+    ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 2; }));
+    ASSERT_EQ(contextOnMainThread.size(), 2u);
+    EXPECT_TRUE(contextOnMainThread[0] && contextOnMainThread[1]);
+    for (const auto& seen : dispatcher->contexts()) {
+        EXPECT_EQ(seen.headerPlace, context.headerPlace);
+        EXPECT_EQ(seen.headerCelsius, false);
+    }
+}
