@@ -2,6 +2,7 @@
 
 #include "app/core/AppPaths.h"
 #include "app/core/Keychain.h"
+#include "services/CalendarService.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +78,7 @@ DashboardStore::Dependencies withDefaults(DashboardStore::Dependencies deps)
             return feed.url.trimmed() == WidgetConfig::defaultPulseFeed().url;
         };
     if (!deps.requestCalendarAccess)
-        deps.requestCalendarAccess = [] { return true; };
+        deps.requestCalendarAccess = [] { return CalendarService::requestAccess(); };
     return deps;
 }
 

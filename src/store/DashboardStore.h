@@ -53,15 +53,16 @@ public:
 
     // What the store uses of the world, replaceable for tests. Empty members take the
     // defaults: the system clock, a uniform generator, the fetch dispatcher, the main
-    // thread's header settings, the built-in Hacker News front-page feed and a calendar
-    // that needs no permission.
+    // thread's header settings, the built-in Hacker News front-page feed and the calendar
+    // service's consent prompt.
     struct Dependencies {
         Clock clock;
         Random random;
         Dispatcher dispatcher;
         std::function<FetchContext()> context;
         std::function<bool(const WidgetConfig::Feed&)> isDefaultFrontPage;
-        // Blocking; runs on the pool. Whether access was granted does not matter.
+        // Blocking; runs on the pool (the prompt waits for the main thread). Whether access
+        // was granted does not matter.
         std::function<bool()> requestCalendarAccess;
         std::chrono::milliseconds tickInterval{1000};
     };

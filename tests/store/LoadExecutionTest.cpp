@@ -1,0 +1,241 @@
+#include "StoreTestSupport.h"
+
+#include <stdexcept>
+
+using namespace storetest;
+
+namespace {
+
+class LoadExecution : public StoreFixture {
+protected:
+    std::vector<QSet<QUuid>> announced;
+
+    DashboardStore& storeWith(std::vector<WidgetSpec> specs, PayloadCacheFile::Entries cache = {})
+    {
+        writeCollection(collection({board("Home", std::move(specs))}));
+        if (!cache.empty())
+            writeFile("cache.json", PayloadCacheFile::encode(cache));
+        auto& s = makeStore();
+        s.onDataChange = [this](const QSet<QUuid>& ids) { announced.push_back(ids); };
+        return s;
+    }
+    void load(const WidgetSpec& spec, WidgetPayload payload)
+    {
+        dispatcher->respond = [payload](const WidgetSpec&) { return payload; };
+        store->startLoad(spec);
+        ASSERT_TRUE(settle());
+    }
+    template <class T> T payloadOf(const QUuid& id) const
+    {
+        const auto held = store->payload(id);
+        EXPECT_TRUE(held);
+        return held ? std::get<T>(held->value) : T{};
+    }
+};
+
+StockQuote quote(const char* symbol, std::optional<double> candleOpen)
+{
+    StockQuote q{QString::fromLatin1(symbol), {}, "1", "+1", "+1%", true, {}, {}};
+    if (candleOpen)
+        q.candles = std::vector<StockCandle>{StockCandle{epoch(), *candleOpen, 2, 0.5, 1.5}};
+    return q;
+}
+
+TemperatureMapSnapshot usaMap(std::vector<TemperatureMapCity> cities, double value = 50)
+{
+    TemperatureMapSnapshot map;
+    map.celsius = false;
+    map.updated = epoch();
+    for (const auto& city : cities)
+        map.points.push_back({city.name, city.latitude, city.longitude, value});
+    return map;
+}
+
+WidgetSpec weatherAtPlace(const Place& place, bool celsius)
+{
+    WidgetConfig config;
+    config.place = place;
+    config.usesCelsius = celsius;
+    return widget(WidgetKind::weather, config);
+}
+
+} // namespace
+
+TEST_F(LoadExecution, AFailureKeepsTheDataAndRecordsTheMessage)
+{
+    struct Case {
+        std::function<WidgetPayload(const WidgetSpec&)> fetch;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {[](const WidgetSpec&) -> WidgetPayload { throw ServiceError::badStatus(503); },
+         "Server returned 503."},
+        {[](const WidgetSpec&) -> WidgetPayload { throw ServiceError::empty(); },
+         "No data available right now."},
+        {[](const WidgetSpec&) -> WidgetPayload { throw std::runtime_error("Host unreachable."); },
+         "Host unreachable."},
+        {[](const WidgetSpec&) -> WidgetPayload { throw 42; }, "No data available right now."},
+    };
+    const auto spec = widget(WidgetKind::weather);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        auto& s =
+            storeWith({spec}, {{json::uuidText(spec.id), {epoch(), {weatherAt(7, epoch())}}}});
+        const QByteArray cacheBefore = fileBytes("cache.json");
+        advance(60);
+        announced.clear();
+        dispatcher->respond = c.fetch;
+        s.startLoad(spec);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(s.state(spec.id), LoadState::failed(c.message));
+        EXPECT_EQ(payloadOf<WeatherSnapshot>(spec.id).temp, 7);
+        EXPECT_EQ(s.lastUpdated(spec.id), epoch());
+        EXPECT_EQ(s.staleSince(spec.id), epoch());
+        EXPECT_EQ(fileBytes("cache.json"), cacheBefore);
+        EXPECT_EQ(announced, std::vector<QSet<QUuid>>{{spec.id}});
+        clock = epoch();
+    }
+}
+
+TEST_F(LoadExecution, ACancelledLoadLeavesNoTrace)
+{
+    dispatcher->hold();
+    const auto spec = widget(WidgetKind::weather);
+    auto& s = storeWith({spec}, {{json::uuidText(spec.id), {epoch(), {weatherAt(7, epoch())}}}});
+    s.startLoad(spec);
+    ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 1; }));
+    const auto scheduleBefore = s.schedule(spec.id);
+    s.cancelLoad(spec.id);
+    EXPECT_FALSE(s.isInFlight(spec.id));
+    dispatcher->release(
+        spec.id, [](const WidgetSpec&) -> WidgetPayload { return {weatherAt(30, epoch())}; });
+    ASSERT_TRUE(waitFor([&] { return dispatcher->running() == 0; }));
+    pump();
+    EXPECT_EQ(payloadOf<WeatherSnapshot>(spec.id).temp, 7);
+    EXPECT_EQ(s.state(spec.id), LoadState::loaded(epoch()));
+    EXPECT_EQ(s.schedule(spec.id), scheduleBefore);
+    EXPECT_TRUE(announced.empty());
+
+    // Forgetting a widget takes everything of it away, the cache entry included.
+    s.forget(spec.id);
+    EXPECT_FALSE(s.payload(spec.id));
+    EXPECT_TRUE(s.state(spec.id).isIdle());
+    EXPECT_FALSE(s.lastUpdated(spec.id));
+    EXPECT_TRUE(s.cache().empty());
+}
+
+TEST_F(LoadExecution, StockQuotesWithoutCandlesKeepThePreviousOnes)
+{
+    const auto spec = widget(WidgetKind::stocks);
+    auto& s = storeWith({spec});
+    load(spec, {std::vector{quote("AAPL", 1.0), quote("MSFT", 2.0)}});
+    load(spec, {std::vector{quote("AAPL", std::nullopt), quote("MSFT", 9.0),
+                            quote("TSLA", std::nullopt)}});
+    const auto quotes = payloadOf<std::vector<StockQuote>>(spec.id);
+    ASSERT_EQ(quotes.size(), 3u);
+    EXPECT_EQ(quotes[0].candles->at(0).open, 1.0);
+    EXPECT_EQ(quotes[1].candles->at(0).open, 9.0);
+    EXPECT_FALSE(quotes[2].candles);
+    EXPECT_EQ(s.state(spec.id), LoadState::loaded(clock));
+}
+
+TEST_F(LoadExecution, AMapAnswerWithoutPointsKeepsThePreviousPointsOnlyWhenNothingChanged)
+{
+    const auto& usa = TemperatureMapConfig::builtInCities(TemperatureRegion::usa);
+    WidgetConfig ownCities;
+    ownCities.temperatureMap = TemperatureMapConfig{};
+    ownCities.temperatureMap->cities = std::vector{usa[1], usa[0]};
+
+    struct Case {
+        const char* name;
+        std::optional<WidgetConfig> config;
+        std::function<void(TemperatureMapSnapshot&)> change;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"unchanged", std::nullopt, [](TemperatureMapSnapshot&) {}, true},
+        {"metric", std::nullopt, [](auto& m) { m.metric = TemperatureMetric::low; }, false},
+        {"unit", std::nullopt, [](auto& m) { m.celsius = true; }, false},
+        {"bounds", std::nullopt,
+         [](auto& m) {
+             m.bounds = TemperatureMapBounds{1, 2, 3, 4};
+         },
+         false},
+        {"city list", ownCities, [](TemperatureMapSnapshot&) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto spec = widget(WidgetKind::temperatureMap, c.config);
+        storeWith({spec});
+        auto previous = usaMap(usa);
+        load(spec, {previous});
+        auto answer = usaMap({});
+        answer.updated = epoch().addSecs(600);
+        answer.imageData = QByteArray("png");
+        answer.backgroundPoints = previous.points;
+        c.change(answer);
+        load(spec, {answer});
+        const auto map = payloadOf<TemperatureMapSnapshot>(spec.id);
+        EXPECT_EQ(map.points.size(), c.kept ? usa.size() : 0u);
+        EXPECT_EQ(map.updated, answer.updated);
+        EXPECT_EQ(map.imageData, answer.imageData);
+        EXPECT_EQ(bool(map.backgroundPoints), !c.kept);
+    }
+}
+
+TEST_F(LoadExecution, WeatherReadingsReplaceNearbyMapCities)
+{
+    const auto& usa = TemperatureMapConfig::builtInCities(TemperatureRegion::usa);
+    const TemperatureMapCity& city = usa[0];
+    const Place near{"Near", city.latitude + 0.02, city.longitude - 0.02};
+    const Place far{"Far", city.latitude + 0.04, city.longitude};
+    const auto map = widget(WidgetKind::temperatureMap);
+    const auto nearWeather = weatherAtPlace(near, true);
+    const auto farWeather = weatherAtPlace(far, true);
+    auto& s = storeWith({map, nearWeather, farWeather},
+                        {{json::uuidText(map.id), {epoch().addSecs(-60), {usaMap(usa)}}}});
+    EXPECT_EQ(payloadOf<TemperatureMapSnapshot>(map.id).points[0].value, 50);
+    announced.clear();
+
+    // 20 °C high on a Fahrenheit map: 68.
+    advance(10);
+    load(nearWeather, {weatherAt(17, clock)});
+    // Loading (the widget had no data yet), then the reading with the map, in one call.
+    EXPECT_EQ(announced, (std::vector<QSet<QUuid>>{{nearWeather.id}, {nearWeather.id, map.id}}));
+    auto patched = payloadOf<TemperatureMapSnapshot>(map.id);
+    EXPECT_DOUBLE_EQ(patched.points[0].value, 68);
+    EXPECT_EQ(patched.points[1].value, 50);
+    const QString key = json::uuidText(map.id);
+    EXPECT_EQ(s.cache().at(key).savedAt, epoch().addSecs(-60)); // the map keeps its age
+    EXPECT_DOUBLE_EQ(std::get<TemperatureMapSnapshot>(
+                         PayloadCacheFile::read(path("cache.json")).at(key).payload.value)
+                         .points[0]
+                         .value,
+                     68);
+
+    // A reading too far away, or one that changes nothing, touches no map.
+    announced.clear();
+    load(farWeather, {weatherAt(40, clock)});
+    load(nearWeather, {weatherAt(17, clock)});
+    EXPECT_EQ(announced,
+              (std::vector<QSet<QUuid>>{{farWeather.id}, {farWeather.id}, {nearWeather.id}}));
+
+    // The header's reading counts last: at an equal time the widget's wins, a later one wins.
+    announced.clear();
+    s.setHeaderWeather(DashboardStore::WeatherObservation{near, weatherAt(-20, clock), true});
+    EXPECT_TRUE(s.patchTemperatureMaps(true).isEmpty());
+    EXPECT_TRUE(announced.empty());
+    s.setHeaderWeather(
+        DashboardStore::WeatherObservation{near, weatherAt(80, clock.addSecs(1)), false});
+    EXPECT_EQ(s.patchTemperatureMaps(true), QSet<QUuid>{map.id});
+    EXPECT_EQ(announced, std::vector<QSet<QUuid>>{{map.id}});
+    EXPECT_DOUBLE_EQ(payloadOf<TemperatureMapSnapshot>(map.id).points[0].value, 83);
+    EXPECT_EQ(s.lastUpdated(map.id), epoch().addSecs(-60));
+
+    // A fresh map answer takes the readings at once, in its own unit.
+    auto celsiusMap = usaMap(usa, 0);
+    celsiusMap.celsius = true;
+    s.setHeaderWeather(std::nullopt);
+    load(map, {celsiusMap});
+    EXPECT_DOUBLE_EQ(payloadOf<TemperatureMapSnapshot>(map.id).points[0].value, 20);
+}
