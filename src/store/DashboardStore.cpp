@@ -303,6 +303,8 @@ QByteArray DashboardStore::dashboardFileBytes() const
 
 void DashboardStore::saveLayout()
 {
+    // Every change of the boards ends here: the scheduler looks at them afresh.
+    m_quietUntilMs = distantPast;
     if (!backUpBrokenFile())
         return;
     QByteArray bytes;
@@ -487,6 +489,7 @@ void DashboardStore::setLayout(const DashboardLayout& layout)
 {
     if (auto* board = activeBoard())
         board->layout = layout;
+    m_quietUntilMs = distantPast;
 }
 
 std::vector<WidgetSpec> DashboardStore::activeWidgets() const
@@ -548,6 +551,7 @@ std::optional<DashboardStore::Schedule> DashboardStore::schedule(const QUuid& id
 void DashboardStore::setSchedule(const QUuid& id, qint64 nextMs, qint64 failures)
 {
     m_schedule.insert(id, ScheduleEntry{nextMs, failures});
+    m_quietUntilMs = std::min(m_quietUntilMs, nextMs);
 }
 
 qint64 DashboardStore::failuresOf(const QUuid& id) const
@@ -590,6 +594,9 @@ void DashboardStore::tick()
     if (!m_started || (m_isPaused && !m_forceAll))
         return;
     const qint64 current = nowMs();
+    // The usual second: nothing can have come due since the last full pass.
+    if (!m_forceAll && current < m_quietUntilMs)
+        return;
     const qsizetype openSlots = std::max<qsizetype>(0, maxScheduledLoads - m_inFlight.size());
 
     // The earliest due candidates, board order among equals; only as many as can start.
@@ -600,10 +607,16 @@ void DashboardStore::tick()
     Pick picks[maxScheduledLoads];
     qsizetype picked = 0;
     bool anyDue = false;
+    qint64 earliestLater = std::numeric_limits<qint64>::max();
     forEachActiveWidget([&](const WidgetSpec& spec) {
         const auto it = m_schedule.constFind(spec.id);
         const qint64 due = it == m_schedule.constEnd() ? distantPast : it->nextMs;
-        if (due > current || spec.refreshInterval() <= 0)
+        if (due > current) {
+            // A lower bound is enough, so the other tests can wait for the widget's turn.
+            earliestLater = std::min(earliestLater, due);
+            return;
+        }
+        if (spec.refreshInterval() <= 0)
             return;
         if (!m_forceAll && !m_visibleWidgets.contains(spec.id))
             return;
@@ -625,8 +638,10 @@ void DashboardStore::tick()
     // Checked before the limit: a pass of "refresh all" ends even while two loads run.
     if (!anyDue) {
         m_forceAll = false;
+        m_quietUntilMs = earliestLater;
         return;
     }
+    m_quietUntilMs = distantPast;
     std::vector<WidgetSpec> chosen;
     for (qsizetype i = 0; i < picked; ++i)
         chosen.push_back(*picks[i].spec);
@@ -647,6 +662,14 @@ void DashboardStore::startLoad(const WidgetSpec& spec)
     const quint64 token = ++m_nextToken;
     m_loadTasks.insert(id, token);
 
+    if (!m_payloads.contains(id) && !state(id).isLoading()) {
+        m_states[id] = LoadState::loading();
+        notify({id});
+        // The window may have dropped the load from within the notification.
+        if (m_loadTasks.value(id) != token)
+            return;
+    }
+
     const FetchContext context = m_deps.context();
     const Dispatcher dispatcher = m_deps.dispatcher;
     QtConcurrent::run(&m_pool, [dispatcher, spec, context]() -> Outcome {
@@ -658,20 +681,20 @@ void DashboardStore::startLoad(const WidgetSpec& spec)
         } catch (...) {
             return Outcome{std::nullopt, QStringLiteral("No data available right now.")};
         }
-    }).then(this, [this, spec, token](Outcome outcome) {
-        finishLoad(spec, token, std::move(outcome));
+    }).then(QtFuture::Launch::Sync, [this, spec, token](const Outcome& outcome) {
+        // Still inside the pool's task, which the destructor waits for; the result always
+        // arrives on a later turn of the main thread's loop, never inside startLoad().
+        QMetaObject::invokeMethod(
+            this, [this, spec, token, outcome] { finishLoad(spec, token, outcome); },
+            Qt::QueuedConnection);
     });
-
-    if (!m_payloads.contains(id) && !state(id).isLoading()) {
-        m_states[id] = LoadState::loading();
-        notify({id});
-    }
 }
 
 void DashboardStore::cancelLoad(const QUuid& id)
 {
     m_loadTasks.remove(id);
     m_inFlight.remove(id);
+    m_quietUntilMs = distantPast;
 }
 
 void DashboardStore::forget(const QUuid& id)
@@ -727,6 +750,7 @@ void DashboardStore::setVisible(const QSet<QUuid>& ids)
         if (!m_visibleWidgets.contains(id))
             appeared.insert(id);
     m_visibleWidgets = ids;
+    m_quietUntilMs = distantPast;
     if (!m_started)
         return;
     const qint64 current = nowMs();
@@ -767,10 +791,15 @@ void DashboardStore::requestCalendarAccess()
             request();
         } catch (...) {
         }
-    }).then(this, [this] {
-        for (const auto& spec : allWidgets())
-            if (spec.kind == WidgetKind::calendar)
-                startLoad(spec);
+    }).then(QtFuture::Launch::Sync, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (const auto& spec : allWidgets())
+                    if (spec.kind == WidgetKind::calendar)
+                        startLoad(spec);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -810,6 +839,7 @@ void DashboardStore::finishLoad(const WidgetSpec& spec, quint64 token, Outcome o
         return;
     m_loadTasks.remove(id);
     m_inFlight.remove(id);
+    m_quietUntilMs = distantPast;
 
     if (!outcome.payload) {
         m_states[id] = LoadState::failed(outcome.error);

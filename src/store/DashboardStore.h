@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -228,6 +229,9 @@ private:
     QHash<QUuid, quint64> m_loadTasks;
     quint64 m_nextToken = 0;
     QHash<QUuid, ScheduleEntry> m_schedule;
+    // Before this time no widget of the active board is due (a lower bound; the minimum of
+    // qint64 when unknown). Spares the once-a-second pass over a large board that is at rest.
+    qint64 m_quietUntilMs = std::numeric_limits<qint64>::min();
     QSet<QUuid> m_visibleWidgets;
     bool m_isPaused = false;
     bool m_forceAll = false;

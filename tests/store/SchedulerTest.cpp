@@ -73,6 +73,7 @@ TEST_F(Scheduler, BackOffAfterFailures)
             loadOnce(spec);
             EXPECT_DOUBLE_EQ(secondsUntilDue(spec.id), row.delays[n]) << "failure " << n + 1;
             EXPECT_EQ(s.schedule(spec.id)->failures, qint64(n + 1));
+            EXPECT_EQ(s.state(spec.id), LoadState::failed("No data available right now."));
             EXPECT_EQ(randomRanges.back(), std::pair(0.0, 0.1 * row.delays[n]));
         }
         // The jitter adds at most a tenth.
@@ -201,6 +202,36 @@ TEST_F(Scheduler, ATickStartsAtMostTwoEarliestFirst)
     ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 3; }));
     EXPECT_TRUE(s.isInFlight(widgets[2].id));
     EXPECT_EQ(dispatcher->maxRunning(), 2);
+}
+
+TEST_F(Scheduler, ABoardAtRestWakesForTimeAndVisibility)
+{
+    answer({Headlines{}});
+    randomAt = 0.5;
+    const auto news = widget(WidgetKind::news);
+    const auto other = widget(WidgetKind::news);
+    auto& s = boardOf({news, other});
+    s.start();
+    s.setVisible({news.id});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(dispatcher->calls(), 1); // due again in 600 s; the other one is hidden
+
+    for (double step : {100.0, 400.0, 99.0}) {
+        advance(step);
+        s.tick();
+    }
+    EXPECT_EQ(dispatcher->calls(), 1);
+    advance(1);
+    s.tick();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(dispatcher->callsFor(news.id), 2);
+
+    s.tick();
+    s.setVisible({news.id, other.id});
+    s.tick();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(dispatcher->callsFor(other.id), 1);
 }
 
 TEST_F(Scheduler, EqualDueTimesStartInBoardOrder)

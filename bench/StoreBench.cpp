@@ -1,0 +1,211 @@
+#include "services/ServiceError.h"
+#include "store/DashboardStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+namespace {
+
+// One application and one private data folder for the whole run.
+struct Environment {
+    int argc = 1;
+    char name[8] = "bench";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    QTemporaryDir folder;
+
+    Environment() { qputenv("VANTOBEL_DATA_DIR", folder.path().toUtf8()); }
+};
+
+Environment& environment()
+{
+    static Environment env;
+    return env;
+}
+
+constexpr std::array kinds{WidgetKind::weather, WidgetKind::news,  WidgetKind::stocks,
+                           WidgetKind::crypto,  WidgetKind::tarot, WidgetKind::clock,
+                           WidgetKind::system,  WidgetKind::air,   WidgetKind::currency};
+
+WidgetSpec makeWidget(int i)
+{
+    WidgetSpec spec{QUuid::createUuid(), kinds[size_t(i) % kinds.size()], 6, std::nullopt};
+    if (spec.kind == WidgetKind::weather) {
+        WidgetConfig config;
+        config.place = Place{QStringLiteral("Lisbon"), 38.72, -9.14};
+        config.usesCelsius = true;
+        spec.config = config;
+    }
+    return spec;
+}
+
+DashboardBoard makeBoard(int index, int widgets)
+{
+    DashboardBoard board{QUuid::createUuid(),
+                         QStringLiteral("Board %1").arg(index),
+                         {},
+                         BoardKind::grid,
+                         std::nullopt};
+    for (int s = 0; s * 25 < widgets; ++s) {
+        DashboardSection section{QUuid::createUuid(), QStringLiteral("Section %1").arg(s), {}};
+        for (int w = s * 25; w < std::min(widgets, (s + 1) * 25); ++w)
+            section.widgets.push_back(makeWidget(w));
+        board.layout.sections.push_back(std::move(section));
+    }
+    return board;
+}
+
+void writeDashboard(const DashboardCollection& collection)
+{
+    QFile file(QDir(environment().folder.path()).filePath(QStringLiteral("dashboard.json")));
+    file.open(QIODevice::WriteOnly);
+    file.write(DashboardDocument::fileBytes(collection));
+}
+
+const QDateTime start = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+
+// A started store whose one board holds 500 visible widgets, on a clock the bench moves.
+struct BigBoard {
+    QDateTime now = start;
+    std::unique_ptr<DashboardStore> store;
+
+    BigBoard()
+    {
+        environment();
+        auto board = makeBoard(0, 500);
+        writeDashboard(DashboardCollection{{board}, board.id, 2});
+        DashboardStore::Dependencies deps;
+        deps.clock = [this] { return now; };
+        deps.random = [](double low, double) { return low; };
+        deps.dispatcher = [](const WidgetSpec&, const FetchContext&) -> WidgetPayload {
+            throw ServiceError::empty();
+        };
+        deps.context = [] { return FetchContext{}; };
+        deps.tickInterval = std::chrono::hours(1);
+        store = std::make_unique<DashboardStore>(deps);
+        QSet<QUuid> visible;
+        for (const auto& spec : store->activeWidgets())
+            visible.insert(spec.id);
+        store->start();
+        store->setVisible(visible);
+    }
+};
+
+void BM_TickNothingDue(benchmark::State& state)
+{
+    BigBoard big;
+    big.now = start.addSecs(-3600); // every widget due later
+    for (auto _ : state)
+        big.store->tick();
+    if (big.store->inFlightCount() != 0)
+        state.SkipWithError("a load started");
+}
+BENCHMARK(BM_TickNothingDue)->Unit(benchmark::kMicrosecond);
+
+// The same with the pass over all 500 widgets that follows any change.
+void BM_TickNothingDueFullPass(benchmark::State& state)
+{
+    BigBoard big;
+    big.now = start.addSecs(-3600);
+    const QUuid none = QUuid::createUuid();
+    for (auto _ : state) {
+        big.store->cancelLoad(none); // forgets that the board was at rest
+        big.store->tick();
+    }
+}
+BENCHMARK(BM_TickNothingDueFullPass)->Unit(benchmark::kMicrosecond);
+
+void BM_TickChoosingTwoOf500Due(benchmark::State& state)
+{
+    BigBoard big;
+    big.now = start.addSecs(86400); // every widget due
+    for (auto _ : state) {
+        big.store->tick();
+        state.PauseTiming();
+        if (big.store->inFlightCount() != 2) {
+            state.SkipWithError("expected two loads");
+            break;
+        }
+        for (const auto& spec : big.store->activeWidgets())
+            big.store->cancelLoad(spec.id);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TickChoosingTwoOf500Due)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadDashboardFile(benchmark::State& state)
+{
+    environment();
+    DashboardCollection collection;
+    for (int b = 0; b < 40; ++b)
+        collection.boards.push_back(makeBoard(b, 25));
+    collection.activeBoardID = collection.boards.front().id;
+    writeDashboard(collection);
+    const QString path =
+        QDir(environment().folder.path()).filePath(QStringLiteral("dashboard.json"));
+    for (auto _ : state) {
+        auto loaded = DashboardStore::loadCollection(path);
+        if (loaded.collection.boards.size() != 40)
+            state.SkipWithError("not read");
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+BENCHMARK(BM_LoadDashboardFile)->Unit(benchmark::kMillisecond);
+
+WidgetPayload samplePayload(int i)
+{
+    if (i % 2 == 0) {
+        WeatherSnapshot weather;
+        weather.temp = 18;
+        weather.windUnit = QStringLiteral("km/h");
+        weather.updated = start;
+        weather.sunrise = start.addSecs(-20000);
+        weather.timeZoneIdentifier = QStringLiteral("Europe/Lisbon");
+        for (int d = 0; d < 7; ++d)
+            weather.days.push_back({start.addDays(d), 3, 20 + d, 10 + d});
+        return {weather};
+    }
+    std::vector<StockQuote> quotes;
+    for (const char* symbol : {"AAPL", "MSFT", "NVDA", "TSLA"}) {
+        StockQuote quote{QString::fromLatin1(symbol),
+                         QStringLiteral("Company"),
+                         "123.45",
+                         "+1.2",
+                         "+0.98%",
+                         true,
+                         {},
+                         std::vector<StockCandle>{}};
+        for (int k = 0; k < 48; ++k) {
+            quote.spark.push_back(100 + k * 0.5);
+            quote.candles->push_back(
+                {start.addSecs(k * 1800), 100.0 + k, 101.5 + k, 99.0 + k, 100.5 + k});
+        }
+        quotes.push_back(std::move(quote));
+    }
+    return {quotes};
+}
+
+void BM_WriteCacheFile(benchmark::State& state)
+{
+    environment();
+    PayloadCacheFile::Entries entries;
+    for (int i = 0; i < 300; ++i)
+        entries.emplace(json::uuidText(QUuid::createUuid()),
+                        PayloadCacheEntry{start, samplePayload(i)});
+    const QString path = QDir(environment().folder.path()).filePath(QStringLiteral("cache.json"));
+    for (auto _ : state) {
+        if (!PayloadCacheFile::write(path, entries))
+            state.SkipWithError("not written");
+    }
+    state.counters["bytes"] = double(QFile(path).size());
+}
+BENCHMARK(BM_WriteCacheFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
