@@ -159,9 +159,11 @@ void BM_LoadDashboardFile(benchmark::State& state)
 }
 BENCHMARK(BM_LoadDashboardFile)->Unit(benchmark::kMillisecond);
 
-WidgetPayload samplePayload(int i)
+// Even entries weather forecasts, odd ones four stock quotes with a day of half-hour candles
+// (about 7 kB an entry), or weather only (under 1 kB) with `light`.
+WidgetPayload samplePayload(int i, bool light = false)
 {
-    if (i % 2 == 0) {
+    if (light || i % 2 == 0) {
         WeatherSnapshot weather;
         weather.temp = 18;
         weather.windUnit = QStringLiteral("km/h");
@@ -192,20 +194,52 @@ WidgetPayload samplePayload(int i)
     return {quotes};
 }
 
-void BM_WriteCacheFile(benchmark::State& state)
+PayloadCacheFile::Entries sampleEntries(bool light)
 {
-    environment();
     PayloadCacheFile::Entries entries;
     for (int i = 0; i < 300; ++i)
         entries.emplace(json::uuidText(QUuid::createUuid()),
-                        PayloadCacheEntry{start, samplePayload(i)});
-    const QString path = QDir(environment().folder.path()).filePath(QStringLiteral("cache.json"));
+                        PayloadCacheEntry{start, samplePayload(i, light)});
+    return entries;
+}
+
+QString cachePath()
+{
+    return QDir(environment().folder.path()).filePath(QStringLiteral("cache.json"));
+}
+
+// Every entry encoded afresh, as after a start. Argument 1: weather entries only.
+void BM_WriteCacheFileFirstTime(benchmark::State& state)
+{
+    environment();
+    const auto entries = sampleEntries(state.range(0) == 1);
     for (auto _ : state) {
-        if (!PayloadCacheFile::write(path, entries))
+        state.PauseTiming();
+        PayloadCache cache(entries);
+        state.ResumeTiming();
+        if (!cache.write(cachePath()))
             state.SkipWithError("not written");
     }
-    state.counters["bytes"] = double(QFile(path).size());
+    state.counters["bytes"] = double(QFile(cachePath()).size());
 }
-BENCHMARK(BM_WriteCacheFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCacheFileFirstTime)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The write that follows one load: one entry changed.
+void BM_WriteCacheFileAfterOneLoad(benchmark::State& state)
+{
+    environment();
+    const auto entries = sampleEntries(state.range(0) == 1);
+    PayloadCache cache(entries);
+    cache.write(cachePath());
+    const QString changed = entries.begin()->first;
+    int i = 0;
+    for (auto _ : state) {
+        cache.set(changed,
+                  PayloadCacheEntry{start.addSecs(++i), samplePayload(i, state.range(0) == 1)});
+        if (!cache.write(cachePath()))
+            state.SkipWithError("not written");
+    }
+}
+BENCHMARK(BM_WriteCacheFileAfterOneLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

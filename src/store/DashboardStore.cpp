@@ -129,7 +129,7 @@ void DashboardStore::construct()
         saveLayout();
     }
 
-    m_cache = PayloadCacheFile::read(m_cacheURL);
+    m_cache = PayloadCache(PayloadCacheFile::read(m_cacheURL));
     restoreState();
     if (m_isFreshInstall)
         saveLayout();
@@ -322,7 +322,7 @@ void DashboardStore::saveLayout()
 
 void DashboardStore::saveCache()
 {
-    PayloadCacheFile::write(m_cacheURL, m_cache);
+    m_cache.write(m_cacheURL);
 }
 
 bool DashboardStore::isCachedKind(WidgetKind kind)
@@ -367,13 +367,13 @@ void DashboardStore::restoreState()
     for (const auto& board : m_collection.boards) {
         for (const auto& section : board.layout.sections) {
             for (const auto& spec : section.widgets) {
-                const auto found = m_cache.find(json::uuidText(spec.id));
-                if (found == m_cache.end() || found->second.payload.kind() != spec.kind) {
+                const PayloadCacheEntry* found = m_cache.find(json::uuidText(spec.id));
+                if (!found || found->payload.kind() != spec.kind) {
                     m_states[spec.id] = LoadState::idle();
                     continue;
                 }
-                WidgetPayload payload = found->second.payload;
-                const QDateTime savedAt = found->second.savedAt;
+                WidgetPayload payload = found->payload;
+                const QDateTime savedAt = found->savedAt;
 
                 if (const auto* stories = std::get_if<HackerNewsStories>(&payload.value)) {
                     const WidgetConfig config = spec.config.value_or(WidgetConfig{});
@@ -419,9 +419,7 @@ void DashboardStore::pruneCache()
         for (const auto& section : board.layout.sections)
             for (const auto& spec : section.widgets)
                 keys.insert(json::uuidText(spec.id));
-    const auto before = m_cache.size();
-    std::erase_if(m_cache, [&](const auto& entry) { return !keys.contains(entry.first); });
-    if (m_cache.size() != before)
+    if (m_cache.retain([&](const QString& key) { return keys.contains(key); }) > 0)
         saveCache();
 }
 
@@ -860,7 +858,7 @@ void DashboardStore::finishLoad(const WidgetSpec& spec, quint64 token, Outcome o
     m_states[id] = LoadState::loaded(finished);
     scheduleSuccess(spec);
     if (isCachedKind(spec.kind)) {
-        m_cache[json::uuidText(id)] = PayloadCacheEntry{finished, std::move(payload)};
+        m_cache.set(json::uuidText(id), PayloadCacheEntry{finished, std::move(payload)});
         saveCache();
     }
     QSet<QUuid> changed{id};
@@ -994,9 +992,9 @@ QSet<QUuid> DashboardStore::patchTemperatureMaps(bool notifyChanges)
     for (auto& [id, map] : patched) {
         m_payloads[id] = WidgetPayload{map};
         const QString key = json::uuidText(id);
-        const auto entry = m_cache.find(key);
-        const QDateTime savedAt = entry != m_cache.end() ? entry->second.savedAt : now();
-        m_cache[key] = PayloadCacheEntry{savedAt, WidgetPayload{std::move(map)}};
+        const PayloadCacheEntry* entry = m_cache.find(key);
+        const QDateTime savedAt = entry ? entry->savedAt : now();
+        m_cache.set(key, PayloadCacheEntry{savedAt, WidgetPayload{std::move(map)}});
         changed.insert(id);
     }
     if (changed.isEmpty())

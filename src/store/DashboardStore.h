@@ -84,7 +84,7 @@ public:
     const QHash<QUuid, WidgetPayload>& payloads() const { return m_payloads; }
     const QHash<QUuid, LoadState>& states() const { return m_states; }
     const QHash<QUuid, QDateTime>& lastSuccess() const { return m_lastSuccess; }
-    const PayloadCacheFile::Entries& cache() const { return m_cache; }
+    const PayloadCacheFile::Entries& cache() const { return m_cache.entries(); }
     // A widget without a state is idle.
     LoadState state(const QUuid& id) const;
     std::optional<WidgetPayload> payload(const QUuid& id) const;
@@ -239,7 +239,7 @@ private:
     QTimer m_schedulerTimer;
     QString m_fileURL;
     QString m_cacheURL;
-    PayloadCacheFile::Entries m_cache;
+    PayloadCache m_cache;
     bool m_isFreshInstall = false;
 
     // An unusable "dashboard.json" not yet set aside: nothing is written over it until it is.

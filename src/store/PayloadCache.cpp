@@ -1,6 +1,7 @@
 #include "PayloadCache.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -66,5 +67,76 @@ bool PayloadCacheFile::write(const QString& path, const Entries& entries)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(encode(entries));
+    return file.commit();
+}
+
+namespace {
+
+// `"key":{…}` in the compact form, or nothing when the entry cannot be encoded.
+QByteArray member(const QString& key, const PayloadCacheEntry& entry)
+{
+    QJsonObject one;
+    try {
+        one.insert(key, json::encode(entry));
+    } catch (const json::EncodeError&) {
+        return {};
+    }
+    const QByteArray text = QJsonDocument(one).toJson(QJsonDocument::Compact);
+    return text.mid(1, text.size() - 2);
+}
+
+} // namespace
+
+const PayloadCacheEntry* PayloadCache::find(const QString& key) const
+{
+    const auto it = m_entries.find(key);
+    return it == m_entries.end() ? nullptr : &it->second;
+}
+
+void PayloadCache::set(const QString& key, PayloadCacheEntry entry)
+{
+    m_entries.insert_or_assign(key, std::move(entry));
+    m_encoded.erase(key);
+}
+
+bool PayloadCache::erase(const QString& key)
+{
+    m_encoded.erase(key);
+    return m_entries.erase(key) > 0;
+}
+
+QByteArray PayloadCache::fileBytes() const
+{
+    qsizetype size = 32;
+    for (const auto& [key, entry] : m_entries) {
+        auto memo = m_encoded.find(key);
+        if (memo == m_encoded.end())
+            memo = m_encoded.emplace(key, member(key, entry)).first;
+        size += memo->second.size() + 1;
+    }
+    QByteArray out;
+    out.reserve(size);
+    out += "{\"entries\":{";
+    bool first = true;
+    for (const auto& [key, memo] : m_encoded) {
+        if (memo.isEmpty())
+            continue;
+        if (!first)
+            out += ',';
+        out += memo;
+        first = false;
+    }
+    out += "},\"version\":";
+    out += QByteArray::number(PayloadCacheFile::version);
+    out += '}';
+    return out;
+}
+
+bool PayloadCache::write(const QString& path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(fileBytes());
     return file.commit();
 }

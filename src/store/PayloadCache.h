@@ -43,3 +43,41 @@ public:
     // Atomic; false when the file could not be written.
     static bool write(const QString& path, const Entries& entries);
 };
+
+// The payload cache in memory. Each entry keeps its encoded form once made, so that the
+// write after one load encodes that entry only; the file is the same as encode() gives.
+class PayloadCache {
+public:
+    using Entries = PayloadCacheFile::Entries;
+
+    PayloadCache() = default;
+    explicit PayloadCache(Entries entries) : m_entries(std::move(entries)) {}
+
+    const Entries& entries() const { return m_entries; }
+    const PayloadCacheEntry* find(const QString& key) const;
+    void set(const QString& key, PayloadCacheEntry entry);
+    bool erase(const QString& key);
+    // Removes every entry whose key fails `keep`; how many went.
+    template <class Keep> std::size_t retain(Keep&& keep)
+    {
+        std::size_t removed = 0;
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if (keep(it->first)) {
+                ++it;
+                continue;
+            }
+            m_encoded.erase(it->first);
+            it = m_entries.erase(it);
+            ++removed;
+        }
+        return removed;
+    }
+
+    QByteArray fileBytes() const;
+    bool write(const QString& path) const;
+
+private:
+    Entries m_entries;
+    // "key":{…} of each entry encoded so far; an empty text for one that cannot be encoded.
+    mutable std::map<QString, QByteArray> m_encoded;
+};

@@ -6,7 +6,7 @@ using namespace storetest;
 
 namespace {
 
-class PayloadCache : public StoreFixture {
+class CacheFile : public StoreFixture {
 protected:
     void writeCache(const PayloadCacheFile::Entries& entries)
     {
@@ -37,7 +37,7 @@ TemperatureMapSnapshot mapOf(TemperatureRegion region, std::initializer_list<con
 
 } // namespace
 
-TEST_F(PayloadCache, ASuccessfulLoadWritesTheCompactSortedFileRestoredOnTheNextStart)
+TEST_F(CacheFile, ASuccessfulLoadWritesTheCompactSortedFileRestoredOnTheNextStart)
 {
     const auto weather = widget(WidgetKind::weather);
     const auto calendar = widget(WidgetKind::calendar);
@@ -73,7 +73,7 @@ TEST_F(PayloadCache, ASuccessfulLoadWritesTheCompactSortedFileRestoredOnTheNextS
     EXPECT_TRUE(t.state(calendar.id).isIdle());
 }
 
-TEST_F(PayloadCache, RestoreChecksTheKindAndPrunesVanishedWidgets)
+TEST_F(CacheFile, RestoreChecksTheKindAndPrunesVanishedWidgets)
 {
     const auto crypto = widget(WidgetKind::crypto);
     const auto stocks = widget(WidgetKind::stocks);
@@ -94,7 +94,7 @@ TEST_F(PayloadCache, RestoreChecksTheKindAndPrunesVanishedWidgets)
     EXPECT_TRUE(onDisk.count(json::uuidText(crypto.id)));
 }
 
-TEST_F(PayloadCache, OneBadEntryCostsOnlyThatEntry)
+TEST_F(CacheFile, OneBadEntryCostsOnlyThatEntry)
 {
     const auto good = widget(WidgetKind::stocks);
     const auto bad = widget(WidgetKind::stocks);
@@ -123,7 +123,7 @@ TEST_F(PayloadCache, OneBadEntryCostsOnlyThatEntry)
         EXPECT_TRUE(PayloadCacheFile::decode(broken).empty()) << broken.toStdString();
 }
 
-TEST_F(PayloadCache, AnEntryThatCannotBeEncodedIsLeftOut)
+TEST_F(CacheFile, AnEntryThatCannotBeEncodedIsLeftOut)
 {
     auto map = mapOf(TemperatureRegion::usa, {"Denver"});
     map.points[0].value = std::nan("");
@@ -134,9 +134,21 @@ TEST_F(PayloadCache, AnEntryThatCannotBeEncodedIsLeftOut)
     const auto reread = PayloadCacheFile::decode(PayloadCacheFile::encode(entries));
     ASSERT_EQ(reread.size(), 1u);
     EXPECT_TRUE(reread.count("A"));
+
+    // The store's cache keeps each entry's encoded form and writes the same file.
+    PayloadCache cache(entries);
+    EXPECT_EQ(cache.fileBytes(), PayloadCacheFile::encode(entries));
+    cache.set("B", {epoch(), {quotes({"MSFT"})}});
+    cache.set("A", {epoch().addSecs(5), {quotes({"TSLA"})}});
+    cache.erase("C");
+    EXPECT_EQ(cache.fileBytes(), PayloadCacheFile::encode(cache.entries()));
+    EXPECT_EQ(PayloadCacheFile::decode(cache.fileBytes()).size(), 2u);
+    EXPECT_EQ(cache.retain([](const QString& key) { return key == "B"; }), 1u);
+    EXPECT_EQ(cache.fileBytes(), PayloadCacheFile::encode(cache.entries()));
+    EXPECT_EQ(PayloadCache().fileBytes(), R"({"entries":{},"version":1})");
 }
 
-TEST_F(PayloadCache, FrontPageStoriesWithoutPointsAreNotRestored)
+TEST_F(CacheFile, FrontPageStoriesWithoutPointsAreNotRestored)
 {
     WidgetConfig otherFeed;
     otherFeed.feeds = std::vector<WidgetConfig::Feed>{
@@ -164,7 +176,7 @@ TEST_F(PayloadCache, FrontPageStoriesWithoutPointsAreNotRestored)
     EXPECT_EQ(s.cache().size(), 3u); // the entry stays until a load replaces it
 }
 
-TEST_F(PayloadCache, AMapWithoutImageIsReducedToTheRegionsOwnCities)
+TEST_F(CacheFile, AMapWithoutImageIsReducedToTheRegionsOwnCities)
 {
     const auto reduced = widget(WidgetKind::temperatureMap);
     const auto imaged = widget(WidgetKind::temperatureMap);
