@@ -204,7 +204,12 @@ protected:
     std::vector<std::pair<double, double>> randomRanges;
     std::shared_ptr<FakeDispatcher> dispatcher = std::make_shared<FakeDispatcher>();
     std::vector<bool> contextOnMainThread;
-    FetchContext context{Place{QStringLiteral("Oslo"), 59.91, 10.75}, false};
+    FetchContext context = [] {
+        FetchContext c;
+        c.headerPlace = Place{QStringLiteral("Oslo"), 59.91, 10.75};
+        c.headerCelsius = false;
+        return c;
+    }();
     std::unique_ptr<DashboardStore> store;
 
     StoreFixture() { Keychain::replaceStoreForTesting(keyring, std::chrono::milliseconds(500)); }
