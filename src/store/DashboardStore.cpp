@@ -1,6 +1,7 @@
 #include "DashboardStore.h"
 
 #include "app/core/AppPaths.h"
+#include "app/core/HeaderStatusSettings.h"
 #include "app/core/Keychain.h"
 #include "services/CalendarService.h"
 
@@ -76,6 +77,16 @@ DashboardStore::Dependencies withDefaults(DashboardStore::Dependencies deps)
     if (!deps.isDefaultFrontPage)
         deps.isDefaultFrontPage = [](const WidgetConfig::Feed& feed) {
             return feed.url.trimmed() == WidgetConfig::defaultPulseFeed().url;
+        };
+    if (!deps.homePlace)
+        deps.homePlace = [] {
+            return DashboardEdits::HomePlace{HeaderStatusSettings::place(),
+                                             HeaderStatusSettings::celsius()};
+        };
+    if (!deps.wordDecks)
+        deps.wordDecks = [](WordLevel) -> const std::vector<WidgetSettings::WordEntry>& {
+            static const std::vector<WidgetSettings::WordEntry> none;
+            return none;
         };
     if (!deps.requestCalendarAccess)
         deps.requestCalendarAccess = [] { return CalendarService::requestAccess(); };
@@ -1003,4 +1014,348 @@ QSet<QUuid> DashboardStore::patchTemperatureMaps(bool notifyChanges)
     if (notifyChanges)
         notify(changed);
     return changed;
+}
+
+// ==================================================================== edits
+
+void DashboardStore::apply(const DashboardEdits::EditResult& result)
+{
+    if (!result.changed)
+        return;
+    for (const QUuid& id : result.removedWidgets)
+        forget(id);
+    const qint64 current = nowMs();
+    for (const QUuid& id : result.freshWidgets) {
+        cancelLoad(id);
+        m_payloads.remove(id);
+        m_lastSuccess.remove(id);
+        m_cache.erase(json::uuidText(id));
+        m_states[id] = LoadState::idle();
+        setSchedule(id, current, 0);
+    }
+    if (result.endForcedRefresh)
+        m_forceAll = false;
+    saveLayout();
+    if (result.saveCache)
+        saveCache();
+    if (result.primeSchedules)
+        primeSchedules();
+    if (onLayoutChange)
+        onLayoutChange();
+    if (!m_started)
+        return;
+    for (const QUuid& id : result.loadNow)
+        if (const auto spec = widget(id))
+            startLoad(*spec);
+}
+
+void DashboardStore::apply(QUuid id, const WidgetSettings::SettingResult& result)
+{
+    using WidgetSettings::FollowUp;
+    if (!result.changed)
+        return;
+    const qint64 current = nowMs();
+    switch (result.followUp) {
+    case FollowUp::none:
+        saveLayout();
+        return;
+    case FollowUp::reload:
+        cancelLoad(id);
+        setSchedule(id, current, 0);
+        saveLayout();
+        break;
+    case FollowUp::rebuildPayload: {
+        cancelLoad(id);
+        if (result.payload)
+            m_payloads[id] = *result.payload;
+        m_states[id] = LoadState::loaded(now());
+        const auto spec = widget(id);
+        setSchedule(id, current + toMs(spec ? spec->refreshInterval() : 0), 0);
+        saveLayout();
+        break;
+    }
+    case FollowUp::resetPayload:
+        cancelLoad(id);
+        m_payloads.remove(id);
+        m_states[id] = LoadState::idle();
+        m_lastSuccess.remove(id);
+        m_cache.erase(json::uuidText(id));
+        setSchedule(id, current, 0);
+        saveLayout();
+        saveCache();
+        break;
+    }
+
+    switch (result.notify) {
+    case WidgetSettings::Notify::none:
+        break;
+    case WidgetSettings::Notify::dataChange:
+        notify({id});
+        break;
+    case WidgetSettings::Notify::layoutChange:
+        if (onLayoutChange)
+            onLayoutChange();
+        break;
+    }
+    if (m_started &&
+        (result.followUp == FollowUp::reload || result.followUp == FollowUp::resetPayload))
+        if (const auto spec = widget(id))
+            startLoad(*spec);
+}
+
+void DashboardStore::selectBoard(const QUuid& boardID)
+{
+    apply(DashboardEdits::selectBoard(m_collection, boardID));
+}
+
+QUuid DashboardStore::addBoard(const QString& name, const DashboardLayout& layout)
+{
+    const auto result = DashboardEdits::addBoard(m_collection, name, layout);
+    apply(result);
+    return result.newBoard.value_or(QUuid());
+}
+
+QUuid DashboardStore::addKioskBoard(const QString& name)
+{
+    const auto result = DashboardEdits::addKioskBoard(m_collection, name, m_deps.homePlace());
+    apply(result);
+    return result.newBoard.value_or(QUuid());
+}
+
+std::optional<QUuid> DashboardStore::duplicateBoard(const QUuid& boardID)
+{
+    const auto result = DashboardEdits::duplicateBoard(m_collection, boardID);
+    apply(result);
+    return result.newBoard;
+}
+
+void DashboardStore::deleteBoard(const QUuid& boardID)
+{
+    apply(DashboardEdits::deleteBoard(m_collection, boardID));
+}
+
+void DashboardStore::renameBoard(const QUuid& boardID, const QString& name)
+{
+    apply(DashboardEdits::renameBoard(m_collection, boardID, name));
+}
+
+void DashboardStore::moveBoard(const QUuid& boardID, int offset)
+{
+    apply(DashboardEdits::moveBoard(m_collection, boardID, offset));
+}
+
+std::optional<DashboardBoard> DashboardStore::board(const QUuid& boardID) const
+{
+    return DashboardEdits::board(m_collection, boardID);
+}
+
+std::optional<DashboardSection> DashboardStore::section(const QUuid& sectionID) const
+{
+    return DashboardEdits::section(m_collection, sectionID);
+}
+
+QUuid DashboardStore::addSection(const QString& title)
+{
+    const auto result = DashboardEdits::addSection(m_collection, title);
+    apply(result);
+    return result.newSection.value_or(QUuid());
+}
+
+void DashboardStore::renameSection(const QUuid& sectionID, const QString& title)
+{
+    apply(DashboardEdits::renameSection(m_collection, sectionID, title));
+}
+
+void DashboardStore::deleteSection(const QUuid& sectionID)
+{
+    apply(DashboardEdits::deleteSection(m_collection, sectionID));
+}
+
+void DashboardStore::moveSection(const QUuid& sectionID, int offset)
+{
+    apply(DashboardEdits::moveSection(m_collection, sectionID, offset));
+}
+
+void DashboardStore::reset()
+{
+    apply(DashboardEdits::reset(m_collection, m_deps.homePlace()));
+}
+
+std::vector<StarterBoard>
+DashboardStore::applyStarterBoards(const std::vector<StarterBoard>& chosen)
+{
+    const auto result =
+        DashboardEdits::applyStarterBoards(m_collection, chosen, m_deps.homePlace());
+    apply(result);
+    return result.addedStarters;
+}
+
+QSet<QUuid> DashboardStore::applyOnboardingLocation(const Place& place, bool celsius,
+                                                    const std::optional<Place>& replacing)
+{
+    const auto result =
+        DashboardEdits::applyOnboardingLocation(m_collection, place, celsius, replacing);
+    apply(result);
+    return QSet<QUuid>(result.freshWidgets.begin(), result.freshWidgets.end());
+}
+
+QUuid DashboardStore::add(WidgetKind kind, std::optional<WidgetConfig> config,
+                          std::optional<qint64> span)
+{
+    const auto result = DashboardEdits::add(m_collection, kind, std::move(config), span);
+    apply(result);
+    return result.newWidget.value_or(QUuid());
+}
+
+void DashboardStore::remove(const QUuid& widgetID)
+{
+    apply(DashboardEdits::remove(m_collection, widgetID));
+}
+
+void DashboardStore::moveWidget(const QUuid& widgetID, const QUuid& toSection, int index)
+{
+    apply(DashboardEdits::moveWidget(m_collection, widgetID, toSection, index));
+}
+
+void DashboardStore::shiftWidget(const QUuid& widgetID, int offset)
+{
+    apply(DashboardEdits::shiftWidget(m_collection, widgetID, offset));
+}
+
+void DashboardStore::moveWidgetInBoard(const QUuid& widgetID, int direction)
+{
+    apply(DashboardEdits::moveWidgetInBoard(m_collection, widgetID, direction));
+}
+
+void DashboardStore::updateSpan(const QUuid& widgetID, qint64 span)
+{
+    apply(DashboardEdits::updateSpan(m_collection, widgetID, span));
+}
+
+std::optional<QUuid> DashboardStore::sectionID(const QUuid& widgetID) const
+{
+    return DashboardEdits::sectionID(m_collection, widgetID);
+}
+
+void DashboardStore::updateKioskConfig(const DashboardEdits::KioskMutation& mutation)
+{
+    apply(DashboardEdits::updateKioskConfig(m_collection, mutation));
+}
+
+void DashboardStore::setKioskPanelDuration(const QUuid& widgetID, std::optional<qint64> seconds)
+{
+    apply(DashboardEdits::setKioskPanelDuration(m_collection, widgetID, seconds));
+}
+
+// ==================================================================== per-widget settings
+
+void DashboardStore::updateConfig(const QUuid& widgetID, const WidgetConfig& config)
+{
+    apply(widgetID, WidgetSettings::updateConfig(m_collection, widgetID, config));
+}
+
+void DashboardStore::setYearPlaxaYear(const QUuid& widgetID, qint64 year)
+{
+    const qint64 currentYear = now().toLocalTime().date().year();
+    apply(widgetID, WidgetSettings::setYearPlaxaYear(m_collection, widgetID, year, currentYear));
+}
+
+void DashboardStore::updateWordOfDay(const QUuid& widgetID, std::optional<WordLanguage> language,
+                                     std::optional<qint64> offset)
+{
+    apply(widgetID, WidgetSettings::updateWordOfDay(m_collection, widgetID, language, offset,
+                                                    m_deps.wordDecks, now().toLocalTime()));
+}
+
+void DashboardStore::updateHackerNewsTab(const QUuid& widgetID, HackerNewsTab tab)
+{
+    apply(widgetID, WidgetSettings::updateHackerNewsTab(m_collection, widgetID, tab));
+}
+
+void DashboardStore::updateNewsTicker(const QUuid& widgetID, NewsChannel channel)
+{
+    apply(widgetID, WidgetSettings::updateNewsTicker(m_collection, widgetID, channel));
+}
+
+void DashboardStore::updateFortuneCookie(const QUuid& widgetID, qint64 offset)
+{
+    apply(widgetID, WidgetSettings::updateFortuneCookie(m_collection, widgetID, offset,
+                                                        m_deps.fortune, now().toLocalTime()));
+}
+
+void DashboardStore::persistTimer(const QUuid& widgetID, const TimerConfig& timer)
+{
+    apply(widgetID, WidgetSettings::persistTimer(m_collection, widgetID, timer));
+}
+
+void DashboardStore::persistGeoIPHistory(const QUuid& widgetID,
+                                         std::vector<GeoIPHistoryEntry> history)
+{
+    apply(widgetID,
+          WidgetSettings::persistGeoIPHistory(m_collection, widgetID, std::move(history)));
+}
+
+void DashboardStore::persistTasks(const QUuid& widgetID, std::vector<TodoItem> tasks)
+{
+    apply(widgetID, WidgetSettings::persistTasks(m_collection, widgetID, std::move(tasks)));
+}
+
+void DashboardStore::setStockRange(const QUuid& widgetID, StockRange range)
+{
+    apply(widgetID, WidgetSettings::setStockRange(m_collection, widgetID, range));
+}
+
+void DashboardStore::selectCryptoSymbol(const QUuid& widgetID, const QString& symbol)
+{
+    const auto held = m_payloads.constFind(widgetID);
+    const WidgetPayload* current = held == m_payloads.constEnd() ? nullptr : &*held;
+    apply(widgetID, WidgetSettings::selectCryptoSymbol(m_collection, widgetID, symbol, current));
+}
+
+void DashboardStore::setCryptoRange(const QUuid& widgetID, CryptoRange range)
+{
+    const auto held = m_payloads.constFind(widgetID);
+    const WidgetPayload* current = held == m_payloads.constEnd() ? nullptr : &*held;
+    apply(widgetID, WidgetSettings::setCryptoRange(m_collection, widgetID, range, current));
+}
+
+void DashboardStore::setCurrencyPeriod(const QUuid& widgetID, CurrencyPeriod period)
+{
+    apply(widgetID, WidgetSettings::setCurrencyPeriod(m_collection, widgetID, period));
+}
+
+void DashboardStore::setCurrencySpotlight(const QUuid& widgetID, const QString& code)
+{
+    apply(widgetID, WidgetSettings::setCurrencySpotlight(m_collection, widgetID, code));
+}
+
+// ==================================================================== previews
+
+std::optional<SamplePayloads::Sample> DashboardStore::samplePayload(WidgetKind kind) const
+{
+    return SamplePayloads::payload(
+        kind, allWidgets(),
+        [this](const QUuid& id) -> const WidgetPayload* {
+            const auto it = m_payloads.constFind(id);
+            return it == m_payloads.constEnd() ? nullptr : &*it;
+        },
+        [this](const QUuid& id) -> const WidgetPayload* {
+            const PayloadCacheEntry* entry = m_cache.find(json::uuidText(id));
+            return entry ? &entry->payload : nullptr;
+        });
+}
+
+std::optional<SamplePayloads::Sample>
+DashboardStore::sampleTemplatePayload(const QString& definitionID) const
+{
+    return SamplePayloads::templatePayload(
+        definitionID, allWidgets(),
+        [this](const QUuid& id) -> const WidgetPayload* {
+            const auto it = m_payloads.constFind(id);
+            return it == m_payloads.constEnd() ? nullptr : &*it;
+        },
+        [this](const QUuid& id) -> const WidgetPayload* {
+            const PayloadCacheEntry* entry = m_cache.find(json::uuidText(id));
+            return entry ? &entry->payload : nullptr;
+        });
 }

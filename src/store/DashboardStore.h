@@ -3,8 +3,11 @@
 #include "model/Dashboard.h"
 #include "model/WidgetPayload.h"
 #include "model/WidgetSpec.h"
+#include "store/DashboardEdits.h"
 #include "store/FetchDispatcher.h"
 #include "store/PayloadCache.h"
+#include "store/SamplePayloads.h"
+#include "store/WidgetSettings.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -65,6 +68,12 @@ public:
         // Blocking; runs on the pool (the prompt waits for the main thread). Whether access
         // was granted does not matter.
         std::function<bool()> requestCalendarAccess;
+        // The header's home place and unit, for the ready-made kiosk playlist.
+        std::function<DashboardEdits::HomePlace()> homePlace;
+        // The word-of-the-day decks and the fortune of a day; until their families exist
+        // the decks are empty and there is no fortune, so those two settings do nothing.
+        WidgetSettings::WordDecks wordDecks;
+        WidgetSettings::FortuneSource fortune;
         std::chrono::milliseconds tickInterval{1000};
     };
 
@@ -164,6 +173,76 @@ public:
 
     static constexpr int maxScheduledLoads = 2;
 
+    // ---------------------------------------------------------------- boards and sections
+    //
+    // Each edit saves "dashboard.json" (and "cache.json" when widgets go away), forgets the
+    // live data of removed widgets and calls onLayoutChange; an id that names nothing
+    // changes nothing.
+
+    void selectBoard(const QUuid& boardID);
+    QUuid addBoard(const QString& name, const DashboardLayout& layout = {});
+    QUuid addKioskBoard(const QString& name);
+    std::optional<QUuid> duplicateBoard(const QUuid& boardID);
+    void deleteBoard(const QUuid& boardID);
+    void renameBoard(const QUuid& boardID, const QString& name);
+    void moveBoard(const QUuid& boardID, int offset);
+    std::optional<DashboardBoard> board(const QUuid& boardID) const;
+    // A section of the active layout.
+    std::optional<DashboardSection> section(const QUuid& sectionID) const;
+    QUuid addSection(const QString& title);
+    void renameSection(const QUuid& sectionID, const QString& title);
+    void deleteSection(const QUuid& sectionID);
+    void moveSection(const QUuid& sectionID, int offset);
+    // The active board's ready-made layout again; its widgets start over without loading.
+    void reset();
+    // The starters added, in starter order.
+    std::vector<StarterBoard> applyStarterBoards(const std::vector<StarterBoard>& chosen);
+    // The widgets that took the place or unit; they load at once when the scheduler runs.
+    QSet<QUuid> applyOnboardingLocation(const Place& place, bool celsius,
+                                        const std::optional<Place>& replacing);
+
+    // ---------------------------------------------------------------- widgets
+
+    QUuid add(WidgetKind kind, std::optional<WidgetConfig> config = std::nullopt,
+              std::optional<qint64> span = std::nullopt);
+    // Only a widget of the active board.
+    void remove(const QUuid& widgetID);
+    void moveWidget(const QUuid& widgetID, const QUuid& toSection, int index);
+    void shiftWidget(const QUuid& widgetID, int offset);
+    void moveWidgetInBoard(const QUuid& widgetID, int direction);
+    void updateSpan(const QUuid& widgetID, qint64 span);
+    // The section holding the widget, on any board.
+    std::optional<QUuid> sectionID(const QUuid& widgetID) const;
+    void updateKioskConfig(const DashboardEdits::KioskMutation& mutation);
+    void setKioskPanelDuration(const QUuid& widgetID, std::optional<qint64> seconds);
+
+    // ---------------------------------------------------------------- per-widget settings
+    //
+    // Widgets of the active board only. Each saves, then stops, reloads the widget, builds
+    // its payload anew in place or starts it over, as its setting asks.
+
+    void updateConfig(const QUuid& widgetID, const WidgetConfig& config);
+    void setYearPlaxaYear(const QUuid& widgetID, qint64 year);
+    void updateWordOfDay(const QUuid& widgetID, std::optional<WordLanguage> language,
+                         std::optional<qint64> offset);
+    void updateHackerNewsTab(const QUuid& widgetID, HackerNewsTab tab);
+    void updateNewsTicker(const QUuid& widgetID, NewsChannel channel);
+    void updateFortuneCookie(const QUuid& widgetID, qint64 offset);
+    void persistTimer(const QUuid& widgetID, const TimerConfig& timer);
+    void persistGeoIPHistory(const QUuid& widgetID, std::vector<GeoIPHistoryEntry> history);
+    void persistTasks(const QUuid& widgetID, std::vector<TodoItem> tasks);
+    void setStockRange(const QUuid& widgetID, StockRange range);
+    void selectCryptoSymbol(const QUuid& widgetID, const QString& symbol);
+    void setCryptoRange(const QUuid& widgetID, CryptoRange range);
+    void setCurrencyPeriod(const QUuid& widgetID, CurrencyPeriod period);
+    void setCurrencySpotlight(const QUuid& widgetID, const QString& code);
+
+    // ---------------------------------------------------------------- previews
+
+    // Data for a preview of the kind from a widget the user already has, live before cached.
+    std::optional<SamplePayloads::Sample> samplePayload(WidgetKind kind) const;
+    std::optional<SamplePayloads::Sample> sampleTemplatePayload(const QString& definitionID) const;
+
     // What reading "dashboard.json" found.
     enum class FileState { missing, read, legacy, unreadable, undecodable };
     struct LoadedCollection {
@@ -189,6 +268,8 @@ private:
     };
 
     void construct();
+    void apply(const DashboardEdits::EditResult& result);
+    void apply(QUuid widgetID, const WidgetSettings::SettingResult& result);
     void migrateCustomSecrets();
     void restoreState();
     void pruneCache();
