@@ -54,12 +54,6 @@ const TemperatureMapBounds& builtInBounds(TemperatureRegion region)
     return usa;
 }
 
-bool samePoints(const std::vector<TemperatureMapPoint>& a,
-                const std::vector<TemperatureMapPoint>& b)
-{
-    return a == b;
-}
-
 DashboardStore::Dependencies withDefaults(DashboardStore::Dependencies deps)
 {
     if (!deps.clock)
@@ -996,7 +990,7 @@ QSet<QUuid> DashboardStore::patchTemperatureMaps(bool notifyChanges)
         if (!map)
             return;
         TemperatureMapSnapshot next = applyingWeatherOverrides(*map);
-        if (samePoints(next.points, map->points))
+        if (next.points == map->points)
             return;
         patched.emplace_back(spec.id, std::move(next));
     });
