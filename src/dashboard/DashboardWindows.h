@@ -3,7 +3,9 @@
 #include "app/core/AppTheme.h"
 #include "app/core/HeaderStatusSettings.h"
 #include "dashboard/TileFactory.h"
+#include "model/ClockConfig.h"
 #include "model/KioskConfig.h"
+#include "model/MoonConfig.h"
 #include "model/Place.h"
 #include "model/StarterBoard.h"
 #include "model/TimerTypes.h"
@@ -120,6 +122,15 @@ public:
         return nullptr;
     }
     virtual QWidget* dataWidgetsGuide() { return nullptr; }
+    // The header's live status capsule, when the header strip is part of the build.
+    virtual QWidget* headerStatusStrip(const HeaderStatusDisplay& display, const ClockConfig& clock,
+                                       const MoonConfig& moon)
+    {
+        Q_UNUSED(display);
+        Q_UNUSED(clock);
+        Q_UNUSED(moon);
+        return nullptr;
+    }
 
     // ---- kiosk
     using TileProvider = std::function<TileView*(const WidgetSpec&)>;
