@@ -1,14 +1,23 @@
 #include "TileFactory.h"
 
-#include "app/ChromeButton.h"
 #include "app/Palette.h"
 #include "app/TileMetrics.h"
 #include "app/TileView.h"
 #include "app/Typography.h"
 #include "app/core/AppPreferences.h"
+#include "tiles/AirQualityTile.h"
+#include "tiles/CalendarTile.h"
+#include "tiles/ClockTile.h"
+#include "tiles/CurrencyTile.h"
+#include "tiles/ErrorTile.h"
+#include "tiles/ForecastWeatherTile.h"
+#include "tiles/LinksTile.h"
+#include "tiles/MoonTile.h"
+#include "tiles/SkeletonTile.h"
+#include "tiles/SystemTile.h"
+#include "tiles/WeatherTile.h"
+#include "tiles/WebTile.h"
 
-#include <QApplication>
-#include <QLabel>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -51,69 +60,6 @@ QColor hexColor(const std::optional<QString>& text, const QColor& fallback)
     return QColor(QStringLiteral("#") + match.captured(1));
 }
 
-// The loading skeleton: the kind's chrome with "Loading" and an empty body.
-class LoadingTile : public TileView {
-public:
-    LoadingTile(WidgetKind kind, const Presentation& p)
-        : TileView(kind, p.title.value_or(kind.title()), p.symbol.value_or(kind.symbol()),
-                   QString::fromLatin1(TileFactory::loadingTrailing),
-                   p.accent.value_or(TintColor(Palette::accentToken(kind))),
-                   p.height.value_or(TileMetrics::height(kind)))
-    {
-    }
-};
-
-// After a failed first load: what went wrong and a button that tries again at once.
-class FailedTile : public TileView {
-public:
-    FailedTile(WidgetKind kind, const QString& message, const Presentation& p,
-               std::function<void()> retry)
-        : TileView(kind, p.title.value_or(kind.title()),
-                   QStringLiteral("exclamationmark.triangle.fill"),
-                   QString::fromLatin1(TileFactory::offlineTrailing),
-                   p.accent.value_or(TintColor(Palette::accentToken(kind))),
-                   p.height.value_or(TileMetrics::height(kind))),
-          m_retry(std::move(retry))
-    {
-        m_message = new QLabel(TileFactory::errorText(title(), message), this);
-        QFont font = QApplication::font();
-        font.setPointSizeF(std::max(Typography::offset() + 10.5, 7.0));
-        font.setWeight(QFont::Normal);
-        m_message->setFont(font);
-        m_message->setWordWrap(true);
-        m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_message->setTextInteractionFlags(Qt::NoTextInteraction);
-        QPalette palette = m_message->palette();
-        palette.setColor(QPalette::WindowText, Palette::color(PaletteToken::textSecondary));
-        m_message->setPalette(palette);
-
-        m_button = new ChromeButton(QString::fromLatin1(TileFactory::retryTitle),
-                                    QStringLiteral("arrow.clockwise"), this);
-        QObject::connect(m_button, &QAbstractButton::clicked, this, [this] {
-            if (m_retry)
-                m_retry();
-        });
-    }
-
-protected:
-    void layoutContent(QRect rect) override
-    {
-        const QFontMetricsF metrics(m_message->font());
-        // Two lines at most; the label cuts the rest.
-        const int textHeight = int(std::ceil(metrics.lineSpacing() * 2));
-        m_message->setGeometry(rect.x(), rect.y(), rect.width(),
-                               std::min(textHeight, std::max(0, rect.height() - 36)));
-        const QSize button = m_button->sizeHint();
-        m_button->setGeometry(rect.x(), m_message->geometry().bottom() + 9, button.width(),
-                              button.height());
-    }
-
-private:
-    QLabel* m_message = nullptr;
-    ChromeButton* m_button = nullptr;
-    std::function<void()> m_retry;
-};
-
 struct BuildInput {
     const WidgetSpec& spec;
     const WidgetConfig& config;
@@ -121,13 +67,122 @@ struct BuildInput {
     const WidgetPayload* payload; // of the kind's case, or null
 };
 
-// A kind's own tile, or null where it needs a payload it does not have (or its tile is not
-// part of this build yet): the placeholder stands in.
+// A kind's own tile, or null where it needs a payload it does not have: the placeholder
+// stands in.
 using Builder = TileView* (*)(const BuildInput&);
 
-// In the kinds' declaration order. A kind whose tile is not built yet has no builder and
-// shows its placeholder, so that every kind can already sit on a board.
-constexpr std::array<Builder, WidgetKind::count> builders{};
+template <class T> const T* snapshot(const BuildInput& in)
+{
+    return in.payload ? std::get_if<T>(&in.payload->value) : nullptr;
+}
+
+// Runs `action` on the host while the window lives.
+template <class F> auto guarded(TileHost& host, F action)
+{
+    return [guard = QPointer<QObject>(host.guard()), target = &host, action](auto&&... args) {
+        if (guard)
+            action(*target, std::forward<decltype(args)>(args)...);
+    };
+}
+
+TileView* buildWeather(const BuildInput& in)
+{
+    const auto* weather = snapshot<WeatherSnapshot>(in);
+    if (!weather)
+        return nullptr;
+    const QString place = TileFactory::placeName(in.config);
+    if (in.config.weatherLayout == WeatherLayout::classic)
+        return new WeatherTile(*weather, place);
+    return new ForecastWeatherTile(*weather, place);
+}
+
+TileView* buildMoon(const BuildInput& in)
+{
+    const auto* moon = snapshot<MoonSnapshot>(in);
+    return moon ? new MoonTile(*moon, in.config.moon.value_or(MoonConfig{})) : nullptr;
+}
+
+TileView* buildAir(const BuildInput& in)
+{
+    const auto* air = snapshot<AirQualitySnapshot>(in);
+    return air ? new AirQualityTile(*air, TileFactory::placeName(in.config)) : nullptr;
+}
+
+TileView* buildCalendar(const BuildInput& in)
+{
+    const auto* calendar = snapshot<CalendarSnapshot>(in);
+    if (!calendar)
+        return nullptr;
+    auto* tile = new CalendarTile(*calendar);
+    tile->onRequestAccess = guarded(in.host, [](TileHost& host) { host.requestCalendarAccess(); });
+    // After a refusal the access question is offered again.
+    tile->onOpenSettings = tile->onRequestAccess;
+    return tile;
+}
+
+TileView* buildCurrency(const BuildInput& in)
+{
+    const auto* currency = snapshot<CurrencySnapshot>(in);
+    if (!currency)
+        return nullptr;
+    auto* tile =
+        new CurrencyTile(*currency, in.config.currency.value_or(CurrencyConfig::defaultConfig()));
+    const QUuid id = in.spec.id;
+    tile->onPeriodChange = guarded(in.host, [id](TileHost& host, CurrencyPeriod period) {
+        host.setCurrencyPeriod(id, period);
+    });
+    tile->onSpotlightChange = guarded(in.host, [id](TileHost& host, const QString& code) {
+        host.setCurrencySpotlight(id, code);
+    });
+    return tile;
+}
+
+TileView* buildSystem(const BuildInput& in)
+{
+    const auto* system = snapshot<SystemSnapshot>(in);
+    return system ? new SystemTile(*system, in.config.system.value_or(SystemConfig{})) : nullptr;
+}
+
+TileView* buildClock(const BuildInput& in)
+{
+    const SunTimes sun = in.host.weatherSunTimes().value_or(SunTimes{});
+    return new ClockTile(in.config.clock.value_or(ClockConfig{}), sun.sunrise, sun.sunset,
+                         sun.zone);
+}
+
+TileView* buildLinks(const BuildInput& in)
+{
+    return new LinksTile(in.config.effectiveLinks());
+}
+
+TileView* buildWeb(const BuildInput& in)
+{
+    auto* tile = new WebTile(in.config.web.value_or(WebConfig{}));
+    const QUuid id = in.spec.id;
+    tile->onOpenSettings = guarded(in.host, [id](TileHost& host) { host.configureWidget(id); });
+    return tile;
+}
+
+// In the kinds' declaration order. A kind whose tile is not part of the build yet has no
+// builder and shows its placeholder, so that every kind can already sit on a board.
+const std::array<Builder, WidgetKind::count>& builders()
+{
+    static const std::array<Builder, WidgetKind::count> table = [] {
+        std::array<Builder, WidgetKind::count> t{};
+        const auto set = [&t](WidgetKind::Case kind, Builder builder) { t[kind] = builder; };
+        set(WidgetKind::weather, &buildWeather);
+        set(WidgetKind::moon, &buildMoon);
+        set(WidgetKind::air, &buildAir);
+        set(WidgetKind::calendar, &buildCalendar);
+        set(WidgetKind::currency, &buildCurrency);
+        set(WidgetKind::system, &buildSystem);
+        set(WidgetKind::clock, &buildClock);
+        set(WidgetKind::links, &buildLinks);
+        set(WidgetKind::web, &buildWeb);
+        return t;
+    }();
+    return table;
+}
 
 bool isOneOf(WidgetKind kind, std::initializer_list<WidgetKind::Case> kinds)
 {
@@ -195,7 +250,7 @@ bool TileFactory::payloadMatches(WidgetKind kind, const WidgetPayload& payload)
 
 bool TileFactory::hasOwnTile(WidgetKind kind)
 {
-    return builders[std::size_t(WidgetKind::Case(kind))] != nullptr;
+    return builders()[std::size_t(WidgetKind::Case(kind))] != nullptr;
 }
 
 int TileFactory::focusOffset()
@@ -210,8 +265,7 @@ QString TileFactory::placeName(const WidgetConfig& config)
 
 QString TileFactory::errorText(const QString& title, const QString& message)
 {
-    return QStringLiteral("Couldn't update ") + title.toLower() + QStringLiteral(". ") + message +
-           QStringLiteral(" Vantobel will keep trying in the background.");
+    return ErrorTile::messageText(title, message);
 }
 
 TileView* TileFactory::makeTile(const WidgetSpec& spec, bool focusCopy, TileHost& host)
@@ -220,7 +274,7 @@ TileView* TileFactory::makeTile(const WidgetSpec& spec, bool focusCopy, TileHost
     const WidgetConfig config = spec.config.value_or(WidgetConfig{});
 
     TileView* tile = nullptr;
-    if (const Builder build = builders[std::size_t(WidgetKind::Case(spec.kind))]) {
+    if (const Builder build = builders()[std::size_t(WidgetKind::Case(spec.kind))]) {
         const WidgetPayload* payload = nullptr;
         bool usable = isLocalKind(spec.kind);
         if (!usable) {
@@ -262,11 +316,13 @@ TileView* TileFactory::makePlaceholder(const WidgetSpec& spec, TileHost& host)
     if (const LoadState::Failed* failed = state.failedState()) {
         QPointer<QObject> guard = host.guard();
         TileHost* target = &host;
-        return new FailedTile(spec.kind, failed->message, presentation,
-                              [guard, target, id = spec.id] {
-                                  if (guard)
-                                      target->retry(id);
-                              });
+        return new ErrorTile(spec.kind, failed->message, presentation.title, presentation.symbol,
+                             presentation.accent, presentation.height,
+                             [guard, target, id = spec.id] {
+                                 if (guard)
+                                     target->retry(id);
+                             });
     }
-    return new LoadingTile(spec.kind, presentation);
+    return new SkeletonTile(spec.kind, presentation.title, presentation.symbol, presentation.accent,
+                            presentation.height);
 }

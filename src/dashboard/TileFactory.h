@@ -133,6 +133,4 @@ public:
     static QString placeName(const WidgetConfig& config);
 
     static constexpr const char* retryTitle = "Try again";
-    static constexpr const char* loadingTrailing = "Loading";
-    static constexpr const char* offlineTrailing = "Offline";
 };

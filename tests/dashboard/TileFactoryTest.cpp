@@ -6,7 +6,11 @@
 #include "app/Typography.h"
 #include "dashboard/TileFactory.h"
 
-#include <QLabel>
+#include "tiles/ClockTile.h"
+#include "tiles/ErrorTile.h"
+#include "tiles/ForecastWeatherTile.h"
+#include "tiles/SkeletonTile.h"
+#include "tiles/WeatherTile.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +37,11 @@ ChromeButton* retryButton(TileView& tile)
     return nullptr;
 }
 
-QLabel* messageLabel(TileView& tile)
+// The error tile's message, or nothing for another tile.
+std::optional<QString> message(TileView& tile)
 {
-    return tile.findChild<QLabel*>();
+    const auto* error = dynamic_cast<ErrorTile*>(&tile);
+    return error ? std::optional(error->messageLabel().text) : std::nullopt;
 }
 
 } // namespace
@@ -52,7 +58,7 @@ TEST(TileFactory, AWidgetWithoutDataShowsTheSkeletonUnlessItsLoadFailed)
         if (state)
             host.states.insert(weather.id, *state);
         const auto tile = make(weather, host);
-        EXPECT_EQ(tile->trailingText(), QStringLiteral("Loading"));
+        EXPECT_NE(dynamic_cast<SkeletonTile*>(tile.get()), nullptr);
         EXPECT_EQ(tile->title(), QStringLiteral("Weather"));
         EXPECT_EQ(retryButton(*tile), nullptr);
     }
@@ -67,8 +73,7 @@ TEST(TileFactory, AFailedWidgetWithoutDataShowsTheErrorAndRetriesAtOnce)
     const auto tile = make(weather, host);
     EXPECT_EQ(tile->trailingText(), QStringLiteral("Offline"));
     EXPECT_EQ(tile->fixedHeight(), TileMetrics::height(WidgetKind::weather));
-    ASSERT_NE(messageLabel(*tile), nullptr);
-    EXPECT_EQ(messageLabel(*tile)->text(),
+    EXPECT_EQ(message(*tile),
               QStringLiteral("Couldn't update weather. Server returned 503. Vantobel will keep "
                              "trying in the background."));
     ChromeButton* button = retryButton(*tile);
@@ -188,7 +193,7 @@ TEST(TileFactory, ADataWidgetPlaceholderTakesItsDefinitionsLook)
     host.states.insert(widget.id, LoadState::failed(QStringLiteral("The response wasn't JSON.")));
     const auto failed = make(widget, host);
     EXPECT_EQ(failed->title(), QStringLiteral("Ferry Times"));
-    EXPECT_EQ(messageLabel(*failed)->text(),
+    EXPECT_EQ(message(*failed),
               QStringLiteral("Couldn't update ferry times. The response wasn't JSON. Vantobel "
                              "will keep trying in the background."));
     Typography::setOffsetOverride(std::nullopt);
@@ -196,4 +201,26 @@ TEST(TileFactory, ADataWidgetPlaceholderTakesItsDefinitionsLook)
     // Without its definition the kind's own title stays.
     FakeTileHost bare;
     EXPECT_EQ(make(widget, bare)->title(), WidgetKind(WidgetKind::template_).title());
+}
+
+TEST(TileFactory, EachKindGetsItsOwnTileFromAPayloadOfItsCase)
+{
+    WidgetConfig classic;
+    classic.weatherLayout = WeatherLayout::classic;
+    const WidgetSpec forecast = spec(WidgetKind::weather);
+    const WidgetSpec compact = spec(WidgetKind::weather, classic);
+    const WidgetSpec wrongCase = spec(WidgetKind::weather);
+    const WidgetSpec clock = spec(WidgetKind::clock);
+
+    FakeTileHost host;
+    host.payloads[forecast.id] = WidgetPayload{WeatherSnapshot{}};
+    host.payloads[compact.id] = WidgetPayload{WeatherSnapshot{}};
+    // Left from before a kind change: it counts as no payload.
+    host.payloads[wrongCase.id] = WidgetPayload{MoonSnapshot{}};
+
+    EXPECT_NE(dynamic_cast<ForecastWeatherTile*>(make(forecast, host).get()), nullptr);
+    EXPECT_NE(dynamic_cast<WeatherTile*>(make(compact, host).get()), nullptr);
+    EXPECT_NE(dynamic_cast<SkeletonTile*>(make(wrongCase, host).get()), nullptr);
+    // A local kind builds its tile without any payload or state.
+    EXPECT_NE(dynamic_cast<ClockTile*>(make(clock, host).get()), nullptr);
 }
