@@ -3,6 +3,7 @@
 #include "app/BackgroundView.h"
 #include "app/SectionHeaderView.h"
 #include "app/TileView.h"
+#include "app/Typography.h"
 #include "app/core/AppPreferences.h"
 #include "app/core/PreferenceKeys.h"
 #include "app/core/PreferenceSignals.h"
@@ -341,6 +342,11 @@ void DashboardViewController::rebuild()
 
     m_boards.clear();
     m_document->setUpdatesEnabled(false);
+    // Every font and tile height of the new content reads the widget text offset: it is read
+    // from the preferences once, here, instead of once per font.
+    const std::optional<int> savedOffset = Typography::offsetOverride();
+    if (!savedOffset)
+        Typography::setOffsetOverride(AppPreferences::widgetTextOffset());
     clearStack(m_stack);
     clearStack(m_chromeStack);
 
@@ -445,6 +451,7 @@ void DashboardViewController::rebuild()
     m_stack->addWidget(new FooterView);
 #endif
     m_stack->addStretch(1);
+    Typography::setOffsetOverride(savedOffset);
     m_document->setUpdatesEnabled(true);
 
     settleLayout();

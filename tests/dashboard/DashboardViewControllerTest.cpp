@@ -1,4 +1,4 @@
-#include "FakeBoardStore.h"
+#include "dashboard/MemoryBoardStore.h"
 
 #include "app/TileView.h"
 #include "dashboard/BoardView.h"
@@ -17,13 +17,13 @@
 namespace {
 
 struct Fixture {
-    FakeBoardStore* store = nullptr;
+    MemoryBoardStore* store = nullptr;
     std::unique_ptr<DashboardViewController> controller;
     std::optional<Visibility::WindowState> window = Visibility::WindowState{};
 
     explicit Fixture(DashboardCollection collection = DashboardCollection::sample())
     {
-        auto owned = std::make_unique<FakeBoardStore>(std::move(collection));
+        auto owned = std::make_unique<MemoryBoardStore>(std::move(collection));
         store = owned.get();
         controller = std::make_unique<DashboardViewController>(std::move(owned));
         controller->windowState = [this] { return window; };

@@ -2,16 +2,19 @@
 
 #include "dashboard/BoardStore.h"
 #include "store/DashboardEdits.h"
+#include "store/WidgetSettings.h"
 
 #include <QHash>
 
 #include <map>
 
-// A store in memory: the edits change the collection as the real store's do and announce the
-// layout change; loads and the scheduler are only counted.
-class FakeBoardStore : public BoardStore {
+// The dashboard in memory, without files or loads: the edits change the collection as the
+// dashboard store's do and announce the layout change, and the scheduler's requests are only
+// counted. Serves tests, and the window while no store with files and loads is part of the
+// build.
+class MemoryBoardStore : public BoardStore {
 public:
-    explicit FakeBoardStore(DashboardCollection all = DashboardCollection::sample())
+    explicit MemoryBoardStore(DashboardCollection all = DashboardCollection::sample())
         : m_collection(std::move(all))
     {
     }
@@ -100,11 +103,28 @@ public:
     {
         apply(DashboardEdits::updateSpan(m_collection, id, span));
     }
-    void updateKioskDefaultDuration(qint64) override {}
-    void updateKioskTransition(KioskTransition) override {}
-    void updateKioskLoops(bool) override {}
-    void setKioskPanelDuration(const QUuid&, std::optional<qint64>) override {}
-    void updateConfig(const QUuid&, const WidgetConfig&) override {}
+    void updateKioskDefaultDuration(qint64 seconds) override
+    {
+        apply(DashboardEdits::updateKioskConfig(m_collection,
+                                                DashboardEdits::kioskDefaultDuration(seconds)));
+    }
+    void updateKioskTransition(KioskTransition transition) override
+    {
+        apply(DashboardEdits::updateKioskConfig(m_collection,
+                                                DashboardEdits::kioskTransition(transition)));
+    }
+    void updateKioskLoops(bool loops) override
+    {
+        apply(DashboardEdits::updateKioskConfig(m_collection, DashboardEdits::kioskLoops(loops)));
+    }
+    void setKioskPanelDuration(const QUuid& id, std::optional<qint64> seconds) override
+    {
+        apply(DashboardEdits::setKioskPanelDuration(m_collection, id, seconds));
+    }
+    void updateConfig(const QUuid& id, const WidgetConfig& config) override
+    {
+        settle(id, WidgetSettings::updateConfig(m_collection, id, config));
+    }
     void setYearPlaxaYear(const QUuid&, qint64) override {}
     void updateWordOfDay(const QUuid&, std::optional<WordLanguage>, std::optional<qint64>) override
     {
@@ -112,14 +132,30 @@ public:
     void updateHackerNewsTab(const QUuid&, HackerNewsTab) override {}
     void updateNewsTicker(const QUuid&, NewsChannel) override {}
     void updateFortuneCookie(const QUuid&, qint64) override {}
-    void persistTimer(const QUuid&, const TimerConfig&) override {}
-    void persistGeoIPHistory(const QUuid&, const std::vector<GeoIPHistoryEntry>&) override {}
-    void persistTasks(const QUuid&, const std::vector<TodoItem>&) override {}
+    void persistTimer(const QUuid& id, const TimerConfig& config) override
+    {
+        settle(id, WidgetSettings::persistTimer(m_collection, id, config));
+    }
+    void persistGeoIPHistory(const QUuid& id,
+                             const std::vector<GeoIPHistoryEntry>& history) override
+    {
+        settle(id, WidgetSettings::persistGeoIPHistory(m_collection, id, history));
+    }
+    void persistTasks(const QUuid& id, const std::vector<TodoItem>& tasks) override
+    {
+        settle(id, WidgetSettings::persistTasks(m_collection, id, tasks));
+    }
     void setStockRange(const QUuid&, StockRange) override {}
     void selectCryptoSymbol(const QUuid&, const QString&) override {}
     void setCryptoRange(const QUuid&, CryptoRange) override {}
-    void setCurrencyPeriod(const QUuid&, CurrencyPeriod) override {}
-    void setCurrencySpotlight(const QUuid&, const QString&) override {}
+    void setCurrencyPeriod(const QUuid& id, CurrencyPeriod period) override
+    {
+        settle(id, WidgetSettings::setCurrencyPeriod(m_collection, id, period));
+    }
+    void setCurrencySpotlight(const QUuid& id, const QString& code) override
+    {
+        settle(id, WidgetSettings::setCurrencySpotlight(m_collection, id, code));
+    }
 
     // Announces new data for some widgets, as a finished load does.
     void announce(const QSet<QUuid>& ids)
@@ -136,6 +172,16 @@ public:
     std::vector<QUuid> loads;
 
 private:
+    void settle(const QUuid& id, const WidgetSettings::SettingResult& result)
+    {
+        if (!result.changed)
+            return;
+        if (result.notify == WidgetSettings::Notify::layoutChange && onLayoutChange)
+            onLayoutChange();
+        else if (result.notify == WidgetSettings::Notify::dataChange && onDataChange)
+            onDataChange({id});
+    }
+
     DashboardEdits::EditResult apply(DashboardEdits::EditResult result)
     {
         if (result.changed && onLayoutChange)
