@@ -11,18 +11,9 @@
 #include "dashboard/BoardSwitcherView.h"
 #include "dashboard/BoardView.h"
 
-#if __has_include("dashboard/HeaderView.h")
-#include "dashboard/HeaderView.h"
-#define VANTOBEL_HAS_HEADER_VIEW 1
-#endif
-#if __has_include("dashboard/EmptyBoardView.h")
 #include "dashboard/EmptyBoardView.h"
-#define VANTOBEL_HAS_EMPTY_BOARD_VIEW 1
-#endif
-#if __has_include("dashboard/WidgetFocusWindowController.h")
+#include "dashboard/HeaderView.h"
 #include "dashboard/WidgetFocusWindowController.h"
-#define VANTOBEL_HAS_FOCUS_PANEL 1
-#endif
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -37,16 +28,6 @@
 #include <QWindow>
 
 #include <algorithm>
-
-#ifndef VANTOBEL_HAS_FOCUS_PANEL
-// Stands in until the focus panel is part of the build.
-class WidgetFocusWindowController : public QObject {
-public:
-    QUuid widgetID() const { return {}; }
-    void setTile(TileView* tile, bool) { delete tile; }
-    void close() {}
-};
-#endif
 
 namespace {
 
@@ -374,7 +355,6 @@ void DashboardViewController::rebuild()
                               display.showsMoon || display.showsAir || display.showsNetwork);
 
     QPointer<DashboardViewController> self = this;
-#ifdef VANTOBEL_HAS_HEADER_VIEW
     QWidget* strip =
         showsStatus ? m_windows->headerStatusStrip(display, clockConfig, moonConfig) : nullptr;
     auto* header = new HeaderView(strip);
@@ -392,9 +372,6 @@ void DashboardViewController::rebuild()
     };
     m_headerView = header;
     m_chromeStack->addWidget(header);
-#else
-    Q_UNUSED(showsStatus);
-#endif
 
     auto* tabs =
         new BoardSwitcherView(m_store->collection().boards, m_store->collection().activeBoardID);
@@ -435,21 +412,17 @@ void DashboardViewController::rebuild()
             m_stack->addWidget(editor);
         }
     } else if (layout.sections.empty()) {
-#ifdef VANTOBEL_HAS_EMPTY_BOARD_VIEW
         auto* empty = new EmptyBoardView;
         empty->onAdd = [self](QWidget*) {
             if (self)
                 self->showWidgetGallery();
         };
         m_stack->addWidget(empty);
-#endif
     } else {
         for (const DashboardSection& section : layout.sections)
             m_stack->addWidget(makeSectionView(section));
     }
-#ifdef VANTOBEL_HAS_HEADER_VIEW
     m_stack->addWidget(new FooterView);
-#endif
     m_stack->addStretch(1);
     Typography::setOffsetOverride(savedOffset);
     m_document->setUpdatesEnabled(true);
@@ -870,7 +843,6 @@ WidgetFocusWindowController* DashboardViewController::focusWindow() const
 void DashboardViewController::showFocus(const WidgetSpec& spec, qreal sourceWidth)
 {
     closeFocus(std::nullopt);
-#ifdef VANTOBEL_HAS_FOCUS_PANEL
     const qreal width = sourceWidth > 120 ? sourceWidth : 460;
     TileView* copy = makeTile(spec, true);
     auto* controller = new WidgetFocusWindowController(spec.id, spec.kind, copy, width,
@@ -885,10 +857,6 @@ void DashboardViewController::showFocus(const WidgetSpec& spec, qreal sourceWidt
     };
     m_focusWindow = controller;
     controller->showWindow();
-#else
-    Q_UNUSED(spec);
-    Q_UNUSED(sourceWidth);
-#endif
 }
 
 void DashboardViewController::closeFocus(const std::optional<QUuid>& id)

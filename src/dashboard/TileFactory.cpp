@@ -8,12 +8,16 @@
 #include "tiles/AirQualityTile.h"
 #include "tiles/CalendarTile.h"
 #include "tiles/ClockTile.h"
+#include "tiles/CryptoTile.h"
 #include "tiles/CurrencyTile.h"
+#include "tiles/CustomTile.h"
 #include "tiles/ErrorTile.h"
 #include "tiles/ForecastWeatherTile.h"
 #include "tiles/LinksTile.h"
 #include "tiles/MoonTile.h"
+#include "tiles/NewsTile.h"
 #include "tiles/SkeletonTile.h"
+#include "tiles/StocksTile.h"
 #include "tiles/SystemTile.h"
 #include "tiles/WeatherTile.h"
 #include "tiles/WebTile.h"
@@ -120,6 +124,54 @@ TileView* buildCalendar(const BuildInput& in)
     return tile;
 }
 
+TileView* buildNews(const BuildInput& in)
+{
+    const auto* news = snapshot<Headlines>(in);
+    return news ? new NewsTile(news->items, NewsTile::Style::headlines) : nullptr;
+}
+
+TileView* buildStocks(const BuildInput& in)
+{
+    const auto* quotes = snapshot<std::vector<StockQuote>>(in);
+    if (!quotes)
+        return nullptr;
+    auto* tile = new StocksTile(*quotes, int(in.config.effectiveSymbols().size()),
+                                in.config.stockChart.value_or(StockChartConfig{}));
+    const QUuid id = in.spec.id;
+    tile->onRangeChange =
+        guarded(in.host, [id](TileHost& host, StockRange range) { host.setStockRange(id, range); });
+    return tile;
+}
+
+TileView* buildCrypto(const BuildInput& in)
+{
+    const auto* crypto = snapshot<CryptoSnapshot>(in);
+    if (!crypto)
+        return nullptr;
+    CryptoConfig fallback = CryptoConfig::defaultConfig();
+    if (!fallback.watchlist)
+        fallback.watchlist = std::vector<QString>{QStringLiteral("BTC"), QStringLiteral("ETH"),
+                                                  QStringLiteral("SOL"), QStringLiteral("XRP"),
+                                                  QStringLiteral("DOGE")};
+    auto* tile = new CryptoTile(*crypto, in.config.crypto.value_or(fallback));
+    const QUuid id = in.spec.id;
+    tile->onSelectCoin = guarded(
+        in.host, [id](TileHost& host, const QString& coin) { host.selectCryptoSymbol(id, coin); });
+    tile->onRangeChange = guarded(
+        in.host, [id](TileHost& host, CryptoRange range) { host.setCryptoRange(id, range); });
+    return tile;
+}
+
+TileView* buildCustom(const BuildInput& in)
+{
+    const auto* custom = snapshot<CustomSnapshot>(in);
+    if (!custom)
+        return nullptr;
+    const QString title =
+        in.config.custom ? in.config.custom->effectiveTitle() : QStringLiteral("Custom");
+    return new CustomTile(*custom, title);
+}
+
 TileView* buildCurrency(const BuildInput& in)
 {
     const auto* currency = snapshot<CurrencySnapshot>(in);
@@ -174,7 +226,11 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::moon, &buildMoon);
         set(WidgetKind::air, &buildAir);
         set(WidgetKind::calendar, &buildCalendar);
+        set(WidgetKind::news, &buildNews);
+        set(WidgetKind::stocks, &buildStocks);
+        set(WidgetKind::crypto, &buildCrypto);
         set(WidgetKind::currency, &buildCurrency);
+        set(WidgetKind::custom, &buildCustom);
         set(WidgetKind::system, &buildSystem);
         set(WidgetKind::clock, &buildClock);
         set(WidgetKind::links, &buildLinks);
