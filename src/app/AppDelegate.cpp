@@ -12,10 +12,14 @@
 #include "app/core/PreferenceKeys.h"
 #include "app/core/PreferenceSignals.h"
 #include "app/core/UserDefaults.h"
+#include "dashboard/DashboardViewController.h"
+#include "dashboard/MemoryBoardStore.h"
 
 #include <QApplication>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -38,6 +42,7 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
 AppDelegate::~AppDelegate()
 {
     delete m_aboutPanel;
+    m_dashboard.reset();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -55,11 +60,13 @@ void AppDelegate::applicationDidFinishLaunching()
     startUpdaterIfConfigured();
     buildMenu();
 
-    // The dashboard's controller is created here, before the window, and its view becomes
-    // the window's content (MainWindow::setContentView).
+    m_dashboard = std::make_unique<DashboardViewController>(std::make_unique<MemoryBoardStore>());
+    m_dashboard->onBoardsChanged = [this] { rebuildBoardsMenu(); };
+    m_menu->setDashboardAvailable(true);
     rebuildBoardsMenu();
 
     m_window = std::make_unique<MainWindow>();
+    m_window->setContentView(m_dashboard->view());
     // The window grows by the bar, so its content keeps its own size.
     m_window->attachMenuBar(m_menu->menuBar());
     m_window->restoreFrame();
@@ -130,8 +137,13 @@ void AppDelegate::rebuildBoardsMenu()
 
 std::vector<BoardMenuEntry> AppDelegate::boardMenuItems() const
 {
-    // The boards come from the dashboard's store once it exists.
-    return {};
+    std::vector<BoardMenuEntry> entries;
+    if (!m_dashboard)
+        return entries;
+    const QUuid active = m_dashboard->store().collection().activeBoardID;
+    for (const auto& item : m_dashboard->boardMenuItems())
+        entries.push_back({item.id, item.name, item.id == active});
+    return entries;
 }
 
 void AppDelegate::applyWindowPreferences()
@@ -213,7 +225,8 @@ void AppDelegate::selectTheme(QAction* sender)
         return;
     AppTheme::setCurrent(*theme);
     m_menu->updateThemeChecks();
-    // The dashboard restyles itself here once it is attached.
+    if (m_dashboard)
+        m_dashboard->applyStyleChange();
 }
 
 void AppDelegate::selectSurface(QAction* sender)
@@ -224,7 +237,8 @@ void AppDelegate::selectSurface(QAction* sender)
         return;
     ThemeChoice::setCurrent(*choice);
     m_menu->updateSurfaceChecks();
-    // The dashboard restyles itself here once it is attached.
+    if (m_dashboard)
+        m_dashboard->applyStyleChange();
 }
 
 void AppDelegate::selectFont(QAction* sender)
@@ -235,7 +249,8 @@ void AppDelegate::selectFont(QAction* sender)
         return;
     FontPreset::setCurrent(*preset);
     m_menu->updateFontChecks();
-    // The dashboard restyles itself here once it is attached.
+    if (m_dashboard)
+        m_dashboard->applyStyleChange();
 }
 
 void AppDelegate::selectPopoverTextSize(QAction* sender)
@@ -255,7 +270,8 @@ void AppDelegate::toggleHeaderStatus(QAction* sender)
                                      !AppPreferences::showHeaderStatus());
     if (sender)
         sender->setChecked(AppPreferences::showHeaderStatus());
-    // The dashboard rebuilds its header here once it is attached.
+    if (m_dashboard)
+        m_dashboard->rebuild();
 }
 
 void AppDelegate::toggleFloat(QAction*)
@@ -268,31 +284,88 @@ void AppDelegate::toggleAllSpaces(QAction*)
     toggleAllSpaces();
 }
 
-void AppDelegate::refreshAll(QAction*) {}
+void AppDelegate::refreshAll(QAction*)
+{
+    if (m_dashboard)
+        m_dashboard->store().refreshAll();
+}
 
-void AppDelegate::scrollToTop(QAction*) {}
+void AppDelegate::scrollToTop(QAction*)
+{
+    if (!m_dashboard)
+        return;
+    m_dashboard->scrollArea()->verticalScrollBar()->setValue(0);
+    m_dashboard->updateVisibility();
+}
 
-void AppDelegate::smallerWidgetText(QAction*) {}
+void AppDelegate::smallerWidgetText(QAction*)
+{
+    if (m_dashboard)
+        m_dashboard->setWidgetTextOffset(AppPreferences::widgetTextOffset() - 1);
+}
 
-void AppDelegate::largerWidgetText(QAction*) {}
+void AppDelegate::largerWidgetText(QAction*)
+{
+    if (m_dashboard)
+        m_dashboard->setWidgetTextOffset(AppPreferences::widgetTextOffset() + 1);
+}
 
-void AppDelegate::selectWidgetTextOffset(QAction*) {}
+void AppDelegate::selectWidgetTextOffset(QAction* sender)
+{
+    bool ok = false;
+    const int offset = sender ? sender->data().toInt(&ok) : 0;
+    if (m_dashboard && ok)
+        m_dashboard->setWidgetTextOffset(offset);
+}
 
-void AppDelegate::customizeHeader(QAction*) {}
+void AppDelegate::customizeHeader(QAction*)
+{
+    if (m_dashboard)
+        m_dashboard->showHeaderSettings();
+}
 
-void AppDelegate::selectBoard(QAction*) {}
+void AppDelegate::selectBoard(QAction* sender)
+{
+    const QUuid id = sender ? QUuid::fromString(sender->data().toString()) : QUuid();
+    if (m_dashboard && !id.isNull())
+        m_dashboard->switchBoard(id);
+}
 
-void AppDelegate::newBoard(QAction*) {}
+void AppDelegate::newBoard(QAction*)
+{
+    if (m_dashboard)
+        m_dashboard->createBoard();
+}
 
-void AppDelegate::duplicateBoard(QAction*) {}
+void AppDelegate::duplicateBoard(QAction*)
+{
+    if (m_dashboard)
+        m_dashboard->store().duplicateBoard(m_dashboard->store().collection().activeBoardID);
+}
 
-void AppDelegate::manageBoards(QAction*) {}
+void AppDelegate::manageBoards(QAction*)
+{
+    if (m_dashboard)
+        m_dashboard->showBoards();
+}
 
-void AppDelegate::manageSectionsMenu(QAction*) {}
+void AppDelegate::manageSectionsMenu(QAction*)
+{
+    if (m_dashboard)
+        m_dashboard->manageSections();
+}
 
-void AppDelegate::showWelcome(QAction*) {}
+void AppDelegate::showWelcome(QAction*)
+{
+    if (m_dashboard)
+        m_dashboard->showWelcome();
+}
 
-void AppDelegate::showDataWidgetsGuide(QAction*) {}
+void AppDelegate::showDataWidgetsGuide(QAction*)
+{
+    if (m_dashboard)
+        m_dashboard->showDataWidgetsGuide();
+}
 
 void AppDelegate::writeSnapshot(const QString& path)
 {

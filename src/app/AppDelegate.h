@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class DashboardViewController;
 class MainWindow;
 
 // The application's spine: runs the launch sequence, owns the one main window, keeps the
@@ -37,6 +38,8 @@ public:
     void toggleAllSpaces();
 
     MainWindow* window() const { return m_window.get(); }
+    // The window's content; exists from launch on.
+    DashboardViewController* dashboard() const { return m_dashboard.get(); }
     MainMenu* mainMenu() const { return m_menu; }
     // The About panel while it is open.
     AboutPanel* aboutPanel() const { return m_aboutPanel; }
@@ -83,6 +86,8 @@ private:
     void showDataWidgetsGuide(QAction* sender) override;
 
     std::unique_ptr<MainWindow> m_window;
+    // Declared after the window: goes first, while the window still holds its view.
+    std::unique_ptr<DashboardViewController> m_dashboard;
     MainMenu* m_menu = nullptr;
     QPointer<AboutPanel> m_aboutPanel;
     // The menu items that show the window-level preferences; set once the menu exists.

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
 #include <QScreen>
 
 namespace {
@@ -74,6 +76,24 @@ QString Fonts::preferredFamily(FontDesign design)
 QString Fonts::family(FontDesign design)
 {
     registerFamilies();
+    // Asking the font database resolves aliases through fontconfig, which is slow, and every
+    // tile asks for several fonts: the answer for a design is kept once found.
+    static QMutex mutex;
+    static QHash<int, QString> known;
+    {
+        const QMutexLocker lock(&mutex);
+        const auto it = known.constFind(int(design));
+        if (it != known.constEnd())
+            return *it;
+    }
+    const QString found = resolvedFamily(design);
+    const QMutexLocker lock(&mutex);
+    known.insert(int(design), found);
+    return found;
+}
+
+QString Fonts::resolvedFamily(FontDesign design)
+{
     const QString preferred = preferredFamily(design);
     if (QFontDatabase::hasFamily(preferred))
         return preferred;

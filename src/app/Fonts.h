@@ -30,4 +30,7 @@ public:
 
     // The symbol font's file, empty when it is not installed.
     static QString symbolFontFile();
+
+private:
+    static QString resolvedFamily(FontDesign design);
 };

@@ -266,8 +266,10 @@ TEST(AppDelegate, StoredAppearanceSetsTheLookOfTheWindow)
         EXPECT_EQ(Appearance::isDark(), c.dark);
         EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
         EXPECT_EQ(QApplication::palette().color(QPalette::Window), c.fill);
+        // The dashboard's background shades the window colour with soft glows.
         const QImage image = RenderHelper::render(delegate->window()->contentView());
-        EXPECT_EQ(RenderHelper::colorAt(image, 10, 10), c.fill);
+        const int lightness = RenderHelper::colorAt(image, 10, 10).lightness();
+        EXPECT_EQ(lightness < 128, c.dark) << lightness;
     }
     Appearance::apply(AppTheme::system);
 }

@@ -443,9 +443,10 @@ TEST_F(DelegateMenuTest, TheMenuBarSitsInTheWindowAboveContentOfTheDefaultSize)
     menu->allSpacesItem()->trigger();
     EXPECT_TRUE(menu->allSpacesItem()->isChecked());
     EXPECT_EQ(UserDefaults::standard().boolValue(QStringLiteral("PlaxaAllSpaces")), true);
-    // With no dashboard the boards menu holds its commands only, disabled.
-    EXPECT_EQ(menu->boardsMenu()->actions().size(), 5);
-    EXPECT_FALSE(menu->boardsMenu()->actions()[1]->isEnabled());
+    // The dashboard is attached: its one board, a separator and the four commands, enabled.
+    EXPECT_EQ(menu->boardsMenu()->actions().size(), 6);
+    EXPECT_EQ(menu->boardsMenu()->actions()[0]->text(), QStringLiteral("Today"));
+    EXPECT_TRUE(menu->boardsMenu()->actions()[2]->isEnabled());
 }
 
 TEST_F(DelegateMenuTest, ChoosingAThemeStoresItAndMovesTheMark)

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "app/core/AppTheme.h"
+#include "app/core/HeaderStatusSettings.h"
+#include "dashboard/TileFactory.h"
+#include "model/ClockConfig.h"
+#include "model/KioskConfig.h"
+#include "model/MoonConfig.h"
+#include "model/Place.h"
+#include "model/StarterBoard.h"
+#include "model/TimerTypes.h"
+#include "model/WidgetConfig.h"
+#include "model/WidgetSpec.h"
+
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class BoardStore;
+
+// The playlist editor's ten actions on the window and the store.
+struct KioskEditorCallbacks {
+    std::function<void()> onStart;
+    std::function<void()> onPlayInline;
+    std::function<void()> onAddPanel;
+    std::function<void(qint64)> onDefaultDuration;
+    std::function<void(KioskTransition)> onTransition;
+    std::function<void(bool)> onLoops;
+    std::function<void(QUuid, int)> onMove;
+    std::function<void(QUuid)> onRemove;
+    std::function<void(QUuid)> onConfigure;
+    std::function<void(QUuid, std::optional<qint64>)> onDuration;
+};
+
+// What the setup assistant starts from and what it hands back.
+struct OnboardingChoice {
+    Place place;
+    QString detail;
+    bool celsius = true;
+    AppTheme mode = AppTheme::light;
+    ThemeChoice variant = ThemeChoice::slate;
+    bool headerEnabled = true;
+    HeaderStatusDisplay headerDisplay;
+    std::vector<StarterBoard> starterBoards;
+    std::vector<StarterBoard> existingStarterBoards;
+};
+
+// The header settings window's values.
+struct HeaderSettingsValues {
+    bool enabled = true;
+    HeaderStatusDisplay display;
+    int refreshSeconds = HeaderStatusSettings::defaultRefreshSeconds;
+    QString pollenZIP;
+    QString ambeeKey;
+};
+
+// The windows and services of the subsystems the dashboard window opens but does not own:
+// settings, gallery, data-widget builder and guide, kiosk editor and players, the setup
+// assistant and the desk tools' timer status. Each factory returns a new top-level window that
+// the dashboard shows and keeps until it closes (deleting itself on close), or nullptr while
+// its subsystem is not part of the build; every default does nothing.
+class DashboardWindows {
+public:
+    virtual ~DashboardWindows() = default;
+
+    virtual QWidget* widgetSettings(const WidgetSpec& spec,
+                                    std::function<void(const WidgetConfig&)> onSave)
+    {
+        Q_UNUSED(spec);
+        Q_UNUSED(onSave);
+        return nullptr;
+    }
+    virtual QWidget* sectionsWindow(BoardStore& store)
+    {
+        Q_UNUSED(store);
+        return nullptr;
+    }
+    virtual QWidget* boardsWindow(BoardStore& store)
+    {
+        Q_UNUSED(store);
+        return nullptr;
+    }
+    struct GalleryCallbacks {
+        std::function<void(WidgetKind)> onAdd;
+        std::function<void(QString)> onAddTemplate;
+        std::function<void()> onNewTemplate;
+        std::function<void()> onManageSections;
+        std::function<void()> onResetLayout;
+    };
+    virtual QWidget* widgetGallery(BoardStore& store, bool kioskContext, GalleryCallbacks callbacks)
+    {
+        Q_UNUSED(store);
+        Q_UNUSED(kioskContext);
+        Q_UNUSED(callbacks);
+        return nullptr;
+    }
+    // onSave: the saved definition's id and whether it was newly created.
+    virtual QWidget* templateBuilder(std::optional<QString> editingID,
+                                     std::function<void(QString, bool)> onSave)
+    {
+        Q_UNUSED(editingID);
+        Q_UNUSED(onSave);
+        return nullptr;
+    }
+    virtual QWidget* headerSettings(const HeaderSettingsValues& values,
+                                    std::function<void(HeaderSettingsValues)> onSave)
+    {
+        Q_UNUSED(values);
+        Q_UNUSED(onSave);
+        return nullptr;
+    }
+    virtual QWidget* onboarding(const OnboardingChoice& selection,
+                                std::function<void(OnboardingChoice)> onFinish)
+    {
+        Q_UNUSED(selection);
+        Q_UNUSED(onFinish);
+        return nullptr;
+    }
+    virtual QWidget* dataWidgetsGuide() { return nullptr; }
+    // The header's live status capsule, when the header strip is part of the build.
+    virtual QWidget* headerStatusStrip(const HeaderStatusDisplay& display, const ClockConfig& clock,
+                                       const MoonConfig& moon)
+    {
+        Q_UNUSED(display);
+        Q_UNUSED(clock);
+        Q_UNUSED(moon);
+        return nullptr;
+    }
+
+    // ---- kiosk
+    using TileProvider = std::function<TileView*(const WidgetSpec&)>;
+    // The playlist editor shown as a kiosk board's content.
+    virtual QWidget* kioskEditor(const std::vector<WidgetSpec>& panels, const KioskConfig& config,
+                                 KioskEditorCallbacks callbacks)
+    {
+        Q_UNUSED(panels);
+        Q_UNUSED(config);
+        Q_UNUSED(callbacks);
+        return nullptr;
+    }
+    // The full-screen player window; shown and started by the factory.
+    virtual QWidget* kioskPlayer(const std::vector<WidgetSpec>& panels, const KioskConfig& config,
+                                 TileProvider tiles, std::function<void()> onClose)
+    {
+        Q_UNUSED(panels);
+        Q_UNUSED(config);
+        Q_UNUSED(tiles);
+        Q_UNUSED(onClose);
+        return nullptr;
+    }
+    // The player shown inside the window; onClose runs when the user leaves it.
+    virtual QWidget* inlineKioskPlayer(const std::vector<WidgetSpec>& panels,
+                                       const KioskConfig& config, TileProvider tiles,
+                                       std::function<void()> onClose)
+    {
+        Q_UNUSED(panels);
+        Q_UNUSED(config);
+        Q_UNUSED(tiles);
+        Q_UNUSED(onClose);
+        return nullptr;
+    }
+    virtual void startKioskPlayer(QWidget* player) { Q_UNUSED(player); }
+    virtual void stopKioskPlayer(QWidget* player) { Q_UNUSED(player); }
+    // New data for some widgets: the panel on show is built anew when it is among them.
+    virtual void refreshKioskPlayer(QWidget* player, const QSet<QUuid>& ids)
+    {
+        Q_UNUSED(player);
+        Q_UNUSED(ids);
+    }
+
+    // ---- data widgets
+    virtual std::optional<TemplatePresentation> templateDefinition(const QString& id)
+    {
+        Q_UNUSED(id);
+        return std::nullopt;
+    }
+    virtual std::optional<qint64> templateSpan(const QString& id)
+    {
+        Q_UNUSED(id);
+        return std::nullopt;
+    }
+
+    // ---- the desk tools' timer status
+    virtual void syncTimer(const QUuid& widgetID, const std::optional<QUuid>& boardID,
+                           const TimerConfig& config)
+    {
+        Q_UNUSED(widgetID);
+        Q_UNUSED(boardID);
+        Q_UNUSED(config);
+    }
+    virtual void clearTimer(const QUuid& widgetID) { Q_UNUSED(widgetID); }
+    // The widget of the timer the status shows, when one is active.
+    virtual std::optional<QUuid> timerStatusWidget() { return std::nullopt; }
+};
+
+// The modal questions of the window; tests answer them.
+class DashboardPrompts {
+public:
+    virtual ~DashboardPrompts() = default;
+
+    struct TextQuestion {
+        QString message;
+        QString informative;
+        QString acceptTitle;
+        QString placeholder;
+        QString text;
+    };
+    // The field's text when the acting button was chosen.
+    virtual std::optional<QString> askText(QWidget* parent, const TextQuestion& question);
+    virtual bool confirm(QWidget* parent, const QString& message, const QString& informative,
+                         const QString& acceptTitle);
+    virtual void beep();
+};

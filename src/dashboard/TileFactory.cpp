@@ -1,0 +1,384 @@
+#include "TileFactory.h"
+
+#include "app/Palette.h"
+#include "app/TileMetrics.h"
+#include "app/TileView.h"
+#include "app/Typography.h"
+#include "app/core/AppPreferences.h"
+#include "tiles/AirQualityTile.h"
+#include "tiles/CalendarTile.h"
+#include "tiles/ClockTile.h"
+#include "tiles/CryptoTile.h"
+#include "tiles/CurrencyTile.h"
+#include "tiles/CustomTile.h"
+#include "tiles/ErrorTile.h"
+#include "tiles/ForecastWeatherTile.h"
+#include "tiles/LinksTile.h"
+#include "tiles/MoonTile.h"
+#include "tiles/NewsTile.h"
+#include "tiles/SkeletonTile.h"
+#include "tiles/StocksTile.h"
+#include "tiles/SystemTile.h"
+#include "tiles/WeatherTile.h"
+#include "tiles/WebTile.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Puts the text offset back however the build ends.
+class OffsetOverrideScope {
+public:
+    explicit OffsetOverrideScope(bool focusCopy) : m_saved(Typography::offsetOverride())
+    {
+        if (focusCopy)
+            Typography::setOffsetOverride(TileFactory::focusOffset());
+    }
+    ~OffsetOverrideScope() { Typography::setOffsetOverride(m_saved); }
+    OffsetOverrideScope(const OffsetOverrideScope&) = delete;
+    OffsetOverrideScope& operator=(const OffsetOverrideScope&) = delete;
+
+private:
+    std::optional<int> m_saved;
+};
+
+// The overrides of a data widget's placeholder; absent values fall back on the kind's own.
+struct Presentation {
+    std::optional<QString> title;
+    std::optional<QString> symbol;
+    std::optional<TintColor> accent;
+    std::optional<qreal> height;
+};
+
+QColor hexColor(const std::optional<QString>& text, const QColor& fallback)
+{
+    if (!text)
+        return fallback;
+    static const QRegularExpression pattern(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
+    const QRegularExpressionMatch match = pattern.match(text->trimmed());
+    if (!match.hasMatch())
+        return fallback;
+    return QColor(QStringLiteral("#") + match.captured(1));
+}
+
+struct BuildInput {
+    const WidgetSpec& spec;
+    const WidgetConfig& config;
+    TileHost& host;
+    const WidgetPayload* payload; // of the kind's case, or null
+};
+
+// A kind's own tile, or null where it needs a payload it does not have: the placeholder
+// stands in.
+using Builder = TileView* (*)(const BuildInput&);
+
+template <class T> const T* snapshot(const BuildInput& in)
+{
+    return in.payload ? std::get_if<T>(&in.payload->value) : nullptr;
+}
+
+// Runs `action` on the host while the window lives.
+template <class F> auto guarded(TileHost& host, F action)
+{
+    return [guard = QPointer<QObject>(host.guard()), target = &host, action](auto&&... args) {
+        if (guard)
+            action(*target, std::forward<decltype(args)>(args)...);
+    };
+}
+
+TileView* buildWeather(const BuildInput& in)
+{
+    const auto* weather = snapshot<WeatherSnapshot>(in);
+    if (!weather)
+        return nullptr;
+    const QString place = TileFactory::placeName(in.config);
+    if (in.config.weatherLayout == WeatherLayout::classic)
+        return new WeatherTile(*weather, place);
+    return new ForecastWeatherTile(*weather, place);
+}
+
+TileView* buildMoon(const BuildInput& in)
+{
+    const auto* moon = snapshot<MoonSnapshot>(in);
+    return moon ? new MoonTile(*moon, in.config.moon.value_or(MoonConfig{})) : nullptr;
+}
+
+TileView* buildAir(const BuildInput& in)
+{
+    const auto* air = snapshot<AirQualitySnapshot>(in);
+    return air ? new AirQualityTile(*air, TileFactory::placeName(in.config)) : nullptr;
+}
+
+TileView* buildCalendar(const BuildInput& in)
+{
+    const auto* calendar = snapshot<CalendarSnapshot>(in);
+    if (!calendar)
+        return nullptr;
+    auto* tile = new CalendarTile(*calendar);
+    tile->onRequestAccess = guarded(in.host, [](TileHost& host) { host.requestCalendarAccess(); });
+    // After a refusal the access question is offered again.
+    tile->onOpenSettings = tile->onRequestAccess;
+    return tile;
+}
+
+TileView* buildNews(const BuildInput& in)
+{
+    const auto* news = snapshot<Headlines>(in);
+    return news ? new NewsTile(news->items, NewsTile::Style::headlines) : nullptr;
+}
+
+TileView* buildStocks(const BuildInput& in)
+{
+    const auto* quotes = snapshot<std::vector<StockQuote>>(in);
+    if (!quotes)
+        return nullptr;
+    auto* tile = new StocksTile(*quotes, int(in.config.effectiveSymbols().size()),
+                                in.config.stockChart.value_or(StockChartConfig{}));
+    const QUuid id = in.spec.id;
+    tile->onRangeChange =
+        guarded(in.host, [id](TileHost& host, StockRange range) { host.setStockRange(id, range); });
+    return tile;
+}
+
+TileView* buildCrypto(const BuildInput& in)
+{
+    const auto* crypto = snapshot<CryptoSnapshot>(in);
+    if (!crypto)
+        return nullptr;
+    CryptoConfig fallback = CryptoConfig::defaultConfig();
+    if (!fallback.watchlist)
+        fallback.watchlist = std::vector<QString>{QStringLiteral("BTC"), QStringLiteral("ETH"),
+                                                  QStringLiteral("SOL"), QStringLiteral("XRP"),
+                                                  QStringLiteral("DOGE")};
+    auto* tile = new CryptoTile(*crypto, in.config.crypto.value_or(fallback));
+    const QUuid id = in.spec.id;
+    tile->onSelectCoin = guarded(
+        in.host, [id](TileHost& host, const QString& coin) { host.selectCryptoSymbol(id, coin); });
+    tile->onRangeChange = guarded(
+        in.host, [id](TileHost& host, CryptoRange range) { host.setCryptoRange(id, range); });
+    return tile;
+}
+
+TileView* buildCustom(const BuildInput& in)
+{
+    const auto* custom = snapshot<CustomSnapshot>(in);
+    if (!custom)
+        return nullptr;
+    const QString title =
+        in.config.custom ? in.config.custom->effectiveTitle() : QStringLiteral("Custom");
+    return new CustomTile(*custom, title);
+}
+
+TileView* buildCurrency(const BuildInput& in)
+{
+    const auto* currency = snapshot<CurrencySnapshot>(in);
+    if (!currency)
+        return nullptr;
+    auto* tile =
+        new CurrencyTile(*currency, in.config.currency.value_or(CurrencyConfig::defaultConfig()));
+    const QUuid id = in.spec.id;
+    tile->onPeriodChange = guarded(in.host, [id](TileHost& host, CurrencyPeriod period) {
+        host.setCurrencyPeriod(id, period);
+    });
+    tile->onSpotlightChange = guarded(in.host, [id](TileHost& host, const QString& code) {
+        host.setCurrencySpotlight(id, code);
+    });
+    return tile;
+}
+
+TileView* buildSystem(const BuildInput& in)
+{
+    const auto* system = snapshot<SystemSnapshot>(in);
+    return system ? new SystemTile(*system, in.config.system.value_or(SystemConfig{})) : nullptr;
+}
+
+TileView* buildClock(const BuildInput& in)
+{
+    const SunTimes sun = in.host.weatherSunTimes().value_or(SunTimes{});
+    return new ClockTile(in.config.clock.value_or(ClockConfig{}), sun.sunrise, sun.sunset,
+                         sun.zone);
+}
+
+TileView* buildLinks(const BuildInput& in)
+{
+    return new LinksTile(in.config.effectiveLinks());
+}
+
+TileView* buildWeb(const BuildInput& in)
+{
+    auto* tile = new WebTile(in.config.web.value_or(WebConfig{}));
+    const QUuid id = in.spec.id;
+    tile->onOpenSettings = guarded(in.host, [id](TileHost& host) { host.configureWidget(id); });
+    return tile;
+}
+
+// In the kinds' declaration order. A kind whose tile is not part of the build yet has no
+// builder and shows its placeholder, so that every kind can already sit on a board.
+const std::array<Builder, WidgetKind::count>& builders()
+{
+    static const std::array<Builder, WidgetKind::count> table = [] {
+        std::array<Builder, WidgetKind::count> t{};
+        const auto set = [&t](WidgetKind::Case kind, Builder builder) { t[kind] = builder; };
+        set(WidgetKind::weather, &buildWeather);
+        set(WidgetKind::moon, &buildMoon);
+        set(WidgetKind::air, &buildAir);
+        set(WidgetKind::calendar, &buildCalendar);
+        set(WidgetKind::news, &buildNews);
+        set(WidgetKind::stocks, &buildStocks);
+        set(WidgetKind::crypto, &buildCrypto);
+        set(WidgetKind::currency, &buildCurrency);
+        set(WidgetKind::custom, &buildCustom);
+        set(WidgetKind::system, &buildSystem);
+        set(WidgetKind::clock, &buildClock);
+        set(WidgetKind::links, &buildLinks);
+        set(WidgetKind::web, &buildWeb);
+        return t;
+    }();
+    return table;
+}
+
+bool isOneOf(WidgetKind kind, std::initializer_list<WidgetKind::Case> kinds)
+{
+    return std::find(kinds.begin(), kinds.end(), WidgetKind::Case(kind)) != kinds.end();
+}
+
+void finish(TileView* tile, const WidgetSpec& spec, bool focusCopy, TileHost& host)
+{
+    tile->setStale(host.staleSince(spec.id));
+    tile->setLastUpdated(host.lastUpdated(spec.id));
+    if (TileFactory::showsUpdatedAge(spec.kind))
+        tile->showUpdatedAge(host.lastUpdated(spec.id));
+
+    if (focusCopy) {
+        tile->enablePreviewMode();
+        return;
+    }
+    QPointer<QObject> guard = host.guard();
+    TileHost* target = &host;
+    const WidgetSpec widget = spec;
+    tile->onRemove = [guard, target, widget] {
+        if (guard)
+            target->removeWidget(widget);
+    };
+    QPointer<TileView> weakTile = tile;
+    tile->onEnlarge = [guard, target, widget, weakTile] {
+        if (guard && weakTile)
+            target->enlargeWidget(widget, weakTile->width());
+    };
+    if (TileFactory::hasSettings(spec.kind)) {
+        tile->onConfigure = [guard, target, id = spec.id] {
+            if (guard)
+                target->configureWidget(id);
+        };
+    }
+}
+
+} // namespace
+
+bool TileFactory::isLocalKind(WidgetKind kind)
+{
+    return isOneOf(kind, {WidgetKind::clock, WidgetKind::links, WidgetKind::web,
+                          WidgetKind::spotifySearch, WidgetKind::timer, WidgetKind::tasks,
+                          WidgetKind::geoIP, WidgetKind::radar, WidgetKind::magicEightBall,
+                          WidgetKind::calculator});
+}
+
+bool TileFactory::showsUpdatedAge(WidgetKind kind)
+{
+    return isOneOf(
+        kind, {WidgetKind::news, WidgetKind::stocks, WidgetKind::pulse, WidgetKind::newsTicker});
+}
+
+bool TileFactory::hasSettings(WidgetKind kind)
+{
+    return !isOneOf(kind, {WidgetKind::calendar, WidgetKind::nowPlaying, WidgetKind::nextLaunch,
+                           WidgetKind::art, WidgetKind::earth, WidgetKind::onThisDay,
+                           WidgetKind::timer, WidgetKind::tasks, WidgetKind::magicEightBall});
+}
+
+bool TileFactory::payloadMatches(WidgetKind kind, const WidgetPayload& payload)
+{
+    return !isLocalKind(kind) && payload.kind() == kind;
+}
+
+bool TileFactory::hasOwnTile(WidgetKind kind)
+{
+    return builders()[std::size_t(WidgetKind::Case(kind))] != nullptr;
+}
+
+int TileFactory::focusOffset()
+{
+    return AppPreferences::widgetTextOffset() + 4;
+}
+
+QString TileFactory::placeName(const WidgetConfig& config)
+{
+    return config.place ? config.place->name : QStringLiteral("San Francisco");
+}
+
+QString TileFactory::errorText(const QString& title, const QString& message)
+{
+    return ErrorTile::messageText(title, message);
+}
+
+TileView* TileFactory::makeTile(const WidgetSpec& spec, bool focusCopy, TileHost& host)
+{
+    const OffsetOverrideScope offsetScope(focusCopy);
+    const WidgetConfig config = spec.config.value_or(WidgetConfig{});
+
+    TileView* tile = nullptr;
+    if (const Builder build = builders()[std::size_t(WidgetKind::Case(spec.kind))]) {
+        const WidgetPayload* payload = nullptr;
+        bool usable = isLocalKind(spec.kind);
+        if (!usable) {
+            payload = host.payload(spec.id);
+            usable = payload && payloadMatches(spec.kind, *payload);
+        }
+        // A data widget whose definition is gone shows its placeholder, cached data or not.
+        if (usable && spec.kind == WidgetKind::template_) {
+            const QString id = config.template_ ? config.template_->definitionID : QString();
+            usable = host.templateDefinition(id).has_value();
+        }
+        if (usable)
+            tile = build(BuildInput{spec, config, host, payload});
+    }
+    if (!tile)
+        tile = makePlaceholder(spec, host);
+    finish(tile, spec, focusCopy, host);
+    return tile;
+}
+
+TileView* TileFactory::makePlaceholder(const WidgetSpec& spec, TileHost& host)
+{
+    Presentation presentation;
+    if (spec.kind == WidgetKind::template_) {
+        const WidgetConfig config = spec.config.value_or(WidgetConfig{});
+        const QString id = config.template_ ? config.template_->definitionID : QString();
+        presentation.symbol = QStringLiteral("square.grid.2x2");
+        if (const std::optional<TemplatePresentation> definition = host.templateDefinition(id)) {
+            presentation.title = definition->title;
+            if (definition->icon)
+                presentation.symbol = *definition->icon;
+            presentation.accent =
+                TintColor(hexColor(definition->accent, Palette::color(PaletteToken::weather)));
+            presentation.height = definition->effectiveHeight + 8.0 * Typography::offset();
+        }
+    }
+
+    const LoadState state = host.state(spec.id);
+    if (const LoadState::Failed* failed = state.failedState()) {
+        QPointer<QObject> guard = host.guard();
+        TileHost* target = &host;
+        return new ErrorTile(spec.kind, failed->message, presentation.title, presentation.symbol,
+                             presentation.accent, presentation.height,
+                             [guard, target, id = spec.id] {
+                                 if (guard)
+                                     target->retry(id);
+                             });
+    }
+    return new SkeletonTile(spec.kind, presentation.title, presentation.symbol, presentation.accent,
+                            presentation.height);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "model/WidgetPayload.h"
+#include "model/WidgetSpec.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The active board as the status-bar item's menu sums it up.
+struct MenuSummary {
+    struct Market {
+        QString symbol;
+        QString change; // the change and the percent, two spaces apart
+        bool up = false;
+        bool operator==(const Market&) const = default;
+    };
+
+    std::optional<QString> weather; // "18° Clear"
+    std::optional<QString> place;
+    std::vector<Market> markets;
+    bool stale = false; // some summarised widget shows old data
+
+    bool operator==(const MenuSummary&) const = default;
+
+    // From the board's widgets in order: the last weather widget's line and place, the last
+    // stocks widget's quotes, and whether any of them is stale. Widgets without data are
+    // passed over.
+    static MenuSummary
+    build(const std::vector<WidgetSpec>& widgets,
+          const std::function<const WidgetPayload*(const QUuid&)>& payload,
+          const std::function<std::optional<QDateTime>(const QUuid&)>& staleSince);
+};
+
+// The fleet-security server's shared host and key, which the application keeps beside each
+// widget's own and fills from the widgets while they are missing.
+namespace BrenitCredentials {
+
+inline constexpr const char* keychainService = "com.korrim.vantobel.brenit";
+inline constexpr const char* sharedAccount = "shared";
+inline constexpr const char* sharedHostKey = "BrenitSharedHost";
+
+// The kinds that share the credentials.
+bool isFleetServerKind(WidgetKind kind);
+
+// A host as the services use it: trimmed, one trailing "/" dropped.
+QString normalizedHost(const QString& host);
+
+// Where the shared and the per-widget values are kept; replaceable for tests.
+struct Storage {
+    std::function<QString()> sharedHost;
+    std::function<void(const QString&)> setSharedHost;
+    std::function<std::optional<QString>(const QString& account)> key;
+    std::function<void(const QString& value, const QString& account)> setKey;
+
+    // The user defaults and the desktop keyring.
+    static Storage standard();
+};
+
+// Fills what is missing of the shared host and key. Both come from one and the same widget,
+// the first fleet widget that has a host, so that one server's key never goes to another
+// server; the key is taken only when that widget also has a key of its own. The key only
+// moves between keychain items.
+void adoptIfNeeded(const std::vector<WidgetSpec>& widgets, const Storage& storage);
+
+} // namespace BrenitCredentials

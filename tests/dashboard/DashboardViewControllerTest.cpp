@@ -1,0 +1,251 @@
+#include "dashboard/MemoryBoardStore.h"
+
+#include "app/TileView.h"
+#include "dashboard/BoardView.h"
+#include "dashboard/DashboardViewController.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Fixture {
+    MemoryBoardStore* store = nullptr;
+    std::unique_ptr<DashboardViewController> controller;
+    std::optional<Visibility::WindowState> window = Visibility::WindowState{};
+
+    explicit Fixture(DashboardCollection collection = DashboardCollection::sample())
+    {
+        auto owned = std::make_unique<MemoryBoardStore>(std::move(collection));
+        store = owned.get();
+        controller = std::make_unique<DashboardViewController>(std::move(owned));
+        controller->windowState = [this] { return window; };
+        controller->brenitStorage = {[] { return QString(); }, [](const QString&) {},
+                                     [](const QString&) { return std::optional<QString>(); },
+                                     [](const QString&, const QString&) {}};
+        controller->view()->resize(1320, 900);
+        controller->view()->show();
+        controller->rebuild();
+    }
+
+    std::vector<WidgetSpec> widgets() const { return store->activeWidgets(); }
+
+    // Every tile on the board by widget.
+    QHash<QUuid, QWidget*> tiles() const
+    {
+        QHash<QUuid, QWidget*> all;
+        for (BoardView* grid : controller->boards()) {
+            for (const BoardView::Item& item : grid->items())
+                all.insert(item.id, item.view);
+        }
+        return all;
+    }
+};
+
+void waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+TEST(DashboardViewController, BuildsOneGridPerSectionAndStartsTheStore)
+{
+    Fixture f;
+    EXPECT_EQ(f.store->starts, 1);
+    EXPECT_EQ(f.controller->boards().size(), 2);
+    EXPECT_EQ(f.tiles().size(), 6);
+    for (const WidgetSpec& spec : f.widgets())
+        EXPECT_NE(f.controller->tileView(spec.id), nullptr);
+}
+
+TEST(DashboardViewController, ALayoutChangeDuringADragRebuildsOnceAtItsEnd)
+{
+    Fixture f;
+    const int before = f.controller->rebuildCount();
+    f.controller->setInteracting(true);
+    f.controller->setInteracting(true); // a resize while the drag runs
+    f.store->onLayoutChange();
+    f.store->onLayoutChange();
+    f.store->announce({f.widgets().front().id});
+    EXPECT_EQ(f.controller->rebuildCount(), before);
+    f.controller->setInteracting(false);
+    EXPECT_EQ(f.controller->rebuildCount(), before);
+    f.controller->setInteracting(false);
+    EXPECT_EQ(f.controller->rebuildCount(), before + 1);
+    // An unmatched end stays at zero and does nothing.
+    f.controller->setInteracting(false);
+    EXPECT_EQ(f.controller->interactionDepth(), 0);
+    EXPECT_EQ(f.controller->rebuildCount(), before + 1);
+}
+
+TEST(DashboardViewController, DataHeldBackDuringADragIsAppliedAtItsEnd)
+{
+    Fixture f;
+    const QUuid id = f.widgets()[1].id;
+    QWidget* old = f.tiles().value(id);
+    f.controller->setInteracting(true);
+    f.store->announce({id});
+    EXPECT_EQ(f.tiles().value(id), old);
+    f.controller->setInteracting(false);
+    EXPECT_NE(f.tiles().value(id), old);
+}
+
+TEST(DashboardViewController, ADataChangeReplacesOnlyThatTile)
+{
+    Fixture f;
+    const QHash<QUuid, QWidget*> before = f.tiles();
+    const int rebuilds = f.controller->rebuildCount();
+    const WidgetSpec system = f.widgets()[5];
+    ASSERT_EQ(system.kind, WidgetKind::system);
+    f.store->announce({system.id});
+    const QHash<QUuid, QWidget*> after = f.tiles();
+    EXPECT_EQ(f.controller->rebuildCount(), rebuilds);
+    for (auto it = before.begin(); it != before.end(); ++it)
+        EXPECT_EQ(after.value(it.key()) != it.value(), it.key() == system.id);
+}
+
+TEST(DashboardViewController, AWeatherChangeAlsoReplacesTheClockTiles)
+{
+    Fixture f;
+    const QHash<QUuid, QWidget*> before = f.tiles();
+    const std::vector<WidgetSpec> widgets = f.widgets();
+    const WidgetSpec weather = widgets[0];
+    ASSERT_EQ(weather.kind, WidgetKind::weather);
+    f.store->announce({weather.id});
+    const QHash<QUuid, QWidget*> after = f.tiles();
+    for (const WidgetSpec& spec : widgets) {
+        const bool replaced = spec.kind == WidgetKind::weather || spec.kind == WidgetKind::clock;
+        EXPECT_EQ(after.value(spec.id) != before.value(spec.id), replaced)
+            << spec.kind.rawValue().toStdString();
+    }
+}
+
+TEST(DashboardViewController, AFailedWidgetShowsItsErrorAndRetriesThroughTheStore)
+{
+    Fixture f;
+    const WidgetSpec system = f.widgets()[5];
+    f.store->states.insert(system.id,
+                           LoadState::failed(QStringLiteral("No data available right now.")));
+    f.store->announce({system.id});
+    TileView* tile = f.controller->tileView(system.id);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->trailingText(), QStringLiteral("Offline"));
+    for (QAbstractButton* button : tile->findChildren<QAbstractButton*>()) {
+        if (button->text() == QLatin1String("Try again"))
+            button->click();
+    }
+    EXPECT_EQ(f.store->loads, std::vector<QUuid>{system.id});
+}
+
+TEST(DashboardViewController, PausingAndResumingDriveTheStore)
+{
+    Fixture f;
+    f.window->applicationActive = false;
+    f.controller->updatePausedState();
+    EXPECT_TRUE(f.store->paused);
+    const int ticks = f.store->ticks;
+    f.window->applicationActive = true;
+    f.controller->appDidBecomeActive();
+    EXPECT_FALSE(f.store->paused);
+    EXPECT_EQ(f.store->ticks, ticks + 1);
+    // Covered or minimised windows pause too; losing activity pauses at once.
+    f.window->exposed = false;
+    f.controller->updatePausedState();
+    EXPECT_TRUE(f.store->paused);
+    f.window->exposed = true;
+    f.controller->updatePausedState();
+    f.controller->appDidResignActive();
+    EXPECT_TRUE(f.store->paused);
+    // Without a window nothing changes.
+    f.window.reset();
+    f.store->paused = false;
+    f.controller->updatePausedState();
+    EXPECT_FALSE(f.store->paused);
+}
+
+TEST(DashboardViewController, TheStoreLearnsWhichTilesCanBeSeen)
+{
+    Fixture f;
+    f.controller->updateVisibility();
+    QSet<QUuid> all;
+    for (const WidgetSpec& spec : f.widgets())
+        all.insert(spec.id);
+    // The sample board fits into 900 points.
+    EXPECT_EQ(f.store->visible, all);
+
+    // A board without sections: nothing.
+    f.store->mutableCollection().boards.front().layout.sections.clear();
+    f.controller->rebuild();
+    f.controller->updateVisibility();
+    EXPECT_TRUE(f.store->visible.isEmpty());
+}
+
+TEST(DashboardViewController, OnAKioskBoardEveryWidgetCountsVisible)
+{
+    DashboardCollection collection;
+    DashboardBoard kiosk = DashboardBoard::kioskSample();
+    collection.boards.push_back(kiosk);
+    collection.activeBoardID = kiosk.id;
+    Fixture f(collection);
+    f.controller->updateVisibility();
+    EXPECT_EQ(f.store->visible.size(), 4);
+}
+
+TEST(DashboardViewController, ScrollingUpdatesVisibilityOnceAfterAPause)
+{
+    DashboardCollection collection = DashboardCollection::sample();
+    // A long board: the same widgets many times over.
+    DashboardSection& first = collection.boards.front().layout.sections.front();
+    for (int i = 0; i < 20; ++i)
+        first.widgets.push_back({QUuid::createUuid(), WidgetKind::system, 12, std::nullopt});
+    Fixture f(collection);
+    waitFor([&] { return !f.controller->isVisibilityUpdatePending(); });
+    const int updates = f.store->visibleUpdates;
+    QScrollBar* bar = f.controller->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(200);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(f.store->visibleUpdates, updates);
+    EXPECT_TRUE(f.controller->isVisibilityUpdatePending());
+    waitFor([&] { return f.store->visibleUpdates > updates; });
+    EXPECT_EQ(f.store->visibleUpdates, updates + 1);
+    EXPECT_FALSE(f.store->visible.contains(f.widgets().front().id));
+}
+
+TEST(DashboardViewController, SwitchingBoardsRemembersWhereEachWasScrolled)
+{
+    DashboardCollection collection = DashboardCollection::sample();
+    DashboardSection& first = collection.boards.front().layout.sections.front();
+    for (int i = 0; i < 20; ++i)
+        first.widgets.push_back({QUuid::createUuid(), WidgetKind::system, 12, std::nullopt});
+    DashboardBoard other{QUuid::createUuid(), QStringLiteral("Other"), DashboardLayout::sample(),
+                         BoardKind::grid, std::nullopt};
+    collection.boards.push_back(other);
+    const QUuid firstID = collection.boards.front().id;
+    Fixture f(collection);
+    QScrollBar* bar = f.controller->scrollArea()->verticalScrollBar();
+    bar->setValue(500);
+    f.controller->switchBoard(other.id);
+    EXPECT_EQ(f.store->collection().activeBoardID, other.id);
+    EXPECT_EQ(bar->value(), 0);
+    f.controller->switchBoard(firstID);
+    EXPECT_EQ(bar->value(), 500);
+}
+
+TEST(DashboardViewController, InlineKioskHeights)
+{
+    EXPECT_EQ(DashboardViewController::inlineKioskHeight(900), 550);
+    EXPECT_EQ(DashboardViewController::inlineKioskHeight(1500), 1000);
+    EXPECT_EQ(DashboardViewController::inlineKioskHeight(700), 460);
+}

@@ -1,0 +1,226 @@
+#include "FakeTileHost.h"
+
+#include "app/ChromeButton.h"
+#include "app/TileMetrics.h"
+#include "app/TileView.h"
+#include "app/Typography.h"
+#include "dashboard/TileFactory.h"
+
+#include "tiles/ClockTile.h"
+#include "tiles/ErrorTile.h"
+#include "tiles/ForecastWeatherTile.h"
+#include "tiles/SkeletonTile.h"
+#include "tiles/WeatherTile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+WidgetSpec spec(WidgetKind kind, std::optional<WidgetConfig> config = std::nullopt)
+{
+    return WidgetSpec{QUuid::createUuid(), kind, 6, std::move(config)};
+}
+
+std::unique_ptr<TileView> make(const WidgetSpec& widget, FakeTileHost& host, bool focus = false)
+{
+    return std::unique_ptr<TileView>(TileFactory::makeTile(widget, focus, host));
+}
+
+ChromeButton* retryButton(TileView& tile)
+{
+    for (ChromeButton* button : tile.findChildren<ChromeButton*>()) {
+        if (button->title() == QLatin1String("Try again"))
+            return button;
+    }
+    return nullptr;
+}
+
+// The error tile's message, or nothing for another tile.
+std::optional<QString> message(TileView& tile)
+{
+    const auto* error = dynamic_cast<ErrorTile*>(&tile);
+    return error ? std::optional(error->messageLabel().text) : std::nullopt;
+}
+
+} // namespace
+
+TEST(TileFactory, AWidgetWithoutDataShowsTheSkeletonUnlessItsLoadFailed)
+{
+    // No state, idle, loading and loaded-without-payload are all "still loading".
+    const std::vector<std::optional<LoadState>> states{
+        std::nullopt, LoadState::idle(), LoadState::loading(),
+        LoadState::loaded(QDateTime::currentDateTimeUtc())};
+    for (const std::optional<LoadState>& state : states) {
+        FakeTileHost host;
+        const WidgetSpec weather = spec(WidgetKind::weather);
+        if (state)
+            host.states.insert(weather.id, *state);
+        const auto tile = make(weather, host);
+        EXPECT_NE(dynamic_cast<SkeletonTile*>(tile.get()), nullptr);
+        EXPECT_EQ(tile->title(), QStringLiteral("Weather"));
+        EXPECT_EQ(retryButton(*tile), nullptr);
+    }
+}
+
+TEST(TileFactory, AFailedWidgetWithoutDataShowsTheErrorAndRetriesAtOnce)
+{
+    FakeTileHost host;
+    const WidgetSpec weather = spec(WidgetKind::weather);
+    host.states.insert(weather.id, LoadState::failed(QStringLiteral("Server returned 503.")));
+
+    const auto tile = make(weather, host);
+    EXPECT_EQ(tile->trailingText(), QStringLiteral("Offline"));
+    EXPECT_EQ(tile->fixedHeight(), TileMetrics::height(WidgetKind::weather));
+    EXPECT_EQ(message(*tile),
+              QStringLiteral("Couldn't update weather. Server returned 503. Vantobel will keep "
+                             "trying in the background."));
+    ChromeButton* button = retryButton(*tile);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(host.retried, std::vector<QUuid>{weather.id});
+}
+
+TEST(TileFactory, TheFailureMessageIsKeptVerbatim)
+{
+    EXPECT_EQ(TileFactory::errorText(QStringLiteral("Stocks"), QStringLiteral("  odd:  text ")),
+              QStringLiteral("Couldn't update stocks.   odd:  text  Vantobel will keep trying "
+                             "in the background."));
+}
+
+TEST(TileFactory, RetryDoesNothingOnceTheWindowIsGone)
+{
+    FakeTileHost host;
+    const WidgetSpec news = spec(WidgetKind::news);
+    host.states.insert(news.id, LoadState::failed(QStringLiteral("No data available right now.")));
+    const auto tile = make(news, host);
+    ChromeButton* button = retryButton(*tile);
+    ASSERT_NE(button, nullptr);
+    host.object.reset();
+    button->click();
+    EXPECT_TRUE(host.retried.empty());
+}
+
+TEST(TileFactory, BoardTilesGetTheirActionsAndSettingsOnlyWhereTheKindHasThem)
+{
+    for (const WidgetKind kind : WidgetKind::allCases()) {
+        FakeTileHost host;
+        const WidgetSpec widget = spec(kind);
+        const auto tile = make(widget, host);
+        ASSERT_TRUE(tile->onRemove && tile->onEnlarge) << kind.rawValue().toStdString();
+        EXPECT_EQ(bool(tile->onConfigure), TileFactory::hasSettings(kind))
+            << kind.rawValue().toStdString();
+    }
+    const std::vector<WidgetKind> withoutSettings{
+        WidgetKind::calendar, WidgetKind::nowPlaying, WidgetKind::nextLaunch,
+        WidgetKind::art,      WidgetKind::earth,      WidgetKind::onThisDay,
+        WidgetKind::timer,    WidgetKind::tasks,      WidgetKind::magicEightBall};
+    int count = 0;
+    for (const WidgetKind kind : WidgetKind::allCases())
+        count += TileFactory::hasSettings(kind) ? 0 : 1;
+    EXPECT_EQ(count, int(withoutSettings.size()));
+    for (const WidgetKind kind : withoutSettings)
+        EXPECT_FALSE(TileFactory::hasSettings(kind));
+}
+
+TEST(TileFactory, TheTileActionsActOnTheWidgetAsBuilt)
+{
+    FakeTileHost host;
+    const WidgetSpec widget = spec(WidgetKind::stocks);
+    const auto tile = make(widget, host);
+    tile->resize(420, int(tile->fixedHeight()));
+    tile->onRemove();
+    tile->onEnlarge();
+    tile->onConfigure();
+    EXPECT_EQ(host.removed, std::vector<QUuid>{widget.id});
+    ASSERT_EQ(host.enlarged.size(), 1u);
+    EXPECT_EQ(host.enlarged[0].first, widget.id);
+    EXPECT_EQ(host.enlarged[0].second, 420);
+    EXPECT_EQ(host.configured, std::vector<QUuid>{widget.id});
+}
+
+TEST(TileFactory, AFocusCopyIsPassiveAndPutsTheTextOffsetBack)
+{
+    for (const std::optional<int> before : {std::optional<int>(), std::optional<int>(1)}) {
+        Typography::setOffsetOverride(before);
+        FakeTileHost host;
+        const WidgetSpec widget = spec(WidgetKind::weather);
+        host.states.insert(widget.id, LoadState::failed(QStringLiteral("Offline.")));
+        const auto copy = make(widget, host, true);
+        EXPECT_TRUE(copy->isPreview());
+        EXPECT_FALSE(copy->onRemove || copy->onEnlarge || copy->onConfigure);
+        // Built at the focus panel's larger text.
+        EXPECT_GT(copy->fixedHeight(), TileMetrics::height(WidgetKind::weather));
+        EXPECT_EQ(Typography::offsetOverride(), before);
+    }
+    Typography::setOffsetOverride(std::nullopt);
+}
+
+TEST(TileFactory, StaleAndUpdatedMarksComeFromTheStore)
+{
+    FakeTileHost host;
+    const WidgetSpec widget = spec(WidgetKind::news);
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3 * 3600);
+    host.stale.insert(widget.id, old);
+    host.updated.insert(widget.id, old);
+    const auto tile = make(widget, host);
+    EXPECT_TRUE(tile->isStaleBadgeShown());
+    EXPECT_FALSE(tile->toolTip().isEmpty());
+    // News tiles show the data's age after their trailing text.
+    EXPECT_NE(tile->trailingText(), QStringLiteral("Loading"));
+
+    FakeTileHost fresh;
+    const auto plain = make(spec(WidgetKind::news), fresh);
+    EXPECT_FALSE(plain->isStaleBadgeShown());
+    EXPECT_EQ(plain->trailingText(), QStringLiteral("Loading"));
+}
+
+TEST(TileFactory, ADataWidgetPlaceholderTakesItsDefinitionsLook)
+{
+    WidgetConfig config;
+    config.template_ = TemplateConfig{QStringLiteral("rates")};
+    const WidgetSpec widget = spec(WidgetKind::template_, config);
+
+    FakeTileHost host;
+    host.definitions[QStringLiteral("rates")] = TemplatePresentation{
+        QStringLiteral("Ferry Times"), QStringLiteral("ferry"), QStringLiteral("#3366CC"), 200};
+    Typography::setOffsetOverride(2);
+    const auto loading = make(widget, host);
+    EXPECT_EQ(loading->title(), QStringLiteral("Ferry Times"));
+    EXPECT_EQ(loading->fixedHeight(), 216);
+
+    host.states.insert(widget.id, LoadState::failed(QStringLiteral("The response wasn't JSON.")));
+    const auto failed = make(widget, host);
+    EXPECT_EQ(failed->title(), QStringLiteral("Ferry Times"));
+    EXPECT_EQ(message(*failed),
+              QStringLiteral("Couldn't update ferry times. The response wasn't JSON. Vantobel "
+                             "will keep trying in the background."));
+    Typography::setOffsetOverride(std::nullopt);
+
+    // Without its definition the kind's own title stays.
+    FakeTileHost bare;
+    EXPECT_EQ(make(widget, bare)->title(), WidgetKind(WidgetKind::template_).title());
+}
+
+TEST(TileFactory, EachKindGetsItsOwnTileFromAPayloadOfItsCase)
+{
+    WidgetConfig classic;
+    classic.weatherLayout = WeatherLayout::classic;
+    const WidgetSpec forecast = spec(WidgetKind::weather);
+    const WidgetSpec compact = spec(WidgetKind::weather, classic);
+    const WidgetSpec wrongCase = spec(WidgetKind::weather);
+    const WidgetSpec clock = spec(WidgetKind::clock);
+
+    FakeTileHost host;
+    host.payloads[forecast.id] = WidgetPayload{WeatherSnapshot{}};
+    host.payloads[compact.id] = WidgetPayload{WeatherSnapshot{}};
+    // Left from before a kind change: it counts as no payload.
+    host.payloads[wrongCase.id] = WidgetPayload{MoonSnapshot{}};
+
+    EXPECT_NE(dynamic_cast<ForecastWeatherTile*>(make(forecast, host).get()), nullptr);
+    EXPECT_NE(dynamic_cast<WeatherTile*>(make(compact, host).get()), nullptr);
+    EXPECT_NE(dynamic_cast<SkeletonTile*>(make(wrongCase, host).get()), nullptr);
+    // A local kind builds its tile without any payload or state.
+    EXPECT_NE(dynamic_cast<ClockTile*>(make(clock, host).get()), nullptr);
+}
