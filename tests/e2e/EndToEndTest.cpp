@@ -1,0 +1,314 @@
+// Runs the real application on one board of every fetched family against the loopback fixture
+// server: the dashboard must be drawn into the snapshot, and every provider the board needs
+// must have been asked once. The snapshot is kept as e2e-png/dashboard.png in the test's
+// working folder so that a reviewer can look at it.
+
+#include "model/Dashboard.h"
+#include "model/JsonCoder.h"
+
+#include "FixtureServer.h"
+#include "TempHome.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <set>
+#include <string>
+#include <vector>
+
+#if __has_include("store/DashboardStore.h")
+#define VANTOBEL_E2E_HAS_STORE 1
+#else
+#define VANTOBEL_E2E_HAS_STORE 0
+#endif
+
+namespace {
+
+using Request = FixtureServer::Request;
+using Response = FixtureServer::Response;
+
+// The moment the time series of the fixtures end: 12:00 UTC on 20 March 2024. The server
+// moves them to the present, so that the charts' windows hold them.
+const QDateTime fixtureMoment = QDateTime(QDate(2024, 3, 20), QTime(12, 0), QTimeZone::utc());
+
+// Long enough for every load to finish on loopback; the app never waits for a load itself.
+constexpr int snapshotDelayMs = 4000;
+
+const char* const feedPath = "/feeds/harbour-gazette.xml";
+
+QByteArray fixture(const QString& name)
+{
+    return FixtureServer::fixture(QStringLiteral("e2e/") + name);
+}
+
+Response answer(const QByteArray& body, const std::string& contentType = "application/json")
+{
+    Response r;
+    r.body = body.toStdString();
+    r.contentType = contentType;
+    return r;
+}
+
+// Seconds from the fixtures' moment to the last whole five minutes before now: candles stay
+// on their interval's grid.
+qint64 shiftSeconds()
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    return now - now % 300 - fixtureMoment.toSecsSinceEpoch();
+}
+
+QByteArray shiftedKrakenCandles()
+{
+    QJsonObject root = QJsonDocument::fromJson(fixture(QStringLiteral("kraken-ohlc.json"))).object();
+    QJsonObject result = root.value(QStringLiteral("result")).toObject();
+    const qint64 shift = shiftSeconds();
+    for (auto it = result.begin(); it != result.end(); ++it) {
+        if (it.value().isDouble()) { // the "last" cursor
+            it.value() = it.value().toInteger() + shift;
+            continue;
+        }
+        QJsonArray candles = it.value().toArray();
+        for (auto candle = candles.begin(); candle != candles.end(); ++candle) {
+            QJsonArray row = candle->toArray();
+            row[0] = row[0].toInteger() + shift;
+            *candle = row;
+        }
+        it.value() = candles;
+    }
+    root[QStringLiteral("result")] = result;
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+QByteArray shiftedYahooChart()
+{
+    QJsonObject root =
+        QJsonDocument::fromJson(fixture(QStringLiteral("yahoo-aapl-chart.json"))).object();
+    QJsonObject chart = root.value(QStringLiteral("chart")).toObject();
+    QJsonArray results = chart.value(QStringLiteral("result")).toArray();
+    QJsonObject first = results.at(0).toObject();
+    QJsonArray stamps = first.value(QStringLiteral("timestamp")).toArray();
+    const qint64 shift = shiftSeconds();
+    for (auto it = stamps.begin(); it != stamps.end(); ++it)
+        *it = it->toInteger() + shift;
+    first[QStringLiteral("timestamp")] = stamps;
+    results[0] = first;
+    chart[QStringLiteral("result")] = results;
+    root[QStringLiteral("chart")] = chart;
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+// The time series with its days moved so that the last one is today (UTC).
+QByteArray shiftedRates()
+{
+    QJsonObject root =
+        QJsonDocument::fromJson(fixture(QStringLiteral("frankfurter-timeseries.json"))).object();
+    const qint64 days = fixtureMoment.date().daysTo(QDateTime::currentDateTimeUtc().date());
+    const auto moved = [days](const QString& text) {
+        return QDate::fromString(text, Qt::ISODate).addDays(days).toString(Qt::ISODate);
+    };
+    QJsonObject rates;
+    const QJsonObject original = root.value(QStringLiteral("rates")).toObject();
+    for (auto it = original.begin(); it != original.end(); ++it)
+        rates[moved(it.key())] = it.value();
+    root[QStringLiteral("rates")] = rates;
+    for (const char* key : {"start_date", "end_date"})
+        root[QLatin1String(key)] = moved(root.value(QLatin1String(key)).toString());
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+bool isRatesPath(const std::string& path)
+{
+    return path.starts_with("/v1/") && path.find("..") != std::string::npos;
+}
+
+double number(const std::string& text)
+{
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::string describe(const std::vector<Request>& requests)
+{
+    std::string out;
+    for (const Request& r : requests)
+        out += "\n  " + r.method + " " + r.target;
+    return out;
+}
+
+// Every provider of the board, with the answers its service reads.
+void serveProviders(FixtureServer& server)
+{
+    server.routeFixture("/v1/forecast", QStringLiteral("e2e/open-meteo-forecast.json"));
+    server.routeFixture("/v1/air-quality", QStringLiteral("e2e/open-meteo-air-quality.json"));
+    server.route("/0/public/OHLC", [](const Request&) { return answer(shiftedKrakenCandles()); });
+    server.routeFixture("/0/public/Ticker", QStringLiteral("e2e/kraken-ticker.json"));
+    server.routeFixture("/api/v3/coins/markets", QStringLiteral("e2e/coingecko-markets.json"));
+    server.routeFixture("/api/quote/AAPL/info", QStringLiteral("e2e/nasdaq-aapl-info.json"));
+    server.route("/v8/finance/chart/AAPL", [](const Request&) { return answer(shiftedYahooChart()); });
+    server.routeFixture(feedPath, QStringLiteral("e2e/harbour-gazette.xml"), 200,
+                        "application/rss+xml");
+    // The currency window is in the path.
+    server.fallback([](const Request& r) {
+        if (isRatesPath(r.path))
+            return answer(shiftedRates());
+        Response missing;
+        missing.status = 404;
+        missing.body = R"({"error":"no fixture"})";
+        return missing;
+    });
+}
+
+// Every service name of the code, so that nothing the app asks for leaves the machine.
+QJsonObject allHosts(const QString& base)
+{
+    QJsonObject hosts;
+    for (const char* name :
+         {"openMeteoForecast", "openMeteoAirQuality", "openMeteoGeocoding", "frankfurter",
+          "kraken", "coinGecko", "nasdaq", "yahooFinance", "yahooFinanceSecondary", "ambee",
+          "pollenCom"})
+        hosts[QLatin1String(name)] = base;
+    return hosts;
+}
+
+QByteArray dashboardFor(const FixtureServer& server)
+{
+    QByteArray text = fixture(QStringLiteral("dashboard.json"));
+    text.replace("{{server}}", server.baseUrl().toUtf8());
+    return text;
+}
+
+// Waits for the server to have answered what reached it before the app quit.
+std::vector<Request> settledRequests(const FixtureServer& server)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::size_t count = server.requests().size();
+    while (clock.elapsed() < 1000) {
+        QThread::msleep(20);
+        const std::size_t now = server.requests().size();
+        if (now == count && clock.elapsed() >= 100)
+            break;
+        count = now;
+    }
+    return server.requests();
+}
+
+} // namespace
+
+TEST(EndToEnd, TheBoardFixtureIsAValidDashboard)
+{
+    FixtureServer server;
+    const auto document = json::decodeBytes<DashboardCollection>(dashboardFor(server));
+    ASSERT_EQ(document.boards.size(), 1u);
+    std::set<QString> kinds;
+    for (const auto& section : document.boards[0].layout.sections)
+        for (const auto& widget : section.widgets)
+            kinds.insert(widget.kind.rawValue());
+    EXPECT_EQ(kinds, (std::set<QString>{"weather", "air", "moon", "clock", "system", "news",
+                                        "stocks", "crypto", "currency", "links"}));
+}
+
+TEST(EndToEnd, TheAppLoadsTheBoardFromEveryProviderAndWritesItsSnapshot)
+{
+    FixtureServer server;
+    TempHome home;
+    serveProviders(server);
+    home.setHosts(allHosts(server.baseUrl()));
+    home.writeFile(QStringLiteral("data/dashboard.json"), dashboardFor(server));
+
+    const QString snapshot = home.root() + QStringLiteral("/dashboard.png");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PLAXA_SNAPSHOT"), snapshot);
+    environment.insert(QStringLiteral("VANTOBEL_SNAPSHOT_DELAY_MS"),
+                       QString::number(snapshotDelayMs));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("VANTOBEL_LOOPBACK_ONLY"), QStringLiteral("1"));
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(QStringLiteral(VANTOBEL_BINARY), {});
+    ASSERT_TRUE(app.waitForStarted(5000));
+    if (!app.waitForFinished(snapshotDelayMs + 8000)) {
+        app.kill();
+        app.waitForFinished(2000);
+        FAIL() << "the app did not quit after its snapshot";
+    }
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+
+    const QImage image(snapshot);
+    ASSERT_FALSE(image.isNull()) << "no snapshot at " << snapshot.toStdString();
+    EXPECT_EQ(image.size(), QSize(1320, 900));
+    QDir().mkpath(QStringLiteral("e2e-png"));
+    const QString kept = QStringLiteral("e2e-png/dashboard.png");
+    QFile::remove(kept);
+    EXPECT_TRUE(QFile::copy(snapshot, kept));
+
+    const std::vector<Request> requests = settledRequests(server);
+#if !VANTOBEL_E2E_HAS_STORE
+    if (requests.empty())
+        GTEST_SKIP() << "the store has not made any request: the dashboard is not built yet";
+#endif
+    const std::string all = describe(requests);
+
+    // One request per provider the board needs, with the widget's own query.
+    const auto only = [&](const std::string& path) {
+        const auto list = server.requests(path);
+        EXPECT_EQ(list.size(), 1u) << path << all;
+        return list.empty() ? Request{} : list.front();
+    };
+
+    // Weather and forecast: one forecast each, for their own places.
+    std::multiset<long> latitudes;
+    for (const Request& r : server.requests("/v1/forecast"))
+        latitudes.insert(std::lround(number(r.param("latitude")) * 100));
+    EXPECT_EQ(latitudes, (std::multiset<long>{5252, 5355})) << all;
+
+    const Request air = only("/v1/air-quality");
+    EXPECT_NEAR(number(air.param("latitude")), 35.6762, 1e-6);
+    EXPECT_NEAR(number(air.param("longitude")), 139.6503, 1e-6);
+
+    const Request ohlc = only("/0/public/OHLC");
+    EXPECT_EQ(ohlc.param("pair"), "XBTUSD");
+    EXPECT_EQ(ohlc.param("interval"), "5");
+    EXPECT_EQ(only("/0/public/Ticker").param("pair"), "XBTUSD,ETHUSD,DOGEUSD");
+    EXPECT_EQ(only("/api/v3/coins/markets").param("ids"), "bitcoin,ethereum,dogecoin");
+
+    EXPECT_EQ(only("/api/quote/AAPL/info").param("assetclass"), "stocks");
+    const Request chart = only("/v8/finance/chart/AAPL");
+    EXPECT_EQ(chart.param("range"), "1d");
+    EXPECT_EQ(chart.param("interval"), "5m");
+
+    std::vector<Request> rates;
+    std::vector<Request> unexpected;
+    for (const Request& r : requests) {
+        if (isRatesPath(r.path))
+            rates.push_back(r);
+        else if (!std::set<std::string>{"/v1/forecast", "/v1/air-quality", "/0/public/OHLC",
+                                        "/0/public/Ticker", "/api/v3/coins/markets",
+                                        "/api/quote/AAPL/info", "/v8/finance/chart/AAPL",
+                                        feedPath}
+                      .count(r.path))
+            unexpected.push_back(r);
+    }
+    ASSERT_EQ(rates.size(), 1u) << all;
+    EXPECT_EQ(rates[0].param("base"), "USD");
+    EXPECT_EQ(rates[0].param("symbols"), "EUR,GBP,JPY,CNY,BRL,CAD");
+
+    only(feedPath);
+    EXPECT_TRUE(unexpected.empty()) << "requests without a fixture:" << describe(unexpected);
+}
