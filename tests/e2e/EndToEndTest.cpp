@@ -5,6 +5,7 @@
 
 #include "model/Dashboard.h"
 #include "model/JsonCoder.h"
+#include "store/FetchDispatcher.h"
 
 #include "FixtureServer.h"
 #include "TempHome.h"
@@ -28,12 +29,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#if __has_include("store/DashboardStore.h")
-#define VANTOBEL_E2E_HAS_STORE 1
-#else
-#define VANTOBEL_E2E_HAS_STORE 0
-#endif
 
 namespace {
 
@@ -72,7 +67,8 @@ qint64 shiftSeconds()
 
 QByteArray shiftedKrakenCandles()
 {
-    QJsonObject root = QJsonDocument::fromJson(fixture(QStringLiteral("kraken-ohlc.json"))).object();
+    QJsonObject root =
+        QJsonDocument::fromJson(fixture(QStringLiteral("kraken-ohlc.json"))).object();
     QJsonObject result = root.value(QStringLiteral("result")).toObject();
     const qint64 shift = shiftSeconds();
     for (auto it = result.begin(); it != result.end(); ++it) {
@@ -158,7 +154,8 @@ void serveProviders(FixtureServer& server)
     server.routeFixture("/0/public/Ticker", QStringLiteral("e2e/kraken-ticker.json"));
     server.routeFixture("/api/v3/coins/markets", QStringLiteral("e2e/coingecko-markets.json"));
     server.routeFixture("/api/quote/AAPL/info", QStringLiteral("e2e/nasdaq-aapl-info.json"));
-    server.route("/v8/finance/chart/AAPL", [](const Request&) { return answer(shiftedYahooChart()); });
+    server.route("/v8/finance/chart/AAPL",
+                 [](const Request&) { return answer(shiftedYahooChart()); });
     server.routeFixture(feedPath, QStringLiteral("e2e/harbour-gazette.xml"), 200,
                         "application/rss+xml");
     // The currency window is in the path.
@@ -177,9 +174,8 @@ QJsonObject allHosts(const QString& base)
 {
     QJsonObject hosts;
     for (const char* name :
-         {"openMeteoForecast", "openMeteoAirQuality", "openMeteoGeocoding", "frankfurter",
-          "kraken", "coinGecko", "nasdaq", "yahooFinance", "yahooFinanceSecondary", "ambee",
-          "pollenCom"})
+         {"openMeteoForecast", "openMeteoAirQuality", "openMeteoGeocoding", "frankfurter", "kraken",
+          "coinGecko", "nasdaq", "yahooFinance", "yahooFinanceSecondary", "ambee", "pollenCom"})
         hosts[QLatin1String(name)] = base;
     return hosts;
 }
@@ -207,6 +203,59 @@ std::vector<Request> settledRequests(const FixtureServer& server)
     return server.requests();
 }
 
+// One request per provider the board needs, with the widget's own query, and none without
+// a fixture.
+void expectOneRequestPerProvider(const FixtureServer& server)
+{
+    const std::vector<Request> requests = server.requests();
+    const std::string all = describe(requests);
+    // One request per provider the board needs, with the widget's own query.
+    const auto only = [&](const std::string& path) {
+        const auto list = server.requests(path);
+        EXPECT_EQ(list.size(), 1u) << path << all;
+        return list.empty() ? Request{} : list.front();
+    };
+
+    // Weather and forecast: one forecast each, for their own places.
+    std::multiset<long> latitudes;
+    for (const Request& r : server.requests("/v1/forecast"))
+        latitudes.insert(std::lround(number(r.param("latitude")) * 100));
+    EXPECT_EQ(latitudes, (std::multiset<long>{5252, 5355})) << all;
+
+    const Request air = only("/v1/air-quality");
+    EXPECT_NEAR(number(air.param("latitude")), 35.6762, 1e-6);
+    EXPECT_NEAR(number(air.param("longitude")), 139.6503, 1e-6);
+
+    const Request ohlc = only("/0/public/OHLC");
+    EXPECT_EQ(ohlc.param("pair"), "XBTUSD");
+    EXPECT_EQ(ohlc.param("interval"), "5");
+    EXPECT_EQ(only("/0/public/Ticker").param("pair"), "XBTUSD,ETHUSD,DOGEUSD");
+    EXPECT_EQ(only("/api/v3/coins/markets").param("ids"), "bitcoin,ethereum,dogecoin");
+
+    EXPECT_EQ(only("/api/quote/AAPL/info").param("assetclass"), "stocks");
+    const Request chart = only("/v8/finance/chart/AAPL");
+    EXPECT_EQ(chart.param("range"), "1d");
+    EXPECT_EQ(chart.param("interval"), "5m");
+
+    std::vector<Request> rates;
+    std::vector<Request> unexpected;
+    for (const Request& r : requests) {
+        if (isRatesPath(r.path))
+            rates.push_back(r);
+        else if (!std::set<std::string>{"/v1/forecast", "/v1/air-quality", "/0/public/OHLC",
+                                        "/0/public/Ticker", "/api/v3/coins/markets",
+                                        "/api/quote/AAPL/info", "/v8/finance/chart/AAPL", feedPath}
+                      .count(r.path))
+            unexpected.push_back(r);
+    }
+    ASSERT_EQ(rates.size(), 1u) << all;
+    EXPECT_EQ(rates[0].param("base"), "USD");
+    EXPECT_EQ(rates[0].param("symbols"), "EUR,GBP,JPY,CNY,BRL,CAD");
+
+    only(feedPath);
+    EXPECT_TRUE(unexpected.empty()) << "requests without a fixture:" << describe(unexpected);
+}
+
 } // namespace
 
 TEST(EndToEnd, TheBoardFixtureIsAValidDashboard)
@@ -220,6 +269,32 @@ TEST(EndToEnd, TheBoardFixtureIsAValidDashboard)
             kinds.insert(widget.kind.rawValue());
     EXPECT_EQ(kinds, (std::set<QString>{"weather", "air", "moon", "clock", "system", "news",
                                         "stocks", "crypto", "currency", "links"}));
+}
+
+// The same board through the dispatcher and the services in this process: every fetched
+// widget of it reads its answers from the fixtures.
+TEST(EndToEnd, EveryFetchedWidgetOfTheBoardReadsItsFixtures)
+{
+    FixtureServer server;
+    TempHome home;
+    serveProviders(server);
+    home.setHosts(allHosts(server.baseUrl()));
+    const auto document = json::decodeBytes<DashboardCollection>(dashboardFor(server));
+    const FetchContext context = FetchContext::current();
+    for (const auto& section : document.boards.at(0).layout.sections) {
+        for (const WidgetSpec& widget : section.widgets) {
+            const QString kind = widget.kind.rawValue();
+            if (kind == QLatin1String("clock") || kind == QLatin1String("links"))
+                continue; // nothing to fetch
+            SCOPED_TRACE(kind.toStdString());
+            try {
+                FetchDispatcher::fetch(widget, context);
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << error.what() << describe(server.requests());
+            }
+        }
+    }
+    expectOneRequestPerProvider(server);
 }
 
 TEST(EndToEnd, TheAppLoadsTheBoardFromEveryProviderAndWritesItsSnapshot)
@@ -259,56 +334,10 @@ TEST(EndToEnd, TheAppLoadsTheBoardFromEveryProviderAndWritesItsSnapshot)
     EXPECT_TRUE(QFile::copy(snapshot, kept));
 
     const std::vector<Request> requests = settledRequests(server);
-#if !VANTOBEL_E2E_HAS_STORE
+#ifdef VANTOBEL_E2E_APP_ON_MEMORY_STORE
     if (requests.empty())
-        GTEST_SKIP() << "the store has not made any request: the dashboard is not built yet";
+        GTEST_SKIP() << "the store has not made any request: the app's window still runs on the "
+                        "in-memory store, which neither reads dashboard.json nor loads";
 #endif
-    const std::string all = describe(requests);
-
-    // One request per provider the board needs, with the widget's own query.
-    const auto only = [&](const std::string& path) {
-        const auto list = server.requests(path);
-        EXPECT_EQ(list.size(), 1u) << path << all;
-        return list.empty() ? Request{} : list.front();
-    };
-
-    // Weather and forecast: one forecast each, for their own places.
-    std::multiset<long> latitudes;
-    for (const Request& r : server.requests("/v1/forecast"))
-        latitudes.insert(std::lround(number(r.param("latitude")) * 100));
-    EXPECT_EQ(latitudes, (std::multiset<long>{5252, 5355})) << all;
-
-    const Request air = only("/v1/air-quality");
-    EXPECT_NEAR(number(air.param("latitude")), 35.6762, 1e-6);
-    EXPECT_NEAR(number(air.param("longitude")), 139.6503, 1e-6);
-
-    const Request ohlc = only("/0/public/OHLC");
-    EXPECT_EQ(ohlc.param("pair"), "XBTUSD");
-    EXPECT_EQ(ohlc.param("interval"), "5");
-    EXPECT_EQ(only("/0/public/Ticker").param("pair"), "XBTUSD,ETHUSD,DOGEUSD");
-    EXPECT_EQ(only("/api/v3/coins/markets").param("ids"), "bitcoin,ethereum,dogecoin");
-
-    EXPECT_EQ(only("/api/quote/AAPL/info").param("assetclass"), "stocks");
-    const Request chart = only("/v8/finance/chart/AAPL");
-    EXPECT_EQ(chart.param("range"), "1d");
-    EXPECT_EQ(chart.param("interval"), "5m");
-
-    std::vector<Request> rates;
-    std::vector<Request> unexpected;
-    for (const Request& r : requests) {
-        if (isRatesPath(r.path))
-            rates.push_back(r);
-        else if (!std::set<std::string>{"/v1/forecast", "/v1/air-quality", "/0/public/OHLC",
-                                        "/0/public/Ticker", "/api/v3/coins/markets",
-                                        "/api/quote/AAPL/info", "/v8/finance/chart/AAPL",
-                                        feedPath}
-                      .count(r.path))
-            unexpected.push_back(r);
-    }
-    ASSERT_EQ(rates.size(), 1u) << all;
-    EXPECT_EQ(rates[0].param("base"), "USD");
-    EXPECT_EQ(rates[0].param("symbols"), "EUR,GBP,JPY,CNY,BRL,CAD");
-
-    only(feedPath);
-    EXPECT_TRUE(unexpected.empty()) << "requests without a fixture:" << describe(unexpected);
+    expectOneRequestPerProvider(server);
 }
