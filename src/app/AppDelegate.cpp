@@ -60,8 +60,8 @@ void AppDelegate::applicationDidFinishLaunching()
     startUpdaterIfConfigured();
     buildMenu();
 
-    m_dashboard = std::make_unique<DashboardViewController>(
-        std::make_unique<DashboardStoreAdapter>());
+    m_dashboard =
+        std::make_unique<DashboardViewController>(std::make_unique<DashboardStoreAdapter>());
     m_dashboard->onBoardsChanged = [this] { rebuildBoardsMenu(); };
     m_menu->setDashboardAvailable(true);
     rebuildBoardsMenu();

@@ -192,8 +192,7 @@ void DashboardStoreAdapter::applyOnboardingLocation(const Place& place, bool cel
 
 // ---------------------------------------------------------------- widgets of the active board
 
-std::optional<QUuid> DashboardStoreAdapter::add(WidgetKind kind,
-                                                std::optional<WidgetConfig> config,
+std::optional<QUuid> DashboardStoreAdapter::add(WidgetKind kind, std::optional<WidgetConfig> config,
                                                 std::optional<qint64> span)
 {
     return created(m_store->add(kind, std::move(config), span));

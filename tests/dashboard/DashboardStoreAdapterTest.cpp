@@ -1,6 +1,7 @@
 #include "dashboard/DashboardStoreAdapter.h"
 
 #include "TempHome.h"
+#include "app/core/Keychain.h"
 #include "dashboard/DashboardViewController.h"
 #include "tiles/NewsTile.h"
 
@@ -16,6 +17,33 @@
 #include <memory>
 
 namespace {
+
+// Counts every use of the keyring; the sample and plain boards have no secrets to move.
+class CountingKeyring final : public Keychain::Store {
+public:
+    std::atomic<int> calls = 0;
+    void read(const QString&, const QString&, Done done) override
+    {
+        ++calls;
+        done(Outcome::NotFound, {});
+    }
+    void write(const QString&, const QString&, const QByteArray&, Done done) override
+    {
+        ++calls;
+        done(Outcome::Done, {});
+    }
+    void remove(const QString&, const QString&, Done done) override
+    {
+        ++calls;
+        done(Outcome::Done, {});
+    }
+};
+
+struct KeyringScope {
+    std::shared_ptr<CountingKeyring> keyring = std::make_shared<CountingKeyring>();
+    KeyringScope() { Keychain::replaceStoreForTesting(keyring); }
+    ~KeyringScope() { Keychain::replaceStoreForTesting(nullptr); }
+};
 
 bool waitFor(const std::function<bool()>& done)
 {
@@ -33,10 +61,11 @@ bool waitFor(const std::function<bool()>& done)
 TEST(DashboardStoreAdapter, AControllerOnTheRealStoreShowsATileOnceItsLoadCompletes)
 {
     TempHome home;
+    KeyringScope keyring;
     const WidgetSpec news{QUuid::createUuid(), WidgetKind::news, 6, std::nullopt};
     DashboardSection section{QUuid::createUuid(), QStringLiteral("Main"), {news}};
-    DashboardBoard board{QUuid::createUuid(), QStringLiteral("Home"),
-                         DashboardLayout{{section}}, BoardKind::grid, std::nullopt};
+    DashboardBoard board{QUuid::createUuid(), QStringLiteral("Home"), DashboardLayout{{section}},
+                         BoardKind::grid, std::nullopt};
     const DashboardCollection collection{{board}, board.id, DashboardCollection::currentVersion};
     {
         QFile file(QDir(home.dataDir()).filePath(QStringLiteral("dashboard.json")));
@@ -85,4 +114,5 @@ TEST(DashboardStoreAdapter, AControllerOnTheRealStoreShowsATileOnceItsLoadComple
     EXPECT_EQ(std::get<Headlines>(held->value).items.front().title,
               QStringLiteral("Loaded through the adapter"));
     EXPECT_FALSE(controller.store().state(news.id).isLoading());
+    EXPECT_EQ(keyring.keyring->calls, 0);
 }
