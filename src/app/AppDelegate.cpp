@@ -12,8 +12,8 @@
 #include "app/core/PreferenceKeys.h"
 #include "app/core/PreferenceSignals.h"
 #include "app/core/UserDefaults.h"
+#include "dashboard/DashboardStoreAdapter.h"
 #include "dashboard/DashboardViewController.h"
-#include "dashboard/MemoryBoardStore.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -60,7 +60,8 @@ void AppDelegate::applicationDidFinishLaunching()
     startUpdaterIfConfigured();
     buildMenu();
 
-    m_dashboard = std::make_unique<DashboardViewController>(std::make_unique<MemoryBoardStore>());
+    m_dashboard =
+        std::make_unique<DashboardViewController>(std::make_unique<DashboardStoreAdapter>());
     m_dashboard->onBoardsChanged = [this] { rebuildBoardsMenu(); };
     m_menu->setDashboardAvailable(true);
     rebuildBoardsMenu();
