@@ -27,7 +27,7 @@ constexpr std::array<KindInfo, WidgetKind::count> kinds{{
     {"crypto", "Crypto", "bitcoinsign.circle.fill", 60, true, "A crypto watchlist with candles."},
     {"currency", "Currency", "dollarsign.circle.fill", 1800, true,
      "Convert a base currency against up to 10 currencies with day, week, and month changes."},
-    {"system", "This Mac", "desktopcomputer", 15, true, "Disk, memory, uptime, and load."},
+    {"system", "This Computer", "desktopcomputer", 15, true, "Disk, memory, uptime, and load."},
     {"clock", "Clock", "clock.fill", 0, false, "Local time and world clocks."},
     {"pulse", "Hacker News", "flame.fill", 600, true, "Hacker News front page."},
     {"links", "Quick Links", "link", 0, false, "Quick-launch buttons."},

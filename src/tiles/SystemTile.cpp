@@ -87,7 +87,7 @@ int SystemTile::processRowCount(qint64 processCount)
 }
 
 SystemTile::SystemTile(const SystemSnapshot& s, const SystemConfig& config, QWidget* parent)
-    : TileView(WidgetKind::system, QStringLiteral("This Mac"), QStringLiteral("desktopcomputer"),
+    : TileView(WidgetKind::system, QStringLiteral("This Computer"), QStringLiteral("desktopcomputer"),
                trailingFor(s), PaletteToken::system, TileMetrics::height(WidgetKind::system),
                parent)
 {

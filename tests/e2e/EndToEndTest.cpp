@@ -39,8 +39,9 @@ using Response = FixtureServer::Response;
 // moves them to the present, so that the charts' windows hold them.
 const QDateTime fixtureMoment = QDateTime(QDate(2024, 3, 20), QTime(12, 0), QTimeZone::utc());
 
-// Long enough for every load to finish on loopback; the app never waits for a load itself.
-constexpr int snapshotDelayMs = 4000;
+// Long enough for every load to finish on loopback: first loads are staggered and at most two
+// run at once, so a board of ten fetched widgets needs about six seconds.
+constexpr int snapshotDelayMs = 8000;
 
 const char* const feedPath = "/feeds/harbour-gazette.xml";
 

@@ -93,7 +93,7 @@ TEST_F(SystemTileTest, DiskMemoryAndFigureTexts)
         EXPECT_EQ(tile.stats()[i].value.text, values[i]);
         EXPECT_EQ(tile.stats()[i].label.text, labels[i]);
     }
-    EXPECT_EQ(tile.title(), QStringLiteral("This Mac"));
+    EXPECT_EQ(tile.title(), QStringLiteral("This Computer"));
 
     s.diskTotalGB = 0;
     EXPECT_EQ(SystemTile(s, SystemConfig{}).diskBar()->fraction, 0);

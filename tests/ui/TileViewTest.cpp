@@ -644,7 +644,7 @@ TEST_F(TileViewTest, SampleTileImagesForReview)
         dark = look.dark;
         ThemeChoice::setCurrent(look.theme);
         BackgroundView host;
-        auto* tile = new TileView(WidgetKind::system, QStringLiteral("This Mac"),
+        auto* tile = new TileView(WidgetKind::system, QStringLiteral("This Computer"),
                                   QStringLiteral("desktopcomputer"), QStringLiteral("12:30"),
                                   Palette::token(PaletteToken::system), 300, &host);
         tile->setGeometry(30, 30, 420, 300);
