@@ -17,10 +17,10 @@
 
 namespace {
 
-TileLabel makeLabel(const QString& text, const QFont& font, PaletteToken color,
-                    Qt::Alignment alignment = Qt::AlignLeft)
+PaintedText makeLabel(const QString& text, const QFont& font, PaletteToken color,
+                      Qt::Alignment alignment = Qt::AlignLeft)
 {
-    TileLabel label;
+    PaintedText label;
     label.text = text;
     label.font = font;
     label.color = color;
@@ -180,9 +180,9 @@ AirQualityTile::Layout AirQualityTile::layout(const QRectF& r, const Heights& h,
     return l;
 }
 
-std::vector<const TileLabel*> AirQualityTile::labels() const
+std::vector<const PaintedText*> AirQualityTile::labels() const
 {
-    std::vector<const TileLabel*> result{&m_value, &m_caption, &m_unit, &m_advice};
+    std::vector<const PaintedText*> result{&m_value, &m_caption, &m_unit, &m_advice};
     for (const Stat& stat : m_stats) {
         result.push_back(&stat.value);
         result.push_back(&stat.name);
@@ -266,7 +266,7 @@ void AirQualityTile::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::Antialiasing);
     paintRing(painter);
     paintPill(painter);
-    for (const TileLabel* label : labels())
+    for (const PaintedText* label : labels())
         label->paint(painter);
 }
 

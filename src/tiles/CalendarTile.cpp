@@ -16,9 +16,9 @@
 
 namespace {
 
-TileLabel makeLabel(const QString& text, const QFont& font, PaletteToken color)
+PaintedText makeLabel(const QString& text, const QFont& font, PaletteToken color)
 {
-    TileLabel label;
+    PaintedText label;
     label.text = text;
     label.font = font;
     label.color = color;
@@ -123,31 +123,9 @@ QString CalendarTile::timeText(const CalendarEvent& event)
 QStringList CalendarTile::wrappedLines(const QString& text, const QFont& font, qreal width,
                                        qreal height)
 {
-    QStringList lines;
-    if (text.isEmpty() || !(width > 0))
-        return lines;
-    const QFontMetricsF metrics(font);
-    const int fitting = std::max(int(std::floor(height / metrics.lineSpacing())), 1);
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (lines.size() == fitting - 1) {
-            // The last line that fits takes all that is left, cut at its end.
-            const QString rest = text.mid(line.textStart()).trimmed();
-            lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
+    // As many lines as fit the height, at least one.
+    const int fitting = std::max(int(std::floor(height / QFontMetricsF(font).lineSpacing())), 1);
+    return wrapLines(text, font, width, fitting, QTextOption::WordWrap);
 }
 
 QStringList CalendarTile::detailLines() const
@@ -165,9 +143,9 @@ qreal CalendarTile::rowHeight(qreal titleHeight, std::optional<qreal> locationHe
     return std::max(std::ceil(titleHeight) + 2 + location + 3, minimumRowHeight);
 }
 
-std::vector<const TileLabel*> CalendarTile::labels() const
+std::vector<const PaintedText*> CalendarTile::labels() const
 {
-    std::vector<const TileLabel*> result;
+    std::vector<const PaintedText*> result;
     for (const Row& row : m_rows) {
         result.push_back(&row.time);
         result.push_back(&row.title);

@@ -20,10 +20,10 @@
 
 namespace {
 
-TileLabel makeLabel(const QString& text, const QFont& font, PaletteToken color,
-                    Qt::Alignment alignment = Qt::AlignLeft)
+PaintedText makeLabel(const QString& text, const QFont& font, PaletteToken color,
+                      Qt::Alignment alignment = Qt::AlignLeft)
 {
-    TileLabel label;
+    PaintedText label;
     label.text = text;
     label.font = font;
     label.color = color;
@@ -105,7 +105,7 @@ void WorldClockView::paintEvent(QPaintEvent*)
     painter.setPen(QPen(Palette::controlStroke(), 1));
     painter.drawPath(card);
     Symbols::paint(painter, iconRect(), m_symbol, 12, QFont::Medium, Palette::color(m_tint));
-    for (const TileLabel* label : {&m_city, &m_time, &m_offset})
+    for (const PaintedText* label : {&m_city, &m_time, &m_offset})
         label->paint(painter);
 }
 
@@ -210,9 +210,9 @@ ClockTile::Layout ClockTile::layout(const QRectF& r, const Heights& h, bool hasA
     return l;
 }
 
-std::vector<const TileLabel*> ClockTile::labels() const
+std::vector<const PaintedText*> ClockTile::labels() const
 {
-    std::vector<const TileLabel*> result{&m_time, &m_date, &m_zone};
+    std::vector<const PaintedText*> result{&m_time, &m_date, &m_zone};
     if (m_sunrise)
         result.push_back(&*m_sunrise);
     if (m_sunset)
@@ -244,7 +244,7 @@ void ClockTile::paintEvent(QPaintEvent* event)
     TileView::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const TileLabel* label : labels())
+    for (const PaintedText* label : labels())
         label->paint(painter);
 }
 

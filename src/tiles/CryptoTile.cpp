@@ -22,10 +22,10 @@
 
 namespace {
 
-TileLabel makeText(const QString& text, const QFont& font, TintColor color,
-                   Qt::Alignment alignment = Qt::AlignLeft)
+PaintedText makeText(const QString& text, const QFont& font, TintColor color,
+                     Qt::Alignment alignment = Qt::AlignLeft)
 {
-    TileLabel label;
+    PaintedText label;
     label.text = text;
     label.font = font;
     label.color = color;

@@ -14,9 +14,10 @@
 
 namespace {
 
-TileLabel makeText(const QString& text, const QFont& font, TintColor color, Qt::Alignment alignment)
+PaintedText makeText(const QString& text, const QFont& font, TintColor color,
+                     Qt::Alignment alignment)
 {
-    TileLabel label;
+    PaintedText label;
     label.text = text;
     label.font = font;
     label.color = color;
@@ -120,7 +121,7 @@ void CryptoWatchRowView::paintEvent(QPaintEvent*)
         painter.setPen(QPen(Palette::hairline(), 1));
         painter.drawPath(path);
     }
-    for (const TileLabel* label : {&m_symbol, &m_name, &m_price, &m_percent})
+    for (const PaintedText* label : {&m_symbol, &m_name, &m_price, &m_percent})
         label->paint(painter);
 }
 

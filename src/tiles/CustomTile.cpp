@@ -13,9 +13,9 @@
 
 namespace {
 
-TileLabel makeText(const QString& text, const QFont& font, PaletteToken color)
+PaintedText makeText(const QString& text, const QFont& font, PaletteToken color)
 {
-    TileLabel label;
+    PaintedText label;
     label.text = text;
     label.font = font;
     label.color = color;
@@ -27,7 +27,7 @@ QString updatedText(const QDateTime& updated)
     return QStringLiteral("Updated ") + DateTexts::shortTime(updated);
 }
 
-qreal heightOf(const std::optional<TileLabel>& label)
+qreal heightOf(const std::optional<PaintedText>& label)
 {
     return label ? label->naturalHeight() : 0;
 }

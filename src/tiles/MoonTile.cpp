@@ -15,10 +15,10 @@
 
 namespace {
 
-TileLabel makeLabel(const QString& text, const QFont& font, TintColor color,
-                    Qt::Alignment alignment = Qt::AlignLeft)
+PaintedText makeLabel(const QString& text, const QFont& font, TintColor color,
+                      Qt::Alignment alignment = Qt::AlignLeft)
 {
-    TileLabel label;
+    PaintedText label;
     label.text = text;
     label.font = font;
     label.color = color;
@@ -157,9 +157,9 @@ MoonTile::Layout MoonTile::layout(const QRectF& r, const Heights& h, int metricC
     return l;
 }
 
-std::vector<const TileLabel*> MoonTile::labels() const
+std::vector<const PaintedText*> MoonTile::labels() const
 {
-    std::vector<const TileLabel*> result{&m_phase, &m_percent, &m_caption};
+    std::vector<const PaintedText*> result{&m_phase, &m_percent, &m_caption};
     for (const Metric& metric : m_metrics) {
         result.push_back(&metric.value);
         result.push_back(&metric.caption);
@@ -198,6 +198,6 @@ void MoonTile::paintEvent(QPaintEvent* event)
     TileView::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const TileLabel* label : labels())
+    for (const PaintedText* label : labels())
         label->paint(painter);
 }

@@ -16,9 +16,10 @@
 
 namespace {
 
-TileLabel makeText(const QString& text, const QFont& font, TintColor color, Qt::Alignment alignment)
+PaintedText makeText(const QString& text, const QFont& font, TintColor color,
+                     Qt::Alignment alignment)
 {
-    TileLabel label;
+    PaintedText label;
     label.text = text;
     label.font = font;
     label.color = color;
@@ -249,7 +250,7 @@ void StockRowView::resizeEvent(QResizeEvent* event)
 void StockRowView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    for (const TileLabel* label : {&m_symbol, &m_name, &m_price, &m_change, &m_high})
+    for (const PaintedText* label : {&m_symbol, &m_name, &m_price, &m_change, &m_high})
         label->paint(painter);
 }
 

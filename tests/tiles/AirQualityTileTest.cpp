@@ -104,7 +104,7 @@ TEST_F(AirQualityTileTest, TextsOfTheTile)
     EXPECT_EQ(tile.pillLabel(), QStringLiteral("GOOD"));
     EXPECT_EQ(tile.adviceToolTip(), QStringLiteral("Good: Good — enjoy the outdoors."));
     QStringList texts;
-    for (const TileLabel* label : tile.labels())
+    for (const PaintedText* label : tile.labels())
         texts << label->text;
     // Every reading has exactly one decimal, whole numbers and zero too.
     EXPECT_EQ(texts, (QStringList{"42", "US AQI", "µg/m³", "Good — enjoy the outdoors.", "8.2",
@@ -187,7 +187,7 @@ TEST_F(AirQualityTileTest, ReviewImagesHaveNothingCutOrOverlapping)
                 if (tile->sparkline())
                     boxes.push_back(childBox(QStringLiteral("sparkline"), tile->sparkline(), tile));
                 const QRectF ring = l.ring;
-                for (const TileLabel* label : {tile->labels()[0], tile->labels()[1]})
+                for (const PaintedText* label : {tile->labels()[0], tile->labels()[1]})
                     EXPECT_TRUE(ring.contains(inkBox(*label))) << look.toStdString();
                 // Clear of the ring's stroke, which leaves 84 points inside.
                 EXPECT_LE(textWidth(tile->labels()[0]->font, tile->labels()[0]->text),

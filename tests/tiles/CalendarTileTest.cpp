@@ -217,10 +217,10 @@ TEST_F(CalendarTileTest, ReviewImagesHaveNothingCutOrOverlapping)
             QString::fromLatin1(c.name), 530, [&] { return new CalendarTile(c.snapshot); },
             [](TileView* view, const QString& look) {
                 auto* tile = static_cast<CalendarTile*>(view);
-                std::vector<const TileLabel*> labels;
+                std::vector<const PaintedText*> labels;
                 std::vector<ReviewBox> boxes;
                 for (const auto& row : tile->rows()) {
-                    std::vector<const TileLabel*> inRow{&row.time, &row.title};
+                    std::vector<const PaintedText*> inRow{&row.time, &row.title};
                     if (row.location)
                         inRow.push_back(&*row.location);
                     auto parts = labelBoxes(QString(), inRow);

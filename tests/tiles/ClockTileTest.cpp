@@ -231,16 +231,16 @@ TEST_F(ClockTileTest, ReviewImagesHaveNothingCutOrOverlapping)
                         boxes.push_back(childBox(QStringLiteral("ring"), tile->ring(), tile));
                     boxes.push_back(
                         {QStringLiteral("divider"), tile->currentContentLayout().divider});
-                    std::vector<const TileLabel*> labels = tile->labels();
+                    std::vector<const PaintedText*> labels = tile->labels();
                     for (const WorldClockView* clock : tile->worldClocks()) {
                         boxes.push_back(childBox(clock->cityLabel().text, clock, tile));
-                        const std::vector<const TileLabel*> inner{
+                        const std::vector<const PaintedText*> inner{
                             &clock->cityLabel(), &clock->timeLabel(), &clock->offsetLabel()};
                         std::vector<ReviewBox> parts = labelBoxes(QString(), inner);
                         parts.push_back({QStringLiteral("icon"), clock->iconRect()});
                         const auto problems =
                             layoutProblems(clock->rect(), parts,
-                                           width < 530 ? std::vector<const TileLabel*>{} : inner);
+                                           width < 530 ? std::vector<const PaintedText*>{} : inner);
                         EXPECT_TRUE(problems.empty()) << look.toStdString() << "\n"
                                                       << describe(problems);
                     }

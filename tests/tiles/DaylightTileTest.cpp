@@ -275,7 +275,7 @@ TEST_F(DaylightTileTest, ReviewImagesHaveNothingCutOrOverlapping)
             },
             [](TileView* view, const QString& look) {
                 auto* tile = static_cast<PlaceDaylightTile*>(view);
-                std::vector<const TileLabel*> labels;
+                std::vector<const PaintedText*> labels;
                 for (int i = 0; i < PlaceDaylightTile::textCount; ++i)
                     labels.push_back(&tile->text(PlaceDaylightTile::Text(i)));
                 std::vector<ReviewBox> boxes = labelBoxes(QString(), labels);

@@ -8,7 +8,7 @@
 #include "app/UrlOpener.h"
 #include "app/core/PreferenceKeys.h"
 #include "app/core/UserDefaults.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 #include "tiles/TileRichText.h"
 
 #include <QCoreApplication>
@@ -198,7 +198,7 @@ inline void expectInsideAndDisjoint(const NamedRects& rects, const QRectF& bound
 
 // A painted text: its frame holds its whole line height (nothing cut at the bottom); named
 // with where it sits in the tile.
-inline std::pair<QString, QRectF> text(const QString& name, const TileLabel& label,
+inline std::pair<QString, QRectF> text(const QString& name, const PaintedText& label,
                                        const QWidget* from = nullptr, const QWidget* to = nullptr)
 {
     if (label.visible && !label.text.isEmpty()) {

@@ -233,7 +233,7 @@ TEST_F(MoonTileTest, ReviewImagesHaveNothingCutOrOverlapping)
                     auto* tile = static_cast<MoonTile*>(view);
                     std::vector<ReviewBox> boxes = labelBoxes(QString(), tile->labels());
                     boxes.push_back(childBox(QStringLiteral("disc"), tile->disc(), tile));
-                    std::vector<const TileLabel*> labels = tile->labels();
+                    std::vector<const PaintedText*> labels = tile->labels();
                     for (const MoonMiniDayView* day : tile->weekViews()) {
                         boxes.push_back(childBox(day->label().text, day, tile));
                         labels.push_back(&day->label());

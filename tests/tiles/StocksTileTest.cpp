@@ -226,7 +226,7 @@ TEST_F(StocksTileTest, RendersUnclippedInEveryLook)
                 // The lines never overlap; in the low rows with the largest text the last
                 // line's box may pass the row's edge by a point, its glyphs never do.
                 expectInsideAndDisjoint(inRow, QRectF(row->rect()).adjusted(0, 0, 0, 1), where);
-                for (const TileLabel* label :
+                for (const PaintedText* label :
                      {&row->symbolLabel(), &row->nameLabel(), &row->priceLabel(),
                       &row->changeLabel(), &row->highLabel()}) {
                     const QRectF ink = label->inkRect();

@@ -186,9 +186,9 @@ TEST_F(SystemTileTest, MachineLineAndNoSerialNumber)
     layOut(&tile, QSize(360, int(tile.fixedHeight())));
     const QRectF content = tile.contentRect();
     EXPECT_DOUBLE_EQ(tile.machineLabel().frame.bottom(), content.bottom());
-    const TileLabel* labels[] = {&tile.cpuValue(), &tile.diskValue(), &tile.memoryValue(),
+    const PaintedText* labels[] = {&tile.cpuValue(), &tile.diskValue(), &tile.memoryValue(),
                                  &tile.machineLabel(), &tile.processCaption()};
-    for (const TileLabel* label : labels)
+    for (const PaintedText* label : labels)
         EXPECT_FALSE(label->text.contains(QStringLiteral("PF4XYZ12")));
     EXPECT_FALSE(tile.accessibleName().contains(QStringLiteral("PF4XYZ12")));
 }
@@ -227,7 +227,7 @@ TEST_F(SystemTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
         [](TileView& view, const QString& context) {
             auto& tile = static_cast<SystemTile&>(view);
             std::vector<Part> parts;
-            const auto text = [&parts](const QString& name, const TileLabel& label) {
+            const auto text = [&parts](const QString& name, const PaintedText& label) {
                 parts.push_back(
                     {name, inkRect(label.font, label.shownText(), label.frame, label.alignment)});
             };

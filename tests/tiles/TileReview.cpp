@@ -42,7 +42,7 @@ void TimeTileTest::setNow(const QDateTime& moment)
     TileClock::setNowForTesting([moment] { return moment; });
 }
 
-QRectF inkBox(const TileLabel& label)
+QRectF inkBox(const PaintedText& label)
 {
     // Drawn vertically centred in the frame: the line's ascent and descent around the centre.
     const QFontMetricsF metrics(label.font);
@@ -58,10 +58,10 @@ QRectF inkBox(const TileLabel& label)
 }
 
 std::vector<ReviewBox> labelBoxes(const QString& prefix,
-                                  const std::vector<const TileLabel*>& labels)
+                                  const std::vector<const PaintedText*>& labels)
 {
     std::vector<ReviewBox> boxes;
-    for (const TileLabel* label : labels) {
+    for (const PaintedText* label : labels) {
         if (label->visible && !label->text.isEmpty())
             boxes.push_back({prefix + QStringLiteral(" \"") + label->text + u'"', inkBox(*label)});
     }
@@ -74,10 +74,10 @@ ReviewBox childBox(const QString& name, const QWidget* child, const QWidget* til
 }
 
 std::vector<QString> layoutProblems(const QRectF& content, const std::vector<ReviewBox>& boxes,
-                                    const std::vector<const TileLabel*>& labels)
+                                    const std::vector<const PaintedText*>& labels)
 {
     std::vector<QString> problems;
-    for (const TileLabel* label : labels) {
+    for (const PaintedText* label : labels) {
         if (label->shownText() != label->text)
             problems.push_back(QStringLiteral("cut short: ") + label->text);
     }

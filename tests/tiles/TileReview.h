@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TempHome.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -35,7 +35,7 @@ protected:
 
 // Where a label's letters fall, drawn as the tiles draw it: placed by its alignment and
 // vertically centred on its frame.
-QRectF inkBox(const TileLabel& label);
+QRectF inkBox(const PaintedText& label);
 
 struct ReviewBox {
     QString name;
@@ -44,10 +44,10 @@ struct ReviewBox {
 // What is wrong with a laid-out tile: a text cut short, a box outside the content rectangle,
 // two boxes that overlap. Empty when all is well.
 std::vector<QString> layoutProblems(const QRectF& content, const std::vector<ReviewBox>& boxes,
-                                    const std::vector<const TileLabel*>& labels);
+                                    const std::vector<const PaintedText*>& labels);
 // The label boxes of a tile with names.
 std::vector<ReviewBox> labelBoxes(const QString& prefix,
-                                  const std::vector<const TileLabel*>& labels);
+                                  const std::vector<const PaintedText*>& labels);
 // A child view's frame in the tile's coordinates.
 ReviewBox childBox(const QString& name, const QWidget* child, const QWidget* tile);
 

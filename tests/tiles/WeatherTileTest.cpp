@@ -175,9 +175,9 @@ TEST_F(WeatherTileTest, DayViewStacksItsParts)
     WeatherDayView view(day);
     EXPECT_EQ(view.weekdayLabel().text,
               QLocale().dayName(day.date.toLocalTime().date().dayOfWeek(), QLocale::ShortFormat));
-    EXPECT_EQ(view.naturalHeight(), view.weekdayLabel().lineHeight() +
-                                        view.highLabel().lineHeight() +
-                                        view.lowLabel().lineHeight() + 33);
+    EXPECT_EQ(view.naturalHeight(), view.weekdayLabel().naturalHeight() +
+                                        view.highLabel().naturalHeight() +
+                                        view.lowLabel().naturalHeight() + 33);
 }
 
 TEST_F(WeatherTileTest, ImagesForReviewAndNothingCutOrOverlapping)

@@ -227,8 +227,8 @@ TEST_F(WebTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
         [] { return std::make_unique<WebTile>(web(QStringLiteral("ftp://example.org"))); },
         [](TileView& view, const QString& context) {
             auto& tile = static_cast<WebTile&>(view);
-            const TileLabel& message = tile.messageLabel();
-            const TileLabel& detail = tile.detailLabel();
+            const PaintedText& message = tile.messageLabel();
+            const PaintedText& detail = tile.detailLabel();
             expectLaidOut({{"message", inkRect(message.font, message.text, message.frame)},
                            {"detail", inkRect(detail.font, detail.text, detail.frame)},
                            {"button", tile.configureButton()->geometry()}},
