@@ -1,13 +1,15 @@
 #include "tiles/AirQualityTile.h"
 
 #include "RenderHelper.h"
-#include "TileReview.h"
+#include "TileTesting.h"
 #include "app/Charts.h"
 #include "app/Palette.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+using namespace TileTesting;
 
 namespace {
 
@@ -172,11 +174,14 @@ TEST_F(AirQualityTileTest, ReviewImagesHaveNothingCutOrOverlapping)
     for (const auto& c : cases) {
         reviewTile(
             QString::fromLatin1(c.name), 348,
-            [&] { return new AirQualityTile(c.data, QStringLiteral("Zürich")); },
-            [](TileView* view, const QString& look) {
-                auto* tile = static_cast<AirQualityTile*>(view);
+            [&] {
+                return std::unique_ptr<TileView>(
+                    new AirQualityTile(c.data, QStringLiteral("Zürich")));
+            },
+            [](TileView& view, const QString& look) {
+                auto* tile = static_cast<AirQualityTile*>(&view);
                 const auto& l = tile->currentContentLayout();
-                std::vector<ReviewBox> boxes = labelBoxes(QStringLiteral("label"), {});
+                Parts boxes = labelBoxes(QStringLiteral("label"), {});
                 // The number and its caption sit inside the ring, the pill on its
                 // lower edge like a badge.
                 boxes.push_back({QStringLiteral("pill and ring"), l.ring.united(l.pill)});

@@ -1,6 +1,6 @@
 #include "tiles/CalendarTile.h"
 
-#include "TileReview.h"
+#include "TileTesting.h"
 #include "app/ChromeButton.h"
 #include "app/Typography.h"
 
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace TileTesting;
 
 namespace {
 
@@ -214,11 +216,12 @@ TEST_F(CalendarTileTest, ReviewImagesHaveNothingCutOrOverlapping)
     };
     for (const auto& c : cases) {
         reviewTile(
-            QString::fromLatin1(c.name), 530, [&] { return new CalendarTile(c.snapshot); },
-            [](TileView* view, const QString& look) {
-                auto* tile = static_cast<CalendarTile*>(view);
+            QString::fromLatin1(c.name), 530,
+            [&] { return std::unique_ptr<TileView>(new CalendarTile(c.snapshot)); },
+            [](TileView& view, const QString& look) {
+                auto* tile = static_cast<CalendarTile*>(&view);
                 std::vector<const PaintedText*> labels;
-                std::vector<ReviewBox> boxes;
+                Parts boxes;
                 for (const auto& row : tile->rows()) {
                     std::vector<const PaintedText*> inRow{&row.time, &row.title};
                     if (row.location)

@@ -4,13 +4,13 @@
 #include "app/core/WeatherCode.h"
 
 #include "RenderHelper.h"
-#include "TileTestSupport.h"
+#include "TileTesting.h"
 
 #include <QLocale>
 
 #include <memory>
 
-using namespace TileTestSupport;
+using namespace TileTesting;
 
 namespace {
 
@@ -192,7 +192,8 @@ TEST_F(WeatherTileTest, ImagesForReviewAndNothingCutOrOverlapping)
                 auto tile =
                     std::make_unique<WeatherTile>(sampleWeather(), QStringLiteral("Lisbon"));
                 RenderHelper::render(tile.get(), QSize(width, int(tile->fixedHeight())));
-                expectInsideAndDisjoint(tile->drawnParts(), QRectF(tile->contentRect()));
+                expectInsideAndDisjoint(tile->drawnParts(), QRectF(tile->contentRect()),
+                                        Slack::point);
                 if (width == 608)
                     writeImage(tile.get(), width,
                                QStringLiteral("weather-%1-%2")

@@ -1,4 +1,4 @@
-#include "TileChecks.h"
+#include "TileTesting.h"
 
 #include "FixtureServer.h"
 #include "RenderHelper.h"
@@ -17,7 +17,7 @@
 
 #include <unistd.h>
 
-using namespace TileChecks;
+using namespace TileTesting;
 
 namespace {
 
@@ -229,9 +229,10 @@ TEST_F(WebTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
             auto& tile = static_cast<WebTile&>(view);
             const PaintedText& message = tile.messageLabel();
             const PaintedText& detail = tile.detailLabel();
-            expectLaidOut({{"message", inkRect(message.font, message.text, message.frame)},
-                           {"detail", inkRect(detail.font, detail.text, detail.frame)},
-                           {"button", tile.configureButton()->geometry()}},
-                          tile.contentRect(), context);
+            expectInsideAndDisjoint(
+                {{"message", inkRect(message.font, message.text, message.frame)},
+                 {"detail", inkRect(detail.font, detail.text, detail.frame)},
+                 {"button", tile.configureButton()->geometry()}},
+                tile.contentRect(), Slack::pointEveryPart, context);
         });
 }
