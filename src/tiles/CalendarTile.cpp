@@ -16,15 +16,6 @@
 
 namespace {
 
-PaintedText makeLabel(const QString& text, const QFont& font, PaletteToken color)
-{
-    PaintedText label;
-    label.text = text;
-    label.font = font;
-    label.color = color;
-    return label;
-}
-
 QString countText(const CalendarSnapshot& snapshot)
 {
     switch (snapshot.access) {
@@ -55,13 +46,13 @@ CalendarTile::CalendarTile(const CalendarSnapshot& snapshot, QWidget* parent)
         for (std::size_t i = 0; i < snapshot.events.size() && i < maximumRows; ++i) {
             const CalendarEvent& event = snapshot.events[i];
             Row row;
-            row.time = makeLabel(timeText(event), Typography::digits(9.5, QFont::Medium),
-                                 PaletteToken::textSecondary);
-            row.title = makeLabel(event.title, Typography::body(11.5, QFont::Medium),
-                                  PaletteToken::textPrimary);
+            row.time = PaintedText(timeText(event), Typography::digits(9.5, QFont::Medium),
+                                   PaletteToken::textSecondary);
+            row.title = PaintedText(event.title, Typography::body(11.5, QFont::Medium),
+                                    PaletteToken::textPrimary);
             if (event.location)
-                row.location = makeLabel(*event.location, Typography::body(9, QFont::Normal),
-                                         PaletteToken::textTertiary);
+                row.location = PaintedText(*event.location, Typography::body(9, QFont::Normal),
+                                           PaletteToken::textTertiary);
             m_rows.push_back(std::move(row));
         }
         break;
@@ -85,8 +76,9 @@ void CalendarTile::configureMessage(const QString& message, const QString& detai
                                     std::function<void()> action)
 {
     m_message =
-        makeLabel(message, Typography::body(13, QFont::DemiBold), PaletteToken::textPrimary);
-    m_detail = makeLabel(detail, Typography::body(10, QFont::Normal), PaletteToken::textSecondary);
+        PaintedText(message, Typography::body(13, QFont::DemiBold), PaletteToken::textPrimary);
+    m_detail =
+        PaintedText(detail, Typography::body(10, QFont::Normal), PaletteToken::textSecondary);
     if (buttonTitle && action) {
         // A child of the tile: the button, and its click, end with the tile.
         m_button = new ChromeButton(*buttonTitle, QStringLiteral("calendar.badge.plus"), this);
