@@ -17,17 +17,6 @@
 
 namespace {
 
-TileLabel makeLabel(const QString& text, const QFont& font, PaletteToken color,
-                    Qt::Alignment alignment = Qt::AlignLeft)
-{
-    TileLabel label;
-    label.text = text;
-    label.font = font;
-    label.color = color;
-    label.alignment = alignment;
-    return label;
-}
-
 // A number too wide for the inside of the ring (three digits at the larger text sizes) gets
 // a smaller size instead of running over the ring's stroke.
 QFont fittedToWidth(QFont font, const QString& text, qreal width)
@@ -48,16 +37,17 @@ AirQualityTile::AirQualityTile(const AirQualitySnapshot& snapshot, const QString
 {
     const QFont valueFont = Typography::display(46, QFont::DemiBold);
     m_valueHeight = lineHeight(valueFont);
-    m_value = makeLabel(QString::number(snapshot.aqi),
-                        fittedToWidth(valueFont, QString::number(snapshot.aqi), ringTextWidth),
-                        PaletteToken::textPrimary, Qt::AlignHCenter);
+    m_value = PaintedText(QString::number(snapshot.aqi),
+                          fittedToWidth(valueFont, QString::number(snapshot.aqi), ringTextWidth),
+                          PaletteToken::textPrimary, Qt::AlignHCenter);
     m_value.color = m_band;
-    m_caption = makeLabel(QStringLiteral("US AQI"), Typography::body(8.5, QFont::DemiBold),
-                          PaletteToken::textTertiary, Qt::AlignHCenter);
-    m_unit = makeLabel(QStringLiteral("µg/m³"), Typography::body(8, QFont::Normal),
-                       PaletteToken::textTertiary);
+    m_caption = PaintedText(QStringLiteral("US AQI"), Typography::body(8.5, QFont::DemiBold),
+                            PaletteToken::textTertiary, Qt::AlignHCenter);
+    m_unit = PaintedText(QStringLiteral("µg/m³"), Typography::body(8, QFont::Normal),
+                         PaletteToken::textTertiary);
     const QString advice = AirQualityTile::advice(snapshot.aqi);
-    m_advice = makeLabel(advice, Typography::body(9.5, QFont::Normal), PaletteToken::textSecondary);
+    m_advice =
+        PaintedText(advice, Typography::body(9.5, QFont::Normal), PaletteToken::textSecondary);
     m_adviceToolTip = snapshot.category + QStringLiteral(": ") + advice;
 
     const std::array<std::pair<QString, double>, 4> readings = {{
@@ -68,17 +58,17 @@ AirQualityTile::AirQualityTile(const AirQualitySnapshot& snapshot, const QString
     }};
     for (std::size_t i = 0; i < readings.size(); ++i) {
         m_stats[i].value =
-            makeLabel(QString::number(readings[i].second, 'f', 1),
-                      Typography::display(13.5, QFont::DemiBold), PaletteToken::textPrimary);
-        m_stats[i].name = makeLabel(readings[i].first, Typography::body(8.5, QFont::DemiBold),
-                                    PaletteToken::textTertiary);
+            PaintedText(QString::number(readings[i].second, 'f', 1),
+                        Typography::display(13.5, QFont::DemiBold), PaletteToken::textPrimary);
+        m_stats[i].name = PaintedText(readings[i].first, Typography::body(8.5, QFont::DemiBold),
+                                      PaletteToken::textTertiary);
     }
 
     if (snapshot.trend && snapshot.trend->size() >= 2) {
         m_sparkline = new SparklineView(*snapshot.trend, m_band, this);
         m_trendCaption =
-            makeLabel(QStringLiteral("AQI · LAST 24H"), Typography::body(8, QFont::DemiBold),
-                      PaletteToken::textTertiary);
+            PaintedText(QStringLiteral("AQI · LAST 24H"), Typography::body(8, QFont::DemiBold),
+                        PaletteToken::textTertiary);
     }
     setAccessibleDescription(pillAccessibleName(m_pillText));
 }
@@ -180,9 +170,9 @@ AirQualityTile::Layout AirQualityTile::layout(const QRectF& r, const Heights& h,
     return l;
 }
 
-std::vector<const TileLabel*> AirQualityTile::labels() const
+std::vector<const PaintedText*> AirQualityTile::labels() const
 {
-    std::vector<const TileLabel*> result{&m_value, &m_caption, &m_unit, &m_advice};
+    std::vector<const PaintedText*> result{&m_value, &m_caption, &m_unit, &m_advice};
     for (const Stat& stat : m_stats) {
         result.push_back(&stat.value);
         result.push_back(&stat.name);
@@ -266,7 +256,7 @@ void AirQualityTile::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::Antialiasing);
     paintRing(painter);
     paintPill(painter);
-    for (const TileLabel* label : labels())
+    for (const PaintedText* label : labels())
         label->paint(painter);
 }
 

@@ -3,7 +3,7 @@
 #include "app/TileView.h"
 #include "app/TintColor.h"
 #include "model/AirQualityTypes.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 
 #include <QRectF>
 
@@ -52,7 +52,7 @@ public:
     QString adviceToolTip() const { return m_adviceToolTip; }
     const SparklineView* sparkline() const { return m_sparkline; }
     // Every text with its frame, in drawing order.
-    std::vector<const TileLabel*> labels() const;
+    std::vector<const PaintedText*> labels() const;
 
 protected:
     void layoutContent(QRect rect) override;
@@ -67,11 +67,11 @@ private:
     TintColor m_band;
     QString m_pillText;
     QString m_adviceToolTip;
-    TileLabel m_value, m_caption, m_unit, m_advice;
+    PaintedText m_value, m_caption, m_unit, m_advice;
     qreal m_valueHeight = 0; // the line of the number at its full size
-    std::optional<TileLabel> m_trendCaption;
+    std::optional<PaintedText> m_trendCaption;
     struct Stat {
-        TileLabel value, name;
+        PaintedText value, name;
     };
     std::array<Stat, 4> m_stats;
     SparklineView* m_sparkline = nullptr;

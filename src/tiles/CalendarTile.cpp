@@ -16,15 +16,6 @@
 
 namespace {
 
-TileLabel makeLabel(const QString& text, const QFont& font, PaletteToken color)
-{
-    TileLabel label;
-    label.text = text;
-    label.font = font;
-    label.color = color;
-    return label;
-}
-
 QString countText(const CalendarSnapshot& snapshot)
 {
     switch (snapshot.access) {
@@ -55,13 +46,13 @@ CalendarTile::CalendarTile(const CalendarSnapshot& snapshot, QWidget* parent)
         for (std::size_t i = 0; i < snapshot.events.size() && i < maximumRows; ++i) {
             const CalendarEvent& event = snapshot.events[i];
             Row row;
-            row.time = makeLabel(timeText(event), Typography::digits(9.5, QFont::Medium),
-                                 PaletteToken::textSecondary);
-            row.title = makeLabel(event.title, Typography::body(11.5, QFont::Medium),
-                                  PaletteToken::textPrimary);
+            row.time = PaintedText(timeText(event), Typography::digits(9.5, QFont::Medium),
+                                   PaletteToken::textSecondary);
+            row.title = PaintedText(event.title, Typography::body(11.5, QFont::Medium),
+                                    PaletteToken::textPrimary);
             if (event.location)
-                row.location = makeLabel(*event.location, Typography::body(9, QFont::Normal),
-                                         PaletteToken::textTertiary);
+                row.location = PaintedText(*event.location, Typography::body(9, QFont::Normal),
+                                           PaletteToken::textTertiary);
             m_rows.push_back(std::move(row));
         }
         break;
@@ -85,8 +76,9 @@ void CalendarTile::configureMessage(const QString& message, const QString& detai
                                     std::function<void()> action)
 {
     m_message =
-        makeLabel(message, Typography::body(13, QFont::DemiBold), PaletteToken::textPrimary);
-    m_detail = makeLabel(detail, Typography::body(10, QFont::Normal), PaletteToken::textSecondary);
+        PaintedText(message, Typography::body(13, QFont::DemiBold), PaletteToken::textPrimary);
+    m_detail =
+        PaintedText(detail, Typography::body(10, QFont::Normal), PaletteToken::textSecondary);
     if (buttonTitle && action) {
         // A child of the tile: the button, and its click, end with the tile.
         m_button = new ChromeButton(*buttonTitle, QStringLiteral("calendar.badge.plus"), this);
@@ -123,31 +115,9 @@ QString CalendarTile::timeText(const CalendarEvent& event)
 QStringList CalendarTile::wrappedLines(const QString& text, const QFont& font, qreal width,
                                        qreal height)
 {
-    QStringList lines;
-    if (text.isEmpty() || !(width > 0))
-        return lines;
-    const QFontMetricsF metrics(font);
-    const int fitting = std::max(int(std::floor(height / metrics.lineSpacing())), 1);
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (lines.size() == fitting - 1) {
-            // The last line that fits takes all that is left, cut at its end.
-            const QString rest = text.mid(line.textStart()).trimmed();
-            lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
+    // As many lines as fit the height, at least one.
+    const int fitting = std::max(int(std::floor(height / QFontMetricsF(font).lineSpacing())), 1);
+    return wrapLines(text, font, width, fitting, QTextOption::WordWrap);
 }
 
 QStringList CalendarTile::detailLines() const
@@ -165,9 +135,9 @@ qreal CalendarTile::rowHeight(qreal titleHeight, std::optional<qreal> locationHe
     return std::max(std::ceil(titleHeight) + 2 + location + 3, minimumRowHeight);
 }
 
-std::vector<const TileLabel*> CalendarTile::labels() const
+std::vector<const PaintedText*> CalendarTile::labels() const
 {
-    std::vector<const TileLabel*> result;
+    std::vector<const PaintedText*> result;
     for (const Row& row : m_rows) {
         result.push_back(&row.time);
         result.push_back(&row.title);

@@ -2,7 +2,7 @@
 
 #include "app/TileView.h"
 #include "model/CalendarTypes.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 
 #include <QRectF>
 #include <QStringList>
@@ -40,19 +40,19 @@ public:
                                     qreal height);
 
     struct Row {
-        TileLabel time, title;
-        std::optional<TileLabel> location;
+        PaintedText time, title;
+        std::optional<PaintedText> location;
         QRectF frame;
     };
     // Each row's height: its title and location lines and 6 points, at least 42 points.
     static qreal rowHeight(qreal titleHeight, std::optional<qreal> locationHeight);
 
     const std::vector<Row>& rows() const { return m_rows; }
-    const std::optional<TileLabel>& messageLabel() const { return m_message; }
-    const std::optional<TileLabel>& detailLabel() const { return m_detail; }
+    const std::optional<PaintedText>& messageLabel() const { return m_message; }
+    const std::optional<PaintedText>& detailLabel() const { return m_detail; }
     QStringList detailLines() const;
     ChromeButton* actionButton() const { return m_button; }
-    std::vector<const TileLabel*> labels() const;
+    std::vector<const PaintedText*> labels() const;
 
 protected:
     void layoutContent(QRect rect) override;
@@ -63,6 +63,6 @@ private:
                           const std::optional<QString>& buttonTitle, std::function<void()> action);
 
     std::vector<Row> m_rows;
-    std::optional<TileLabel> m_message, m_detail;
+    std::optional<PaintedText> m_message, m_detail;
     ChromeButton* m_button = nullptr;
 };

@@ -20,17 +20,6 @@
 
 namespace {
 
-TileLabel makeLabel(const QString& text, const QFont& font, PaletteToken color,
-                    Qt::Alignment alignment = Qt::AlignLeft)
-{
-    TileLabel label;
-    label.text = text;
-    label.font = font;
-    label.color = color;
-    label.alignment = alignment;
-    return label;
-}
-
 QTimeZone zoneNamed(const QString& identifier)
 {
     const QTimeZone zone(identifier.toUtf8());
@@ -43,9 +32,9 @@ WorldClockView::WorldClockView(const QString& city, const QString& identifier, Q
     : QWidget(parent), m_timeZone(zoneNamed(identifier))
 {
     using T = PaletteToken;
-    m_city = makeLabel(city.toUpper(), Typography::body(8.5, QFont::DemiBold), T::textTertiary);
-    m_time = makeLabel(QString(), Typography::digits(18, QFont::DemiBold), T::textPrimary);
-    m_offset = makeLabel(QString(), Typography::body(9, QFont::Medium), T::textTertiary);
+    m_city = PaintedText(city.toUpper(), Typography::body(8.5, QFont::DemiBold), T::textTertiary);
+    m_time = PaintedText(QString(), Typography::digits(18, QFont::DemiBold), T::textPrimary);
+    m_offset = PaintedText(QString(), Typography::body(9, QFont::Medium), T::textTertiary);
     setToolTip(city + QStringLiteral(" · ") + identifier);
 }
 
@@ -105,7 +94,7 @@ void WorldClockView::paintEvent(QPaintEvent*)
     painter.setPen(QPen(Palette::controlStroke(), 1));
     painter.drawPath(card);
     Symbols::paint(painter, iconRect(), m_symbol, 12, QFont::Medium, Palette::color(m_tint));
-    for (const TileLabel* label : {&m_city, &m_time, &m_offset})
+    for (const PaintedText* label : {&m_city, &m_time, &m_offset})
         label->paint(painter);
 }
 
@@ -125,9 +114,9 @@ ClockTile::ClockTile(const ClockConfig& config, const std::optional<QDateTime>& 
       m_timer(new QTimer(this))
 {
     using T = PaletteToken;
-    m_time = makeLabel(QString(), Typography::display(46, QFont::DemiBold), T::textPrimary);
-    m_date = makeLabel(QString(), Typography::body(11, QFont::Normal), T::textSecondary);
-    m_zone = makeLabel(QString(), Typography::body(9.5, QFont::Medium), T::textTertiary);
+    m_time = PaintedText(QString(), Typography::display(46, QFont::DemiBold), T::textPrimary);
+    m_date = PaintedText(QString(), Typography::body(11, QFont::Normal), T::textSecondary);
+    m_zone = PaintedText(QString(), Typography::body(9.5, QFont::Medium), T::textTertiary);
 
     if (sunrise && sunset) {
         m_sunArc = new SunArcView(this);
@@ -135,10 +124,10 @@ ClockTile::ClockTile(const ClockConfig& config, const std::optional<QDateTime>& 
         m_sunArc->sunset = sunset;
         m_sunArc->now = TileClock::now();
         const QFont font = Typography::digits(9, QFont::Medium);
-        m_sunrise = makeLabel(QStringLiteral("↑ ") + DateTexts::sunTime(*sunrise, zone), font,
-                              T::textTertiary);
-        m_sunset = makeLabel(QStringLiteral("↓ ") + DateTexts::sunTime(*sunset, zone), font,
-                             T::textTertiary, Qt::AlignRight);
+        m_sunrise = PaintedText(QStringLiteral("↑ ") + DateTexts::sunTime(*sunrise, zone), font,
+                                T::textTertiary);
+        m_sunset = PaintedText(QStringLiteral("↓ ") + DateTexts::sunTime(*sunset, zone), font,
+                               T::textTertiary, Qt::AlignRight);
         m_ring->hide();
     }
     for (const ClockConfig::Zone& entry : config.effectiveZones())
@@ -210,9 +199,9 @@ ClockTile::Layout ClockTile::layout(const QRectF& r, const Heights& h, bool hasA
     return l;
 }
 
-std::vector<const TileLabel*> ClockTile::labels() const
+std::vector<const PaintedText*> ClockTile::labels() const
 {
-    std::vector<const TileLabel*> result{&m_time, &m_date, &m_zone};
+    std::vector<const PaintedText*> result{&m_time, &m_date, &m_zone};
     if (m_sunrise)
         result.push_back(&*m_sunrise);
     if (m_sunset)
@@ -244,7 +233,7 @@ void ClockTile::paintEvent(QPaintEvent* event)
     TileView::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const TileLabel* label : labels())
+    for (const PaintedText* label : labels())
         label->paint(painter);
 }
 

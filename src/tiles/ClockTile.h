@@ -2,7 +2,7 @@
 
 #include "app/TileView.h"
 #include "model/ClockConfig.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 
 #include <QDateTime>
 #include <QRectF>
@@ -33,9 +33,9 @@ public:
     void tick(const QDateTime& now);
 
     QTimeZone timeZone() const { return m_timeZone; }
-    const TileLabel& cityLabel() const { return m_city; }
-    const TileLabel& timeLabel() const { return m_time; }
-    const TileLabel& offsetLabel() const { return m_offset; }
+    const PaintedText& cityLabel() const { return m_city; }
+    const PaintedText& timeLabel() const { return m_time; }
+    const PaintedText& offsetLabel() const { return m_offset; }
     QString iconSymbol() const { return m_symbol; }
     PaletteToken iconTint() const { return m_tint; }
     QRectF iconRect() const;
@@ -47,7 +47,7 @@ protected:
 
 private:
     QTimeZone m_timeZone;
-    TileLabel m_city, m_time, m_offset;
+    PaintedText m_city, m_time, m_offset;
     QString m_symbol = QStringLiteral("sun.max.fill");
     PaletteToken m_tint = PaletteToken::weather;
     std::optional<int> m_lastHour;
@@ -85,16 +85,16 @@ public:
                          int worldClockCount);
 
     const Layout& currentContentLayout() const { return m_layout; }
-    const TileLabel& timeLabel() const { return m_time; }
-    const TileLabel& dateLabel() const { return m_date; }
-    const TileLabel& zoneLabel() const { return m_zone; }
-    const std::optional<TileLabel>& sunriseLabel() const { return m_sunrise; }
-    const std::optional<TileLabel>& sunsetLabel() const { return m_sunset; }
+    const PaintedText& timeLabel() const { return m_time; }
+    const PaintedText& dateLabel() const { return m_date; }
+    const PaintedText& zoneLabel() const { return m_zone; }
+    const std::optional<PaintedText>& sunriseLabel() const { return m_sunrise; }
+    const std::optional<PaintedText>& sunsetLabel() const { return m_sunset; }
     const RingView* ring() const { return m_ring; }
     const SunArcView* sunArc() const { return m_sunArc; }
     const std::vector<WorldClockView*>& worldClocks() const { return m_worldClocks; }
     bool isTicking() const;
-    std::vector<const TileLabel*> labels() const;
+    std::vector<const PaintedText*> labels() const;
 
 protected:
     void layoutContent(QRect rect) override;
@@ -103,8 +103,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    TileLabel m_time, m_date, m_zone;
-    std::optional<TileLabel> m_sunrise, m_sunset;
+    PaintedText m_time, m_date, m_zone;
+    std::optional<PaintedText> m_sunrise, m_sunset;
     RingView* m_ring;
     HairlineView* m_divider;
     SunArcView* m_sunArc = nullptr;

@@ -4,8 +4,8 @@
 #include "app/Typography.h"
 #include "tiles/CryptoFormat.h"
 #include "tiles/NumberText.h"
+#include "tiles/PaintedText.h"
 #include "tiles/TileClock.h"
-#include "tiles/TileLabel.h"
 #include "tiles/TileRichText.h"
 
 #include <QFontMetricsF>

@@ -22,17 +22,6 @@
 
 namespace {
 
-TileLabel makeText(const QString& text, const QFont& font, TintColor color,
-                   Qt::Alignment alignment = Qt::AlignLeft)
-{
-    TileLabel label;
-    label.text = text;
-    label.font = font;
-    label.color = color;
-    label.alignment = alignment;
-    return label;
-}
-
 // A caption or figure at a fixed size: these runs ignore the widget text offset.
 QFont fixedFont(qreal size, QFont::Weight weight, qreal kern = 0)
 {
@@ -51,9 +40,9 @@ const QString separator = QStringLiteral(" · ");
 CryptoCoinPill::CryptoCoinPill(const QString& symbol, const QString& name, QWidget* parent)
     : QWidget(parent)
 {
-    m_pair = makeText(symbol + QStringLiteral(" / USD"), Typography::body(15, QFont::DemiBold),
-                      PaletteToken::textPrimary);
-    m_name = makeText(name, Typography::body(12, QFont::Medium), PaletteToken::textSecondary);
+    m_pair = PaintedText(symbol + QStringLiteral(" / USD"), Typography::body(15, QFont::DemiBold),
+                         PaletteToken::textPrimary);
+    m_name = PaintedText(name, Typography::body(12, QFont::Medium), PaletteToken::textSecondary);
     setAccessibleRole(this, QAccessible::Graphic);
     setAccessibleName(symbol + QStringLiteral(", ") + name);
 }
@@ -156,8 +145,8 @@ CryptoTile::CryptoTile(const CryptoSnapshot& snapshot, const CryptoConfig& confi
     m_coinPill = new CryptoCoinPill(snapshot.symbol, name, this);
     // The picker follows the settings; every text follows the snapshot.
     m_rangePicker = new CryptoRangePicker(config.range, this);
-    m_price = makeText(CryptoFormat::price(snapshot.price, true),
-                       Typography::display(34, QFont::DemiBold), PaletteToken::textPrimary);
+    m_price = PaintedText(CryptoFormat::price(snapshot.price, true),
+                          Typography::display(34, QFont::DemiBold), PaletteToken::textPrimary);
     m_open = openText(snapshot.open);
     m_change = changeText(snapshot.range, positive, snapshot.percent, snapshot.change);
     m_changeToolTip = QStringLiteral("Change since the ") +
@@ -179,10 +168,10 @@ CryptoTile::CryptoTile(const CryptoSnapshot& snapshot, const CryptoConfig& confi
          CryptoFormat::compact(snapshot.volume) + QLatin1Char(' ') + snapshot.symbol},
     }};
     for (std::size_t i = 0; i < figures.size(); ++i) {
-        m_stats[i].value = makeText(figures[i].second, Typography::digits(12, QFont::DemiBold),
-                                    PaletteToken::textPrimary);
-        m_stats[i].caption = makeText(figures[i].first, Typography::body(9, QFont::DemiBold),
-                                      PaletteToken::textTertiary);
+        m_stats[i].value = PaintedText(figures[i].second, Typography::digits(12, QFont::DemiBold),
+                                       PaletteToken::textPrimary);
+        m_stats[i].caption = PaintedText(figures[i].first, Typography::body(9, QFont::DemiBold),
+                                         PaletteToken::textTertiary);
     }
 
     m_watchlist = new CryptoWatchlistView(items, CryptoConfig::normalize(config.symbol), this);

@@ -2,8 +2,8 @@
 
 #include "app/TileView.h"
 #include "model/CryptoTypes.h"
+#include "tiles/PaintedText.h"
 #include "tiles/SegmentedPicker.h"
-#include "tiles/TileLabel.h"
 #include "tiles/TileRichText.h"
 
 #include <array>
@@ -19,8 +19,8 @@ class CryptoCoinPill : public QWidget {
 public:
     CryptoCoinPill(const QString& symbol, const QString& name, QWidget* parent = nullptr);
 
-    const TileLabel& pairLabel() const { return m_pair; }
-    const TileLabel& nameLabel() const { return m_name; }
+    const PaintedText& pairLabel() const { return m_pair; }
+    const PaintedText& nameLabel() const { return m_name; }
     // The width the pill asks for: both texts with their margins, kept within 300...380.
     qreal preferredWidth() const;
     // The height it asks for: the pair's line with 8 points above and below, at least 36.
@@ -32,7 +32,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    TileLabel m_pair, m_name;
+    PaintedText m_pair, m_name;
 };
 
 // The time-range control of the crypto tile: 1H, 12H, 1D, 1W, 1M, 1Y.
@@ -67,13 +67,13 @@ public:
 
     CryptoCoinPill* coinPill() const { return m_coinPill; }
     CryptoRangePicker* rangePicker() const { return m_rangePicker; }
-    const TileLabel& priceLabel() const { return m_price; }
+    const PaintedText& priceLabel() const { return m_price; }
     const TileRichText& openLabel() const { return m_open; }
     const TileRichText& changeLabel() const { return m_change; }
     QString changeToolTip() const { return m_changeToolTip; }
     CryptoChartView* chart() const { return m_chart; }
     struct Stat {
-        TileLabel value, caption;
+        PaintedText value, caption;
     };
     const std::array<Stat, 4>& stats() const { return m_stats; }
     CryptoWatchlistView* watchlist() const { return m_watchlist; }
@@ -109,7 +109,7 @@ private:
 
     CryptoCoinPill* m_coinPill = nullptr;
     CryptoRangePicker* m_rangePicker = nullptr;
-    TileLabel m_price;
+    PaintedText m_price;
     TileRichText m_open, m_change;
     QString m_changeToolTip;
     CryptoChartView* m_chart = nullptr;

@@ -14,16 +14,6 @@
 
 namespace {
 
-TileLabel makeText(const QString& text, const QFont& font, TintColor color, Qt::Alignment alignment)
-{
-    TileLabel label;
-    label.text = text;
-    label.font = font;
-    label.color = color;
-    label.alignment = alignment;
-    return label;
-}
-
 const QString emDash = QStringLiteral("—");
 
 } // namespace
@@ -32,21 +22,21 @@ CryptoWatchRowView::CryptoWatchRowView(const CryptoWatchQuote& item, bool select
     : ClickableRow(true, true, QAccessible::Button, parent), m_item(item), m_selected(selected)
 {
     const bool priced = item.price > 0;
-    m_symbol = makeText(item.symbol, Typography::body(13, QFont::DemiBold),
-                        PaletteToken::textPrimary, Qt::AlignLeft);
-    m_name = makeText(item.name, Typography::body(10, QFont::Normal), PaletteToken::textTertiary,
-                      Qt::AlignLeft);
-    m_price =
-        makeText(priced ? CryptoFormat::price(item.price, true) : emDash,
-                 Typography::digits(13, QFont::Medium), PaletteToken::textPrimary, Qt::AlignRight);
+    m_symbol = PaintedText(item.symbol, Typography::body(13, QFont::DemiBold),
+                           PaletteToken::textPrimary, Qt::AlignLeft);
+    m_name = PaintedText(item.name, Typography::body(10, QFont::Normal), PaletteToken::textTertiary,
+                         Qt::AlignLeft);
+    m_price = PaintedText(priced ? CryptoFormat::price(item.price, true) : emDash,
+                          Typography::digits(13, QFont::Medium), PaletteToken::textPrimary,
+                          Qt::AlignRight);
     if (item.percent24h) {
-        m_percent =
-            makeText(NumberText::signedFixed(*item.percent24h, 2) + QLatin1Char('%'),
-                     Typography::digits(11, QFont::Medium),
-                     *item.percent24h >= 0 ? PaletteToken::up : PaletteToken::down, Qt::AlignRight);
+        m_percent = PaintedText(NumberText::signedFixed(*item.percent24h, 2) + QLatin1Char('%'),
+                                Typography::digits(11, QFont::Medium),
+                                *item.percent24h >= 0 ? PaletteToken::up : PaletteToken::down,
+                                Qt::AlignRight);
     } else {
-        m_percent = makeText(emDash, Typography::digits(11, QFont::Medium),
-                             PaletteToken::textTertiary, Qt::AlignRight);
+        m_percent = PaintedText(emDash, Typography::digits(11, QFont::Medium),
+                                PaletteToken::textTertiary, Qt::AlignRight);
     }
     setAccessibleName(QStringLiteral("Show ") + item.symbol + QStringLiteral(" chart"));
     setAccessibleDescription(priced ? CryptoFormat::price(item.price, true)
@@ -120,7 +110,7 @@ void CryptoWatchRowView::paintEvent(QPaintEvent*)
         painter.setPen(QPen(Palette::hairline(), 1));
         painter.drawPath(path);
     }
-    for (const TileLabel* label : {&m_symbol, &m_name, &m_price, &m_percent})
+    for (const PaintedText* label : {&m_symbol, &m_name, &m_price, &m_percent})
         label->paint(painter);
 }
 
@@ -128,10 +118,10 @@ CryptoWatchlistView::CryptoWatchlistView(const std::vector<CryptoWatchQuote>& it
                                          const QString& selectedSymbol, QWidget* parent)
     : QWidget(parent), m_items(items)
 {
-    m_header = makeText(QStringLiteral("WATCHLIST"), Typography::body(10, QFont::DemiBold),
-                        PaletteToken::textTertiary, Qt::AlignLeft);
-    m_period = makeText(QStringLiteral("24H"), Typography::body(10, QFont::DemiBold),
-                        PaletteToken::textTertiary, Qt::AlignRight);
+    m_header = PaintedText(QStringLiteral("WATCHLIST"), Typography::body(10, QFont::DemiBold),
+                           PaletteToken::textTertiary, Qt::AlignLeft);
+    m_period = PaintedText(QStringLiteral("24H"), Typography::body(10, QFont::DemiBold),
+                           PaletteToken::textTertiary, Qt::AlignRight);
     m_hairline = new HairlineView(this);
     for (const CryptoWatchQuote& item : m_items) {
         auto* row = new CryptoWatchRowView(item, item.symbol == selectedSymbol, this);

@@ -2,7 +2,7 @@
 
 #include "model/CryptoTypes.h"
 #include "tiles/LinkRowView.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 #include "tiles/TileRichText.h"
 
 #include <functional>
@@ -22,10 +22,10 @@ public:
 
     const CryptoWatchQuote& item() const { return m_item; }
     bool isSelected() const { return m_selected; }
-    const TileLabel& symbolLabel() const { return m_symbol; }
-    const TileLabel& nameLabel() const { return m_name; }
-    const TileLabel& priceLabel() const { return m_price; }
-    const TileLabel& percentLabel() const { return m_percent; }
+    const PaintedText& symbolLabel() const { return m_symbol; }
+    const PaintedText& nameLabel() const { return m_name; }
+    const PaintedText& priceLabel() const { return m_price; }
+    const PaintedText& percentLabel() const { return m_percent; }
 
     // Runs onClick when set; reports success either way.
     bool accessibilityPerformPress() override;
@@ -46,7 +46,7 @@ protected:
 private:
     CryptoWatchQuote m_item;
     bool m_selected;
-    TileLabel m_symbol, m_name, m_price, m_percent;
+    PaintedText m_symbol, m_name, m_price, m_percent;
 };
 
 // The right-hand column of a wide crypto tile: "WATCHLIST" and "24H" over one row per coin,
@@ -62,8 +62,8 @@ public:
 
     const std::vector<CryptoWatchQuote>& items() const { return m_items; }
     const std::vector<CryptoWatchRowView*>& rows() const { return m_rows; }
-    const TileLabel& header() const { return m_header; }
-    const TileLabel& period() const { return m_period; }
+    const PaintedText& header() const { return m_header; }
+    const PaintedText& period() const { return m_period; }
     HairlineView* hairline() const { return m_hairline; }
 
     struct Layout {
@@ -79,6 +79,6 @@ protected:
 private:
     std::vector<CryptoWatchQuote> m_items;
     std::vector<CryptoWatchRowView*> m_rows;
-    TileLabel m_header, m_period;
+    PaintedText m_header, m_period;
     HairlineView* m_hairline = nullptr;
 };

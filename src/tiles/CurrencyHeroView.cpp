@@ -4,7 +4,7 @@
 #include "app/Palette.h"
 #include "app/Typography.h"
 #include "model/CurrencyCatalog.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -6,7 +6,7 @@
 #include "app/Typography.h"
 #include "model/CurrencyCatalog.h"
 #include "tiles/CurrencyHeroView.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 
 #include <QEvent>
 #include <QMouseEvent>

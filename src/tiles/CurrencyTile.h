@@ -3,7 +3,7 @@
 #include "app/TileInteractive.h"
 #include "app/TileView.h"
 #include "model/CurrencyTypes.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 
 #include <QRectF>
 #include <QWidget>
@@ -69,9 +69,9 @@ public:
     CurrencyPeriodPicker* periodPicker() const { return m_periodPicker; }
     CurrencyHeroView* heroView() const { return m_heroView; }
     CurrencySpotlightListView* listView() const { return m_listView; }
-    const TileLabel& baseFlagLabel() const { return m_baseFlagLabel; }
-    const TileLabel& baseCodeLabel() const { return m_baseCodeLabel; }
-    const TileLabel& baseNameLabel() const { return m_baseNameLabel; }
+    const PaintedText& baseFlagLabel() const { return m_baseFlagLabel; }
+    const PaintedText& baseCodeLabel() const { return m_baseCodeLabel; }
+    const PaintedText& baseNameLabel() const { return m_baseNameLabel; }
 
     // From this body width on, the card and the list stand side by side.
     static constexpr qreal sideBySideWidth = 430;
@@ -105,7 +105,7 @@ private:
     CurrencyPeriodPicker* m_periodPicker = nullptr;
     CurrencyHeroView* m_heroView = nullptr;
     CurrencySpotlightListView* m_listView = nullptr;
-    TileLabel m_baseFlagLabel;
-    TileLabel m_baseCodeLabel;
-    TileLabel m_baseNameLabel;
+    PaintedText m_baseFlagLabel;
+    PaintedText m_baseCodeLabel;
+    PaintedText m_baseNameLabel;
 };

@@ -13,21 +13,12 @@
 
 namespace {
 
-TileLabel makeText(const QString& text, const QFont& font, PaletteToken color)
-{
-    TileLabel label;
-    label.text = text;
-    label.font = font;
-    label.color = color;
-    return label;
-}
-
 QString updatedText(const QDateTime& updated)
 {
     return QStringLiteral("Updated ") + DateTexts::shortTime(updated);
 }
 
-qreal heightOf(const std::optional<TileLabel>& label)
+qreal heightOf(const std::optional<PaintedText>& label)
 {
     return label ? label->naturalHeight() : 0;
 }
@@ -38,10 +29,10 @@ CustomRowView::CustomRowView(const CustomSnapshot::Item& item, QWidget* parent)
     : LinkRowView(item.link, false, parent), m_item(item)
 {
     m_title =
-        makeText(item.title, Typography::body(11.5, QFont::Medium), PaletteToken::textPrimary);
+        PaintedText(item.title, Typography::body(11.5, QFont::Medium), PaletteToken::textPrimary);
     if (item.subtitle)
-        m_subtitle = makeText(*item.subtitle, Typography::body(9, QFont::Normal),
-                              PaletteToken::textTertiary);
+        m_subtitle = PaintedText(*item.subtitle, Typography::body(9, QFont::Normal),
+                                 PaletteToken::textTertiary);
     if (item.link) {
         setAccessibleName(item.subtitle ? item.title + QStringLiteral(". ") + *item.subtitle
                                         : item.title);
@@ -135,15 +126,15 @@ void CustomTile::buildStat()
     // Without a value there is nothing to caption: the body stays empty.
     if (!m_snapshot.value)
         return;
-    m_value = makeText(*m_snapshot.value,
-                       Typography::display(statValueSize(*m_snapshot.value), QFont::DemiBold),
-                       PaletteToken::textPrimary);
+    m_value = PaintedText(*m_snapshot.value,
+                          Typography::display(statValueSize(*m_snapshot.value), QFont::DemiBold),
+                          PaletteToken::textPrimary);
     if (m_snapshot.label)
-        m_label = makeText(*m_snapshot.label, Typography::body(11, QFont::Medium),
-                           PaletteToken::textSecondary);
+        m_label = PaintedText(*m_snapshot.label, Typography::body(11, QFont::Medium),
+                              PaletteToken::textSecondary);
     if (m_snapshot.detail)
-        m_detail = makeText(*m_snapshot.detail, Typography::body(9.5, QFont::Normal),
-                            PaletteToken::textTertiary);
+        m_detail = PaintedText(*m_snapshot.detail, Typography::body(9.5, QFont::Normal),
+                               PaletteToken::textTertiary);
 }
 
 void CustomTile::buildList()
@@ -156,15 +147,15 @@ void CustomTile::buildList()
 void CustomTile::buildSparkline()
 {
     if (m_snapshot.value)
-        m_value = makeText(*m_snapshot.value, Typography::display(34, QFont::DemiBold),
-                           PaletteToken::textPrimary);
+        m_value = PaintedText(*m_snapshot.value, Typography::display(34, QFont::DemiBold),
+                              PaletteToken::textPrimary);
     if (m_snapshot.label)
-        m_label = makeText(*m_snapshot.label, Typography::body(11, QFont::Medium),
-                           PaletteToken::textSecondary);
+        m_label = PaintedText(*m_snapshot.label, Typography::body(11, QFont::Medium),
+                              PaletteToken::textSecondary);
     m_sparkline = new SparklineView(m_snapshot.spark, PaletteToken::weather, this);
     if (m_snapshot.detail)
-        m_detail = makeText(*m_snapshot.detail, Typography::body(9.5, QFont::Normal),
-                            PaletteToken::textTertiary);
+        m_detail = PaintedText(*m_snapshot.detail, Typography::body(9.5, QFont::Normal),
+                               PaletteToken::textTertiary);
 }
 
 void CustomTile::layoutContent(QRect rect)

@@ -3,7 +3,7 @@
 #include "app/TileView.h"
 #include "model/CustomSnapshot.h"
 #include "tiles/LinkRowView.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 #include "tiles/TileRichText.h"
 
 #include <optional>
@@ -19,8 +19,8 @@ public:
     explicit CustomRowView(const CustomSnapshot::Item& item, QWidget* parent = nullptr);
 
     const CustomSnapshot::Item& item() const { return m_item; }
-    const TileLabel& titleLabel() const { return m_title; }
-    const std::optional<TileLabel>& subtitleLabel() const { return m_subtitle; }
+    const PaintedText& titleLabel() const { return m_title; }
+    const std::optional<PaintedText>& subtitleLabel() const { return m_subtitle; }
     bool hasArrow() const { return m_item.link.has_value(); }
     QRectF arrowRect() const { return m_arrow; }
 
@@ -33,8 +33,8 @@ protected:
 
 private:
     CustomSnapshot::Item m_item;
-    TileLabel m_title;
-    std::optional<TileLabel> m_subtitle;
+    PaintedText m_title;
+    std::optional<PaintedText> m_subtitle;
     QRectF m_arrow;
 };
 
@@ -46,9 +46,9 @@ public:
     CustomTile(const CustomSnapshot& snapshot, const QString& title, QWidget* parent = nullptr);
 
     const CustomSnapshot& snapshot() const { return m_snapshot; }
-    const std::optional<TileLabel>& valueLabel() const { return m_value; }
-    const std::optional<TileLabel>& labelLabel() const { return m_label; }
-    const std::optional<TileLabel>& detailLabel() const { return m_detail; }
+    const std::optional<PaintedText>& valueLabel() const { return m_value; }
+    const std::optional<PaintedText>& labelLabel() const { return m_label; }
+    const std::optional<PaintedText>& detailLabel() const { return m_detail; }
     SparklineView* sparkline() const { return m_sparkline; }
     const std::vector<CustomRowView*>& rows() const { return m_rows; }
 
@@ -68,9 +68,9 @@ private:
     void buildSparkline();
 
     CustomSnapshot m_snapshot;
-    std::optional<TileLabel> m_value;
-    std::optional<TileLabel> m_label;
-    std::optional<TileLabel> m_detail;
+    std::optional<PaintedText> m_value;
+    std::optional<PaintedText> m_label;
+    std::optional<PaintedText> m_detail;
     SparklineView* m_sparkline = nullptr;
     std::vector<CustomRowView*> m_rows;
 };

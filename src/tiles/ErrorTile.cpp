@@ -27,8 +27,9 @@ ErrorTile::ErrorTile(WidgetKind kind, const QString& message, const std::optiona
                height.value_or(TileMetrics::height(kind)), parent),
       m_retry(std::move(retry))
 {
-    m_message = PaintedText(messageText(this->title(), message),
-                            Typography::body(10.5, QFont::Normal), PaletteToken::textSecondary);
+    m_message =
+        PaintedText::atTop(messageText(this->title(), message),
+                           Typography::body(10.5, QFont::Normal), PaletteToken::textSecondary);
     m_message.maxLines = 2;
 
     m_retryButton =

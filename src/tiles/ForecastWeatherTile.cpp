@@ -59,16 +59,19 @@ ForecastWeatherTile::ForecastWeatherTile(const WeatherSnapshot& s, const QString
                parent)
 {
     const int code = int(s.code);
-    m_temp = PaintedText(QString::number(s.temp) + QStringLiteral("°"),
-                         Typography::display(62, QFont::DemiBold), PaletteToken::textPrimary);
-    m_condition = PaintedText(WeatherCode::label(code), Typography::body(14, QFont::Medium),
-                              PaletteToken::textPrimary);
-    m_detail = PaintedText(WeatherTile::detailText(s), Typography::digits(9.5, QFont::Normal),
+    m_temp =
+        PaintedText::atTop(QString::number(s.temp) + QStringLiteral("°"),
+                           Typography::display(62, QFont::DemiBold), PaletteToken::textPrimary);
+    m_condition = PaintedText::atTop(WeatherCode::label(code), Typography::body(14, QFont::Medium),
+                                     PaletteToken::textPrimary);
+    m_detail =
+        PaintedText::atTop(WeatherTile::detailText(s), Typography::digits(9.5, QFont::Normal),
                            PaletteToken::textSecondary);
-    m_caption = PaintedText(QStringLiteral("7-DAY OUTLOOK"), Typography::body(8, QFont::DemiBold),
-                            PaletteToken::textTertiary);
-    m_hint = PaintedText(QStringLiteral("H / L"), Typography::body(8, QFont::Medium),
-                         PaletteToken::textTertiary, Qt::AlignRight);
+    m_caption =
+        PaintedText::atTop(QStringLiteral("7-DAY OUTLOOK"), Typography::body(8, QFont::DemiBold),
+                           PaletteToken::textTertiary);
+    m_hint = PaintedText::atTop(QStringLiteral("H / L"), Typography::body(8, QFont::Medium),
+                                PaletteToken::textTertiary, Qt::AlignRight);
 
     m_rangeBar = new WeatherRangeBarView(s.low, s.high, s.temp, this);
     m_sky = new WeatherSkyView(s, this);
@@ -121,8 +124,8 @@ void ForecastWeatherTile::layoutContent(QRect rect)
 {
     if (!m_stats[3])
         return; // still being built
-    const Layout parts =
-        arrange(QRectF(rect), m_temp.lineHeight(), m_condition.lineHeight(), m_detail.lineHeight());
+    const Layout parts = arrange(QRectF(rect), m_temp.naturalHeight(), m_condition.naturalHeight(),
+                                 m_detail.naturalHeight());
     m_temp.frame = parts.temp;
     m_condition.frame = parts.condition;
     m_detail.frame = parts.detail;

@@ -3,7 +3,7 @@
 #include "app/HoverButton.h"
 #include "app/TileView.h"
 #include "model/WidgetConfig.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 
 #include <QRectF>
 
@@ -20,7 +20,7 @@ public:
     QString urlString() const { return m_urlString; }
     // The symbol drawn: the link's own, or "link" when the symbol table lacks it.
     QString symbol() const { return m_symbol; }
-    const TileLabel& titleLabel() const { return m_titleLabel; }
+    const PaintedText& titleLabel() const { return m_titleLabel; }
 
     // Opens the address as typed; false when it is not a URL or not one that may be opened.
     bool openLink() const;
@@ -37,7 +37,7 @@ protected:
 private:
     QString m_urlString;
     QString m_symbol;
-    TileLabel m_titleLabel;
+    PaintedText m_titleLabel;
 };
 
 // The quick links of a widget as a grid of buttons, two to a row, centred vertically.
@@ -47,7 +47,7 @@ public:
     explicit LinksTile(const std::vector<WidgetConfig::Link>& links, QWidget* parent = nullptr);
 
     const std::vector<LinkButtonView*>& buttons() const { return m_buttons; }
-    const TileLabel& emptyLabel() const { return m_emptyLabel; }
+    const PaintedText& emptyLabel() const { return m_emptyLabel; }
 
     // The button frames of a number of links in a content rectangle.
     static std::vector<QRectF> buttonFrames(int count, const QRectF& content);
@@ -58,5 +58,5 @@ protected:
 
 private:
     std::vector<LinkButtonView*> m_buttons;
-    TileLabel m_emptyLabel;
+    PaintedText m_emptyLabel;
 };

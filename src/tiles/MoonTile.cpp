@@ -15,17 +15,6 @@
 
 namespace {
 
-TileLabel makeLabel(const QString& text, const QFont& font, TintColor color,
-                    Qt::Alignment alignment = Qt::AlignLeft)
-{
-    TileLabel label;
-    label.text = text;
-    label.font = font;
-    label.color = color;
-    label.alignment = alignment;
-    return label;
-}
-
 QString percentText(double illumination)
 {
     return QString::number(MoonTile::percent(illumination)) + QStringLiteral("%");
@@ -41,8 +30,9 @@ MoonMiniDayView::MoonMiniDayView(const MoonDay& day, QWidget* parent)
     const QString text =
         today ? QStringLiteral("TODAY")
               : QLocale().dayName(date.date().dayOfWeek(), QLocale::ShortFormat).toUpper();
-    m_label = makeLabel(text, Typography::body(8, QFont::DemiBold),
-                        today ? PaletteToken::moon : PaletteToken::textTertiary, Qt::AlignHCenter);
+    m_label =
+        PaintedText(text, Typography::body(8, QFont::DemiBold),
+                    today ? PaletteToken::moon : PaletteToken::textTertiary, Qt::AlignHCenter);
     setToolTip(MoonService::name(day.phase) + QStringLiteral(" · ") +
                percentText(day.illumination) + QStringLiteral(" lit"));
 }
@@ -70,16 +60,16 @@ MoonTile::MoonTile(const MoonSnapshot& snapshot, const MoonConfig& config, QWidg
 {
     using T = PaletteToken;
     m_phase =
-        makeLabel(snapshot.phaseName, Typography::display(17, QFont::DemiBold), T::textPrimary);
-    m_percent = makeLabel(percentText(snapshot.illumination),
-                          Typography::display(42, QFont::DemiBold), T::moon);
-    m_caption = makeLabel(QStringLiteral("ILLUMINATED"), Typography::body(8.5, QFont::DemiBold),
-                          T::textTertiary);
+        PaintedText(snapshot.phaseName, Typography::display(17, QFont::DemiBold), T::textPrimary);
+    m_percent = PaintedText(percentText(snapshot.illumination),
+                            Typography::display(42, QFont::DemiBold), T::moon);
+    m_caption = PaintedText(QStringLiteral("ILLUMINATED"), Typography::body(8.5, QFont::DemiBold),
+                            T::textTertiary);
 
     const QFont captionFont = Typography::body(8.5, QFont::DemiBold);
     auto addMetric = [&](const QString& value, const QFont& font, const QString& caption) {
-        m_metrics.push_back({makeLabel(value, font, T::textPrimary),
-                             makeLabel(caption, captionFont, T::textTertiary)});
+        m_metrics.push_back({PaintedText(value, font, T::textPrimary),
+                             PaintedText(caption, captionFont, T::textTertiary)});
     };
     const QFont eventFont = Typography::body(11.5, QFont::DemiBold);
     if (config.showsAge)
@@ -157,9 +147,9 @@ MoonTile::Layout MoonTile::layout(const QRectF& r, const Heights& h, int metricC
     return l;
 }
 
-std::vector<const TileLabel*> MoonTile::labels() const
+std::vector<const PaintedText*> MoonTile::labels() const
 {
-    std::vector<const TileLabel*> result{&m_phase, &m_percent, &m_caption};
+    std::vector<const PaintedText*> result{&m_phase, &m_percent, &m_caption};
     for (const Metric& metric : m_metrics) {
         result.push_back(&metric.value);
         result.push_back(&metric.caption);
@@ -198,6 +188,6 @@ void MoonTile::paintEvent(QPaintEvent* event)
     TileView::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const TileLabel* label : labels())
+    for (const PaintedText* label : labels())
         label->paint(painter);
 }

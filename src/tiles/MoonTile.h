@@ -3,7 +3,7 @@
 #include "app/TileView.h"
 #include "model/MoonConfig.h"
 #include "model/MoonTypes.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 
 #include <QRectF>
 
@@ -17,7 +17,7 @@ class MoonMiniDayView final : public QWidget {
 public:
     explicit MoonMiniDayView(const MoonDay& day, QWidget* parent = nullptr);
 
-    const TileLabel& label() const { return m_label; }
+    const PaintedText& label() const { return m_label; }
     const MoonDiscView* disc() const { return m_disc; }
 
 protected:
@@ -26,7 +26,7 @@ protected:
 
 private:
     MoonDiscView* m_disc;
-    TileLabel m_label;
+    PaintedText m_label;
 };
 
 // The moon now: the phase disc with its cycle ring, the phase name, the lit percentage, a
@@ -58,10 +58,10 @@ public:
     const MoonDiscView* disc() const { return m_disc; }
     const std::vector<MoonMiniDayView*>& weekViews() const { return m_weekViews; }
     struct Metric {
-        TileLabel value, caption;
+        PaintedText value, caption;
     };
     const std::vector<Metric>& metrics() const { return m_metrics; }
-    std::vector<const TileLabel*> labels() const;
+    std::vector<const PaintedText*> labels() const;
 
 protected:
     void layoutContent(QRect rect) override;
@@ -69,7 +69,7 @@ protected:
 
 private:
     MoonDiscView* m_disc;
-    TileLabel m_phase, m_percent, m_caption;
+    PaintedText m_phase, m_percent, m_caption;
     std::vector<Metric> m_metrics;
     std::vector<MoonMiniDayView*> m_weekViews;
     Layout m_layout;

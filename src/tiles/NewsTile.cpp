@@ -21,6 +21,10 @@ NewsRowView::NewsRowView(const NewsItem& item, bool hero, QWidget* parent)
         m_metaHeight = lineHeight(9.5, QFont::Normal);
         m_rowHeight = m_titleHeight + 5 + m_metaHeight + 2;
         m_title.font = Typography::story(15, QFont::DemiBold);
+        // Two lines from the top, one row of the title's height apart.
+        m_title.maxLines = 2;
+        m_title.lineStep = m_titleHeight / 2;
+        m_title.fromTop = true;
         m_meta.font = Typography::body(9.5, QFont::Normal);
     } else {
         m_titleHeight = lineHeight(11.5, QFont::Medium);
@@ -64,10 +68,7 @@ NewsRowView::Frames NewsRowView::frames(const QSizeF& size, bool hero, qreal tit
 
 QStringList NewsRowView::titleLines() const
 {
-    if (m_hero)
-        return wrappedLines(m_title.text, m_title.font, m_title.frame.width(), 2);
-    const QString shown = m_title.shownText();
-    return shown.isEmpty() ? QStringList() : QStringList{shown};
+    return m_title.shownLines();
 }
 
 void NewsRowView::resizeEvent(QResizeEvent* event)
@@ -84,11 +85,7 @@ void NewsRowView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     paintBackground(painter);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    if (m_hero)
-        paintLines(painter, titleLines(), m_title.font, m_title.color.resolve(), m_title.frame,
-                   m_titleHeight / 2);
-    else
-        m_title.paint(painter);
+    m_title.paint(painter);
     m_meta.paint(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     Symbols::paint(painter, m_arrow, QStringLiteral("arrow.up.right"), 8, QFont::DemiBold,

@@ -3,7 +3,7 @@
 #include "app/TileView.h"
 #include "model/NewsTypes.h"
 #include "tiles/LinkRowView.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 #include "tiles/TileRichText.h"
 
 #include <optional>
@@ -23,8 +23,8 @@ public:
     qreal titleHeight() const { return m_titleHeight; }
     qreal metaHeight() const { return m_metaHeight; }
     // The title as laid out: up to two lines for the hero row, one otherwise.
-    const TileLabel& titleLabel() const { return m_title; }
-    const TileLabel& metaLabel() const { return m_meta; }
+    const PaintedText& titleLabel() const { return m_title; }
+    const PaintedText& metaLabel() const { return m_meta; }
     QStringList titleLines() const;
     QRectF arrowRect() const { return m_arrow; }
 
@@ -47,8 +47,8 @@ private:
     qreal m_titleHeight;
     qreal m_metaHeight;
     qreal m_rowHeight;
-    TileLabel m_title;
-    TileLabel m_meta;
+    PaintedText m_title;
+    PaintedText m_meta;
     QRectF m_arrow;
 };
 

@@ -8,33 +8,27 @@
 #include <algorithm>
 #include <cmath>
 
-qreal PaintedText::lineHeight() const
+qreal lineHeight(const QFont& font)
 {
     return std::ceil(QFontMetricsF(font).height());
 }
 
-qreal PaintedText::naturalWidth() const
+qreal textWidth(const QFont& font, const QString& text)
 {
-    return text.isEmpty() ? 0 : std::ceil(QFontMetricsF(font).horizontalAdvance(text));
+    return QFontMetricsF(font).horizontalAdvance(text);
 }
 
-QStringList PaintedText::shownLines() const
+QStringList wrapLines(const QString& text, const QFont& font, qreal width, int maxLines,
+                      QTextOption::WrapMode mode)
 {
-    const qreal width = frame.width();
-    if (text.isEmpty() || width <= 0 || maxLines < 1)
-        return {};
-    const QFontMetricsF metrics(font);
-    QString flat = text;
-    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (maxLines == 1)
-        return {metrics.elidedText(flat, Qt::ElideRight, width)};
-
-    QTextLayout layout(flat, font);
+    QStringList lines;
+    if (text.isEmpty() || !(width > 0) || maxLines < 1)
+        return lines;
+    QTextLayout layout(text, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(mode);
     layout.setTextOption(option);
     layout.beginLayout();
-    QStringList lines;
     while (true) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
@@ -42,19 +36,54 @@ QStringList PaintedText::shownLines() const
         line.setLineWidth(width);
         if (lines.size() == maxLines - 1) {
             // The last line that shows takes everything left, cut to fit.
-            lines.append(
-                metrics.elidedText(flat.mid(line.textStart()).trimmed(), Qt::ElideRight, width));
+            lines.append(QFontMetricsF(font).elidedText(text.mid(line.textStart()).trimmed(),
+                                                        Qt::ElideRight, width));
             break;
         }
-        lines.append(flat.mid(line.textStart(), line.textLength()).trimmed());
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
     }
     layout.endLayout();
     return lines;
 }
 
+qreal PaintedText::naturalHeight() const
+{
+    return lineHeight(font);
+}
+
+qreal PaintedText::naturalWidth() const
+{
+    return text.isEmpty() ? 0 : std::ceil(textWidth(font, text));
+}
+
+QStringList PaintedText::shownLines() const
+{
+    const qreal width = frame.width();
+    if (!visible || text.isEmpty() || width <= 0 || maxLines < 1)
+        return {};
+    QString flat = text;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (maxLines > 1)
+        return wrapLines(flat, font, width, maxLines);
+    // A text that fits within rounding keeps its last letters.
+    if (std::ceil(textWidth(font, flat)) <= std::ceil(width))
+        return {flat};
+    return {QFontMetricsF(font).elidedText(flat, Qt::ElideRight, width)};
+}
+
+QString PaintedText::shownText() const
+{
+    return shownLines().join(QLatin1Char(' '));
+}
+
+qreal PaintedText::step() const
+{
+    return lineStep > 0 ? lineStep : QFontMetricsF(font).lineSpacing();
+}
+
 qreal PaintedText::lineX(const QString& line) const
 {
-    const qreal advance = QFontMetricsF(font).horizontalAdvance(line);
+    const qreal advance = textWidth(font, line);
     if (alignment & Qt::AlignRight)
         return frame.right() - advance;
     if (alignment & Qt::AlignHCenter)
@@ -64,11 +93,30 @@ qreal PaintedText::lineX(const QString& line) const
 
 qreal PaintedText::firstLineTop(int lines) const
 {
-    if (!(alignment & Qt::AlignVCenter))
+    if (fromTop)
         return frame.top();
-    const QFontMetricsF metrics(font);
-    const qreal block = metrics.height() + (lines - 1) * metrics.lineSpacing();
+    const qreal block = QFontMetricsF(font).height() + (lines - 1) * step();
     return frame.top() + (frame.height() - block) / 2;
+}
+
+QRectF PaintedText::textRect() const
+{
+    const QStringList lines = shownLines();
+    if (lines.isEmpty())
+        return {};
+    qreal width = 0;
+    for (const QString& line : lines)
+        width = std::max(width, textWidth(font, line));
+    width = std::min(width, frame.width());
+    const qreal block = QFontMetricsF(font).height() + (lines.size() - 1) * step();
+    const qreal height = std::min(std::ceil(block), frame.height());
+    qreal x = frame.left();
+    if (alignment & Qt::AlignRight)
+        x = frame.right() - width;
+    else if (alignment & Qt::AlignHCenter)
+        x = frame.left() + (frame.width() - width) / 2;
+    const qreal y = fromTop ? frame.top() : frame.top() + (frame.height() - height) / 2;
+    return {x, y, width, height};
 }
 
 QRectF PaintedText::inkRect() const
@@ -79,7 +127,7 @@ QRectF PaintedText::inkRect() const
     qreal top = firstLineTop(int(lines.size()));
     for (const QString& line : lines) {
         glyphs.addText(QPointF(lineX(line), top + metrics.ascent()), font, line);
-        top += metrics.lineSpacing();
+        top += step();
     }
     return glyphs.boundingRect();
 }
@@ -96,12 +144,22 @@ void PaintedText::paint(QPainter& painter, const QColor& colour) const
         return;
     const QFontMetricsF metrics(font);
     painter.save();
+    // Letters never spill out of the frame; a whole point of slack on the far side keeps a
+    // line that fits within rounding whole.
+    const bool right = alignment & Qt::AlignRight;
+    const QRectF box = frame.adjusted(right ? -1 : 0, 0, right ? 0 : 1, 0);
+    qreal widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, textWidth(font, line));
+    const qreal block = metrics.height() + (lines.size() - 1) * step();
+    if (widest > box.width() || block > box.height())
+        painter.setClipRect(box, Qt::IntersectClip);
     painter.setFont(font);
     painter.setPen(colour);
     qreal top = firstLineTop(int(lines.size()));
     for (const QString& line : lines) {
         painter.drawText(QPointF(lineX(line), top + metrics.ascent()), line);
-        top += metrics.lineSpacing();
+        top += step();
     }
     painter.restore();
 }

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QTextOption>
 
 #include <utility>
 
@@ -18,28 +19,45 @@ struct PaintedText {
     QString text;
     QFont font;
     TintColor color = PaletteToken::textPrimary;
-    // Horizontal alignment; AlignVCenter centres the lines in the frame, else they start at
-    // its top.
+    // Horizontal alignment; AlignLeft, AlignHCenter or AlignRight.
     Qt::Alignment alignment = Qt::AlignLeft;
+    // The lines start at the frame's top; else they are centred in its height.
+    bool fromTop = false;
     int maxLines = 1;
+    // The distance from one line's baseline to the next; the font's line spacing when 0.
+    qreal lineStep = 0;
+    bool visible = true;
     QRectF frame;
 
     PaintedText() = default;
-    PaintedText(QString text, QFont font, TintColor color, Qt::Alignment alignment = Qt::AlignLeft)
+    PaintedText(QString text, QFont font, TintColor color = PaletteToken::textPrimary,
+                Qt::Alignment alignment = Qt::AlignLeft)
         : text(std::move(text)), font(std::move(font)), color(color), alignment(alignment)
     {
+    }
+    // A text whose lines start at the top of its frame.
+    static PaintedText atTop(QString text, QFont font, TintColor color = PaletteToken::textPrimary,
+                             Qt::Alignment alignment = Qt::AlignLeft)
+    {
+        PaintedText result(std::move(text), std::move(font), color, alignment);
+        result.fromTop = true;
+        return result;
     }
 
     // The natural height of one line and the natural width of the whole text, each raised to
     // the next whole point.
-    qreal lineHeight() const;
+    qreal naturalHeight() const;
     qreal naturalWidth() const;
-    QSizeF naturalSize() const { return {naturalWidth(), lineHeight()}; }
+    QSizeF naturalSize() const { return {naturalWidth(), naturalHeight()}; }
     // Sizes the frame to the natural size, at a point.
     void fitAt(QPointF origin) { frame = QRectF(origin, naturalSize()); }
 
-    // The lines as they fit the frame's width.
+    // The lines as they fit the frame's width; none while hidden.
     QStringList shownLines() const;
+    // The shown lines joined by spaces: the text itself when nothing is cut.
+    QString shownText() const;
+    // The part of the frame the shown lines cover; empty when nothing shows.
+    QRectF textRect() const;
     // Where glyphs are drawn: the union of the shown lines' tight bounds; empty when nothing
     // shows.
     QRectF inkRect() const;
@@ -48,6 +66,17 @@ struct PaintedText {
     void paint(QPainter& painter, const QColor& color) const;
 
 private:
+    qreal step() const;
     qreal lineX(const QString& line) const;
     qreal firstLineTop(int lines) const;
 };
+
+// The natural height of a line in a font, raised to the next whole point.
+qreal lineHeight(const QFont& font);
+// The width of a text in a font, unrounded.
+qreal textWidth(const QFont& font, const QString& text);
+
+// The text broken into at most maxLines lines of the width, each trimmed; the last line takes
+// all that is left, cut at the tail with an ellipsis.
+QStringList wrapLines(const QString& text, const QFont& font, qreal width, int maxLines,
+                      QTextOption::WrapMode mode = QTextOption::WrapAtWordBoundaryOrAnywhere);

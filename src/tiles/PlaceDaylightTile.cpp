@@ -23,7 +23,7 @@ QTimeZone placeZone(const std::optional<WeatherSnapshot>& snapshot)
     return TileClock::zone();
 }
 
-void setUpLabel(TileLabel& label, const QString& text, const QFont& font, TintColor color,
+void setUpLabel(PaintedText& label, const QString& text, const QFont& font, TintColor color,
                 Qt::Alignment alignment = Qt::AlignLeft)
 {
     label.text = text;
@@ -227,6 +227,6 @@ void PlaceDaylightTile::paintEvent(QPaintEvent* event)
                    weather);
     Symbols::paint(painter, m_layout.sunsetIcon, QStringLiteral("sunset.fill"), 13, QFont::Medium,
                    weather);
-    for (const TileLabel& label : m_texts)
+    for (const PaintedText& label : m_texts)
         label.paint(painter);
 }

@@ -4,7 +4,7 @@
 #include "app/TintColor.h"
 #include "model/AirQualityTypes.h"
 #include "model/WeatherTypes.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 
 #include <QRectF>
 #include <QTimeZone>
@@ -64,7 +64,7 @@ public:
     static QString pollenSourceLabel(PollenSource source);
 
     QTimeZone timeZone() const { return m_timeZone; }
-    const TileLabel& text(Text which) const { return m_texts[which]; }
+    const PaintedText& text(Text which) const { return m_texts[which]; }
     const SunArcView* arc() const { return m_arc; }
     const Layout& currentContentLayout() const { return m_layout; }
 
@@ -74,7 +74,7 @@ protected:
 
 private:
     QTimeZone m_timeZone;
-    std::array<TileLabel, textCount> m_texts;
+    std::array<PaintedText, textCount> m_texts;
     SunArcView* m_arc = nullptr;
     Layout m_layout;
 };

@@ -2,7 +2,7 @@
 
 #include "app/AccessibleRole.h"
 #include "app/Fonts.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 #include "tiles/TileRichText.h"
 
 #include <QEvent>

@@ -16,16 +16,6 @@
 
 namespace {
 
-TileLabel makeText(const QString& text, const QFont& font, TintColor color, Qt::Alignment alignment)
-{
-    TileLabel label;
-    label.text = text;
-    label.font = font;
-    label.color = color;
-    label.alignment = alignment;
-    return label;
-}
-
 bool isAppearanceChange(const QEvent* event)
 {
     return event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange;
@@ -185,18 +175,18 @@ StockRowView::StockRowView(const StockQuote& quote, const StockChartConfig& char
     : QWidget(parent), m_chart(chart)
 {
     const PaletteToken trend = quote.up ? PaletteToken::up : PaletteToken::down;
-    m_symbol = makeText(quote.symbol, Typography::body(12.5, QFont::DemiBold),
-                        PaletteToken::textPrimary, Qt::AlignLeft);
-    m_name = makeText(quote.name, Typography::body(9, QFont::Normal), PaletteToken::textTertiary,
-                      Qt::AlignLeft);
+    m_symbol = PaintedText(quote.symbol, Typography::body(12.5, QFont::DemiBold),
+                           PaletteToken::textPrimary, Qt::AlignLeft);
+    m_name = PaintedText(quote.name, Typography::body(9, QFont::Normal), PaletteToken::textTertiary,
+                         Qt::AlignLeft);
     m_sparkline = new StockChartView(
         quote.spark, quote.candles.value_or(std::vector<StockCandle>{}), chart.style, trend, this);
-    m_price = makeText(quote.price, Typography::digits(13.5, QFont::DemiBold),
-                       PaletteToken::textPrimary, Qt::AlignRight);
-    m_change = makeText(quote.change + QStringLiteral("  ") + quote.percent,
-                        Typography::digits(10, QFont::Medium), trend, Qt::AlignRight);
-    m_high = makeText(QString(), Typography::digits(8.5, QFont::Medium), PaletteToken::textTertiary,
-                      Qt::AlignRight);
+    m_price = PaintedText(quote.price, Typography::digits(13.5, QFont::DemiBold),
+                          PaletteToken::textPrimary, Qt::AlignRight);
+    m_change = PaintedText(quote.change + QStringLiteral("  ") + quote.percent,
+                           Typography::digits(10, QFont::Medium), trend, Qt::AlignRight);
+    m_high = PaintedText(QString(), Typography::digits(8.5, QFont::Medium),
+                         PaletteToken::textTertiary, Qt::AlignRight);
     if (quote.candles && !quote.candles->empty()) {
         double high = quote.candles->front().high;
         for (const StockCandle& candle : *quote.candles)
@@ -249,7 +239,7 @@ void StockRowView::resizeEvent(QResizeEvent* event)
 void StockRowView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    for (const TileLabel* label : {&m_symbol, &m_name, &m_price, &m_change, &m_high})
+    for (const PaintedText* label : {&m_symbol, &m_name, &m_price, &m_change, &m_high})
         label->paint(painter);
 }
 

@@ -3,8 +3,8 @@
 #include "app/TileView.h"
 #include "app/TintColor.h"
 #include "model/StockTypes.h"
+#include "tiles/PaintedText.h"
 #include "tiles/SegmentedPicker.h"
-#include "tiles/TileLabel.h"
 #include "tiles/TileRichText.h"
 
 #include <QLineF>
@@ -83,11 +83,11 @@ public:
     StockRowView(const StockQuote& quote, const StockChartConfig& chart, QWidget* parent = nullptr);
 
     const StockChartConfig& chart() const { return m_chart; }
-    const TileLabel& symbolLabel() const { return m_symbol; }
-    const TileLabel& nameLabel() const { return m_name; }
-    const TileLabel& priceLabel() const { return m_price; }
-    const TileLabel& changeLabel() const { return m_change; }
-    const TileLabel& highLabel() const { return m_high; }
+    const PaintedText& symbolLabel() const { return m_symbol; }
+    const PaintedText& nameLabel() const { return m_name; }
+    const PaintedText& priceLabel() const { return m_price; }
+    const PaintedText& changeLabel() const { return m_change; }
+    const PaintedText& highLabel() const { return m_high; }
     StockChartView* sparkline() const { return m_sparkline; }
 
     struct Frames {
@@ -103,7 +103,7 @@ protected:
 
 private:
     StockChartConfig m_chart;
-    TileLabel m_symbol, m_name, m_price, m_change, m_high;
+    PaintedText m_symbol, m_name, m_price, m_change, m_high;
     StockChartView* m_sparkline = nullptr;
 };
 

@@ -254,7 +254,7 @@ void SystemTile::paintEvent(QPaintEvent* event)
     TileView::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    for (const TileLabel* label :
+    for (const PaintedText* label :
          {&m_cpuLabel, &m_cpuValue, &m_diskLabel, &m_diskValue, &m_memoryLabel, &m_memoryValue,
           &m_processCaption, &m_machineLabel})
         label->paint(painter);

@@ -2,7 +2,7 @@
 
 #include "app/TileView.h"
 #include "model/SystemTypes.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 
 #include <QWidget>
 
@@ -19,8 +19,8 @@ class SystemProcessRowView : public QWidget {
 public:
     explicit SystemProcessRowView(QWidget* parent = nullptr);
 
-    TileLabel nameLabel;
-    TileLabel percentLabel;
+    PaintedText nameLabel;
+    PaintedText percentLabel;
     ProgressBarView* bar() const { return m_bar; }
 
     struct Layout {
@@ -53,8 +53,8 @@ public:
     static int processRowCount(qint64 processCount);
 
     struct Stat {
-        TileLabel value;
-        TileLabel label;
+        PaintedText value;
+        PaintedText label;
     };
     // A run of the memory legend.
     struct LegendRun {
@@ -63,14 +63,14 @@ public:
         TintColor color;
     };
 
-    const TileLabel& cpuLabel() const { return m_cpuLabel; }
-    const TileLabel& cpuValue() const { return m_cpuValue; }
-    const TileLabel& diskLabel() const { return m_diskLabel; }
-    const TileLabel& diskValue() const { return m_diskValue; }
-    const TileLabel& memoryLabel() const { return m_memoryLabel; }
-    const TileLabel& memoryValue() const { return m_memoryValue; }
-    const TileLabel& processCaption() const { return m_processCaption; }
-    const TileLabel& machineLabel() const { return m_machineLabel; }
+    const PaintedText& cpuLabel() const { return m_cpuLabel; }
+    const PaintedText& cpuValue() const { return m_cpuValue; }
+    const PaintedText& diskLabel() const { return m_diskLabel; }
+    const PaintedText& diskValue() const { return m_diskValue; }
+    const PaintedText& memoryLabel() const { return m_memoryLabel; }
+    const PaintedText& memoryValue() const { return m_memoryValue; }
+    const PaintedText& processCaption() const { return m_processCaption; }
+    const PaintedText& machineLabel() const { return m_machineLabel; }
     const std::array<Stat, 4>& stats() const { return m_stats; }
     ProgressBarView* cpuBar() const { return m_cpuBar; }
     ProgressBarView* diskBar() const { return m_diskBar; }
@@ -87,8 +87,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    TileLabel m_cpuLabel, m_cpuValue, m_diskLabel, m_diskValue, m_memoryLabel, m_memoryValue;
-    TileLabel m_processCaption, m_machineLabel;
+    PaintedText m_cpuLabel, m_cpuValue, m_diskLabel, m_diskValue, m_memoryLabel, m_memoryValue;
+    PaintedText m_processCaption, m_machineLabel;
     std::array<Stat, 4> m_stats;
     std::vector<LegendRun> m_legend;
     QRectF m_legendFrame;

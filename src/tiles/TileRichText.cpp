@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -70,51 +69,6 @@ void TileRichText::paint(QPainter& painter) const
         painter.setPen(run.color.resolve());
         painter.drawText(QPointF(x, frame.top() + ascent), run.text);
         x += QFontMetricsF(run.font).horizontalAdvance(run.text);
-    }
-    painter.restore();
-}
-
-QStringList wrappedLines(const QString& text, const QFont& font, qreal width, int maxLines)
-{
-    QStringList lines;
-    if (text.isEmpty() || maxLines <= 0 || width <= 0)
-        return lines;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        const int start = line.textStart();
-        if (lines.size() == maxLines - 1) {
-            // The last line takes the rest of the text, cut at the tail.
-            const QString rest = text.mid(start).simplified();
-            lines << QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
-            break;
-        }
-        lines << text.mid(start, line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
-}
-
-void paintLines(QPainter& painter, const QStringList& lines, const QFont& font, const QColor& color,
-                const QRectF& frame, qreal lineStep)
-{
-    if (lines.isEmpty() || frame.width() <= 0)
-        return;
-    painter.save();
-    painter.setFont(font);
-    painter.setPen(color);
-    const QFontMetricsF metrics(font);
-    qreal y = frame.top() + metrics.ascent();
-    for (const QString& line : lines) {
-        painter.drawText(QPointF(frame.left(), y), line);
-        y += lineStep;
     }
     painter.restore();
 }

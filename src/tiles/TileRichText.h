@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/TintColor.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 
 #include <QFont>
 #include <QRectF>
@@ -34,12 +34,6 @@ struct TileRichText {
     void paint(QPainter& painter) const;
 };
 
-// The text wrapped at word boundaries into at most maxLines lines of the width; the last line
-// is cut at the tail with an ellipsis when text is left over.
-QStringList wrappedLines(const QString& text, const QFont& font, qreal width, int maxLines);
-// Paints lines one below the other from the frame's top, lineStep apart.
-void paintLines(QPainter& painter, const QStringList& lines, const QFont& font, const QColor& color,
-                const QRectF& frame, qreal lineStep);
 // The rectangle in whole pixels with each edge rounded, so that neighbours stay flush.
 QRect pixelRect(const QRectF& rect);
 // A colour with another alpha.

@@ -64,9 +64,10 @@ qreal WeatherRangeBarView::barWidth() const
 QRectF WeatherRangeBarView::drawnRect() const
 {
     const Geometry g = geometry(barWidth(), m_low, m_high, m_now);
-    PaintedText low(lowText(), labelFont(), PaletteToken::textTertiary);
+    PaintedText low = PaintedText::atTop(lowText(), labelFont(), PaletteToken::textTertiary);
     low.frame = g.lowLabel;
-    PaintedText high(highText(), labelFont(), PaletteToken::textTertiary, Qt::AlignRight);
+    PaintedText high =
+        PaintedText::atTop(highText(), labelFont(), PaletteToken::textTertiary, Qt::AlignRight);
     high.frame = g.highLabel;
     return g.track.united(g.marker)
         .united(low.inkRect())
@@ -109,10 +110,11 @@ void WeatherRangeBarView::paintEvent(QPaintEvent*)
     painter.setPen(QPen(Palette::weather(), 1.5));
     painter.drawEllipse(g.marker.adjusted(2, 2, -2, -2));
 
-    PaintedText low(lowText(), labelFont(), PaletteToken::textTertiary);
+    PaintedText low = PaintedText::atTop(lowText(), labelFont(), PaletteToken::textTertiary);
     low.frame = g.lowLabel;
     low.paint(painter);
-    PaintedText high(highText(), labelFont(), PaletteToken::textTertiary, Qt::AlignRight);
+    PaintedText high =
+        PaintedText::atTop(highText(), labelFont(), PaletteToken::textTertiary, Qt::AlignRight);
     high.frame = g.highLabel;
     high.paint(painter);
 }

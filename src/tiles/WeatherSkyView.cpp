@@ -329,13 +329,13 @@ void WeatherSkyView::paintLabels(QPainter& painter, const QRectF& p, bool night)
     // Fixed sizes: the panel does not grow with the text offset.
     QFont conditionFont = Fonts::font(FontDesign::plain, 8, QFont::DemiBold);
     conditionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
-    PaintedText condition(conditionText(), conditionFont, QColor(Qt::white));
+    PaintedText condition = PaintedText::atTop(conditionText(), conditionFont, QColor(Qt::white));
     condition.frame = conditionFrame(p);
     paintShadowed(painter, condition, white(0.96));
 
-    PaintedText edge(edgeTimeText(night, m_sunrise, m_sunset, m_zone),
-                     Fonts::font(FontDesign::plain, 8, QFont::Medium), QColor(Qt::white),
-                     Qt::AlignRight);
+    PaintedText edge = PaintedText::atTop(edgeTimeText(night, m_sunrise, m_sunset, m_zone),
+                                          Fonts::font(FontDesign::plain, 8, QFont::Medium),
+                                          QColor(Qt::white), Qt::AlignRight);
     edge.frame = edgeTimeFrame(p);
     paintShadowed(painter, edge, white(0.92));
 }

@@ -52,10 +52,11 @@ void WeatherStatChipView::paintEvent(QPaintEvent*)
 
     const Layout parts = arrange(size());
     Symbols::paint(painter, parts.symbol, m_symbol, 13, QFont::DemiBold, m_tint.resolve());
-    PaintedText value(m_value, valueFont(), PaletteToken::textPrimary);
+    PaintedText value = PaintedText::atTop(m_value, valueFont(), PaletteToken::textPrimary);
     value.frame = parts.value;
     value.paint(painter);
-    PaintedText caption(m_caption.toUpper(), captionFont(), PaletteToken::textTertiary);
+    PaintedText caption =
+        PaintedText::atTop(m_caption.toUpper(), captionFont(), PaletteToken::textTertiary);
     caption.frame = parts.caption;
     caption.paint(painter);
 }

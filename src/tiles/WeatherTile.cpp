@@ -35,13 +35,13 @@ WeatherDayView::WeatherDayView(const DayForecast& day, QWidget* parent)
     : QWidget(parent), m_code(int(day.code)), m_symbol(WeatherCode::symbol(m_code))
 {
     const QDate date = day.date.toLocalTime().date();
-    m_weekday = PaintedText(QLocale().dayName(date.dayOfWeek(), QLocale::ShortFormat),
-                            Typography::body(11, QFont::DemiBold), PaletteToken::textSecondary,
-                            Qt::AlignHCenter);
-    m_high = PaintedText(degrees(day.high), Typography::digits(13, QFont::DemiBold),
-                         PaletteToken::textPrimary, Qt::AlignHCenter);
-    m_low = PaintedText(degrees(day.low), Typography::digits(11.5, QFont::Normal),
-                        PaletteToken::textTertiary, Qt::AlignHCenter);
+    m_weekday = PaintedText::atTop(QLocale().dayName(date.dayOfWeek(), QLocale::ShortFormat),
+                                   Typography::body(11, QFont::DemiBold),
+                                   PaletteToken::textSecondary, Qt::AlignHCenter);
+    m_high = PaintedText::atTop(degrees(day.high), Typography::digits(13, QFont::DemiBold),
+                                PaletteToken::textPrimary, Qt::AlignHCenter);
+    m_low = PaintedText::atTop(degrees(day.low), Typography::digits(11.5, QFont::Normal),
+                               PaletteToken::textTertiary, Qt::AlignHCenter);
 }
 
 WeatherDayView::Layout WeatherDayView::arrange(qreal w, qreal weekdayHeight, qreal highHeight,
@@ -57,12 +57,13 @@ WeatherDayView::Layout WeatherDayView::arrange(qreal w, qreal weekdayHeight, qre
 
 qreal WeatherDayView::naturalHeight() const
 {
-    return m_weekday.lineHeight() + m_high.lineHeight() + m_low.lineHeight() + 33;
+    return m_weekday.naturalHeight() + m_high.naturalHeight() + m_low.naturalHeight() + 33;
 }
 
 WeatherDayView::Layout WeatherDayView::currentLayout() const
 {
-    return arrange(width(), m_weekday.lineHeight(), m_high.lineHeight(), m_low.lineHeight());
+    return arrange(width(), m_weekday.naturalHeight(), m_high.naturalHeight(),
+                   m_low.naturalHeight());
 }
 
 void WeatherDayView::paintEvent(QPaintEvent*)
@@ -107,26 +108,26 @@ WeatherTile::WeatherTile(const WeatherSnapshot& s, const QString& placeName, QWi
                parent),
       m_code(int(s.code)), m_symbol(WeatherCode::symbol(m_code))
 {
-    m_temp = PaintedText(degrees(s.temp), Typography::display(66, QFont::DemiBold),
-                         PaletteToken::textPrimary);
-    m_condition = PaintedText(WeatherCode::label(m_code), Typography::body(13, QFont::Medium),
-                              PaletteToken::textPrimary);
-    m_detail = PaintedText(detailText(s), Typography::digits(11, QFont::Normal),
-                           PaletteToken::textSecondary);
-    m_humidity = PaintedText(QString::number(s.humidity) + QStringLiteral("% humidity · ") +
-                                 QString::number(s.windValue) + QLatin1Char(' ') + s.windUnit,
-                             Typography::body(9.5, QFont::Normal), PaletteToken::textTertiary,
-                             Qt::AlignRight);
+    m_temp = PaintedText::atTop(degrees(s.temp), Typography::display(66, QFont::DemiBold),
+                                PaletteToken::textPrimary);
+    m_condition = PaintedText::atTop(
+        WeatherCode::label(m_code), Typography::body(13, QFont::Medium), PaletteToken::textPrimary);
+    m_detail = PaintedText::atTop(detailText(s), Typography::digits(11, QFont::Normal),
+                                  PaletteToken::textSecondary);
+    m_humidity = PaintedText::atTop(
+        QString::number(s.humidity) + QStringLiteral("% humidity · ") +
+            QString::number(s.windValue) + QLatin1Char(' ') + s.windUnit,
+        Typography::body(9.5, QFont::Normal), PaletteToken::textTertiary, Qt::AlignRight);
 
     const QString values[3] = {degrees(s.feels), QString::number(s.humidity) + QLatin1Char('%'),
                                QString::number(s.windValue) + QLatin1Char(' ') + s.windUnit};
     const char* captions[3] = {"Feels", "Humidity", "Wind"};
     for (std::size_t i = 0; i < m_stats.size(); ++i) {
-        m_stats[i].value = PaintedText(values[i], Typography::display(13, QFont::DemiBold),
-                                       PaletteToken::textPrimary);
+        m_stats[i].value = PaintedText::atTop(values[i], Typography::display(13, QFont::DemiBold),
+                                              PaletteToken::textPrimary);
         m_stats[i].label =
-            PaintedText(QString::fromLatin1(captions[i]).toUpper(),
-                        Typography::body(8.5, QFont::DemiBold), PaletteToken::textTertiary);
+            PaintedText::atTop(QString::fromLatin1(captions[i]).toUpper(),
+                               Typography::body(8.5, QFont::DemiBold), PaletteToken::textTertiary);
     }
 
     m_divider = new HairlineView(this);
@@ -141,9 +142,9 @@ WeatherTile::Metrics WeatherTile::metrics() const
     m.temp = m_temp.naturalSize();
     m.condition = m_condition.naturalSize();
     m.detail = m_detail.naturalSize();
-    m.humidityHeight = m_humidity.lineHeight();
-    m.statValueHeight = m_stats[0].value.lineHeight();
-    m.statCaptionHeight = m_stats[0].label.lineHeight();
+    m.humidityHeight = m_humidity.naturalHeight();
+    m.statValueHeight = m_stats[0].value.naturalHeight();
+    m.statCaptionHeight = m_stats[0].label.naturalHeight();
     for (const WeatherDayView* day : m_dayViews)
         m.dayHeights.push_back(day->naturalHeight());
     return m;

@@ -3,7 +3,7 @@
 #include "app/TileInteractive.h"
 #include "app/TileView.h"
 #include "model/WebConfig.h"
-#include "tiles/TileLabel.h"
+#include "tiles/PaintedText.h"
 
 #include <QWebEnginePage>
 #include <QWidget>
@@ -63,8 +63,8 @@ public:
     QTimer* reloadTimer() const { return m_reloadTimer; }
     ChromeButton* configureButton() const { return m_configureButton; }
     QLabel* errorLabel() const { return m_errorLabel; }
-    const TileLabel& messageLabel() const { return m_messageLabel; }
-    const TileLabel& detailLabel() const { return m_detailLabel; }
+    const PaintedText& messageLabel() const { return m_messageLabel; }
+    const PaintedText& detailLabel() const { return m_detailLabel; }
 
     // The header's trailing text: the host without any "www.", or "Not configured".
     static QString hostText(const WebConfig& config);
@@ -96,8 +96,8 @@ private:
     WebContainerView* m_container = nullptr;
     QTimer* m_reloadTimer = nullptr;
     QTimer* m_loadTimeout = nullptr;
-    TileLabel m_messageLabel;
-    TileLabel m_detailLabel;
+    PaintedText m_messageLabel;
+    PaintedText m_detailLabel;
     ChromeButton* m_configureButton = nullptr;
     QLabel* m_errorLabel = nullptr;
 };

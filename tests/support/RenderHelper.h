@@ -8,8 +8,12 @@ class QWidget;
 
 namespace RenderHelper {
 // Lays the widget out at the given size (its current size when empty) and paints it,
-// children included, into an image at device pixel ratio 1.
+// children included, into an image at device pixel ratio 1. An effect on the widget itself
+// (a card's drop shadow) is left out of that paint: QWidget::render would draw nothing.
 QImage render(QWidget* widget, QSize size = {});
+// The same over a colour in place of the widget's window background, as a translucent widget
+// is seen on a board.
+QImage renderOver(QWidget* widget, const QColor& background, QSize size = {});
 // The colour at a point of a rendered image.
 QColor colorAt(const QImage& image, int x, int y);
 } // namespace RenderHelper

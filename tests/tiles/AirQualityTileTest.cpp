@@ -1,13 +1,15 @@
 #include "tiles/AirQualityTile.h"
 
 #include "RenderHelper.h"
-#include "TileReview.h"
+#include "TileTesting.h"
 #include "app/Charts.h"
 #include "app/Palette.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+using namespace TileTesting;
 
 namespace {
 
@@ -104,7 +106,7 @@ TEST_F(AirQualityTileTest, TextsOfTheTile)
     EXPECT_EQ(tile.pillLabel(), QStringLiteral("GOOD"));
     EXPECT_EQ(tile.adviceToolTip(), QStringLiteral("Good: Good — enjoy the outdoors."));
     QStringList texts;
-    for (const TileLabel* label : tile.labels())
+    for (const PaintedText* label : tile.labels())
         texts << label->text;
     // Every reading has exactly one decimal, whole numbers and zero too.
     EXPECT_EQ(texts, (QStringList{"42", "US AQI", "µg/m³", "Good — enjoy the outdoors.", "8.2",
@@ -172,11 +174,14 @@ TEST_F(AirQualityTileTest, ReviewImagesHaveNothingCutOrOverlapping)
     for (const auto& c : cases) {
         reviewTile(
             QString::fromLatin1(c.name), 348,
-            [&] { return new AirQualityTile(c.data, QStringLiteral("Zürich")); },
-            [](TileView* view, const QString& look) {
-                auto* tile = static_cast<AirQualityTile*>(view);
+            [&] {
+                return std::unique_ptr<TileView>(
+                    new AirQualityTile(c.data, QStringLiteral("Zürich")));
+            },
+            [](TileView& view, const QString& look) {
+                auto* tile = static_cast<AirQualityTile*>(&view);
                 const auto& l = tile->currentContentLayout();
-                std::vector<ReviewBox> boxes = labelBoxes(QStringLiteral("label"), {});
+                Parts boxes = labelBoxes(QStringLiteral("label"), {});
                 // The number and its caption sit inside the ring, the pill on its
                 // lower edge like a badge.
                 boxes.push_back({QStringLiteral("pill and ring"), l.ring.united(l.pill)});
@@ -187,7 +192,7 @@ TEST_F(AirQualityTileTest, ReviewImagesHaveNothingCutOrOverlapping)
                 if (tile->sparkline())
                     boxes.push_back(childBox(QStringLiteral("sparkline"), tile->sparkline(), tile));
                 const QRectF ring = l.ring;
-                for (const TileLabel* label : {tile->labels()[0], tile->labels()[1]})
+                for (const PaintedText* label : {tile->labels()[0], tile->labels()[1]})
                     EXPECT_TRUE(ring.contains(inkBox(*label))) << look.toStdString();
                 // Clear of the ring's stroke, which leaves 84 points inside.
                 EXPECT_LE(textWidth(tile->labels()[0]->font, tile->labels()[0]->text),

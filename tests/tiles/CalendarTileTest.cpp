@@ -1,6 +1,6 @@
 #include "tiles/CalendarTile.h"
 
-#include "TileReview.h"
+#include "TileTesting.h"
 #include "app/ChromeButton.h"
 #include "app/Typography.h"
 
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace TileTesting;
 
 namespace {
 
@@ -214,13 +216,14 @@ TEST_F(CalendarTileTest, ReviewImagesHaveNothingCutOrOverlapping)
     };
     for (const auto& c : cases) {
         reviewTile(
-            QString::fromLatin1(c.name), 530, [&] { return new CalendarTile(c.snapshot); },
-            [](TileView* view, const QString& look) {
-                auto* tile = static_cast<CalendarTile*>(view);
-                std::vector<const TileLabel*> labels;
-                std::vector<ReviewBox> boxes;
+            QString::fromLatin1(c.name), 530,
+            [&] { return std::unique_ptr<TileView>(new CalendarTile(c.snapshot)); },
+            [](TileView& view, const QString& look) {
+                auto* tile = static_cast<CalendarTile*>(&view);
+                std::vector<const PaintedText*> labels;
+                Parts boxes;
                 for (const auto& row : tile->rows()) {
-                    std::vector<const TileLabel*> inRow{&row.time, &row.title};
+                    std::vector<const PaintedText*> inRow{&row.time, &row.title};
                     if (row.location)
                         inRow.push_back(&*row.location);
                     auto parts = labelBoxes(QString(), inRow);

@@ -1,6 +1,6 @@
 #include "tiles/ClockTile.h"
 
-#include "TileReview.h"
+#include "TileTesting.h"
 #include "app/Charts.h"
 #include "tiles/SunArcView.h"
 #include "tiles/TileClock.h"
@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace TileTesting;
 
 namespace {
 
@@ -219,28 +221,29 @@ TEST_F(ClockTileTest, ReviewImagesHaveNothingCutOrOverlapping)
             reviewTile(
                 name, width,
                 [&] {
-                    return c.sun ? new ClockTile(c.config, at(6, 42), at(18, 9), london())
-                                 : new ClockTile(c.config, std::nullopt, std::nullopt, london());
+                    return std::unique_ptr<TileView>(
+                        c.sun ? new ClockTile(c.config, at(6, 42), at(18, 9), london())
+                              : new ClockTile(c.config, std::nullopt, std::nullopt, london()));
                 },
-                [width](TileView* view, const QString& look) {
-                    auto* tile = static_cast<ClockTile*>(view);
-                    std::vector<ReviewBox> boxes = labelBoxes(QString(), tile->labels());
+                [width](TileView& view, const QString& look) {
+                    auto* tile = static_cast<ClockTile*>(&view);
+                    Parts boxes = labelBoxes(QString(), tile->labels());
                     if (tile->sunArc())
                         boxes.push_back(childBox(QStringLiteral("arc"), tile->sunArc(), tile));
                     else
                         boxes.push_back(childBox(QStringLiteral("ring"), tile->ring(), tile));
                     boxes.push_back(
                         {QStringLiteral("divider"), tile->currentContentLayout().divider});
-                    std::vector<const TileLabel*> labels = tile->labels();
+                    std::vector<const PaintedText*> labels = tile->labels();
                     for (const WorldClockView* clock : tile->worldClocks()) {
                         boxes.push_back(childBox(clock->cityLabel().text, clock, tile));
-                        const std::vector<const TileLabel*> inner{
+                        const std::vector<const PaintedText*> inner{
                             &clock->cityLabel(), &clock->timeLabel(), &clock->offsetLabel()};
-                        std::vector<ReviewBox> parts = labelBoxes(QString(), inner);
+                        Parts parts = labelBoxes(QString(), inner);
                         parts.push_back({QStringLiteral("icon"), clock->iconRect()});
                         const auto problems =
                             layoutProblems(clock->rect(), parts,
-                                           width < 530 ? std::vector<const TileLabel*>{} : inner);
+                                           width < 530 ? std::vector<const PaintedText*>{} : inner);
                         EXPECT_TRUE(problems.empty()) << look.toStdString() << "\n"
                                                       << describe(problems);
                     }

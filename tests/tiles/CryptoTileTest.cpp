@@ -1,4 +1,4 @@
-#include "MarketTileTesting.h"
+#include "TileTesting.h"
 
 #include "app/TileMetrics.h"
 #include "tiles/CryptoChartView.h"
@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-using namespace tiletest;
+using namespace TileTesting;
 
 namespace {
 
@@ -376,39 +376,39 @@ TEST_F(CryptoTileTest, RendersUnclippedInEveryLook)
             const QString where = QLatin1String(name) + Look::name(dark, offset);
             writePng(image, where);
 
-            NamedRects parts = {{QStringLiteral("pill"), tile.coinPill()->geometry()},
-                                text(QStringLiteral("price"), tile.priceLabel()),
-                                text(QStringLiteral("open"), tile.openLabel()),
-                                text(QStringLiteral("change"), tile.changeLabel()),
-                                {QStringLiteral("chart"), tile.chart()->geometry()},
-                                {QStringLiteral("picker"), tile.rangePicker()->geometry()}};
+            Parts parts = {{QStringLiteral("pill"), tile.coinPill()->geometry()},
+                           text(QStringLiteral("price"), tile.priceLabel()),
+                           text(QStringLiteral("open"), tile.openLabel()),
+                           text(QStringLiteral("change"), tile.changeLabel()),
+                           {QStringLiteral("chart"), tile.chart()->geometry()},
+                           {QStringLiteral("picker"), tile.rangePicker()->geometry()}};
             for (const auto& stat : tile.stats()) {
                 parts.push_back(text(stat.value.text, stat.value));
                 parts.push_back(text(stat.caption.text, stat.caption));
             }
-            expectInsideAndDisjoint(parts, tile.contentRect(), where);
+            expectInsideAndDisjoint(parts, tile.contentRect(), Slack::exact, where);
 
             CryptoCoinPill* pill = tile.coinPill();
             expectInsideAndDisjoint({text(QStringLiteral("pair"), pill->pairLabel()),
                                      text(QStringLiteral("name"), pill->nameLabel())},
-                                    pill->rect(), where);
+                                    pill->rect(), Slack::exact, where);
             if (!tile.watchlist()->isVisible())
                 continue;
             // The column reaches 4 points past the content, still well inside the card.
             const QRect list = tile.watchlist()->geometry();
             EXPECT_TRUE(QRect(0, 0, tile.width(), tile.height()).contains(list));
             EXPECT_FALSE(list.intersects(tile.chart()->geometry()));
-            NamedRects column = {text(QStringLiteral("header"), tile.watchlist()->header()),
-                                 text(QStringLiteral("period"), tile.watchlist()->period())};
+            Parts column = {text(QStringLiteral("header"), tile.watchlist()->header()),
+                            text(QStringLiteral("period"), tile.watchlist()->period())};
             for (CryptoWatchRowView* row : tile.watchlist()->rows()) {
                 column.push_back({QStringLiteral("row ") + row->item().symbol, row->geometry()});
                 expectInsideAndDisjoint({text(QStringLiteral("symbol"), row->symbolLabel()),
                                          text(QStringLiteral("name"), row->nameLabel()),
                                          text(QStringLiteral("price"), row->priceLabel()),
                                          text(QStringLiteral("percent"), row->percentLabel())},
-                                        row->rect(), where);
+                                        row->rect(), Slack::exact, where);
             }
-            expectInsideAndDisjoint(column, tile.watchlist()->rect(), where);
+            expectInsideAndDisjoint(column, tile.watchlist()->rect(), Slack::exact, where);
         }
     }
 }

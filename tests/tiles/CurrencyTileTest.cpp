@@ -1,4 +1,4 @@
-#include "TileChecks.h"
+#include "TileTesting.h"
 
 #include "RenderHelper.h"
 #include "TempHome.h"
@@ -18,7 +18,7 @@
 
 #include <cmath>
 
-using namespace TileChecks;
+using namespace TileTesting;
 
 namespace {
 
@@ -426,7 +426,8 @@ void checkHero(const CurrencyHeroView& hero, const QString& context)
                 .elidedText(parts->name, Qt::ElideRight, parts->nameRect->width());
         inside.push_back({"name", inkRect(parts->nameFont, shown, *parts->nameRect)});
     }
-    expectLaidOut(inside, parts->card, context + QStringLiteral(" hero"));
+    expectInsideAndDisjoint(inside, parts->card, Slack::pointEveryPart,
+                            context + QStringLiteral(" hero"));
 }
 
 void checkRows(const CurrencySpotlightListView& list, const QString& context)
@@ -448,7 +449,8 @@ void checkRows(const CurrencySpotlightListView& list, const QString& context)
                                       .elidedText(row.name, Qt::ElideRight, row.nameRect->width());
             parts.push_back({"name", inkRect(row.nameFont, shown, *row.nameRect)});
         }
-        expectLaidOut(parts, row.card, context + QStringLiteral(" row ") + row.code);
+        expectInsideAndDisjoint(parts, row.card, Slack::pointEveryPart,
+                                context + QStringLiteral(" row ") + row.code);
     }
 }
 
@@ -470,13 +472,13 @@ TEST_F(CurrencyTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
                 const auto& flag = tile.baseFlagLabel();
                 const auto& code = tile.baseCodeLabel();
                 const auto& base = tile.baseNameLabel();
-                expectLaidOut({{"flag", flag.frame},
-                               {"code", inkRect(code.font, code.text, code.frame)},
-                               {"name", inkRect(base.font, base.shownText(), base.frame)},
-                               {"picker", tile.periodPicker()->geometry()},
-                               {"hero", tile.heroView()->geometry()},
-                               {"list", tile.listView()->geometry()}},
-                              content, context);
+                expectInsideAndDisjoint({{"flag", flag.frame},
+                                         {"code", inkRect(code.font, code.text, code.frame)},
+                                         {"name", inkRect(base.font, base.shownText(), base.frame)},
+                                         {"picker", tile.periodPicker()->geometry()},
+                                         {"hero", tile.heroView()->geometry()},
+                                         {"list", tile.listView()->geometry()}},
+                                        content, Slack::pointEveryPart, context);
                 checkHero(*tile.heroView(), context);
                 checkRows(*tile.listView(), context);
             });

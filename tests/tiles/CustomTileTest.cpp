@@ -1,4 +1,4 @@
-#include "MarketTileTesting.h"
+#include "TileTesting.h"
 
 #include "app/Charts.h"
 #include "app/Fonts.h"
@@ -10,7 +10,7 @@
 #include <QAccessibleActionInterface>
 #include <QLocale>
 
-using namespace tiletest;
+using namespace TileTesting;
 
 namespace {
 
@@ -231,7 +231,7 @@ TEST_F(CustomTileTest, RendersUnclippedInEveryLook)
             const QString where = name + Look::name(dark, offset);
             writePng(image, where);
 
-            NamedRects parts;
+            Parts parts;
             for (const auto* label : {&tile.valueLabel(), &tile.labelLabel(), &tile.detailLabel()})
                 if (*label)
                     parts.push_back(text(QStringLiteral("text"), **label));
@@ -239,14 +239,15 @@ TEST_F(CustomTileTest, RendersUnclippedInEveryLook)
                 parts.push_back({QStringLiteral("sparkline"), tile.sparkline()->geometry()});
             for (CustomRowView* row : tile.rows()) {
                 parts.push_back({QStringLiteral("row"), row->geometry()});
-                NamedRects inRow = {text(QStringLiteral("title"), row->titleLabel())};
+                Parts inRow = {text(QStringLiteral("title"), row->titleLabel())};
                 if (row->subtitleLabel())
                     inRow.push_back(text(QStringLiteral("subtitle"), *row->subtitleLabel()));
                 if (row->hasArrow())
                     inRow.push_back({QStringLiteral("arrow"), row->arrowRect()});
-                expectInsideAndDisjoint(inRow, QRectF(row->rect()).adjusted(0, 0, 0, -1), where);
+                expectInsideAndDisjoint(inRow, QRectF(row->rect()).adjusted(0, 0, 0, -1),
+                                        Slack::exact, where);
             }
-            expectInsideAndDisjoint(parts, tile.contentRect(), where);
+            expectInsideAndDisjoint(parts, tile.contentRect(), Slack::exact, where);
         }
     }
 }

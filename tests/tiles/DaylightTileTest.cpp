@@ -1,11 +1,13 @@
 #include "tiles/PlaceDaylightTile.h"
 
-#include "TileReview.h"
+#include "TileTesting.h"
 #include "app/Palette.h"
 #include "tiles/AirQualityTile.h"
 #include "tiles/SunArcView.h"
 
 #include <gtest/gtest.h>
+
+using namespace TileTesting;
 
 namespace {
 
@@ -270,15 +272,15 @@ TEST_F(DaylightTileTest, ReviewImagesHaveNothingCutOrOverlapping)
         reviewTile(
             QString::fromLatin1(c.name), c.width,
             [&] {
-                return new PlaceDaylightTile(c.weather, c.air, QStringLiteral("London"), 51.5072,
-                                             -0.1276);
+                return std::unique_ptr<TileView>(new PlaceDaylightTile(
+                    c.weather, c.air, QStringLiteral("London"), 51.5072, -0.1276));
             },
-            [](TileView* view, const QString& look) {
-                auto* tile = static_cast<PlaceDaylightTile*>(view);
-                std::vector<const TileLabel*> labels;
+            [](TileView& view, const QString& look) {
+                auto* tile = static_cast<PlaceDaylightTile*>(&view);
+                std::vector<const PaintedText*> labels;
                 for (int i = 0; i < PlaceDaylightTile::textCount; ++i)
                     labels.push_back(&tile->text(PlaceDaylightTile::Text(i)));
-                std::vector<ReviewBox> boxes = labelBoxes(QString(), labels);
+                Parts boxes = labelBoxes(QString(), labels);
                 const auto& l = tile->currentContentLayout();
                 boxes.push_back(childBox(QStringLiteral("arc"), tile->arc(), tile));
                 boxes.push_back({QStringLiteral("sunrise icon"), l.sunriseIcon});

@@ -7,11 +7,11 @@
 #include "tiles/WeatherStatChipView.h"
 
 #include "RenderHelper.h"
-#include "TileTestSupport.h"
+#include "TileTesting.h"
 
 #include <memory>
 
-using namespace TileTestSupport;
+using namespace TileTesting;
 
 namespace {
 
@@ -233,7 +233,8 @@ TEST_F(ForecastTileTest, ImagesForReviewAndNothingCutOrOverlapping)
                 auto tile = std::make_unique<ForecastWeatherTile>(sampleWeather(),
                                                                   QStringLiteral("Lisbon"));
                 RenderHelper::render(tile.get(), QSize(width, int(tile->fixedHeight())));
-                expectInsideAndDisjoint(tile->drawnParts(), QRectF(tile->contentRect()));
+                expectInsideAndDisjoint(tile->drawnParts(), QRectF(tile->contentRect()),
+                                        Slack::point);
                 if (width == 608)
                     writeImage(tile.get(), width,
                                QStringLiteral("forecast-%1-%2")

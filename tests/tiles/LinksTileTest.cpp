@@ -1,4 +1,4 @@
-#include "TileChecks.h"
+#include "TileTesting.h"
 
 #include "TempHome.h"
 #include "app/TileMetrics.h"
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace TileChecks;
+using namespace TileTesting;
 
 namespace {
 
@@ -136,17 +136,18 @@ TEST_F(LinksTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
         for (std::size_t i = 0; i < tile.buttons().size(); ++i) {
             const LinkButtonView* button = tile.buttons()[i];
             parts.push_back({QStringLiteral("button %1").arg(i), button->geometry()});
-            const TileLabel& title = button->titleLabel();
-            expectLaidOut({{"icon", button->layoutFor(button->size()).icon},
-                           {"title", inkRect(title.font, title.shownText(), title.frame)}},
-                          QRectF(QPointF(0, 0), QSizeF(button->size())),
-                          context + QStringLiteral(" button ") + title.text);
+            const PaintedText& title = button->titleLabel();
+            expectInsideAndDisjoint(
+                {{"icon", button->layoutFor(button->size()).icon},
+                 {"title", inkRect(title.font, title.shownText(), title.frame)}},
+                QRectF(QPointF(0, 0), QSizeF(button->size())), Slack::pointEveryPart,
+                context + QStringLiteral(" button ") + title.text);
         }
         if (tile.emptyLabel().visible) {
-            const TileLabel& empty = tile.emptyLabel();
+            const PaintedText& empty = tile.emptyLabel();
             parts.push_back({"empty", inkRect(empty.font, empty.shownText(), empty.frame)});
         }
-        expectLaidOut(parts, tile.contentRect(), context);
+        expectInsideAndDisjoint(parts, tile.contentRect(), Slack::pointEveryPart, context);
     };
     WidgetConfig defaults;
     writePngs(

@@ -1,6 +1,6 @@
 #include "tiles/MoonTile.h"
 
-#include "TileReview.h"
+#include "TileTesting.h"
 #include "app/Palette.h"
 #include "services/MoonService.h"
 #include "tiles/MoonDiscView.h"
@@ -8,6 +8,8 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+using namespace TileTesting;
 
 namespace {
 
@@ -228,12 +230,13 @@ TEST_F(MoonTileTest, ReviewImagesHaveNothingCutOrOverlapping)
             const QString name =
                 QString::fromLatin1(c.name) + (width < 530 ? QStringLiteral("-narrow") : QString());
             reviewTile(
-                name, width, [&] { return new MoonTile(moon(), c.config); },
-                [width](TileView* view, const QString& look) {
-                    auto* tile = static_cast<MoonTile*>(view);
-                    std::vector<ReviewBox> boxes = labelBoxes(QString(), tile->labels());
+                name, width,
+                [&] { return std::unique_ptr<TileView>(new MoonTile(moon(), c.config)); },
+                [width](TileView& view, const QString& look) {
+                    auto* tile = static_cast<MoonTile*>(&view);
+                    Parts boxes = labelBoxes(QString(), tile->labels());
                     boxes.push_back(childBox(QStringLiteral("disc"), tile->disc(), tile));
-                    std::vector<const TileLabel*> labels = tile->labels();
+                    std::vector<const PaintedText*> labels = tile->labels();
                     for (const MoonMiniDayView* day : tile->weekViews()) {
                         boxes.push_back(childBox(day->label().text, day, tile));
                         labels.push_back(&day->label());

@@ -1,4 +1,4 @@
-#include "MarketTileTesting.h"
+#include "TileTesting.h"
 
 #include "app/TileMetrics.h"
 #include "tiles/NewsTile.h"
@@ -7,7 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 
-using namespace tiletest;
+using namespace TileTesting;
 
 namespace {
 
@@ -222,18 +222,18 @@ TEST_F(NewsTileTest, RendersUnclippedInEveryLook)
         writePng(image, QStringLiteral("news-") + Look::name(dark, offset));
 
         const QRectF content = tile.contentRect();
-        NamedRects parts;
+        Parts parts;
         for (std::size_t i = 0; i < tile.rows().size(); ++i) {
             NewsRowView* row = tile.rows()[i];
             const QString n = QStringLiteral("row ") + QString::number(i);
             parts.push_back({n, row->geometry()});
-            NamedRects inRow = {text(n + QStringLiteral(" title"), row->titleLabel()),
-                                text(n + QStringLiteral(" meta"), row->metaLabel()),
-                                {n + QStringLiteral(" arrow"), row->arrowRect()}};
-            expectInsideAndDisjoint(inRow, QRectF(row->rect()).adjusted(0, 0, 0, -1),
+            Parts inRow = {text(n + QStringLiteral(" title"), row->titleLabel()),
+                           text(n + QStringLiteral(" meta"), row->metaLabel()),
+                           {n + QStringLiteral(" arrow"), row->arrowRect()}};
+            expectInsideAndDisjoint(inRow, QRectF(row->rect()).adjusted(0, 0, 0, -1), Slack::exact,
                                     Look::name(dark, offset));
         }
-        expectInsideAndDisjoint(parts, content, Look::name(dark, offset));
+        expectInsideAndDisjoint(parts, content, Slack::exact, Look::name(dark, offset));
     }
 }
 

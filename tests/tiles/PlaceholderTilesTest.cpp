@@ -5,7 +5,7 @@
 #include "tiles/SkeletonTile.h"
 
 #include "RenderHelper.h"
-#include "TileTestSupport.h"
+#include "TileTesting.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -14,7 +14,7 @@
 #include <cmath>
 #include <memory>
 
-using namespace TileTestSupport;
+using namespace TileTesting;
 
 namespace {
 
@@ -246,7 +246,7 @@ TEST_F(PlaceholderTilesTest, ImagesForReviewAndNothingCutOrOverlapping)
             for (std::size_t i = 0; i < 4; ++i)
                 bars.emplace_back(QStringLiteral("bar ") + QString::number(i),
                                   QRectF(skeleton->bars()[i]->geometry()));
-            expectInsideAndDisjoint(bars, QRectF(skeleton->contentRect()));
+            expectInsideAndDisjoint(bars, QRectF(skeleton->contentRect()), Slack::point);
             writeImage(skeleton.get(), 400, QStringLiteral("skeleton-") + suffix);
 
             auto error = std::make_unique<ErrorTile>(
@@ -255,7 +255,7 @@ TEST_F(PlaceholderTilesTest, ImagesForReviewAndNothingCutOrOverlapping)
             expectInsideAndDisjoint(
                 {{QStringLiteral("message"), error->messageLabel().inkRect()},
                  {QStringLiteral("button"), QRectF(error->retryButton()->geometry())}},
-                QRectF(error->contentRect()));
+                QRectF(error->contentRect()), Slack::point);
             // The message fits its two lines.
             EXPECT_LE(error->messageLabel().inkRect().bottom(),
                       error->messageLabel().frame.bottom() + 1);

@@ -1,4 +1,4 @@
-#include "MarketTileTesting.h"
+#include "TileTesting.h"
 
 #include "app/HairlineView.h"
 #include "app/TileMetrics.h"
@@ -6,7 +6,7 @@
 
 #include <QLocale>
 
-using namespace tiletest;
+using namespace TileTesting;
 
 namespace {
 
@@ -214,19 +214,20 @@ TEST_F(StocksTileTest, RendersUnclippedInEveryLook)
                                   QLatin1Char('-') + Look::name(dark, offset);
             writePng(image, where);
 
-            NamedRects parts = {{QStringLiteral("picker"), tile.rangePicker()->geometry()}};
+            Parts parts = {{QStringLiteral("picker"), tile.rangePicker()->geometry()}};
             for (StockRowView* row : tile.rows()) {
                 parts.push_back({QStringLiteral("row"), row->geometry()});
-                NamedRects inRow = {text(QStringLiteral("symbol"), row->symbolLabel()),
-                                    text(QStringLiteral("name"), row->nameLabel()),
-                                    text(QStringLiteral("price"), row->priceLabel()),
-                                    text(QStringLiteral("change"), row->changeLabel()),
-                                    text(QStringLiteral("high"), row->highLabel()),
-                                    {QStringLiteral("chart"), row->sparkline()->geometry()}};
+                Parts inRow = {text(QStringLiteral("symbol"), row->symbolLabel()),
+                               text(QStringLiteral("name"), row->nameLabel()),
+                               text(QStringLiteral("price"), row->priceLabel()),
+                               text(QStringLiteral("change"), row->changeLabel()),
+                               text(QStringLiteral("high"), row->highLabel()),
+                               {QStringLiteral("chart"), row->sparkline()->geometry()}};
                 // The lines never overlap; in the low rows with the largest text the last
                 // line's box may pass the row's edge by a point, its glyphs never do.
-                expectInsideAndDisjoint(inRow, QRectF(row->rect()).adjusted(0, 0, 0, 1), where);
-                for (const TileLabel* label :
+                expectInsideAndDisjoint(inRow, QRectF(row->rect()).adjusted(0, 0, 0, 1),
+                                        Slack::exact, where);
+                for (const PaintedText* label :
                      {&row->symbolLabel(), &row->nameLabel(), &row->priceLabel(),
                       &row->changeLabel(), &row->highLabel()}) {
                     const QRectF ink = label->inkRect();
@@ -236,7 +237,7 @@ TEST_F(StocksTileTest, RendersUnclippedInEveryLook)
             }
             for (HairlineView* separator : tile.separators())
                 parts.push_back({QStringLiteral("separator"), separator->geometry()});
-            expectInsideAndDisjoint(parts, tile.contentRect(), where);
+            expectInsideAndDisjoint(parts, tile.contentRect(), Slack::exact, where);
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "TileChecks.h"
+#include "TileTesting.h"
 
 #include "TempHome.h"
 #include "app/Charts.h"
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace TileChecks;
+using namespace TileTesting;
 
 namespace {
 
@@ -186,9 +186,9 @@ TEST_F(SystemTileTest, MachineLineAndNoSerialNumber)
     layOut(&tile, QSize(360, int(tile.fixedHeight())));
     const QRectF content = tile.contentRect();
     EXPECT_DOUBLE_EQ(tile.machineLabel().frame.bottom(), content.bottom());
-    const TileLabel* labels[] = {&tile.cpuValue(), &tile.diskValue(), &tile.memoryValue(),
-                                 &tile.machineLabel(), &tile.processCaption()};
-    for (const TileLabel* label : labels)
+    const PaintedText* labels[] = {&tile.cpuValue(), &tile.diskValue(), &tile.memoryValue(),
+                                   &tile.machineLabel(), &tile.processCaption()};
+    for (const PaintedText* label : labels)
         EXPECT_FALSE(label->text.contains(QStringLiteral("PF4XYZ12")));
     EXPECT_FALSE(tile.accessibleName().contains(QStringLiteral("PF4XYZ12")));
 }
@@ -227,7 +227,7 @@ TEST_F(SystemTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
         [](TileView& view, const QString& context) {
             auto& tile = static_cast<SystemTile&>(view);
             std::vector<Part> parts;
-            const auto text = [&parts](const QString& name, const TileLabel& label) {
+            const auto text = [&parts](const QString& name, const PaintedText& label) {
                 parts.push_back(
                     {name, inkRect(label.font, label.shownText(), label.frame, label.alignment)});
             };
@@ -252,7 +252,7 @@ TEST_F(SystemTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
                 if (!row->isHidden())
                     parts.push_back({QStringLiteral("process %1").arg(i), row->geometry()});
             }
-            expectLaidOut(parts, tile.contentRect(), context);
+            expectInsideAndDisjoint(parts, tile.contentRect(), Slack::pointEveryPart, context);
         });
 
     SystemSnapshot sparse;

@@ -1,4 +1,4 @@
-#include "TileReview.h"
+#include "TileTesting.h"
 #include "app/ChromeButton.h"
 #include "services/MoonService.h"
 #include "tiles/AirQualityTile.h"
@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+
+using namespace TileTesting;
 
 namespace {
 

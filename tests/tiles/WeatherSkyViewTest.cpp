@@ -1,13 +1,13 @@
 #include "tiles/WeatherSkyView.h"
 
 #include "RenderHelper.h"
-#include "TileTestSupport.h"
+#include "TileTesting.h"
 
 #include <QLocale>
 
 #include <cmath>
 
-using namespace TileTestSupport;
+using namespace TileTesting;
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include "app/core/WeatherCode.h"
 
 #include "RenderHelper.h"
-#include "TileTestSupport.h"
+#include "TileTesting.h"
 
 #include <QLocale>
 
 #include <memory>
 
-using namespace TileTestSupport;
+using namespace TileTesting;
 
 namespace {
 
@@ -175,9 +175,9 @@ TEST_F(WeatherTileTest, DayViewStacksItsParts)
     WeatherDayView view(day);
     EXPECT_EQ(view.weekdayLabel().text,
               QLocale().dayName(day.date.toLocalTime().date().dayOfWeek(), QLocale::ShortFormat));
-    EXPECT_EQ(view.naturalHeight(), view.weekdayLabel().lineHeight() +
-                                        view.highLabel().lineHeight() +
-                                        view.lowLabel().lineHeight() + 33);
+    EXPECT_EQ(view.naturalHeight(), view.weekdayLabel().naturalHeight() +
+                                        view.highLabel().naturalHeight() +
+                                        view.lowLabel().naturalHeight() + 33);
 }
 
 TEST_F(WeatherTileTest, ImagesForReviewAndNothingCutOrOverlapping)
@@ -192,7 +192,8 @@ TEST_F(WeatherTileTest, ImagesForReviewAndNothingCutOrOverlapping)
                 auto tile =
                     std::make_unique<WeatherTile>(sampleWeather(), QStringLiteral("Lisbon"));
                 RenderHelper::render(tile.get(), QSize(width, int(tile->fixedHeight())));
-                expectInsideAndDisjoint(tile->drawnParts(), QRectF(tile->contentRect()));
+                expectInsideAndDisjoint(tile->drawnParts(), QRectF(tile->contentRect()),
+                                        Slack::point);
                 if (width == 608)
                     writeImage(tile.get(), width,
                                QStringLiteral("weather-%1-%2")

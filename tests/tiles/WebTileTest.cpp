@@ -1,4 +1,4 @@
-#include "TileChecks.h"
+#include "TileTesting.h"
 
 #include "FixtureServer.h"
 #include "RenderHelper.h"
@@ -17,7 +17,7 @@
 
 #include <unistd.h>
 
-using namespace TileChecks;
+using namespace TileTesting;
 
 namespace {
 
@@ -227,11 +227,12 @@ TEST_F(WebTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
         [] { return std::make_unique<WebTile>(web(QStringLiteral("ftp://example.org"))); },
         [](TileView& view, const QString& context) {
             auto& tile = static_cast<WebTile&>(view);
-            const TileLabel& message = tile.messageLabel();
-            const TileLabel& detail = tile.detailLabel();
-            expectLaidOut({{"message", inkRect(message.font, message.text, message.frame)},
-                           {"detail", inkRect(detail.font, detail.text, detail.frame)},
-                           {"button", tile.configureButton()->geometry()}},
-                          tile.contentRect(), context);
+            const PaintedText& message = tile.messageLabel();
+            const PaintedText& detail = tile.detailLabel();
+            expectInsideAndDisjoint(
+                {{"message", inkRect(message.font, message.text, message.frame)},
+                 {"detail", inkRect(detail.font, detail.text, detail.frame)},
+                 {"button", tile.configureButton()->geometry()}},
+                tile.contentRect(), Slack::pointEveryPart, context);
         });
 }

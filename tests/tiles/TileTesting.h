@@ -1,0 +1,260 @@
+#pragma once
+
+#include "RenderHelper.h"
+#include "TempHome.h"
+
+#include "app/Palette.h"
+#include "app/TileView.h"
+#include "app/Typography.h"
+#include "app/UrlOpener.h"
+#include "app/core/PreferenceKeys.h"
+#include "app/core/UserDefaults.h"
+#include "model/WeatherTypes.h"
+#include "tiles/PaintedText.h"
+#include "tiles/TileRichText.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QFont>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+#include <QTimeZone>
+#include <QUrl>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Shared ground for the tile tests: a private home, a chosen light or dark look, the text
+// offset put back afterwards.
+class TileTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TempHome home;
+    bool dark = false;
+};
+
+// A fixed world for the time tiles: a private home, US English, the user in London on
+// Thursday 14 March 2024 at 10:30:15 local time (GMT, before summer time).
+class TimeTileTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static QTimeZone london() { return QTimeZone("Europe/London"); }
+    // A moment in London on 14 March 2024.
+    static QDateTime at(int hour, int minute, int second = 0);
+    void setNow(const QDateTime& now);
+
+    TempHome home;
+    QDateTime now;
+};
+
+// The helpers of the tile tests: looks, input, the reviewer's PNGs and the "nothing clipped,
+// nothing overlapping" checks.
+namespace TileTesting {
+
+// ---- Looks ----
+
+// Light or dark drawing and a text offset for the life of the object.
+class Appearance {
+public:
+    Appearance(bool dark, int offset);
+    ~Appearance();
+    Appearance(const Appearance&) = delete;
+    Appearance& operator=(const Appearance&) = delete;
+};
+
+// One look for one test: a private home whose stored widget text offset is `offset`, and the
+// light or dark palette. Both are put back afterwards.
+class Look {
+public:
+    Look(bool dark, int offset);
+    ~Look();
+    Look(const Look&) = delete;
+    Look& operator=(const Look&) = delete;
+
+    static constexpr std::pair<bool, int> all[] = {{false, 0}, {false, 2}, {true, 0}, {true, 2}};
+    static QString name(bool dark, int offset);
+
+private:
+    std::unique_ptr<TempHome> m_home;
+};
+
+// ---- Fakes and sample data ----
+
+// Records every link handed to the desktop while it lives.
+class FakeOpener {
+public:
+    FakeOpener();
+    ~FakeOpener();
+    FakeOpener(const FakeOpener&) = delete;
+    FakeOpener& operator=(const FakeOpener&) = delete;
+
+    std::vector<QUrl> opened;
+};
+
+// Records what a tile asks of the board grid.
+class FakeDelegate : public TileDragDelegate {
+public:
+    void tileBeginDrag(TileView*, QMouseEvent*) override {}
+    void tileShift(TileView*, int) override {}
+    void tileMoveInBoard(TileView*, int) override {}
+    void tileResize(TileView*, qreal, bool) override {}
+    void tileDidFocus(TileView*) override { ++focused; }
+    int focused = 0;
+};
+
+inline QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc());
+}
+
+// A week of weather in Lisbon, mild and partly cloudy.
+WeatherSnapshot sampleWeather();
+
+// ---- Input ----
+
+// Mouse events at points of the widget, as the window system would send them.
+void press(QWidget* widget, const QPointF& point);
+void release(QWidget* widget, const QPointF& point);
+void moveMouse(QWidget* widget, const QPointF& point);
+// A press at one point and a release at another; at one point; at the widget's centre.
+void click(QWidget* widget, const QPointF& pressAt, const QPointF& releaseAt);
+void click(QWidget* widget, const QPointF& point);
+void click(QWidget* widget);
+void enter(QWidget* widget);
+void leave(QWidget* widget);
+// Shows the widget's window and makes it the active one, so hover states apply.
+bool activate(QWidget* widget);
+
+// ---- Rendering ----
+
+// Resizes the widget and delivers the resize at once, so that it is laid out.
+void layOut(QWidget* widget, const QSize& size);
+
+// A window that holds one tile on the board's background, with room around it for the card's
+// shadow, the way a board shows it. It owns the tile.
+class TileHost : public QWidget {
+public:
+    static constexpr QPoint origin{24, 16};
+
+    template <class Tile> Tile* place(Tile* tile, int width)
+    {
+        tile->setParent(this);
+        const int height = int(std::ceil(tile->fixedHeight()));
+        tile->setGeometry(origin.x(), origin.y(), width, height);
+        resize(width + 2 * origin.x(), height + 2 * origin.y() + 8);
+        tile->show();
+        return tile;
+    }
+
+    // Lays everything out and paints it.
+    QImage render() { return RenderHelper::render(this); }
+    // The colour at a point of the tile in a rendered image.
+    static QColor at(const QImage& image, QPointF tilePoint);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// Lays the tile out at the width and its own height and paints it on the window colour with
+// its shadow; the image has the tile's size and coordinates.
+QImage renderTile(TileView* tile, int width);
+// The same without the shadow: the card alone over the window colour.
+QImage renderCard(TileView* tile, int width);
+
+// Writes the image to tiles-png/<name>.png in the working folder, for a reviewer.
+void writePng(const QImage& image, const QString& name);
+// Paints the tile on the board background at its own height and the width, with a margin for
+// its shadow, and writes it as tiles-png/<name>.png.
+void writeImage(QWidget* tile, int width, const QString& name);
+
+// Builds a tile for each of light and dark at text offsets 0 and 2, lays it out at the width
+// and its own height, writes tiles-png/<name>-<light|dark>-<offset>.png (renderTile) and
+// hands the tile to `check` with the name of the look.
+void reviewTile(const QString& name, int width,
+                const std::function<std::unique_ptr<TileView>()>& make,
+                const std::function<void(TileView&, const QString& look)>& check = {});
+// The same with renderCard, each image also checked for a painted card (the header's middle
+// is opaque).
+void writePngs(const QString& name, int width,
+               const std::function<std::unique_ptr<TileView>()>& make,
+               const std::function<void(TileView&, const QString& look)>& check = {});
+
+// ---- Layout checks ----
+
+using Part = std::pair<QString, QRectF>;
+using Parts = std::vector<Part>;
+
+// How far a part may lie outside the bounds and two parts may overlap (both ways) before it
+// counts, and whether empty parts are passed over.
+struct Slack {
+    qreal edge;
+    qreal overlap;
+    bool skipEmpty;
+
+    // Glyph boxes come in whole pixels: a point either way; empty parts are not drawn.
+    static const Slack point;
+    // A point either way, and every part must be inside, empty or not.
+    static const Slack pointEveryPart;
+    // A point outside, half a point of overlap, every part inside.
+    static const Slack review;
+    // Computed frames: a hundredth of a point for rounding.
+    static const Slack exact;
+};
+
+// What is wrong: a part outside the bounds, two parts that overlap. Empty when all is well.
+std::vector<QString> placementProblems(const Parts& parts, const QRectF& bounds,
+                                       const Slack& slack);
+// Every part lies inside the bounds and no two overlap, within the slack.
+void expectInsideAndDisjoint(const Parts& parts, const QRectF& bounds, const Slack& slack,
+                             const QString& context = {});
+
+// The problems one per line, for a failure message.
+std::string describe(const std::vector<QString>& problems);
+
+// The box of a text's glyphs when the line is drawn from the top left of a line box (or, for
+// right-aligned text, ending at its right edge).
+QRectF inkRect(const QFont& font, const QString& text, const QRectF& lineBox,
+               Qt::Alignment alignment = Qt::AlignLeft);
+// Where a label's letters fall, drawn as the tiles draw it: placed by its alignment and
+// vertically centred on its frame.
+QRectF inkBox(const PaintedText& label);
+
+// The label ink boxes of a tile with names.
+Parts labelBoxes(const QString& prefix, const std::vector<const PaintedText*>& labels);
+// A child view's frame in the tile's coordinates.
+Part childBox(const QString& name, const QWidget* child, const QWidget* tile);
+// Labels cut short, then the placement problems of the boxes in the content rectangle.
+std::vector<QString> layoutProblems(const QRectF& content, const Parts& boxes,
+                                    const std::vector<const PaintedText*>& labels);
+
+// The largest difference of two colours in one channel.
+int colourDistance(const QColor& a, const QColor& b);
+// A rectangle of a child in the coordinates of an ancestor.
+QRectF mapped(const QWidget* from, const QWidget* to, const QRectF& rect);
+
+// A painted text: its frame holds its whole line height (nothing cut at the bottom); named
+// with where it sits in the tile.
+Part text(const QString& name, const PaintedText& label, const QWidget* from = nullptr,
+          const QWidget* to = nullptr);
+Part text(const QString& name, const TileRichText& label);
+
+} // namespace TileTesting
