@@ -89,21 +89,7 @@ CurrencyConfig defaultCurrencySlot()
 
 CryptoInterval pairedInterval(CryptoRange range)
 {
-    switch (range) {
-    case CryptoRange::hour:
-        return CryptoInterval::minute;
-    case CryptoRange::twelveHours:
-        return CryptoInterval::fiveMinutes;
-    case CryptoRange::day:
-        return CryptoInterval::fifteenMinutes;
-    case CryptoRange::week:
-        return CryptoInterval::hour;
-    case CryptoRange::month:
-        return CryptoInterval::fourHours;
-    case CryptoRange::year:
-        break;
-    }
-    return CryptoInterval::day;
+    return defaultInterval(range);
 }
 
 std::optional<WordOfDaySnapshot> wordOfDaySnapshot(const std::vector<WordEntry>& deck,
