@@ -15,7 +15,7 @@
 #include "model/WeatherTypes.h"
 #include "model/WidgetConfig.h"
 #include "model/WidgetPayload.h"
-#include "model/WidgetSpec.h"
+#include "model/WidgetSpecification.h"
 #include "model/WordOfDayTypes.h"
 
 #include <QDateTime>

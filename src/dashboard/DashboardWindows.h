@@ -10,7 +10,7 @@
 #include "model/StarterBoard.h"
 #include "model/TimerTypes.h"
 #include "model/WidgetConfig.h"
-#include "model/WidgetSpec.h"
+#include "model/WidgetSpecification.h"
 
 #include <QSet>
 #include <QString>

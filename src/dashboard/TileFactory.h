@@ -11,7 +11,7 @@
 #include "model/WidgetConfig.h"
 #include "model/WidgetKind.h"
 #include "model/WidgetPayload.h"
-#include "model/WidgetSpec.h"
+#include "model/WidgetSpecification.h"
 #include "model/WordOfDayTypes.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/WidgetPayload.h"
-#include "model/WidgetSpec.h"
+#include "model/WidgetSpecification.h"
 
 #include <QDateTime>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "model/JsonCoder.h"
 #include "model/KioskConfig.h"
-#include "model/WidgetSpec.h"
+#include "model/WidgetSpecification.h"
 
 #include <QByteArray>
 #include <QString>

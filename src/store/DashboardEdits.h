@@ -6,7 +6,7 @@
 #include "model/StarterBoard.h"
 #include "model/WidgetConfig.h"
 #include "model/WidgetKind.h"
-#include "model/WidgetSpec.h"
+#include "model/WidgetSpecification.h"
 
 #include <QString>
 #include <QUuid>

@@ -926,10 +926,7 @@ std::vector<DashboardStore::WeatherObservation> DashboardStore::weatherObservati
     forEachActiveWidget([&](const WidgetSpec& spec) {
         if (spec.kind != WidgetKind::weather)
             return;
-        const auto found = m_payloads.constFind(spec.id);
-        if (found == m_payloads.constEnd())
-            return;
-        const auto* weather = std::get_if<WeatherSnapshot>(&found->value);
+        const auto* weather = payloadAs<WeatherSnapshot>(spec.id);
         if (!weather)
             return;
         const Place place = spec.config && spec.config->place ? *spec.config->place : fallbackPlace;
@@ -983,10 +980,7 @@ QSet<QUuid> DashboardStore::patchTemperatureMaps(bool notifyChanges)
     forEachActiveWidget([&](const WidgetSpec& spec) {
         if (spec.kind != WidgetKind::temperatureMap)
             return;
-        const auto found = m_payloads.constFind(spec.id);
-        if (found == m_payloads.constEnd())
-            return;
-        const auto* map = std::get_if<TemperatureMapSnapshot>(&found->value);
+        const auto* map = payloadAs<TemperatureMapSnapshot>(spec.id);
         if (!map)
             return;
         TemperatureMapSnapshot next = applyingWeatherOverrides(*map);

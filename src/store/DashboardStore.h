@@ -2,7 +2,7 @@
 
 #include "model/Dashboard.h"
 #include "model/WidgetPayload.h"
-#include "model/WidgetSpec.h"
+#include "model/WidgetSpecification.h"
 #include "store/DashboardEdits.h"
 #include "store/FetchDispatcher.h"
 #include "store/PayloadCache.h"
@@ -90,6 +90,12 @@ public:
     // ---------------------------------------------------------------- state
 
     const DashboardCollection& collection() const { return m_collection; }
+    // The widget's payload when it holds a T, else nothing.
+    template <class T> const T* payloadAs(const QUuid& id) const
+    {
+        const auto found = m_payloads.constFind(id);
+        return found == m_payloads.constEnd() ? nullptr : std::get_if<T>(&found->value);
+    }
     const QHash<QUuid, WidgetPayload>& payloads() const { return m_payloads; }
     const QHash<QUuid, LoadState>& states() const { return m_states; }
     const QHash<QUuid, QDateTime>& lastSuccess() const { return m_lastSuccess; }

@@ -3,7 +3,7 @@
 #include "model/Place.h"
 #include "model/WidgetConfig.h"
 #include "model/WidgetPayload.h"
-#include "model/WidgetSpec.h"
+#include "model/WidgetSpecification.h"
 
 #include <QDate>
 #include <QDateTime>

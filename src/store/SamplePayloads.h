@@ -3,7 +3,7 @@
 #include "model/WidgetConfig.h"
 #include "model/WidgetKind.h"
 #include "model/WidgetPayload.h"
-#include "model/WidgetSpec.h"
+#include "model/WidgetSpecification.h"
 
 #include <QString>
 #include <QUuid>

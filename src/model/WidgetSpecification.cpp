@@ -1,4 +1,4 @@
-#include "WidgetSpec.h"
+#include "WidgetSpecification.h"
 
 #include "model/TemplateDefinitionLookup.h"
 

@@ -1,4 +1,4 @@
-#include "model/WidgetSpec.h"
+#include "model/WidgetSpecification.h"
 #include "model/TemplateDefinitionLookup.h"
 
 #include <gtest/gtest.h>
