@@ -1,5 +1,5 @@
-#include "app/Palette.h"
-#include "app/TileView.h"
+#include "look/Palette.h"
+#include "look/TileView.h"
 #include "dashboard/BoardView.h"
 
 #include <QApplication>

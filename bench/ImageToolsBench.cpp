@@ -1,4 +1,4 @@
-#include "app/core/ImageTools.h"
+#include "platform/ImageTools.h"
 
 #include <QBuffer>
 #include <QImage>

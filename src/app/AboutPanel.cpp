@@ -1,8 +1,8 @@
 #include "AboutPanel.h"
 
-#include "app/Fonts.h"
-#include "app/MarkView.h"
-#include "app/core/AppInfo.h"
+#include "look/Fonts.h"
+#include "look/MarkView.h"
+#include "platform/AppInfo.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 #include "MainMenu.h"
 
-#include "app/TileView.h"
-#include "app/core/AppPreferences.h"
-#include "app/core/AppTheme.h"
-#include "app/core/FontPreset.h"
+#include "look/TileView.h"
+#include "platform/AppPreferences.h"
+#include "platform/AppTheme.h"
+#include "platform/FontPreset.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "MainWindow.h"
 
-#include "app/Appearance.h"
-#include "app/core/PreferenceKeys.h"
-#include "app/core/UserDefaults.h"
+#include "look/Appearance.h"
+#include "platform/PreferenceKeys.h"
+#include "platform/UserDefaults.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

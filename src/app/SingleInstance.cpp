@@ -1,6 +1,6 @@
 #include "SingleInstance.h"
 
-#include "app/core/UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 #include <QCryptographicHash>
 #include <QDir>

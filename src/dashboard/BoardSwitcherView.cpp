@@ -1,10 +1,10 @@
 #include "BoardSwitcherView.h"
 
-#include "app/AccessibleRole.h"
-#include "app/Fonts.h"
-#include "app/IconButton.h"
-#include "app/Palette.h"
-#include "app/Symbols.h"
+#include "look/AccessibleRole.h"
+#include "look/Fonts.h"
+#include "look/IconButton.h"
+#include "look/Palette.h"
+#include "look/Symbols.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HoverButton.h"
+#include "look/HoverButton.h"
 #include "dashboard/TimerStatusPill.h"
 #include "model/Dashboard.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/AppTheme.h"
-#include "app/core/HeaderStatusSettings.h"
+#include "platform/AppTheme.h"
+#include "platform/HeaderStatusSettings.h"
 #include "dashboard/TileFactory.h"
 #include "model/ClockConfig.h"
 #include "model/KioskConfig.h"

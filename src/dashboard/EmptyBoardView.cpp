@@ -1,11 +1,11 @@
 #include "EmptyBoardView.h"
 
-#include "app/ChromeButton.h"
-#include "app/Fonts.h"
-#include "app/Palette.h"
-#include "app/SymbolView.h"
-#include "app/Symbols.h"
-#include "app/Typography.h"
+#include "look/ChromeButton.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/SymbolView.h"
+#include "look/Symbols.h"
+#include "look/Typography.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

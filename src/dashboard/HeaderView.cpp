@@ -1,14 +1,14 @@
 #include "HeaderView.h"
 
-#include "app/BetaBadgeView.h"
-#include "app/ChromeButton.h"
-#include "app/Fonts.h"
-#include "app/IconButton.h"
-#include "app/MarkView.h"
-#include "app/Palette.h"
-#include "app/TileInteractive.h"
-#include "app/Typography.h"
-#include "app/core/AppInfo.h"
+#include "look/BetaBadgeView.h"
+#include "look/ChromeButton.h"
+#include "look/Fonts.h"
+#include "look/IconButton.h"
+#include "look/MarkView.h"
+#include "look/Palette.h"
+#include "look/TileInteractive.h"
+#include "look/Typography.h"
+#include "platform/AppInfo.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

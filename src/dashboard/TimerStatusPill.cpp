@@ -1,8 +1,8 @@
 #include "TimerStatusPill.h"
 
-#include "app/Fonts.h"
-#include "app/Palette.h"
-#include "app/Symbols.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/Symbols.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

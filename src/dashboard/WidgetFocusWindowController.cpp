@@ -1,13 +1,13 @@
 #include "WidgetFocusWindowController.h"
 
-#include "app/Fonts.h"
-#include "app/HairlineView.h"
-#include "app/IconButton.h"
-#include "app/Palette.h"
-#include "app/SymbolView.h"
-#include "app/Symbols.h"
-#include "app/TileView.h"
-#include "app/core/AppTheme.h"
+#include "look/Fonts.h"
+#include "look/HairlineView.h"
+#include "look/IconButton.h"
+#include "look/Palette.h"
+#include "look/SymbolView.h"
+#include "look/Symbols.h"
+#include "look/TileView.h"
+#include "platform/AppTheme.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "WindowServices.h"
 
-#include "app/core/Keychain.h"
-#include "app/core/UserDefaults.h"
-#include "app/core/WeatherCode.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+#include "tiles/WeatherCode.h"
 
 #include <variant>
 

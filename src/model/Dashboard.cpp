@@ -1,6 +1,6 @@
 #include "Dashboard.h"
 
-#include "app/core/HeaderStatusSettings.h"
+#include "platform/HeaderStatusSettings.h"
 
 #include <initializer_list>
 #include <utility>

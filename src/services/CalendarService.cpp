@@ -1,7 +1,7 @@
 #include "CalendarService.h"
 
-#include "app/core/AppPaths.h"
-#include "app/core/UserDefaults.h"
+#include "platform/AppPaths.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QJsonArray>

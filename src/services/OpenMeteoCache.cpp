@@ -1,6 +1,6 @@
 #include "services/OpenMeteoCache.h"
 
-#include "app/core/AppPaths.h"
+#include "platform/AppPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "PollenSettings.h"
 
-#include "app/core/Keychain.h"
-#include "app/core/UserDefaults.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
 
 #include <QChar>
 

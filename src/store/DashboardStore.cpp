@@ -1,8 +1,8 @@
 #include "DashboardStore.h"
 
-#include "app/core/AppPaths.h"
-#include "app/core/HeaderStatusSettings.h"
-#include "app/core/Keychain.h"
+#include "platform/AppPaths.h"
+#include "platform/HeaderStatusSettings.h"
+#include "platform/Keychain.h"
 #include "services/CalendarService.h"
 
 #include <QDir>

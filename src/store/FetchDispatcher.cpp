@@ -1,6 +1,6 @@
 #include "FetchDispatcher.h"
 
-#include "app/core/HeaderStatusSettings.h"
+#include "platform/HeaderStatusSettings.h"
 #include "services/AirQualityService.h"
 #include "services/CalendarService.h"
 #include "services/CryptoService.h"

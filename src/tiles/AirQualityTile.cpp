@@ -1,9 +1,9 @@
 #include "AirQualityTile.h"
 
-#include "app/Charts.h"
-#include "app/Palette.h"
-#include "app/TileMetrics.h"
-#include "app/Typography.h"
+#include "look/Charts.h"
+#include "look/Palette.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
 #include "tiles/TileClock.h"
 
 #include <QHelpEvent>

@@ -1,9 +1,9 @@
 #include "CalendarTile.h"
 
-#include "app/ChromeButton.h"
-#include "app/Palette.h"
-#include "app/TileMetrics.h"
-#include "app/Typography.h"
+#include "look/ChromeButton.h"
+#include "look/Palette.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
 #include "tiles/TileClock.h"
 
 #include <QFontMetricsF>

@@ -1,11 +1,11 @@
 #include "ClockTile.h"
 
-#include "app/Charts.h"
-#include "app/HairlineView.h"
-#include "app/Palette.h"
-#include "app/Symbols.h"
-#include "app/TileMetrics.h"
-#include "app/Typography.h"
+#include "look/Charts.h"
+#include "look/HairlineView.h"
+#include "look/Palette.h"
+#include "look/Symbols.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
 #include "tiles/SunArcView.h"
 #include "tiles/TileClock.h"
 

@@ -1,7 +1,7 @@
 #include "CryptoChartView.h"
 
-#include "app/AccessibleRole.h"
-#include "app/Typography.h"
+#include "look/AccessibleRole.h"
+#include "look/Typography.h"
 #include "tiles/CryptoFormat.h"
 #include "tiles/NumberText.h"
 #include "tiles/PaintedText.h"

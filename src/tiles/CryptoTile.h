@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TileView.h"
+#include "look/TileView.h"
 #include "model/CryptoTypes.h"
 #include "tiles/PaintedText.h"
 #include "tiles/SegmentedPicker.h"

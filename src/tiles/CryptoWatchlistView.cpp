@@ -1,8 +1,8 @@
 #include "CryptoWatchlistView.h"
 
-#include "app/HairlineView.h"
-#include "app/Palette.h"
-#include "app/Typography.h"
+#include "look/HairlineView.h"
+#include "look/Palette.h"
+#include "look/Typography.h"
 #include "tiles/CryptoFormat.h"
 #include "tiles/NumberText.h"
 

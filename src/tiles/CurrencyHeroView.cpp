@@ -1,8 +1,8 @@
 #include "CurrencyHeroView.h"
 
-#include "app/Fonts.h"
-#include "app/Palette.h"
-#include "app/Typography.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/Typography.h"
 #include "model/CurrencyCatalog.h"
 #include "tiles/PaintedText.h"
 

@@ -1,9 +1,9 @@
 #include "CurrencySpotlightListView.h"
 
-#include "app/Fonts.h"
-#include "app/HoverButton.h"
-#include "app/Palette.h"
-#include "app/Typography.h"
+#include "look/Fonts.h"
+#include "look/HoverButton.h"
+#include "look/Palette.h"
+#include "look/Typography.h"
 #include "model/CurrencyCatalog.h"
 #include "tiles/CurrencyHeroView.h"
 #include "tiles/PaintedText.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TileInteractive.h"
+#include "look/TileInteractive.h"
 #include "model/CurrencyTypes.h"
 
 #include <QColor>

@@ -1,9 +1,9 @@
 #include "CurrencyTile.h"
 
-#include "app/Fonts.h"
-#include "app/Palette.h"
-#include "app/TileMetrics.h"
-#include "app/Typography.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
 #include "model/CurrencyCatalog.h"
 #include "tiles/CurrencyHeroView.h"
 #include "tiles/CurrencySpotlightListView.h"

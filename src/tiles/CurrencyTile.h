@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TileInteractive.h"
-#include "app/TileView.h"
+#include "look/TileInteractive.h"
+#include "look/TileView.h"
 #include "model/CurrencyTypes.h"
 #include "tiles/PaintedText.h"
 

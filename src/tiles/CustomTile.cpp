@@ -1,9 +1,9 @@
 #include "CustomTile.h"
 
-#include "app/Charts.h"
-#include "app/Palette.h"
-#include "app/Symbols.h"
-#include "app/Typography.h"
+#include "look/Charts.h"
+#include "look/Palette.h"
+#include "look/Symbols.h"
+#include "look/Typography.h"
 #include "tiles/TileClock.h"
 
 #include <QPainter>

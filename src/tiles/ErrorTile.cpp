@@ -1,9 +1,9 @@
 #include "ErrorTile.h"
 
-#include "app/ChromeButton.h"
-#include "app/Palette.h"
-#include "app/TileMetrics.h"
-#include "app/Typography.h"
+#include "look/ChromeButton.h"
+#include "look/Palette.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
 
 #include <QPainter>
 

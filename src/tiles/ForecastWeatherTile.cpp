@@ -1,9 +1,9 @@
 #include "ForecastWeatherTile.h"
 
-#include "app/HairlineView.h"
-#include "app/Palette.h"
-#include "app/Typography.h"
-#include "app/core/WeatherCode.h"
+#include "look/HairlineView.h"
+#include "look/Palette.h"
+#include "look/Typography.h"
+#include "tiles/WeatherCode.h"
 #include "tiles/WeatherForecastBandsView.h"
 #include "tiles/WeatherRangeBarView.h"
 #include "tiles/WeatherSkyView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TileView.h"
+#include "look/TileView.h"
 #include "model/WeatherTypes.h"
 #include "tiles/PaintedText.h"
 

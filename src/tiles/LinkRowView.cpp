@@ -1,9 +1,9 @@
 #include "LinkRowView.h"
 
-#include "app/HoverButton.h"
-#include "app/Palette.h"
-#include "app/TileInteractive.h"
-#include "app/UrlOpener.h"
+#include "look/HoverButton.h"
+#include "look/Palette.h"
+#include "look/TileInteractive.h"
+#include "look/UrlOpener.h"
 
 #include <QAccessibleWidget>
 #include <QEvent>

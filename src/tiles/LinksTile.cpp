@@ -1,10 +1,10 @@
 #include "LinksTile.h"
 
-#include "app/Palette.h"
-#include "app/Symbols.h"
-#include "app/TileMetrics.h"
-#include "app/Typography.h"
-#include "app/UrlOpener.h"
+#include "look/Palette.h"
+#include "look/Symbols.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
+#include "look/UrlOpener.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/HoverButton.h"
-#include "app/TileView.h"
+#include "look/HoverButton.h"
+#include "look/TileView.h"
 #include "model/WidgetConfig.h"
 #include "tiles/PaintedText.h"
 

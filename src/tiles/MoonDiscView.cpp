@@ -1,6 +1,6 @@
 #include "MoonDiscView.h"
 
-#include "app/Palette.h"
+#include "look/Palette.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "MoonTile.h"
 
-#include "app/Palette.h"
-#include "app/TileMetrics.h"
-#include "app/Typography.h"
+#include "look/Palette.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
 #include "services/MoonService.h"
 #include "tiles/MoonDiscView.h"
 #include "tiles/TileClock.h"

@@ -1,10 +1,10 @@
 #include "NewsTile.h"
 
-#include "app/Fonts.h"
-#include "app/Palette.h"
-#include "app/Symbols.h"
-#include "app/TileMetrics.h"
-#include "app/Typography.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/Symbols.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
 #include "tiles/TileClock.h"
 
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #include "PlaceDaylightTile.h"
 
-#include "app/Palette.h"
-#include "app/Symbols.h"
-#include "app/Typography.h"
+#include "look/Palette.h"
+#include "look/Symbols.h"
+#include "look/Typography.h"
 #include "tiles/AirQualityTile.h"
 #include "tiles/SunArcView.h"
 #include "tiles/TileClock.h"

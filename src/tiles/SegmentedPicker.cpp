@@ -1,7 +1,7 @@
 #include "SegmentedPicker.h"
 
-#include "app/AccessibleRole.h"
-#include "app/Fonts.h"
+#include "look/AccessibleRole.h"
+#include "look/Fonts.h"
 #include "tiles/PaintedText.h"
 #include "tiles/TileRichText.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/HoverButton.h"
-#include "app/Palette.h"
-#include "app/TileInteractive.h"
+#include "look/HoverButton.h"
+#include "look/Palette.h"
+#include "look/TileInteractive.h"
 
 #include <QStringList>
 #include <QWidget>

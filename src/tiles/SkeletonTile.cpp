@@ -1,8 +1,8 @@
 #include "SkeletonTile.h"
 
-#include "app/MotionPreference.h"
-#include "app/Palette.h"
-#include "app/TileMetrics.h"
+#include "platform/MotionPreference.h"
+#include "look/Palette.h"
+#include "look/TileMetrics.h"
 
 #include <QEvent>
 #include <QPainter>

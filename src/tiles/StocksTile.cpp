@@ -1,10 +1,10 @@
 #include "StocksTile.h"
 
-#include "app/Charts.h"
-#include "app/HairlineView.h"
-#include "app/Palette.h"
-#include "app/TileMetrics.h"
-#include "app/Typography.h"
+#include "look/Charts.h"
+#include "look/HairlineView.h"
+#include "look/Palette.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
 #include "tiles/NumberText.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TileView.h"
-#include "app/TintColor.h"
+#include "look/TileView.h"
+#include "look/TintColor.h"
 #include "model/StockTypes.h"
 #include "tiles/PaintedText.h"
 #include "tiles/SegmentedPicker.h"

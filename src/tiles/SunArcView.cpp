@@ -1,6 +1,6 @@
 #include "SunArcView.h"
 
-#include "app/Palette.h"
+#include "look/Palette.h"
 #include "tiles/TileClock.h"
 
 #include <QEvent>

@@ -1,10 +1,10 @@
 #include "SystemTile.h"
 
-#include "app/Charts.h"
-#include "app/Fonts.h"
-#include "app/Palette.h"
-#include "app/TileMetrics.h"
-#include "app/Typography.h"
+#include "look/Charts.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TintColor.h"
+#include "look/TintColor.h"
 #include "tiles/PaintedText.h"
 
 #include <QFont>

@@ -1,9 +1,9 @@
 #include "WeatherForecastBandsView.h"
 
-#include "app/Fonts.h"
-#include "app/Palette.h"
-#include "app/Symbols.h"
-#include "app/core/WeatherCode.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/Symbols.h"
+#include "tiles/WeatherCode.h"
 #include "tiles/PaintedText.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "WeatherRangeBarView.h"
 
-#include "app/Fonts.h"
-#include "app/Palette.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
 #include "tiles/PaintedText.h"
 
 #include <QEvent>

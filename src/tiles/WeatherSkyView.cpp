@@ -1,7 +1,7 @@
 #include "WeatherSkyView.h"
 
-#include "app/Fonts.h"
-#include "app/core/WeatherCode.h"
+#include "look/Fonts.h"
+#include "tiles/WeatherCode.h"
 #include "tiles/PaintedText.h"
 
 #include <QLinearGradient>

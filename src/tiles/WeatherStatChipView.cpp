@@ -1,8 +1,8 @@
 #include "WeatherStatChipView.h"
 
-#include "app/Fonts.h"
-#include "app/Palette.h"
-#include "app/Symbols.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/Symbols.h"
 #include "tiles/PaintedText.h"
 
 #include <QEvent>

@@ -1,10 +1,10 @@
 #include "WebTile.h"
 
-#include "app/ChromeButton.h"
-#include "app/Palette.h"
-#include "app/TileMetrics.h"
-#include "app/Typography.h"
-#include "app/core/AppPaths.h"
+#include "look/ChromeButton.h"
+#include "look/Palette.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
+#include "platform/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "app/AppDelegate.h"
-#include "app/Appearance.h"
+#include "look/Appearance.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
-#include "app/core/UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 #include "RenderHelper.h"
 #include "TempHome.h"

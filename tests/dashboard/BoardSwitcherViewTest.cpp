@@ -1,8 +1,8 @@
 #include "dashboard/BoardSwitcherView.h"
 
-#include "app/IconButton.h"
+#include "look/IconButton.h"
 
-#include "../ui/UiEvents.h"
+#include "UiEvents.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,9 +1,9 @@
 #include "dashboard/BoardView.h"
 
-#include "app/Palette.h"
-#include "app/TileView.h"
+#include "look/Palette.h"
+#include "look/TileView.h"
 
-#include "../ui/UiEvents.h"
+#include "UiEvents.h"
 #include "RenderHelper.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "dashboard/DashboardStoreAdapter.h"
 
 #include "TempHome.h"
-#include "app/core/Keychain.h"
+#include "platform/Keychain.h"
 #include "dashboard/DashboardViewController.h"
 #include "tiles/NewsTile.h"
 

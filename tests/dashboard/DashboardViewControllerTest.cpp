@@ -1,6 +1,6 @@
 #include "dashboard/MemoryBoardStore.h"
 
-#include "app/TileView.h"
+#include "look/TileView.h"
 #include "dashboard/BoardView.h"
 #include "dashboard/DashboardViewController.h"
 

@@ -1,10 +1,10 @@
 #include "dashboard/WidgetFocusWindowController.h"
 
-#include "app/IconButton.h"
-#include "app/Palette.h"
-#include "app/TileView.h"
+#include "look/IconButton.h"
+#include "look/Palette.h"
+#include "look/TileView.h"
 
-#include "../ui/UiEvents.h"
+#include "UiEvents.h"
 
 #include <QGuiApplication>
 #include <QPointer>

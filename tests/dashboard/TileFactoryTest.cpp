@@ -1,9 +1,9 @@
 #include "FakeTileHost.h"
 
-#include "app/ChromeButton.h"
-#include "app/TileMetrics.h"
-#include "app/TileView.h"
-#include "app/Typography.h"
+#include "look/ChromeButton.h"
+#include "look/TileMetrics.h"
+#include "look/TileView.h"
+#include "look/Typography.h"
 #include "dashboard/TileFactory.h"
 
 #include "tiles/ClockTile.h"

@@ -1,8 +1,8 @@
-#include "app/Palette.h"
-#include "app/DesktopPicture.h"
-#include "app/HairlineView.h"
-#include "app/WallpaperTint.h"
-#include "app/core/AppTheme.h"
+#include "look/Palette.h"
+#include "platform/DesktopPicture.h"
+#include "look/HairlineView.h"
+#include "look/WallpaperTint.h"
+#include "platform/AppTheme.h"
 
 #include "TempHome.h"
 

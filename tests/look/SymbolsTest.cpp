@@ -1,6 +1,6 @@
-#include "app/Symbols.h"
-#include "app/SymbolView.h"
-#include "app/core/WeatherCode.h"
+#include "look/Symbols.h"
+#include "look/SymbolView.h"
+#include "tiles/WeatherCode.h"
 
 #include <QCoreApplication>
 #include <QDir>

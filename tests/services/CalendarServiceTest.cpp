@@ -1,7 +1,7 @@
 #include "services/CalendarService.h"
 
 #include "TempHome.h"
-#include "app/core/UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

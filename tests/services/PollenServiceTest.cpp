@@ -1,7 +1,7 @@
 #include "services/PollenService.h"
 #include "services/PollenSettings.h"
 
-#include "app/core/UserDefaults.h"
+#include "platform/UserDefaults.h"
 #include "model/JsonCoder.h"
 #include "services/Net.h"
 

@@ -1,10 +1,10 @@
 #include "store/FetchDispatcher.h"
 
-#include "app/core/UserDefaults.h"
+#include "platform/UserDefaults.h"
 #include "services/CalendarService.h"
 #include "services/ServiceError.h"
 
-#include "../services/FakeKeychain.h"
+#include "FakeKeychain.h"
 
 #include "FixtureServer.h"
 #include "TempHome.h"

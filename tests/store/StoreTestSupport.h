@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TempHome.h"
-#include "app/core/Keychain.h"
+#include "platform/Keychain.h"
 #include "model/JsonCoder.h"
 #include "services/ServiceError.h"
 #include "store/DashboardStore.h"

@@ -2,8 +2,8 @@
 
 #include "RenderHelper.h"
 #include "TileTesting.h"
-#include "app/Charts.h"
-#include "app/Palette.h"
+#include "look/Charts.h"
+#include "look/Palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "tiles/CalendarTile.h"
 
 #include "TileTesting.h"
-#include "app/ChromeButton.h"
-#include "app/Typography.h"
+#include "look/ChromeButton.h"
+#include "look/Typography.h"
 
 #include <QPointer>
 

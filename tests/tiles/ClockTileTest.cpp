@@ -1,7 +1,7 @@
 #include "tiles/ClockTile.h"
 
 #include "TileTesting.h"
-#include "app/Charts.h"
+#include "look/Charts.h"
 #include "tiles/SunArcView.h"
 #include "tiles/TileClock.h"
 

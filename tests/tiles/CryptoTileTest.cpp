@@ -1,6 +1,6 @@
 #include "TileTesting.h"
 
-#include "app/TileMetrics.h"
+#include "look/TileMetrics.h"
 #include "tiles/CryptoChartView.h"
 #include "tiles/CryptoFormat.h"
 #include "tiles/CryptoTile.h"

@@ -2,9 +2,9 @@
 
 #include "RenderHelper.h"
 #include "TempHome.h"
-#include "app/Fonts.h"
-#include "app/Palette.h"
-#include "app/Typography.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/Typography.h"
 #include "tiles/CurrencyHeroView.h"
 #include "tiles/CurrencySpotlightListView.h"
 #include "tiles/CurrencyTile.h"

@@ -1,8 +1,8 @@
 #include "TileTesting.h"
 
-#include "app/Charts.h"
-#include "app/Fonts.h"
-#include "app/Typography.h"
+#include "look/Charts.h"
+#include "look/Fonts.h"
+#include "look/Typography.h"
 #include "tiles/CustomTile.h"
 #include "tiles/TileClock.h"
 

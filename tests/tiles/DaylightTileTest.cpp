@@ -1,7 +1,7 @@
 #include "tiles/PlaceDaylightTile.h"
 
 #include "TileTesting.h"
-#include "app/Palette.h"
+#include "look/Palette.h"
 #include "tiles/AirQualityTile.h"
 #include "tiles/SunArcView.h"
 

@@ -1,5 +1,5 @@
-#include "app/HairlineView.h"
-#include "app/core/WeatherCode.h"
+#include "look/HairlineView.h"
+#include "tiles/WeatherCode.h"
 #include "tiles/ForecastWeatherTile.h"
 #include "tiles/WeatherForecastBandsView.h"
 #include "tiles/WeatherRangeBarView.h"

@@ -1,8 +1,8 @@
 #include "TileTesting.h"
 
 #include "TempHome.h"
-#include "app/TileMetrics.h"
-#include "app/UrlOpener.h"
+#include "look/TileMetrics.h"
+#include "look/UrlOpener.h"
 #include "tiles/LinksTile.h"
 
 #include <gtest/gtest.h>

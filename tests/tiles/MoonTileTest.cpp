@@ -1,7 +1,7 @@
 #include "tiles/MoonTile.h"
 
 #include "TileTesting.h"
-#include "app/Palette.h"
+#include "look/Palette.h"
 #include "services/MoonService.h"
 #include "tiles/MoonDiscView.h"
 

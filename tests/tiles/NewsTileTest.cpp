@@ -1,6 +1,6 @@
 #include "TileTesting.h"
 
-#include "app/TileMetrics.h"
+#include "look/TileMetrics.h"
 #include "tiles/NewsTile.h"
 #include "tiles/TileClock.h"
 

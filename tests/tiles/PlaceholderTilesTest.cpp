@@ -1,6 +1,6 @@
-#include "app/ChromeButton.h"
-#include "app/MotionPreference.h"
-#include "app/TileMetrics.h"
+#include "look/ChromeButton.h"
+#include "platform/MotionPreference.h"
+#include "look/TileMetrics.h"
 #include "tiles/ErrorTile.h"
 #include "tiles/SkeletonTile.h"
 

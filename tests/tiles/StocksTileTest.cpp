@@ -1,7 +1,7 @@
 #include "TileTesting.h"
 
-#include "app/HairlineView.h"
-#include "app/TileMetrics.h"
+#include "look/HairlineView.h"
+#include "look/TileMetrics.h"
 #include "tiles/StocksTile.h"
 
 #include <QLocale>

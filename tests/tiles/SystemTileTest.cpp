@@ -1,8 +1,8 @@
 #include "TileTesting.h"
 
 #include "TempHome.h"
-#include "app/Charts.h"
-#include "app/Palette.h"
+#include "look/Charts.h"
+#include "look/Palette.h"
 #include "tiles/SystemTile.h"
 
 #include <gtest/gtest.h>

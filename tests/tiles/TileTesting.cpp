@@ -1,12 +1,12 @@
 #include "TileTesting.h"
 
-#include "app/BackgroundView.h"
-#include "app/Fonts.h"
-#include "app/Palette.h"
-#include "app/Typography.h"
-#include "app/UrlOpener.h"
-#include "app/core/PreferenceKeys.h"
-#include "app/core/UserDefaults.h"
+#include "look/BackgroundView.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/Typography.h"
+#include "look/UrlOpener.h"
+#include "platform/PreferenceKeys.h"
+#include "platform/UserDefaults.h"
 #include "tiles/TileClock.h"
 
 #include <QApplication>

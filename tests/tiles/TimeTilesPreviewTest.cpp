@@ -1,5 +1,5 @@
 #include "TileTesting.h"
-#include "app/ChromeButton.h"
+#include "look/ChromeButton.h"
 #include "services/MoonService.h"
 #include "tiles/AirQualityTile.h"
 #include "tiles/CalendarTile.h"

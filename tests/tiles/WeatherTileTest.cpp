@@ -1,7 +1,7 @@
 #include "tiles/WeatherTile.h"
-#include "app/HairlineView.h"
-#include "app/TileMetrics.h"
-#include "app/core/WeatherCode.h"
+#include "look/HairlineView.h"
+#include "look/TileMetrics.h"
+#include "tiles/WeatherCode.h"
 
 #include "RenderHelper.h"
 #include "TileTesting.h"

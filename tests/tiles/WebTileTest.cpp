@@ -3,7 +3,7 @@
 #include "FixtureServer.h"
 #include "RenderHelper.h"
 #include "TempHome.h"
-#include "app/ChromeButton.h"
+#include "look/ChromeButton.h"
 #include "tiles/WebTile.h"
 
 #include <QElapsedTimer>

@@ -1,0 +1,635 @@
+#include "TileView.h"
+
+#include "look/Fonts.h"
+#include "look/HoverButton.h"
+#include "look/IconButton.h"
+#include "look/Palette.h"
+#include "look/ResizeHandleView.h"
+#include "look/Symbols.h"
+#include "look/TileInteractive.h"
+#include "look/Typography.h"
+#include "model/NewsTypes.h"
+
+#include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGraphicsDropShadowEffect>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimeZone>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum ButtonIndex { removeIndex, configureIndex, enlargeIndex, moveUpIndex, moveDownIndex };
+
+QString relativeAge(const QDateTime& date)
+{
+    return abbreviatedRelativeTime(date, QDateTime::currentDateTimeUtc(),
+                                   QTimeZone::systemTimeZone());
+}
+
+QString shortTime(const QDateTime& date)
+{
+    return QLocale().toString(date.toLocalTime().time(), QLocale::ShortFormat);
+}
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+bool isMouseEvent(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+}
+
+qreal fittingWidth(const QFont& font, const QString& text)
+{
+    return text.isEmpty() ? 0 : std::ceil(QFontMetricsF(font).horizontalAdvance(text));
+}
+
+} // namespace
+
+TileView::TileView(WidgetKind kind, const QString& title, const QString& symbol,
+                   const std::optional<QString>& trailing, TintColor accent, qreal height,
+                   QWidget* parent)
+    : QWidget(parent), m_kind(kind), m_accent(accent), m_fixedHeight(height), m_title(title),
+      m_symbol(symbol), m_trailing(trailing.value_or(QString()))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(title);
+
+    const QString kindTitle = kind.title();
+    const std::array<std::pair<const char*, QString>, 5> buttons = {{
+        {"xmark", QStringLiteral("Remove ") + kindTitle + QStringLiteral(" widget")},
+        {"gearshape.fill", kindTitle + QStringLiteral(" settings")},
+        {"magnifyingglass", QStringLiteral("Enlarge ") + kindTitle + QStringLiteral(" widget")},
+        {"arrow.up", QStringLiteral("Move ") + kindTitle + QStringLiteral(" widget up")},
+        {"arrow.down", QStringLiteral("Move ") + kindTitle + QStringLiteral(" widget down")},
+    }};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        m_buttons[i] =
+            new IconButton(QString::fromLatin1(buttons[i].first), buttons[i].second, this);
+        m_buttons[i]->hide();
+    }
+    m_resizeHandle = new ResizeHandleView(this);
+    m_resizeHandle->setAlpha(0.45);
+    moveUpButton()->setToolTip(QStringLiteral("Move up (⌘⌥↑)"));
+    moveDownButton()->setToolTip(QStringLiteral("Move down (⌘⌥↓)"));
+
+    // The children die with the tile, so these never outlive it.
+    removeButton()->onClick = [this] {
+        if (onRemove)
+            onRemove();
+    };
+    configureButton()->onClick = [this] {
+        if (onConfigure)
+            onConfigure();
+    };
+    enlargeButton()->onClick = [this] {
+        if (onEnlarge)
+            onEnlarge();
+    };
+    moveUpButton()->onClick = [this] {
+        if (auto* delegate = dragDelegate())
+            delegate->tileMoveInBoard(this, -1);
+    };
+    moveDownButton()->onClick = [this] {
+        if (auto* delegate = dragDelegate())
+            delegate->tileMoveInBoard(this, +1);
+    };
+    m_resizeHandle->onDrag = [this](qreal distance, bool finished) {
+        if (auto* delegate = dragDelegate())
+            delegate->tileResize(this, distance, finished);
+    };
+
+    // The card's shadow falls outside its bounds, onto whatever holds the tile.
+    m_shadow = new QGraphicsDropShadowEffect(this);
+    // A layer shadow's radius is about half the blur radius of a drop-shadow effect.
+    m_shadow->setBlurRadius(2 * shadowRadius);
+    m_shadow->setOffset(shadowOffset);
+    setGraphicsEffect(m_shadow);
+    applyPalette();
+}
+
+TileView::~TileView() = default;
+
+TileDragDelegate* TileView::dragDelegate() const
+{
+    if (m_delegateIsObject && !m_delegateObject)
+        return nullptr; // the delegate object is gone
+    return m_delegate;
+}
+
+void TileView::setDragDelegate(TileDragDelegate* delegate)
+{
+    m_delegate = delegate;
+    m_delegateObject = delegate ? dynamic_cast<QObject*>(delegate) : nullptr;
+    m_delegateIsObject = !m_delegateObject.isNull();
+}
+
+void TileView::setTrailing(const QString& text)
+{
+    m_trailing = text;
+    relayout();
+}
+
+void TileView::enablePreviewMode()
+{
+    m_previewMode = true;
+    setDragDelegate(nullptr);
+    dragIdentifier.reset();
+    for (IconButton* button : m_buttons)
+        button->hide();
+    m_resizeHandle->hide();
+    m_shadow->setEnabled(false);
+    update();
+}
+
+void TileView::setStale(const std::optional<QDateTime>& since)
+{
+    m_staleSince = since;
+    if (since) {
+        m_staleText = QStringLiteral("STALE ") + relativeAge(*since).toUpper();
+        m_staleToolTip = QStringLiteral("Cached data from ") + shortTime(*since);
+    } else {
+        m_staleText.clear();
+        m_staleToolTip.clear();
+    }
+    relayout();
+}
+
+void TileView::setLastUpdated(const std::optional<QDateTime>& date)
+{
+    setToolTip(date ? QStringLiteral("Updated ") + shortTime(*date) : QString());
+}
+
+void TileView::showUpdatedAge(const std::optional<QDateTime>& date)
+{
+    if (!date || date->secsTo(QDateTime::currentDateTimeUtc()) < 60)
+        return;
+    const QString age = relativeAge(*date);
+    m_trailing = m_trailing.isEmpty() ? age : m_trailing + QStringLiteral("  ·  ") + age;
+    relayout();
+}
+
+void TileView::moveWidgetLeft()
+{
+    if (auto* delegate = dragDelegate(); delegate && dragIdentifier)
+        delegate->tileShift(this, -1);
+}
+
+void TileView::moveWidgetRight()
+{
+    if (auto* delegate = dragDelegate(); delegate && dragIdentifier)
+        delegate->tileShift(this, +1);
+}
+
+void TileView::moveWidgetUp()
+{
+    if (auto* delegate = dragDelegate(); delegate && dragIdentifier)
+        delegate->tileMoveInBoard(this, -1);
+}
+
+void TileView::moveWidgetDown()
+{
+    if (auto* delegate = dragDelegate(); delegate && dragIdentifier)
+        delegate->tileMoveInBoard(this, +1);
+}
+
+QMenu* TileView::makeContextMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    if (onEnlarge) {
+        menu->addAction(QStringLiteral("Enlarge widget"), this, [this] {
+            if (onEnlarge)
+                onEnlarge();
+        });
+        menu->addSeparator();
+    }
+    if (onConfigure) {
+        menu->addAction(QStringLiteral("Widget settings…"), this, [this] {
+            if (onConfigure)
+                onConfigure();
+        });
+        menu->addSeparator();
+    }
+    QMenu* move = menu->addMenu(QStringLiteral("Move"));
+    move->addAction(QStringLiteral("Move up"), this, &TileView::moveWidgetUp);
+    move->addAction(QStringLiteral("Move down"), this, &TileView::moveWidgetDown);
+    move->addSeparator();
+    move->addAction(QStringLiteral("Move left"), this, &TileView::moveWidgetLeft);
+    move->addAction(QStringLiteral("Move right"), this, &TileView::moveWidgetRight);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Remove widget"), this, [this] {
+        if (onRemove)
+            onRemove();
+    });
+    return menu;
+}
+
+bool TileView::isFocused() const
+{
+    return window()->focusWidget() == this;
+}
+
+QFont TileView::titleFont()
+{
+    QFont font = Typography::heading(10, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    return font;
+}
+
+QFont TileView::trailingFont()
+{
+    return Fonts::font(FontDesign::plain, Typography::size(9.5), QFont::Medium);
+}
+
+QFont TileView::badgeFont()
+{
+    return Fonts::font(FontDesign::plain, Typography::size(8), QFont::Bold);
+}
+
+TileLayout TileView::layout(const LayoutState& state)
+{
+    TileLayout result;
+    const qreal w = state.size.width(), h = state.size.height();
+    const qreal o = state.offset;
+    result.icon = QRectF(18, 18, 12, 12);
+
+    const qreal trailingWidth = std::min(state.trailingWidth, std::max(0.38 * w, qreal(0)));
+    const int present = (state.hasConfigure ? 1 : 0) + (state.hasEnlarge ? 1 : 0);
+    const qreal reserved = state.hovering ? 68 + 22 * present : 0;
+    result.trailing = QRectF(w - 18 - reserved - trailingWidth, 15, trailingWidth, 12 + o);
+
+    qreal limit = result.trailing.x();
+    if (state.badgeWidth) {
+        const qreal badgeWidth = *state.badgeWidth;
+        result.badge = QRectF(result.trailing.x() - 8 - badgeWidth, 16, badgeWidth, 11);
+        limit = result.badge->x();
+    }
+    result.title = QRectF(36, 14, std::max(limit - 36 - 10, qreal(0)), 14 + o);
+
+    result.remove = QRectF(w - 36, 12, 18, 18);
+    result.configure = QRectF(w - 58, 12, 18, 18);
+    result.enlarge = QRectF(w - 80, 12, 18, 18);
+    result.moveDown = QRectF(w - 102, 12, 18, 18);
+    result.moveUp = QRectF(w - 124, 12, 18, 18);
+    result.grip = QRectF(w - 28, h - 28, 24, 24);
+    result.content = QRectF(18, 44, std::max(w - 36, qreal(0)), std::max(h - 62, qreal(0)));
+    return result;
+}
+
+TileLayout TileView::currentLayout() const
+{
+    LayoutState state;
+    state.size = size();
+    state.offset = Typography::offset();
+    state.hovering = m_hovering;
+    state.hasConfigure = bool(onConfigure);
+    state.hasEnlarge = bool(onEnlarge);
+    state.trailingWidth = fittingWidth(trailingFont(), m_trailing);
+    if (m_staleSince)
+        state.badgeWidth = fittingWidth(badgeFont(), m_staleText);
+    return layout(state);
+}
+
+QRect TileView::contentRect() const
+{
+    return currentLayout().content.toRect();
+}
+
+TileView::Border TileView::border(const QColor& accent, bool focused, bool hovering, bool liquid,
+                                  bool preview)
+{
+    if (preview)
+        return {0, QColor(Qt::transparent)};
+    const qreal alpha = focused ? 0.78 : hovering ? 0.48 : 0.3;
+    const QColor base = liquid ? QColor(Qt::white) : accent;
+    return {focused ? 1.5 : 1.0, withAlpha(base, alpha)};
+}
+
+TileView::Border TileView::currentBorder() const
+{
+    return border(m_accent.resolve(), isFocused(), m_hovering,
+                  ThemeChoice::current() == ThemeChoice::liquid, m_previewMode);
+}
+
+QColor TileView::shadowColor(bool dark)
+{
+    return withAlpha(Palette::color(PaletteToken::shadow, dark), dark ? 0.28 : 0.12);
+}
+
+bool TileView::hasShadow() const
+{
+    return m_shadow->isEnabled();
+}
+
+QSize TileView::sizeHint() const
+{
+    return {-1, int(std::ceil(m_fixedHeight))};
+}
+
+void TileView::layoutContent(QRect) {}
+
+void TileView::relayout()
+{
+    const TileLayout parts = currentLayout();
+    const QRectF frames[] = {parts.remove, parts.configure, parts.enlarge, parts.moveUp,
+                             parts.moveDown};
+    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setGeometry(frames[i].toRect());
+    m_resizeHandle->setGeometry(parts.grip.toRect());
+    update();
+    layoutContent(parts.content.toRect());
+}
+
+void TileView::applyPalette()
+{
+    m_shadow->setColor(shadowColor(Palette::isDark()));
+    update();
+}
+
+void TileView::setHovering(bool hovering)
+{
+    if (m_hovering == hovering)
+        return;
+    m_hovering = hovering;
+    if (hovering) {
+        if (!m_previewMode) {
+            removeButton()->show();
+            moveUpButton()->show();
+            moveDownButton()->show();
+            configureButton()->setVisible(bool(onConfigure));
+            enlargeButton()->setVisible(bool(onEnlarge));
+            m_resizeHandle->show();
+        }
+        m_resizeHandle->setAlpha(0.9);
+    } else {
+        for (IconButton* button : m_buttons)
+            button->hide();
+        m_resizeHandle->setAlpha(0.45);
+    }
+    relayout();
+}
+
+void TileView::paintSheen(QPainter& painter)
+{
+    const qreal w = width(), h = height();
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 17.5, 17.5);
+
+    painter.save();
+    painter.setClipPath(path);
+    QLinearGradient sheen(0, 0, 0, 0.55 * h);
+    sheen.setColorAt(0, withAlpha(Qt::white, 0.11));
+    sheen.setColorAt(0.5, withAlpha(Qt::white, 0.015));
+    sheen.setColorAt(1, withAlpha(Qt::white, 0));
+    painter.fillRect(QRectF(0, 0, w, 0.55 * h), sheen);
+    painter.restore();
+
+    // A highlight along the top edge.
+    QLinearGradient highlight(18, 0, w - 18, 0);
+    highlight.setColorAt(0, withAlpha(Qt::white, 0.52));
+    highlight.setColorAt(1, withAlpha(Qt::white, 0.03));
+    painter.fillRect(QRectF(18, 1, std::max(w - 36, qreal(0)), 1), highlight);
+
+    painter.setPen(QPen(withAlpha(Qt::white, 0.16), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
+void TileView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = rect();
+
+    QPainterPath card;
+    card.addRoundedRect(bounds, cornerRadius, cornerRadius);
+    painter.fillPath(card, Palette::tileFill());
+
+    if (ThemeChoice::current() == ThemeChoice::liquid)
+        paintSheen(painter);
+
+    const TileLayout parts = currentLayout();
+    Symbols::paint(painter, parts.icon, m_symbol, 10, QFont::DemiBold, m_accent.resolve());
+
+    const QFont title = titleFont();
+    painter.setFont(title);
+    painter.setPen(Palette::textSecondary());
+    painter.drawText(
+        parts.title, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(title).elidedText(m_title.toUpper(), Qt::ElideRight, parts.title.width()));
+
+    if (!m_trailing.isEmpty() && parts.trailing.width() > 0) {
+        const QFont trailing = trailingFont();
+        painter.setFont(trailing);
+        painter.setPen(Palette::textTertiary());
+        painter.drawText(parts.trailing.adjusted(-1, 0, 0, 0), Qt::AlignRight | Qt::AlignVCenter,
+                         QFontMetricsF(trailing).elidedText(m_trailing, Qt::ElideRight,
+                                                            parts.trailing.width() + 1));
+    }
+
+    if (parts.badge) {
+        const QFont badge = badgeFont();
+        painter.setFont(badge);
+        painter.setPen(Palette::warning());
+        painter.drawText(parts.badge->adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         m_staleText);
+    }
+
+    // The border is drawn inside the card's edge.
+    const Border line = currentBorder();
+    if (line.width > 0) {
+        const qreal inset = line.width / 2;
+        QPainterPath edge;
+        edge.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
+                            cornerRadius - inset);
+        painter.setPen(QPen(line.color, line.width));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(edge);
+    }
+}
+
+void TileView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void TileView::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    if (hoverIsActive(this))
+        setHovering(true);
+}
+
+void TileView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    setHovering(false);
+}
+
+void TileView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    if (auto* delegate = dragDelegate())
+        delegate->tileDidFocus(this);
+    m_mouseDownPoint = event->position();
+}
+
+void TileView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!dragIdentifier || !m_mouseDownPoint)
+        return;
+    const QPointF moved = event->position() - *m_mouseDownPoint;
+    if (std::hypot(moved.x(), moved.y()) <= dragThreshold)
+        return;
+    // One press starts at most one drag.
+    m_mouseDownPoint.reset();
+    if (auto* delegate = dragDelegate())
+        delegate->tileBeginDrag(this, event);
+}
+
+void TileView::mouseReleaseEvent(QMouseEvent*)
+{
+    m_mouseDownPoint.reset();
+}
+
+void TileView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && onEnlarge) {
+        onEnlarge();
+        return;
+    }
+    // Arrow keys may carry the keypad flag; Ctrl and Alt stand for Command and Option.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == (Qt::ControlModifier | Qt::AltModifier)) {
+        TileDragDelegate* delegate = dragDelegate();
+        switch (event->key()) {
+        case Qt::Key_Left:
+            if (delegate)
+                delegate->tileShift(this, -1);
+            return;
+        case Qt::Key_Right:
+            if (delegate)
+                delegate->tileShift(this, +1);
+            return;
+        case Qt::Key_Down:
+            if (delegate)
+                delegate->tileMoveInBoard(this, +1);
+            return;
+        case Qt::Key_Up:
+            if (delegate)
+                delegate->tileMoveInBoard(this, -1);
+            return;
+        default:
+            break;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TileView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = makeContextMenu(this);
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->popup(event->globalPos());
+}
+
+void TileView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TileView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void TileView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        applyPalette();
+}
+
+void TileView::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    if (event->added() && event->child()->isWidgetType())
+        watchDescendants(static_cast<QWidget*>(event->child()));
+}
+
+bool TileView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && m_staleSince) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (const auto badge = currentLayout().badge; badge && badge->contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), m_staleToolTip, this, badge->toRect());
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void TileView::watchDescendants(QWidget* widget)
+{
+    widget->installEventFilter(this);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+bool TileView::takesOwnClicks(const QWidget* widget) const
+{
+    for (const QWidget* view = widget; view && view != this; view = view->parentWidget()) {
+        if (TileInteractive::isInteractive(view))
+            return true;
+    }
+    return false;
+}
+
+bool TileView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType())
+            watchDescendants(static_cast<QWidget*>(child));
+        return false;
+    }
+    if (!isMouseEvent(event->type()) || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget == this || !isAncestorOf(widget) || takesOwnClicks(widget))
+        return false;
+    // Any other click lands on the tile, so that a drag can start anywhere on the card.
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    QMouseEvent redirected(mouse->type(), widget->mapTo(this, mouse->position()),
+                           mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
+                           mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+    redirected.setTimestamp(mouse->timestamp());
+    QCoreApplication::sendEvent(this, &redirected);
+    // Taken here, so that the event does not travel on to the tile a second time.
+    event->setAccepted(redirected.isAccepted());
+    return true;
+}

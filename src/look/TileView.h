@@ -1,0 +1,212 @@
+#pragma once
+
+#include "look/TintColor.h"
+#include "model/WidgetKind.h"
+
+#include <QDateTime>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QUuid>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class IconButton;
+class QGraphicsDropShadowEffect;
+class QMenu;
+class QMouseEvent;
+class ResizeHandleView;
+class TileView;
+
+// What the board grid does with a tile's drags, moves, resizes and focus. The tile holds its
+// delegate weakly: a delegate that is a QObject is forgotten when it is destroyed.
+class TileDragDelegate {
+public:
+    virtual ~TileDragDelegate() = default;
+
+    // Start dragging the tile's widget; the event is the movement that started it.
+    virtual void tileBeginDrag(TileView* tile, QMouseEvent* event) = 0;
+    // Move the widget left (-1) or right (+1) within its section.
+    virtual void tileShift(TileView* tile, int delta) = 0;
+    // Move the widget up (-1) or down (+1) across the board.
+    virtual void tileMoveInBoard(TileView* tile, int delta) = 0;
+    // The grip has moved this far horizontally since it was pressed; commit when finished.
+    virtual void tileResize(TileView* tile, qreal distance, bool finished) = 0;
+    // The tile was clicked and took keyboard focus.
+    virtual void tileDidFocus(TileView* tile) = 0;
+};
+
+// Where the parts of a tile's chrome go, for one size and state.
+struct TileLayout {
+    QRectF icon;
+    QRectF title;
+    QRectF trailing;
+    std::optional<QRectF> badge;
+    QRectF remove, configure, enlarge, moveDown, moveUp;
+    QRectF grip;
+    QRectF content;
+};
+
+// The base of every tile: the card (rounded fill, border, shadow), the header (symbol,
+// upper-case title, trailing text, stale badge), the hover controls and the resize grip.
+// Mouse and keyboard input become requests to the board grid through the drag delegate. A
+// tile adds its content in its constructor and places it in layoutContent().
+class TileView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal cornerRadius = 18;
+    static constexpr qreal shadowRadius = 16;
+    static constexpr QPointF shadowOffset{0, 9}; // downward
+    // A press must move further than this before a drag starts.
+    static constexpr qreal dragThreshold = 4;
+
+    TileView(WidgetKind kind, const QString& title, const QString& symbol,
+             const std::optional<QString>& trailing, TintColor accent, qreal height,
+             QWidget* parent = nullptr);
+    ~TileView() override;
+
+    WidgetKind kind() const { return m_kind; }
+    TintColor accent() const { return m_accent; }
+    // The tile's height, which the grid, the previews and the focus panel size it to.
+    qreal fixedHeight() const { return m_fixedHeight; }
+
+    // Run by the hover buttons, the context menu and (enlarge) the Space key. The settings and
+    // enlarge controls are offered only while their callback is set.
+    std::function<void()> onRemove;
+    std::function<void()> onConfigure;
+    std::function<void()> onEnlarge;
+
+    TileDragDelegate* dragDelegate() const;
+    void setDragDelegate(TileDragDelegate* delegate);
+    // The widget shown; a tile without one never starts a drag or a move.
+    std::optional<QUuid> dragIdentifier;
+    // The tile's width in grid columns, set by the grid.
+    int span = 4;
+
+    QString title() const { return m_title; }
+    QString trailingText() const { return m_trailing; }
+    // Replaces the header's trailing text and lays the tile out again.
+    void setTrailing(const QString& text);
+
+    // A non-interactive preview: no delegate, no identifier, no hover controls, no grip, no
+    // shadow and no border. There is no way back.
+    void enablePreviewMode();
+    bool isPreview() const { return m_previewMode; }
+
+    // Shows "STALE" and the age of the cached data, or hides the badge without a date.
+    void setStale(const std::optional<QDateTime>& since);
+    bool isStaleBadgeShown() const { return m_staleSince.has_value(); }
+    QString staleBadgeText() const { return m_staleText; }
+    QString staleBadgeToolTip() const { return m_staleToolTip; }
+    // The tile's tooltip "Updated <time>", or none.
+    void setLastUpdated(const std::optional<QDateTime>& date);
+    // Appends the data's age to the trailing text once it is a minute old or more.
+    void showUpdatedAge(const std::optional<QDateTime>& date);
+
+    // Keyboard and menu moves; nothing without a delegate or an identifier.
+    void moveWidgetLeft();
+    void moveWidgetRight();
+    void moveWidgetUp();
+    void moveWidgetDown();
+
+    // The context menu as it would open now; the caller owns it.
+    QMenu* makeContextMenu(QWidget* parent = nullptr);
+
+    bool isHovering() const { return m_hovering; }
+    // The tile is its window's focus widget.
+    bool isFocused() const;
+
+    IconButton* removeButton() const { return m_buttons[0]; }
+    IconButton* configureButton() const { return m_buttons[1]; }
+    IconButton* enlargeButton() const { return m_buttons[2]; }
+    IconButton* moveUpButton() const { return m_buttons[3]; }
+    IconButton* moveDownButton() const { return m_buttons[4]; }
+    ResizeHandleView* resizeHandle() const { return m_resizeHandle; }
+
+    // The chrome's layout for a size and state; the widths are those the trailing text and the
+    // stale badge need (the badge only when it shows). o is the widget text offset.
+    struct LayoutState {
+        QSizeF size;
+        int offset = 0;
+        bool hovering = false;
+        bool hasConfigure = false;
+        bool hasEnlarge = false;
+        qreal trailingWidth = 0;
+        std::optional<qreal> badgeWidth;
+    };
+    static TileLayout layout(const LayoutState& state);
+    // The layout of this tile now.
+    TileLayout currentLayout() const;
+    QRect contentRect() const;
+
+    struct Border {
+        qreal width = 1;
+        QColor color;
+        bool operator==(const Border&) const = default;
+    };
+    // The card's border: wider and stronger when focused, stronger while hovered, white under
+    // the liquid theme; none in preview mode.
+    static Border border(const QColor& accent, bool focused, bool hovering, bool liquid,
+                         bool preview);
+    Border currentBorder() const;
+    // The shadow's colour: the shadow token, at 0.28 when dark and 0.12 when light.
+    static QColor shadowColor(bool dark);
+    bool hasShadow() const;
+
+    static QFont titleFont();
+    static QFont trailingFont();
+    static QFont badgeFont();
+
+    QSize sizeHint() const override;
+
+protected:
+    // Places the tile's own content; called at the end of every layout pass.
+    virtual void layoutContent(QRect rect);
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void relayout();
+    void applyPalette();
+    void setHovering(bool hovering);
+    void watchDescendants(QWidget* widget);
+    bool takesOwnClicks(const QWidget* widget) const;
+    void paintSheen(QPainter& painter);
+
+    WidgetKind m_kind;
+    TintColor m_accent;
+    qreal m_fixedHeight;
+    QString m_title;
+    QString m_symbol;
+    QString m_trailing;
+    std::optional<QDateTime> m_staleSince;
+    QString m_staleText;
+    QString m_staleToolTip;
+    TileDragDelegate* m_delegate = nullptr;
+    QPointer<QObject> m_delegateObject; // set when the delegate is a QObject
+    bool m_delegateIsObject = false;
+    bool m_previewMode = false;
+    bool m_hovering = false;
+    std::optional<QPointF> m_mouseDownPoint;
+    // remove, settings, enlarge, move up, move down
+    std::array<IconButton*, 5> m_buttons{};
+    ResizeHandleView* m_resizeHandle = nullptr;
+    QGraphicsDropShadowEffect* m_shadow = nullptr;
+};

@@ -1,0 +1,677 @@
+#include "look/TileView.h"
+#include "look/BackgroundView.h"
+#include "look/Charts.h"
+#include "look/ChromeButton.h"
+#include "look/IconButton.h"
+#include "look/Palette.h"
+#include "look/ResizeHandleView.h"
+#include "look/TileInteractive.h"
+#include "look/Typography.h"
+#include "platform/AppTheme.h"
+#include "platform/PreferenceKeys.h"
+#include "platform/UserDefaults.h"
+
+#include "RenderHelper.h"
+#include "TempHome.h"
+#include "UiEvents.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace UiEvents;
+
+namespace {
+
+// A board grid that only writes down what it was asked.
+class FakeGrid : public TileDragDelegate {
+public:
+    std::vector<std::string> calls;
+
+    void tileBeginDrag(TileView*, QMouseEvent* event) override
+    {
+        calls.push_back("drag " + std::to_string(int(event->position().x())));
+    }
+    void tileShift(TileView*, int delta) override
+    {
+        calls.push_back("shift " + std::to_string(delta));
+    }
+    void tileMoveInBoard(TileView*, int delta) override
+    {
+        calls.push_back("move " + std::to_string(delta));
+    }
+    void tileResize(TileView*, qreal distance, bool finished) override
+    {
+        calls.push_back("resize " + std::to_string(int(distance)) + (finished ? " done" : ""));
+    }
+    void tileDidFocus(TileView*) override { calls.push_back("focus"); }
+};
+
+// A tile with a text label (not interactive) and a button (interactive) in its content.
+class SampleTile : public TileView {
+public:
+    explicit SampleTile(const std::optional<QString>& trailing = QStringLiteral("12:30"))
+        : TileView(WidgetKind::weather, QStringLiteral("Lisbon"), QStringLiteral("location.fill"),
+                   trailing, Palette::token(PaletteToken::weather), 328)
+    {
+        label = new QLabel(QStringLiteral("21°"), this);
+        button = new ChromeButton(QStringLiteral("Retry"), QStringLiteral("arrow.clockwise"), this);
+    }
+
+    QLabel* label;
+    ChromeButton* button;
+    QRect lastContent;
+    int contentLayouts = 0;
+
+protected:
+    void layoutContent(QRect rect) override
+    {
+        lastContent = rect;
+        ++contentLayouts;
+        label->setGeometry(rect.x(), rect.y(), 120, 40);
+        button->setGeometry(rect.x(), rect.y() + 60, button->sizeHint().width(), 28);
+    }
+};
+
+// A plain backdrop that holds a tile with room around it for the shadow.
+class Backdrop : public QWidget {
+public:
+    explicit Backdrop(QColor color)
+    {
+        setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, color);
+        setPalette(palette);
+    }
+};
+
+class TileViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Palette::setDarkProvider([this] { return dark; });
+    }
+    void TearDown() override
+    {
+        Palette::setDarkProvider({});
+        Typography::setOffsetOverride(std::nullopt);
+    }
+
+    TempHome home;
+    bool dark = false;
+};
+
+} // namespace
+
+TEST_F(TileViewTest, ChromeLayoutOfTheHeader)
+{
+    TileView::LayoutState state;
+    state.size = QSizeF(400, 328);
+    state.trailingWidth = 40;
+    TileLayout layout = TileView::layout(state);
+    EXPECT_EQ(layout.icon, QRectF(18, 18, 12, 12));
+    EXPECT_EQ(layout.trailing, QRectF(400 - 18 - 40, 15, 40, 12));
+    EXPECT_EQ(layout.title, QRectF(36, 14, 342 - 36 - 10, 14));
+    EXPECT_FALSE(layout.badge);
+    EXPECT_EQ(layout.remove, QRectF(364, 12, 18, 18));
+    EXPECT_EQ(layout.configure, QRectF(342, 12, 18, 18));
+    EXPECT_EQ(layout.enlarge, QRectF(320, 12, 18, 18));
+    EXPECT_EQ(layout.moveDown, QRectF(298, 12, 18, 18));
+    EXPECT_EQ(layout.moveUp, QRectF(276, 12, 18, 18));
+    EXPECT_EQ(layout.grip, QRectF(372, 300, 24, 24));
+    EXPECT_EQ(layout.content, QRectF(18, 44, 364, 266));
+
+    // Long trailing text takes at most 38 % of the width; the offset grows the text rows.
+    state.trailingWidth = 300;
+    state.offset = 2;
+    layout = TileView::layout(state);
+    EXPECT_DOUBLE_EQ(layout.trailing.width(), 152);
+    EXPECT_DOUBLE_EQ(layout.trailing.height(), 14);
+    EXPECT_DOUBLE_EQ(layout.title.height(), 16);
+
+    // The badge sits left of the trailing text and limits the title.
+    state.offset = 0;
+    state.trailingWidth = 40;
+    state.badgeWidth = 50;
+    layout = TileView::layout(state);
+    ASSERT_TRUE(layout.badge);
+    EXPECT_EQ(*layout.badge, QRectF(342 - 8 - 50, 16, 50, 11));
+    EXPECT_DOUBLE_EQ(layout.title.width(), 284 - 36 - 10);
+
+    // A tile too small for its chrome gets empty rectangles, never negative ones.
+    state.size = QSizeF(20, 20);
+    layout = TileView::layout(state);
+    EXPECT_GE(layout.title.width(), 0);
+    EXPECT_GE(layout.content.width(), 0);
+    EXPECT_GE(layout.content.height(), 0);
+}
+
+TEST_F(TileViewTest, HoverReservesRoomForThePresentButtons)
+{
+    const struct {
+        bool configure, enlarge;
+        qreal shift;
+    } cases[] = {{false, false, 68}, {true, false, 90}, {false, true, 90}, {true, true, 112}};
+    for (const auto& c : cases) {
+        TileView::LayoutState state;
+        state.size = QSizeF(400, 328);
+        state.trailingWidth = 40;
+        state.hasConfigure = c.configure;
+        state.hasEnlarge = c.enlarge;
+        const qreal resting = TileView::layout(state).trailing.x();
+        state.hovering = true;
+        EXPECT_DOUBLE_EQ(resting - TileView::layout(state).trailing.x(), c.shift)
+            << c.configure << c.enlarge;
+    }
+}
+
+TEST_F(TileViewTest, HoverShowsOnlyTheButtonsWhoseCallbackIsSet)
+{
+    Backdrop host(Qt::gray);
+    host.resize(440, 360);
+    auto* tile = new SampleTile;
+    tile->setParent(&host);
+    tile->setGeometry(20, 20, 400, 328);
+    tile->onEnlarge = [] {};
+    ASSERT_TRUE(showActive(&host));
+
+    const qreal restingX = tile->currentLayout().trailing.x();
+    enter(tile);
+    EXPECT_TRUE(tile->isHovering());
+    EXPECT_FALSE(tile->removeButton()->isHidden());
+    EXPECT_TRUE(tile->configureButton()->isHidden()); // no onConfigure
+    EXPECT_FALSE(tile->enlargeButton()->isHidden());
+    EXPECT_FALSE(tile->moveUpButton()->isHidden());
+    EXPECT_FALSE(tile->moveDownButton()->isHidden());
+    EXPECT_DOUBLE_EQ(tile->resizeHandle()->alpha(), 0.9);
+    EXPECT_DOUBLE_EQ(restingX - tile->currentLayout().trailing.x(), 90);
+    // Hidden buttons keep their places.
+    EXPECT_EQ(tile->configureButton()->geometry(), QRect(342, 12, 18, 18));
+    EXPECT_EQ(tile->moveUpButton()->geometry(), QRect(276, 12, 18, 18));
+
+    leave(tile);
+    EXPECT_FALSE(tile->isHovering());
+    for (IconButton* button : {tile->removeButton(), tile->configureButton(), tile->enlargeButton(),
+                               tile->moveUpButton(), tile->moveDownButton()})
+        EXPECT_TRUE(button->isHidden());
+    EXPECT_DOUBLE_EQ(tile->resizeHandle()->alpha(), 0.45);
+    EXPECT_DOUBLE_EQ(tile->currentLayout().trailing.x(), restingX);
+}
+
+TEST_F(TileViewTest, HoverButtonsRunTheirCallbacksAndNameTheKind)
+{
+    Backdrop host(Qt::gray);
+    auto* tile = new SampleTile;
+    tile->setParent(&host);
+    tile->setGeometry(0, 0, 400, 328);
+    FakeGrid grid;
+    tile->setDragDelegate(&grid);
+    int removed = 0, configured = 0, enlarged = 0;
+    tile->onRemove = [&] { ++removed; };
+    tile->onConfigure = [&] { ++configured; };
+    tile->onEnlarge = [&] { ++enlarged; };
+    ASSERT_TRUE(showActive(&host));
+    enter(tile);
+
+    const struct {
+        IconButton* button;
+        QString label;
+        QString symbol;
+    } buttons[] = {
+        {tile->removeButton(), "Remove Weather widget", "xmark"},
+        {tile->configureButton(), "Weather settings", "gearshape.fill"},
+        {tile->enlargeButton(), "Enlarge Weather widget", "magnifyingglass"},
+        {tile->moveUpButton(), "Move Weather widget up", "arrow.up"},
+        {tile->moveDownButton(), "Move Weather widget down", "arrow.down"},
+    };
+    for (const auto& b : buttons) {
+        EXPECT_EQ(b.button->accessibleName(), b.label);
+        EXPECT_EQ(b.button->symbol(), b.symbol);
+        EXPECT_FALSE(b.button->isHidden()) << b.label.toStdString();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(b.button);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::Button);
+        EXPECT_EQ(accessible->text(QAccessible::Name), b.label);
+        click(b.button, {9, 9});
+    }
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(configured, 1);
+    EXPECT_EQ(enlarged, 1);
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"move -1", "move 1"}));
+    EXPECT_EQ(tile->moveUpButton()->toolTip(), QStringLiteral("Move up (⌘⌥↑)"));
+    EXPECT_EQ(tile->moveDownButton()->toolTip(), QStringLiteral("Move down (⌘⌥↓)"));
+}
+
+TEST_F(TileViewTest, ContentIsLaidOutInItsRectangleOnEveryPass)
+{
+    SampleTile tile;
+    tile.resize(400, 328);
+    tile.show();
+    EXPECT_EQ(tile.lastContent, QRect(18, 44, 364, 266));
+    const int passes = tile.contentLayouts;
+    tile.setTrailing(QStringLiteral("Updated 12:31"));
+    EXPECT_EQ(tile.trailingText(), QStringLiteral("Updated 12:31"));
+    EXPECT_GT(tile.contentLayouts, passes);
+    EXPECT_DOUBLE_EQ(tile.fixedHeight(), 328);
+    EXPECT_EQ(tile.sizeHint().height(), 328);
+    EXPECT_EQ(tile.title(), QStringLiteral("Lisbon"));
+}
+
+TEST_F(TileViewTest, ADragStartsOnlyPastFourPointsAndOncePerPress)
+{
+    SampleTile tile;
+    tile.resize(400, 328);
+    FakeGrid grid;
+    tile.setDragDelegate(&grid);
+    tile.dragIdentifier = QUuid::createUuid();
+
+    press(&tile, {100, 100});
+    move(&tile, {104, 100}); // exactly 4 points
+    move(&tile, {100, 96});
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"focus"}));
+    move(&tile, {104.1, 100});
+    move(&tile, {150, 100}); // the same press starts no second drag
+    release(&tile, {150, 100});
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"focus", "drag 104"}));
+
+    // A diagonal of 3 + 3 points is 4.24 points away.
+    grid.calls.clear();
+    press(&tile, {100, 100});
+    move(&tile, {103, 103});
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"focus", "drag 103"}));
+    release(&tile, {103, 103});
+
+    // A movement after the release is no drag; a tile without identifier never drags.
+    grid.calls.clear();
+    move(&tile, {200, 200});
+    tile.dragIdentifier.reset();
+    press(&tile, {100, 100});
+    move(&tile, {200, 100});
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"focus"}));
+}
+
+TEST_F(TileViewTest, ClicksOnPlainContentLandOnTheTileAndControlsKeepTheirs)
+{
+    Backdrop host(Qt::gray);
+    auto* tile = new SampleTile;
+    tile->setParent(&host);
+    tile->setGeometry(0, 0, 400, 328);
+    FakeGrid grid;
+    tile->setDragDelegate(&grid);
+    tile->dragIdentifier = QUuid::createUuid();
+    int retried = 0;
+    tile->button->onClick = [&] { ++retried; };
+    ASSERT_TRUE(showActive(&host));
+
+    // A press on the label is the tile's: it focuses and can start a drag.
+    press(tile->label, {5, 5});
+    move(tile->label, {25, 5});
+    release(tile->label, {25, 5});
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"focus", "drag 43"}));
+    EXPECT_TRUE(tile->isFocused());
+
+    // A label added later, inside a plain container, behaves the same.
+    auto* holder = new QWidget(tile);
+    auto* late = new QLabel(QStringLiteral("later"), holder);
+    holder->setGeometry(200, 200, 80, 30);
+    grid.calls.clear();
+    press(late, {2, 2});
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"focus"}));
+    release(late, {2, 2});
+
+    // The button and the grip take their own clicks.
+    grid.calls.clear();
+    click(tile->button, {10, 10});
+    EXPECT_EQ(retried, 1);
+    press(tile->resizeHandle(), {12, 12});
+    move(tile->resizeHandle(), {-18, 12});
+    release(tile->resizeHandle(), {-18, 12});
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"resize -30", "resize -30 done"}));
+
+    // A widget marked as interactive keeps its clicks too.
+    auto* field = new QLineEdit(holder);
+    field->setGeometry(0, 0, 80, 24);
+    TileInteractive::mark(field);
+    grid.calls.clear();
+    press(field, {2, 2});
+    EXPECT_TRUE(grid.calls.empty());
+}
+
+TEST_F(TileViewTest, KeyboardMovesAndSpace)
+{
+    SampleTile tile;
+    tile.resize(400, 328);
+    FakeGrid grid;
+    tile.setDragDelegate(&grid);
+    int enlarged = 0;
+
+    const Qt::KeyboardModifiers commandOption = Qt::ControlModifier | Qt::AltModifier;
+    EXPECT_TRUE(key(&tile, Qt::Key_Left, commandOption));
+    EXPECT_TRUE(key(&tile, Qt::Key_Right, commandOption | Qt::KeypadModifier));
+    EXPECT_TRUE(key(&tile, Qt::Key_Down, commandOption));
+    EXPECT_TRUE(key(&tile, Qt::Key_Up, commandOption));
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"shift -1", "shift 1", "move 1", "move -1"}));
+
+    // Another modifier, or an arrow without both, goes on to the inherited handler.
+    grid.calls.clear();
+    EXPECT_FALSE(key(&tile, Qt::Key_Left, commandOption | Qt::ShiftModifier));
+    EXPECT_FALSE(key(&tile, Qt::Key_Left, Qt::ControlModifier));
+    EXPECT_FALSE(key(&tile, Qt::Key_A, commandOption));
+    EXPECT_TRUE(grid.calls.empty());
+
+    // Space enlarges only with a callback and no modifier.
+    EXPECT_FALSE(key(&tile, Qt::Key_Space));
+    tile.onEnlarge = [&] { ++enlarged; };
+    EXPECT_FALSE(key(&tile, Qt::Key_Space, Qt::ShiftModifier));
+    EXPECT_TRUE(key(&tile, Qt::Key_Space));
+    EXPECT_EQ(enlarged, 1);
+
+    // Without a grid the move keys are still taken, and nothing happens.
+    tile.setDragDelegate(nullptr);
+    EXPECT_TRUE(key(&tile, Qt::Key_Left, commandOption));
+}
+
+TEST_F(TileViewTest, MoveActionsNeedADelegateAndAnIdentifier)
+{
+    SampleTile tile;
+    FakeGrid grid;
+    tile.moveWidgetLeft(); // no delegate
+    tile.setDragDelegate(&grid);
+    tile.moveWidgetRight(); // no identifier
+    EXPECT_TRUE(grid.calls.empty());
+    tile.dragIdentifier = QUuid::createUuid();
+    tile.moveWidgetLeft();
+    tile.moveWidgetRight();
+    tile.moveWidgetUp();
+    tile.moveWidgetDown();
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"shift -1", "shift 1", "move -1", "move 1"}));
+
+    // A delegate that is an object is forgotten when it goes.
+    struct ObjectGrid : QObject, FakeGrid {};
+    auto objectGrid = std::make_unique<ObjectGrid>();
+    tile.setDragDelegate(objectGrid.get());
+    EXPECT_EQ(tile.dragDelegate(), objectGrid.get());
+    objectGrid.reset();
+    EXPECT_EQ(tile.dragDelegate(), nullptr);
+    tile.moveWidgetLeft();
+}
+
+TEST_F(TileViewTest, ContextMenuOffersWhatTheCallbacksAllow)
+{
+    SampleTile tile;
+    const auto titles = [](QMenu* menu) {
+        QStringList result;
+        for (QAction* action : menu->actions())
+            result << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return result;
+    };
+    std::unique_ptr<QMenu> plain(tile.makeContextMenu());
+    EXPECT_EQ(titles(plain.get()), (QStringList{"Move", "-", "Remove widget"}));
+    ASSERT_NE(plain->actions()[0]->menu(), nullptr);
+    EXPECT_EQ(titles(plain->actions()[0]->menu()),
+              (QStringList{"Move up", "Move down", "-", "Move left", "Move right"}));
+
+    int removed = 0, enlarged = 0, configured = 0;
+    tile.onRemove = [&] { ++removed; };
+    tile.onEnlarge = [&] { ++enlarged; };
+    tile.onConfigure = [&] { ++configured; };
+    std::unique_ptr<QMenu> full(tile.makeContextMenu());
+    EXPECT_EQ(titles(full.get()), (QStringList{"Enlarge widget", "-", "Widget settings…", "-",
+                                               "Move", "-", "Remove widget"}));
+    for (QAction* action : full->actions()) {
+        if (!action->menu() && !action->isSeparator())
+            action->trigger();
+    }
+    EXPECT_EQ(removed + enlarged + configured, 3);
+
+    FakeGrid grid;
+    tile.setDragDelegate(&grid);
+    tile.dragIdentifier = QUuid::createUuid();
+    for (QAction* action : full->actions()[4]->menu()->actions())
+        action->trigger();
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"move -1", "move 1", "shift -1", "shift 1"}));
+}
+
+TEST_F(TileViewTest, PreviewTilesNeitherDragNorMoveNorShowControls)
+{
+    Backdrop host(Qt::gray);
+    auto* tile = new SampleTile;
+    tile->setParent(&host);
+    tile->setGeometry(0, 0, 400, 328);
+    FakeGrid grid;
+    tile->setDragDelegate(&grid);
+    tile->dragIdentifier = QUuid::createUuid();
+    tile->onEnlarge = [] {};
+    tile->onConfigure = [] {};
+    ASSERT_TRUE(showActive(&host));
+
+    tile->enablePreviewMode();
+    EXPECT_TRUE(tile->isPreview());
+    EXPECT_EQ(tile->dragDelegate(), nullptr);
+    EXPECT_FALSE(tile->dragIdentifier);
+    EXPECT_FALSE(tile->hasShadow());
+    EXPECT_DOUBLE_EQ(tile->currentBorder().width, 0);
+    EXPECT_TRUE(tile->resizeHandle()->isHidden());
+
+    enter(tile);
+    for (IconButton* button : {tile->removeButton(), tile->configureButton(), tile->enlargeButton(),
+                               tile->moveUpButton(), tile->moveDownButton()})
+        EXPECT_TRUE(button->isHidden());
+    EXPECT_TRUE(tile->resizeHandle()->isHidden());
+
+    press(tile, {100, 100});
+    move(tile, {200, 100});
+    release(tile, {200, 100});
+    tile->moveWidgetLeft();
+    EXPECT_TRUE(grid.calls.empty());
+    EXPECT_TRUE(tile->isFocused()); // a click still focuses
+}
+
+TEST_F(TileViewTest, BorderFollowsFocusHoverAndTheLiquidTheme)
+{
+    const QColor accent = QColor::fromRgbF(0.1f, 0.38f, 0.82f);
+    const struct {
+        bool focused, hovering, liquid;
+        qreal width, alpha;
+        bool white;
+    } cases[] = {
+        {false, false, false, 1, 0.3, false},   {false, true, false, 1, 0.48, false},
+        {true, false, false, 1.5, 0.78, false}, {true, true, false, 1.5, 0.78, false},
+        {false, false, true, 1, 0.3, true},     {false, true, true, 1, 0.48, true},
+        {true, false, true, 1.5, 0.78, true},
+    };
+    for (const auto& c : cases) {
+        const TileView::Border border =
+            TileView::border(accent, c.focused, c.hovering, c.liquid, false);
+        EXPECT_DOUBLE_EQ(border.width, c.width);
+        EXPECT_NEAR(border.color.alphaF(), c.alpha, 0.01);
+        const QColor base = c.white ? QColor(Qt::white) : accent;
+        EXPECT_EQ(border.color.rgb(), base.rgb());
+    }
+    EXPECT_DOUBLE_EQ(TileView::border(accent, true, true, false, true).width, 0);
+
+    // Focus moves the border of a real tile.
+    Backdrop host(Qt::gray);
+    auto* tile = new SampleTile;
+    tile->setParent(&host);
+    ASSERT_TRUE(showActive(&host));
+    tile->clearFocus();
+    EXPECT_DOUBLE_EQ(tile->currentBorder().width, 1);
+    tile->setFocus();
+    EXPECT_DOUBLE_EQ(tile->currentBorder().width, 1.5);
+}
+
+TEST_F(TileViewTest, StaleBadgeShowsTheAgeAndGivesTheTitleBackWhenCleared)
+{
+    SampleTile tile;
+    tile.resize(400, 328);
+    const qreal fullTitle = tile.currentLayout().title.width();
+    const QDateTime since = QDateTime::currentDateTimeUtc().addSecs(-5 * 60);
+    tile.setStale(since);
+    EXPECT_TRUE(tile.isStaleBadgeShown());
+    EXPECT_EQ(tile.staleBadgeText(), QStringLiteral("STALE 5 MIN. AGO"));
+    EXPECT_EQ(tile.staleBadgeToolTip(),
+              QStringLiteral("Cached data from ") +
+                  QLocale().toString(since.toLocalTime().time(), QLocale::ShortFormat));
+    const TileLayout stale = tile.currentLayout();
+    ASSERT_TRUE(stale.badge);
+    EXPECT_DOUBLE_EQ(stale.title.right(), stale.badge->left() - 10);
+    EXPECT_LT(stale.title.width(), fullTitle);
+
+    tile.setStale(std::nullopt);
+    EXPECT_FALSE(tile.isStaleBadgeShown());
+    EXPECT_FALSE(tile.currentLayout().badge);
+    EXPECT_DOUBLE_EQ(tile.currentLayout().title.width(), fullTitle);
+}
+
+TEST_F(TileViewTest, UpdatedAgeAndTooltip)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    SampleTile tile(QStringLiteral("Updated 12:30"));
+    tile.showUpdatedAge(std::nullopt);
+    tile.showUpdatedAge(now.addSecs(-59));
+    EXPECT_EQ(tile.trailingText(), QStringLiteral("Updated 12:30"));
+    tile.showUpdatedAge(now.addSecs(-5 * 60));
+    EXPECT_EQ(tile.trailingText(), QStringLiteral("Updated 12:30  ·  5 min. ago"));
+
+    SampleTile bare(std::nullopt);
+    bare.showUpdatedAge(now.addSecs(-2 * 3600));
+    EXPECT_EQ(bare.trailingText(), QStringLiteral("2 hr. ago"));
+
+    const QDateTime updated = now.addSecs(-120);
+    tile.setLastUpdated(updated);
+    EXPECT_EQ(tile.toolTip(),
+              QStringLiteral("Updated ") +
+                  QLocale().toString(updated.toLocalTime().time(), QLocale::ShortFormat));
+    tile.setLastUpdated(std::nullopt);
+    EXPECT_TRUE(tile.toolTip().isEmpty());
+}
+
+TEST_F(TileViewTest, CardIsPaintedWithRadiusBorderAndShadow)
+{
+    const QColor backdrop(128, 128, 128);
+    Backdrop host(backdrop);
+    auto* tile = new SampleTile(std::nullopt);
+    tile->setParent(&host);
+    tile->setGeometry(40, 40, 300, 200);
+    tile->label->hide();
+    tile->button->hide();
+    const QImage image = RenderHelper::render(&host, QSize(380, 300));
+
+    const auto at = [&](int x, int y) { return RenderHelper::colorAt(image, 40 + x, 40 + y); };
+    // The card: white at 0.78 over the backdrop (and a little of its own shadow), inside the
+    // rounded corners only.
+    const QColor inside = at(150, 150);
+    EXPECT_NEAR(inside.red(), 0.78 * 255 + 0.22 * 128, 6);
+    EXPECT_LT(at(2, 2).red(), 140); // cut off by the corner radius
+    EXPECT_GT(at(18, 2).red(), 200);
+    // The border carries the accent (a blue): less red than the card beside it.
+    const QColor edge = at(150, 0);
+    EXPECT_LT(edge.red(), inside.red() - 15);
+    EXPECT_GT(edge.blue(), edge.red());
+    // The shadow falls below the card and darkens the backdrop there, not far away.
+    EXPECT_LT(RenderHelper::colorAt(image, 190, 40 + 200 + 6).red(), 126);
+    EXPECT_EQ(RenderHelper::colorAt(image, 190, 295).red(), 128);
+    EXPECT_LT(RenderHelper::colorAt(image, 190, 40 + 200 + 6).red(),
+              RenderHelper::colorAt(image, 190, 40 - 6).red());
+    EXPECT_NEAR(TileView::shadowColor(false).alphaF(), 0.12, 0.01);
+    EXPECT_NEAR(TileView::shadowColor(true).alphaF(), 0.28, 0.01);
+
+    // A preview has neither shadow nor border.
+    tile->enablePreviewMode();
+    const QImage preview = RenderHelper::render(&host);
+    EXPECT_EQ(RenderHelper::colorAt(preview, 190, 40 + 200 + 6).red(), 128);
+    EXPECT_NEAR(RenderHelper::colorAt(preview, 190, 40).red(), inside.red(), 3);
+}
+
+TEST_F(TileViewTest, HeaderTextsArePainted)
+{
+    Backdrop host(Qt::black);
+    auto* tile = new SampleTile(QStringLiteral("Updated 12:30"));
+    tile->setParent(&host);
+    tile->setGeometry(0, 0, 400, 328);
+    tile->label->hide();
+    tile->button->hide();
+    dark = true;
+    const auto inked = [](const QImage& image, const QRect& area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += qGray(image.pixel(x, y)) > 60 ? 1 : 0;
+        return count;
+    };
+    const QImage before = RenderHelper::render(&host, QSize(400, 328));
+    const TileLayout parts = tile->currentLayout();
+    EXPECT_GT(inked(before, parts.title.toRect()), 20);
+    EXPECT_GT(inked(before, parts.trailing.toRect()), 20);
+    EXPECT_GT(inked(before, parts.icon.toRect()), 10);
+
+    tile->setStale(QDateTime::currentDateTimeUtc().addSecs(-3600));
+    const QImage stale = RenderHelper::render(&host);
+    const TileLayout staleParts = tile->currentLayout();
+    ASSERT_TRUE(staleParts.badge);
+    // The badge is drawn in the warning colour.
+    bool warm = false;
+    const QRect badge = staleParts.badge->toRect();
+    for (int y = badge.top(); y <= badge.bottom() && !warm; ++y)
+        for (int x = badge.left(); x <= badge.right() && !warm; ++x) {
+            const QColor c = stale.pixelColor(x, y);
+            warm = c.red() > 150 && c.blue() < 120;
+        }
+    EXPECT_TRUE(warm);
+}
+
+TEST_F(TileViewTest, SampleTileImagesForReview)
+{
+    // Written into the test's working folder, for a person to look at.
+    const struct {
+        const char* file;
+        bool dark;
+        ThemeChoice theme;
+    } looks[] = {{"tile-light.png", false, ThemeChoice::slate},
+                 {"tile-dark.png", true, ThemeChoice::slate},
+                 {"tile-liquid-dark.png", true, ThemeChoice::liquid}};
+    for (const auto& look : looks) {
+        dark = look.dark;
+        ThemeChoice::setCurrent(look.theme);
+        BackgroundView host;
+        auto* tile = new TileView(WidgetKind::system, QStringLiteral("This Computer"),
+                                  QStringLiteral("desktopcomputer"), QStringLiteral("12:30"),
+                                  Palette::token(PaletteToken::system), 300, &host);
+        tile->setGeometry(30, 30, 420, 300);
+        tile->onEnlarge = [] {};
+        tile->setStale(QDateTime::currentDateTimeUtc().addSecs(-7 * 60));
+        const QRect content = tile->contentRect();
+        auto* spark = new SparklineView({3, 5, 4, 8, 6, 9, 7, 11, 10, 12},
+                                        Palette::token(PaletteToken::system), tile);
+        spark->setGeometry(content.x(), content.y(), 240, 48);
+        auto* ring = new RingView(Palette::token(PaletteToken::weather), tile);
+        ring->progress = 0.68;
+        ring->setGeometry(content.right() - 64, content.y(), 64, 64);
+        auto* progress = new ProgressBarView(Palette::token(PaletteToken::markets), tile);
+        progress->fraction = 0.42;
+        progress->setGeometry(content.x(), content.y() + 80, content.width(), 8);
+        auto* stacked = new StackedBarView(tile);
+        stacked->segments = {{0.35, Palette::token(PaletteToken::system)},
+                             {0.25, Palette::token(PaletteToken::weather)},
+                             {0.15, Palette::token(PaletteToken::warning)}};
+        stacked->setGeometry(content.x(), content.y() + 104, content.width(), 10);
+        auto* button =
+            new ChromeButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), tile);
+        button->setGeometry(QRect(QPoint(content.x(), content.y() + 140), button->sizeHint()));
+
+        const QImage image = RenderHelper::render(&host, QSize(480, 370));
+        const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(look.file));
+        ASSERT_TRUE(image.save(path)) << path.toStdString();
+        EXPECT_EQ(QImage(path).size(), QSize(480, 370));
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/Keychain.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+// An in-memory keychain for the length of one test; the desktop keyring is never touched.
+class FakeKeychain {
+public:
+    class Store final : public Keychain::Store {
+    public:
+        void read(const QString& service, const QString& account, Done done) override
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_failing)
+                return answer(lock, done, Outcome::Failed);
+            const auto it = m_items.find({service, account});
+            if (it == m_items.end())
+                return answer(lock, done, Outcome::NotFound);
+            answer(lock, done, Outcome::Done, it->second);
+        }
+        void write(const QString& service, const QString& account, const QByteArray& utf8,
+                   Done done) override
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_failing)
+                m_items[{service, account}] = utf8;
+            answer(lock, done, m_failing ? Outcome::Failed : Outcome::Done);
+        }
+        void remove(const QString& service, const QString& account, Done done) override
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_failing)
+                m_items.erase({service, account});
+            answer(lock, done, m_failing ? Outcome::Failed : Outcome::Done);
+        }
+
+        void put(const QString& service, const QString& account, const QByteArray& utf8)
+        {
+            std::lock_guard lock(m_mutex);
+            m_items[{service, account}] = utf8;
+        }
+        std::optional<QByteArray> item(const QString& service, const QString& account) const
+        {
+            std::lock_guard lock(m_mutex);
+            const auto it = m_items.find({service, account});
+            return it == m_items.end() ? std::nullopt : std::optional(it->second);
+        }
+        void setFailing(bool failing)
+        {
+            std::lock_guard lock(m_mutex);
+            m_failing = failing;
+        }
+
+    private:
+        static void answer(std::unique_lock<std::mutex>& lock, const Done& done, Outcome outcome,
+                           QByteArray bytes = {})
+        {
+            lock.unlock();
+            done(outcome, std::move(bytes));
+        }
+
+        mutable std::mutex m_mutex;
+        std::map<std::pair<QString, QString>, QByteArray> m_items;
+        bool m_failing = false;
+    };
+
+    FakeKeychain() { Keychain::replaceStoreForTesting(store, std::chrono::seconds(2)); }
+    ~FakeKeychain() { Keychain::replaceStoreForTesting(nullptr); }
+    FakeKeychain(const FakeKeychain&) = delete;
+    FakeKeychain& operator=(const FakeKeychain&) = delete;
+
+    const std::shared_ptr<Store> store = std::make_shared<Store>();
+};
