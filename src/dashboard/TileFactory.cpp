@@ -1,5 +1,7 @@
 #include "TileFactory.h"
 
+#include "datawidgets/TemplateDefinition.h"
+#include "datawidgets/TemplatePanelTile.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
 #include "look/TileView.h"
@@ -172,6 +174,18 @@ TileView* buildCustom(const BuildInput& in)
     return new CustomTile(*custom, title);
 }
 
+TileView* buildTemplate(const BuildInput& in)
+{
+    const auto* data = snapshot<TemplateSnapshot>(in);
+    if (!data)
+        return nullptr;
+    const QString id = in.config.template_ ? in.config.template_->definitionID : QString();
+    const std::optional<TemplatePresentation> found = in.host.templateDefinition(id);
+    if (!found || !found->definition)
+        return nullptr;
+    return TemplateTileFactory::make(*data, *found->definition);
+}
+
 TileView* buildCurrency(const BuildInput& in)
 {
     const auto* currency = snapshot<CurrencySnapshot>(in);
@@ -235,6 +249,7 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::clock, &buildClock);
         set(WidgetKind::links, &buildLinks);
         set(WidgetKind::web, &buildWeb);
+        set(WidgetKind::template_, &buildTemplate);
         return t;
     }();
     return table;
