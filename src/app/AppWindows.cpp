@@ -8,7 +8,7 @@ std::optional<TemplatePresentation> AppWindows::templateDefinition(const QString
     if (!definition)
         return std::nullopt;
     TemplatePresentation presentation{definition->title, definition->icon, definition->accent,
-                                      definition->effectiveHeight(), nullptr};
+                                      definition->effectiveHeight()};
     presentation.definition = std::make_shared<const TemplateDefinition>(*definition);
     return presentation;
 }

@@ -42,7 +42,7 @@ struct TemplatePresentation {
     std::optional<QString> accent; // hex colour text
     qreal effectiveHeight = 0;     // before the text offset
     // The whole definition, which the data widget's own tile is drawn from.
-    std::shared_ptr<const TemplateDefinition> definition;
+    std::shared_ptr<const TemplateDefinition> definition{};
 };
 
 // What the tile factory reads of the store and the window, and where the tiles' actions go.

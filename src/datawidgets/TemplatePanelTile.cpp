@@ -288,6 +288,8 @@ void TemplatePanelTile::layoutContent(QRect rect)
     qreal y = r.top();
     for (std::size_t k = 0; k < heights.size(); ++k) {
         m_blockViews[k]->setGeometry(pixelRect(QRectF(r.left(), y, r.width(), heights[k])));
+        if (auto* content = qobject_cast<TemplateBlockContentView*>(m_blockViews[k]))
+            content->relayout();
         y += heights[k] + blockGap;
     }
 }

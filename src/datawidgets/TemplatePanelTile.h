@@ -34,6 +34,10 @@ public:
     static qreal statValueSize(const QString& value);
     static qreal sparkValueSize(const QString& value);
 
+    // Places the content in the current bounds at once (a hidden view gets its resize event
+    // only when it is shown).
+    void relayout() { layoutBlock(rect()); }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -6,7 +6,6 @@
 #include "look/Symbols.h"
 #include "look/Typography.h"
 #include "tiles/PaintedText.h"
-#include "tiles/TileRichText.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +14,14 @@
 #include <algorithm>
 
 namespace {
+
+// The hairline token already carries its own faint alpha; the rows thin it further.
+QColor hairline(qreal alpha)
+{
+    QColor color = Palette::hairline();
+    color.setAlphaF(float(color.alphaF() * alpha));
+    return color;
+}
 
 void paintHover(QPainter& painter, const QWidget& view, bool hovering)
 {
@@ -157,7 +164,7 @@ void TemplateRowView::paintEvent(QPaintEvent*)
                        Palette::textTertiary());
     }
     painter.fillRect(QRectF(68, bounds.height() - 1, bounds.width() - 68, 1),
-                     withAlpha(Palette::hairline(), 0.6));
+                     hairline(0.6));
 }
 
 // ---- table header
@@ -182,7 +189,7 @@ void TemplateTableHeaderView::paintEvent(QPaintEvent*)
         header.paint(painter);
     }
     painter.fillRect(QRectF(2, height() - 1, std::max(width() - 4, 0), 1),
-                     withAlpha(Palette::hairline(), 0.8));
+                     hairline(0.8));
 }
 
 // ---- table rows
@@ -217,5 +224,5 @@ void TemplateTableRowView::paintEvent(QPaintEvent*)
         cell.paint(painter);
     }
     painter.fillRect(QRectF(2, height() - 1, std::max(width() - 4, 0), 1),
-                     withAlpha(Palette::hairline(), 0.55));
+                     hairline(0.55));
 }

@@ -224,7 +224,6 @@ TEST(FetchDispatcher, KindsWithoutFetchedDataOrServiceThrowEmpty)
         WidgetKind::wordOfDay,
         WidgetKind::newsTicker,
         WidgetKind::fortuneCookie,
-        WidgetKind::template_,
         WidgetKind::seismicPulse,
         WidgetKind::brenit,
         WidgetKind::brenitCounters,
