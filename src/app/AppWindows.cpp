@@ -1,22 +1,19 @@
 #include "AppWindows.h"
 
-#include "datawidgets/TemplateStore.h"
+#include "app/DataWidgetWindows.h"
 
 std::optional<TemplatePresentation> AppWindows::templateDefinition(const QString& id)
 {
-    const std::optional<TemplateDefinition> definition = TemplateStore::shared().definition(id);
-    if (!definition)
-        return std::nullopt;
-    TemplatePresentation presentation{definition->title, definition->icon, definition->accent,
-                                      definition->effectiveHeight()};
-    presentation.definition = std::make_shared<const TemplateDefinition>(*definition);
-    return presentation;
+    return DataWidgetWindows::templateDefinition(id);
 }
 
 std::optional<qint64> AppWindows::templateSpan(const QString& id)
 {
-    const std::optional<TemplateDefinition> definition = TemplateStore::shared().definition(id);
-    if (!definition)
-        return std::nullopt;
-    return definition->span;
+    return DataWidgetWindows::templateSpan(id);
+}
+
+QWidget* AppWindows::templateBuilder(std::optional<QString> editingID,
+                                     std::function<void(QString, bool)> onSave)
+{
+    return DataWidgetWindows::templateBuilder(std::move(editingID), std::move(onSave));
 }

@@ -8,4 +8,6 @@ class AppWindows : public DashboardWindows {
 public:
     std::optional<TemplatePresentation> templateDefinition(const QString& id) override;
     std::optional<qint64> templateSpan(const QString& id) override;
+    QWidget* templateBuilder(std::optional<QString> editingID,
+                             std::function<void(QString, bool)> onSave) override;
 };
