@@ -8,6 +8,8 @@
 #include "settings/ClosureButton.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -273,6 +275,30 @@ TEST_F(TemplateBuilderWindowTest, StoredSecretsNeverShowAndStayBoundToTheirAddre
     EXPECT_TRUE(again->statusIsError());
     EXPECT_TRUE(again->statusText().startsWith(QString::fromUtf8("Enter the value of the header")));
     EXPECT_EQ(saved.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TemplateBuilderWindowTest, TheFormForReview)
+{
+    TemplateDefinition d = TemplateDefinition::fromBytes(
+        R"({"id":"quakes","title":"Quakes","request":{"url":"https://x.test/feed"},)"
+        R"("render":{"type":"table","items":"features","columns":[{"key":"properties.mag",)"
+        R"("header":"Mag","align":"right","decimals":1},{"key":"properties.place"}]}})");
+    store->save(d);
+    auto window = open(QStringLiteral("quakes"));
+    window->show();
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral("datawidgets-png"));
+    const QImage form = window->grab().toImage();
+    ASSERT_TRUE(form.save(QStringLiteral("datawidgets-png/builder-form.png")));
+    EXPECT_EQ(form.size(), QSize(820, 740));
+    EXPECT_EQ(window->columnRows().size(), 2u);
+    window->selectTab(TemplateBuilderWindowController::jsonTab);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->grab().toImage().save(QStringLiteral("datawidgets-png/builder-json.png")));
 }
 
 } // namespace
