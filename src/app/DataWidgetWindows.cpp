@@ -28,8 +28,8 @@ QWidget* templateBuilder(std::optional<QString> editingID,
                          std::function<void(QString, bool)> onSave)
 {
     auto* window = new TemplateBuilderWindowController(
-        std::move(editingID), [onSave = std::move(onSave)](const TemplateDefinition& saved,
-                                                           bool created) {
+        std::move(editingID),
+        [onSave = std::move(onSave)](const TemplateDefinition& saved, bool created) {
             if (onSave)
                 onSave(saved.id, created);
         });

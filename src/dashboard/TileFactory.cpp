@@ -2,6 +2,7 @@
 
 #include "datawidgets/TemplateDefinition.h"
 #include "datawidgets/TemplatePanelTile.h"
+#include "datawidgets/TemplateService.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
 #include "look/TileView.h"
@@ -24,7 +25,6 @@
 #include "tiles/WeatherTile.h"
 #include "tiles/WebTile.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -54,17 +54,6 @@ struct Presentation {
     std::optional<TintColor> accent;
     std::optional<qreal> height;
 };
-
-QColor hexColor(const std::optional<QString>& text, const QColor& fallback)
-{
-    if (!text)
-        return fallback;
-    static const QRegularExpression pattern(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
-    const QRegularExpressionMatch match = pattern.match(text->trimmed());
-    if (!match.hasMatch())
-        return fallback;
-    return QColor(QStringLiteral("#") + match.captured(1));
-}
 
 struct BuildInput {
     const WidgetSpec& spec;
@@ -378,7 +367,7 @@ TileView* TileFactory::makePlaceholder(const WidgetSpec& spec, TileHost& host)
             if (definition->icon)
                 presentation.symbol = *definition->icon;
             presentation.accent =
-                TintColor(hexColor(definition->accent, Palette::color(PaletteToken::weather)));
+                TintColor(TemplateColor::hex(definition->accent, Palette::color(PaletteToken::weather)));
             presentation.height = definition->effectiveHeight + 8.0 * Typography::offset();
         }
     }

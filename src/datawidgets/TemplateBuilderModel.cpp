@@ -13,9 +13,9 @@
 
 namespace {
 
-const QStringList rendererNames{QStringLiteral("list"),  QStringLiteral("stat"),
+const QStringList rendererNames{QStringLiteral("list"),      QStringLiteral("stat"),
                                 QStringLiteral("sparkline"), QStringLiteral("table"),
-                                QStringLiteral("image"), QStringLiteral("panel")};
+                                QStringLiteral("image"),     QStringLiteral("panel")};
 
 std::optional<QString> optionalText(const QString& text)
 {
@@ -30,8 +30,8 @@ std::optional<qint64> readInteger(const QString& text)
     if (!pattern.match(trimmed).hasMatch())
         return std::nullopt;
     bool ok = false;
-    const qint64 value = (trimmed.startsWith(QLatin1Char('+')) ? trimmed.mid(1) : trimmed)
-                             .toLongLong(&ok);
+    const qint64 value =
+        (trimmed.startsWith(QLatin1Char('+')) ? trimmed.mid(1) : trimmed).toLongLong(&ok);
     return ok ? std::optional(value) : std::nullopt;
 }
 
@@ -103,8 +103,8 @@ std::optional<std::vector<TemplateDefinition::Threshold>> parseThresholds(const 
     if (trimmed.isEmpty())
         return std::nullopt;
     try {
-        auto thresholds = json::decodeBytes<std::vector<TemplateDefinition::Threshold>>(
-            trimmed.toUtf8());
+        auto thresholds =
+            json::decodeBytes<std::vector<TemplateDefinition::Threshold>>(trimmed.toUtf8());
         if (thresholds.empty())
             return std::nullopt;
         return thresholds;
@@ -204,7 +204,7 @@ TemplateBuilderForm::Column::from(const std::optional<TemplateDefinition::Render
     const QString align = c->align.value_or(QString()).toLower();
     row.align = align == QLatin1String("right") ? 1 : (align == QLatin1String("center") ? 2 : 0);
     const QString format = c->format.value_or(QString()).toLower();
-    row.format = format == QLatin1String("number")           ? 1
+    row.format = format == QLatin1String("number")            ? 1
                  : format == QLatin1String("relativemillis")  ? 2
                  : format == QLatin1String("relativeseconds") ? 3
                                                               : 0;
@@ -543,9 +543,9 @@ TemplateDefinition TemplateBuilderModel::parseJSON(const QString& text)
     try {
         return TemplateDefinition::fromBytes(text.toUtf8());
     } catch (const json::DecodeError& error) {
-        const QString where = error.path().isEmpty() ? QString()
-                                                     : QStringLiteral(" (at ") + error.path() +
-                                                           QStringLiteral(")");
+        const QString where = error.path().isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(" (at ") + error.path() + QStringLiteral(")");
         throw TemplateBuilderError(QStringLiteral("Invalid JSON: ") + error.message() + where);
     }
 }
@@ -559,11 +559,11 @@ TemplateDefinition TemplateBuilderModel::withStoredSecrets(const TemplateDefinit
         if (value != secretMask())
             continue;
         const auto stored = m_storedValues.find(name);
-        const bool sameAddress =
-            m_original && stored != m_storedValues.end() && !stored->second.isEmpty() &&
-            TemplateStore::keychainAccount(*m_original, name) ==
-                TemplateStore::keychainAccount(resolved, name) &&
-            TemplateStore::keychainAccount(resolved, name).has_value();
+        const bool sameAddress = m_original && stored != m_storedValues.end() &&
+                                 !stored->second.isEmpty() &&
+                                 TemplateStore::keychainAccount(*m_original, name) ==
+                                     TemplateStore::keychainAccount(resolved, name) &&
+                                 TemplateStore::keychainAccount(resolved, name).has_value();
         if (!sameAddress)
             throw TemplateBuilderError(
                 QStringLiteral("Enter the value of the header \u201C") + name +
@@ -636,8 +636,8 @@ QString TemplateBuilderModel::testSummary(const TemplateSnapshot& s)
         summary = QString::number(s.table ? s.table->rows.size() : 0) + QStringLiteral(" rows");
         break;
     case TemplateRendererKind::image:
-        summary = s.image && s.image->data ? QStringLiteral("image")
-                                           : QStringLiteral("image (no data)");
+        summary =
+            s.image && s.image->data ? QStringLiteral("image") : QStringLiteral("image (no data)");
         break;
     case TemplateRendererKind::panel:
         summary = QString::number(s.blocks ? s.blocks->size() : 0) + QStringLiteral(" blocks");
@@ -653,14 +653,12 @@ TemplateBuilderModel::Saved TemplateBuilderModel::save(const TemplateBuilderForm
     TemplateDefinition definition = jsonText ? parseJSON(*jsonText) : buildDefinition(form, true);
     if (m_editingID) {
         if (definition.id != *m_editingID)
-            throw TemplateBuilderError(QStringLiteral(
-                "The widget ID can't be changed while editing an existing widget."));
+            throw TemplateBuilderError(
+                QStringLiteral("The widget ID can't be changed while editing an existing widget."));
     } else {
-        const QString base =
-            definition.id.trimmed().isEmpty() ? definition.title : definition.id;
-        definition.id = uniqueID(slug(base), [&store](const QString& id) {
-            return store.idIsAvailable(id);
-        });
+        const QString base = definition.id.trimmed().isEmpty() ? definition.title : definition.id;
+        definition.id =
+            uniqueID(slug(base), [&store](const QString& id) { return store.idIsAvailable(id); });
     }
     const QString url = definition.request.url.trimmed();
     if (url.isEmpty())

@@ -100,8 +100,7 @@ QLineEdit* input(const QString& placeholder)
 // What a test brings back from the worker: the snapshot or the failure's message.
 using TestOutcome = std::variant<TemplateSnapshot, QString>;
 
-TestOutcome runFetch(const TemplateDefinition& definition,
-                     const std::map<QString, QString>& values)
+TestOutcome runFetch(const TemplateDefinition& definition, const std::map<QString, QString>& values)
 {
     try {
         return TemplateService::fetch(definition, values);
@@ -131,8 +130,8 @@ TemplateColumnEditorRow::TemplateColumnEditorRow(const TemplateBuilderForm::Colu
     headerField = FormKit::input(column.header, QStringLiteral("Header"));
     keyField = FormKit::input(column.key, QStringLiteral("properties.mag"));
     widthField = FormKit::input(column.width, QStringLiteral("1"));
-    alignPopup = FormKit::popup({QStringLiteral("Left"), QStringLiteral("Right"),
-                                 QStringLiteral("Center")});
+    alignPopup =
+        FormKit::popup({QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Center")});
     alignPopup->setCurrentIndex(column.align);
     formatPopup = FormKit::popup({QStringLiteral("Text"), QStringLiteral("Number"),
                                   QStringLiteral("Relative ms"), QStringLiteral("Relative s")});
@@ -145,9 +144,9 @@ TemplateColumnEditorRow::TemplateColumnEditorRow(const TemplateBuilderForm::Colu
             onDelete();
     });
     const std::pair<QWidget*, int> parts[] = {
-        {headerField, 62}, {keyField, 0},      {widthField, 40},  {alignPopup, 68},
-        {formatPopup, 96}, {decimalsField, 34}, {prefixField, 46}, {suffixField, 46},
-        {deleteButton, 24}};
+        {headerField, 62}, {keyField, 0},     {widthField, 40},
+        {alignPopup, 68},  {formatPopup, 96}, {decimalsField, 34},
+        {prefixField, 46}, {suffixField, 46}, {deleteButton, 24}};
     for (const auto& [part, width] : parts) {
         if (width > 0)
             part->setFixedWidth(width);
@@ -269,8 +268,8 @@ QWidget* TemplateBuilderWindowController::buildForm()
     stack->addWidget(labelled(QStringLiteral("Title"), m_titleField));
     m_idField = input(QStringLiteral("auto from title"));
     m_iconField = input(QStringLiteral("waveform.path.ecg"));
-    stack->addWidget(row({{QStringLiteral("ID"), m_idField},
-                          {QStringLiteral("Symbol"), m_iconField}}));
+    stack->addWidget(
+        row({{QStringLiteral("ID"), m_idField}, {QStringLiteral("Symbol"), m_iconField}}));
     m_accentField = input(QStringLiteral("#E8833A"));
     m_spanField = input(QStringLiteral("6"));
     m_heightField = input(QStringLiteral("Auto"));
@@ -379,8 +378,8 @@ QWidget* TemplateBuilderWindowController::buildForm()
     m_rendererStacks[3] = vertical(table);
     m_tableItems = input(QStringLiteral("features"));
     m_tableLimit = input(QStringLiteral("6"));
-    table->addWidget(row({{QStringLiteral("Items path"), m_tableItems},
-                          {QStringLiteral("Limit"), m_tableLimit}}));
+    table->addWidget(row(
+        {{QStringLiteral("Items path"), m_tableItems}, {QStringLiteral("Limit"), m_tableLimit}}));
     m_tableSortBy = input(QStringLiteral("properties.time"));
     m_tableURL = input(QStringLiteral("properties.url"));
     table->addWidget(row({{QStringLiteral("Sort by path"), m_tableSortBy},
@@ -726,20 +725,21 @@ void TemplateBuilderWindowController::runTest()
     m_testButton->setEnabled(false);
     const quint64 token = ++m_testToken;
     // The test always ends here once: with its result, or dropped when it is no longer current.
-    QtConcurrent::run([definition, values] { return runFetch(definition, values); })
-        .then(this, [this, token, definition](const TestOutcome& outcome) {
-            if (token != m_testToken)
-                return;
-            m_testButton->setEnabled(true);
-            if (const auto* snapshot = std::get_if<TemplateSnapshot>(&outcome)) {
-                showPreview(*snapshot, definition);
-                setStatus(TemplateBuilderModel::testSummary(*snapshot), false);
-            } else {
-                const QString message = std::get<QString>(outcome);
-                setStatus(message, true);
-                showPreviewMessage(message, true);
-            }
-        });
+    QtConcurrent::run([definition, values] {
+        return runFetch(definition, values);
+    }).then(this, [this, token, definition](const TestOutcome& outcome) {
+        if (token != m_testToken)
+            return;
+        m_testButton->setEnabled(true);
+        if (const auto* snapshot = std::get_if<TemplateSnapshot>(&outcome)) {
+            showPreview(*snapshot, definition);
+            setStatus(TemplateBuilderModel::testSummary(*snapshot), false);
+        } else {
+            const QString message = std::get<QString>(outcome);
+            setStatus(message, true);
+            showPreviewMessage(message, true);
+        }
+    });
 }
 
 void TemplateBuilderWindowController::showPreviewMessage(const QString& message, bool isError)

@@ -132,16 +132,15 @@ private:
     QLineEdit *m_listItems = nullptr, *m_listTitle = nullptr, *m_listValue = nullptr,
               *m_listValueDecimals = nullptr, *m_listValuePrefix = nullptr,
               *m_listValueSuffix = nullptr, *m_listSubtitle = nullptr, *m_listDetail = nullptr,
-              *m_listDetailSuffix = nullptr, *m_listDetailDecimals = nullptr,
-              *m_listURL = nullptr, *m_listSortBy = nullptr, *m_listLimit = nullptr,
-              *m_listEmptyText = nullptr;
+              *m_listDetailSuffix = nullptr, *m_listDetailDecimals = nullptr, *m_listURL = nullptr,
+              *m_listSortBy = nullptr, *m_listLimit = nullptr, *m_listEmptyText = nullptr;
     QComboBox* m_listSubtitleFormat = nullptr;
     QCheckBox* m_listSortDescending = nullptr;
     // Stat and sparkline share one set of field kinds.
     struct ValueFields {
         QLineEdit *value = nullptr, *valueDecimals = nullptr, *valuePrefix = nullptr,
-                  *valueSuffix = nullptr, *label = nullptr, *labelText = nullptr,
-                  *detail = nullptr, *detailText = nullptr, *detailDecimals = nullptr;
+                  *valueSuffix = nullptr, *label = nullptr, *labelText = nullptr, *detail = nullptr,
+                  *detailText = nullptr, *detailDecimals = nullptr;
         QComboBox* detailFormat = nullptr;
     } m_stat, m_spark;
     QLineEdit *m_sparkValues = nullptr, *m_sparkValueKey = nullptr;

@@ -18,12 +18,15 @@ public:
         missingColumns,
         missingBlocks,
         invalidResponse,
-        invalidMethod,    // the method as written
-        invalidHeader,    // the header name as written
-        insecureHeaders,  // the host the values would go to in the clear
+        invalidMethod,   // the method as written
+        invalidHeader,   // the header name as written
+        insecureHeaders, // the host the values would go to in the clear
     };
 
-    static TemplateError missingDefinition(const QString& id) { return {Case::missingDefinition, id}; }
+    static TemplateError missingDefinition(const QString& id)
+    {
+        return {Case::missingDefinition, id};
+    }
     static TemplateError unsupportedRenderer(const QString& type)
     {
         return {Case::unsupportedRenderer, type};
@@ -34,7 +37,10 @@ public:
     static TemplateError missingColumns() { return {Case::missingColumns, {}}; }
     static TemplateError missingBlocks() { return {Case::missingBlocks, {}}; }
     static TemplateError invalidResponse() { return {Case::invalidResponse, {}}; }
-    static TemplateError invalidMethod(const QString& method) { return {Case::invalidMethod, method}; }
+    static TemplateError invalidMethod(const QString& method)
+    {
+        return {Case::invalidMethod, method};
+    }
     static TemplateError invalidHeader(const QString& name) { return {Case::invalidHeader, name}; }
     static TemplateError insecureHeaders(const QString& host)
     {

@@ -173,8 +173,8 @@ QString formatSubtitle(const JsonPick& value, const std::optional<QString>& form
         }
         // A count beyond the integer range saturates rather than overflowing.
         constexpr double limit = 9223372036854775807.0;
-        const qint64 whole = count >= limit ? std::numeric_limits<qint64>::max()
-                                            : qint64(std::trunc(count));
+        const qint64 whole =
+            count >= limit ? std::numeric_limits<qint64>::max() : qint64(std::trunc(count));
         const QString text = QString::number(whole) + unit;
         return delta < 0 ? QStringLiteral("in ") + text : text + QStringLiteral(" ago");
     }
@@ -240,8 +240,8 @@ int compare(const JsonPick& left, const JsonPick& right, const QCollator& collat
     const auto b = number(right);
     if (a && b)
         return *a < *b ? -1 : (*b < *a ? 1 : 0);
-    const int order = collator.compare(string(left).value_or(QString()),
-                                       string(right).value_or(QString()));
+    const int order =
+        collator.compare(string(left).value_or(QString()), string(right).value_or(QString()));
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
@@ -303,8 +303,8 @@ std::optional<QString> detailText(const TemplateDefinition::Render& render, cons
     if (render.detailText && !render.detailText->isEmpty())
         return render.detailText;
     if (render.detail && !render.detail->isEmpty())
-        return formatScalar(value(*render.detail, root), render.detailFormat,
-                            render.detailDecimals, now);
+        return formatScalar(value(*render.detail, root), render.detailFormat, render.detailDecimals,
+                            now);
     return std::nullopt;
 }
 

@@ -80,9 +80,8 @@ void drawFilled(QPainter& painter, const QImage& image, const QRectF& target)
 {
     const qreal s = std::max(target.width() / image.width(), target.height() / image.height());
     const QSizeF part(target.width() / s, target.height() / s);
-    const QRectF source(QPointF((image.width() - part.width()) / 2,
-                                (image.height() - part.height()) / 2),
-                        part);
+    const QRectF source(
+        QPointF((image.width() - part.width()) / 2, (image.height() - part.height()) / 2), part);
     painter.drawImage(target, image, source);
 }
 
@@ -238,25 +237,20 @@ void TemplateImageBlockView::paintEvent(QPaintEvent*)
         painter.fillRect(QRectF(0, H - band, W, band), shade);
         const qreal w = std::max(W - 28, qreal(0));
         qreal y = H - 12;
-        if (!subtitle.isEmpty()) {
-            const QFont font = Fonts::font(FontDesign::plain, 10.5);
+        // One line above the running bottom, which then moves up past it.
+        const auto line = [&](const QString& text, const QFont& font, float alpha) {
             const qreal h = lineHeight(font);
             QColor color(Qt::white);
-            color.setAlphaF(0.78f);
-            PaintedText text(subtitle, font, color);
-            text.frame = QRectF(14, y - h, w, h);
-            text.paint(painter);
+            color.setAlphaF(alpha);
+            PaintedText label(text, font, color);
+            label.frame = QRectF(14, y - h, w, h);
+            label.paint(painter);
             y -= h + 2;
-        }
-        if (!caption.isEmpty()) {
-            const QFont font = Fonts::font(FontDesign::plain, 13, QFont::DemiBold);
-            const qreal h = lineHeight(font);
-            QColor color(Qt::white);
-            color.setAlphaF(0.95f);
-            PaintedText text(caption, font, color);
-            text.frame = QRectF(14, y - h, w, h);
-            text.paint(painter);
-        }
+        };
+        if (!subtitle.isEmpty())
+            line(subtitle, Fonts::font(FontDesign::plain, 10.5), 0.78f);
+        if (!caption.isEmpty())
+            line(caption, Fonts::font(FontDesign::plain, 13, QFont::DemiBold), 0.95f);
     }
     if (m_hovering && m_image.url)
         painter.fillRect(bounds, QColor(255, 255, 255, int(0.06 * 255)));

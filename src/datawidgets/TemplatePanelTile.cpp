@@ -99,8 +99,9 @@ void TemplateBlockContentView::build()
 
 void TemplateBlockContentView::buildStat(const TemplateStat& stat)
 {
-    m_valueLabel = PaintedText(stat.value, Typography::display(statValueSize(stat.value), QFont::DemiBold),
-                               valueColor(stat.colorHex, m_tint));
+    m_valueLabel =
+        PaintedText(stat.value, Typography::display(statValueSize(stat.value), QFont::DemiBold),
+                    valueColor(stat.colorHex, m_tint));
     if (stat.label && !stat.label->isEmpty())
         m_labelLabel = PaintedText(*stat.label, Typography::body(10.5, QFont::Medium),
                                    PaletteToken::textSecondary);
@@ -112,10 +113,9 @@ void TemplateBlockContentView::buildStat(const TemplateStat& stat)
 void TemplateBlockContentView::buildSparkline(const TemplateSpark& spark)
 {
     if (spark.value)
-        m_valueLabel =
-            PaintedText(*spark.value,
-                        Typography::display(sparkValueSize(*spark.value), QFont::DemiBold),
-                        valueColor(spark.colorHex, m_tint));
+        m_valueLabel = PaintedText(
+            *spark.value, Typography::display(sparkValueSize(*spark.value), QFont::DemiBold),
+            valueColor(spark.colorHex, m_tint));
     if (spark.label && !spark.label->isEmpty())
         m_labelLabel = PaintedText(*spark.label, Typography::body(10.5, QFont::Medium),
                                    PaletteToken::textSecondary);
@@ -183,8 +183,8 @@ void TemplateBlockContentView::layoutBlock(const QRectF& r)
         if (m_labelLabel)
             m_labelLabel->frame = QRectF(r.left(), r.top() + 2 + v + 2, r.width(), l);
         const qreal y = r.top() + 2 + v + l + 4;
-        m_sparkline->setGeometry(pixelRect(
-            QRectF(r.left(), y, r.width(), std::max(r.bottom() - d - 4 - y, qreal(24)))));
+        m_sparkline->setGeometry(
+            pixelRect(QRectF(r.left(), y, r.width(), std::max(r.bottom() - d - 4 - y, qreal(24)))));
         if (m_detailLabel)
             m_detailLabel->frame = QRectF(r.left(), r.bottom() - d, r.width(), d);
         return;
@@ -218,7 +218,8 @@ TemplatePanelTile::TemplatePanelTile(const TemplateSnapshot& snapshot,
       m_snapshot(snapshot)
 {
     const TintColor tint = TemplateTileText::tint(definition);
-    const std::vector<TemplateBlock> blocks = m_snapshot.blocks.value_or(std::vector<TemplateBlock>{});
+    const std::vector<TemplateBlock> blocks =
+        m_snapshot.blocks.value_or(std::vector<TemplateBlock>{});
     for (const TemplateBlock& block : blocks) {
         if (block.kind == TemplateRendererKind::image) {
             TemplateImage image;
@@ -230,7 +231,8 @@ TemplatePanelTile::TemplatePanelTile(const TemplateSnapshot& snapshot,
             }
             m_blockViews.push_back(new TemplateImageBlockView(image, tint, this));
         } else {
-            m_blockViews.push_back(new TemplateBlockContentView(block, definition.accent, tint, this));
+            m_blockViews.push_back(
+                new TemplateBlockContentView(block, definition.accent, tint, this));
         }
     }
     m_emptyLabel = PaintedText(TemplateTileText::emptyText(definition.render.emptyText),
@@ -281,7 +283,8 @@ void TemplatePanelTile::layoutContent(QRect rect)
 {
     const QRectF r = rect;
     m_emptyLabel.frame = r;
-    const std::vector<TemplateBlock> blocks = m_snapshot.blocks.value_or(std::vector<TemplateBlock>{});
+    const std::vector<TemplateBlock> blocks =
+        m_snapshot.blocks.value_or(std::vector<TemplateBlock>{});
     if (blocks.empty() || blocks.size() != m_blockViews.size())
         return;
     const std::vector<qreal> heights = blockHeights(blocks, r.height());

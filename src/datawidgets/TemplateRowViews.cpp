@@ -144,8 +144,8 @@ void TemplateRowView::paintEvent(QPaintEvent*)
     const QFont pillFont = Fonts::font(FontDesign::plain, pillFontSize(m_row.value), QFont::Bold);
     const qreal valueWidth = textWidth(pillFont, m_row.value);
     PaintedText value(m_row.value, pillFont, TemplateColor::readableText(fill), Qt::AlignHCenter);
-    value.frame = QRectF(pill.center().x() - valueWidth / 2 - 1, pill.top(), valueWidth + 2,
-                         pill.height());
+    value.frame =
+        QRectF(pill.center().x() - valueWidth / 2 - 1, pill.top(), valueWidth + 2, pill.height());
     value.paint(painter);
 
     const bool link = m_row.url.has_value();
@@ -158,13 +158,11 @@ void TemplateRowView::paintEvent(QPaintEvent*)
 
     if (link) {
         const qreal side = Symbols::side(8.5);
-        Symbols::paint(painter,
-                       QRectF(bounds.width() - side - 3, bounds.height() / 2 - side / 2, side, side),
-                       QStringLiteral("chevron.right"), 8.5, QFont::DemiBold,
-                       Palette::textTertiary());
+        Symbols::paint(
+            painter, QRectF(bounds.width() - side - 3, bounds.height() / 2 - side / 2, side, side),
+            QStringLiteral("chevron.right"), 8.5, QFont::DemiBold, Palette::textTertiary());
     }
-    painter.fillRect(QRectF(68, bounds.height() - 1, bounds.width() - 68, 1),
-                     hairline(0.6));
+    painter.fillRect(QRectF(68, bounds.height() - 1, bounds.width() - 68, 1), hairline(0.6));
 }
 
 // ---- table header
@@ -188,8 +186,7 @@ void TemplateTableHeaderView::paintEvent(QPaintEvent*)
         header.frame = QRectF(frame.left(), height() / 2.0 - 6, frame.width(), 12);
         header.paint(painter);
     }
-    painter.fillRect(QRectF(2, height() - 1, std::max(width() - 4, 0), 1),
-                     hairline(0.8));
+    painter.fillRect(QRectF(2, height() - 1, std::max(width() - 4, 0), 1), hairline(0.8));
 }
 
 // ---- table rows
@@ -223,6 +220,5 @@ void TemplateTableRowView::paintEvent(QPaintEvent*)
         cell.frame = QRectF(frame.left(), height() / 2.0 - 8, frame.width(), 16);
         cell.paint(painter);
     }
-    painter.fillRect(QRectF(2, height() - 1, std::max(width() - 4, 0), 1),
-                     hairline(0.55));
+    painter.fillRect(QRectF(2, height() - 1, std::max(width() - 4, 0), 1), hairline(0.55));
 }

@@ -108,8 +108,8 @@ TemplateSnapshot listSnapshot(const TemplateDefinition& definition, const QJsonV
                         .value_or(QString());
                 if (!scalar.isEmpty()) {
                     const QString detail = scalar + render.detailSuffix.value_or(QString());
-                    row.subtitle = row.subtitle.isEmpty() ? detail
-                                                          : row.subtitle + detailSeparator + detail;
+                    row.subtitle =
+                        row.subtitle.isEmpty() ? detail : row.subtitle + detailSeparator + detail;
                 }
             }
         }
@@ -226,8 +226,8 @@ TemplateSnapshot tableSnapshot(const TemplateDefinition& definition, const QJson
         TemplateTableRow row;
         for (const auto& column : columns) {
             const JsonPick v = value(column.key, item);
-            row.cells.push_back({formatColumn(v, column, at),
-                                 thresholdColor(number(v), column.thresholds)});
+            row.cells.push_back(
+                {formatColumn(v, column, at), thresholdColor(number(v), column.thresholds)});
         }
         const RowIdentity rowIdentity = identity(definition, item, i);
         row.url = rowIdentity.url;

@@ -141,9 +141,10 @@ void TemplateStore::seed(const QString& resources)
 QStringList TemplateStore::jsonNames() const
 {
     QStringList names = sortedNames(m_directory);
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [](const QString& n) { return !n.endsWith(QLatin1String(".json")); }),
-                names.end());
+    names.erase(
+        std::remove_if(names.begin(), names.end(),
+                       [](const QString& n) { return !n.endsWith(QLatin1String(".json")); }),
+        names.end());
     return names;
 }
 
@@ -286,9 +287,8 @@ QString TemplateStore::save(const TemplateDefinition& definition)
         throw SaveError(QStringLiteral("The widget ID \u201C") + definition.id +
                         QStringLiteral("\u201D may hold only lower-case letters, digits and "
                                        "hyphens."));
-    const std::optional<TemplateDefinition> previous = definition.id.isEmpty()
-                                                           ? std::nullopt
-                                                           : this->definition(definition.id);
+    const std::optional<TemplateDefinition> previous =
+        definition.id.isEmpty() ? std::nullopt : this->definition(definition.id);
 
     TemplateDefinition written = definition;
     const QString service = QString::fromLatin1(keychainService);

@@ -32,8 +32,7 @@ public:
 
     // Creates the folder, seeds it from `resources` (the sample ".json" files when missing,
     // "README.md" always) and loads it.
-    explicit TemplateStore(QString directory,
-                           QString resources = QStringLiteral(":/Templates"));
+    explicit TemplateStore(QString directory, QString resources = QStringLiteral(":/Templates"));
 
     // The process's store, over the data folder's "Widgets", created on first use; creating it
     // also makes it the widget specification's definition lookup.

@@ -133,8 +133,8 @@ void TemplateTile::buildStat()
     m_valueLabel =
         oneLine(stat.value, Typography::display(statValueSize(stat.value), QFont::DemiBold), color);
     if (stat.label && !stat.label->isEmpty())
-        m_labelLabel = oneLine(*stat.label, Typography::body(11, QFont::Medium),
-                               PaletteToken::textSecondary);
+        m_labelLabel =
+            oneLine(*stat.label, Typography::body(11, QFont::Medium), PaletteToken::textSecondary);
     if (stat.detail && !stat.detail->isEmpty())
         m_detailLabel = oneLine(*stat.detail, Typography::body(9.5), PaletteToken::textTertiary);
 }
@@ -145,15 +145,16 @@ void TemplateTile::buildSparkline()
         return;
     const TemplateSpark& spark = *m_snapshot.spark;
     if (spark.value) {
-        const TintColor color = spark.colorHex
-                                    ? TintColor(TemplateColor::hex(spark.colorHex, m_tint.resolve()))
-                                    : TintColor(PaletteToken::textPrimary);
-        m_valueLabel = oneLine(
-            *spark.value, Typography::display(sparkValueSize(*spark.value), QFont::DemiBold), color);
+        const TintColor color =
+            spark.colorHex ? TintColor(TemplateColor::hex(spark.colorHex, m_tint.resolve()))
+                           : TintColor(PaletteToken::textPrimary);
+        m_valueLabel =
+            oneLine(*spark.value,
+                    Typography::display(sparkValueSize(*spark.value), QFont::DemiBold), color);
     }
     if (spark.label && !spark.label->isEmpty())
-        m_labelLabel = oneLine(*spark.label, Typography::body(11, QFont::Medium),
-                               PaletteToken::textSecondary);
+        m_labelLabel =
+            oneLine(*spark.label, Typography::body(11, QFont::Medium), PaletteToken::textSecondary);
     m_sparkline = new SparklineView(spark.values, m_tint, this);
     if (spark.detail && !spark.detail->isEmpty())
         m_detailLabel = oneLine(*spark.detail, Typography::body(9.5), PaletteToken::textTertiary);

@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QImage>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -52,7 +52,11 @@ TEST(TemplateBuilderModel, ChecksAndTheirMessages)
         {[](auto& f) { f.span = "12"; }, ""},
         {[](auto& f) { f.span = "13"; }, "Span must be between 2 and 12."},
         {[](auto& f) { f.span = ""; }, ""},
-        {[](auto& f) { f.span = "six"; f.title = ""; }, "Span must be a whole number."},
+        {[](auto& f) {
+             f.span = "six";
+             f.title = "";
+         },
+         "Span must be a whole number."},
         {[](auto& f) { f.span = " +7 "; }, ""},
         {[](auto& f) { f.span = "7.5"; }, "Span must be a whole number."},
         {[](auto& f) { f.height = "149"; }, "Height must be between 150 and 720."},
@@ -87,7 +91,8 @@ TEST(TemplateBuilderModel, ChecksAndTheirMessages)
          },
          "Add at least one table column with a key path."},
         {[](auto& f) { f.renderer = 5; }, "Add at least one block in the JSON tab for this panel."},
-        {[](auto& f) { f.renderer = 4; }, "The image renderer needs an image URL path or static URL."},
+        {[](auto& f) { f.renderer = 4; },
+         "The image renderer needs an image URL path or static URL."},
     };
     for (const auto& c : cases) {
         TemplateBuilderForm form = good;
@@ -113,9 +118,8 @@ TEST(TemplateBuilderModel, IdentifiersAndSummaries)
     EXPECT_EQ(TemplateBuilderModel().resolvedID(form), "data-widget");
     EXPECT_EQ(TemplateBuilderModel(QStringLiteral("Odd ID")).resolvedID(form), "Odd ID");
     QStringList taken{"rates", "rates-2"};
-    EXPECT_EQ(TemplateBuilderModel::uniqueID("rates", [&](const QString& id) {
-                  return !taken.contains(id);
-              }),
+    EXPECT_EQ(TemplateBuilderModel::uniqueID(
+                  "rates", [&](const QString& id) { return !taken.contains(id); }),
               "rates-3");
 
     TemplateSnapshot s;

@@ -96,9 +96,10 @@ TEST(TemplateDefinition, EffectiveHeightByHeightOrRenderer)
 
 TEST(TemplateDefinition, WritesNoNullsAndReadsBackEqual)
 {
-    TemplateDefinition d = TemplateDefinition::fromBytes(minimal(
-        QStringLiteral(R"(,"span":4,"request":{"url":"https://x.test/a/b","headers":{"X-Key":""}})"),
-        QStringLiteral(R"(,"blocks":[{"type":"stat","value":"v","height":120}])")));
+    TemplateDefinition d = TemplateDefinition::fromBytes(
+        minimal(QStringLiteral(
+                    R"(,"span":4,"request":{"url":"https://x.test/a/b","headers":{"X-Key":""}})"),
+                QStringLiteral(R"(,"blocks":[{"type":"stat","value":"v","height":120}])")));
     const QByteArray bytes = d.toBytes();
     EXPECT_FALSE(bytes.contains("null"));
     EXPECT_FALSE(bytes.contains("\"icon\""));
@@ -120,9 +121,10 @@ TEST(TemplateError, DescriptionsQuoteWhatFailed)
               "No widget definition is selected.");
     EXPECT_EQ(TemplateError::missingDefinition("rates").errorDescription(),
               QString::fromUtf8("Widget definition “rates” was not found in the Widgets folder."));
-    EXPECT_EQ(TemplateError::unsupportedRenderer("Chart").errorDescription(),
-              QString::fromUtf8(
-                  "Unsupported renderer “Chart”. Use list, stat, sparkline, table, image, or panel."));
+    EXPECT_EQ(
+        TemplateError::unsupportedRenderer("Chart").errorDescription(),
+        QString::fromUtf8(
+            "Unsupported renderer “Chart”. Use list, stat, sparkline, table, image, or panel."));
     EXPECT_STREQ(TemplateError::invalidResponse().what(), "The response was not valid JSON.");
 }
 

@@ -1,3 +1,4 @@
+#include "DataWidgetFixtures.h"
 #include "FakeKeychain.h"
 #include "FixtureServer.h"
 
@@ -29,9 +30,7 @@ TEST(TemplateDispatch, TheDispatcherFetchesTheStoredDefinition)
     auto store = std::make_shared<TemplateStore>(dir.path(), QString());
     TemplateStore::setSharedForTesting(store);
 
-    QFile sample(QStringLiteral(":/Templates/earthquakes-today.json"));
-    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-    TemplateDefinition definition = TemplateDefinition::fromBytes(sample.readAll());
+    TemplateDefinition definition = DataWidgetFixtures::sample(QStringLiteral("earthquakes-today"));
     definition.request.url = server.url(QStringLiteral("/usgs"));
     definition.refresh = 5;
     store->save(definition);

@@ -1,3 +1,4 @@
+#include "DataWidgetFixtures.h"
 #include "FakeKeychain.h"
 #include "FixtureServer.h"
 
@@ -28,12 +29,7 @@ FixtureServer::Response reply(int status, std::string body, std::string type = "
 using Request = FixtureServer::Request;
 using Response = FixtureServer::Response;
 
-TemplateDefinition sample(const QString& id)
-{
-    QFile file(QStringLiteral(":/Templates/") + id + QStringLiteral(".json"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << id.toStdString();
-    return TemplateDefinition::fromBytes(file.readAll());
-}
+using DataWidgetFixtures::sample;
 
 QByteArray encoded(const QImage& image, const char* format)
 {
@@ -68,25 +64,16 @@ class TemplateFetchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto fixture = [this](const char* name) {
-            QByteArray body = FixtureServer::fixture(QStringLiteral("datawidgets/") +
-                                                     QString::fromLatin1(name));
-            body.replace("{{base}}", server.baseUrl().toUtf8());
-            return reply(200, body.toStdString());
-        };
-        server.route("/usgs", fixture("usgs-2.5-day.json"));
-        server.route("/meteo", fixture("open-meteo-berlin.json"));
-        server.route("/hn", fixture("hn-front-page.json"));
-        server.route("/met", fixture("met-object.json"));
-        server.route("/images/artwork.jpg",
-                     reply(200, encoded(gradient(2000, 1000, false), "JPG").toStdString(),
-                              "image/jpeg"));
-        server.route("/images/clear.png",
-                     reply(200, encoded(gradient(500, 500, true), "PNG").toStdString(),
-                              "image/png"));
-        server.route("/images/large-clear.png",
-                     reply(200, encoded(gradient(1800, 1800, true), "PNG").toStdString(),
-                              "image/png"));
+        DataWidgetFixtures::routeAnswers(server);
+        server.route(
+            "/images/artwork.jpg",
+            reply(200, encoded(gradient(2000, 1000, false), "JPG").toStdString(), "image/jpeg"));
+        server.route(
+            "/images/clear.png",
+            reply(200, encoded(gradient(500, 500, true), "PNG").toStdString(), "image/png"));
+        server.route(
+            "/images/large-clear.png",
+            reply(200, encoded(gradient(1800, 1800, true), "PNG").toStdString(), "image/png"));
         server.route("/missing", reply(404, "{}"));
         server.route("/text", reply(200, "<html>hello</html>", "text/html"));
         server.route("/scalar", reply(200, "42"));
@@ -118,7 +105,8 @@ protected:
 
 TEST_F(TemplateFetchTest, EverySampleRendersItsFixtureAnswer)
 {
-    const TemplateSnapshot list = TemplateService::fetch(at(sample("earthquakes-today"), "/usgs"), {});
+    const TemplateSnapshot list =
+        TemplateService::fetch(at(sample("earthquakes-today"), "/usgs"), {});
     ASSERT_EQ(list.rows.size(), 6u);
     EXPECT_EQ(list.totalCount, 14);
     EXPECT_EQ(list.rows[0].value, "M6.2"); // strongest first
@@ -126,13 +114,16 @@ TEST_F(TemplateFetchTest, EverySampleRendersItsFixtureAnswer)
     EXPECT_TRUE(list.rows[0].subtitle.endsWith(QString::fromUtf8("550 km deep")));
     EXPECT_EQ(list.definitionID, "earthquakes-today");
 
-    const TemplateSnapshot stat = TemplateService::fetch(at(sample("berlin-temperature"), "/meteo"), {});
+    const TemplateSnapshot stat =
+        TemplateService::fetch(at(sample("berlin-temperature"), "/meteo"), {});
     EXPECT_EQ(stat.stat->value, QString::fromUtf8("4°C"));
 
-    const TemplateSnapshot spark = TemplateService::fetch(at(sample("berlin-hourly"), "/meteo"), {});
+    const TemplateSnapshot spark =
+        TemplateService::fetch(at(sample("berlin-hourly"), "/meteo"), {});
     EXPECT_EQ(spark.spark->values.size(), 24u);
 
-    const TemplateSnapshot table = TemplateService::fetch(at(sample("hacker-news-front-page"), "/hn"), {});
+    const TemplateSnapshot table =
+        TemplateService::fetch(at(sample("hacker-news-front-page"), "/hn"), {});
     ASSERT_EQ(table.table->rows.size(), 7u);
     EXPECT_EQ(table.table->rows[0].cells[1].text, "530");
     EXPECT_EQ(table.table->rows[0].cells[1].colorHex, "#FF6600");
@@ -143,7 +134,8 @@ TEST_F(TemplateFetchTest, EverySampleRendersItsFixtureAnswer)
     EXPECT_EQ(image.image->caption, "Wheat Field with Cypresses");
     EXPECT_EQ(image.image->fit, "contain");
 
-    const TemplateSnapshot panel = TemplateService::fetch(at(sample("earthquake-overview"), "/usgs"), {});
+    const TemplateSnapshot panel =
+        TemplateService::fetch(at(sample("earthquake-overview"), "/usgs"), {});
     ASSERT_EQ(panel.blocks->size(), 3u);
     EXPECT_EQ((*panel.blocks)[0].stat->value, "14");
     EXPECT_EQ((*panel.blocks)[2].rows->size(), 3u);
@@ -205,7 +197,8 @@ TEST_F(TemplateFetchTest, SecretsGoOverPlainHttpOnlyToLocalHosts)
     TemplateDefinition d = sample("earthquakes-today");
     d.request.headers = std::map<QString, QString>{{"Authorization", ""}};
     d.request.url = QStringLiteral("http://api.example.com/feed");
-    EXPECT_EQ(failure(d, {{"Authorization", "Bearer x"}}), QString::fromUtf8(
+    EXPECT_EQ(failure(d, {{"Authorization", "Bearer x"}}),
+              QString::fromUtf8(
                   "Header values are sent only over https, except to this computer or a private "
                   "network. Use an https address for “api.example.com”."));
     // Private hosts may take them; loopback-only mode then refuses the connection itself.
@@ -232,25 +225,28 @@ TEST_F(TemplateFetchTest, PicturesAreShrunkCappedOrKept)
     EXPECT_EQ(TemplateService::processedImage(clear, 900), clear); // byte for byte
 
     QByteArray format;
-    const auto large = TemplateService::processedImage(encoded(gradient(1800, 1800, true), "PNG"), 900);
+    const auto large =
+        TemplateService::processedImage(encoded(gradient(1800, 1800, true), "PNG"), 900);
     ASSERT_TRUE(large);
     EXPECT_EQ(sizeOf(*large, &format), QSize(900, 900));
     EXPECT_EQ(format, "png");
 
-    const auto opaque = TemplateService::processedImage(encoded(gradient(500, 500, false), "PNG"), 900);
+    const auto opaque =
+        TemplateService::processedImage(encoded(gradient(500, 500, false), "PNG"), 900);
     ASSERT_TRUE(opaque);
     sizeOf(*opaque, &format);
     EXPECT_EQ(format, "jpeg");
 
     EXPECT_FALSE(TemplateService::processedImage("not a picture", 900));
     // A header that claims a picture too large to decode is refused before decoding.
-    const auto huge = TemplateService::processedImage(encoded(QImage(20000, 20000, QImage::Format_Mono), "PNG"), 900);
+    const auto huge = TemplateService::processedImage(
+        encoded(QImage(20000, 20000, QImage::Format_Mono), "PNG"), 900);
     EXPECT_FALSE(huge);
 
     // A download larger than the cap gives the placeholder, not an error.
     server.route("/images/artwork.jpg",
                  reply(200, std::string(std::size_t(TemplateService::maxPictureBytes + 1), 'x'),
-                          "image/jpeg"));
+                       "image/jpeg"));
     const TemplateSnapshot capped = TemplateService::fetch(at(sample("met-artwork"), "/met"), {});
     EXPECT_FALSE(capped.image->data);
     EXPECT_EQ(capped.image->caption, "Wheat Field with Cypresses");
@@ -259,7 +255,8 @@ TEST_F(TemplateFetchTest, PicturesAreShrunkCappedOrKept)
 TEST_F(TemplateFetchTest, ImageAddressesAndPanelLimits)
 {
     using namespace TemplateService;
-    const QJsonObject root{{"img", server.url("/images/clear.png")}, {"n", 3}, {"ftp", "ftp://x/y.png"}};
+    const QJsonObject root{
+        {"img", server.url("/images/clear.png")}, {"n", 3}, {"ftp", "ftp://x/y.png"}};
     TemplateDefinition::Render render;
     render.type = QStringLiteral("image");
     render.image = QStringLiteral("img");

@@ -29,11 +29,16 @@ TEST(TemplatePaths, DottedPathsStepIntoObjectsAndArrays)
         const char* path;
         std::optional<QString> expected;
     } cases[] = {
-        {"items.0.name", QStringLiteral("x")}, {"items..0.name", QStringLiteral("x")},
-        {".items.0.name.", QStringLiteral("x")}, {"items.+0.name", QStringLiteral("x")},
-        {"items.1.name", std::nullopt},        {"items.-1", std::nullopt},
-        {"items.x", std::nullopt},             {"0", QStringLiteral("zero")},
-        {"s.length", std::nullopt},            {"n.x", std::nullopt},
+        {"items.0.name", QStringLiteral("x")},
+        {"items..0.name", QStringLiteral("x")},
+        {".items.0.name.", QStringLiteral("x")},
+        {"items.+0.name", QStringLiteral("x")},
+        {"items.1.name", std::nullopt},
+        {"items.-1", std::nullopt},
+        {"items.x", std::nullopt},
+        {"0", QStringLiteral("zero")},
+        {"s.length", std::nullopt},
+        {"n.x", std::nullopt},
         {"items.0x0.name", std::nullopt},
     };
     for (const auto& c : cases)
@@ -59,11 +64,10 @@ TEST(TemplatePaths, TextAndNumbersOfValues)
         const char* json;
         std::optional<double> expected;
     } numbers[] = {
-        {R"("  12.5\n")", 12.5}, {R"("+7")", 7},           {R"("-1e3")", -1000},
-        {R"("12,5")", {}},       {R"("")", {}},             {"false", {}},
-        {R"("nan")", {}},        {R"("NaN")", {}},          {R"("inf")", {}},
-        {R"("-Infinity")", {}},  {R"("0x1A")", {}},         {R"("0x1p3")", {}},
-        {R"("1e400")", {}},      {R"("++1")", {}},          {"12", 12},
+        {R"("  12.5\n")", 12.5}, {R"("+7")", 7},         {R"("-1e3")", -1000}, {R"("12,5")", {}},
+        {R"("")", {}},           {"false", {}},          {R"("nan")", {}},     {R"("NaN")", {}},
+        {R"("inf")", {}},        {R"("-Infinity")", {}}, {R"("0x1A")", {}},    {R"("0x1p3")", {}},
+        {R"("1e400")", {}},      {R"("++1")", {}},       {"12", 12},
     };
     for (const auto& c : numbers)
         EXPECT_EQ(number(parse(c.json)), c.expected) << c.json;
@@ -137,9 +141,8 @@ TEST(TemplateFormats, SortingIsStableWithAbsentKeysLast)
                                  .toArray();
     const auto order = [&](bool descending) {
         std::vector<int> out;
-        for (const QJsonValue& item :
-             sortItems(std::vector<QJsonValue>(items.begin(), items.end()), QStringLiteral("k"),
-                       descending))
+        for (const QJsonValue& item : sortItems(std::vector<QJsonValue>(items.begin(), items.end()),
+                                                QStringLiteral("k"), descending))
             out.push_back(item.toObject().value("n").toInt());
         return out;
     };

@@ -18,7 +18,8 @@ QJsonValue parse(const QByteArray& text)
 TemplateDefinition definition(const char* render)
 {
     return TemplateDefinition::fromBytes(
-        QByteArray(R"({"id":"rates","title":"Rates","request":{"url":"https://x.test"},"render":)") +
+        QByteArray(
+            R"({"id":"rates","title":"Rates","request":{"url":"https://x.test"},"render":)") +
         render + "}");
 }
 
@@ -50,14 +51,15 @@ TEST(TemplateListSnapshot, LimitsOrderAndRowIdentity)
         std::size_t rows;
     } limits[] = {{"", 6}, {R"(,"limit":0)", 1}, {R"(,"limit":50)", 7}, {R"(,"limit":-3)", 1}};
     for (const auto& c : limits) {
-        const QByteArray render = QByteArray(R"({"type":"list","title":"t","value":"v")") +
-                                  c.limit + "}";
+        const QByteArray render =
+            QByteArray(R"({"type":"list","title":"t","value":"v")") + c.limit + "}";
         const TemplateSnapshot s = listSnapshot(definition(render.constData()), root);
         EXPECT_EQ(s.rows.size(), c.rows) << c.limit;
         EXPECT_EQ(s.totalCount, 7);
     }
     const TemplateSnapshot s = listSnapshot(
-        definition(R"({"type":"list","title":"t","value":"v","url":"u","sortBy":"t","limit":20})"), root);
+        definition(R"({"type":"list","title":"t","value":"v","url":"u","sortBy":"t","limit":20})"),
+        root);
     EXPECT_EQ(s.rows[0].title, "a");
     EXPECT_EQ(s.rows[0].id, "rates-0");
     EXPECT_EQ(s.rows[1].id, "https://x.test/b");
@@ -82,9 +84,9 @@ TEST(TemplateListSnapshot, DetailJoinsTheSubtitle)
 
 TEST(TemplateStatSnapshot, ValueLabelAndErrors)
 {
-    const TemplateSnapshot s = statSnapshot(
-        definition(R"({"type":"stat","value":"ok","labelText":"Today","label":"l"})"),
-        parse(R"({"ok":true,"l":"path"})"));
+    const TemplateSnapshot s =
+        statSnapshot(definition(R"({"type":"stat","value":"ok","labelText":"Today","label":"l"})"),
+                     parse(R"({"ok":true,"l":"path"})"));
     EXPECT_EQ(s.stat->value, "Yes");
     EXPECT_EQ(s.stat->label, "Today");
     EXPECT_FALSE(s.stat->colorHex);
@@ -98,9 +100,9 @@ TEST(TemplateStatSnapshot, ValueLabelAndErrors)
 
 TEST(TemplateSparklineSnapshot, PointsAndThinning)
 {
-    const TemplateSnapshot mixed = sparklineSnapshot(
-        definition(R"({"type":"sparkline","values":"v"})"),
-        parse(R"({"v":[1,"2",null,true,{"v":3},"nan"]})"));
+    const TemplateSnapshot mixed =
+        sparklineSnapshot(definition(R"({"type":"sparkline","values":"v"})"),
+                          parse(R"({"v":[1,"2",null,true,{"v":3},"nan"]})"));
     EXPECT_EQ(mixed.spark->values, (std::vector<double>{1, 2}));
     EXPECT_EQ(mixed.totalCount, 2);
 
@@ -122,9 +124,10 @@ TEST(TemplateSparklineSnapshot, PointsAndThinning)
               (std::vector<double>{0, 4, 8, 13, 17}));
     EXPECT_EQ(of1000.back(), 999);
 
-    EXPECT_FALSE(
-        errorOf([&] { sparklineSnapshot(definition(R"({"type":"sparkline","values":"v"})"), parse(R"({"v":[]})")); })
-            .isEmpty());
+    EXPECT_FALSE(errorOf([&] {
+                     sparklineSnapshot(definition(R"({"type":"sparkline","values":"v"})"),
+                                       parse(R"({"v":[]})"));
+                 }).isEmpty());
     EXPECT_EQ(errorOf([&] {
                   sparklineSnapshot(definition(R"({"type":"sparkline","values":"v"})"),
                                     parse(R"({"v":{}})"));
@@ -134,11 +137,11 @@ TEST(TemplateSparklineSnapshot, PointsAndThinning)
 
 TEST(TemplateTableSnapshot, ColumnSharesAlignmentAndHeaders)
 {
-    const TemplateSnapshot s = tableSnapshot(
-        definition(R"({"type":"table","columns":[{"key":"price"},)"
-                   R"({"key":"b","width":2,"align":"Right","header":"Bee"},)"
-                   R"({"key":"c","width":0,"align":"justify","header":""}]})"),
-        parse(R"([{"price":1.5,"b":"x"}])"));
+    const TemplateSnapshot s =
+        tableSnapshot(definition(R"({"type":"table","columns":[{"key":"price"},)"
+                                 R"({"key":"b","width":2,"align":"Right","header":"Bee"},)"
+                                 R"({"key":"c","width":0,"align":"justify","header":""}]})"),
+                      parse(R"([{"price":1.5,"b":"x"}])"));
     const auto& columns = s.table->columns;
     EXPECT_DOUBLE_EQ(columns[0].width, 1 / 3.05);
     EXPECT_DOUBLE_EQ(columns[1].width, 2 / 3.05);
@@ -183,8 +186,9 @@ TEST(TemplatePanelSnapshot, BlocksFailOneByOne)
     EXPECT_EQ(b[3].weight, 2);
     EXPECT_EQ(b[3].height, 120.0);
     EXPECT_EQ(b[3].emptyText, "none");
-    EXPECT_EQ(errorOf([&] { panelSnapshot(definition(R"({"type":"panel","blocks":[]})"), parse("{}")); }),
-              "The panel definition needs at least one block.");
+    EXPECT_EQ(
+        errorOf([&] { panelSnapshot(definition(R"({"type":"panel","blocks":[]})"), parse("{}")); }),
+        "The panel definition needs at least one block.");
 }
 
 } // namespace

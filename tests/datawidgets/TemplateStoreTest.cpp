@@ -59,7 +59,7 @@ TEST_F(TemplateStoreTest, LoadsInTitleOrderAndTheFirstFileByNameWins)
     write("c.json", document("alpha-2", "alpha"));
     write("B.json", document("alpha-1", "Alpha"));
     write("D.json", document("beta", "Beta again")); // upper case sorts first: it wins
-    write("e.JSON", document("upper", "Upper"));       // suffix case counts
+    write("e.JSON", document("upper", "Upper"));     // suffix case counts
     write("f.json", "{not json");
     write("g.json", document("", "No id"));
     auto s = store();
@@ -118,7 +118,8 @@ TEST_F(TemplateStoreTest, HeaderValuesGoToTheKeychainBoundToTheOrigin)
     EXPECT_EQ(s->headerValues(loaded).at("X-Empty"), "");
 
     // The same id with another host, or another port, never receives the value.
-    for (const char* url : {"https://evil.test/v1", "https://api.test:8443/v1", "http://api.test/v1"}) {
+    for (const char* url :
+         {"https://evil.test/v1", "https://api.test:8443/v1", "http://api.test/v1"}) {
         TemplateDefinition other = loaded;
         other.request.url = QString::fromUtf8(url);
         EXPECT_EQ(s->headerValues(other).at("Authorization"), "") << url;

@@ -1,3 +1,4 @@
+#include "DataWidgetFixtures.h"
 #include "FakeKeychain.h"
 #include "FixtureServer.h"
 #include "RenderHelper.h"
@@ -30,12 +31,7 @@
 
 namespace {
 
-TemplateDefinition sample(const QString& id)
-{
-    QFile file(QStringLiteral(":/Templates/") + id + QStringLiteral(".json"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return TemplateDefinition::fromBytes(file.readAll());
-}
+using DataWidgetFixtures::sample;
 
 TemplateDefinition bare(const char* type)
 {
@@ -92,7 +88,7 @@ TEST(TemplateTile, FontSizesByLength)
     const struct {
         int length;
         qreal stat, spark, blockStat, blockSpark;
-    } cases[] = {{8, 44, 34, 30, 26}, {9, 32, 34, 30, 26}, {10, 32, 34, 30, 26},
+    } cases[] = {{8, 44, 34, 30, 26},  {9, 32, 34, 30, 26},  {10, 32, 34, 30, 26},
                  {11, 32, 34, 20, 26}, {12, 32, 34, 20, 26}, {13, 32, 24, 20, 20},
                  {14, 32, 24, 20, 20}, {15, 24, 24, 20, 20}};
     for (const auto& c : cases) {
@@ -111,8 +107,8 @@ TEST(TemplateTile, FontSizesByLength)
 
 TEST(TemplateTile, ColumnsAndPanelBlocksShareTheirSpace)
 {
-    std::vector<TemplateTableColumn> columns{{"A", 0.5, "left"}, {"B", 0.25, "right"},
-                                             {"C", 0.25, "center"}};
+    std::vector<TemplateTableColumn> columns{
+        {"A", 0.5, "left"}, {"B", 0.25, "right"}, {"C", 0.25, "center"}};
     const auto frames = templateColumnLayout(columns, QRectF(0, 0, 300, 20), 2, 8);
     EXPECT_EQ(frames[0].second, QRectF(2, 0, 140, 20));
     EXPECT_EQ(frames[1].second, QRectF(150, 0, 66, 20));
@@ -241,7 +237,7 @@ TEST(TemplateImageBlock, CaptionBandAndPlacement)
 // ---- every sample, drawn from its fixture answer at the sizes users get
 
 // The answers' times moved so that the newest is a few minutes old, as on a live board.
-QByteArray recent(const QByteArray& body)
+QByteArray recent(QByteArray body)
 {
     QJsonObject root = QJsonDocument::fromJson(body).object();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -273,18 +269,7 @@ class TemplateTileLookTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto fixture = [this](const char* name) {
-            QByteArray body = FixtureServer::fixture(QStringLiteral("datawidgets/") +
-                                                     QString::fromLatin1(name));
-            body.replace("{{base}}", server.baseUrl().toUtf8());
-            FixtureServer::Response response;
-            response.body = recent(body).toStdString();
-            return response;
-        };
-        server.route("/usgs", fixture("usgs-2.5-day.json"));
-        server.route("/meteo", fixture("open-meteo-berlin.json"));
-        server.route("/hn", fixture("hn-front-page.json"));
-        server.route("/met", fixture("met-object.json"));
+        DataWidgetFixtures::routeAnswers(server, &recent);
         QImage art(1200, 900, QImage::Format_RGB32);
         QPainter painter(&art);
         QLinearGradient sky(0, 0, 0, 900);
@@ -377,12 +362,12 @@ TEST_F(TemplateTileLookTest, ABoardOfEveryRendererForReview)
         for (std::size_t i = 0; i < widgets.size(); ++i) {
             std::unique_ptr<TileView> tile(
                 TemplateTileFactory::make(widgets[i].second, widgets[i].first));
-            const QImage image = RenderHelper::renderOver(
-                tile.get(), Palette::color(PaletteToken::window),
-                QSize(columnWidth, int(tile->fixedHeight())));
-            painter.drawImage(QPoint(gap + int(i % 3) * (columnWidth + gap),
-                                     gap + int(i / 3) * (440 + gap)),
-                              image);
+            const QImage image =
+                RenderHelper::renderOver(tile.get(), Palette::color(PaletteToken::window),
+                                         QSize(columnWidth, int(tile->fixedHeight())));
+            painter.drawImage(
+                QPoint(gap + int(i % 3) * (columnWidth + gap), gap + int(i / 3) * (440 + gap)),
+                image);
         }
         painter.end();
         QDir().mkpath(QStringLiteral("datawidgets-png"));
@@ -390,10 +375,11 @@ TEST_F(TemplateTileLookTest, ABoardOfEveryRendererForReview)
                                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         ASSERT_TRUE(board.save(path));
         // The stat's headline is drawn: some pixel of the stat tile differs from the card.
-        const QImage stat = RenderHelper::render(
-            std::unique_ptr<TileView>(TemplateTileFactory::make(widgets[1].second, widgets[1].first))
-                .get(),
-            QSize(columnWidth, 210));
+        const QImage stat =
+            RenderHelper::render(std::unique_ptr<TileView>(
+                                     TemplateTileFactory::make(widgets[1].second, widgets[1].first))
+                                     .get(),
+                                 QSize(columnWidth, 210));
         EXPECT_FALSE(stat.isNull());
     }
 }
