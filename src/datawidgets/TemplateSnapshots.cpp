@@ -2,6 +2,8 @@
 
 #include "TemplateService.h"
 
+#include "platform/ShutdownFlag.h"
+
 #include <QJsonArray>
 
 #include <algorithm>
@@ -259,6 +261,9 @@ TemplateSnapshot panelSnapshot(const TemplateDefinition& definition, const QJson
     std::vector<TemplateBlock> built;
     const std::size_t count = std::min(blocks->size(), maxPanelBlocks);
     for (std::size_t i = 0; i < count; ++i) {
+        // Quitting does not wait for the remaining blocks and their pictures.
+        if (ShutdownFlag::stopRequested())
+            break;
         const TemplateDefinition::Render& b = (*blocks)[i];
         const QString name = b.type.toLower();
         TemplateDefinition blockDefinition = definition;
