@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,32 @@ TEST_F(TemplateBuilderWindowTest, TheFormForReview)
     window->selectTab(TemplateBuilderWindowController::jsonTab);
     QApplication::processEvents();
     ASSERT_TRUE(window->grab().toImage().save(QStringLiteral("datawidgets-png/builder-json.png")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TemplateBuilderWindowTest, ReturnInTheJsonEditorIsANewLineNotASave)
+{
+    auto window = open();
+    window->writeForm(listForm(QStringLiteral("https://x.test/a")));
+    window->show();
+    window->activateWindow();
+    window->selectTab(TemplateBuilderWindowController::jsonTab);
+    window->jsonEditor()->setFocus();
+    QApplication::processEvents();
+    const int lines = window->jsonEditor()->blockCount();
+    QTest::keyClick(window->jsonEditor(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(window->jsonEditor()->blockCount(), lines + 1);
+    // Anywhere else Return saves.
+    window->selectTab(TemplateBuilderWindowController::formTab);
+    window->idField()->setFocus();
+    QTest::keyClick(window->idField(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(saved.size(), 1u);
 }
 
 } // namespace

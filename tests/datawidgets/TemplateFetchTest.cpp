@@ -134,6 +134,12 @@ TEST_F(TemplateFetchTest, EverySampleRendersItsFixtureAnswer)
     EXPECT_EQ(image.image->caption, "Wheat Field with Cypresses");
     EXPECT_EQ(image.image->fit, "contain");
 
+    TemplateDefinition eight = at(sample("earthquake-overview"), "/usgs");
+    eight.render.blocks->resize(8, eight.render.blocks->front());
+    const TemplateSnapshot six = TemplateService::fetch(eight, {});
+    EXPECT_EQ(six.blocks->size(), 6u);
+    EXPECT_EQ(six.totalCount, 6);
+
     const TemplateSnapshot panel =
         TemplateService::fetch(at(sample("earthquake-overview"), "/usgs"), {});
     ASSERT_EQ(panel.blocks->size(), 3u);
