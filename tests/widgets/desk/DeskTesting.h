@@ -3,9 +3,21 @@
 #include "widgets/desk/AlarmSound.h"
 #include "widgets/desk/TimerStatusCenter.h"
 
+#include "RenderHelper.h"
+#include "look/Palette.h"
+#include "look/TileView.h"
+#include "look/Typography.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QImage>
 #include <QString>
 #include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <functional>
 #include <memory>
@@ -73,5 +85,57 @@ public:
     std::shared_ptr<FakeSound> sound;
     std::vector<std::pair<int, std::function<void()>>> delayed;
 };
+
+// Light or dark drawing and a text offset for the life of the object.
+class Appearance {
+public:
+    Appearance(bool dark, int offset)
+    {
+        Palette::setDarkProvider([dark] { return dark; });
+        Typography::setOffsetOverride(offset);
+    }
+    ~Appearance()
+    {
+        Palette::setDarkProvider({});
+        Typography::setOffsetOverride(std::nullopt);
+    }
+    Appearance(const Appearance&) = delete;
+    Appearance& operator=(const Appearance&) = delete;
+};
+
+// The widths a tile gets at spans 3, 4 and 6 in the 1040 and the 1320 windows.
+inline constexpr int tileWidths[] = {235, 305, 332, 412, 498, 625};
+
+// The tile laid out at a width and its own height, painted over the board's colour.
+inline QImage renderTile(TileView* tile, int width, bool dark)
+{
+    const QSize size(width, int(std::ceil(tile->fixedHeight())));
+    return RenderHelper::renderOver(tile, dark ? QColor(28, 28, 32) : QColor(238, 238, 242),
+                                    size);
+}
+
+// Writes the image into desk-png/ beside the test program, for a reviewer.
+inline QString writePng(const QImage& image, const QString& name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/desk-png");
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    return path;
+}
+
+// Whether the image holds more than one colour inside the rectangle (something is drawn).
+inline bool hasDetail(const QImage& image, const QRect& area)
+{
+    const QRect box = area.intersected(image.rect());
+    if (box.isEmpty())
+        return false;
+    const QRgb first = image.pixel(box.topLeft());
+    for (int y = box.top(); y <= box.bottom(); y += 2)
+        for (int x = box.left(); x <= box.right(); x += 2)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
 
 } // namespace DeskTesting
