@@ -1,9 +1,9 @@
 #include "CalculatorTapeView.h"
 
 #include "CalculatorColors.h"
+#include "DeskPainting.h"
 #include "look/Fonts.h"
 
-#include <QElapsedTimer>
 #include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -59,14 +59,7 @@ void CalculatorTapeView::setClock(std::function<double()> clock)
 
 double CalculatorTapeView::now() const
 {
-    if (m_clock)
-        return m_clock();
-    static QElapsedTimer steady = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return double(steady.nsecsElapsed()) / 1e9;
+    return m_clock ? m_clock() : DeskAnimationClock::now();
 }
 
 std::vector<double> CalculatorTapeView::characterDeadlines(const QString& text)

@@ -1,5 +1,6 @@
 #include "DeskPainting.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -64,3 +65,28 @@ QSizeF textSize(const QFont& font, const QString& text)
 }
 
 } // namespace DeskPainting
+
+namespace {
+std::function<double()>& clockOverride()
+{
+    static std::function<double()> clock;
+    return clock;
+}
+} // namespace
+
+double DeskAnimationClock::now()
+{
+    if (clockOverride())
+        return clockOverride()();
+    static QElapsedTimer steady = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return double(steady.nsecsElapsed()) / 1e9;
+}
+
+void DeskAnimationClock::setForTesting(std::function<double()> clock)
+{
+    clockOverride() = std::move(clock);
+}

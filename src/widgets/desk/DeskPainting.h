@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 
 // Drawing steps the desk tools' views share. Shadows and glows are painted as a few soft
@@ -27,3 +29,11 @@ QPainterPath rounded(const QRectF& rect, qreal radius);
 // The size a text takes in a font (one line).
 QSizeF textSize(const QFont& font, const QString& text);
 } // namespace DeskPainting
+
+// A steady clock in seconds for the desk tools' decorations (confetti, ring, check bursts);
+// tests replace it.
+namespace DeskAnimationClock {
+double now();
+// Empty: the real clock again.
+void setForTesting(std::function<double()> clock);
+} // namespace DeskAnimationClock

@@ -1,5 +1,6 @@
 #include "TimerViews.h"
 
+#include "DeskPainting.h"
 #include "look/AccessibleRole.h"
 #include "look/AnimationVisibilityMonitor.h"
 #include "look/Fonts.h"
@@ -23,12 +24,6 @@ QColor TimerPalette::withAlpha(QColor color, double alpha)
 }
 
 namespace {
-
-std::function<double()>& clockOverride()
-{
-    static std::function<double()> clock;
-    return clock;
-}
 
 constexpr double pi = std::numbers::pi;
 
@@ -66,23 +61,6 @@ struct Lcg {
 };
 
 } // namespace
-
-double TimerAnimationClock::now()
-{
-    if (clockOverride())
-        return clockOverride()();
-    static QElapsedTimer steady = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return double(steady.nsecsElapsed()) / 1e9;
-}
-
-void TimerAnimationClock::setForTesting(std::function<double()> clock)
-{
-    clockOverride() = std::move(clock);
-}
 
 // ---- TimerRingView ----
 
@@ -158,7 +136,7 @@ void TimerRingView::paintEvent(QPaintEvent*)
     }
 
     // The halo and sheen move with the clock while the ring is animated.
-    const double t = TimerAnimationClock::now();
+    const double t = DeskAnimationClock::now();
     if (haloShown()) {
         const Pulse p = pulse();
         const double phase = m_frame.isActive() ? 0.5 - 0.5 * std::cos(pi * t / p.seconds) : 0;
@@ -319,7 +297,7 @@ TimerCelebrationView::TimerCelebrationView(QWidget* parent) : QWidget(parent)
     m_visibility = std::make_unique<AnimationVisibilityMonitor>(this, [this](bool visible) {
         // Off screen nothing more is born; what flies lands within the hide time.
         if (!visible)
-            m_emitUntil = std::min(m_emitUntil, TimerAnimationClock::now());
+            m_emitUntil = std::min(m_emitUntil, DeskAnimationClock::now());
     });
 }
 
@@ -328,7 +306,7 @@ TimerCelebrationView::~TimerCelebrationView() = default;
 void TimerCelebrationView::start(QPointF at)
 {
     m_origin = at;
-    m_started = TimerAnimationClock::now();
+    m_started = DeskAnimationClock::now();
     m_emitUntil = m_started + emitSeconds;
     m_particles.clear();
     Lcg random{0x6a09e667f3bcc908ULL};
@@ -353,7 +331,7 @@ void TimerCelebrationView::start(QPointF at)
 
 void TimerCelebrationView::advance()
 {
-    if (TimerAnimationClock::now() - m_started >= hideSeconds) {
+    if (DeskAnimationClock::now() - m_started >= hideSeconds) {
         m_frame.stop();
         hide();
         return;
@@ -367,7 +345,7 @@ void TimerCelebrationView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const QColor colours[] = {accent, cream, QColor::fromRgbF(0.55f, 0.92f, 0.72f)};
-    const double now = TimerAnimationClock::now() - m_started;
+    const double now = DeskAnimationClock::now() - m_started;
     const double cutoff = m_emitUntil - m_started;
     for (const Particle& p : m_particles) {
         const double age = now - p.born;

@@ -3,7 +3,6 @@
 #include "look/HoverButton.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QPointF>
 #include <QTimer>
 #include <QWidget>
@@ -23,12 +22,6 @@ inline const QColor accentSoft = QColor::fromRgbF(1.0f, 0.34f, 0.48f);
 inline const QColor ink = QColor::fromRgbF(0.055f, 0.05f, 0.085f);
 QColor withAlpha(QColor color, double alpha);
 } // namespace TimerPalette
-
-// A steady clock in seconds for the timer's decorations; tests replace it.
-namespace TimerAnimationClock {
-double now();
-void setForTesting(std::function<double()> clock);
-} // namespace TimerAnimationClock
 
 // The progress ring: track, minute ticks, the gradient arc of the time left with its knob,
 // the finish ring, and while running or ringing a spinning sheen and a pulsing halo. The
