@@ -8,6 +8,17 @@
 
 #include <algorithm>
 
+// The bundled files live in the interface library, a static library: their registration has
+// to be asked for, once, before the first lookup.
+static void registerBundledResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
 namespace {
 
 SoundEffects::Player& testPlayer()
@@ -37,6 +48,7 @@ bool SoundEffects::isKnown(const QString& name)
 
 QString SoundEffects::resourcePath(const QString& name)
 {
+    registerBundledResources();
     return QStringLiteral(":/sounds/") + name.toLower() + QStringLiteral(".wav");
 }
 
@@ -53,7 +65,16 @@ bool SoundEffects::play(const QString& name, double volume)
         return false;
     QSoundEffect*& effect = loaded()[name];
     if (!effect) {
-        effect = new QSoundEffect(QCoreApplication::instance());
+        static const bool cleanup = [] {
+            // Gone before the application object is: their audio threads still need it.
+            qAddPostRoutine([] {
+                qDeleteAll(loaded());
+                loaded().clear();
+            });
+            return true;
+        }();
+        Q_UNUSED(cleanup);
+        effect = new QSoundEffect;
         effect->setSource(QUrl(QStringLiteral("qrc") + resourcePath(name)));
     }
     effect->setVolume(float(volume));
