@@ -102,7 +102,7 @@ CalculatorTile::CalculatorTile(const QUuid& widgetID, const CalculatorConfig& co
                                QWidget* parent)
     : TileView(WidgetKind::calculator, QStringLiteral("Calculator"),
                QStringLiteral("plus.forwardslash.minus"),
-               trailingFor(config.style, CalculatorTapeStore::load(widgetID).size()),
+               QString(),
                config.style == CalculatorStyle::tapeDesk
                    ? TintColor(PaletteToken::calculator)
                    : TintColor(accentColor(config.style)),
@@ -124,6 +124,7 @@ CalculatorTile::CalculatorTile(const QUuid& widgetID, const CalculatorConfig& co
     m_keypad->onKey = forward;
     m_strip->onKey = forward;
 
+    setTrailing(trailingFor(m_style, m_history.size()));
     if (!m_history.isEmpty())
         m_tape->load(m_history.mid(std::max<qsizetype>(0, m_history.size() - 3)));
     updateDisplay();

@@ -534,6 +534,22 @@ void TimerTile::paintEvent(QPaintEvent* event)
     }
 }
 
+void TimerTile::showEvent(QShowEvent* event)
+{
+    TileView::showEvent(event);
+    if ((m_running || m_alarmActive) && !m_ticker.isActive()) {
+        startTicker();
+        tick();
+    }
+}
+
+void TimerTile::hideEvent(QHideEvent* event)
+{
+    // Off screen the display stands still; the status centre keeps the time and the alarm.
+    m_ticker.stop();
+    TileView::hideEvent(event);
+}
+
 void TimerTile::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space) {
