@@ -229,9 +229,9 @@ TimerTile::~TimerTile() = default;
 QFont TimerTile::timeFont() const
 {
     QFont font = Typography::digits(46, QFont::DemiBold);
-    if (m_compact) {
-        // The stacked ring is smaller: the time keeps inside it.
-        const qreal room = std::max(40.0, m_ring ? m_ring->width() - 30.0 : 80.0);
+    if (m_ring && m_ring->width() > 0) {
+        // A smaller ring (a narrow tile, a larger text) keeps the time inside its track.
+        const qreal room = std::max(40.0, m_ring->width() - 34.0);
         const qreal wide = QFontMetricsF(font).horizontalAdvance(QStringLiteral("00:00"));
         if (wide > room)
             font = Typography::digits(std::max(7.0, 46 * room / wide) - Typography::offset(),
@@ -488,11 +488,9 @@ void TimerTile::layoutContent(QRect r)
     for (const TimerPresetPill* pill : m_presets)
         widths.push_back(pill->textWidth());
     Layout l = layoutFor(rect, widths, std::ceil(lineHeight(Typography::digits(46))));
-    m_compact = l.compact;
     m_ring->setGeometry(l.ring.toAlignedRect());
     m_timeLabel.font = timeFont();
-    if (l.compact)
-        l = layoutFor(rect, widths, std::ceil(lineHeight(m_timeLabel.font)));
+    l = layoutFor(rect, widths, std::ceil(lineHeight(m_timeLabel.font)));
     m_timeLabel.frame = l.time;
     m_statusLabel.frame = l.status;
     m_presetsCaption.frame = l.presetsCaption;

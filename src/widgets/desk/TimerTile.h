@@ -97,7 +97,6 @@ private:
     bool m_alarmActive = false;
     QTimer m_ticker;
     double m_statusAlpha = 1;
-    bool m_compact = false;
 
     TimerRingView* m_ring = nullptr;
     TimerCelebrationView* m_celebration = nullptr;

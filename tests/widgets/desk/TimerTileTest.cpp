@@ -2,6 +2,7 @@
 
 #include "TempHome.h"
 #include "tiles/TileClock.h"
+#include "widgets/desk/DeskPainting.h"
 #include "widgets/desk/TimerTile.h"
 #include "widgets/desk/TimerViews.h"
 
@@ -302,7 +303,7 @@ TEST_F(TimerTileTest, EveryStateRendersAtEveryWidth)
                     const qreal timeWidth =
                         QFontMetricsF(tile->timeLabel().font).horizontalAdvance(
                             tile->timeLabel().text);
-                    EXPECT_LE(timeWidth, tile->ring()->width()) << name.toStdString();
+                    EXPECT_LE(timeWidth, tile->ring()->width() - 30) << name.toStdString();
                     EXPECT_TRUE(hasDetail(image, time.toAlignedRect())) << name.toStdString();
                     manual.now = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
                     ManualCenter::center().resetForTesting();
@@ -310,4 +311,27 @@ TEST_F(TimerTileTest, EveryStateRendersAtEveryWidth)
             }
         }
     }
+}
+
+TEST_F(TimerTileTest, ConfettiHidesAfterTheLatestBurst)
+{
+    double now = 50;
+    DeskAnimationClock::setForTesting([&] { return now; });
+    TimerCelebrationView view;
+    view.resize(300, 200);
+    view.start(QPointF(100, 100));
+    EXPECT_FALSE(view.isHidden());
+    EXPECT_EQ(view.particles().size(), 3u * 47u);
+    // The same seeded burst every time.
+    const auto first = view.particles();
+    now += 1.0;
+    view.start(QPointF(100, 100));
+    EXPECT_EQ(view.particles()[5].vx, first[5].vx);
+    now += 1.0; // 2 s after the first start, 1 s after the second
+    view.advance();
+    EXPECT_FALSE(view.isHidden());
+    now += 0.85;
+    view.advance();
+    EXPECT_TRUE(view.isHidden());
+    DeskAnimationClock::setForTesting({});
 }
