@@ -461,14 +461,13 @@ void TimerTile::updateDisplay()
     else
         m_hintLabel.text = QStringLiteral("SPACE START  ·  R RESET");
 
-    if (m_alarmActive)
-        setTrailing(QStringLiteral("ALARM"));
-    else if (m_finished)
-        setTrailing(QStringLiteral("DONE"));
-    else if (m_running)
-        setTrailing(QStringLiteral("FOCUS"));
-    else
-        setTrailing(QString::number(minutes) + QStringLiteral(" MIN"));
+    const QString trailing = m_alarmActive ? QStringLiteral("ALARM")
+                             : m_finished  ? QStringLiteral("DONE")
+                             : m_running   ? QStringLiteral("FOCUS")
+                                           : QString::number(minutes) + QStringLiteral(" MIN");
+    // The header is laid out again only when its text changes, not on every tick.
+    if (trailing != trailingText())
+        setTrailing(trailing);
 
     setAccessibleName(summary());
     update();
