@@ -37,12 +37,17 @@ double springDuration()
     return std::log(springStart / 0.001) / (zeta * w0);
 }
 
-QFont lineFont(bool emphasized)
-{
-    return Fonts::font(FontDesign::monospaced, 15, emphasized ? QFont::DemiBold : QFont::Medium);
-}
-
 } // namespace
+
+QFont CalculatorTapeView::lineFont(bool emphasized, const QString& text, qreal width)
+{
+    const QFont::Weight weight = emphasized ? QFont::DemiBold : QFont::Medium;
+    QFont font = Fonts::font(FontDesign::monospaced, 15, weight);
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(text) + 8;
+    if (natural > width && width > 0)
+        font = Fonts::font(FontDesign::monospaced, std::max(9.0, 15 * width / natural), weight);
+    return font;
+}
 
 CalculatorTapeView::CalculatorTapeView(QWidget* parent) : QWidget(parent)
 {
@@ -245,7 +250,7 @@ void CalculatorTapeView::paintEvent(QPaintEvent*)
     for (const LineState& line : lines()) {
         if (line.frame.height() <= 2 || line.frame.width() <= 2)
             continue;
-        const QFont font = lineFont(line.emphasized);
+        const QFont font = lineFont(line.emphasized, line.text, line.frame.width());
         const QFontMetricsF metrics(font);
         const QString visible = line.text.left(std::max(0, line.visibleCount));
         const qreal textHeight = metrics.height();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QStringList>
 #include <QTimer>
@@ -45,6 +46,9 @@ public:
     qreal paperOffset() const;
     bool isAnimating() const { return m_timer.isActive(); }
 
+    // The tape's 15-point type, smaller for a line that would not fit its width (never below
+    // 9 points), so that a long result is not cut off.
+    static QFont lineFont(bool emphasized, const QString& text, qreal width);
     // The moment each character shows, in seconds after typing starts.
     static std::vector<double> characterDeadlines(const QString& text);
 

@@ -11,6 +11,7 @@
 #include "widgets/desk/CalculatorTile.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -256,6 +257,14 @@ TEST_F(CalculatorTileTest, TapeTypesEachCharacterOnItsDeadline)
     EXPECT_EQ(lines[0].ink, CalculatorColors::paperFaint);
     EXPECT_EQ(lines[1].ink, CalculatorColors::paperMuted);
     EXPECT_EQ(lines[2].ink, CalculatorColors::paperText);
+}
+
+TEST_F(CalculatorTileTest, LongTapeLinesNarrowTheirTypeToFit)
+{
+    const QString line = QStringLiteral("60 ÷ 7 = 8.5714285714");
+    const QFont fitted = CalculatorTapeView::lineFont(true, line, 180);
+    EXPECT_LE(QFontMetricsF(fitted).horizontalAdvance(line), 180);
+    EXPECT_LT(fitted.pointSizeF(), CalculatorTapeView::lineFont(true, line, 1000).pointSizeF());
 }
 
 TEST_F(CalculatorTileTest, ThreeLooksRenderAtEveryWidth)
