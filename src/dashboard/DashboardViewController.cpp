@@ -1312,7 +1312,7 @@ void DashboardViewController::cancelInlineKiosk()
 
 MenuSummary DashboardViewController::menuSummary() const
 {
-    return MenuSummary::build(
+    return buildMenuSummary(
         m_store->activeWidgets(), [this](const QUuid& id) { return m_store->payload(id); },
         [this](const QUuid& id) { return m_store->staleSince(id); });
 }
