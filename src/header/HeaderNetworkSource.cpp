@@ -34,8 +34,8 @@ NetworkSnapshot connectivityOnly(const NetworkConfig& config, bool online)
 
 bool desktopReportsOnline()
 {
-    static const bool loaded = QNetworkInformation::loadBackendByFeatures(
-        QNetworkInformation::Feature::Reachability);
+    static const bool loaded =
+        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
     QNetworkInformation* info = loaded ? QNetworkInformation::instance() : nullptr;
     if (!info)
         return true;

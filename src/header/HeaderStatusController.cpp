@@ -67,9 +67,8 @@ HeaderStatusController::Services HeaderStatusController::Services::standard()
     return services;
 }
 
-HeaderStatusController::HeaderStatusController(const Place& place, bool celsius,
-                                               int refreshSeconds, Services services,
-                                               QObject* parent)
+HeaderStatusController::HeaderStatusController(const Place& place, bool celsius, int refreshSeconds,
+                                               Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_place(place), m_celsius(celsius),
       m_refreshInterval(clampedInterval(refreshSeconds))
 {
@@ -176,23 +175,23 @@ void HeaderStatusController::refresh(bool force)
     const auto weather = m_services.weather;
     if (wantsWeather)
         runGuarded(m_services.pool, [weather, place, celsius, ttl] {
-        return weather(place, celsius, ttl);
-    }).then(this, [this, token, pending](const std::optional<WeatherSnapshot>& result) {
-        pending->weather = result;
-        pending->weatherDone = true;
-        pending->failed = pending->failed || !result;
-        finishWeather(token, pending);
-    });
+            return weather(place, celsius, ttl);
+        }).then(this, [this, token, pending](const std::optional<WeatherSnapshot>& result) {
+            pending->weather = result;
+            pending->weatherDone = true;
+            pending->failed = pending->failed || !result;
+            finishWeather(token, pending);
+        });
     const auto air = m_services.air;
     if (wantsAir)
         runGuarded(m_services.pool, [air, place, airTTL] {
-        return air(place, airTTL);
-    }).then(this, [this, token, pending](const std::optional<AirQualitySnapshot>& result) {
-        pending->air = result;
-        pending->airDone = true;
-        pending->failed = pending->failed || !result;
-        finishWeather(token, pending);
-    });
+            return air(place, airTTL);
+        }).then(this, [this, token, pending](const std::optional<AirQualitySnapshot>& result) {
+            pending->air = result;
+            pending->airDone = true;
+            pending->failed = pending->failed || !result;
+            finishWeather(token, pending);
+        });
 }
 
 void HeaderStatusController::finishWeather(quint64 token,

@@ -47,8 +47,7 @@ void PopoverBackgroundView::paintEvent(QPaintEvent*)
     const QColor fill = Palette::window();
     const QColor stroke = Palette::tileStroke();
     QPainterPath card;
-    card.addRoundedRect(cardRect(size(), m_arrowHeight, m_showsArrow), cornerRadius,
-                        cornerRadius);
+    card.addRoundedRect(cardRect(size(), m_arrowHeight, m_showsArrow), cornerRadius, cornerRadius);
     painter.fillPath(card, fill);
     painter.strokePath(card, QPen(stroke, 1));
     if (!m_showsArrow)

@@ -71,8 +71,7 @@ void StatusItemController::addInfo(const QString& text, const std::optional<QCol
 void StatusItemController::rebuildMenu()
 {
     m_menu->clear();
-    const std::optional<MenuSummary> summary =
-        summaryProvider ? summaryProvider() : std::nullopt;
+    const std::optional<MenuSummary> summary = summaryProvider ? summaryProvider() : std::nullopt;
     bool shownData = false;
     if (summary) {
         if (summary->weather) {

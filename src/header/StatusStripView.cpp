@@ -132,8 +132,7 @@ void StatusStripView::update(const HeaderStatus& status)
         ipDetails->close();
 
     label(Text::city).text = status.placeName;
-    label(Text::city).color =
-        status.stale ? PaletteToken::warning : PaletteToken::textSecondary;
+    label(Text::city).color = status.stale ? PaletteToken::warning : PaletteToken::textSecondary;
 
     if (status.weather) {
         label(Text::temp).text = QString::number(status.weather->temp) + QStringLiteral("°");
@@ -239,8 +238,8 @@ void StatusStripView::updateTime()
     const QLocale locale;
     label(Text::time).text = locale.dayName(moment.date().dayOfWeek(), QLocale::ShortFormat) +
                              u' ' + locale.toString(moment.time(), QLocale::ShortFormat);
-    label(Text::date).text = locale.monthName(moment.date().month(), QLocale::LongFormat) +
-                             u' ' + QString::number(moment.date().day());
+    label(Text::date).text = locale.monthName(moment.date().month(), QLocale::LongFormat) + u' ' +
+                             QString::number(moment.date().day());
     relayout();
 }
 
@@ -271,9 +270,8 @@ qreal StatusStripView::segmentWidth(Kind kind) const
         content = textWidth(text(Text::aqi)) + 21;
         break;
     case Kind::network:
-        content = std::max(textWidth(text(Text::network)),
-                           textWidth(text(Text::networkSecondary))) +
-                  21;
+        content =
+            std::max(textWidth(text(Text::network)), textWidth(text(Text::networkSecondary))) + 21;
         break;
     }
     return content + 2 * segmentMargin;
@@ -421,9 +419,9 @@ void StatusStripView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal h = height();
     QPainterPath capsule;
-    capsule.addRoundedRect(QRectF((width() - m_capsuleWidth) / 2, 0, m_capsuleWidth, h)
-                               .adjusted(0.5, 0.5, -0.5, -0.5),
-                           h / 2, h / 2);
+    capsule.addRoundedRect(
+        QRectF((width() - m_capsuleWidth) / 2, 0, m_capsuleWidth, h).adjusted(0.5, 0.5, -0.5, -0.5),
+        h / 2, h / 2);
     painter.fillPath(capsule, Palette::tileFill());
     painter.strokePath(capsule, QPen(Palette::tileStroke(), 1));
     if (m_hoveredKind && m_segmentFrames.contains(*m_hoveredKind)) {
@@ -431,8 +429,8 @@ void StatusStripView::paintEvent(QPaintEvent*)
         QColor hover = Palette::controlFillHover();
         hover.setAlphaF(hover.alphaF() * 0.55f);
         QPainterPath highlight;
-        highlight.addRoundedRect(QRectF(f.left() + 2, 6, std::max(f.width() - 4, 0.0), h - 12),
-                                 12, 12);
+        highlight.addRoundedRect(QRectF(f.left() + 2, 6, std::max(f.width() - 4, 0.0), h - 12), 12,
+                                 12);
         painter.fillPath(highlight, hover);
     }
     if (m_tempIconVisible)
@@ -507,9 +505,9 @@ std::optional<StatusStripView::Kind> StatusStripView::pendingPreview() const
 void StatusStripView::hover(std::optional<QPointF> point)
 {
     const std::optional<Kind> kind = point ? kindAt(*point) : std::nullopt;
-    const bool overNetwork =
-        point && m_display.showsNetwork && m_segmentFrames.contains(Kind::network) &&
-        m_segmentFrames.value(Kind::network).contains(*point);
+    const bool overNetwork = point && m_display.showsNetwork &&
+                             m_segmentFrames.contains(Kind::network) &&
+                             m_segmentFrames.value(Kind::network).contains(*point);
     setCursor(overNetwork ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (kind == m_hoveredKind)
         return;
@@ -596,8 +594,8 @@ PreviewController* StatusStripView::widgetController(Kind kind, qreal width) con
     TileView* tile = nullptr;
     switch (kind) {
     case Kind::city:
-        tile = new PlaceDaylightTile(status.weather, status.air, status.placeName,
-                                     status.latitude, status.longitude);
+        tile = new PlaceDaylightTile(status.weather, status.air, status.placeName, status.latitude,
+                                     status.longitude);
         break;
     case Kind::time: {
         QTimeZone zone = QTimeZone::systemTimeZone();
@@ -606,8 +604,7 @@ PreviewController* StatusStripView::widgetController(Kind kind, qreal width) con
             if (named.isValid())
                 zone = named;
         }
-        tile = new ClockTile(clockConfig,
-                             status.weather ? status.weather->sunrise : std::nullopt,
+        tile = new ClockTile(clockConfig, status.weather ? status.weather->sunrise : std::nullopt,
                              status.weather ? status.weather->sunset : std::nullopt, zone);
         break;
     }
@@ -662,8 +659,7 @@ PreviewController* StatusStripView::textController(Kind kind, qreal width) const
     const Line lines[] = {
         {detail.title, plainFont(network ? 16 : 13, QFont::DemiBold), labelColor(0.85)},
         {detail.body, plainFont(network ? 13 : 11, QFont::Normal), labelColor(0.55)},
-        {detail.footer,
-         plainFont(network ? 11.5 : 10, network ? QFont::Medium : QFont::Normal),
+        {detail.footer, plainFont(network ? 11.5 : 10, network ? QFont::Medium : QFont::Normal),
          labelColor(network ? 0.55 : 0.3)},
     };
 
@@ -721,15 +717,14 @@ StatusStripView::Detail StatusStripView::detailText(Kind kind) const
             return {QStringLiteral("Network"), QStringLiteral("Waiting for a latency sample"),
                     QStringLiteral("Check target ") + checkTarget()};
         const NetworkSnapshot& n = *status.network;
-        const QString title =
-            latencyText(n.latency) + joiner +
-            (n.online ? QStringLiteral("Online") : QStringLiteral("Offline"));
-        const QString body =
-            (n.isp.isEmpty() ? QStringLiteral("Unknown provider") : n.isp) + joiner +
-            (n.publicIP.isEmpty() ? QStringLiteral("IP unavailable") : n.publicIP);
+        const QString title = latencyText(n.latency) + joiner +
+                              (n.online ? QStringLiteral("Online") : QStringLiteral("Offline"));
+        const QString body = (n.isp.isEmpty() ? QStringLiteral("Unknown provider") : n.isp) +
+                             joiner +
+                             (n.publicIP.isEmpty() ? QStringLiteral("IP unavailable") : n.publicIP);
         const QString footer = QString::number(n.loss, 'f', 1) + QStringLiteral("% loss · ") +
-                               QString::number(n.jitter, 'f', 1) +
-                               QStringLiteral(" ms jitter · ") + n.connection;
+                               QString::number(n.jitter, 'f', 1) + QStringLiteral(" ms jitter · ") +
+                               n.connection;
         return {title, body, footer};
     }
     case Kind::city:
@@ -798,9 +793,9 @@ bool StatusStripView::event(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QPointF point = help->pos();
-        const bool overLabels = m_networkDotVisible &&
-                                (text(Text::network).frame.contains(point) ||
-                                 text(Text::networkSecondary).frame.contains(point));
+        const bool overLabels =
+            m_networkDotVisible && (text(Text::network).frame.contains(point) ||
+                                    text(Text::networkSecondary).frame.contains(point));
         if (overLabels)
             QToolTip::showText(help->globalPos(),
                                QStringLiteral("Click for IP owner and location details"), this);

@@ -101,8 +101,8 @@ class HeaderStatusControllerTest : public ::testing::Test {
 protected:
     std::unique_ptr<HeaderStatusController> make(int refreshSeconds = 900)
     {
-        auto controller = std::make_unique<HeaderStatusController>(home, true, refreshSeconds,
-                                                                    world.services());
+        auto controller =
+            std::make_unique<HeaderStatusController>(home, true, refreshSeconds, world.services());
         controller->onChange = [this](const HeaderStatus& status) { published.push_back(status); };
         return controller;
     }
@@ -154,8 +154,7 @@ TEST_F(HeaderStatusControllerTest, StartsWithPlaceAndMoonAndPublishesOnlyAfterAR
     EXPECT_EQ(published[0].weather->temp, 20);
     EXPECT_EQ(published[0].air->aqi, 42);
     EXPECT_FALSE(published[0].stale);
-    EXPECT_DOUBLE_EQ(published[0].moon->phase,
-                     double(world.now.toSecsSinceEpoch() % 1000) / 1000);
+    EXPECT_DOUBLE_EQ(published[0].moon->phase, double(world.now.toSecsSinceEpoch() % 1000) / 1000);
 }
 
 TEST_F(HeaderStatusControllerTest, FailedPartsKeepTheirLastValueAndMarkTheRecordStale)

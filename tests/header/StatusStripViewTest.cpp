@@ -169,8 +169,8 @@ TEST_F(StatusStripTest, NothingShowsWithoutSegmentsOrRoom)
     EXPECT_EQ(shownDividers(), 0);
 
     place(900);
-    strip->setDisplay(HeaderStatusDisplay{false, false, false, false, false, false,
-                                          HeaderNetworkMetric::ip});
+    strip->setDisplay(
+        HeaderStatusDisplay{false, false, false, false, false, false, HeaderNetworkMetric::ip});
     EXPECT_EQ(strip->capsuleWidth(), 0);
     EXPECT_TRUE(strip->segmentFrames().isEmpty());
     EXPECT_FALSE(strip->text(Text::time).visible);
@@ -227,9 +227,9 @@ TEST_F(StatusStripTest, ShowsTheRecord)
     EXPECT_DOUBLE_EQ(strip->moonDisc()->illumination(), 0.5);
     EXPECT_EQ(strip->text(Text::aqi).text, QStringLiteral("AQI 38"));
     EXPECT_EQ(strip->aqiDotColor().token(), PaletteToken::up);
-    EXPECT_EQ(strip->text(Text::time).text, QLocale().dayName(6, QLocale::ShortFormat) + u' ' +
-                                                QLocale().toString(QTime(9, 41),
-                                                                   QLocale::ShortFormat));
+    EXPECT_EQ(strip->text(Text::time).text,
+              QLocale().dayName(6, QLocale::ShortFormat) + u' ' +
+                  QLocale().toString(QTime(9, 41), QLocale::ShortFormat));
     EXPECT_EQ(strip->text(Text::date).text,
               QLocale().monthName(3, QLocale::LongFormat) + QStringLiteral(" 14"));
 
@@ -266,16 +266,15 @@ TEST_F(StatusStripTest, NetworkLineByMetricAndHealth)
                   "203.0.113.7", "Example Fiber · 24 ms", PaletteToken::up},
              Case{150, 1, true, "ISP", "1.2.3.4", HeaderNetworkMetric::latency, "150 ms", "ISP",
                   PaletteToken::up},
-             Case{150.6, 0, true, "ISP", "1.2.3.4", HeaderNetworkMetric::latency, "151 ms",
-                  "ISP", PaletteToken::warning},
+             Case{150.6, 0, true, "ISP", "1.2.3.4", HeaderNetworkMetric::latency, "151 ms", "ISP",
+                  PaletteToken::warning},
              Case{20, 1.5, true, "ISP", "1.2.3.4", HeaderNetworkMetric::latency, "20 ms", "ISP",
                   PaletteToken::warning},
              Case{0, 0, true, ", Leading", "", HeaderNetworkMetric::latency, dash, dash,
                   PaletteToken::warning},
-             Case{0, 0, true, "   ", "", HeaderNetworkMetric::ip, dash, "",
-                  PaletteToken::warning},
-             Case{12, 0, false, "  Carrier , x", "", HeaderNetworkMetric::provider, "Carrier",
-                  dash, PaletteToken::down},
+             Case{0, 0, true, "   ", "", HeaderNetworkMetric::ip, dash, "", PaletteToken::warning},
+             Case{12, 0, false, "  Carrier , x", "", HeaderNetworkMetric::provider, "Carrier", dash,
+                  PaletteToken::down},
          }) {
         HeaderStatus status = fullStatus();
         status.network->latency = c.latency;
@@ -288,8 +287,7 @@ TEST_F(StatusStripTest, NetworkLineByMetricAndHealth)
         strip->setDisplay(display);
         strip->update(status);
         EXPECT_EQ(strip->text(Text::network).text, c.main) << c.main.toStdString();
-        EXPECT_EQ(strip->text(Text::networkSecondary).text, c.secondary)
-            << c.main.toStdString();
+        EXPECT_EQ(strip->text(Text::networkSecondary).text, c.secondary) << c.main.toStdString();
         EXPECT_EQ(strip->networkDotColor().token(), c.dot) << c.main.toStdString();
     }
 }
