@@ -6,6 +6,7 @@
 #include "model/WeatherTypes.h"
 
 #include <QString>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -21,3 +22,6 @@ struct HeaderStatus {
     // The last weather refresh got no weather or no air quality.
     bool stale = false;
 };
+
+// The time zone the weather's place keeps, when it names one that exists; else the system's.
+QTimeZone weatherTimeZone(const std::optional<WeatherSnapshot>& weather);

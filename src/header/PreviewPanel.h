@@ -1,5 +1,7 @@
 #pragma once
 
+#include "header/PreviewController.h"
+
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -8,7 +10,6 @@
 
 #include <optional>
 
-class PreviewController;
 class QTimer;
 
 // A floating preview window: frameless, never takes the focus or activates the application,

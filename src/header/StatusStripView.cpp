@@ -598,14 +598,9 @@ PreviewController* StatusStripView::widgetController(Kind kind, qreal width) con
                                      status.longitude);
         break;
     case Kind::time: {
-        QTimeZone zone = QTimeZone::systemTimeZone();
-        if (status.weather && status.weather->timeZoneIdentifier) {
-            const QTimeZone named(status.weather->timeZoneIdentifier->toUtf8());
-            if (named.isValid())
-                zone = named;
-        }
         tile = new ClockTile(clockConfig, status.weather ? status.weather->sunrise : std::nullopt,
-                             status.weather ? status.weather->sunset : std::nullopt, zone);
+                             status.weather ? status.weather->sunset : std::nullopt,
+                             weatherTimeZone(status.weather));
         break;
     }
     case Kind::temp:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "header/HeaderStatus.h"
+#include "header/PreviewPanel.h"
 #include "look/TintColor.h"
 #include "model/ClockConfig.h"
 #include "model/MoonConfig.h"
@@ -23,7 +24,6 @@
 class HairlineView;
 class MoonDiscView;
 class PreviewController;
-class PreviewPanel;
 class QMenu;
 class QTimer;
 
