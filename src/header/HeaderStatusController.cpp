@@ -215,7 +215,10 @@ void HeaderStatusController::finishWeather(quint64 token,
 // published; a newer network refresh or stop() drops it.
 void HeaderStatusController::refreshNetwork(bool force)
 {
-    if (!force && !m_services.isApplicationActive())
+    // Pings leave the machine only while someone can see the result: a forced refresh (the
+    // tray's Refresh) of an application in the background waits for its activation too.
+    Q_UNUSED(force);
+    if (!m_services.isApplicationActive())
         return;
     if (!m_services.showsCapsule() || !m_services.display().showsNetwork)
         return;

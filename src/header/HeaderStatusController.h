@@ -74,7 +74,8 @@ public:
     // air quality while the place or air-quality segment shows; nothing while the capsule is
     // hidden.
     void refresh(bool force);
-    // The network line; never while the capsule or its network segment is hidden.
+    // The network line; never while the capsule or its network segment is hidden, nor while
+    // the application is in the background, forced or not.
     void refreshNetwork(bool force);
     // The application came to the front.
     void appBecameActive();

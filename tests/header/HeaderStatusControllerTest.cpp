@@ -249,6 +249,11 @@ TEST_F(HeaderStatusControllerTest, InactiveApplicationWaitsForActivation)
     EXPECT_EQ(world.weatherCalls + world.networkCalls, 0);
     EXPECT_TRUE(published.empty());
 
+    // Forced, the weather goes ahead; pings still wait for the window to be seen.
+    controller->refreshNetwork(true);
+    world.settle();
+    EXPECT_EQ(world.networkCalls, 0);
+
     world.active = true;
     controller->appBecameActive();
     world.settle();
