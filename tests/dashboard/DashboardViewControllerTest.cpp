@@ -5,11 +5,14 @@
 #include "header/StatusStripView.h"
 #include "look/TileView.h"
 
+#include "RenderHelper.h"
 #include "TempHome.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThreadPool>
@@ -329,4 +332,34 @@ TEST(DashboardViewController, OwnsOneHeaderControllerWhoseRecordsReachTheCapsule
     EXPECT_EQ(controller.statusStrip()->text(StatusStripView::Text::temp).text,
               QStringLiteral("17°"));
     EXPECT_EQ(controller.headerStatusController(), header);
+}
+
+TEST(DashboardViewController, TheCapsuleKeepsItsKeyValuesWholeInBothWindowSizes)
+{
+    TempHome home;
+    HeaderFakes fakes;
+    DashboardViewController controller(
+        std::make_unique<MemoryBoardStore>(DashboardCollection::sample()));
+    controller.windowState = [] { return std::optional<Visibility::WindowState>(); };
+    controller.headerServices = fakes.services();
+    controller.view()->resize(1320, 900);
+    controller.view()->show();
+    waitFor([&] { return controller.headerStatus() && controller.headerStatus()->weather; });
+    QDir().mkpath(QStringLiteral("header-png"));
+    for (int width : {1320, 1040}) {
+        controller.view()->resize(width, 900);
+        QCoreApplication::processEvents();
+        StatusStripView* strip = controller.statusStrip();
+        ASSERT_TRUE(strip);
+        ASSERT_TRUE(strip->isVisible()) << width;
+        ASSERT_GT(strip->capsuleWidth(), 0) << width;
+        for (StatusStripView::Text key :
+             {StatusStripView::Text::time, StatusStripView::Text::temp}) {
+            const PaintedText& text = strip->text(key);
+            EXPECT_TRUE(text.visible) << width;
+            EXPECT_EQ(text.shownText(), text.text) << width;
+        }
+        const QImage image = RenderHelper::render(strip);
+        EXPECT_TRUE(image.save(QStringLiteral("header-png/capsule-%1.png").arg(width)));
+    }
 }
