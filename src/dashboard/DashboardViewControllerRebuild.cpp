@@ -122,6 +122,8 @@ void DashboardViewController::rebuild()
                               display.showsMoon || display.showsAir || display.showsNetwork);
 
     QPointer<DashboardViewController> self = this;
+    if (m_headerStatusController)
+        m_headerStatusController->setShownSegments(showsStatus, display);
     StatusStripView* strip = nullptr;
     if (showsStatus) {
         strip = new StatusStripView;

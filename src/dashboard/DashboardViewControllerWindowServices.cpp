@@ -87,12 +87,13 @@ void DashboardViewController::showHeaderSettings()
                        HeaderStatusSettings::maximumRefreshSeconds));
         emit PreferenceSignals::instance().headerStatusPreferencesChanged();
         self->m_headerSettingsWindow = nullptr;
+        // The rebuild tells the header what it shows now, before it refreshes.
+        self->rebuild();
         if (HeaderStatusController* controller = self->m_headerStatusController.get()) {
             controller->setRefreshInterval(
                 HeaderStatusController::clampedInterval(saved.refreshSeconds));
             self->refreshHeader();
         }
-        self->rebuild();
     });
     if (!window)
         return;

@@ -39,6 +39,17 @@ template <class Work> auto runGuarded(QThreadPool* pool, Work work)
     });
 }
 
+// Hands the worker's result to the main thread. A result that is ready at once would otherwise
+// arrive inside the call that started the work; it always comes on a later turn of the loop.
+template <class T, class Done>
+void handBack(QObject* context, QFuture<std::optional<T>> future, Done done)
+{
+    future.then(context, [context, done](const std::optional<T>& result) {
+        QMetaObject::invokeMethod(
+            context, [done, result] { done(result); }, Qt::QueuedConnection);
+    });
+}
+
 } // namespace
 
 HeaderStatusController::Services HeaderStatusController::Services::standard()
@@ -74,6 +85,8 @@ HeaderStatusController::HeaderStatusController(const Place& place, bool celsius,
 {
     if (!m_services.pool)
         m_services.pool = QThreadPool::globalInstance();
+    m_capsuleShown = m_services.showsCapsule();
+    m_display = m_services.display();
     m_status.placeName = place.name;
     m_status.latitude = place.latitude;
     m_status.longitude = place.longitude;
@@ -104,6 +117,12 @@ double HeaderStatusController::weatherCacheTTL(double interval)
 double HeaderStatusController::airCacheTTL(double interval)
 {
     return std::max(weatherCacheTTL(interval), 1500.0);
+}
+
+void HeaderStatusController::setShownSegments(bool capsuleShown, const HeaderStatusDisplay& display)
+{
+    m_capsuleShown = capsuleShown;
+    m_display = display;
 }
 
 void HeaderStatusController::setRefreshInterval(double seconds)
@@ -155,9 +174,9 @@ void HeaderStatusController::refresh(bool force)
 {
     if (!force && !m_services.isApplicationActive())
         return;
-    if (!m_services.showsCapsule())
+    if (!m_capsuleShown)
         return;
-    const HeaderStatusDisplay display = m_services.display();
+    const HeaderStatusDisplay& display = m_display;
     const bool wantsWeather = display.showsCity || display.showsTime || display.showsTemp;
     const bool wantsAir = display.showsCity || display.showsAir;
     if (!wantsWeather && !wantsAir)
@@ -173,25 +192,27 @@ void HeaderStatusController::refresh(bool force)
     pending->airDone = !wantsAir;
 
     const auto weather = m_services.weather;
-    if (wantsWeather)
-        runGuarded(m_services.pool, [weather, place, celsius, ttl] {
-            return weather(place, celsius, ttl);
-        }).then(this, [this, token, pending](const std::optional<WeatherSnapshot>& result) {
+    if (wantsWeather) {
+        auto work = [weather, place, celsius, ttl] { return weather(place, celsius, ttl); };
+        auto done = [this, token, pending](const std::optional<WeatherSnapshot>& result) {
             pending->weather = result;
             pending->weatherDone = true;
             pending->failed = pending->failed || !result;
             finishWeather(token, pending);
-        });
+        };
+        handBack(this, runGuarded(m_services.pool, work), done);
+    }
     const auto air = m_services.air;
-    if (wantsAir)
-        runGuarded(m_services.pool, [air, place, airTTL] {
-            return air(place, airTTL);
-        }).then(this, [this, token, pending](const std::optional<AirQualitySnapshot>& result) {
+    if (wantsAir) {
+        auto work = [air, place, airTTL] { return air(place, airTTL); };
+        auto done = [this, token, pending](const std::optional<AirQualitySnapshot>& result) {
             pending->air = result;
             pending->airDone = true;
             pending->failed = pending->failed || !result;
             finishWeather(token, pending);
-        });
+        };
+        handBack(this, runGuarded(m_services.pool, work), done);
+    }
 }
 
 void HeaderStatusController::finishWeather(quint64 token,
@@ -220,23 +241,22 @@ void HeaderStatusController::refreshNetwork(bool force)
     Q_UNUSED(force);
     if (!m_services.isApplicationActive())
         return;
-    if (!m_services.showsCapsule() || !m_services.display().showsNetwork)
+    if (!m_capsuleShown || !m_display.showsNetwork)
         return;
     const quint64 token = ++m_networkToken;
     m_networkInFlight = true;
     const HeaderNetworkFetch fetch = m_services.network();
     const NetworkConfig config = HeaderNetworkSource::headerConfig();
-    runGuarded(m_services.pool, [fetch, config] {
-        return fetch(config);
-    }).then(this, [this, token](const std::optional<NetworkSnapshot>& result) {
-        if (token != m_networkToken)
-            return;
-        m_networkInFlight = false;
-        if (!result)
-            return;
-        m_status.network = *result;
-        publish();
-    });
+    handBack(this, runGuarded(m_services.pool, [fetch, config] { return fetch(config); }),
+             [this, token](const std::optional<NetworkSnapshot>& result) {
+                 if (token != m_networkToken)
+                     return;
+                 m_networkInFlight = false;
+                 if (!result)
+                     return;
+                 m_status.network = *result;
+                 publish();
+             });
 }
 
 void HeaderStatusController::appBecameActive()

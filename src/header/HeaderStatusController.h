@@ -33,8 +33,8 @@ public:
         std::function<HeaderNetworkFetch()> network;
         std::function<QDateTime()> now;
         std::function<bool()> isApplicationActive;
-        // Whether the capsule shows, and which of its segments; asked on every refresh,
-        // forced or not, since nothing is fetched for what nobody sees.
+        // Whether the capsule shows, and which of its segments, as stored when the controller
+        // is made; setShownSegments() follows later changes.
         std::function<bool()> showsCapsule;
         std::function<HeaderStatusDisplay()> display;
         // Where the fetches run; the shared pool when null.
@@ -63,6 +63,12 @@ public:
     // How old a cached answer may be: weather, then air quality.
     static double weatherCacheTTL(double interval);
     static double airCacheTTL(double interval);
+
+    // What the header shows now; nothing is fetched for what nobody sees. The window tells it
+    // on every rebuild, which every change of the header's preferences leads to.
+    void setShownSegments(bool capsuleShown, const HeaderStatusDisplay& display);
+    bool isCapsuleShown() const { return m_capsuleShown; }
+    const HeaderStatusDisplay& shownSegments() const { return m_display; }
 
     // The first refreshes and both timers; once per controller.
     void start();
@@ -93,6 +99,8 @@ private:
     void publish();
 
     Services m_services;
+    bool m_capsuleShown = true;
+    HeaderStatusDisplay m_display;
     HeaderStatus m_status;
     Place m_place;
     bool m_celsius = true;

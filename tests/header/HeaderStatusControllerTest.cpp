@@ -210,16 +210,16 @@ TEST_F(HeaderStatusControllerTest, ANewerRefreshDropsTheOlderOne)
 TEST_F(HeaderStatusControllerTest, NothingIsFetchedForWhatIsNotShown)
 {
     auto controller = make();
-    world.capsule = false;
+    controller->setShownSegments(false, world.display);
     controller->refresh(true);
     controller->refreshNetwork(true);
     world.settle();
     EXPECT_EQ(world.weatherCalls + world.airCalls + world.networkCalls, 0);
 
-    world.capsule = true;
     world.display.showsNetwork = false;
     world.display.showsCity = false;
     world.display.showsAir = false;
+    controller->setShownSegments(true, world.display);
     controller->refresh(true);
     controller->refreshNetwork(true);
     world.settle();
@@ -231,11 +231,21 @@ TEST_F(HeaderStatusControllerTest, NothingIsFetchedForWhatIsNotShown)
     EXPECT_FALSE(controller->status().network);
 
     world.display.showsNetwork = true;
+    controller->setShownSegments(true, world.display);
     controller->refreshNetwork(true);
     world.settle();
     ASSERT_TRUE(controller->status().network);
     EXPECT_EQ(controller->status().network->target, QStringLiteral("1.1.1.1"));
     EXPECT_EQ(world.networkCalls, 1);
+
+    // A controller made while the capsule is off asks for nothing from the start.
+    World off;
+    off.capsule = false;
+    HeaderStatusController hidden(home, true, 900, off.services());
+    hidden.start();
+    hidden.refresh(true);
+    off.settle();
+    EXPECT_EQ(off.weatherCalls + off.airCalls + off.networkCalls, 0);
 }
 
 TEST_F(HeaderStatusControllerTest, InactiveApplicationWaitsForActivation)
