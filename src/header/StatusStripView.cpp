@@ -93,6 +93,7 @@ StatusStripView::StatusStripView(QWidget* parent) : QWidget(parent)
         divider->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     m_display = HeaderStatusSettings::display();
+    setAccessibleName(QStringLiteral("Header status"));
 
     m_clock = new QTimer(this);
     m_clock->setInterval(clockIntervalMs);
@@ -334,6 +335,7 @@ void StatusStripView::relayout()
     hideAllSegments();
     if (shown.empty() || available < minimumWidth) {
         m_capsuleWidth = 0;
+        setAccessibleDescription({});
         update();
         return;
     }
@@ -366,6 +368,13 @@ void StatusStripView::relayout()
             x += 1;
         }
     }
+    // The figures are painted, so assistive tools read them from the description.
+    QStringList spoken;
+    for (const PaintedText& label : m_labels) {
+        if (label.visible && !label.text.isEmpty())
+            spoken << label.text;
+    }
+    setAccessibleDescription(spoken.join(QStringLiteral(", ")));
     update();
 }
 

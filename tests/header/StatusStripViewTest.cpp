@@ -232,6 +232,8 @@ TEST_F(StatusStripTest, ShowsTheRecord)
                   QLocale().toString(QTime(9, 41), QLocale::ShortFormat));
     EXPECT_EQ(strip->text(Text::date).text,
               QLocale().monthName(3, QLocale::LongFormat) + QStringLiteral(" 14"));
+    EXPECT_TRUE(strip->accessibleDescription().startsWith(QStringLiteral("San Francisco, ")));
+    EXPECT_TRUE(strip->accessibleDescription().contains(QStringLiteral("21°")));
 
     HeaderStatus status;
     status.placeName = QStringLiteral("Oslo");
