@@ -3,6 +3,7 @@
 #include "look/Symbols.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
@@ -47,6 +48,12 @@ StatusItemController::StatusItemController(QObject* parent)
         m_tray = new QSystemTrayIcon(trayImage(), this);
         m_tray->setToolTip(QStringLiteral("Vantobel"));
         m_tray->setContextMenu(m_menu.get());
+        // A plain click opens the same menu, as the item's one purpose.
+        connect(m_tray, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger)
+                        m_menu->popup(QCursor::pos());
+                });
         m_tray->show();
     }
     rebuildMenu();
