@@ -1,9 +1,13 @@
 #include "PreviewPanel.h"
 
+#include "header/PopoverBackgroundView.h"
 #include "header/PreviewController.h"
+#include "look/Palette.h"
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 #include <QTimer>
 
 #include <algorithm>
@@ -15,6 +19,15 @@ PreviewPanel::PreviewPanel(const QSize& size, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(size);
+    // Without a compositor an X11 window cannot be translucent, and the card's rounded
+    // corners would show black; the window is cut to the card's shape instead.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QPainterPath card;
+        card.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)),
+                            PopoverBackgroundView::cornerRadius,
+                            PopoverBackgroundView::cornerRadius);
+        setMask(QRegion(card.toFillPolygon().toPolygon()));
+    }
     m_repaint = new QTimer(this);
     m_repaint->setInterval(1000);
     connect(m_repaint, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -66,9 +79,12 @@ QPointF PreviewPanel::placement(const QRectF& capsule, const QRectF& segment, co
 
 void PreviewPanel::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    // A cut window shows no backdrop through the card's soft edge, so it gets the card's own.
+    if (!mask().isEmpty())
+        painter.fillRect(rect(), Palette::window());
     if (!m_controller || m_scale == 1.0)
         return;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(m_scale, m_scale);
     m_controller->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
