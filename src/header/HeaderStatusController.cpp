@@ -91,11 +91,11 @@ HeaderStatusController::HeaderStatusController(const Place& place, bool celsius,
     m_status.latitude = place.latitude;
     m_status.longitude = place.longitude;
     m_status.moon = m_services.moon(m_services.now());
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive)
-                    appBecameActive();
-            });
+    m_activation = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+                           [this](Qt::ApplicationState state) {
+                               if (state == Qt::ApplicationActive)
+                                   appBecameActive();
+                           });
 }
 
 HeaderStatusController::~HeaderStatusController()
@@ -152,6 +152,7 @@ void HeaderStatusController::stop()
     m_timer = nullptr;
     delete m_networkTimer;
     m_networkTimer = nullptr;
+    disconnect(m_activation);
     // Results still on their way are dropped by their stale token.
     ++m_weatherToken;
     ++m_networkToken;

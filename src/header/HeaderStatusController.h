@@ -112,4 +112,5 @@ private:
     quint64 m_networkToken = 0;
     bool m_weatherInFlight = false;
     bool m_networkInFlight = false;
+    QMetaObject::Connection m_activation;
 };

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QThreadPool>
 #include <QTimeZone>
 #include <QTimer>
@@ -265,11 +266,17 @@ TEST_F(HeaderStatusControllerTest, InactiveApplicationWaitsForActivation)
     EXPECT_EQ(world.networkCalls, 0);
 
     world.active = true;
-    controller->appBecameActive();
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     world.settle();
     EXPECT_EQ(world.weatherCalls, 1);
     EXPECT_EQ(world.networkCalls, 1);
     EXPECT_EQ(published.size(), 2u);
+
+    // A stopped controller no longer listens.
+    controller->stop();
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    world.settle();
+    EXPECT_EQ(world.weatherCalls, 1);
 }
 
 TEST_F(HeaderStatusControllerTest, TimersFollowTheIntervalAndStop)
