@@ -119,7 +119,10 @@ public:
     // ---- header status
     // What the header status controller fetches with; set before the view is first built.
     HeaderStatusController::Services headerServices = HeaderStatusController::Services::standard();
-    HeaderStatusController* headerStatusController() const { return m_headerStatusController.get(); }
+    HeaderStatusController* headerStatusController() const
+    {
+        return m_headerStatusController.get();
+    }
     // The last record of the header capsule, handed to every new header.
     const std::optional<HeaderStatus>& headerStatus() const { return m_headerStatus; }
     StatusStripView* statusStrip() const;
