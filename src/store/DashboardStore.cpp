@@ -4,6 +4,7 @@
 #include "platform/HeaderStatusSettings.h"
 #include "platform/Keychain.h"
 #include "services/CalendarService.h"
+#include "widgets/hackernews/HackerNewsService.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +71,7 @@ DashboardStore::Dependencies withDefaults(DashboardStore::Dependencies deps)
         deps.context = [] { return FetchContext::current(); };
     if (!deps.isDefaultFrontPage)
         deps.isDefaultFrontPage = [](const WidgetConfig::Feed& feed) {
-            return feed.url.trimmed() == WidgetConfig::defaultPulseFeed().url;
+            return HackerNewsService::isDefaultFrontPage(feed);
         };
     if (!deps.homePlace)
         deps.homePlace = [] {
