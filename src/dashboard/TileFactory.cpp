@@ -21,6 +21,8 @@
 #include "tiles/SystemTile.h"
 #include "tiles/WeatherTile.h"
 #include "tiles/WebTile.h"
+#include "widgets/hackernews/HackerNewsBBSTile.h"
+#include "widgets/hackernews/HackerNewsPhosphorTile.h"
 
 #include <QRegularExpression>
 
@@ -215,6 +217,24 @@ TileView* buildWeb(const BuildInput& in)
     return tile;
 }
 
+TileView* buildHackerNews(const BuildInput& in)
+{
+    const auto* stories = snapshot<HackerNewsStories>(in);
+    if (!stories)
+        return nullptr;
+    const HackerNewsConfig config = in.config.hackerNews.value_or(HackerNewsConfig{});
+    const QString title = in.config.effectivePulseFeed().name;
+    HackerNewsTileBase* tile = nullptr;
+    if (config.style == HackerNewsStyle::bbs)
+        tile = new HackerNewsBBSTile(stories->items, config, title);
+    else
+        tile = new HackerNewsPhosphorTile(stories->items, config, title);
+    const QUuid id = in.spec.id;
+    tile->onTabChange = guarded(
+        in.host, [id](TileHost& host, HackerNewsTab tab) { host.updateHackerNewsTab(id, tab); });
+    return tile;
+}
+
 // In the kinds' declaration order. A kind whose tile is not part of the build yet has no
 // builder and shows its placeholder, so that every kind can already sit on a board.
 const std::array<Builder, WidgetKind::count>& builders()
@@ -235,6 +255,7 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::clock, &buildClock);
         set(WidgetKind::links, &buildLinks);
         set(WidgetKind::web, &buildWeb);
+        set(WidgetKind::pulse, &buildHackerNews);
         return t;
     }();
     return table;

@@ -1,5 +1,7 @@
 #include "widgets/hackernews/PhosphorPanels.h"
 
+#include "look/Symbols.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -374,8 +376,10 @@ void PhosphorStreamRowView::paintEvent(QPaintEvent*)
              styled(bold(11.4), phosphorGreen(), 0, Qt::AlignRight));
     drawText(p, QStringLiteral("COMMENTS"), QRectF(W - 138, 22, 76, 10),
              styled(bold(6.6), alpha(phosphorDim(), 0.9), 0.8, Qt::AlignRight));
-    drawText(p, QStringLiteral("↗"), QRectF(W - 20, 9, 16, 14),
-             styled(bold(9), alpha(phosphorDim(), 0.7), 0, Qt::AlignHCenter));
+    const qreal side = Symbols::side(8.5);
+    Symbols::paint(p, QRectF(W - 12 - side / 2, 16 - side / 2, side, side),
+                   QStringLiteral("arrow.up.right"), 8.5, QFont::DemiBold,
+                   alpha(phosphorDim(), 0.7));
     if (m_showsDivider)
         p.fillRect(QRectF(42, H - 6, W - 42, 1), alpha(phosphorGreen(), 0.075));
 }
