@@ -23,6 +23,8 @@
 #include "tiles/WebTile.h"
 #include "widgets/hackernews/HackerNewsBBSTile.h"
 #include "widgets/hackernews/HackerNewsPhosphorTile.h"
+#include "widgets/news/NewsTickerTile.h"
+#include "widgets/news/OnThisDayTile.h"
 
 #include <QRegularExpression>
 
@@ -235,6 +237,24 @@ TileView* buildHackerNews(const BuildInput& in)
     return tile;
 }
 
+TileView* buildNewsTicker(const BuildInput& in)
+{
+    const auto* wire = snapshot<NewsWireItems>(in);
+    if (!wire)
+        return nullptr;
+    const QUuid id = in.spec.id;
+    return new NewsTickerTile(wire->items, in.config.newsTicker.value_or(NewsTickerConfig{}),
+                              guarded(in.host, [id](TileHost& host, NewsChannel channel) {
+                                  host.updateNewsTicker(id, channel);
+                              }));
+}
+
+TileView* buildOnThisDay(const BuildInput& in)
+{
+    const auto* day = snapshot<OnThisDaySnapshot>(in);
+    return day ? new OnThisDayTile(*day) : nullptr;
+}
+
 // In the kinds' declaration order. A kind whose tile is not part of the build yet has no
 // builder and shows its placeholder, so that every kind can already sit on a board.
 const std::array<Builder, WidgetKind::count>& builders()
@@ -256,6 +276,8 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::links, &buildLinks);
         set(WidgetKind::web, &buildWeb);
         set(WidgetKind::pulse, &buildHackerNews);
+        set(WidgetKind::newsTicker, &buildNewsTicker);
+        set(WidgetKind::onThisDay, &buildOnThisDay);
         return t;
     }();
     return table;

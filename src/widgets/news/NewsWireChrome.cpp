@@ -221,3 +221,39 @@ void NewsFrontProgressView::paintEvent(QPaintEvent*)
         p.fillPath(path, alpha(m_accent, 0.75));
     }
 }
+
+NewsWireText::NewsWireText(const QFont& font, const QColor& color, qreal kern,
+                           Qt::Alignment alignment, QWidget* parent)
+    : QWidget(parent), m_font(font), m_color(color), m_kern(kern), m_alignment(alignment)
+{
+}
+
+void NewsWireText::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    update();
+}
+
+qreal NewsWireText::naturalWidth() const
+{
+    return HNKit::textWidth(m_text, m_font, m_kern);
+}
+
+void NewsWireText::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    HNKit::drawText(p, m_text, QRectF(rect()),
+                    HNKit::styled(m_font, m_color, m_kern, m_alignment,
+                                  wraps ? HNKit::LineBreak::wordWrap : HNKit::LineBreak::tail));
+}
+
+qreal NewsWireText::neededHeight(qreal width) const
+{
+    return std::ceil(HNKit::textHeight(
+        m_text, width,
+        HNKit::styled(m_font, m_color, m_kern, m_alignment,
+                      wraps ? HNKit::LineBreak::wordWrap : HNKit::LineBreak::tail)));
+}

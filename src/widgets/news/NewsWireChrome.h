@@ -95,3 +95,32 @@ private:
     qreal m_progress = 0;
     QColor m_accent;
 };
+
+// A fixed-style text (captions, counts, the ticker, the countdown, the history texts): one
+// line cut at the tail, or wrapped over the view's height, the last line cut.
+class NewsWireText final : public QWidget {
+    Q_OBJECT
+public:
+    NewsWireText(const QFont& font, const QColor& color, qreal kern,
+                 Qt::Alignment alignment = Qt::AlignLeft, QWidget* parent = nullptr);
+
+    // Wraps between words over the view's height instead of keeping to one line.
+    bool wraps = false;
+    // The height the whole text needs at a width.
+    qreal neededHeight(qreal width) const;
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    // The text's natural width, raised to a whole point.
+    qreal naturalWidth() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+    qreal m_kern;
+    Qt::Alignment m_alignment;
+};
