@@ -130,7 +130,10 @@ qreal drawText(QPainter& painter, const QString& text, const QRectF& box, const 
         const qreal step = lineStep(metrics, style);
         qreal y = box.top();
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            const bool nextFits = y + step + metrics.height() <= box.bottom() + 0.5;
+            // A line fits while its glyphs do: the lower half of the descent is rarely inked,
+            // and the faces here run taller than the metrics the layouts were drawn for.
+            const bool nextFits =
+                y + step + metrics.ascent() + metrics.descent() / 2 <= box.bottom() + 1;
             QString shown = lines[i].text;
             qreal width = lines[i].width;
             if (i + 1 < lines.size() && !nextFits) {
