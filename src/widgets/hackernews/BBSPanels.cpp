@@ -10,9 +10,18 @@
 using namespace HNKit;
 
 namespace BBS {
-QColor panelBG() { return QColor::fromRgbF(0.051f, 0.039f, 0.027f, 0.62f); }
-QColor border() { return alpha(bbsAmber(), 0.34); }
-QColor selectedInk() { return QColor::fromRgbF(0.106f, 0.059f, 0.031f, 1.0f); }
+QColor panelBG()
+{
+    return QColor::fromRgbF(0.051f, 0.039f, 0.027f, 0.62f);
+}
+QColor border()
+{
+    return alpha(bbsAmber(), 0.34);
+}
+QColor selectedInk()
+{
+    return QColor::fromRgbF(0.106f, 0.059f, 0.031f, 1.0f);
+}
 } // namespace BBS
 
 namespace BBSText {
@@ -82,23 +91,32 @@ void BBSPanelView::drawFrame(QPainter& p, const QString& t, const QString& g) co
     const QRectF T(b.left() + 14, b.top() - 5, tw, 11);
     const QRectF G(b.right() - 14 - gw, b.top() - 5, gw, 11);
     const QColor line = BBS::border();
+    // In a narrow panel the tag plate gives way to the title.
+    const bool showsTag = G.left() >= T.right() + 8;
     p.fillRect(QRectF(b.left(), b.top(), std::max(T.left() - 8 - b.left(), 0.0), 1), line);
-    p.fillRect(QRectF(T.right() + 8, b.top(), std::max(G.left() - 8 - (T.right() + 8), 0.0), 1),
-               line);
-    p.fillRect(QRectF(G.right() + 8, b.top(), std::max(b.right() - (G.right() + 8), 0.0), 1), line);
+    if (showsTag) {
+        p.fillRect(QRectF(T.right() + 8, b.top(), std::max(G.left() - 8 - (T.right() + 8), 0.0), 1),
+                   line);
+        p.fillRect(QRectF(G.right() + 8, b.top(), std::max(b.right() - (G.right() + 8), 0.0), 1),
+                   line);
+    } else {
+        p.fillRect(QRectF(T.right() + 8, b.top(), std::max(b.right() - (T.right() + 8), 0.0), 1),
+                   line);
+    }
     p.fillRect(QRectF(b.left(), b.top(), 1, b.height()), line);
     p.fillRect(QRectF(b.right() - 1, b.top(), 1, b.height()), line);
     p.fillRect(QRectF(b.left(), b.bottom() - 1, b.width(), 1), line);
     drawText(p, t, QRectF(T.left() + 2, T.top(), T.width(), 11), styled(bold(8.4), orange(), 0.8));
-    drawText(p, g, QRectF(G.left(), G.top() + 0.5, G.width(), 10),
-             styled(regular(7.6), alpha(bbsCream(), 0.4), 0.5, Qt::AlignRight));
+    if (showsTag)
+        drawText(p, g, QRectF(G.left(), G.top() + 0.5, G.width(), 10),
+                 styled(regular(7.6), alpha(bbsCream(), 0.4), 0.5, Qt::AlignRight));
     drawCornerBrackets(p, b.adjusted(-0.5, -0.5, 0.5, 0.5), 9, orange(), 1.4);
 }
 
 BBSLeadPanelView::BBSLeadPanelView(QWidget* parent) : BBSPanelView(parent) {}
 
-void BBSLeadPanelView::configure(const std::optional<NewsItem>& item, HackerNewsTab tab,
-                                 int rank, int totalItems)
+void BBSLeadPanelView::configure(const std::optional<NewsItem>& item, HackerNewsTab tab, int rank,
+                                 int totalItems)
 {
     m_item = item;
     m_comments = item ? item->hnComments.value_or(std::vector<HackerNewsComment>{})
@@ -172,15 +190,23 @@ void BBSLeadPanelView::paintEvent(QPaintEvent*)
              styled(rankFont, alpha(bbsCyan(), 0.3), -0.5));
     drawText(p, rank, QRectF(x0, y0, w + 6, 42), styled(rankFont, orange(), -0.5));
     const qreal tx = x0 + w + 12;
-    drawText(p, BBSText::leadTag(m_tab), QRectF(tx, y0 + 9, 140, 11),
+    // The tags give way to the counts where the panel is narrow: a count is never covered.
+    const qreal countsLeft =
+        b.right() - padding -
+        std::max(textWidth(pointsText + QStringLiteral(" PTS"), bold(13.6), 0.3),
+                 textWidth(commentsText + QLatin1Char(' ') + commentWord(item), bold(9.2), 0.3));
+    const qreal tagRoom = std::max(countsLeft - 6 - tx, 0.0);
+    drawText(p, BBSText::leadTag(m_tab), QRectF(tx, y0 + 9, std::min(140.0, tagRoom), 11),
              styled(bold(8.4), bbsAmber(), 0.7));
     const QString age = ageText(item.date);
     drawText(p,
              age == QLatin1String("now")
                  ? QStringLiteral("[ JUST NOW ]")
                  : QStringLiteral("[ ") + age.toUpper() + QStringLiteral(" AGO ]"),
-             QRectF(tx, y0 + 23, 120, 11), styled(regular(8.2), alpha(bbsCream(), 0.46), 0.5));
-    drawText(p, pointsText + QStringLiteral(" PTS"), QRectF(b.right() - padding - 140, y0 + 5, 140, 18),
+             QRectF(tx, y0 + 23, std::min(120.0, tagRoom), 11),
+             styled(regular(8.2), alpha(bbsCream(), 0.46), 0.5));
+    drawText(p, pointsText + QStringLiteral(" PTS"),
+             QRectF(b.right() - padding - 140, y0 + 5, 140, 18),
              styled(bold(13.6), orange(), 0.3, Qt::AlignRight));
     drawText(p, commentsText + QLatin1Char(' ') + commentWord(item),
              QRectF(b.right() - padding - 140, y0 + 25, 140, 13),
@@ -210,7 +236,7 @@ void BBSLeadPanelView::paintEvent(QPaintEvent*)
              styled(bold(7.4), alpha(bbsAmber(), 0.8), 0.9));
     const qreal sw = std::clamp(
         std::floor((std::max(b.right() - padding - 28 - (x0 + 56), 60.0) - 69) / 24), 4.0, 11.0);
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < 24 && x0 + 56 + i * (sw + 3) + sw <= b.right() - padding - 30; ++i)
         p.fillRect(QRectF(x0 + 56 + i * (sw + 3), yS + 1, sw, 10),
                    QColor::fromRgbF(1.0f, float(0.78 - 0.28 * i / 23), float(0.42 - 0.22 * i / 23),
                                     0.95f));
@@ -222,10 +248,13 @@ void BBSLeadPanelView::paintEvent(QPaintEvent*)
         p.fillRect(QRectF(x, yR, std::min(b.right() - padding - x, 5.0), 1),
                    alpha(bbsAmber(), 0.22));
     const qreal yC = yR + 8;
-    drawText(p, QStringLiteral("[ TOP COMMENTS // ") + commentsText + QStringLiteral(" ]"),
-             QRectF(x0, yC, 220, 11), styled(bold(8), orange(), 0.7));
-    drawText(p, QStringLiteral("sorted by top"), QRectF(b.right() - padding - 110, yC, 110, 11),
-             styled(regular(7.6), alpha(bbsCream(), 0.36), 0.2, Qt::AlignRight));
+    const QString heading =
+        QStringLiteral("[ TOP COMMENTS // ") + commentsText + QStringLiteral(" ]");
+    drawText(p, heading, QRectF(x0, yC, 220, 11), styled(bold(8), orange(), 0.7));
+    if (x0 + textWidth(heading, bold(8), 0.7) + 8 <=
+        b.right() - padding - textWidth(QStringLiteral("sorted by top"), regular(7.6), 0.2))
+        drawText(p, QStringLiteral("sorted by top"), QRectF(b.right() - padding - 110, yC, 110, 11),
+                 styled(regular(7.6), alpha(bbsCream(), 0.36), 0.2, Qt::AlignRight));
 
     const Buttons buttons = buttonRects();
     const qreal yT2 = yC + 15;
@@ -252,16 +281,19 @@ void BBSLeadPanelView::paintEvent(QPaintEvent*)
             const TextStyle body = styled(regular(9), alpha(bbsCream(), 0.84), 0, Qt::AlignLeft,
                                           LineBreak::wordWrap, 1.5);
             const qreal cap = std::min(28.0, std::ceil(textHeight(c.text, cw, body)) + 2);
-            const qreal hC = r ? std::max(std::min(avail, std::min(std::max(0.42 * avail, 13.0), cap)), 13.0)
-                               : std::max(std::min(avail, cap), 13.0);
+            const qreal hC =
+                r ? std::max(std::min(avail, std::min(std::max(0.42 * avail, 13.0), cap)), 13.0)
+                  : std::max(std::min(avail, cap), 13.0);
             drawText(p, c.text, QRectF(x0, yBody, cw, hC), body);
             const qreal yRe = yBody + hC + 5;
             if (r && lim - yRe >= 24) {
                 const qreal rx = x0 + 18, rw = std::max(cw - 18, 40.0);
                 const TextStyle reply = styled(regular(8.7), alpha(bbsCream(), 0.64), 0,
                                                Qt::AlignLeft, LineBreak::wordWrap, 1.5);
-                const qreal hR = std::min(lim - (yRe + 12), std::ceil(textHeight(r->text, rw, reply)) + 2);
-                p.fillRect(QRectF(x0 + 4, yRe, 1, std::max(12 + hR + 2, 0.0)), alpha(bbsCyan(), 0.28));
+                const qreal hR =
+                    std::min(lim - (yRe + 12), std::ceil(textHeight(r->text, rw, reply)) + 2);
+                p.fillRect(QRectF(x0 + 4, yRe, 1, std::max(12 + hR + 2, 0.0)),
+                           alpha(bbsCyan(), 0.28));
                 drawText(p, QStringLiteral("|--"), QRectF(x0 + 2, yRe - 1, 24, 12),
                          styled(regular(7.8), alpha(bbsCyan(), 0.55)));
                 const qreal ra = textWidth(r->author, bold(8.8), 0.1);
@@ -278,8 +310,9 @@ void BBSLeadPanelView::paintEvent(QPaintEvent*)
 
     QColor openFill = orange();
     if (m_hoveredButton == 0)
-        openFill = QColor::fromRgbF(openFill.redF() * 0.82f + 0.18f, openFill.greenF() * 0.82f + 0.18f,
-                                    openFill.blueF() * 0.82f + 0.18f);
+        openFill =
+            QColor::fromRgbF(openFill.redF() * 0.82f + 0.18f, openFill.greenF() * 0.82f + 0.18f,
+                             openFill.blueF() * 0.82f + 0.18f);
     roundedFill(p, buttons.open, 3, openFill);
     drawText(p, QStringLiteral("OPEN STORY ↗"),
              QRectF(buttons.open.left(), buttons.open.top() + 4, buttons.open.width(), 12),
@@ -288,16 +321,18 @@ void BBSLeadPanelView::paintEvent(QPaintEvent*)
     p.setPen(QPen(alpha(bbsCyan(), m_hoveredButton == 1 ? 0.85 : 0.55), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(buttons.comments.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    drawText(p, commentsText + QLatin1Char(' ') + commentWord(item),
-             QRectF(buttons.comments.left(), buttons.comments.top() + 4, buttons.comments.width(), 12),
-             styled(bold(8.2), bbsCyan(), 0.7, Qt::AlignHCenter));
+    drawText(
+        p, commentsText + QLatin1Char(' ') + commentWord(item),
+        QRectF(buttons.comments.left(), buttons.comments.top() + 4, buttons.comments.width(), 12),
+        styled(bold(8.2), bbsCyan(), 0.7, Qt::AlignHCenter));
 }
 
 BBSBoardPanelView::BBSBoardPanelView(QWidget* parent) : BBSPanelView(parent) {}
 
 void BBSBoardPanelView::configure(const std::vector<NewsItem>& items, HackerNewsTab tab)
 {
-    m_items.assign(items.begin(), items.begin() + std::ptrdiff_t(std::min<std::size_t>(items.size(), 10)));
+    m_items.assign(items.begin(),
+                   items.begin() + std::ptrdiff_t(std::min<std::size_t>(items.size(), 10)));
     m_tab = tab;
     m_hoveredRow = -1;
     setAccessibleName(BBSText::listName(tab));
@@ -362,7 +397,7 @@ void BBSBoardPanelView::paintEvent(QPaintEvent*)
     const QRectF b = box();
     drawFrame(p, QStringLiteral("[ ") + BBSText::listName(m_tab) + QStringLiteral(" // TOP 10 ]"),
               m_tab == HackerNewsTab::new_ ? QStringLiteral("[ NEWEST FIRST ]")
-                                          : QStringLiteral("[ SORTED BY POINTS ]"));
+                                           : QStringLiteral("[ SORTED BY POINTS ]"));
     const qreal yH = b.top() + 14;
     const TextStyle heading = styled(bold(6.8), alpha(bbsAmber(), 0.5), 0.8);
     drawText(p, QStringLiteral("##"), QRectF(b.left() + 16, yH, 24, 10), heading);
@@ -418,8 +453,8 @@ void BBSThreadPanelView::configure(const std::optional<NewsItem>& item,
     m_item = item;
     m_comments = std::move(comments);
     if (m_item) {
-        setAccessibleName(QStringLiteral("Live thread for ") + m_item->title + QStringLiteral(". ") +
-                          QString::number(m_comments.size()) +
+        setAccessibleName(QStringLiteral("Live thread for ") + m_item->title +
+                          QStringLiteral(". ") + QString::number(m_comments.size()) +
                           QStringLiteral(" top comments shown."));
         setToolTip(QStringLiteral("Click to open the full thread on Hacker News"));
     }
@@ -454,7 +489,8 @@ void BBSThreadPanelView::paintEvent(QPaintEvent*)
              QRectF(x0, y0, 180, 11), styled(bold(8.2), alpha(bbsCyan(), 0.84), 0.3));
     const QString live = QStringLiteral("● live");
     const qreal lw = textWidth(live, bold(8), 0.3);
-    drawText(p, live, QRectF(b.right() - 16 - lw, y0, lw + 2, 11), styled(bold(8), bbsGreen(), 0.3));
+    drawText(p, live, QRectF(b.right() - 16 - lw, y0, lw + 2, 11),
+             styled(bold(8), bbsGreen(), 0.3));
 
     qreal y = y0 + 22;
     const qreal bottom = b.bottom() - 38;
@@ -468,10 +504,11 @@ void BBSThreadPanelView::paintEvent(QPaintEvent*)
             const qreal indent = c.depth > 0 ? 18 : 0;
             const qreal x = x0 + indent, bw = cw - indent;
             const QString text = shownText(c.text);
-            const TextStyle body = styled(regular(8.8), alpha(bbsCream(), c.depth > 0 ? 0.68 : 0.82),
-                                          0, Qt::AlignLeft, LineBreak::wordWrap, 1.4);
-            const qreal h = std::min(bottom - bodyY,
-                                     std::ceil(textHeight(text, std::max(bw, 10.0), body)) + 2);
+            const TextStyle body =
+                styled(regular(8.8), alpha(bbsCream(), c.depth > 0 ? 0.68 : 0.82), 0, Qt::AlignLeft,
+                       LineBreak::wordWrap, 1.4);
+            const qreal h =
+                std::min(bottom - bodyY, std::ceil(textHeight(text, std::max(bw, 10.0), body)) + 2);
             if (h < 12)
                 break;
             qreal authorAlpha = 0.96;
@@ -493,8 +530,9 @@ void BBSThreadPanelView::paintEvent(QPaintEvent*)
         }
     } else {
         drawText(p,
-                 m_item && m_item->commentCount == 0 ? QStringLiteral("No comments yet.")
-                                                      : QStringLiteral("Thread preview unavailable."),
+                 m_item && m_item->commentCount == 0
+                     ? QStringLiteral("No comments yet.")
+                     : QStringLiteral("Thread preview unavailable."),
                  QRectF(x0, y, cw, 12), styled(regular(8.6), bbsDim()));
     }
     const qreal yF = b.bottom() - 30;
@@ -503,8 +541,8 @@ void BBSThreadPanelView::paintEvent(QPaintEvent*)
     const qreal yP = b.bottom() - 24;
     drawText(p, QStringLiteral(">"), QRectF(x0, yP, 10, 12), styled(bold(8.2), orange()));
     drawText(p,
-             siteHost() + (m_item && m_item->hnID ? QStringLiteral("/item?id=") + *m_item->hnID
-                                                   : QString()),
+             siteHost() +
+                 (m_item && m_item->hnID ? QStringLiteral("/item?id=") + *m_item->hnID : QString()),
              QRectF(x0 + 12, yP, std::max(cw - 28, 0.0), 12),
              styled(regular(7.8), alpha(bbsCyan(), 0.78), 0, Qt::AlignLeft, LineBreak::tail));
     p.fillRect(QRectF(b.right() - 22, yP, 6, 11), alpha(orange(), 0.82));

@@ -71,17 +71,50 @@ qreal alignedX(const QRectF& box, qreal width, Qt::Alignment alignment)
 
 } // namespace
 
-QColor orange() { return rgb(1.0, 0.541, 0.239); }
-QColor phosphorGreen() { return rgb(0.373, 0.941, 0.549); }
-QColor phosphorBright() { return rgb(0.608, 1.0, 0.714); }
-QColor phosphorDim() { return rgb(0.345, 0.659, 0.463); }
-QColor phosphorFaint() { return rgb(0.173, 0.416, 0.271); }
-QColor phosphorCream() { return rgb(0.886, 0.984, 0.91); }
-QColor bbsAmber() { return rgb(1.0, 0.769, 0.42); }
-QColor bbsCyan() { return rgb(0.435, 0.89, 1.0); }
-QColor bbsGreen() { return rgb(0.549, 0.941, 0.659); }
-QColor bbsCream() { return rgb(0.957, 0.914, 0.847); }
-QColor bbsDim() { return rgb(0.62, 0.557, 0.478); }
+QColor orange()
+{
+    return rgb(1.0, 0.541, 0.239);
+}
+QColor phosphorGreen()
+{
+    return rgb(0.373, 0.941, 0.549);
+}
+QColor phosphorBright()
+{
+    return rgb(0.608, 1.0, 0.714);
+}
+QColor phosphorDim()
+{
+    return rgb(0.345, 0.659, 0.463);
+}
+QColor phosphorFaint()
+{
+    return rgb(0.173, 0.416, 0.271);
+}
+QColor phosphorCream()
+{
+    return rgb(0.886, 0.984, 0.91);
+}
+QColor bbsAmber()
+{
+    return rgb(1.0, 0.769, 0.42);
+}
+QColor bbsCyan()
+{
+    return rgb(0.435, 0.89, 1.0);
+}
+QColor bbsGreen()
+{
+    return rgb(0.549, 0.941, 0.659);
+}
+QColor bbsCream()
+{
+    return rgb(0.957, 0.914, 0.847);
+}
+QColor bbsDim()
+{
+    return rgb(0.62, 0.557, 0.478);
+}
 
 QColor alpha(const QColor& color, qreal a)
 {
@@ -91,7 +124,7 @@ QColor alpha(const QColor& color, qreal a)
 }
 
 TextStyle styled(const QFont& font, const QColor& color, qreal kern, Qt::Alignment alignment,
-                LineBreak lineBreak, qreal lineSpacing)
+                 LineBreak lineBreak, qreal lineSpacing)
 {
     return TextStyle{font, color, kern, lineSpacing, alignment, lineBreak};
 }
@@ -159,8 +192,8 @@ qreal drawText(QPainter& painter, const QString& text, const QRectF& box, const 
         else
             painter.setClipRect(box, Qt::IntersectClip);
         const qreal width = metrics.horizontalAdvance(shown);
-        painter.drawText(QPointF(alignedX(box, width, style.alignment), box.top() + metrics.ascent()),
-                         shown);
+        painter.drawText(
+            QPointF(alignedX(box, width, style.alignment), box.top() + metrics.ascent()), shown);
     }
     painter.restore();
     return needed;
@@ -258,13 +291,13 @@ QUrl commentsURL(const NewsItem& item)
     if (item.hnID) {
         QUrl page = siteHome();
         page.setPath(QStringLiteral("/item"));
-        page.setQuery(QStringLiteral("id=") + QString::fromLatin1(QUrl::toPercentEncoding(*item.hnID)));
+        page.setQuery(QStringLiteral("id=") +
+                      QString::fromLatin1(QUrl::toPercentEncoding(*item.hnID)));
         if (page.isValid())
             return page;
     }
-    const QString site = siteHost().startsWith(QLatin1String("news."))
-                             ? siteHost().mid(5)
-                             : siteHost();
+    const QString site =
+        siteHost().startsWith(QLatin1String("news.")) ? siteHost().mid(5) : siteHost();
     if (!site.isEmpty() && item.link.host().contains(site))
         return item.link;
     return siteHome();
@@ -279,7 +312,8 @@ void drawScanlines(QPainter& painter, const QRectF& rect, qreal a, qreal step)
         painter.fillRect(QRectF(rect.left(), y, rect.width(), 1), black);
 }
 
-void drawCornerBrackets(QPainter& painter, const QRectF& r, qreal l, const QColor& color, qreal width)
+void drawCornerBrackets(QPainter& painter, const QRectF& r, qreal l, const QColor& color,
+                        qreal width)
 {
     painter.save();
     QPen pen(color, width);

@@ -56,8 +56,8 @@ struct TextStyle {
 // A style in the order the looks write them: font, colour, kern, alignment, line break,
 // line spacing.
 TextStyle styled(const QFont& font, const QColor& color, qreal kern = 0,
-                Qt::Alignment alignment = Qt::AlignLeft, LineBreak lineBreak = LineBreak::clip,
-                qreal lineSpacing = 0);
+                 Qt::Alignment alignment = Qt::AlignLeft, LineBreak lineBreak = LineBreak::clip,
+                 qreal lineSpacing = 0);
 
 // The monospaced faces of both looks at a size in layout points (text-size offset ignored).
 QFont bold(qreal size);

@@ -163,16 +163,18 @@ void HackerNewsBBSTile::drawChrome(QPainter& p, const QRectF& rect)
     const QString online = QStringLiteral("● ONLINE");
     const qreal o = textWidth(online, bold(7.8), 0.5);
     const auto [points, comments] = totals(items());
-    const QString head = QStringLiteral("SYSOP: guest  ·  ") + stories + QStringLiteral(" STORIES  ·  ") +
-                         grouped(points) + QStringLiteral(" PTS");
+    const QString head = QStringLiteral("SYSOP: guest  ·  ") + stories +
+                         QStringLiteral(" STORIES  ·  ") + grouped(points) + QStringLiteral(" PTS");
     const QString full = head + QStringLiteral("  ·  ") + grouped(comments) + QStringLiteral(" C");
     if (R > s + o + 14 + 80) {
-        drawText(p, online, QRectF(s, ty, o + 4, 11), styled(bold(7.8), alpha(bbsGreen(), 0.9), 0.5));
+        drawText(p, online, QRectF(s, ty, o + 4, 11),
+                 styled(bold(7.8), alpha(bbsGreen(), 0.9), 0.5));
         const qreal t = s + o + 16, a = R - t;
         if (a > 60) {
             const QString status = a < textWidth(full, regular(7.8), 0.3) ? head : full;
-            drawText(p, status, QRectF(t, ty, a, 11),
-                     styled(regular(7.8), alpha(bbsAmber(), 0.62), 0.3, Qt::AlignLeft, LineBreak::tail));
+            drawText(
+                p, status, QRectF(t, ty, a, 11),
+                styled(regular(7.8), alpha(bbsAmber(), 0.62), 0.3, Qt::AlignLeft, LineBreak::tail));
         }
     }
     if (W >= 620) {

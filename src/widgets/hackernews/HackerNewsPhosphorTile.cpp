@@ -19,8 +19,8 @@ QString tabFlag(HackerNewsTab tab)
 } // namespace
 
 HackerNewsPhosphorTile::HackerNewsPhosphorTile(const std::vector<NewsItem>& items,
-                                               const HackerNewsConfig& config,
-                                               const QString& title, QWidget* parent)
+                                               const HackerNewsConfig& config, const QString& title,
+                                               QWidget* parent)
     : HackerNewsTileBase(items, config, title, HackerNewsTabBarView::Look::phosphor, parent),
       m_hero(new PhosphorHeroView(canvas()))
 {
@@ -67,8 +67,9 @@ void HackerNewsPhosphorTile::configureData()
     const auto& all = items();
     const std::optional<NewsItem> lead =
         all.empty() ? std::nullopt : std::optional<NewsItem>(all.front());
-    m_hero->configure(lead, lead ? lead->hnComments.value_or(std::vector<HackerNewsComment>{})
-                                 : std::vector<HackerNewsComment>{},
+    m_hero->configure(lead,
+                      lead ? lead->hnComments.value_or(std::vector<HackerNewsComment>{})
+                           : std::vector<HackerNewsComment>{},
                       tab(), 1, int(all.size()));
     for (std::size_t i = 1; i < all.size() && m_streamItems.size() < 5; ++i)
         m_streamItems.push_back(all[i]);

@@ -142,9 +142,8 @@ std::optional<NewsItem> storyOf(const QJsonObject& hit)
     }
     if (created)
         item.date = fromEpoch(*created);
-    const QString summary =
-        HackerNewsService::cut(HackerNewsService::cleanText(storyText.value_or(QString())),
-                               summaryLength);
+    const QString summary = HackerNewsService::cut(
+        HackerNewsService::cleanText(storyText.value_or(QString())), summaryLength);
     if (!summary.isEmpty())
         item.summary = summary;
     item.points = points.value_or(0);
@@ -196,8 +195,8 @@ public:
         if (!read.ok || !(children.isUndefined() || children.isNull() || children.isArray()))
             return;
         if (author && text) {
-            const QString cleaned = HackerNewsService::cut(HackerNewsService::cleanText(*text),
-                                                           commentLength);
+            const QString cleaned =
+                HackerNewsService::cut(HackerNewsService::cleanText(*text), commentLength);
             if (!cleaned.isEmpty()) {
                 HackerNewsComment comment;
                 comment.id = QString::number(id.value_or(qint64(m_comments.size())));
@@ -384,9 +383,10 @@ std::vector<NewsItem> HackerNewsService::fetch(HackerNewsTab tab, int limit, con
     NewsItem& lead = items.front();
     if (lead.hnID && lead.commentCount.value_or(0) > 0) {
         std::vector<HackerNewsComment> comments;
-        const QUrl itemURL = ServiceHosts::url(
-            searchService, searchDefault,
-            QStringLiteral("/api/v1/items/") + QString::fromLatin1(QUrl::toPercentEncoding(*lead.hnID)));
+        const QUrl itemURL =
+            ServiceHosts::url(searchService, searchDefault,
+                              QStringLiteral("/api/v1/items/") +
+                                  QString::fromLatin1(QUrl::toPercentEncoding(*lead.hnID)));
         try {
             if (itemURL.isValid())
                 comments = commentsFromItem(Net::data(itemURL), commentLimit);

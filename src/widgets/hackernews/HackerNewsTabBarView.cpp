@@ -31,8 +31,8 @@ QString title(HackerNewsTab tab, HackerNewsTabBarView::Look look)
 
 } // namespace
 
-HackerNewsTabBarView::HackerNewsTabBarView(std::vector<HackerNewsTab> tabs,
-                                           HackerNewsTab selected, Look look, QWidget* parent)
+HackerNewsTabBarView::HackerNewsTabBarView(std::vector<HackerNewsTab> tabs, HackerNewsTab selected,
+                                           Look look, QWidget* parent)
     : QWidget(parent), m_tabs(std::move(tabs)), m_look(look), m_selected(selected)
 {
     setMouseTracking(true);
@@ -123,9 +123,9 @@ void HackerNewsTabBarView::paintEvent(QPaintEvent*)
                 painter.fillPath(shape, HNKit::alpha(HNKit::phosphorGreen(), 0.08));
             color = HNKit::alpha(HNKit::phosphorDim(), isHovered ? 1.0 : 0.8);
         }
-        HNKit::drawText(painter, label(tab),
-                        QRectF(rect.x(), (height() - 12) / 2.0 - 0.5, rect.width(), 12),
-                        {labelFont(), color, labelKern, 0, Qt::AlignHCenter, HNKit::LineBreak::clip});
+        HNKit::drawText(
+            painter, label(tab), QRectF(rect.x(), (height() - 12) / 2.0 - 0.5, rect.width(), 12),
+            {labelFont(), color, labelKern, 0, Qt::AlignHCenter, HNKit::LineBreak::clip});
     }
 }
 

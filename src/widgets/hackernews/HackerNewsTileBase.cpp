@@ -18,11 +18,10 @@ HackerNewsTileBase::HackerNewsTileBase(const std::vector<NewsItem>& items,
       m_backdrop(new HNDrawingView(this)), m_canvas(new HNCanvasView(this)),
       m_chrome(new HNDrawingView(m_canvas)), m_overlay(new HNDrawingView(this)),
       m_items(items.begin(), items.begin() + std::ptrdiff_t(std::min(items.size(), maxStories))),
-      m_tab(config.tab),
-      m_tabBar(new HackerNewsTabBarView({HackerNewsTab::front, HackerNewsTab::new_,
-                                         HackerNewsTab::ask, HackerNewsTab::show,
-                                         HackerNewsTab::best},
-                                        config.tab, look, m_canvas))
+      m_tab(config.tab), m_tabBar(new HackerNewsTabBarView(
+                             {HackerNewsTab::front, HackerNewsTab::new_, HackerNewsTab::ask,
+                              HackerNewsTab::show, HackerNewsTab::best},
+                             config.tab, look, m_canvas))
 {
     QPointer<HackerNewsTileBase> self(this);
     m_tabBar->onSelect = [self](HackerNewsTab chosen) {
@@ -45,11 +44,10 @@ QSizeF HackerNewsTileBase::placeLayers(QRect rect)
 
 void HackerNewsTileBase::setSummary(const QString& lookSuffix, std::size_t given)
 {
-    setAccessibleName(QStringLiteral("Hacker News ") + HNTabText::name(m_tab) + lookSuffix +
-                      QStringLiteral(". ") + QString::number(given) +
-                      QStringLiteral(" stories. Lead story: ") +
-                      (m_items.empty() ? QStringLiteral("none") : m_items.front().title) +
-                      QLatin1Char('.'));
+    setAccessibleName(
+        QStringLiteral("Hacker News ") + HNTabText::name(m_tab) + lookSuffix +
+        QStringLiteral(". ") + QString::number(given) + QStringLiteral(" stories. Lead story: ") +
+        (m_items.empty() ? QStringLiteral("none") : m_items.front().title) + QLatin1Char('.'));
 }
 
 void HackerNewsTileBase::drawBackdrop(QPainter& painter, const QRectF& rect,

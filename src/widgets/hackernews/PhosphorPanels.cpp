@@ -185,18 +185,27 @@ void PhosphorHeroView::paintEvent(QPaintEvent*)
     drawText(p, rank, QRectF(m, 34, rw + 8, 46), styled(rankFont, orange(), -0.5));
 
     const qreal x2 = m + rw + (wide ? 14 : 10);
-    const QString tag = m_tab == HackerNewsTab::front
-                            ? QStringLiteral("[ LEAD STORY ]")
-                            : QStringLiteral("[ ") + HNTabText::name(m_tab).toUpper() +
-                                  QStringLiteral(" ]");
-    drawText(p, tag, QRectF(x2, 42, 180, 12), styled(bold(8.6), orange(), 0.8));
+    const qreal cw = wide ? 152 : 112;
+    const qreal xc = W - m - cw;
+    // The tags give way to the counts where the hero is narrow: a count is never covered.
+    const qreal countsLeft =
+        W - m -
+        std::max(
+            textWidth(pointsText + QStringLiteral(" PTS"), bold(wide ? 15.5 : 13), 0.4),
+            textWidth(commentsText + QStringLiteral(" COMMENTS"), bold(wide ? 9.4 : 8.2), 0.4));
+    const qreal tagRoom = std::max(countsLeft - 6 - x2, 0.0);
+    const QString tag =
+        m_tab == HackerNewsTab::front
+            ? QStringLiteral("[ LEAD STORY ]")
+            : QStringLiteral("[ ") + HNTabText::name(m_tab).toUpper() + QStringLiteral(" ]");
+    drawText(p, tag, QRectF(x2, 42, std::min(180.0, tagRoom), 12),
+             styled(bold(8.6), orange(), 0.8));
     drawText(p,
              HNTabText::path(m_tab) + QStringLiteral("  ·  rank ") + QString::number(m_rank) +
                  QStringLiteral(" of ") + QString::number(m_totalItems),
-             QRectF(x2, 59, 220, 12), styled(regular(8.2), phosphorDim(), 0.3));
+             QRectF(x2, 59, std::min(220.0, tagRoom), 12),
+             styled(regular(8.2), phosphorDim(), 0.3));
 
-    const qreal cw = wide ? 152 : 112;
-    const qreal xc = W - m - cw;
     drawText(p, pointsText + QStringLiteral(" PTS"), QRectF(xc, 38, cw, 18),
              styled(bold(wide ? 15.5 : 13), orange(), 0.4, Qt::AlignRight));
     drawText(p, commentsText + QLatin1Char(' ') + commentWord(item, true),
@@ -225,7 +234,8 @@ void PhosphorHeroView::paintEvent(QPaintEvent*)
              styled(metaFont, alpha(orange(), 0.9), 0, Qt::AlignLeft, LineBreak::tail));
 
     const qreal ys = ym + 20;
-    drawText(p, QStringLiteral("SIGNAL"), QRectF(m, ys, 52, 11), styled(bold(7.6), phosphorDim(), 1));
+    drawText(p, QStringLiteral("SIGNAL"), QRectF(m, ys, 52, 11),
+             styled(bold(7.6), phosphorDim(), 1));
     const qreal x0 = wide ? 78 : 66;
     qreal a = W - m - 28 - x0;
     int n = 18;
@@ -258,10 +268,12 @@ void PhosphorHeroView::paintEvent(QPaintEvent*)
     qreal top = yh + 17;
     if (bottom > top) {
         if (m_comments.empty()) {
-            const QString message = item.commentCount == 0
-                                        ? QStringLiteral("> no comments yet")
-                                        : QStringLiteral("> thread loading failed — click to open on HN");
-            drawText(p, message, QRectF(m, top, W - 2 * m, 13), styled(regular(8.8), phosphorDim()));
+            const QString message =
+                item.commentCount == 0
+                    ? QStringLiteral("> no comments yet")
+                    : QStringLiteral("> thread loading failed — click to open on HN");
+            drawText(p, message, QRectF(m, top, W - 2 * m, 13),
+                     styled(regular(8.8), phosphorDim()));
         } else {
             const HackerNewsComment& c = m_comments.front();
             const HackerNewsComment* r = nullptr;
@@ -272,10 +284,12 @@ void PhosphorHeroView::paintEvent(QPaintEvent*)
             drawText(p, c.author, QRectF(m, top, 180, 13), styled(bold(9.3), phosphorBright()));
             top += 13;
             const TextStyle body = styled(regular(9.3), alpha(phosphorCream(), 0.86), 0,
-                                         Qt::AlignLeft, LineBreak::wordWrap, 1.6);
+                                          Qt::AlignLeft, LineBreak::wordWrap, 1.6);
             const qreal cap = std::min(30.0, std::ceil(textHeight(c.text, W - 2 * m, body)) + 2);
             const qreal hc =
-                r ? std::max(std::min(bottom - top, std::min(std::max((bottom - top - 6) * 0.45, 13.0), cap)), 13.0)
+                r ? std::max(std::min(bottom - top,
+                                      std::min(std::max((bottom - top - 6) * 0.45, 13.0), cap)),
+                             13.0)
                   : std::max(std::min(bottom - top, cap), 13.0);
             drawText(p, c.text, QRectF(m, top, W - 2 * m, hc), body);
             if (r) {
@@ -289,8 +303,8 @@ void PhosphorHeroView::paintEvent(QPaintEvent*)
                              styled(bold(9), alpha(phosphorGreen(), 0.9)));
                     top += 12;
                     const qreal rw2 = std::max(W - 2 * m - 26, 40.0);
-                    const TextStyle replyStyle = styled(regular(9), alpha(phosphorCream(), 0.64),
-                                                       0, Qt::AlignLeft, LineBreak::wordWrap, 1.5);
+                    const TextStyle replyStyle = styled(regular(9), alpha(phosphorCream(), 0.64), 0,
+                                                        Qt::AlignLeft, LineBreak::wordWrap, 1.5);
                     const qreal hr = std::min(std::max(bottom - top, 0.0),
                                               std::ceil(textHeight(r->text, rw2, replyStyle)) + 2);
                     if (hr > 8)
@@ -356,14 +370,16 @@ void PhosphorStreamRowView::paintEvent(QPaintEvent*)
              styled(bold(11), alpha(phosphorCream(), 0.93), -0.1, Qt::AlignLeft, LineBreak::tail));
     const QString site = domain(item);
     const qreal dw = std::min(std::max(0.55 * tw, 60.0), textWidth(site, regular(8.2), 0.1));
-    drawText(p, site, QRectF(42, 23, dw, 12),
-             styled(regular(8.2), alpha(phosphorBright(), 0.78), 0.1, Qt::AlignLeft, LineBreak::tail));
+    drawText(
+        p, site, QRectF(42, 23, dw, 12),
+        styled(regular(8.2), alpha(phosphorBright(), 0.78), 0.1, Qt::AlignLeft, LineBreak::tail));
     if (W - 252 > dw + 46) {
-        drawText(p,
-                 QStringLiteral("· ") + item.author.value_or(QStringLiteral("hn")) +
-                     QStringLiteral(" · ") + ageLabel(item),
-                 QRectF(dw + 46, 23, W - 232 - (dw + 46), 12),
-                 styled(regular(8.2), alpha(phosphorDim(), 0.9), 0.1, Qt::AlignLeft, LineBreak::tail));
+        drawText(
+            p,
+            QStringLiteral("· ") + item.author.value_or(QStringLiteral("hn")) +
+                QStringLiteral(" · ") + ageLabel(item),
+            QRectF(dw + 46, 23, W - 232 - (dw + 46), 12),
+            styled(regular(8.2), alpha(phosphorDim(), 0.9), 0.1, Qt::AlignLeft, LineBreak::tail));
     }
     drawText(p, count(item.points), QRectF(W - 222, 4, 96, 16),
              styled(bold(12.4), orange(), 0, Qt::AlignRight));
@@ -418,7 +434,8 @@ void PhosphorAskStripView::paintEvent(QPaintEvent*)
         return;
     }
     const NewsItem& item = *m_item;
-    drawText(p, QStringLiteral("ask_hn:"), QRectF(26, 7, 64, 13), styled(bold(8.8), phosphorBright()));
+    drawText(p, QStringLiteral("ask_hn:"), QRectF(26, 7, 64, 13),
+             styled(bold(8.8), phosphorBright()));
     const QFont countFont = bold(8.4);
     const std::vector<std::pair<QString, QColor>> pieces{
         {count(item.points) + QStringLiteral(" pts"), orange()},

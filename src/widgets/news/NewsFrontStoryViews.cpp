@@ -20,7 +20,6 @@ using HNKit::drawText;
 using HNKit::LineBreak;
 using HNKit::styled;
 
-
 namespace {
 
 // Picture downloads run here, apart from the store's loads; a few at a time is plenty.
@@ -58,13 +57,15 @@ void drawOutletLine(QPainter& p, const NewsItem& item, const QRectF& line, const
     const QString outlet = item.source.toUpper();
     const QFont outletFont = NewsFrontStyle::font(outletSize, QFont::DemiBold);
     const qreal l = HNKit::textWidth(outlet, outletFont, outletKern);
-    drawText(p, outlet, QRectF(line.left(), line.top(), std::min(line.width(), l + 2), line.height()),
+    drawText(p, outlet,
+             QRectF(line.left(), line.top(), std::min(line.width(), l + 2), line.height()),
              styled(outletFont, color, outletKern));
     const qreal x = line.left() + l + 5;
     if (x < ageLimit)
         drawText(p, QStringLiteral("·  ") + NewsFrontStyle::ageText(item.date, true),
                  QRectF(x, line.top(), line.right() - x, line.height()),
-                 styled(NewsFrontStyle::font(ageSize, QFont::Medium), alpha(Qt::white, ageAlpha), ageKern));
+                 styled(NewsFrontStyle::font(ageSize, QFont::Medium), alpha(Qt::white, ageAlpha),
+                        ageKern));
 }
 
 } // namespace
@@ -97,13 +98,14 @@ void NewsStoryView::loadImage()
     }
     const QString token = m_imageToken;
     QPointer<NewsStoryView> self(this);
-    QtConcurrent::run(&picturePool(), [address = *url] { return NewsImageLoader::load(address); })
-        .then(this, [self, token](const QImage& image) {
-            if (!self || self->m_imageToken != token || image.isNull())
-                return;
-            self->m_image = image;
-            self->update();
-        });
+    QtConcurrent::run(&picturePool(), [address = *url] {
+        return NewsImageLoader::load(address);
+    }).then(this, [self, token](const QImage& image) {
+        if (!self || self->m_imageToken != token || image.isNull())
+            return;
+        self->m_image = image;
+        self->update();
+    });
 }
 
 void NewsStoryView::mousePressEvent(QMouseEvent* event)
@@ -161,7 +163,8 @@ QString NewsFrontHeroView::metaLine() const
     if (!item)
         return {};
     QStringList parts{NewsFrontStyle::ageText(item->date, false),
-                      QString::number(NewsFrontStyle::readMinutes(*item)) + QStringLiteral(" MIN READ")};
+                      QString::number(NewsFrontStyle::readMinutes(*item)) +
+                          QStringLiteral(" MIN READ")};
     if (!related.isEmpty()) {
         QString also = QStringLiteral("ALSO ON ") + related.front().toUpper();
         if (related.size() >= 2)
@@ -184,7 +187,8 @@ void NewsFrontHeroView::paintEvent(QPaintEvent*)
     if (image())
         NewsFrontStyle::drawImageCover(p, *image(), bounds);
     else
-        NewsFrontStyle::drawPlaceholder(p, bounds, channel, accent, item ? item->source : QString());
+        NewsFrontStyle::drawPlaceholder(p, bounds, channel, accent,
+                                        item ? item->source : QString());
     QLinearGradient scrim(W / 2, 0, W / 2, H);
     scrim.setColorAt(0, alpha(Qt::black, 0.1));
     scrim.setColorAt(0.28, alpha(Qt::black, 0.18));
@@ -207,33 +211,38 @@ void NewsFrontHeroView::paintEvent(QPaintEvent*)
     const QString status = developing ? QStringLiteral("DEVELOPING") : QStringLiteral("TOP STORY");
     const qreal s = HNKit::textWidth(status, chipFont, 0.9) + 27;
     const qreal x = W - 14 - s;
-    fillRounded(p, QRectF(x, 13, s, 19), 9.5, alpha(Qt::black, 0.5));
-    fillRounded(p, QRectF(x, 13, s, 19), 9.5, alpha(Qt::white, 0.04));
-    strokeRounded(p, QRectF(x + 0.5, 13.5, s - 1, 18), 9, alpha(Qt::white, 0.16));
-    p.setPen(Qt::NoPen);
-    p.setBrush(developing ? NewsFrontStyle::coral() : accent);
-    p.drawEllipse(QPointF(x + 12, 22.5), 2.3, 2.3);
-    drawText(p, status, QRectF(x + 18, 16.5, s - 23, 12), styled(chipFont, alpha(Qt::white, 0.88), 0.9));
+    // In a narrow card the status chip gives way to the outlet chip.
+    if (x >= 14 + c + 6) {
+        fillRounded(p, QRectF(x, 13, s, 19), 9.5, alpha(Qt::black, 0.5));
+        fillRounded(p, QRectF(x, 13, s, 19), 9.5, alpha(Qt::white, 0.04));
+        strokeRounded(p, QRectF(x + 0.5, 13.5, s - 1, 18), 9, alpha(Qt::white, 0.16));
+        p.setPen(Qt::NoPen);
+        p.setBrush(developing ? NewsFrontStyle::coral() : accent);
+        p.drawEllipse(QPointF(x + 12, 22.5), 2.3, 2.3);
+        drawText(p, status, QRectF(x + 18, 16.5, s - 23, 12),
+                 styled(chipFont, alpha(Qt::white, 0.88), 0.9));
+    }
 
     const qreal a = std::max(W - 48, 0.0);
     qreal y = H - 21;
     drawText(p, metaLine(), QRectF(24, y, a, 12),
-             styled(NewsFrontStyle::font(7.8, QFont::DemiBold), alpha(Qt::white, 0.6), 1.0, Qt::AlignLeft,
-                    LineBreak::tail));
+             styled(NewsFrontStyle::font(7.8, QFont::DemiBold), alpha(Qt::white, 0.6), 1.0,
+                    Qt::AlignLeft, LineBreak::tail));
     y -= 7;
     if (showsSummaryNow()) {
         const qreal m = std::max(a - 70, 80.0);
-        const HNKit::TextStyle summary = styled(NewsFrontStyle::font(10.8), alpha(Qt::white, 0.76), 0,
-                                                Qt::AlignLeft, LineBreak::wordWrap, 1.2);
-        const qreal b = std::min(std::ceil(HNKit::textHeight(*item->summary, m, summary)) + 1, 30.0);
+        const HNKit::TextStyle summary = styled(NewsFrontStyle::font(10.8), alpha(Qt::white, 0.76),
+                                                0, Qt::AlignLeft, LineBreak::wordWrap, 1.2);
+        const qreal b =
+            std::min(std::ceil(HNKit::textHeight(*item->summary, m, summary)) + 1, 30.0);
         y -= b;
         drawText(p, *item->summary, QRectF(24, y, m, b), summary);
         y -= 4;
     }
     const qreal f = headlineSize(W);
     const qreal limit = f * 1.25 * headlineLines(W) + 6;
-    const HNKit::TextStyle headline = styled(NewsFrontStyle::serif(f), Qt::white, -0.2,
-                                             Qt::AlignLeft, LineBreak::wordWrap, 0.8);
+    const HNKit::TextStyle headline =
+        styled(NewsFrontStyle::serif(f), Qt::white, -0.2, Qt::AlignLeft, LineBreak::wordWrap, 0.8);
     const qreal t = std::min(std::ceil(HNKit::textHeight(item->title, a, headline)) + 8, limit);
     y -= t;
     drawText(p, item->title, QRectF(24, y, a, t), headline);
@@ -267,8 +276,8 @@ void NewsFrontBriefRow::paintEvent(QPaintEvent*)
         drawOutletLine(p, *item, QRectF(102, 1, w, 11), alpha(accent, 0.95), 7.8, 1.0, 7.6, 0.34,
                        0.8, W - 12);
         drawText(p, item->title, QRectF(102, 15, w, 48),
-                 styled(NewsFrontStyle::font(11.2, QFont::DemiBold), alpha(Qt::white, 0.92), 0, Qt::AlignLeft,
-                        LineBreak::wordWrap, 1.5));
+                 styled(NewsFrontStyle::font(11.2, QFont::DemiBold), alpha(Qt::white, 0.92), 0,
+                        Qt::AlignLeft, LineBreak::wordWrap, 1.5));
     }
     if (!isLast)
         p.fillRect(QRectF(0, H - 11, W, 1), alpha(Qt::white, 0.065));
@@ -292,8 +301,8 @@ void NewsFrontLatestRow::paintEvent(QPaintEvent*)
     drawText(p, QString::asprintf("%02d", rank), QRectF(0, 1, 28, 16),
              styled(HNKit::bold(12), alpha(accent, rank == 1 ? 0.95 : 0.62)));
     drawText(p, item->title, QRectF(32, 0, w, 30),
-             styled(NewsFrontStyle::font(10.4, QFont::DemiBold), alpha(Qt::white, 0.9), 0, Qt::AlignLeft,
-                    LineBreak::wordWrap, 1.0));
+             styled(NewsFrontStyle::font(10.4, QFont::DemiBold), alpha(Qt::white, 0.9), 0,
+                    Qt::AlignLeft, LineBreak::wordWrap, 1.0));
     drawOutletLine(p, *item, QRectF(32, 30, w, 10), alpha(Qt::white, 0.48), 7.4, 0.9, 7.2, 0.3, 0.7,
                    W - 8);
     if (!isLast)

@@ -18,8 +18,8 @@ namespace {
 QSet<QString> tokens(const QString& title)
 {
     static const QSet<QString> stop{
-        "the",  "and",  "for",  "with", "from", "that", "this", "your", "into", "over", "after",
-        "have", "will", "can",  "are",  "its",  "new",  "now",  "how",  "why",  "what", "his",
+        "the",  "and",   "for", "with", "from", "that", "this", "your",  "into", "over", "after",
+        "have", "will",  "can", "are",  "its",  "new",  "now",  "how",   "why",  "what", "his",
         "her",  "their", "you", "they", "has",  "was",  "were", "about", "more", "than"};
     QSet<QString> out;
     QString word;
@@ -47,25 +47,31 @@ struct Topic {
 const std::vector<Topic>& topics()
 {
     static const std::vector<Topic> table{
-        {"AI & AGENTS", {"gemini", "openai", "chatgpt", "claude", "anthropic",
-                         "artificial intelligence", "ai", "llm*", "agent", "agents",
-                         "machine learning", "model"}},
-        {"SECURITY", {"security", "vulnerab*", "exploit*", "hack*", "breach*", "malware",
-                      "ransom*", "auth-bypass", "cve-*", "password*", "zero-day"}},
-        {"HEALTH & BIO", {"fda", "health", "cancer", "blood test", "vaccine*", "medic*",
-                          "disease*", "drug*", "hospital*", "virus", "screwworm", "outbreak*"}},
-        {"SCIENCE & SPACE", {"nasa", "space", "rocket*", "launch*", "planet*", "galaxy",
-                             "telescope*", "scientists", "research*", "study", "physics",
-                             "quantum", "asteroid*", "climate", "ocean*", "fossil*"}},
+        {"AI & AGENTS",
+         {"gemini", "openai", "chatgpt", "claude", "anthropic", "artificial intelligence", "ai",
+          "llm*", "agent", "agents", "machine learning", "model"}},
+        {"SECURITY",
+         {"security", "vulnerab*", "exploit*", "hack*", "breach*", "malware", "ransom*",
+          "auth-bypass", "cve-*", "password*", "zero-day"}},
+        {"HEALTH & BIO",
+         {"fda", "health", "cancer", "blood test", "vaccine*", "medic*", "disease*", "drug*",
+          "hospital*", "virus", "screwworm", "outbreak*"}},
+        {"SCIENCE & SPACE",
+         {"nasa", "space", "rocket*", "launch*", "planet*", "galaxy", "telescope*", "scientists",
+          "research*", "study", "physics", "quantum", "asteroid*", "climate", "ocean*", "fossil*"}},
         {"TRAVEL", {"flight*", "airline*", "airport*", "travel*", "tsa", "hotel*", "passport*"}},
-        {"CONSUMER TECH", {"iphone*", "ipad*", "mac", "apple", "tv", "ssd*", "gadget*", "review*",
-                           "phone*", "laptop*", "headphones", "gpu*", "chip*", "vr", "console*"}},
-        {"DESIGN", {"design*", "architecture", "interior*", "furniture", "exhibition*",
-                    "sculpture*", "typography", "studio*", "artist*", "poster*", "ceramic*"}},
-        {"CULTURE", {"film*", "album*", "music", "movie*", "festival*", "book*", "series",
-                     "concert*", "actor*", "director*", "song*"}},
-        {"WORLD", {"government*", "president*", "minister*", "election*", "war", "wars",
-                   "lawmakers", "treaty", "parliament*", "border*", "country", "city", "court*"}},
+        {"CONSUMER TECH",
+         {"iphone*", "ipad*", "mac", "apple", "tv", "ssd*", "gadget*", "review*", "phone*",
+          "laptop*", "headphones", "gpu*", "chip*", "vr", "console*"}},
+        {"DESIGN",
+         {"design*", "architecture", "interior*", "furniture", "exhibition*", "sculpture*",
+          "typography", "studio*", "artist*", "poster*", "ceramic*"}},
+        {"CULTURE",
+         {"film*", "album*", "music", "movie*", "festival*", "book*", "series", "concert*",
+          "actor*", "director*", "song*"}},
+        {"WORLD",
+         {"government*", "president*", "minister*", "election*", "war", "wars", "lawmakers",
+          "treaty", "parliament*", "border*", "country", "city", "court*"}},
     };
     return table;
 }
@@ -138,7 +144,8 @@ QStringList relatedSources(const NewsItem& lead, const std::vector<NewsItem>& it
 
 QString topic(const NewsItem& item, NewsChannel channel)
 {
-    const QString text = (item.title + QLatin1Char(' ') + item.summary.value_or(QString())).toLower();
+    const QString text =
+        (item.title + QLatin1Char(' ') + item.summary.value_or(QString())).toLower();
     for (const Topic& row : topics()) {
         for (const char* keyword : row.keywords) {
             if (containsWord(text, keyword))
@@ -156,7 +163,8 @@ QString ageText(const std::optional<QDateTime>& date, bool shortForm, const QDat
     if (age < 60)
         return QStringLiteral("JUST IN");
     if (age < 3600)
-        return QString::number(age / 60) + (shortForm ? QStringLiteral("M AGO") : QStringLiteral(" MIN AGO"));
+        return QString::number(age / 60) +
+               (shortForm ? QStringLiteral("M AGO") : QStringLiteral(" MIN AGO"));
     if (age < 86400)
         return QString::number(age / 3600) + QStringLiteral("H AGO");
     return QString::number(age / 86400) + QStringLiteral("D AGO");
@@ -253,14 +261,14 @@ void drawPlaceholder(QPainter& p, const QRectF& box, NewsChannel channel, const 
     const QString letters = initials(source);
     if (h > 120) {
         const qreal s = 0.46 * h;
-        HNKit::drawText(p, letters,
-                        QRectF(box.right() - 0.42 * w, box.center().y() - 0.63 * s, 0.36 * w, 1.35 * s),
-                        HNKit::styled(serif(s), HNKit::alpha(accent, 0.2), 0, Qt::AlignHCenter));
+        HNKit::drawText(
+            p, letters,
+            QRectF(box.right() - 0.42 * w, box.center().y() - 0.63 * s, 0.36 * w, 1.35 * s),
+            HNKit::styled(serif(s), HNKit::alpha(accent, 0.2), 0, Qt::AlignHCenter));
         const qreal side = Symbols::side(22);
-        Symbols::paint(p,
-                       QRectF(box.right() - 0.24 * w - side / 2, box.top() + 48 - side / 2, side,
-                              side),
-                       QStringLiteral("newspaper"), 22, QFont::Normal, HNKit::alpha(accent, 0.34));
+        Symbols::paint(
+            p, QRectF(box.right() - 0.24 * w - side / 2, box.top() + 48 - side / 2, side, side),
+            QStringLiteral("newspaper"), 22, QFont::Normal, HNKit::alpha(accent, 0.34));
     } else {
         const qreal s = std::min(0.4 * h, 28.0);
         HNKit::drawText(p, letters, QRectF(box.left(), box.center().y() - 0.6 * s, w, 1.3 * s),

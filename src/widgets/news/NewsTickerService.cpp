@@ -101,10 +101,10 @@ std::vector<WidgetConfig::Feed> NewsTickerService::sources(NewsChannel channel)
         WidgetConfig::Feed feed;
         feed.id = QUuid::createUuid();
         feed.name = QString::fromUtf8(outlet.name);
-        feed.url = ServiceHosts::url(QString::fromLatin1(outlet.service),
-                                     QString::fromLatin1(outlet.base),
-                                     QString::fromLatin1(outlet.path))
-                       .toString();
+        feed.url =
+            ServiceHosts::url(QString::fromLatin1(outlet.service), QString::fromLatin1(outlet.base),
+                              QString::fromLatin1(outlet.path))
+                .toString();
         feeds.push_back(std::move(feed));
     }
     return feeds;

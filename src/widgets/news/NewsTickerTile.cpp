@@ -85,7 +85,8 @@ NewsTickerTile::NewsTickerTile(const std::vector<NewsItem>& items, const NewsTic
     for (std::size_t i = 0; i < m_latestRows.size(); ++i)
         m_latestRows[i] = new NewsFrontLatestRow(int(i) + 1, m_accent, this);
     m_footerDivider = new NewsWireHairline(this);
-    m_tickerCaption = new NewsWireText(font(7.8, QFont::DemiBold), m_accent, 1.3, Qt::AlignLeft, this);
+    m_tickerCaption =
+        new NewsWireText(font(7.8, QFont::DemiBold), m_accent, 1.3, Qt::AlignLeft, this);
     m_tickerCaption->setText(QStringLiteral("ON THE WIRE"));
     m_tickerLabel = new NewsWireText(font(Typography::size(9.3), QFont::Medium),
                                      alpha(Qt::white, 0.57), 0, Qt::AlignLeft, this);
@@ -110,11 +111,10 @@ NewsTickerTile::NewsTickerTile(const std::vector<NewsItem>& items, const NewsTic
     showStory(0, false);
     updateCountdown();
     // The clock runs only while the tile can be seen.
-    m_visibility = std::make_unique<AnimationVisibilityMonitor>(
-        this, [self](bool visible) {
-            if (self)
-                self->startTicker(visible);
-        });
+    m_visibility = std::make_unique<AnimationVisibilityMonitor>(this, [self](bool visible) {
+        if (self)
+            self->startTicker(visible);
+    });
     setAccessibleName(QStringLiteral("News wire. ") + QString::number(sourceCount(m_items)) +
                       QStringLiteral(" sources. Top story: ") +
                       (m_items.empty() ? QStringLiteral("none") : m_items.front().title) +
@@ -316,8 +316,10 @@ void NewsTickerTile::layoutContent(QRect rectangle)
     const QRectF countdown(std::max(I.left(), I.right() - 92), fy + 13, 92, 12);
     m_countdown->setGeometry(countdown.toRect());
     const qreal tx = I.left() + captionWidth + 12;
-    m_tickerLabel->setGeometry(QRectF(tx, fy + 12, std::max(countdown.left() - 12 - tx, 0.0), 14).toRect());
-    m_progress->setGeometry(QRectF(I.left(), R.bottom() - 17, std::max(I.width(), 0.0), 2).toRect());
+    m_tickerLabel->setGeometry(
+        QRectF(tx, fy + 12, std::max(countdown.left() - 12 - tx, 0.0), 14).toRect());
+    m_progress->setGeometry(
+        QRectF(I.left(), R.bottom() - 17, std::max(I.width(), 0.0), 2).toRect());
 
     const qreal top = R.top() + 32;
     const qreal bodyH = std::max(fy - 10 - top, 120.0);
@@ -325,21 +327,24 @@ void NewsTickerTile::layoutContent(QRect rectangle)
     const int rest = int(m_items.size()) - 1 - brief;
     const Arrangement shape = arrangement(I.width(), brief, rest);
 
-    const auto placeHeads = [&](NewsWireText* caption, NewsWireText* countLabel, qreal cx, qreal w) {
+    const auto placeHeads = [&](NewsWireText* caption, NewsWireText* countLabel, qreal cx,
+                                qreal w) {
         caption->setGeometry(QRectF(cx, top + 3, std::max(w - 100, 0.0), 12).toRect());
-        countLabel->setGeometry(QRectF(cx + std::max(w - 100, 0.0), top + 3, std::min(w, 100.0), 12).toRect());
+        countLabel->setGeometry(
+            QRectF(cx + std::max(w - 100, 0.0), top + 3, std::min(w, 100.0), 12).toRect());
         caption->show();
         countLabel->show();
     };
     const auto placeBriefs = [&](qreal bx, qreal w) {
         placeHeads(m_briefCaption, m_briefCount, bx, w);
-        const qreal pitch = brief < 2 ? 91
-                                      : std::clamp(std::floor((bodyH - 23 - 64 - 8) / (brief - 1)),
-                                                   70.0, 91.0);
+        const qreal pitch =
+            brief < 2 ? 91
+                      : std::clamp(std::floor((bodyH - 23 - 64 - 8) / (brief - 1)), 70.0, 91.0);
         for (int i = 0; i < 3; ++i) {
             NewsFrontBriefRow* row = m_briefRows[std::size_t(i)];
             if (i < brief && w > 40) {
-                row->setGeometry(QRectF(bx, top + 23 + i * pitch, w, i == brief - 1 ? 64 : pitch).toRect());
+                row->setGeometry(
+                    QRectF(bx, top + 23 + i * pitch, w, i == brief - 1 ? 64 : pitch).toRect());
                 row->show();
             } else {
                 row->hide();
@@ -361,14 +366,14 @@ void NewsTickerTile::layoutContent(QRect rectangle)
         placeBriefs(I.left() + heroW + 20, briefW);
         const qreal lx = I.right() - latestW;
         placeHeads(m_latestCaption, m_latestCount, lx, latestW);
-        const qreal pitch = latest < 2 ? 52
-                                       : std::clamp(std::floor((bodyH - 23 - 44) / (latest - 1)),
-                                                    40.0, 52.0);
+        const qreal pitch =
+            latest < 2 ? 52 : std::clamp(std::floor((bodyH - 23 - 44) / (latest - 1)), 40.0, 52.0);
         for (int i = 0; i < 5; ++i) {
             NewsFrontLatestRow* row = m_latestRows[std::size_t(i)];
             if (i < latest && latestW > 40) {
                 const qreal y = top + 23 + i * pitch;
-                const qreal h = i == latest - 1 ? std::max(std::min(top + bodyH - y, pitch), 40.0) : pitch;
+                const qreal h =
+                    i == latest - 1 ? std::max(std::min(top + bodyH - y, pitch), 40.0) : pitch;
                 row->setGeometry(QRectF(lx, y, latestW, h).toRect());
                 row->show();
             } else {

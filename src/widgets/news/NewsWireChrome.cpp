@@ -40,7 +40,8 @@ NewsChannelPill::NewsChannelPill(NewsChannel channel, const QColor& accent, QWid
 {
     setCursor(Qt::PointingHandCursor);
     setAccessibleRole(this, QAccessible::Button);
-    setAccessibleName(QStringLiteral("Show ") + newsChannelTitle(channel) + QStringLiteral(" headlines"));
+    setAccessibleName(QStringLiteral("Show ") + newsChannelTitle(channel) +
+                      QStringLiteral(" headlines"));
 }
 
 qreal NewsChannelPill::widthFor(NewsChannel channel)
@@ -68,7 +69,8 @@ void NewsChannelPill::paintEvent(QPaintEvent*)
     p.drawPath(path);
     const QFont font = pillFont();
     const qreal th = QFontMetricsF(font).height();
-    HNKit::drawText(p, newsChannelShortLabel(m_channel), QRectF(0, (height() - th) / 2, width(), th),
+    HNKit::drawText(p, newsChannelShortLabel(m_channel),
+                    QRectF(0, (height() - th) / 2, width(), th),
                     HNKit::styled(font, selected ? QColor(Qt::white) : alpha(Qt::white, 0.58), 0.8,
                                   Qt::AlignHCenter));
 }
@@ -80,7 +82,8 @@ void NewsChannelPill::mousePressEvent(QMouseEvent* event)
 
 void NewsChannelPill::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        onClick)
         onClick();
 }
 

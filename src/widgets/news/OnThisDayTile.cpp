@@ -112,10 +112,9 @@ void HistoryHeroView::paintEvent(QPaintEvent*)
         g.setColorAt(1, warm(0.07, 0.04, 0.03));
         p.fillRect(bounds, g);
         const qreal side = std::min(bounds.width(), bounds.height());
-        Symbols::paint(p, bounds.adjusted(0.32 * width(), 0.32 * height(), -0.32 * width(),
-                                          -0.32 * height()),
-                       QStringLiteral("book.closed.fill"), 0.28 * side, QFont::Light,
-                       alpha(Qt::white, 0.28));
+        Symbols::paint(
+            p, bounds.adjusted(0.32 * width(), 0.32 * height(), -0.32 * width(), -0.32 * height()),
+            QStringLiteral("book.closed.fill"), 0.28 * side, QFont::Light, alpha(Qt::white, 0.28));
     }
     p.restore();
     p.setPen(QPen(alpha(Palette::art(), 0.4), 1));
@@ -167,8 +166,9 @@ void HistoryTimelineView::paintEvent(QPaintEvent*)
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const qreal x = qreal(i) * c;
         p.drawEllipse(QRectF(x, 1.5, 6, 6));
-        HNKit::drawText(p, QString::number(m_items[i].year), QRectF(12 + x, 10, c - 18, 14),
-                        HNKit::styled(yearFont, Palette::art(), 0, Qt::AlignLeft, HNKit::LineBreak::tail));
+        HNKit::drawText(
+            p, QString::number(m_items[i].year), QRectF(12 + x, 10, c - 18, 14),
+            HNKit::styled(yearFont, Palette::art(), 0, Qt::AlignLeft, HNKit::LineBreak::tail));
         HNKit::drawText(p, shownTitle(m_items[i]), QRectF(12 + x, 24, c - 18, 30),
                         HNKit::styled(titleFont, warm(0.74, 0.68, 0.61), 0, Qt::AlignLeft,
                                       HNKit::LineBreak::tail));
@@ -241,7 +241,8 @@ void HistoryPagerView::mouseReleaseEvent(QMouseEvent* event)
 OnThisDayTile::OnThisDayTile(const OnThisDaySnapshot& snapshot, QWidget* parent)
     : TileView(WidgetKind::onThisDay, QStringLiteral("On This Day"),
                QStringLiteral("clock.arrow.circlepath"),
-               QLocale(QStringLiteral("en_US_POSIX")).toString(snapshot.date.date(), QStringLiteral("MMM d")),
+               QLocale(QStringLiteral("en_US_POSIX"))
+                   .toString(snapshot.date.date(), QStringLiteral("MMM d")),
                PaletteToken::art, TileMetrics::height(WidgetKind::onThisDay), parent),
       m_snapshot(snapshot), m_layoutOffset(Typography::offset())
 {
@@ -249,7 +250,8 @@ OnThisDayTile::OnThisDayTile(const OnThisDaySnapshot& snapshot, QWidget* parent)
     m_backdrop = new HistoryBackdropView(this);
     m_hero = new HistoryHeroView(first, this);
     const QFont body = Fonts::font(FontDesign::plain, Typography::size(10.5));
-    m_year = new NewsWireText(historyFont(38, QFont::DemiBold), Palette::art(), 0, Qt::AlignLeft, this);
+    m_year =
+        new NewsWireText(historyFont(38, QFont::DemiBold), Palette::art(), 0, Qt::AlignLeft, this);
     m_title = new NewsWireText(historyFont(22, QFont::DemiBold), warm(0.96, 0.93, 0.88), 0,
                                Qt::AlignLeft, this);
     m_title->wraps = true;
@@ -425,9 +427,12 @@ void OnThisDayTile::layoutContent(QRect rectangle)
     m_link->setGeometry(QRectF(x, std::min(ly, summaryTop + summaryH + 4), tw, lh).toRect());
     const qreal ch = std::ceil(m_caption->neededHeight(r.width()));
     const qreal pw = m_pager->count() < 2 ? 0 : 8 * m_pager->count() - 4;
-    m_pager->setGeometry(QRectF(r.right() - 16 - pw, r.bottom() - 84 + (ch - 10) * 0.5, pw, 10).toRect());
+    m_pager->setGeometry(
+        QRectF(r.right() - 16 - pw, r.bottom() - 84 + (ch - 10) * 0.5, pw, 10).toRect());
     m_caption->setGeometry(
-        QRectF(r.left() + 16, r.bottom() - 84, std::max(0.0, r.width() - 32 - pw - 12), ch).toRect());
+        QRectF(r.left() + 16, r.bottom() - 84, std::max(0.0, r.width() - 32 - pw - 12), ch)
+            .toRect());
     if (m_timeline)
-        m_timeline->setGeometry(QRectF(r.left() + 16, r.bottom() - 68, r.width() - 32, 60).toRect());
+        m_timeline->setGeometry(
+            QRectF(r.left() + 16, r.bottom() - 68, r.width() - 32, 60).toRect());
 }

@@ -136,8 +136,8 @@ TEST_F(HackerNewsServiceTest, TheLeadStoryGetsEightCommentsTwoLevelsDeep)
     for (const auto& c : *items[0].hnComments)
         walk.push_back(c.author.toStdString() + ":" + std::to_string(c.depth));
     // The node with a text id is left out; the deleted comment adds nothing but its reply.
-    EXPECT_EQ(walk, (std::vector<std::string>{"t1:0", "r11:1", "r12:1", "r13:1", "r14:1",
-                                              "r21:1", "t2:0", "r31:1"}));
+    EXPECT_EQ(walk, (std::vector<std::string>{"t1:0", "r11:1", "r12:1", "r13:1", "r14:1", "r21:1",
+                                              "t2:0", "r31:1"}));
     EXPECT_EQ(items[0].hnComments->front().text, "Top one");
     EXPECT_EQ(items[0].hnComments->front().id, "10");
     EXPECT_EQ((*items[0].hnComments)[6].text, "Top \"two\"");
@@ -170,9 +170,9 @@ TEST(HackerNewsTextTest, EntitiesAndTags)
     const std::vector<std::pair<QString, QString>> cases{
         {"&#x41;", "A"},
         {"&#65;", "A"},
-        {"&#X41;", "&#X41;"},       // only a lower-case x marks hexadecimal
-        {"&#6A;", "&#6A;"},         // a decimal reference with a letter
-        {"&#xD800;", "&#xD800;"},   // a surrogate
+        {"&#X41;", "&#X41;"},     // only a lower-case x marks hexadecimal
+        {"&#6A;", "&#6A;"},       // a decimal reference with a letter
+        {"&#xD800;", "&#xD800;"}, // a surrogate
         {"&#x110000;", "&#x110000;"},
         {"&amp;lt;b&amp;gt;", "&lt;b&gt;"}, // escaped twice: decoded once
         {"&quot;&apos;&#x27;&#39;&#x2F;&#47;&nbsp;&hellip;&mdash;&ndash;&copy;",
@@ -183,8 +183,7 @@ TEST(HackerNewsTextTest, EntitiesAndTags)
     for (const auto& [in, out] : cases)
         EXPECT_EQ(HackerNewsService::decodeEntities(in), out) << in.toStdString();
 
-    EXPECT_EQ(HackerNewsService::cleanText("<p>one</p>\n\n<p>two<br>three</p> "),
-              "one two three");
+    EXPECT_EQ(HackerNewsService::cleanText("<p>one</p>\n\n<p>two<br>three</p> "), "one two three");
     EXPECT_EQ(HackerNewsService::cleanText("&lt;script&gt;"), "<script>");
 }
 
@@ -208,7 +207,8 @@ TEST(HackerNewsFrontPageTest, OnlyTheFrontPageFeedIsReadFromTheSearchService)
     };
     EXPECT_TRUE(HackerNewsService::isDefaultFrontPage(
         feed(WidgetConfig::defaultPulseFeed().url.toUpper())));
-    EXPECT_TRUE(HackerNewsService::isDefaultFrontPage(feed("https://HNRSS.org/frontpage?points=50")));
+    EXPECT_TRUE(
+        HackerNewsService::isDefaultFrontPage(feed("https://HNRSS.org/frontpage?points=50")));
     EXPECT_FALSE(HackerNewsService::isDefaultFrontPage(feed("https://hnrss.org/newest")));
     EXPECT_FALSE(HackerNewsService::isDefaultFrontPage(feed("https://example.com/frontpage")));
 }

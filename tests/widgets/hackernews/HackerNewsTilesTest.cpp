@@ -119,8 +119,7 @@ TEST(PhosphorTileTest, AskStripSkipsStoriesAlreadyInARow)
     HackerNewsPhosphorTile big(many, HackerNewsConfig{}, "Hacker News");
     EXPECT_EQ(big.trailingText(), "25 stories");
     EXPECT_EQ(big.items().size(), 20u);
-    EXPECT_EQ(big.askStrip()->fallbackText(),
-              HNKit::siteHost() + "/front — 20 stories loaded");
+    EXPECT_EQ(big.askStrip()->fallbackText(), HNKit::siteHost() + "/front — 20 stories loaded");
 }
 
 TEST(PhosphorTileTest, RowBarsScaleToTheBestStory)
@@ -169,8 +168,8 @@ TEST(BBSTileTest, PanelsByCanvasWidth)
     const struct {
         qreal width;
         bool board, thread;
-    } cases[] = {{1260, true, true},  {1259, true, false}, {980, true, false},
-                 {979, false, true},  {740, false, true},  {739, false, false}};
+    } cases[] = {{1260, true, true}, {1259, true, false}, {980, true, false},
+                 {979, false, true}, {740, false, true},  {739, false, false}};
     for (const auto& c : cases) {
         const auto f = HackerNewsBBSTile::frames(QSizeF(c.width, 378), 400);
         EXPECT_EQ(f.board.has_value(), c.board) << c.width;
@@ -180,8 +179,8 @@ TEST(BBSTileTest, PanelsByCanvasWidth)
             EXPECT_DOUBLE_EQ(f.thread->right(), c.width);
         }
     }
-    HackerNewsBBSTile tile(stories(12), HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::front},
-                           "Hacker News");
+    HackerNewsBBSTile tile(
+        stories(12), HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::front}, "Hacker News");
     RenderHelper::render(&tile, QSize(1260 + 44, 440));
     EXPECT_TRUE(tile.boardPanel()->isVisibleTo(&tile));
     EXPECT_TRUE(tile.threadPanel()->isVisibleTo(&tile));
@@ -196,8 +195,9 @@ TEST(BBSTileTest, ListingRowsAndHeat)
     BBSBoardPanelView board;
     board.resize(500, 318);
     std::vector<NewsItem> items;
-    for (const std::optional<qint64> points : {std::optional<qint64>(500), std::optional<qint64>(250),
-                                               std::optional<qint64>(6), std::optional<qint64>(4)})
+    for (const std::optional<qint64> points :
+         {std::optional<qint64>(500), std::optional<qint64>(250), std::optional<qint64>(6),
+          std::optional<qint64>(4)})
         items.push_back(story(1, points));
     for (int i = 0; i < 6; ++i)
         items.push_back(story(2, std::nullopt));
@@ -259,8 +259,8 @@ TEST(HackerNewsTilesTest, TabChangeReachesTheOwnerOnceAndLeavesTheTile)
     UiEvents::click(tile.tabBar(), items[1].second.center());
     EXPECT_EQ(reported, std::vector<HackerNewsTab>{HackerNewsTab::new_});
     EXPECT_EQ(tile.tab(), HackerNewsTab::front);
-    EXPECT_EQ(tile.accessibleName(),
-              "Hacker News Front in BBS style. 4 stories. Lead story: " + stories(1)[0].title + ".");
+    EXPECT_EQ(tile.accessibleName(), "Hacker News Front in BBS style. 4 stories. Lead story: " +
+                                         stories(1)[0].title + ".");
 }
 
 TEST(HackerNewsTilesTest, BothLooksRenderForTheReviewer)
@@ -279,8 +279,8 @@ TEST(HackerNewsTilesTest, BothLooksRenderForTheReviewer)
 TEST(HNKitTest, ShortTexts)
 {
     const std::vector<std::pair<qint64, QString>> ages{
-        {59, "now"}, {60, "1m"}, {3599, "59m"}, {3600, "1h"}, {86399, "23h"}, {86400, "1d"},
-        {-3600, "now"}, {365 * 86400, "365d"}};
+        {59, "now"},    {60, "1m"},    {3599, "59m"},  {3600, "1h"},
+        {86399, "23h"}, {86400, "1d"}, {-3600, "now"}, {365 * 86400, "365d"}};
     for (const auto& [seconds, text] : ages)
         EXPECT_EQ(HNKit::ageText(now.addSecs(-seconds), now), text) << seconds;
     EXPECT_EQ(HNKit::ageText(std::nullopt, now), "now");
@@ -321,8 +321,8 @@ TEST(HNKitTest, DrawingHelpers)
     // The height needed is given back even where only part of the text fits.
     QImage canvas(200, 40, QImage::Format_ARGB32);
     QPainter p(&canvas);
-    const auto style = HNKit::styled(HNKit::regular(9), Qt::black, 0, Qt::AlignLeft,
-                                     HNKit::LineBreak::wordWrap);
+    const auto style =
+        HNKit::styled(HNKit::regular(9), Qt::black, 0, Qt::AlignLeft, HNKit::LineBreak::wordWrap);
     const QString long_ = QString("word ").repeated(60);
     const qreal full = HNKit::drawText(p, long_, QRectF(0, 0, 120, 14), style);
     EXPECT_GT(full, 40);

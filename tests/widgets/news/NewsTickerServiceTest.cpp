@@ -18,10 +18,9 @@ std::vector<std::string> names(NewsChannel channel)
 }
 
 const std::vector<std::pair<const char*, const char*>> hostNames{
-    {"newsTheVerge", "verge"},       {"newsArsTechnica", "ars"},   {"newsEngadget", "engadget"},
-    {"news9to5Mac", "ninetofive"},   {"newsTheRegister", "register"},
-    {"newsDezeen", "dezeen"},        {"newsCreativeBoom", "boom"}, {"newsDesignMilk", "milk"},
-    {"newsColossal", "colossal"},
+    {"newsTheVerge", "verge"},     {"newsArsTechnica", "ars"},      {"newsEngadget", "engadget"},
+    {"news9to5Mac", "ninetofive"}, {"newsTheRegister", "register"}, {"newsDezeen", "dezeen"},
+    {"newsCreativeBoom", "boom"},  {"newsDesignMilk", "milk"},      {"newsColossal", "colossal"},
 };
 
 std::string rss(const std::string& slug, int count, const std::string& link = "")
@@ -44,14 +43,13 @@ TEST(NewsTickerServiceTest, ChannelsListTheirOutletsInOrder)
     EXPECT_EQ(names(NewsChannel::all),
               (std::vector<std::string>{"The Verge", "Ars Technica", "Engadget", "ScienceDaily",
                                         "Phys.org", "NASA", "Dezeen", "Creative Boom", "Colossal",
-                                        "BBC World", "NPR", "Al Jazeera", "Variety",
-                                        "Stereogum"}));
+                                        "BBC World", "NPR", "Al Jazeera", "Variety", "Stereogum"}));
     EXPECT_EQ(names(NewsChannel::tech),
               (std::vector<std::string>{"The Verge", "Ars Technica", "Engadget", "9to5Mac",
                                         "The Register"}));
-    EXPECT_EQ(names(NewsChannel::science),
-              (std::vector<std::string>{"ScienceDaily", "Phys.org", "MIT News", "NASA",
-                                        "NASA Science"}));
+    EXPECT_EQ(
+        names(NewsChannel::science),
+        (std::vector<std::string>{"ScienceDaily", "Phys.org", "MIT News", "NASA", "NASA Science"}));
     EXPECT_EQ(names(NewsChannel::design),
               (std::vector<std::string>{"Dezeen", "Creative Boom", "Design Milk", "Colossal"}));
     EXPECT_EQ(names(NewsChannel::world),

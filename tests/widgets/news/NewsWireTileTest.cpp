@@ -78,9 +78,9 @@ TEST(NewsWireTileTest, TheFrontPageOfFourteenStories)
         EXPECT_EQ(tile.latestRows()[std::size_t(i)]->rank, i + 1);
     }
     EXPECT_TRUE(tile.latestRows()[4]->isLast);
-    EXPECT_EQ(tile.tickerText(), QStringList({story(9).title, story(10).title, story(11).title,
-                                              story(12).title})
-                                     .join("   ·   "));
+    EXPECT_EQ(tile.tickerText(),
+              QStringList({story(9).title, story(10).title, story(11).title, story(12).title})
+                  .join("   ·   "));
 
     // Three stories: two briefs, and the ticker starts again from the lead.
     NewsTickerTile small(stories(3), config(), {});
@@ -148,7 +148,7 @@ TEST(NewsWireTileTest, OnlyAnotherChannelIsReported)
 TEST(NewsFrontStyleTest, AgesReadingTimesAndInitials)
 {
     const std::vector<std::tuple<qint64, QString, QString>> ages{
-        {-1, "JUST IN", "JUST IN"},   {59, "JUST IN", "JUST IN"},   {60, "1M AGO", "1 MIN AGO"},
+        {-1, "JUST IN", "JUST IN"},      {59, "JUST IN", "JUST IN"}, {60, "1M AGO", "1 MIN AGO"},
         {3599, "59M AGO", "59 MIN AGO"}, {3600, "1H AGO", "1H AGO"}, {86399, "23H AGO", "23H AGO"},
         {86400, "1D AGO", "1D AGO"}};
     for (const auto& [seconds, shortText, longText] : ages) {

@@ -93,8 +93,7 @@ TEST_F(OnThisDayServiceTest, AsksForTodayAndBuildsTheSnapshotWithSmallPictures)
                                    entry(1800, "Wrong page link", "Odd", {}, "javascript:x()"),
                                    QJsonObject{{"year", 1.5}, {"text", "fractional"}}}));
     server.route((base + "/events/03/09").toStdString(),
-                 list("events", {entry(1969, "Landing (pictured)  on\nthe Moon.", "Apollo_11",
-                                       pic),
+                 list("events", {entry(1969, "Landing (pictured)  on\nthe Moon.", "Apollo_11", pic),
                                  entry(1066, "No pages at all")}));
 
     const OnThisDaySnapshot snapshot = OnThisDayService::fetch(now, zone);
@@ -171,16 +170,18 @@ TEST(OnThisDayChoiceTest, TheLeadAndFourPicksSpreadOverTheYears)
 TEST(OnThisDayChoiceTest, RepeatsGoByYearTitleAndTheFirstSixtyCharacters)
 {
     const QString head = QString("s").repeated(60);
-    const QByteArray body = QJsonDocument(QJsonObject{
-        {"events", QJsonArray{entry(1900, head + "A", "Same"), entry(1900, head + "B", "Same"),
-                              entry(1901, head + "A", "Same"), QJsonObject{{"year", 1902}}}}})
-                                .toJson();
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{"events", QJsonArray{entry(1900, head + "A", "Same"),
+                                                        entry(1900, head + "B", "Same"),
+                                                        entry(1901, head + "A", "Same"),
+                                                        QJsonObject{{"year", 1902}}}}})
+            .toJson();
     auto found = OnThisDayService::candidates(body, "events");
     ASSERT_EQ(found.size(), 3u);
     // The summary is the page extract, so the first two are one event.
     EXPECT_EQ(OnThisDayService::unique(found).size(), 2u);
-    EXPECT_EQ(OnThisDayService::dateText(
-                  QDateTime(QDate(2026, 7, 4), QTime(23, 30), QTimeZone::utc()),
-                  QTimeZone(QByteArray("Asia/Tokyo"))),
-              "07/05");
+    EXPECT_EQ(
+        OnThisDayService::dateText(QDateTime(QDate(2026, 7, 4), QTime(23, 30), QTimeZone::utc()),
+                                   QTimeZone(QByteArray("Asia/Tokyo"))),
+        "07/05");
 }

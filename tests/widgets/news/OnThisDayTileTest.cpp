@@ -95,7 +95,8 @@ TEST(OnThisDayTileTest, PagerPictureAndLinks)
 {
     std::vector<QUrl> opened;
     UrlOpener::setOpenerForTesting([&](const QUrl& url) { opened.push_back(url); });
-    OnThisDayTile tile(snapshot({event(1969, "One", true), event(1815, "Two"), event(2001, "Three")}));
+    OnThisDayTile tile(
+        snapshot({event(1969, "One", true), event(1815, "Two"), event(2001, "Three")}));
     RenderHelper::render(&tile, QSize(1200, 440));
     EXPECT_TRUE(tile.hero()->image());
     EXPECT_LE(tile.hero()->image()->width(), 700);
@@ -125,4 +126,56 @@ TEST(OnThisDayTileTest, PagerPictureAndLinks)
     EXPECT_EQ(empty.titleText(), "On this day");
     EXPECT_FALSE(empty.pager()->isVisibleTo(&empty));
     RenderHelper::render(&empty, QSize(600, 344));
+}
+
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
+#include "widgets/hackernews/HackerNewsBBSTile.h"
+#include "widgets/hackernews/HackerNewsPhosphorTile.h"
+#include "widgets/news/NewsTickerTile.h"
+
+// Every reading tile at the board's narrow and wide spans and the text offsets 0 and 2, for
+// the reviewer; each render must draw its content, not leave the card blank.
+TEST(ReadingTilesAtBoardSizes, RenderAtEverySpan)
+{
+    std::vector<NewsItem> items;
+    for (int i = 0; i < 14; ++i) {
+        NewsItem item;
+        item.title =
+            QStringLiteral("A headline long enough to wrap over two lines, number %1").arg(i);
+        item.source = QStringLiteral("Outlet %1").arg(i % 5);
+        item.link = QUrl(QStringLiteral("https://example.org/%1").arg(i));
+        item.date = QDateTime::currentDateTimeUtc().addSecs(-900 * i);
+        item.points = 400 - 20 * i;
+        item.commentCount = 90 - i;
+        item.author = "someone";
+        item.hnID = QString::number(40000 + i);
+        items.push_back(item);
+    }
+    QDir().mkpath("reading-png");
+    for (const int offset : {0, 2}) {
+        Typography::setOffsetOverride(offset);
+        for (const int width : {230, 320, 490, 620}) {
+            const auto save = [&](QWidget* tile, const char* name, WidgetKind kind) {
+                const QImage image =
+                    RenderHelper::render(tile, QSize(width, int(TileMetrics::height(kind))));
+                EXPECT_TRUE(image.save(QStringLiteral("reading-png/%1-%2-o%3.png")
+                                           .arg(QLatin1String(name))
+                                           .arg(width)
+                                           .arg(offset)));
+                EXPECT_NE(image.pixel(width / 2, image.height() / 2), image.pixel(2, 2)) << name;
+            };
+            HackerNewsPhosphorTile phosphor(items, HackerNewsConfig{}, "Hacker News");
+            save(&phosphor, "phosphor", WidgetKind::pulse);
+            HackerNewsBBSTile bbs(
+                items, HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::front}, "Hacker News");
+            save(&bbs, "bbs", WidgetKind::pulse);
+            NewsTickerTile wire(items, NewsTickerConfig{}, {});
+            save(&wire, "newswire", WidgetKind::newsTicker);
+            OnThisDayTile day(snapshot({event(1969, "Apollo 11 lands on the Moon", true),
+                                        event(1815, "Two"), event(2001, "Three")}));
+            save(&day, "onthisday", WidgetKind::onThisDay);
+        }
+    }
+    Typography::setOffsetOverride(std::nullopt);
 }
