@@ -1,5 +1,6 @@
 #include "widgets/hackernews/HackerNewsService.h"
 
+#include "platform/ShutdownFlag.h"
 #include "services/Net.h"
 #include "services/ServiceError.h"
 #include "services/ServiceHosts.h"
@@ -381,7 +382,8 @@ std::vector<NewsItem> HackerNewsService::fetch(HackerNewsTab tab, int limit, con
         throw ServiceError::empty();
 
     NewsItem& lead = items.front();
-    if (lead.hnID && lead.commentCount.value_or(0) > 0) {
+    // Quitting skips the thread; the stories are what counts.
+    if (lead.hnID && lead.commentCount.value_or(0) > 0 && !ShutdownFlag::stopRequested()) {
         std::vector<HackerNewsComment> comments;
         const QUrl itemURL =
             ServiceHosts::url(searchService, searchDefault,

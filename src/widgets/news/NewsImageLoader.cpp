@@ -1,5 +1,6 @@
 #include "widgets/news/NewsImageLoader.h"
 
+#include "platform/ShutdownFlag.h"
 #include "services/Net.h"
 
 #include <QBuffer>
@@ -20,7 +21,8 @@ constexpr qint64 maxCacheCost = 100'663'296; // 96 MiB at 4 bytes a pixel
 constexpr std::size_t maxFailed = 240;
 // A joined download ends within the session's total time-out; this only guards against a
 // result that never comes.
-constexpr std::chrono::seconds joinLimit{30};
+constexpr std::chrono::milliseconds joinLimit{30'000};
+constexpr std::chrono::milliseconds joinStep{200};
 
 struct State {
     std::mutex lock;
@@ -158,9 +160,15 @@ QImage NewsImageLoader::load(const QUrl& url)
         if (const auto running = s.inFlight.find(key); running != s.inFlight.end()) {
             const std::shared_future<QImage> shared = running->second;
             guard.unlock();
-            if (shared.wait_for(joinLimit) != std::future_status::ready)
-                return {};
-            return shared.get();
+            // Waits in steps, so that quitting never waits for another caller's download.
+            for (auto waited = std::chrono::milliseconds(0); waited < joinLimit;
+                 waited += joinStep) {
+                if (shared.wait_for(joinStep) == std::future_status::ready)
+                    return shared.get();
+                if (ShutdownFlag::stopRequested())
+                    break;
+            }
+            return {};
         }
         s.inFlight.emplace(key, promise.get_future().share());
     }

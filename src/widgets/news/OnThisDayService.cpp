@@ -1,6 +1,7 @@
 #include "widgets/news/OnThisDayService.h"
 
 #include "platform/ImageTools.h"
+#include "platform/ShutdownFlag.h"
 #include "services/Net.h"
 #include "services/ServiceError.h"
 #include "services/ServiceHosts.h"
@@ -137,7 +138,7 @@ std::map<QString, QByteArray> pictures(const std::vector<OnThisDayService::Candi
         }
     }
     std::map<QString, QByteArray> out;
-    if (requests.empty())
+    if (requests.empty() || ShutdownFlag::stopRequested())
         return out;
     Net::Session session = Net::session();
     session.maxBodyBytes = NewsImageLoader::maxBodyBytes;

@@ -88,14 +88,22 @@ TEST(NewsTickerServiceTest, TwoStoriesPerOutletOutsideAllAndOnlyWebLinks)
     server.route("/colossal/feed/", gone);
 
     const auto items = NewsTickerService::fetch(NewsChannel::design, 14);
-    EXPECT_EQ(items.size(), 5u); // 2 + 2 + 1, the failing outlet adds nothing
-    int cleared = 0;
+    // 2 + 1; stories whose links are no web addresses and the failing outlet add nothing.
+    EXPECT_EQ(items.size(), 3u);
     for (const auto& item : items) {
         EXPECT_FALSE(item.imageURL) << "an ftp picture is never fetched";
-        if (item.link.isEmpty())
-            ++cleared;
-        else
-            EXPECT_EQ(item.link.scheme(), "https");
+        EXPECT_EQ(item.link.scheme(), "https");
     }
-    EXPECT_EQ(cleared, 2);
+
+    // What the service keeps of one story, whatever the feed reader let through.
+    NewsItem odd;
+    odd.title = QString("t").repeated(500);
+    odd.link = QUrl("javascript:alert(1)");
+    odd.imageURL = QUrl("file:///etc/passwd");
+    odd.summary = QString("s").repeated(2000);
+    const NewsItem kept = NewsTickerService::sanitized(odd);
+    EXPECT_TRUE(kept.link.isEmpty());
+    EXPECT_FALSE(kept.imageURL);
+    EXPECT_EQ(kept.title.size(), 301);
+    EXPECT_EQ(kept.summary->size(), 401);
 }
