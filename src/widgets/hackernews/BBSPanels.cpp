@@ -68,13 +68,6 @@ const HackerNewsComment* firstReply(const std::vector<HackerNewsComment>& commen
     return nullptr;
 }
 
-void roundedFill(QPainter& p, const QRectF& r, qreal radius, const QColor& color)
-{
-    QPainterPath path;
-    path.addRoundedRect(r, radius, radius);
-    p.fillPath(path, color);
-}
-
 } // namespace
 
 QRectF BBSPanelView::box() const
@@ -313,11 +306,11 @@ void BBSLeadPanelView::paintEvent(QPaintEvent*)
         openFill =
             QColor::fromRgbF(openFill.redF() * 0.82f + 0.18f, openFill.greenF() * 0.82f + 0.18f,
                              openFill.blueF() * 0.82f + 0.18f);
-    roundedFill(p, buttons.open, 3, openFill);
+    fillRounded(p, buttons.open, 3, openFill);
     drawText(p, QStringLiteral("OPEN STORY ↗"),
              QRectF(buttons.open.left(), buttons.open.top() + 4, buttons.open.width(), 12),
              styled(bold(8.2), BBS::selectedInk(), 0.7, Qt::AlignHCenter));
-    roundedFill(p, buttons.comments, 3, alpha(bbsCyan(), m_hoveredButton == 1 ? 0.18 : 0.08));
+    fillRounded(p, buttons.comments, 3, alpha(bbsCyan(), m_hoveredButton == 1 ? 0.18 : 0.08));
     p.setPen(QPen(alpha(bbsCyan(), m_hoveredButton == 1 ? 0.85 : 0.55), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(buttons.comments.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);

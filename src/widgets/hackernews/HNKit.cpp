@@ -303,6 +303,22 @@ QUrl commentsURL(const NewsItem& item)
     return siteHome();
 }
 
+void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    painter.fillPath(path, color);
+}
+
+void strokeRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color)
+{
+    painter.save();
+    painter.setPen(QPen(color, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect, radius, radius);
+    painter.restore();
+}
+
 void drawScanlines(QPainter& painter, const QRectF& rect, qreal a, qreal step)
 {
     if (rect.height() <= 0 || step <= 0)

@@ -90,6 +90,10 @@ QUrl commentsURL(const NewsItem& item);
 QString siteHost();
 QUrl siteHome();
 
+// A rounded rectangle filled, or stroked one point wide.
+void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color);
+void strokeRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color);
+
 // Black lines one point high from the top of the box down, `step` apart.
 void drawScanlines(QPainter& painter, const QRectF& rect, qreal alpha, qreal step);
 // Four corner marks of two strokes each, centred on the box's edges.

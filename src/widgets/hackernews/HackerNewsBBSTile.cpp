@@ -48,11 +48,8 @@ HackerNewsBBSTile::HackerNewsBBSTile(const std::vector<NewsItem>& items,
     m_overlay->drawBlock = [self](QPainter& p, const QRectF& r) {
         if (!self)
             return;
-        QPainterPath clip;
-        clip.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
         p.save();
-        p.setClipPath(clip);
-        drawScanlines(p, r, 0.12, 3);
+        drawScanlineOverlay(p, r, 0.12);
         p.restore();
     };
 
@@ -96,10 +93,8 @@ HackerNewsBBSTile::Frames HackerNewsBBSTile::frames(QSizeF canvas, qreal tabBarW
 void HackerNewsBBSTile::layoutContent(QRect rect)
 {
     const QSizeF size = placeLayers(rect);
-    tabBar()->compact = size.width() < 760;
     const Frames f = frames(size, tabBar()->requiredWidth());
-    tabBar()->setGeometry(f.tabBar.toRect());
-    tabBar()->update();
+    placeTabBar(f.tabBar);
     m_tabBarEndX = f.tabBar.width();
     m_lead->setGeometry(f.lead.toRect());
     m_board->setVisible(f.board.has_value());

@@ -45,11 +45,8 @@ HackerNewsPhosphorTile::HackerNewsPhosphorTile(const std::vector<NewsItem>& item
     m_overlay->drawBlock = [self](QPainter& p, const QRectF& r) {
         if (!self)
             return;
-        QPainterPath clip;
-        clip.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
         p.save();
-        p.setClipPath(clip);
-        drawScanlines(p, r, 0.16, 3);
+        drawScanlineOverlay(p, r, 0.16);
         QLinearGradient shade(0, 0, r.width(), 0);
         shade.setColorAt(0, alpha(Qt::black, 0.35));
         shade.setColorAt(0.14, alpha(Qt::black, 0));
@@ -131,10 +128,8 @@ HackerNewsPhosphorTile::Frames HackerNewsPhosphorTile::frames(QSizeF canvas, qre
 void HackerNewsPhosphorTile::layoutContent(QRect rect)
 {
     const QSizeF size = placeLayers(rect);
-    tabBar()->compact = size.width() < 760;
     const Frames f = frames(size, tabBar()->requiredWidth(), m_streamItems.size());
-    tabBar()->setGeometry(f.tabBar.toRect());
-    tabBar()->update();
+    placeTabBar(f.tabBar);
     m_tabBarMinX = f.tabBar.left();
     m_hero->setGeometry(f.hero.toRect());
     for (std::size_t i = 0; i < m_rows.size(); ++i) {

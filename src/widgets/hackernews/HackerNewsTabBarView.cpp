@@ -2,6 +2,7 @@
 
 #include "look/AccessibleRole.h"
 #include "widgets/hackernews/HNKit.h"
+#include "widgets/hackernews/PhosphorPanels.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,20 +14,9 @@ constexpr qreal labelKern = 0.6;
 
 QString title(HackerNewsTab tab, HackerNewsTabBarView::Look look)
 {
-    switch (tab) {
-    case HackerNewsTab::front:
-        return look == HackerNewsTabBarView::Look::bbs ? QStringLiteral("Front Page")
-                                                       : QStringLiteral("Front");
-    case HackerNewsTab::new_:
-        return QStringLiteral("New");
-    case HackerNewsTab::ask:
-        return QStringLiteral("Ask HN");
-    case HackerNewsTab::show:
-        return QStringLiteral("Show HN");
-    case HackerNewsTab::best:
-        return QStringLiteral("Best");
-    }
-    return {};
+    if (tab == HackerNewsTab::front && look == HackerNewsTabBarView::Look::bbs)
+        return QStringLiteral("Front Page");
+    return HNTabText::name(tab);
 }
 
 } // namespace

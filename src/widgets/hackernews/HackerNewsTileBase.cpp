@@ -39,7 +39,14 @@ QSizeF HackerNewsTileBase::placeLayers(QRect rect)
     m_backdrop->update();
     m_chrome->update();
     m_overlay->update();
+    m_tabBar->compact = m_canvas->width() < 760;
     return QSizeF(m_canvas->size());
+}
+
+void HackerNewsTileBase::placeTabBar(const QRectF& frame)
+{
+    m_tabBar->setGeometry(frame.toRect());
+    m_tabBar->update();
 }
 
 void HackerNewsTileBase::setSummary(const QString& lookSuffix, std::size_t given)
@@ -74,4 +81,12 @@ void HackerNewsTileBase::drawBackdrop(QPainter& painter, const QRectF& rect,
     painter.setPen(QPen(outline, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
+}
+
+void HackerNewsTileBase::drawScanlineOverlay(QPainter& painter, const QRectF& rect, qreal alpha)
+{
+    QPainterPath clip;
+    clip.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    painter.setClipPath(clip);
+    HNKit::drawScanlines(painter, rect, alpha, 3);
 }

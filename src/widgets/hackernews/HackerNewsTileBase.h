@@ -30,8 +30,10 @@ protected:
     HackerNewsTileBase(const std::vector<NewsItem>& items, const HackerNewsConfig& config,
                        const QString& title, HackerNewsTabBarView::Look look, QWidget* parent);
 
-    // The content rectangle split into the layers; returns the canvas size.
+    // The content rectangle split into the layers, the tab bar compact below 760 points of
+    // canvas; returns the canvas size.
     QSizeF placeLayers(QRect rect);
+    void placeTabBar(const QRectF& frame);
     // "Hacker News Front<suffix>. 12 stories. Lead story: …."
     void setSummary(const QString& lookSuffix, std::size_t given);
     // The backdrop's vertical gradient and two glows (centres in the backdrop's coordinates),
@@ -43,6 +45,9 @@ protected:
     };
     static void drawBackdrop(QPainter& painter, const QRectF& rect, const QColor (&stops)[3],
                              const Glow& first, const Glow& second, const QColor& outline);
+
+    // Scanlines over the whole layer, inside its rounded shape.
+    static void drawScanlineOverlay(QPainter& painter, const QRectF& rect, qreal alpha);
 
     HNDrawingView* m_backdrop;
     HNCanvasView* m_canvas;

@@ -61,22 +61,6 @@ QString commentWord(const NewsItem& item, bool upper)
     return upper ? word.toUpper() : word;
 }
 
-void fillRounded(QPainter& p, const QRectF& r, qreal radius, const QColor& color)
-{
-    QPainterPath path;
-    path.addRoundedRect(r, radius, radius);
-    p.fillPath(path, color);
-}
-
-void strokeRounded(QPainter& p, const QRectF& r, qreal radius, const QColor& color)
-{
-    p.save();
-    p.setPen(QPen(color, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(r, radius, radius);
-    p.restore();
-}
-
 // Pieces drawn one after another from x, each in its own colour; returns where they end.
 qreal drawRun(QPainter& p, qreal x, qreal y, qreal h, const QFont& font, qreal kern,
               const std::vector<std::pair<QString, QColor>>& pieces)

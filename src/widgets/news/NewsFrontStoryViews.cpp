@@ -17,7 +17,9 @@
 
 using HNKit::alpha;
 using HNKit::drawText;
+using HNKit::fillRounded;
 using HNKit::LineBreak;
+using HNKit::strokeRounded;
 using HNKit::styled;
 
 namespace {
@@ -31,22 +33,6 @@ QThreadPool& picturePool()
         return p;
     }();
     return *pool;
-}
-
-void fillRounded(QPainter& p, const QRectF& r, qreal radius, const QColor& color)
-{
-    QPainterPath path;
-    path.addRoundedRect(r, radius, radius);
-    p.fillPath(path, color);
-}
-
-void strokeRounded(QPainter& p, const QRectF& r, qreal radius, const QColor& color)
-{
-    p.save();
-    p.setPen(QPen(color, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(r, radius, radius);
-    p.restore();
 }
 
 // The outlet, then "·  age" when there is room, on one small line.
