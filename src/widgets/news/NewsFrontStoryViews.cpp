@@ -63,6 +63,12 @@ NewsStoryView::NewsStoryView(const QColor& accentColor, QWidget* parent)
     setAccessibleRole(this, QAccessible::Link);
 }
 
+void NewsStoryView::setFade(qreal fade)
+{
+    m_fade = fade;
+    update();
+}
+
 void NewsStoryView::clearImage()
 {
     m_imageToken.clear();
@@ -163,6 +169,7 @@ QString NewsFrontHeroView::metaLine() const
 void NewsFrontHeroView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setOpacity(fade());
     p.setRenderHint(QPainter::Antialiasing);
     const qreal W = width(), H = height();
     const QRectF bounds(rect());
@@ -242,6 +249,7 @@ void NewsFrontHeroView::paintEvent(QPaintEvent*)
 void NewsFrontBriefRow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setOpacity(fade());
     p.setRenderHint(QPainter::Antialiasing);
     const qreal W = width(), H = height();
     if (hovering())
@@ -277,6 +285,7 @@ NewsFrontLatestRow::NewsFrontLatestRow(int rowRank, const QColor& accentColor, Q
 void NewsFrontLatestRow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setOpacity(fade());
     p.setRenderHint(QPainter::Antialiasing);
     const qreal W = width(), H = height();
     if (hovering())

@@ -23,6 +23,9 @@ public:
     NewsChannel channel = NewsChannel::all;
     bool isLast = false;
     bool hovering() const { return m_hovering; }
+    // How opaque the view draws (a page fading in after a rotation).
+    qreal fade() const { return m_fade; }
+    void setFade(qreal fade);
 
     // Starts over for the current story's picture: the one in memory at once, else a load on
     // the picture pool whose result is kept only while the view still waits for that address.
@@ -40,6 +43,7 @@ protected:
 
 private:
     bool m_hovering = false;
+    qreal m_fade = 1;
     std::optional<QImage> m_image;
     QString m_imageToken;
 };

@@ -106,6 +106,15 @@ NewsTickerTile::NewsTickerTile(const std::vector<NewsItem>& items, const NewsTic
         m_pills.push_back(pill);
     }
 
+    m_fadeIn.setDuration(300);
+    connect(&m_fadeIn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const qreal fade = value.toReal();
+        m_hero->setFade(fade);
+        for (auto* row : m_briefRows)
+            row->setFade(fade);
+        for (auto* row : m_latestRows)
+            row->setFade(fade);
+    });
     m_timer.setInterval(int(tickSeconds * 1000));
     connect(&m_timer, &QTimer::timeout, this, &NewsTickerTile::tick);
     showStory(0, false);
@@ -170,7 +179,6 @@ NewsTickerTile::Arrangement NewsTickerTile::arrangement(qreal insetWidth, int br
 
 void NewsTickerTile::showStory(std::size_t index, bool animated)
 {
-    Q_UNUSED(animated);
     const std::size_t n = m_items.size();
     if (n == 0)
         return;
@@ -228,6 +236,13 @@ void NewsTickerTile::showStory(std::size_t index, bool animated)
     m_elapsed = 0;
     updateCountdown();
     m_hero->update();
+    // The new page fades in; the old one is replaced at once.
+    if (animated && m_visibility && m_visibility->lastVisible().value_or(false)) {
+        m_fadeIn.stop();
+        m_fadeIn.setStartValue(0.0);
+        m_fadeIn.setEndValue(1.0);
+        m_fadeIn.start();
+    }
     if (isVisible())
         layoutContent(contentRect());
 }
@@ -235,6 +250,10 @@ void NewsTickerTile::showStory(std::size_t index, bool animated)
 void NewsTickerTile::startTicker(bool visible)
 {
     m_timer.stop();
+    if (!visible && m_fadeIn.state() == QAbstractAnimation::Running) {
+        m_fadeIn.setCurrentTime(m_fadeIn.duration());
+        m_fadeIn.stop();
+    }
     if (m_items.size() < 2 || !visible)
         return;
     m_timer.start();

@@ -5,6 +5,7 @@
 #include "model/NewsTypes.h"
 
 #include <QTimer>
+#include <QVariantAnimation>
 
 #include <array>
 #include <functional>
@@ -89,6 +90,7 @@ private:
     std::vector<NewsChannelPill*> m_pills;
     std::size_t m_currentIndex = 0;
     QTimer m_timer;
+    QVariantAnimation m_fadeIn;
     qreal m_elapsed = 0;
     bool m_paused = false;
     std::unique_ptr<AnimationVisibilityMonitor> m_visibility;

@@ -84,10 +84,39 @@ HistoryHeroView::HistoryHeroView(const Item* item, QWidget* parent) : QWidget(pa
     setCursor(Qt::PointingHandCursor);
     setAccessibleRole(this, QAccessible::Link);
     setToolTip(QStringLiteral("Open on Wikipedia"));
-    setItem(item);
+    connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_opacity = value.toReal();
+        update();
+    });
+    // Out in 0.16 s, then the new event comes in over 0.24 s.
+    connect(&m_fade, &QVariantAnimation::finished, this, [this] {
+        if (m_opacity > 0.5)
+            return;
+        apply(m_pending);
+        m_fade.setDuration(240);
+        m_fade.setStartValue(0.0);
+        m_fade.setEndValue(1.0);
+        m_fade.start();
+    });
+    apply(item);
 }
 
-void HistoryHeroView::setItem(const Item* item)
+void HistoryHeroView::setItem(const Item* item, bool animated)
+{
+    m_fade.stop();
+    if (!animated || !AnimationVisibilityMonitor::isVisible(this)) {
+        m_opacity = 1;
+        apply(item);
+        return;
+    }
+    m_pending = item;
+    m_fade.setDuration(160);
+    m_fade.setStartValue(m_opacity);
+    m_fade.setEndValue(0.0);
+    m_fade.start();
+}
+
+void HistoryHeroView::apply(const Item* item)
 {
     m_image = pictureOf(item);
     setAccessibleName(item ? QString::number(item->year) + QStringLiteral(": ") + item->title
@@ -99,6 +128,7 @@ void HistoryHeroView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_opacity);
     const QRectF bounds(rect());
     QPainterPath path;
     path.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
@@ -358,7 +388,7 @@ void OnThisDayTile::showHero(int index)
     m_event->setText(item.eventText.value_or(QString()));
     m_event->setVisible(!m_event->text().isEmpty());
     m_summary->setText(item.summary);
-    m_hero->setItem(&item);
+    m_hero->setItem(&item, true);
     m_pager->setActiveIndex(index);
     std::vector<Item> others;
     for (std::size_t i = 0; i < m_snapshot.items.size(); ++i) {

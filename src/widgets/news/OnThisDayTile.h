@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QTimer>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <memory>
@@ -20,7 +21,8 @@ class HistoryHeroView final : public QWidget, public TileInteractive {
     Q_OBJECT
 public:
     explicit HistoryHeroView(const OnThisDaySnapshot::Item* item, QWidget* parent = nullptr);
-    void setItem(const OnThisDaySnapshot::Item* item);
+    // Shows another event; animated, the old picture fades out and the new one in.
+    void setItem(const OnThisDaySnapshot::Item* item, bool animated = false);
     const std::optional<QImage>& image() const { return m_image; }
     std::function<void()> onClick;
 
@@ -30,7 +32,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void apply(const OnThisDaySnapshot::Item* item);
+
     std::optional<QImage> m_image;
+    QVariantAnimation m_fade;
+    qreal m_opacity = 1;
+    const OnThisDaySnapshot::Item* m_pending = nullptr;
 };
 
 // The other events along a rail, oldest first; a click on a column opens its event.
