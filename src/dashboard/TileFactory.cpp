@@ -27,6 +27,10 @@
 #include "widgets/desk/CalculatorTile.h"
 #include "widgets/desk/TaskListTile.h"
 #include "widgets/desk/TimerTile.h"
+#include "widgets/hackernews/HackerNewsBBSTile.h"
+#include "widgets/hackernews/HackerNewsPhosphorTile.h"
+#include "widgets/news/NewsTickerTile.h"
+#include "widgets/news/OnThisDayTile.h"
 
 
 #include <algorithm>
@@ -221,6 +225,42 @@ TileView* buildWeb(const BuildInput& in)
     return tile;
 }
 
+TileView* buildHackerNews(const BuildInput& in)
+{
+    const auto* stories = snapshot<HackerNewsStories>(in);
+    if (!stories)
+        return nullptr;
+    const HackerNewsConfig config = in.config.hackerNews.value_or(HackerNewsConfig{});
+    const QString title = in.config.effectivePulseFeed().name;
+    HackerNewsTileBase* tile = nullptr;
+    if (config.style == HackerNewsStyle::bbs)
+        tile = new HackerNewsBBSTile(stories->items, config, title);
+    else
+        tile = new HackerNewsPhosphorTile(stories->items, config, title);
+    const QUuid id = in.spec.id;
+    tile->onTabChange = guarded(
+        in.host, [id](TileHost& host, HackerNewsTab tab) { host.updateHackerNewsTab(id, tab); });
+    return tile;
+}
+
+TileView* buildNewsTicker(const BuildInput& in)
+{
+    const auto* wire = snapshot<NewsWireItems>(in);
+    if (!wire)
+        return nullptr;
+    const QUuid id = in.spec.id;
+    return new NewsTickerTile(wire->items, in.config.newsTicker.value_or(NewsTickerConfig{}),
+                              guarded(in.host, [id](TileHost& host, NewsChannel channel) {
+                                  host.updateNewsTicker(id, channel);
+                              }));
+}
+
+TileView* buildOnThisDay(const BuildInput& in)
+{
+    const auto* day = snapshot<OnThisDaySnapshot>(in);
+    return day ? new OnThisDayTile(*day) : nullptr;
+}
+
 TileView* buildCalculator(const BuildInput& in)
 {
     return new CalculatorTile(in.spec.id, in.config.calculator.value_or(CalculatorConfig{}));
@@ -268,6 +308,9 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::links, &buildLinks);
         set(WidgetKind::web, &buildWeb);
         set(WidgetKind::template_, &buildTemplate);
+        set(WidgetKind::pulse, &buildHackerNews);
+        set(WidgetKind::newsTicker, &buildNewsTicker);
+        set(WidgetKind::onThisDay, &buildOnThisDay);
         set(WidgetKind::calculator, &buildCalculator);
         set(WidgetKind::timer, &buildTimer);
         set(WidgetKind::tasks, &buildTasks);
