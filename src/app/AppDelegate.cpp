@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "app/AboutPanel.h"
+#include "app/AppWindows.h"
 #include "look/Appearance.h"
 #include "look/Fonts.h"
 #include "app/MainWindow.h"
@@ -60,8 +61,11 @@ void AppDelegate::applicationDidFinishLaunching()
     startUpdaterIfConfigured();
     buildMenu();
 
-    m_dashboard =
-        std::make_unique<DashboardViewController>(std::make_unique<DashboardStoreAdapter>());
+    auto windows = std::make_unique<AppWindows>();
+    AppWindows* settingsWindows = windows.get();
+    m_dashboard = std::make_unique<DashboardViewController>(
+        std::make_unique<DashboardStoreAdapter>(), std::move(windows));
+    settingsWindows->setStore(&m_dashboard->store());
     m_dashboard->onBoardsChanged = [this] { rebuildBoardsMenu(); };
     m_menu->setDashboardAvailable(true);
     rebuildBoardsMenu();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "dashboard/DashboardWindows.h"
+
+class BoardStore;
+
+// The windows the shell offers the dashboard: the settings windows so far. Every window
+// deletes itself once it has closed, which is when the dashboard forgets it.
+class AppWindows : public DashboardWindows {
+public:
+    // The store whose widgets the settings windows re-read on Save; set once the dashboard
+    // exists.
+    void setStore(const BoardStore* store) { m_store = store; }
+
+    QWidget* widgetSettings(const WidgetSpec& spec,
+                            std::function<void(const WidgetConfig&)> onSave) override;
+    QWidget* sectionsWindow(BoardStore& store) override;
+    QWidget* boardsWindow(BoardStore& store) override;
+    QWidget* headerSettings(const HeaderSettingsValues& values,
+                            std::function<void(HeaderSettingsValues)> onSave) override;
+
+private:
+    const BoardStore* m_store = nullptr;
+};
