@@ -3,6 +3,7 @@
 #include "look/Fonts.h"
 
 #include <QHBoxLayout>
+#include <QLocale>
 
 namespace EditorKit {
 
@@ -58,6 +59,14 @@ QComboBox* popup(const QStringList& titles, int width)
         made->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         made->setFixedWidth(width);
     }
+    return made;
+}
+
+QComboBox* unitPopup(std::optional<bool> celsius)
+{
+    QComboBox* made = popup({"Fahrenheit (°F)", "Celsius (°C)"});
+    const bool metric = celsius.value_or(QLocale().measurementSystem() == QLocale::MetricSystem);
+    made->setCurrentIndex(metric ? 1 : 0);
     return made;
 }
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 class SettingsWindow;
@@ -31,6 +32,9 @@ void addCaption(QVBoxLayout* stack, const QString& text);
 QCheckBox* checkbox(const QString& title, bool on);
 // A pop-up of fixed width (0: its natural width).
 QComboBox* popup(const QStringList& titles, int width = 0);
+// "Fahrenheit (°F)" then "Celsius (°C)"; without a stored choice Celsius exactly when the
+// locale measures in metric.
+QComboBox* unitPopup(std::optional<bool> celsius);
 // A horizontal row of views, spacing apart and centred vertically.
 QWidget* row(const std::vector<QWidget*>& views, int spacing);
 
