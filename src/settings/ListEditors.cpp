@@ -329,13 +329,16 @@ void CryptoEditor::apply(WidgetConfig& config)
         taken.insert(symbol);
         list.push_back(symbol);
     }
+    // The hero is the tile's choice: the one stored now, which it may have changed while the
+    // window was open.
+    const QString hero =
+        config.crypto ? CryptoConfig::normalize(config.crypto->symbol) : m_baseSymbol;
     if (list.empty())
-        list.push_back(m_baseSymbol);
+        list.push_back(hero);
     if (list.size() > std::size_t(maxCoins))
         list.resize(maxCoins);
     CryptoConfig value;
-    value.symbol =
-        taken.contains(m_baseSymbol) || list.front() == m_baseSymbol ? m_baseSymbol : list.front();
+    value.symbol = taken.contains(hero) || list.front() == hero ? hero : list.front();
     value.watchlist = list;
     value.range = selectedRange();
     value.interval = selectedInterval();

@@ -279,7 +279,9 @@ void CurrencyEditor::apply(WidgetConfig& config)
     value.base = base;
     value.targets = targets;
     value.period = selected(m_period, periods);
-    value.spotlight = m_spotlight;
+    // The spotlight is the tile's choice: the one stored now, which it may have changed while
+    // the window was open.
+    value.spotlight = config.currency ? config.currency->spotlight : m_spotlight;
     config.currency = value;
 }
 
