@@ -16,6 +16,7 @@ FieldRow::FieldRow(std::vector<QLineEdit*> fields, const std::vector<qreal>& wid
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
+    bool flexible = false;
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         QLineEdit* field = m_fields[i];
         if (i < widths.size() && widths[i] > 0) {
@@ -25,6 +26,7 @@ FieldRow::FieldRow(std::vector<QLineEdit*> fields, const std::vector<qreal>& wid
             field->setSizePolicy(QSizePolicy::Expanding, field->sizePolicy().verticalPolicy());
             field->setMinimumWidth(0);
             layout->addWidget(field, 1, Qt::AlignVCenter);
+            flexible = true;
         }
     }
     for (QWidget* view : accessoryViews)
@@ -43,4 +45,7 @@ FieldRow::FieldRow(std::vector<QLineEdit*> fields, const std::vector<qreal>& wid
     QPalette colours = m_delete->palette();
     colours.setColor(QPalette::ButtonText, Palette::down());
     m_delete->setPalette(colours);
+    // Rows of fixed fields keep their controls together at the left.
+    if (!flexible)
+        layout->addStretch(1);
 }
