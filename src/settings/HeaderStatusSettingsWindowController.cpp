@@ -132,33 +132,9 @@ HeaderStatusSettingsWindowController::HeaderStatusSettingsWindowController(
     constexpr int footerHeight = 58;
     content->setGeometry(0, 0, 460, 650 - footerHeight);
 
-    auto* footer = new QWidget(this);
-    footer->setGeometry(0, 650 - footerHeight, 460, footerHeight);
-    (new HairlineView(footer))->setGeometry(0, 0, 460, 1);
-    m_cancel = new ClosureButton(
-        QStringLiteral("Cancel"),
-        [self] {
-            if (self)
-                self->close();
-        },
-        footer);
-    m_cancel->setKeyEquivalent(QKeySequence(Qt::Key_Escape));
-    m_save = new ClosureButton(
-        QStringLiteral("Save"),
-        [self] {
-            if (self)
-                self->save();
-        },
-        footer);
-    m_save->setKeyEquivalent(QKeySequence(Qt::Key_Return));
-    const QSize saveSize(std::max(72, m_save->sizeHint().width()), m_save->sizeHint().height());
-    const QSize cancelSize(std::max(72, m_cancel->sizeHint().width()),
-                           m_cancel->sizeHint().height());
-    const int saveX = 460 - 24 - saveSize.width();
-    m_save->setGeometry(QRect(QPoint(saveX, (footerHeight - saveSize.height()) / 2), saveSize));
-    m_cancel->setGeometry(
-        QRect(QPoint(saveX - 10 - cancelSize.width(), (footerHeight - cancelSize.height()) / 2),
-              cancelSize));
+    m_cancel = makeCancelButton();
+    m_save = makeDefaultButton(QStringLiteral("Save"), [this] { save(); });
+    addFooter(footerHeight, {m_save, m_cancel});
     setContentSize(QSize(460, 650));
 }
 

@@ -69,18 +69,10 @@ PopupRow::PopupRow(QComboBox* popup, std::function<void()> onUp, std::function<v
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(FieldRow::spacing);
     layout->addWidget(popup, 0, Qt::AlignVCenter);
-    const auto button = [&](const QString& symbol, std::function<void()> handler) {
-        auto* made = new ClosureButton(symbol, std::move(handler), this);
-        made->setFont(Fonts::font(FontDesign::plain, 11, QFont::DemiBold));
-        made->setFixedWidth(FieldRow::buttonWidth);
-        layout->addWidget(made, 0, Qt::AlignVCenter);
-        return made;
-    };
-    m_up = button(QStringLiteral("\u2191"), std::move(onUp));
-    m_down = button(QStringLiteral("\u2193"), std::move(onDown));
-    m_delete = button(QStringLiteral("\u2715"), std::move(onDelete));
-    QPalette colours = m_delete->palette();
-    colours.setColor(QPalette::ButtonText, Palette::down());
-    m_delete->setPalette(colours);
+    const FieldRow::Buttons buttons =
+        FieldRow::addButtons(this, layout, std::move(onUp), std::move(onDown), std::move(onDelete));
+    m_up = buttons.up;
+    m_down = buttons.down;
+    m_delete = buttons.remove;
     layout->addStretch(1);
 }

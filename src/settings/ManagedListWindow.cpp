@@ -46,18 +46,7 @@ ManagedListWindow::ManagedListWindow(BoardEditing& store, const Texts& texts, QS
     m_addRow->addWidget(m_addField, 0, Qt::AlignVCenter);
     body.stack->addWidget(addHolder);
 
-    auto* footer = new QWidget(this);
-    auto* hairline = new HairlineView(footer);
-    QPointer<ManagedListWindow> self = this;
-    m_done = new ClosureButton(
-        QStringLiteral("Done"),
-        [self] {
-            if (self)
-                self->close();
-        },
-        footer);
-    m_done->setKeyEquivalent(QKeySequence(Qt::Key_Return));
-    m_done->setMinimumWidth(72);
+    m_done = makeDefaultButton(QStringLiteral("Done"), [this] { close(); });
 
     const int width = contentSize.width();
     heading->setGeometry(24, 20, width - 48, heading->sizeHint().height());
@@ -67,11 +56,7 @@ ManagedListWindow::ManagedListWindow(BoardEditing& store, const Texts& texts, QS
     const int bodyTop = hintTop + hintHeight + 14;
     const int footerTop = contentSize.height() - footerHeight;
     body.scrollView->setGeometry(20, bodyTop, width - 40, footerTop - bodyTop);
-    footer->setGeometry(0, footerTop, width, footerHeight);
-    hairline->setGeometry(0, 0, width, 1);
-    const QSize done(std::max(72, m_done->sizeHint().width()), m_done->sizeHint().height());
-    m_done->setGeometry(
-        QRect(QPoint(width - 24 - done.width(), (footerHeight - done.height()) / 2), done));
+    addFooter(footerHeight, {m_done});
 }
 
 std::vector<FieldRow*> ManagedListWindow::rows() const

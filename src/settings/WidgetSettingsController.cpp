@@ -307,27 +307,8 @@ void WidgetSettingsController::build()
     body.scrollView->setParent(this);
     body.stack->addWidget(m_editor->body());
 
-    auto* footer = new QWidget(this);
-    auto* hairline = new HairlineView(footer);
-    QPointer<WidgetSettingsController> self = this;
-    m_cancel = new ClosureButton(
-        QStringLiteral("Cancel"),
-        [self] {
-            if (self)
-                self->close();
-        },
-        footer);
-    m_cancel->setKeyEquivalent(QKeySequence(Qt::Key_Escape));
-    m_save = new ClosureButton(
-        QStringLiteral("Save"),
-        [self] {
-            if (self)
-                self->save();
-        },
-        footer);
-    m_save->setKeyEquivalent(QKeySequence(Qt::Key_Return));
-    m_cancel->setMinimumWidth(72);
-    m_save->setMinimumWidth(72);
+    m_cancel = makeCancelButton();
+    m_save = makeDefaultButton(QStringLiteral("Save"), [this] { save(); });
 
     const QSize size = contentSize();
     const int inner = size.width() - 48;
@@ -338,16 +319,7 @@ void WidgetSettingsController::build()
     const int bodyTop = hintTop + hintHeight + 16;
     const int footerTop = size.height() - footerHeight;
     body.scrollView->setGeometry(20, bodyTop, size.width() - 40, footerTop - bodyTop);
-    footer->setGeometry(0, footerTop, size.width(), footerHeight);
-    hairline->setGeometry(0, 0, size.width(), 1);
-    const QSize saveSize(std::max(72, m_save->sizeHint().width()), m_save->sizeHint().height());
-    const QSize cancelSize(std::max(72, m_cancel->sizeHint().width()),
-                           m_cancel->sizeHint().height());
-    const int saveX = size.width() - 24 - saveSize.width();
-    m_save->setGeometry(QRect(QPoint(saveX, (footerHeight - saveSize.height()) / 2), saveSize));
-    m_cancel->setGeometry(
-        QRect(QPoint(saveX - 10 - cancelSize.width(), (footerHeight - cancelSize.height()) / 2),
-              cancelSize));
+    addFooter(footerHeight, {m_save, m_cancel});
 }
 
 void WidgetSettingsController::save()
