@@ -268,7 +268,9 @@ void finish(TileView* tile, const WidgetSpec& spec, bool focusCopy, TileHost& ho
         if (guard && weakTile)
             target->enlargeWidget(widget, weakTile->width());
     };
-    if (TileFactory::hasSettings(spec.kind)) {
+    // A data widget is configured in the data-widget builder, which is not part of the build
+    // yet: until it is, its tile offers no configure button.
+    if (TileFactory::hasSettings(spec.kind) && spec.kind != WidgetKind::template_) {
         tile->onConfigure = [guard, target, id = spec.id] {
             if (guard)
                 target->configureWidget(id);

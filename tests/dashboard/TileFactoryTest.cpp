@@ -109,8 +109,9 @@ TEST(TileFactory, BoardTilesGetTheirActionsAndSettingsOnlyWhereTheKindHasThem)
         const WidgetSpec widget = spec(kind);
         const auto tile = make(widget, host);
         ASSERT_TRUE(tile->onRemove && tile->onEnlarge) << kind.rawValue().toStdString();
-        EXPECT_EQ(bool(tile->onConfigure), TileFactory::hasSettings(kind))
-            << kind.rawValue().toStdString();
+        // A data widget's configure button waits for the data-widget builder.
+        const bool configurable = TileFactory::hasSettings(kind) && kind != WidgetKind::template_;
+        EXPECT_EQ(bool(tile->onConfigure), configurable) << kind.rawValue().toStdString();
     }
     const std::vector<WidgetKind> withoutSettings{
         WidgetKind::calendar, WidgetKind::nowPlaying, WidgetKind::nextLaunch,
