@@ -1,10 +1,15 @@
 #include "AppWindows.h"
 
 #include "dashboard/BoardStore.h"
+#include "services/PollenSettings.h"
 #include "settings/HeaderStatusSettingsWindowController.h"
 #include "settings/ManageBoardsWindowController.h"
 #include "settings/SectionsWindowController.h"
 #include "settings/WidgetSettingsController.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -52,5 +57,19 @@ QWidget* AppWindows::headerSettings(const HeaderSettingsValues& values,
         if (onSave)
             onSave({v.enabled, v.display, v.refreshSeconds, v.pollenZIP, v.ambeeKey});
     };
-    return deletingOnClose(new HeaderStatusSettingsWindowController(start, std::move(receive)));
+    auto* window = new HeaderStatusSettingsWindowController(start, std::move(receive));
+    // The keychain answers off the main thread; the window only learns whether a key exists.
+    QPointer<HeaderStatusSettingsWindowController> target = window;
+    QtConcurrent::run([] {
+        return PollenSettings::ambeeKey().has_value();
+    }).then(QtFuture::Launch::Sync, [target](bool stored) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [target, stored] {
+                if (target && stored)
+                    target->setKeyStored(true);
+            },
+            Qt::QueuedConnection);
+    });
+    return deletingOnClose(window);
 }

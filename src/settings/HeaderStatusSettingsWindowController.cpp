@@ -70,9 +70,8 @@ HeaderStatusSettingsWindowController::HeaderStatusSettingsWindowController(
         EditorKit::presetIndex(refreshPresets(), qint64(values.refreshSeconds)));
     m_zip = FormKit::input(values.pollenZIP, QStringLiteral("85001"));
     // A stored key never shows; typing replaces it, an empty field keeps it.
-    m_ambee = FormKit::secureInput(QString(), values.ambeeKey.isEmpty()
-                                                  ? QStringLiteral("Ambee API key (optional)")
-                                                  : QString::fromUtf8(storedSecretPlaceholder));
+    m_ambee = FormKit::secureInput(QString(), QString());
+    setKeyStored(!values.ambeeKey.isEmpty());
 
     QPointer<HeaderStatusSettingsWindowController> self = this;
     connect(m_master, &QCheckBox::toggled, this, [self] {
@@ -136,6 +135,12 @@ HeaderStatusSettingsWindowController::HeaderStatusSettingsWindowController(
     m_save = makeDefaultButton(QStringLiteral("Save"), [this] { save(); });
     addFooter(footerHeight, {m_save, m_cancel});
     setContentSize(QSize(460, 650));
+}
+
+void HeaderStatusSettingsWindowController::setKeyStored(bool stored)
+{
+    m_ambee->setPlaceholderText(stored ? QString::fromUtf8(storedSecretPlaceholder)
+                                       : QStringLiteral("Ambee API key (optional)"));
 }
 
 void HeaderStatusSettingsWindowController::applyEnableRule()

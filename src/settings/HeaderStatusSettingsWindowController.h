@@ -44,6 +44,9 @@ public:
     QString placeHint() const { return m_placeHint; }
 
     void save();
+    // Whether a key is stored, once the keychain has answered: the field's placeholder says
+    // so.
+    void setKeyStored(bool stored);
 
 private:
     void applyEnableRule();
