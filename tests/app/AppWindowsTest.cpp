@@ -1,12 +1,19 @@
 #include "app/AppWindows.h"
 #include "dashboard/DashboardStoreAdapter.h"
+#include "dashboard/DashboardViewController.h"
+#include "dashboard/MemoryBoardStore.h"
 #include "model/WidgetKind.h"
+#include "settings/HeaderStatusSettingsWindowController.h"
+#include "settings/ManageBoardsWindowController.h"
+#include "settings/SectionsWindowController.h"
 #include "settings/SettingsEditor.h"
 #include "settings/WidgetEditors.h"
 #include "settings/WidgetSettingsController.h"
 
 #include "TempHome.h"
+#include "UiEvents.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -143,4 +150,57 @@ TEST(AppWindowsTest, ClosedWindowsDeleteThemselves)
     EXPECT_TRUE(sections.isNull());
     EXPECT_TRUE(boards.isNull());
     EXPECT_TRUE(header.isNull());
+}
+
+namespace {
+
+template <class Window> Window* shown()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The dashboard's entry points open the real windows, each once, and forget them on close.
+TEST(AppWindowsTest, TheDashboardOpensTheSettingsWindows)
+{
+    TempHome home;
+    auto windows = std::make_unique<AppWindows>();
+    AppWindows* factory = windows.get();
+    DashboardViewController dashboard(std::make_unique<MemoryBoardStore>(), std::move(windows));
+    factory->setStore(&dashboard.store());
+    dashboard.view()->show();
+
+    dashboard.manageSections();
+    dashboard.showBoards();
+    dashboard.showHeaderSettings();
+    const std::vector<WidgetSpec> widgets = dashboard.store().activeWidgets();
+    const auto configurable = std::find_if(widgets.begin(), widgets.end(), [](const WidgetSpec& w) {
+        return WidgetEditors::hasEditor(w.kind);
+    });
+    ASSERT_NE(configurable, widgets.end());
+    dashboard.presentSettings(configurable->id);
+
+    auto* sections = shown<SectionsWindowController>();
+    auto* boards = shown<ManageBoardsWindowController>();
+    auto* header = shown<HeaderStatusSettingsWindowController>();
+    auto* settings = shown<WidgetSettingsController>();
+    ASSERT_TRUE(sections && boards && header && settings);
+    EXPECT_EQ(settings->windowTitle(), configurable->kind.title() + QStringLiteral(" settings"));
+
+    dashboard.showBoards();
+    int boardWindows = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        boardWindows += qobject_cast<ManageBoardsWindowController*>(widget) ? 1 : 0;
+    EXPECT_EQ(boardWindows, 1) << "the boards window is a single one";
+
+    QPointer<QWidget> closing = boards;
+    boards->close();
+    EXPECT_TRUE(UiEvents::waitFor([&] { return closing.isNull(); }));
+    for (QWidget* window : std::initializer_list<QWidget*>{sections, header, settings})
+        window->close();
 }
