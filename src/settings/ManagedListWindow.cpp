@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,6 +48,9 @@ ManagedListWindow::ManagedListWindow(BoardEditing& store, const Texts& texts, QS
     body.stack->addWidget(addHolder);
 
     m_done = makeDefaultButton(QStringLiteral("Done"), [this] { close(); });
+    // Nothing is pending, so Escape only closes, as "Done" does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     const int width = contentSize.width();
     heading->setGeometry(24, 20, width - 48, heading->sizeHint().height());

@@ -6,8 +6,10 @@
 
 #include "SettingsTestSupport.h"
 #include "TempHome.h"
+#include "UiEvents.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -234,4 +236,21 @@ TEST_F(ListWindowsTest, BoardDeletionExplainsByKindAndCountAndKeepsTheLastBoard)
     alerts.answer = true;
     window.rows()[0]->deleteButton()->click();
     EXPECT_EQ(names(window.rows()), QStringList({"Second"}));
+}
+
+TEST_F(ListWindowsTest, DoneReturnAndEscapeOnlyClose)
+{
+    MemoryEditing store(collection({board("Today", {section("A", 0)})}));
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SectionsWindowController window(store);
+        ASSERT_TRUE(UiEvents::showActive(&window));
+        QTest::keyClick(&window, Qt::Key(key));
+        EXPECT_FALSE(window.isVisible());
+    }
+    ManageBoardsWindowController boards(store);
+    boards.show();
+    boards.doneButton()->click();
+    EXPECT_FALSE(boards.isVisible());
+    EXPECT_EQ(store.all.boards.size(), 1u);
+    EXPECT_EQ(store.renames, 0);
 }
