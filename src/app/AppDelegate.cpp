@@ -15,6 +15,8 @@
 #include "platform/UserDefaults.h"
 #include "dashboard/DashboardStoreAdapter.h"
 #include "dashboard/DashboardViewController.h"
+#include "widgets/desk/SoundEffectsAlarm.h"
+#include "widgets/desk/TimerStatusCenter.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -58,6 +60,8 @@ void AppDelegate::applicationDidFinishLaunching()
     // Colour tokens resolve against the application's effective light or dark look.
     Palette::setDarkProvider(&Appearance::isDark);
     Fonts::registerFamilies();
+    // The focus timer's alarm rings through our own chimes.
+    TimerStatusCenter::shared().setSound(std::make_shared<SoundEffectsAlarm>());
     startUpdaterIfConfigured();
     buildMenu();
 

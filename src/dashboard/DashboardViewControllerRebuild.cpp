@@ -11,6 +11,7 @@
 
 #include "dashboard/EmptyBoardView.h"
 #include "dashboard/HeaderView.h"
+#include "widgets/desk/TimerStatusCenter.h"
 
 #include <QEvent>
 #include <QScrollBar>
@@ -139,8 +140,14 @@ void DashboardViewController::rebuild()
     m_headerView = header;
     m_chromeStack->addWidget(header);
 
-    auto* tabs =
-        new BoardSwitcherView(m_store->collection().boards, m_store->collection().activeBoardID);
+    auto* tabs = new BoardSwitcherView(
+        m_store->collection().boards, m_store->collection().activeBoardID,
+        [self]() -> std::optional<TimerStatusPill::Status> {
+            return self ? self->m_windows->timerStatus() : std::nullopt;
+        });
+    TimerStatusPill* pill = tabs->timerPill();
+    connect(&TimerStatusCenter::shared(), &TimerStatusCenter::didChange, pill,
+            [pill] { pill->refreshFromCenter(); });
     tabs->onSelectBoard = [self](QUuid id) {
         if (self)
             self->switchBoard(id);

@@ -3,6 +3,7 @@
 #include "platform/AppTheme.h"
 #include "platform/HeaderStatusSettings.h"
 #include "dashboard/TileFactory.h"
+#include "dashboard/TimerStatusPill.h"
 #include "model/ClockConfig.h"
 #include "model/KioskConfig.h"
 #include "model/MoonConfig.h"
@@ -185,17 +186,14 @@ public:
         return std::nullopt;
     }
 
-    // ---- the desk tools' timer status
+    // ---- the desk tools' timer status (the application-wide timer status centre)
     virtual void syncTimer(const QUuid& widgetID, const std::optional<QUuid>& boardID,
-                           const TimerConfig& config)
-    {
-        Q_UNUSED(widgetID);
-        Q_UNUSED(boardID);
-        Q_UNUSED(config);
-    }
-    virtual void clearTimer(const QUuid& widgetID) { Q_UNUSED(widgetID); }
+                           const TimerConfig& config);
+    virtual void clearTimer(const QUuid& widgetID);
     // The widget of the timer the status shows, when one is active.
-    virtual std::optional<QUuid> timerStatusWidget() { return std::nullopt; }
+    virtual std::optional<QUuid> timerStatusWidget();
+    // What the board strip's timer pill shows; none while no timer is active.
+    virtual std::optional<TimerStatusPill::Status> timerStatus();
 };
 
 // The modal questions of the window; tests answer them.
