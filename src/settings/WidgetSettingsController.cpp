@@ -41,7 +41,7 @@ public:
     {
         auto* stack = new QVBoxLayout(this);
         stack->setContentsMargins(0, 0, 0, 0);
-        stack->addWidget(FormKit::hint(QStringLiteral("This widget has no settings to change.")));
+        stack->addWidget(FormKit::hint(QStringLiteral("This widget has nothing to set here yet.")));
     }
     void apply(WidgetConfig&) override {}
 };
