@@ -40,15 +40,18 @@ protected:
         Palette::setDarkProvider([dark] { return dark; });
         Typography::setOffsetOverride(look.offset);
     }
-    // Renders the window, writes settings-png/<name>.png for a reviewer and checks that the
-    // footer's buttons sit inside it.
+    // Renders the window, writes settings-png/<name>.png beside the test program for a reviewer and
+    // checks that the footer's buttons sit inside it.
     QImage render(QWidget* window, const QString& name)
     {
         window->show();
         QCoreApplication::processEvents();
         const QImage image = RenderHelper::render(window);
-        QDir().mkpath(QStringLiteral("settings-png"));
-        EXPECT_TRUE(image.save(QStringLiteral("settings-png/") + name + QStringLiteral(".png")));
+        // Beside the test program, in the build tree, whatever the working folder.
+        const QString folder =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/settings-png/");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(image.save(folder + name + QStringLiteral(".png")));
         for (ClosureButton* button : window->findChildren<ClosureButton*>()) {
             if (button->text() != QStringLiteral("Save") &&
                 button->text() != QStringLiteral("Done"))
