@@ -70,9 +70,11 @@ void AppDelegate::applicationDidFinishLaunching()
     startUpdaterIfConfigured();
     buildMenu();
 
-    m_dashboard =
-        std::make_unique<DashboardViewController>(std::make_unique<DashboardStoreAdapter>(),
-                                                  std::make_unique<AppWindows>());
+    auto windows = std::make_unique<AppWindows>();
+    AppWindows* settingsWindows = windows.get();
+    m_dashboard = std::make_unique<DashboardViewController>(
+        std::make_unique<DashboardStoreAdapter>(), std::move(windows));
+    settingsWindows->setStore(&m_dashboard->store());
     m_dashboard->onBoardsChanged = [this] { rebuildBoardsMenu(); };
     m_menu->setDashboardAvailable(true);
     rebuildBoardsMenu();
