@@ -21,6 +21,8 @@
 #include "tiles/SystemTile.h"
 #include "tiles/WeatherTile.h"
 #include "tiles/WebTile.h"
+#include "widgets/network/GeoIPTile.h"
+#include "widgets/network/NetworkTile.h"
 
 #include <QRegularExpression>
 
@@ -215,6 +217,22 @@ TileView* buildWeb(const BuildInput& in)
     return tile;
 }
 
+TileView* buildNetwork(const BuildInput& in)
+{
+    const auto* network = snapshot<NetworkSnapshot>(in);
+    return network ? new NetworkTile(*network) : nullptr;
+}
+
+TileView* buildGeoIP(const BuildInput& in)
+{
+    const QUuid id = in.spec.id;
+    return new GeoIPTile(in.config.geoIP.value_or(GeoIPConfig::defaults()),
+                         guarded(in.host, [id](TileHost& host,
+                                               const std::vector<GeoIPHistoryEntry>& history) {
+                             host.persistGeoIPHistory(id, history);
+                         }));
+}
+
 // In the kinds' declaration order. A kind whose tile is not part of the build yet has no
 // builder and shows its placeholder, so that every kind can already sit on a board.
 const std::array<Builder, WidgetKind::count>& builders()
@@ -235,6 +253,8 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::clock, &buildClock);
         set(WidgetKind::links, &buildLinks);
         set(WidgetKind::web, &buildWeb);
+        set(WidgetKind::network, &buildNetwork);
+        set(WidgetKind::geoIP, &buildGeoIP);
         return t;
     }();
     return table;
