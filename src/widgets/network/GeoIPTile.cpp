@@ -129,6 +129,9 @@ GeoIPSearchBar::GeoIPSearchBar(QWidget* parent) : QWidget(parent)
 
 QRectF GeoIPSearchBar::iconRect() const
 {
+    // A narrow bar gives the magnifier's room to the query.
+    if (width() < narrowWidth)
+        return {};
     return QRectF(12, (height() - 15) / 2.0, 15, 15);
 }
 
@@ -143,14 +146,17 @@ void GeoIPSearchBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const qreal W = width(), h = height();
-    const QRectF go(W - 8 - 78, (h - 26) / 2, 78, 26);
+    const bool narrow = W < narrowWidth;
+    const qreal goWidth = narrow ? 56 : 78;
+    const QRectF go(W - 8 - goWidth, (h - 26) / 2, goWidth, 26);
     const QRectF me(go.left() - 6 - 26, (h - 26) / 2, 26, 26);
     m_goButton->setGeometry(go.toRect());
     m_myIPButton->setGeometry(me.toRect());
     const qreal fieldHeight = std::max(qreal(22), std::ceil(m_field->sizeHint().height()));
-    m_field->setGeometry(
-        QRectF(35, (h - fieldHeight) / 2, std::max(me.left() - 10 - 35, qreal(0)), fieldHeight)
-            .toRect());
+    const qreal fieldX = narrow ? 12 : 35;
+    m_field->setGeometry(QRectF(fieldX, (h - fieldHeight) / 2,
+                                std::max(me.left() - 10 - fieldX, qreal(0)), fieldHeight)
+                             .toRect());
 }
 
 void GeoIPSearchBar::paintEvent(QPaintEvent*)
@@ -164,8 +170,9 @@ void GeoIPSearchBar::paintEvent(QPaintEvent*)
         painter.strokePath(shape, QPen(alpha(Palette::air(), 0.62), 1.3));
     else
         painter.strokePath(shape, QPen(Palette::controlStroke(), 1));
-    Symbols::paint(painter, iconRect(), QStringLiteral("magnifyingglass"), 14, QFont::DemiBold,
-                   Palette::textTertiary());
+    if (!iconRect().isEmpty())
+        Symbols::paint(painter, iconRect(), QStringLiteral("magnifyingglass"), 14,
+                       QFont::DemiBold, Palette::textTertiary());
 }
 
 void GeoIPSearchBar::mousePressEvent(QMouseEvent* event)
@@ -353,12 +360,13 @@ void GeoIPTile::showState(State state)
 void GeoIPTile::layoutContent(QRect rect)
 {
     const int x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
-    const int H = std::max(h - 80 - 42 - 8, 180);
+    const int statsHeight = GeoIPStatsView::heightFor(w);
+    const int H = std::max(h - 80 - statsHeight - 8, 180);
     m_searchBar->setGeometry(x, y, w, 38);
     m_historyView->setGeometry(x, y + 46, w, 22);
     m_resultView->setGeometry(x, y + 80, w, H);
-    m_statsView->setGeometry(x, y + 80 + H + 8, w, 42);
-    m_stateView->setGeometry(x, y + 80, w, H + 50);
+    m_statsView->setGeometry(x, y + 80 + H + 8, w, statsHeight);
+    m_stateView->setGeometry(x, y + 80, w, H + 8 + statsHeight);
     if (m_resultView->showsMap() != m_config.showsMap)
         m_resultView->setShowsMap(m_config.showsMap);
 }

@@ -37,6 +37,9 @@ class GeoIPSearchBar : public QWidget, public TileInteractive {
 public:
     explicit GeoIPSearchBar(QWidget* parent = nullptr);
 
+    // Below this width the magnifier goes and "Look up" narrows, so the query keeps its room.
+    static constexpr int narrowWidth = 260;
+
     std::function<void(const QString&)> onSubmit;
     std::function<void()> onMyIP;
 

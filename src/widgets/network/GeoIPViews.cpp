@@ -180,11 +180,18 @@ void GeoIPResultView::update(const GeoIPResult& result)
     relayout();
 }
 
+bool GeoIPResultView::showsPanel() const
+{
+    // A card too narrow for the panel and a readable text column leaves the panel out.
+    const auto [x0, column] = textColumn(width(), true);
+    return m_showsMap && x0 + column + 14 <= width();
+}
+
 void GeoIPResultView::updateVisibility()
 {
     const bool ip = m_result && std::holds_alternative<GeoIPIPResult>(m_result->value);
-    m_mapView->setVisible(m_result && ip && m_showsMap);
-    m_orbitView->setVisible(m_result && !ip && m_showsMap);
+    m_mapView->setVisible(m_result && ip && showsPanel());
+    m_orbitView->setVisible(m_result && !ip && showsPanel());
 }
 
 void GeoIPResultView::resizeEvent(QResizeEvent* event)
@@ -195,18 +202,27 @@ void GeoIPResultView::resizeEvent(QResizeEvent* event)
 
 void GeoIPResultView::relayout()
 {
+    updateVisibility();
     const qreal W = width(), H = height();
-    const qreal P = panelWidth(W, m_showsMap);
-    const QRect panel = QRectF(10, 10, P, std::max(H - 20, qreal(0))).toRect();
-    m_mapView->setGeometry(panel);
-    m_orbitView->setGeometry(panel);
-    const auto [x0, C] = textColumn(W, m_showsMap);
+    const bool panel = showsPanel();
+    const qreal P = panelWidth(W, panel);
+    const QRect panelFrame = QRectF(10, 10, P, std::max(H - 20, qreal(0))).toRect();
+    m_mapView->setGeometry(panelFrame);
+    m_orbitView->setGeometry(panelFrame);
+    const qreal x0 = textColumn(W, panel).first;
+    // The column never gets narrower than 120 points, nor wider than the card.
+    const qreal C = std::max(std::min(textColumn(W, panel).second, W - x0 - 14), qreal(0));
     m_flag.frame = QRectF(x0, 8, 40, 34);
     m_context.frame = QRectF(x0 + 42, 11, std::max(C - 66, qreal(0)), m_context.naturalHeight());
     m_copyButton->setGeometry(QRectF(x0 + C - 20, 40, 20, 20).toRect());
     const qreal titleWidth = std::max(C - 26, qreal(0));
-    // The identifier keeps both ends: an address or a long domain is cut in the middle.
-    m_title.text = QFontMetricsF(m_title.font).elidedText(m_fullTitle, Qt::ElideMiddle, titleWidth);
+    // The identifier is the card's key value: it gets smaller before it is cut, and then keeps
+    // both ends (an address or a long domain is cut in the middle).
+    QFont titleFont = labelFont(21, QFont::DemiBold);
+    while (titleFont.pointSizeF() > 9 && textWidth(titleFont, m_fullTitle) > titleWidth)
+        titleFont.setPointSizeF(titleFont.pointSizeF() - 1);
+    m_title.font = titleFont;
+    m_title.text = QFontMetricsF(titleFont).elidedText(m_fullTitle, Qt::ElideMiddle, titleWidth);
     m_title.frame = QRectF(x0, 38, titleWidth, m_title.naturalHeight());
     m_subtitle.frame = QRectF(x0, 66, C, m_subtitle.naturalHeight());
     const qreal F = (C - 12) / 2;
@@ -285,11 +301,19 @@ void GeoIPStatView::paintEvent(QPaintEvent*)
     QFont captionFont = Fonts::font(FontDesign::plain, 7.2, QFont::DemiBold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     PaintedText top(caption, captionFont, PaletteToken::textTertiary);
-    top.frame = QRectF(10, 6, std::max(W - 20, qreal(0)), 12);
-    top.paint(painter);
     PaintedText bottom(value, Fonts::font(FontDesign::plain, 10, QFont::Medium),
                        m_link ? PaletteToken::air : PaletteToken::textPrimary);
-    bottom.frame = QRectF(10, 19, std::max(W - 20, qreal(0)), 16);
+    if (isSingleLine()) {
+        // A row of a stacked stats view: the caption at the left, the value at the right.
+        bottom.alignment = Qt::AlignRight;
+        bottom.frame = QRectF(10, 0, std::max(W - 20, qreal(0)), height());
+        const qreal valueWidth = std::min(bottom.naturalWidth(), bottom.frame.width());
+        top.frame = QRectF(10, 0, std::max(W - 28 - valueWidth, qreal(0)), height());
+    } else {
+        top.frame = QRectF(10, 6, std::max(W - 20, qreal(0)), 12);
+        bottom.frame = QRectF(10, 19, std::max(W - 20, qreal(0)), 16);
+    }
+    top.paint(painter);
     bottom.paint(painter);
 }
 
@@ -350,9 +374,21 @@ void GeoIPStatsView::update(const GeoIPResult& result, const QDateTime& now)
 void GeoIPStatsView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (width() < stackedWidth) {
+        // Too narrow for three tiles side by side: three rows, each value whole.
+        const qreal T = (height() - 8) / 3.0;
+        for (int i = 0; i < 3; ++i)
+            m_stats[i]->setGeometry(QRectF(0, i * (T + 4), width(), T).toRect());
+        return;
+    }
     const qreal T = (width() - 16) / 3.0;
     for (int i = 0; i < 3; ++i)
         m_stats[i]->setGeometry(QRectF(i * (T + 8), 0, T, height()).toRect());
+}
+
+int GeoIPStatsView::heightFor(int width)
+{
+    return width < stackedWidth ? 3 * 26 + 8 : 42;
 }
 
 // The spinner ----------------------------------------------------------------------------

@@ -40,6 +40,8 @@ public:
     void update(const GeoIPResult& result);
     bool showsMap() const { return m_showsMap; }
     void setShowsMap(bool shows);
+    // Whether the map or orbit panel shows at the card's width.
+    bool showsPanel() const;
 
     struct Fact {
         PaintedText caption;
@@ -95,6 +97,8 @@ public:
     QString value;
     void setLink(bool link);
     bool isLink() const { return m_link; }
+    // Caption and value on one line, as a row of the stacked stats.
+    bool isSingleLine() const { return height() < 36; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -116,6 +120,10 @@ public:
 
     // "h:mm AM" in a zone now; an em dash without a zone or for one that names none.
     static QString localTime(const std::optional<QString>& zone, const QDateTime& now);
+    // Below this width the three tiles are stacked as rows.
+    static constexpr int stackedWidth = 420;
+    // The row's height at a width: 42 side by side, more when stacked.
+    static int heightFor(int width);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
