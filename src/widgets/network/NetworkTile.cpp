@@ -321,6 +321,11 @@ void NetworkTile::layoutContent(QRect rect)
         return text.frame.bottom();
     };
     if (m_showsPublicIP) {
+        // The address is a key value: a narrow column gets it smaller, not cut.
+        QFont ipFont = Typography::digits(16, QFont::Medium);
+        while (ipFont.pointSizeF() > 8 && textWidth(ipFont, l.ipValue.text) > wr)
+            ipFont.setPointSizeF(ipFont.pointSizeF() - 0.5);
+        l.ipValue.font = ipFont;
         qreal bottom = stack(l.ipCaption, y, xr, wr);
         bottom = stack(l.ipValue, bottom, xr, wr);
         bottom = stack(l.ispCaption, bottom + 10, xr, wr);
