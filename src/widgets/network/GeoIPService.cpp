@@ -289,7 +289,7 @@ std::vector<QString> dig(const QString& name, const QString& type,
         runner = s.runner;
     }
     if (!runner)
-        runner = &NetworkText::runCommand;
+        runner = &NetworkText::runLocalCommand;
     // The name has passed the domain pattern, so it never starts with "-", "+" or "@".
     const auto output = runner(NetworkText::toolPath(QStringLiteral("dig")),
                                {QStringLiteral("+short"), type, name}, digLimit);

@@ -293,7 +293,7 @@ std::optional<QString> NetworkProbes::band(int megahertz)
 NetworkProbes NetworkProbes::system()
 {
     NetworkProbes probes;
-    probes.runner = &NetworkText::runCommand;
+    probes.runner = &NetworkText::runLocalCommand;
     probes.path = &currentPath;
     probes.wifi = &networkManagerWiFi;
     probes.dns = &systemDns;

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+
+#include "services/Net.h"
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -72,6 +74,26 @@ std::optional<QByteArray> runCommand(const QString& program, const QStringList& 
     if (output.size() < maxBytes)
         output += process.readAllStandardOutput().left(maxBytes - output.size());
     return output;
+}
+
+bool isLoopbackAddress(const QString& text)
+{
+    return text == QLatin1String("localhost") || text == QLatin1String("::1") ||
+           (isIPv4(text) && text.startsWith(QLatin1String("127.")));
+}
+
+std::optional<QByteArray> runLocalCommand(const QString& program, const QStringList& arguments,
+                                          std::chrono::milliseconds limit)
+{
+    if (Net::loopbackOnly()) {
+        const QString tool = QFileInfo(program).fileName();
+        if (tool == QLatin1String("dig"))
+            return std::nullopt;
+        if (tool == QLatin1String("ping") &&
+            (arguments.isEmpty() || !isLoopbackAddress(arguments.last())))
+            return std::nullopt;
+    }
+    return runCommand(program, arguments, limit);
 }
 
 QString toolPath(const QString& name)

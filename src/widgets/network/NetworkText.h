@@ -29,6 +29,12 @@ using CommandRunner = std::function<std::optional<QByteArray>(
     const QString& program, const QStringList& arguments, std::chrono::milliseconds limit)>;
 std::optional<QByteArray> runCommand(const QString& program, const QStringList& arguments,
                                      std::chrono::milliseconds limit);
+// runCommand, except that in loopback-only mode (VANTOBEL_LOOPBACK_ONLY=1, as in every test)
+// a tool that would reach another machine is not run: ping only a loopback address, and dig
+// (which asks the system's resolver) never. Such a run counts as one that could not start.
+std::optional<QByteArray> runLocalCommand(const QString& program, const QStringList& arguments,
+                                          std::chrono::milliseconds limit);
+bool isLoopbackAddress(const QString& text);
 // Where a tool is found on PATH; the bare name when it is not (the run then fails to start).
 QString toolPath(const QString& name);
 

@@ -1,6 +1,7 @@
 #include "NetworkTesting.h"
 
 #include "model/WidgetConfig.h"
+#include "services/Net.h"
 #include "store/FetchDispatcher.h"
 #include "widgets/network/NetworkService.h"
 
@@ -301,4 +302,18 @@ TEST(NetworkService, StaleAddressIsMarkedAndTheDispatcherUsesTheService)
     EXPECT_EQ(s->showsVPN, true);
     EXPECT_EQ(s->target, QStringLiteral("1.1.1.1"));
     EXPECT_EQ(s->publicIPStaleSince, fakes.address.info.savedAt);
+}
+
+TEST(NetworkService, TestsNeverReachAnotherMachineThroughTheTools)
+{
+    // Every test runs loopback-only: the machine's own runner refuses remote targets.
+    ASSERT_TRUE(Net::loopbackOnly());
+    EXPECT_FALSE(NetworkText::runLocalCommand(NetworkText::toolPath("ping"),
+                                              NetworkService::pingArguments("1.1.1.1"),
+                                              std::chrono::seconds(1)));
+    EXPECT_FALSE(NetworkText::runLocalCommand(NetworkText::toolPath("dig"),
+                                              {"+short", "A", "example.com"},
+                                              std::chrono::seconds(1)));
+    EXPECT_TRUE(NetworkText::isLoopbackAddress("127.0.0.1"));
+    EXPECT_FALSE(NetworkText::isLoopbackAddress("127.evil.example"));
 }
