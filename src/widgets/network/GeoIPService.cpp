@@ -43,8 +43,8 @@ struct State {
     QMutex lock;
     std::map<QString, CacheEntry> cache;
     quint64 tick = 0;
-    std::function<QDateTime()> clock;
     NetworkText::CommandRunner runner;
+    NetworkText::ServiceClock clock;
 };
 
 State& state()
@@ -55,9 +55,7 @@ State& state()
 
 QDateTime now()
 {
-    State& s = state();
-    QMutexLocker locker(&s.lock);
-    return s.clock ? s.clock() : QDateTime::currentDateTimeUtc();
+    return state().clock.now();
 }
 
 bool isMe(const QString& trimmed)
@@ -78,60 +76,17 @@ bool cancelledNow(const std::atomic<bool>* cancelled)
     return cancelled && cancelled->load();
 }
 
-// ---- Strict member readers: a listed member of another type makes the answer unreadable.
-
-QJsonObject parseObject(const QByteArray& body)
-{
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw ServiceError::parse();
-    return document.object();
-}
-
-bool absent(const QJsonValue& value)
-{
-    return value.isUndefined() || value.isNull();
-}
+using NetworkText::isAbsent;
+using NetworkText::requireObject;
 
 std::optional<QString> text(const QJsonObject& object, const char* key)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (absent(value))
-        return std::nullopt;
-    if (!value.isString())
-        throw ServiceError::parse();
-    return value.toString();
-}
-
-std::optional<double> number(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (absent(value))
-        return std::nullopt;
-    if (!value.isDouble())
-        throw ServiceError::parse();
-    return value.toDouble();
-}
-
-std::optional<bool> flag(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (absent(value))
-        return std::nullopt;
-    if (!value.isBool())
-        throw ServiceError::parse();
-    return value.toBool();
+    return NetworkText::requireString(object, key);
 }
 
 std::optional<QJsonObject> child(const QJsonObject& object, const char* key)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (absent(value))
-        return std::nullopt;
-    if (!value.isObject())
-        throw ServiceError::parse();
-    return value.toObject();
+    return NetworkText::requireChild(object, key);
 }
 
 // ---- IP addresses
@@ -144,9 +99,9 @@ GeoIPIPResult lookupIP(const QString& query)
     const QUrl url = ServiceHosts::url(geoName, geoDefault, path);
     if (!url.isValid())
         throw ServiceError::parse();
-    const QJsonObject answer = parseObject(Net::data(url));
+    const QJsonObject answer = requireObject(Net::data(url));
 
-    const auto success = flag(answer, "success");
+    const auto success = NetworkText::requireBool(answer, "success");
     const auto message = text(answer, "message");
     GeoIPIPResult r;
     const auto ip = text(answer, "ip");
@@ -157,11 +112,11 @@ GeoIPIPResult lookupIP(const QString& query)
     r.region = text(answer, "region");
     r.city = text(answer, "city");
     r.postal = text(answer, "postal");
-    r.latitude = number(answer, "latitude");
-    r.longitude = number(answer, "longitude");
+    r.latitude = NetworkText::requireNumber(answer, "latitude");
+    r.longitude = NetworkText::requireNumber(answer, "longitude");
     if (const auto connection = child(answer, "connection")) {
         const QJsonValue asn = connection->value(QStringLiteral("asn"));
-        if (!absent(asn)) {
+        if (!isAbsent(asn)) {
             const double n = asn.isDouble() ? asn.toDouble() : -1;
             if (n < 0 || n > 4294967295.0 || n != double(qint64(n)))
                 throw ServiceError::parse();
@@ -211,7 +166,7 @@ GeoIPASNResult lookupASN(const QString& query)
         throw ServiceError::parse();
 
     const std::vector<Net::Result> results = Net::dataAll({overviewURL, prefixURL});
-    const QJsonObject overview = parseObject(results[0].value());
+    const QJsonObject overview = requireObject(results[0].value());
     const auto status = text(overview, "status");
     const auto data = child(overview, "data");
     std::optional<QString> holder;
@@ -220,7 +175,7 @@ GeoIPASNResult lookupASN(const QString& query)
     std::optional<QString> resource, description;
     if (data) {
         holder = text(*data, "holder");
-        announced = flag(*data, "announced");
+        announced = NetworkText::requireBool(*data, "announced");
         block = child(*data, "block");
         if (block) {
             resource = text(*block, "resource");
@@ -232,10 +187,10 @@ GeoIPASNResult lookupASN(const QString& query)
     std::vector<QString> prefixes;
     if (results[1].ok()) {
         try {
-            const QJsonObject answer = parseObject(results[1].body);
+            const QJsonObject answer = requireObject(results[1].body);
             if (const auto prefixData = child(answer, "data")) {
                 const QJsonValue list = prefixData->value(QStringLiteral("prefixes"));
-                if (!absent(list)) {
+                if (!isAbsent(list)) {
                     if (!list.isArray())
                         throw ServiceError::parse();
                     for (const QJsonValue& item : list.toArray()) {
@@ -539,9 +494,7 @@ void GeoIPService::setRunnerForTesting(NetworkText::CommandRunner runner)
 
 void GeoIPService::setClockForTesting(std::function<QDateTime()> clock)
 {
-    State& s = state();
-    QMutexLocker locker(&s.lock);
-    s.clock = std::move(clock);
+    state().clock.set(std::move(clock));
 }
 
 void GeoIPService::resetCacheForTesting()

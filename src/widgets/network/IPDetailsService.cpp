@@ -29,7 +29,7 @@ struct CacheEntry {
 struct State {
     QMutex lock;
     std::map<QString, CacheEntry> cache;
-    std::function<QDateTime()> clock;
+    NetworkText::ServiceClock clock;
 };
 
 State& state()
@@ -40,9 +40,7 @@ State& state()
 
 QDateTime now()
 {
-    State& s = state();
-    QMutexLocker locker(&s.lock);
-    return s.clock ? s.clock() : QDateTime::currentDateTimeUtc();
+    return state().clock.now();
 }
 
 const QString bootstrapName = QStringLiteral("rdapBootstrap");
@@ -333,9 +331,7 @@ IPDetails IPDetailsService::fetch(const QString& ip)
 
 void IPDetailsService::setClockForTesting(std::function<QDateTime()> clock)
 {
-    State& s = state();
-    QMutexLocker locker(&s.lock);
-    s.clock = std::move(clock);
+    state().clock.set(std::move(clock));
 }
 
 void IPDetailsService::resetCacheForTesting()

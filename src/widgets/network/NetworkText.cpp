@@ -5,6 +5,10 @@
 #include <QProcess>
 
 #include "services/Net.h"
+#include "services/ServiceError.h"
+
+#include <QJsonDocument>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -154,6 +158,72 @@ std::optional<bool> boolean(const QJsonObject& object, const QString& key)
     if (!value.isBool())
         return std::nullopt;
     return value.toBool();
+}
+
+bool isAbsent(const QJsonValue& value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
+QJsonObject requireObject(const QByteArray& body)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw ServiceError::parse();
+    return document.object();
+}
+
+namespace {
+
+template <class T>
+std::optional<T> require(const QJsonObject& object, const char* key,
+                         bool (QJsonValue::*is)() const, T (*get)(const QJsonValue&))
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (isAbsent(value))
+        return std::nullopt;
+    if (!(value.*is)())
+        throw ServiceError::parse();
+    return get(value);
+}
+
+} // namespace
+
+std::optional<QString> requireString(const QJsonObject& object, const char* key)
+{
+    return require<QString>(object, key, &QJsonValue::isString,
+                            [](const QJsonValue& v) { return v.toString(); });
+}
+
+std::optional<double> requireNumber(const QJsonObject& object, const char* key)
+{
+    return require<double>(object, key, &QJsonValue::isDouble,
+                           [](const QJsonValue& v) { return v.toDouble(); });
+}
+
+std::optional<bool> requireBool(const QJsonObject& object, const char* key)
+{
+    return require<bool>(object, key, &QJsonValue::isBool,
+                         [](const QJsonValue& v) { return v.toBool(); });
+}
+
+std::optional<QJsonObject> requireChild(const QJsonObject& object, const char* key)
+{
+    return require<QJsonObject>(object, key, &QJsonValue::isObject,
+                                [](const QJsonValue& v) { return v.toObject(); });
+}
+
+QDateTime ServiceClock::now() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+}
+
+void ServiceClock::set(std::function<QDateTime()> clock)
+{
+    QMutexLocker locker(&m_lock);
+    m_clock = std::move(clock);
 }
 
 std::optional<QDateTime> internetDate(const QString& text)

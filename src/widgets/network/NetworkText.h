@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMutex>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -47,6 +48,26 @@ double standardDeviation(const std::vector<double>& values);
 // Member readers: absent when the member is missing, null or of another type.
 std::optional<QString> string(const QJsonObject& object, const QString& key);
 std::optional<bool> boolean(const QJsonObject& object, const QString& key);
+
+// Strict member readers for answers with a fixed form: absent when the member is missing or
+// null; a member of another type makes the whole answer unreadable (ServiceError::parse).
+QJsonObject requireObject(const QByteArray& body);
+std::optional<QString> requireString(const QJsonObject& object, const char* key);
+std::optional<double> requireNumber(const QJsonObject& object, const char* key);
+std::optional<bool> requireBool(const QJsonObject& object, const char* key);
+std::optional<QJsonObject> requireChild(const QJsonObject& object, const char* key);
+bool isAbsent(const QJsonValue& value);
+
+// The clock of a service's cache: the system's UTC time unless a test sets one. Thread-safe.
+class ServiceClock {
+public:
+    QDateTime now() const;
+    void set(std::function<QDateTime()> clock);
+
+private:
+    mutable QMutex m_lock;
+    std::function<QDateTime()> m_clock;
+};
 
 // An RFC 3339 date-time, with or without fractional seconds; a text without a zone is none.
 std::optional<QDateTime> internetDate(const QString& text);

@@ -1,6 +1,8 @@
 #include "PublicIPLookup.h"
 
+#include "NetworkText.h"
 #include "services/Net.h"
+#include "services/ServiceError.h"
 #include "services/ServiceHosts.h"
 
 #include <QJsonDocument>
@@ -14,7 +16,7 @@ namespace {
 struct State {
     QMutex lock;
     std::optional<IPInfo> cached;
-    std::function<QDateTime()> clock;
+    NetworkText::ServiceClock clock;
 };
 
 State& state()
@@ -25,47 +27,7 @@ State& state()
 
 QDateTime now()
 {
-    State& s = state();
-    QMutexLocker locker(&s.lock);
-    return s.clock ? s.clock() : QDateTime::currentDateTimeUtc();
-}
-
-// The answer's members; a listed member of another type makes the whole answer unreadable.
-struct Reader {
-    QJsonObject object;
-    bool ok = true;
-
-    std::optional<QString> text(const char* key)
-    {
-        const QJsonValue value = object.value(QLatin1String(key));
-        if (value.isUndefined() || value.isNull())
-            return std::nullopt;
-        if (!value.isString()) {
-            ok = false;
-            return std::nullopt;
-        }
-        return value.toString();
-    }
-    std::optional<double> number(const char* key)
-    {
-        const QJsonValue value = object.value(QLatin1String(key));
-        if (value.isUndefined() || value.isNull())
-            return std::nullopt;
-        if (!value.isDouble()) {
-            ok = false;
-            return std::nullopt;
-        }
-        return value.toDouble();
-    }
-};
-
-std::optional<QJsonObject> object(const QByteArray& body)
-{
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
+    return state().clock.now();
 }
 
 std::optional<QString> countryName(const std::optional<QString>& country)
@@ -102,25 +64,14 @@ IPInfo common(const QString& ip, const std::optional<QString>& org,
 
 } // namespace
 
+// Both services answer with the address, the organisation, the place and the zone; they differ
+// in how they give the country and the coordinates.
 std::optional<IPInfo> PublicIPLookup::readFirst(const QByteArray& body, const QDateTime& at)
 {
-    const auto json = object(body);
-    if (!json)
-        return std::nullopt;
-    Reader r{*json};
-    const auto ip = r.text("ip");
-    const auto org = r.text("org");
-    const auto city = r.text("city");
-    const auto region = r.text("region");
-    const auto country = r.text("country");
-    const auto timezone = r.text("timezone");
-    const auto loc = r.text("loc");
-    if (!r.ok || !ip || ip->isEmpty())
-        return std::nullopt;
-    IPInfo info = common(*ip, org, city, region, at);
-    info.country = countryName(country);
-    info.timezone = timezone;
-    if (loc) {
+    return read(body, at, "country", [](const QJsonObject& json, IPInfo& info) {
+        const auto loc = NetworkText::requireString(json, "loc");
+        if (!loc)
+            return;
         std::vector<double> numbers;
         const QStringList pieces = loc->split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (int i = 0; i < pieces.size() && i < 16; ++i) {
@@ -133,32 +84,36 @@ std::optional<IPInfo> PublicIPLookup::readFirst(const QByteArray& body, const QD
             info.latitude = numbers.front();
             info.longitude = numbers.back();
         }
-    }
-    return info;
+    });
 }
 
 std::optional<IPInfo> PublicIPLookup::readSecond(const QByteArray& body, const QDateTime& at)
 {
-    const auto json = object(body);
-    if (!json)
-        return std::nullopt;
-    Reader r{*json};
-    const auto ip = r.text("ip");
-    const auto org = r.text("org");
-    const auto city = r.text("city");
-    const auto region = r.text("region");
-    const auto timezone = r.text("timezone");
-    const auto latitude = r.number("latitude");
-    const auto longitude = r.number("longitude");
-    const auto country = r.text("country_name");
-    if (!r.ok || !ip || ip->isEmpty())
-        return std::nullopt;
-    IPInfo info = common(*ip, org, city, region, at);
-    info.country = countryName(country);
-    info.timezone = timezone;
-    info.latitude = latitude;
-    info.longitude = longitude;
-    return info;
+    return read(body, at, "country_name", [](const QJsonObject& json, IPInfo& info) {
+        info.latitude = NetworkText::requireNumber(json, "latitude");
+        info.longitude = NetworkText::requireNumber(json, "longitude");
+    });
+}
+
+std::optional<IPInfo> PublicIPLookup::read(
+    const QByteArray& body, const QDateTime& at, const char* countryKey,
+    const std::function<void(const QJsonObject&, IPInfo&)>& coordinates)
+{
+    try {
+        const QJsonObject json = NetworkText::requireObject(body);
+        const auto ip = NetworkText::requireString(json, "ip");
+        IPInfo info = common(ip.value_or(QString()), NetworkText::requireString(json, "org"),
+                             NetworkText::requireString(json, "city"),
+                             NetworkText::requireString(json, "region"), at);
+        info.country = countryName(NetworkText::requireString(json, countryKey));
+        info.timezone = NetworkText::requireString(json, "timezone");
+        coordinates(json, info);
+        if (info.ip.isEmpty())
+            return std::nullopt;
+        return info;
+    } catch (const ServiceError&) {
+        return std::nullopt; // an unreadable answer counts as none
+    }
 }
 
 PublicIPLookup::Answer PublicIPLookup::info()
@@ -202,9 +157,7 @@ PublicIPLookup::Answer PublicIPLookup::info()
 
 void PublicIPLookup::setClockForTesting(std::function<QDateTime()> clock)
 {
-    State& s = state();
-    QMutexLocker locker(&s.lock);
-    s.clock = std::move(clock);
+    state().clock.set(std::move(clock));
 }
 
 void PublicIPLookup::resetCacheForTesting()

@@ -47,4 +47,9 @@ public:
 
     static void setClockForTesting(std::function<QDateTime()> clock);
     static void resetCacheForTesting();
+
+private:
+    static std::optional<IPInfo> read(
+        const QByteArray& body, const QDateTime& at, const char* countryKey,
+        const std::function<void(const QJsonObject&, IPInfo&)>& coordinates);
 };
