@@ -118,7 +118,8 @@ void NetworkSparklineView::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(QRectF(0, h / 2, w, 1), 0.5, 0.5);
         return;
     }
-    const std::vector<QPointF> line = points(m_samples, size());
+    // The end marker is drawn whole: the curve stops its radius short of the right edge.
+    const std::vector<QPointF> line = points(m_samples, QSizeF(std::max(w - 4, qreal(0)), h));
     if (line.empty()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(tint);
