@@ -25,7 +25,11 @@ const QString nmService = QStringLiteral("org.freedesktop.NetworkManager");
 const QString nmPath = QStringLiteral("/org/freedesktop/NetworkManager");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
+// The platform's connectivity as its backend last reported it, copied on the main thread so
+// that workers never touch the backend object.
 std::atomic<bool> monitoring{false};
+std::atomic<int> reachability{int(QNetworkInformation::Reachability::Unknown)};
+std::atomic<int> medium{int(QNetworkInformation::TransportMedium::Unknown)};
 
 QString readText(const QString& path, qint64 limit = 64 * 1024)
 {
@@ -174,21 +178,18 @@ NetworkPath routePath()
 
 NetworkPath currentPath()
 {
-    if (monitoring.load()) {
-        if (const QNetworkInformation* info = QNetworkInformation::instance()) {
-            NetworkPath path;
-            path.satisfied = info->reachability() == QNetworkInformation::Reachability::Online;
-            switch (info->transportMedium()) {
-            case QNetworkInformation::TransportMedium::Cellular: path.cellular = true; break;
-            case QNetworkInformation::TransportMedium::Ethernet: path.wiredEthernet = true; break;
-            case QNetworkInformation::TransportMedium::WiFi: path.wifi = true; break;
-            default: break;
-            }
-            if (info->reachability() != QNetworkInformation::Reachability::Unknown)
-                return path;
-        }
+    const auto reach = QNetworkInformation::Reachability(reachability.load());
+    if (reach == QNetworkInformation::Reachability::Unknown)
+        return routePath();
+    NetworkPath path;
+    path.satisfied = reach == QNetworkInformation::Reachability::Online;
+    switch (QNetworkInformation::TransportMedium(medium.load())) {
+    case QNetworkInformation::TransportMedium::Cellular: path.cellular = true; break;
+    case QNetworkInformation::TransportMedium::Ethernet: path.wiredEthernet = true; break;
+    case QNetworkInformation::TransportMedium::WiFi: path.wifi = true; break;
+    default: break;
     }
-    return routePath();
+    return path;
 }
 
 std::optional<QString> systemDns(const NetworkText::CommandRunner& runner)
@@ -306,6 +307,16 @@ void NetworkProbes::startMonitoring()
     if (monitoring.load() || !QCoreApplication::instance() ||
         QThread::currentThread() != QCoreApplication::instance()->thread())
         return;
-    QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
     monitoring.store(true);
+    if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+        return;
+    QNetworkInformation* info = QNetworkInformation::instance();
+    if (!info)
+        return;
+    reachability.store(int(info->reachability()));
+    medium.store(int(info->transportMedium()));
+    QObject::connect(info, &QNetworkInformation::reachabilityChanged, info,
+                     [](QNetworkInformation::Reachability value) { reachability.store(int(value)); });
+    QObject::connect(info, &QNetworkInformation::transportMediumChanged, info,
+                     [](QNetworkInformation::TransportMedium value) { medium.store(int(value)); });
 }
