@@ -370,12 +370,8 @@ void IPDetailsPopover::show(const NetworkSnapshot& snapshot, QWidget* anchor, co
 {
     if (snapshot.publicIP.isEmpty())
         return;
+    close();
     QPointer<IPDetailsView>& current = activeView();
-    if (current) {
-        current->close();
-        current->deleteLater();
-        current = nullptr;
-    }
     auto* view = new IPDetailsView(snapshot, anchor ? anchor->window() : nullptr);
     view->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     view->setAttribute(Qt::WA_DeleteOnClose);
@@ -400,4 +396,17 @@ void IPDetailsPopover::show(const NetworkSnapshot& snapshot, QWidget* anchor, co
 IPDetailsView* IPDetailsPopover::active()
 {
     return activeView();
+}
+
+void IPDetailsPopover::show(const NetworkSnapshot& snapshot, QWidget* anchor)
+{
+    show(snapshot, anchor, anchor ? anchor->rect() : QRect());
+}
+
+void IPDetailsPopover::close()
+{
+    QPointer<IPDetailsView>& current = activeView();
+    if (current)
+        current->close();
+    current = nullptr;
 }

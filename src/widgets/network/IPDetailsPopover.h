@@ -74,5 +74,9 @@ public:
     // Opens the popover for the reading beside `anchorRect` of `anchor` (above it when there is
     // room); a reading without a public address opens nothing. Closes any open one first.
     static void show(const NetworkSnapshot& snapshot, QWidget* anchor, const QRect& anchorRect);
+    // Beside the whole anchor view.
+    static void show(const NetworkSnapshot& snapshot, QWidget* anchor);
     static IPDetailsView* active();
+    static bool isShown() { return active() != nullptr; }
+    static void close();
 };

@@ -224,7 +224,8 @@ TEST(IPDetailsPopover, LooksUpOnceShownAndOnlyOneIsOpen)
     EXPECT_NE(second, first);
     EXPECT_FALSE(second->isLookingUp());
     EXPECT_EQ(second->rowValue("Network"), "SWISSCOM");
-    second->close();
+    IPDetailsPopover::close();
+    EXPECT_FALSE(IPDetailsPopover::isShown());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // No public address: nothing opens.
