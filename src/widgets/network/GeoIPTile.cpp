@@ -6,6 +6,7 @@
 #include "look/Palette.h"
 #include "look/Symbols.h"
 #include "look/TileMetrics.h"
+#include "look/TileTextField.h"
 #include "look/Typography.h"
 #include "look/UrlOpener.h"
 #include "services/NetError.h"
@@ -99,20 +100,11 @@ void GeoIPGoButton::paintEvent(QPaintEvent*)
 
 GeoIPSearchBar::GeoIPSearchBar(QWidget* parent) : QWidget(parent)
 {
-    m_field = new QLineEdit(this);
+    m_field = makeTileTextField(this);
     m_field->setPlaceholderText(QStringLiteral("IP address, AS number, or domain"));
     m_field->setFont(Fonts::font(FontDesign::plain, 12.5, QFont::Medium));
-    m_field->setFrame(false);
-    m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_field->setAccessibleName(QStringLiteral("Search an IP address, AS number, or domain"));
     m_field->setMaxLength(255);
-    QPalette palette = m_field->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, Palette::textPrimary());
-    palette.setColor(QPalette::PlaceholderText, Palette::textTertiary());
-    m_field->setPalette(palette);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
-    TileInteractive::mark(m_field);
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::returnPressed, this, [this] { submit(); });
 
