@@ -1,6 +1,8 @@
 #include "AppDelegate.h"
 
 #include "app/AboutPanel.h"
+#include "app/AppWindows.h"
+#include "datawidgets/TemplateStore.h"
 #include "look/Appearance.h"
 #include "look/Fonts.h"
 #include "app/MainWindow.h"
@@ -54,6 +56,9 @@ void AppDelegate::applicationDidFinishLaunching()
 
     AppPaths::migrateLegacyDataIfNeeded();
     AppPreferences::migrateLegacyDefaultsIfNeeded();
+    // After the legacy move: creating the store seeds the Widgets folder and makes its
+    // definitions the data widgets' schedule.
+    TemplateStore::shared();
     // Every later change of the stored theme is applied at once, too.
     AppTheme::setAppearanceApplier(&Appearance::apply);
     Appearance::apply(AppTheme::current());
@@ -66,7 +71,8 @@ void AppDelegate::applicationDidFinishLaunching()
     buildMenu();
 
     m_dashboard =
-        std::make_unique<DashboardViewController>(std::make_unique<DashboardStoreAdapter>());
+        std::make_unique<DashboardViewController>(std::make_unique<DashboardStoreAdapter>(),
+                                                  std::make_unique<AppWindows>());
     m_dashboard->onBoardsChanged = [this] { rebuildBoardsMenu(); };
     m_menu->setDashboardAvailable(true);
     rebuildBoardsMenu();

@@ -1,5 +1,8 @@
 #include "TileFactory.h"
 
+#include "datawidgets/TemplateDefinition.h"
+#include "datawidgets/TemplatePanelTile.h"
+#include "datawidgets/TemplateService.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
 #include "look/TileView.h"
@@ -27,7 +30,6 @@
 #include "widgets/network/GeoIPTile.h"
 #include "widgets/network/NetworkTile.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -57,17 +59,6 @@ struct Presentation {
     std::optional<TintColor> accent;
     std::optional<qreal> height;
 };
-
-QColor hexColor(const std::optional<QString>& text, const QColor& fallback)
-{
-    if (!text)
-        return fallback;
-    static const QRegularExpression pattern(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
-    const QRegularExpressionMatch match = pattern.match(text->trimmed());
-    if (!match.hasMatch())
-        return fallback;
-    return QColor(QStringLiteral("#") + match.captured(1));
-}
 
 struct BuildInput {
     const WidgetSpec& spec;
@@ -177,6 +168,18 @@ TileView* buildCustom(const BuildInput& in)
     return new CustomTile(*custom, title);
 }
 
+TileView* buildTemplate(const BuildInput& in)
+{
+    const auto* data = snapshot<TemplateSnapshot>(in);
+    if (!data)
+        return nullptr;
+    const QString id = in.config.template_ ? in.config.template_->definitionID : QString();
+    const std::optional<TemplatePresentation> found = in.host.templateDefinition(id);
+    if (!found || !found->definition)
+        return nullptr;
+    return TemplateTileFactory::make(*data, *found->definition);
+}
+
 TileView* buildCurrency(const BuildInput& in)
 {
     const auto* currency = snapshot<CurrencySnapshot>(in);
@@ -282,6 +285,7 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::clock, &buildClock);
         set(WidgetKind::links, &buildLinks);
         set(WidgetKind::web, &buildWeb);
+        set(WidgetKind::template_, &buildTemplate);
         set(WidgetKind::calculator, &buildCalculator);
         set(WidgetKind::timer, &buildTimer);
         set(WidgetKind::tasks, &buildTasks);
@@ -415,7 +419,7 @@ TileView* TileFactory::makePlaceholder(const WidgetSpec& spec, TileHost& host)
             if (definition->icon)
                 presentation.symbol = *definition->icon;
             presentation.accent =
-                TintColor(hexColor(definition->accent, Palette::color(PaletteToken::weather)));
+                TintColor(TemplateColor::hex(definition->accent, Palette::color(PaletteToken::weather)));
             presentation.height = definition->effectiveHeight + 8.0 * Typography::offset();
         }
     }

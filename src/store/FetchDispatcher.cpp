@@ -1,5 +1,7 @@
 #include "FetchDispatcher.h"
 
+#include "datawidgets/TemplateService.h"
+#include "datawidgets/TemplateStore.h"
 #include "platform/HeaderStatusSettings.h"
 #include "services/AirQualityService.h"
 #include "services/CalendarService.h"
@@ -246,11 +248,13 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
         // FortuneCookieService::snapshot(offset of config.fortune brought into 0...59, now)
         noServiceYet();
 
-    case WidgetKind::template_:
-        // TemplateStore::shared().definition(definitionID of config.template_, "" when
-        // absent), TemplateError::missingDefinition when none is found, else
-        // TemplateService::fetch(definition).
-        noServiceYet();
+    case WidgetKind::template_: {
+        const QString id = config.template_ ? config.template_->definitionID : QString();
+        const std::optional<TemplateDefinition> definition = TemplateStore::shared().definition(id);
+        if (!definition)
+            throw TemplateError::missingDefinition(id);
+        return {TemplateService::fetch(*definition)};
+    }
 
     case WidgetKind::seismicPulse:
         // SeismicService::fetch(config.seismic, m25Day and newest when absent; homePlace)

@@ -223,7 +223,6 @@ TEST(FetchDispatcher, KindsWithoutFetchedDataOrServiceThrowEmpty)
         WidgetKind::wordOfDay,
         WidgetKind::newsTicker,
         WidgetKind::fortuneCookie,
-        WidgetKind::template_,
         WidgetKind::seismicPulse,
         WidgetKind::brenit,
         WidgetKind::brenitCounters,
