@@ -76,6 +76,7 @@ void AppDelegate::applicationDidFinishLaunching()
         std::make_unique<DashboardStoreAdapter>(), std::move(windows));
     settingsWindows->setStore(&m_dashboard->store());
     m_dashboard->onBoardsChanged = [this] { rebuildBoardsMenu(); };
+    m_menu->setGuideAvailable(settingsWindows->offersDataWidgetsGuide());
     m_menu->setDashboardAvailable(true);
     rebuildBoardsMenu();
 

@@ -3,6 +3,9 @@
 #include "app/DataWidgetWindows.h"
 
 #include "dashboard/BoardStore.h"
+#include "datawidgets/TemplateStore.h"
+#include "gallery/DataWidgetsGuideWindowController.h"
+#include "gallery/WidgetGalleryWindowController.h"
 #include "services/PollenSettings.h"
 #include "settings/HeaderStatusSettingsWindowController.h"
 #include "settings/ManageBoardsWindowController.h"
@@ -90,4 +93,35 @@ QWidget* AppWindows::templateBuilder(std::optional<QString> editingID,
                                      std::function<void(QString, bool)> onSave)
 {
     return DataWidgetWindows::templateBuilder(std::move(editingID), std::move(onSave));
+}
+
+QWidget* AppWindows::widgetGallery(BoardStore& store, bool kioskContext,
+                                   GalleryCallbacks callbacks)
+{
+    // The gallery only reads samples; the store outlives every window it opens.
+    const BoardStore* samples = &store;
+    WidgetGalleryWindowController::Samples source;
+    source.forKind = [samples](WidgetKind kind) { return samples->samplePayload(kind); };
+    source.forTemplate = [samples](const QString& id) {
+        return samples->sampleTemplatePayload(id);
+    };
+    WidgetGalleryWindowController::Callbacks actions{
+        std::move(callbacks.onAdd), std::move(callbacks.onAddTemplate),
+        std::move(callbacks.onNewTemplate), std::move(callbacks.onManageSections),
+        std::move(callbacks.onResetLayout)};
+    return deletingOnClose(
+        new WidgetGalleryWindowController(std::move(source), kioskContext, std::move(actions)));
+}
+
+QWidget* AppWindows::dataWidgetsGuide()
+{
+    // The web engine starts here, when the guide first opens.
+    return deletingOnClose(
+        new DataWidgetsGuideWindowController(TemplateStore::shared().directory()));
+}
+
+void AppWindows::reloadDataWidgetsGuide(QWidget* guide)
+{
+    if (auto* window = qobject_cast<DataWidgetsGuideWindowController*>(guide))
+        window->reload();
 }

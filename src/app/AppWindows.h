@@ -4,9 +4,9 @@
 
 class BoardStore;
 
-// The windows the shell offers the dashboard: the settings windows and the data-widget
-// builder. Every window
-// deletes itself once it has closed, which is when the dashboard forgets it.
+// The windows the shell offers the dashboard: the settings windows, the widget gallery and the
+// data-widget builder and guide. Every window deletes itself once it has closed, which is when
+// the dashboard forgets it.
 class AppWindows : public DashboardWindows {
 public:
     // The store whose widgets the settings windows re-read on Save; set once the dashboard
@@ -23,6 +23,12 @@ public:
     std::optional<qint64> templateSpan(const QString& id) override;
     QWidget* templateBuilder(std::optional<QString> editingID,
                              std::function<void(QString, bool)> onSave) override;
+    QWidget* widgetGallery(BoardStore& store, bool kioskContext,
+                           GalleryCallbacks callbacks) override;
+    QWidget* dataWidgetsGuide() override;
+    void reloadDataWidgetsGuide(QWidget* guide) override;
+    bool offersWidgetGallery() const override { return true; }
+    bool offersDataWidgetsGuide() const override { return true; }
 
 private:
     const BoardStore* m_store = nullptr;

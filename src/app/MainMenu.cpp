@@ -232,8 +232,9 @@ QMenu* MainMenu::buildHelpMenu()
 {
     auto* menu = new QMenu(QStringLiteral("Help"), m_menuBar);
     addHandover(menu, QStringLiteral("Setup Assistant…"), &MainMenuActions::showWelcome);
-    addHandover(menu, QStringLiteral("Data Widgets Guide…"),
-                &MainMenuActions::showDataWidgetsGuide);
+    m_guideItem = addHandover(menu, QStringLiteral("Data Widgets Guide…"),
+                              &MainMenuActions::showDataWidgetsGuide);
+    m_guideItem->setEnabled(m_dashboardAvailable && m_guideAvailable);
     return menu;
 }
 
@@ -311,4 +312,12 @@ void MainMenu::setDashboardAvailable(bool available)
         if (item)
             item->setEnabled(available);
     }
+    setGuideAvailable(m_guideAvailable);
+}
+
+void MainMenu::setGuideAvailable(bool available)
+{
+    m_guideAvailable = available;
+    if (m_guideItem)
+        m_guideItem->setEnabled(m_dashboardAvailable && available);
 }

@@ -77,6 +77,9 @@ public:
 
     // Enables the items that hand over to the dashboard, its store and its windows.
     void setDashboardAvailable(bool available);
+    // Whether the guide window exists; its item stays disabled until it does.
+    void setGuideAvailable(bool available);
+    QAction* guideItem() const { return m_guideItem; }
     bool isDashboardAvailable() const { return m_dashboardAvailable; }
 
     // Choice items by the raw value they stand for.
@@ -117,6 +120,8 @@ private:
     QAction* m_floatItem = nullptr;
     QAction* m_allSpacesItem = nullptr;
     QAction* m_checkForUpdatesItem = nullptr;
+    QAction* m_guideItem = nullptr;
+    bool m_guideAvailable = false;
     std::vector<QPointer<QAction>> m_handoverItems;
     bool m_dashboardAvailable = false;
 };

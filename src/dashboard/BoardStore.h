@@ -18,6 +18,7 @@
 #include "model/WidgetSpecification.h"
 #include "model/WordOfDayTypes.h"
 #include "settings/BoardEditing.h"
+#include "store/SamplePayloads.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -47,6 +48,19 @@ public:
     virtual std::optional<QDateTime> staleSince(const QUuid& id) const = 0;
     virtual std::optional<QDateTime> lastUpdated(const QUuid& id) const = 0;
     virtual bool isFreshInstall() const = 0;
+    // The data a gallery preview may borrow: the first widget of the kind, or naming the
+    // definition, with live or cached data, and its settings. Read only.
+    virtual std::optional<SamplePayloads::Sample> samplePayload(WidgetKind kind) const
+    {
+        Q_UNUSED(kind);
+        return std::nullopt;
+    }
+    virtual std::optional<SamplePayloads::Sample>
+    sampleTemplatePayload(const QString& definitionID) const
+    {
+        Q_UNUSED(definitionID);
+        return std::nullopt;
+    }
 
     // ---- scheduler
     virtual void start() = 0;

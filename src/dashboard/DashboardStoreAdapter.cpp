@@ -341,3 +341,14 @@ void DashboardStoreAdapter::setCurrencySpotlight(const QUuid& id, const QString&
 {
     m_store->setCurrencySpotlight(id, code);
 }
+
+std::optional<SamplePayloads::Sample> DashboardStoreAdapter::samplePayload(WidgetKind kind) const
+{
+    return m_store->samplePayload(kind);
+}
+
+std::optional<SamplePayloads::Sample>
+DashboardStoreAdapter::sampleTemplatePayload(const QString& definitionID) const
+{
+    return m_store->sampleTemplatePayload(definitionID);
+}

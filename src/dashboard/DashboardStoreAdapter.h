@@ -26,6 +26,9 @@ public:
     std::optional<QDateTime> staleSince(const QUuid& id) const override;
     std::optional<QDateTime> lastUpdated(const QUuid& id) const override;
     bool isFreshInstall() const override;
+    std::optional<SamplePayloads::Sample> samplePayload(WidgetKind kind) const override;
+    std::optional<SamplePayloads::Sample>
+    sampleTemplatePayload(const QString& definitionID) const override;
 
     // ---- scheduler
     void start() override;

@@ -10,6 +10,7 @@
 #include "dashboard/BoardView.h"
 
 #include "dashboard/EmptyBoardView.h"
+#include "look/ChromeButton.h"
 #include "dashboard/HeaderView.h"
 #include "widgets/desk/TimerStatusCenter.h"
 #include "header/StatusStripView.h"
@@ -148,6 +149,7 @@ void DashboardViewController::rebuild()
         if (self)
             self->showWidgetGallery();
     };
+    header->addButton()->setEnabled(m_windows->offersWidgetGallery());
     header->onTextSizeChange = [self](int step) {
         if (self)
             self->setWidgetTextOffset(AppPreferences::widgetTextOffset() + step);
@@ -205,6 +207,7 @@ void DashboardViewController::rebuild()
             if (self)
                 self->showWidgetGallery();
         };
+        empty->addButton()->setEnabled(m_windows->offersWidgetGallery());
         m_stack->addWidget(empty);
     } else {
         for (const DashboardSection& section : layout.sections)

@@ -276,7 +276,11 @@ void DashboardViewController::applyOnboarding(const OnboardingChoice& result)
 void DashboardViewController::showDataWidgetsGuide()
 {
     if (m_dataWidgetsGuide) {
-        showWindow(m_dataWidgetsGuide);
+        // One guide: its text is read again, and it stays where the user put it.
+        m_windows->reloadDataWidgetsGuide(m_dataWidgetsGuide);
+        m_dataWidgetsGuide->show();
+        m_dataWidgetsGuide->raise();
+        m_dataWidgetsGuide->activateWindow();
         return;
     }
     QWidget* guide = m_windows->dataWidgetsGuide();

@@ -123,6 +123,12 @@ public:
         return nullptr;
     }
     virtual QWidget* dataWidgetsGuide() { return nullptr; }
+    // Reads the open guide's text again and reloads its page.
+    virtual void reloadDataWidgetsGuide(QWidget* guide) { Q_UNUSED(guide); }
+    // Whether the gallery and the guide exist in this build; their buttons and menu items
+    // are disabled until they do.
+    virtual bool offersWidgetGallery() const { return false; }
+    virtual bool offersDataWidgetsGuide() const { return false; }
 
     // ---- kiosk
     using TileProvider = std::function<TileView*(const WidgetSpec&)>;

@@ -100,6 +100,12 @@ QColor CalculatorTile::accentColor(CalculatorStyle style)
 
 CalculatorTile::CalculatorTile(const QUuid& widgetID, const CalculatorConfig& config,
                                QWidget* parent)
+    : CalculatorTile(widgetID, config, Tape::userDefaults, parent)
+{
+}
+
+CalculatorTile::CalculatorTile(const QUuid& widgetID, const CalculatorConfig& config, Tape tape,
+                               QWidget* parent)
     : TileView(WidgetKind::calculator, QStringLiteral("Calculator"),
                QStringLiteral("plus.forwardslash.minus"),
                QString(),
@@ -107,7 +113,8 @@ CalculatorTile::CalculatorTile(const QUuid& widgetID, const CalculatorConfig& co
                    ? TintColor(PaletteToken::calculator)
                    : TintColor(accentColor(config.style)),
                TileMetrics::height(WidgetKind::calculator), parent),
-      m_widgetID(widgetID), m_style(config.style), m_history(CalculatorTapeStore::load(widgetID))
+      m_widgetID(widgetID), m_tapeKeeping(tape), m_style(config.style),
+      m_history(tape == Tape::userDefaults ? CalculatorTapeStore::load(widgetID) : QStringList())
 {
     m_backdrop = new CalculatorBackdropView(m_style, this);
     m_tape = new CalculatorTapeView(this);
@@ -158,7 +165,8 @@ void CalculatorTile::appendTape(const QString& line)
     m_history.append(line);
     if (m_history.size() > CalculatorTapeStore::maxLines)
         m_history = m_history.mid(m_history.size() - CalculatorTapeStore::maxLines);
-    CalculatorTapeStore::save(m_history, m_widgetID);
+    if (m_tapeKeeping == Tape::userDefaults)
+        CalculatorTapeStore::save(m_history, m_widgetID);
     if (m_style == CalculatorStyle::tapeDesk)
         m_tape->append(line);
     setTrailing(trailingFor(m_style, m_history.size()));

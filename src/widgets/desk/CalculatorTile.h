@@ -26,11 +26,16 @@ protected:
 };
 
 // A working calculator on the board in one of three looks, by mouse and keyboard. Its engine
-// lives only in the tile; the paper tape is kept per widget in the user defaults.
+// lives only in the tile; the paper tape is kept per widget in the user defaults, or only in
+// the tile for a preview.
 class CalculatorTile final : public TileView {
     Q_OBJECT
 public:
+    enum class Tape { userDefaults, memory };
+
     CalculatorTile(const QUuid& widgetID, const CalculatorConfig& config,
+                   QWidget* parent = nullptr);
+    CalculatorTile(const QUuid& widgetID, const CalculatorConfig& config, Tape tape,
                    QWidget* parent = nullptr);
 
     const CalculatorEngine& engine() const { return m_engine; }
@@ -65,6 +70,7 @@ private:
     static std::optional<CalculatorKey> keyFor(const QKeyEvent* event);
 
     QUuid m_widgetID;
+    Tape m_tapeKeeping = Tape::userDefaults;
     CalculatorStyle m_style;
     CalculatorEngine m_engine;
     QStringList m_history;

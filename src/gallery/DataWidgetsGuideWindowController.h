@@ -1,0 +1,75 @@
+#pragma once
+
+#include "settings/SettingsWindow.h"
+
+#include <QString>
+#include <QUrl>
+#include <QWebEnginePage>
+
+class QWebEngineView;
+
+// The guide's page: applies the window's navigation rules and opens no window.
+class GuidePage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    GuidePage(QWebEngineProfile* profile, QObject* parent);
+
+    // Loads the page; only this load, and moves to its anchors, are let through.
+    void loadGuide(const QString& html, const QUrl& base);
+    // What a navigation request meets: true lets it through; a web link goes to the browser.
+    bool acceptNavigation(const QUrl& url, NavigationType type, bool isMainFrame);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        return acceptNavigation(url, type, isMainFrame);
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    bool m_pageLoadPending = false;
+    QUrl m_document;
+};
+
+// The data-widget guide: the README of the Widgets folder rendered into one page with a
+// sidebar of its sections, in a web view that runs no script and keeps nothing after it
+// closes. Web links open in the browser; the page itself only moves between its own anchors.
+// The web engine starts with this window, never before.
+class DataWidgetsGuideWindowController : public SettingsWindow {
+    Q_OBJECT
+public:
+    // folder: the data widgets' folder, whose README is read first and which is the page's
+    // base address.
+    explicit DataWidgetsGuideWindowController(QString folder, QWidget* parent = nullptr);
+    ~DataWidgetsGuideWindowController() override;
+
+    // Reads the guide again and loads the page anew.
+    void reload();
+
+    QWebEngineView* webView() const { return m_webView; }
+    GuidePage* page() const { return m_page; }
+
+    // The folder's README, else the bundled one, else a short text that names where the
+    // README was expected; a file that is missing, unreadable, not UTF-8 or empty is skipped.
+    static QString loadMarkdown(const QString& folder,
+                                const QString& bundled = QStringLiteral(":/Templates/README.md"));
+    // The whole HTML document for a guide text; the footnote names the folder.
+    static QString page(const QString& markdown, const QString& folder);
+
+    enum class Navigation { allow, openInBrowser, block };
+    struct NavigationRequest {
+        QUrl url;
+        QUrl document;        // the address of the page on show
+        bool linkClick = false;
+        bool mainFrame = true;
+        bool pageLoad = false; // the load this window started itself
+    };
+    // Allowed: the window's own page load and moves to a "#" anchor of the page on show. Web
+    // links go to the browser; everything else is refused.
+    static Navigation decide(const NavigationRequest& request);
+
+private:
+    QString m_folder;
+    QWebEngineView* m_webView = nullptr;
+    GuidePage* m_page = nullptr;
+};

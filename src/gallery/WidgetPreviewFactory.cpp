@@ -1,0 +1,464 @@
+#include "WidgetPreviewFactory.h"
+
+#include "datawidgets/TemplatePanelTile.h"
+#include "datawidgets/TemplateService.h"
+#include "header/PopoverBackgroundView.h"
+#include "look/Palette.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
+#include "settings/FormKit.h"
+#include "tiles/AirQualityTile.h"
+#include "tiles/CalendarTile.h"
+#include "tiles/ClockTile.h"
+#include "tiles/CryptoTile.h"
+#include "tiles/CurrencyTile.h"
+#include "tiles/CustomTile.h"
+#include "tiles/ForecastWeatherTile.h"
+#include "tiles/LinksTile.h"
+#include "tiles/MoonTile.h"
+#include "tiles/NewsTile.h"
+#include "tiles/SkeletonTile.h"
+#include "tiles/StocksTile.h"
+#include "tiles/SystemTile.h"
+#include "tiles/WeatherTile.h"
+#include "tiles/WebTile.h"
+#include "widgets/desk/CalculatorTile.h"
+#include "widgets/desk/TaskListTile.h"
+#include "widgets/desk/TimerTile.h"
+#include "widgets/hackernews/HackerNewsBBSTile.h"
+#include "widgets/hackernews/HackerNewsPhosphorTile.h"
+#include "widgets/network/GeoIPTile.h"
+#include "widgets/network/NetworkTile.h"
+#include "widgets/news/NewsTickerTile.h"
+#include "widgets/news/OnThisDayTile.h"
+
+#include <QLabel>
+#include <QPainter>
+
+#include <array>
+
+namespace {
+
+struct PreviewInput {
+    const WidgetConfig& config;
+    const WidgetPayload* payload;
+    const QUuid& widgetID;
+};
+
+using Builder = TileView* (*)(const PreviewInput&);
+
+template <class T> const T* snapshot(const PreviewInput& in)
+{
+    return in.payload ? std::get_if<T>(&in.payload->value) : nullptr;
+}
+
+QString placeName(const WidgetConfig& config)
+{
+    return config.place ? config.place->name : QStringLiteral("San Francisco");
+}
+
+TileView* buildWeather(const PreviewInput& in)
+{
+    const auto* weather = snapshot<WeatherSnapshot>(in);
+    if (!weather)
+        return nullptr;
+    if (in.config.weatherLayout == WeatherLayout::classic)
+        return new WeatherTile(*weather, placeName(in.config));
+    return new ForecastWeatherTile(*weather, placeName(in.config));
+}
+
+TileView* buildMoon(const PreviewInput& in)
+{
+    const auto* moon = snapshot<MoonSnapshot>(in);
+    return moon ? new MoonTile(*moon, in.config.moon.value_or(MoonConfig{})) : nullptr;
+}
+
+TileView* buildAir(const PreviewInput& in)
+{
+    const auto* air = snapshot<AirQualitySnapshot>(in);
+    return air ? new AirQualityTile(*air, placeName(in.config)) : nullptr;
+}
+
+TileView* buildCalendar(const PreviewInput& in)
+{
+    const auto* calendar = snapshot<CalendarSnapshot>(in);
+    return calendar ? new CalendarTile(*calendar) : nullptr;
+}
+
+TileView* buildNews(const PreviewInput& in)
+{
+    const auto* news = snapshot<Headlines>(in);
+    return news ? new NewsTile(news->items, NewsTile::Style::headlines) : nullptr;
+}
+
+TileView* buildStocks(const PreviewInput& in)
+{
+    const auto* quotes = snapshot<std::vector<StockQuote>>(in);
+    if (!quotes)
+        return nullptr;
+    return new StocksTile(*quotes, int(in.config.effectiveSymbols().size()),
+                          in.config.stockChart.value_or(StockChartConfig::defaultConfig()));
+}
+
+TileView* buildCrypto(const PreviewInput& in)
+{
+    const auto* crypto = snapshot<CryptoSnapshot>(in);
+    if (!crypto)
+        return nullptr;
+    CryptoConfig fallback = CryptoConfig::defaultConfig();
+    fallback.watchlist = std::vector<QString>{QStringLiteral("BTC"), QStringLiteral("ETH"),
+                                              QStringLiteral("SOL"), QStringLiteral("XRP"),
+                                              QStringLiteral("DOGE")};
+    return new CryptoTile(*crypto, in.config.crypto.value_or(fallback));
+}
+
+TileView* buildCurrency(const PreviewInput& in)
+{
+    const auto* currency = snapshot<CurrencySnapshot>(in);
+    return currency ? new CurrencyTile(*currency,
+                                       in.config.currency.value_or(CurrencyConfig::defaultConfig()))
+                    : nullptr;
+}
+
+TileView* buildSystem(const PreviewInput& in)
+{
+    const auto* system = snapshot<SystemSnapshot>(in);
+    return system ? new SystemTile(*system, in.config.system.value_or(SystemConfig{})) : nullptr;
+}
+
+TileView* buildClock(const PreviewInput& in)
+{
+    return new ClockTile(in.config.clock.value_or(ClockConfig{}), std::nullopt, std::nullopt,
+                         QTimeZone::systemTimeZone());
+}
+
+TileView* buildHackerNews(const PreviewInput& in)
+{
+    const auto* stories = snapshot<HackerNewsStories>(in);
+    if (!stories)
+        return nullptr;
+    const HackerNewsConfig config = in.config.hackerNews.value_or(HackerNewsConfig{});
+    const QString title = in.config.effectivePulseFeed().name;
+    if (config.style == HackerNewsStyle::bbs)
+        return new HackerNewsBBSTile(stories->items, config, title);
+    return new HackerNewsPhosphorTile(stories->items, config, title);
+}
+
+TileView* buildLinks(const PreviewInput& in)
+{
+    return new LinksTile(in.config.effectiveLinks());
+}
+
+TileView* buildCustom(const PreviewInput& in)
+{
+    if (const auto* custom = snapshot<CustomSnapshot>(in)) {
+        return new CustomTile(*custom, in.config.custom ? in.config.custom->effectiveTitle()
+                                                        : QStringLiteral("Custom"));
+    }
+    CustomSnapshot sample;
+    sample.renderer = CustomRenderer::stat;
+    sample.value = QStringLiteral("1,284");
+    sample.label = QStringLiteral("Active users");
+    sample.detail = QStringLiteral("Sample JSON endpoint");
+    sample.updated = QDateTime::currentDateTime();
+    return new CustomTile(sample, QStringLiteral("Custom"));
+}
+
+TileView* buildWeb(const PreviewInput& in)
+{
+    return new WebTile(in.config.web.value_or(WebConfig{}));
+}
+
+TileView* buildNetwork(const PreviewInput& in)
+{
+    const auto* network = snapshot<NetworkSnapshot>(in);
+    return network ? new NetworkTile(*network) : nullptr;
+}
+
+TileView* buildOnThisDay(const PreviewInput& in)
+{
+    const auto* day = snapshot<OnThisDaySnapshot>(in);
+    return day ? new OnThisDayTile(*day) : nullptr;
+}
+
+TileView* buildNewsTicker(const PreviewInput& in)
+{
+    const auto* wire = snapshot<NewsWireItems>(in);
+    return wire ? new NewsTickerTile(wire->items,
+                                     in.config.newsTicker.value_or(NewsTickerConfig{}),
+                                     [](NewsChannel) {})
+                : nullptr;
+}
+
+TileView* buildTimer(const PreviewInput& in)
+{
+    // Always a fresh timer: a preview never shows or touches a widget's running one.
+    return new TimerTile(in.widgetID, std::nullopt, TimerConfig::defaultConfig(),
+                         [](const TimerConfig&) {});
+}
+
+TileView* buildTasks(const PreviewInput& in)
+{
+    TaskListConfig config = in.config.taskList.value_or(TaskListConfig::defaultConfig());
+    if (config.tasks.empty())
+        config.tasks = WidgetPreviewFactory::demoTasks();
+    return new TaskListTile(config, [](const std::vector<TodoItem>&) {});
+}
+
+TileView* buildGeoIP(const PreviewInput& in)
+{
+    GeoIPConfig config = in.config.geoIP.value_or(GeoIPConfig::defaults());
+    if (config.history.empty())
+        config.history = {GeoIPHistoryEntry{QStringLiteral("8.8.8.8"), QStringLiteral("Google DNS"),
+                                            QDateTime::currentDateTime()}};
+    return new GeoIPTile(config, [](const std::vector<GeoIPHistoryEntry>&) {});
+}
+
+TileView* buildCalculator(const PreviewInput& in)
+{
+    // The tape of a preview stays in the tile: nothing reaches the user defaults.
+    return new CalculatorTile(in.widgetID, in.config.calculator.value_or(CalculatorConfig{}),
+                              CalculatorTile::Tape::memory);
+}
+
+// One row per kind, in declaration order. A kind without a row has no tile in this build yet
+// and previews as unavailable; `template` previews through its definition instead.
+const std::array<Builder, WidgetKind::count>& builders()
+{
+    static const std::array<Builder, WidgetKind::count> table = [] {
+        std::array<Builder, WidgetKind::count> rows{};
+        const auto set = [&rows](WidgetKind kind, Builder builder) {
+            rows[std::size_t(WidgetKind::Case(kind))] = builder;
+        };
+        set(WidgetKind::weather, &buildWeather);
+        set(WidgetKind::moon, &buildMoon);
+        set(WidgetKind::horoscope, nullptr);
+        set(WidgetKind::tarot, nullptr);
+        set(WidgetKind::air, &buildAir);
+        set(WidgetKind::calendar, &buildCalendar);
+        set(WidgetKind::news, &buildNews);
+        set(WidgetKind::stocks, &buildStocks);
+        set(WidgetKind::crypto, &buildCrypto);
+        set(WidgetKind::currency, &buildCurrency);
+        set(WidgetKind::system, &buildSystem);
+        set(WidgetKind::clock, &buildClock);
+        set(WidgetKind::pulse, &buildHackerNews);
+        set(WidgetKind::links, &buildLinks);
+        set(WidgetKind::custom, &buildCustom);
+        set(WidgetKind::web, &buildWeb);
+        set(WidgetKind::nowPlaying, nullptr);
+        set(WidgetKind::spotifySearch, nullptr);
+        set(WidgetKind::yearPlaxa, nullptr);
+        set(WidgetKind::nextLaunch, nullptr);
+        set(WidgetKind::art, nullptr);
+        set(WidgetKind::animalOfDay, nullptr);
+        set(WidgetKind::overhead, nullptr);
+        set(WidgetKind::earth, nullptr);
+        set(WidgetKind::aurora, nullptr);
+        set(WidgetKind::network, &buildNetwork);
+        set(WidgetKind::almanac, nullptr);
+        set(WidgetKind::onThisDay, &buildOnThisDay);
+        set(WidgetKind::temperatureMap, nullptr);
+        set(WidgetKind::wordOfDay, nullptr);
+        set(WidgetKind::newsTicker, &buildNewsTicker);
+        set(WidgetKind::fortuneCookie, nullptr);
+        set(WidgetKind::timer, &buildTimer);
+        set(WidgetKind::tasks, &buildTasks);
+        set(WidgetKind::geoIP, &buildGeoIP);
+        set(WidgetKind::radar, nullptr);
+        set(WidgetKind::template_, nullptr);
+        set(WidgetKind::magicEightBall, nullptr);
+        set(WidgetKind::calculator, &buildCalculator);
+        set(WidgetKind::seismicPulse, nullptr);
+        set(WidgetKind::brenit, nullptr);
+        set(WidgetKind::brenitCounters, nullptr);
+        set(WidgetKind::brenitIntel, nullptr);
+        set(WidgetKind::brenitTimeline, nullptr);
+        set(WidgetKind::tamsholt, nullptr);
+        return rows;
+    }();
+    return table;
+}
+
+struct Header {
+    WidgetKind kind;
+    QString title;
+    QString symbol;
+    TintColor accent;
+    qreal height = 0;
+};
+
+Header headerFor(const WidgetPreviewSubject& subject)
+{
+    if (const TemplateDefinition* definition = subject.templateDefinition()) {
+        return {WidgetKind::template_, definition->title,
+                definition->icon.value_or(QStringLiteral("square.grid.2x2")),
+                TemplateColor::hex(definition->accent, Palette::weather()),
+                definition->effectiveHeight() + 8.0 * Typography::offset()};
+    }
+    const WidgetKind kind = subject.widgetKind();
+    return {kind, kind.title(), kind.symbol(), TintColor(Palette::token(Palette::accentToken(kind))),
+            TileMetrics::height(kind)};
+}
+
+} // namespace
+
+PreviewUnavailableTile::PreviewUnavailableTile(WidgetKind kind, const QString& title,
+                                               const QString& symbol, TintColor accent,
+                                               qreal height, QWidget* parent)
+    : TileView(kind, title, symbol, QStringLiteral("Preview"), accent, height, parent)
+{
+    m_message = PaintedText(messageText(), Typography::body(11, QFont::Medium),
+                            PaletteToken::textSecondary, Qt::AlignHCenter);
+    m_message.maxLines = 2;
+}
+
+void PreviewUnavailableTile::layoutContent(QRect rect)
+{
+    m_message.frame = QRectF(rect.left() + 12, rect.center().y() + 0.5 - 18,
+                             std::max(rect.width() - 24, 0), 36);
+    update();
+}
+
+void PreviewUnavailableTile::paintEvent(QPaintEvent* event)
+{
+    TileView::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    m_message.paint(painter);
+}
+
+TileView* WidgetPreviewFactory::makeTile(const WidgetPreviewSubject& subject,
+                                         const WidgetConfig& config, const WidgetPayload* payload,
+                                         const QUuid& widgetID)
+{
+    if (const TemplateDefinition* definition = subject.templateDefinition()) {
+        const auto* data = payload ? std::get_if<TemplateSnapshot>(&payload->value) : nullptr;
+        return data ? TemplateTileFactory::make(*data, *definition) : nullptr;
+    }
+    const Builder builder = builders()[std::size_t(WidgetKind::Case(subject.widgetKind()))];
+    return builder ? builder({config, payload, widgetID}) : nullptr;
+}
+
+TileView* WidgetPreviewFactory::loadingTile(const WidgetPreviewSubject& subject)
+{
+    if (!subject.isTemplate())
+        return new SkeletonTile(subject.widgetKind());
+    const Header h = headerFor(subject);
+    return new SkeletonTile(h.kind, h.title, h.symbol, h.accent, h.height);
+}
+
+TileView* WidgetPreviewFactory::unavailableTile(const WidgetPreviewSubject& subject)
+{
+    const Header h = headerFor(subject);
+    return new PreviewUnavailableTile(h.kind, h.title, h.symbol, h.accent, h.height);
+}
+
+bool WidgetPreviewFactory::hasPreview(WidgetKind kind)
+{
+    return builders()[std::size_t(WidgetKind::Case(kind))] != nullptr;
+}
+
+bool WidgetPreviewFactory::previewsWithoutFetching(WidgetKind kind)
+{
+    switch (kind) {
+    case WidgetKind::clock:
+    case WidgetKind::links:
+    case WidgetKind::custom:
+    case WidgetKind::web:
+    case WidgetKind::spotifySearch:
+    case WidgetKind::timer:
+    case WidgetKind::tasks:
+    case WidgetKind::geoIP:
+    case WidgetKind::radar:
+    case WidgetKind::magicEightBall:
+    case WidgetKind::calculator:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int WidgetPreviewFactory::previewWidth(const WidgetPreviewSubject& subject)
+{
+    if (subject.isTemplate())
+        return 440;
+    switch (subject.widgetKind()) {
+    case WidgetKind::moon:
+    case WidgetKind::horoscope:
+    case WidgetKind::air:
+    case WidgetKind::calendar:
+    case WidgetKind::clock:
+    case WidgetKind::links:
+    case WidgetKind::custom:
+    case WidgetKind::art:
+        return 372;
+    case WidgetKind::weather:
+    case WidgetKind::nowPlaying:
+    case WidgetKind::nextLaunch:
+    case WidgetKind::earth:
+    case WidgetKind::aurora:
+    case WidgetKind::magicEightBall:
+        return 390;
+    case WidgetKind::tarot:
+    case WidgetKind::spotifySearch:
+    case WidgetKind::animalOfDay:
+    case WidgetKind::overhead:
+    case WidgetKind::onThisDay:
+    case WidgetKind::timer:
+    case WidgetKind::tasks:
+    case WidgetKind::brenit:
+    case WidgetKind::tamsholt:
+        return 408;
+    case WidgetKind::news:
+    case WidgetKind::stocks:
+    case WidgetKind::system:
+    case WidgetKind::network:
+        return 430;
+    case WidgetKind::brenitCounters:
+    case WidgetKind::brenitIntel:
+        return 444;
+    case WidgetKind::currency:
+    case WidgetKind::yearPlaxa:
+    case WidgetKind::seismicPulse:
+        return 480;
+    case WidgetKind::brenitTimeline:
+        return 516;
+    case WidgetKind::pulse:
+    case WidgetKind::almanac:
+    case WidgetKind::temperatureMap:
+        return 560;
+    default:
+        return 440;
+    }
+}
+
+const std::vector<TodoItem>& WidgetPreviewFactory::demoTasks()
+{
+    static const std::vector<TodoItem> tasks{
+        {QUuid::createUuid(), QStringLiteral("Review pull request"), true},
+        {QUuid::createUuid(), QStringLiteral("Plan weekend hike"), false},
+        {QUuid::createUuid(), QStringLiteral("Water the plants"), false},
+    };
+    return tasks;
+}
+
+WidgetPreviewChrome::WidgetPreviewChrome(TileView* tile, int width, bool defaultSettings)
+    : m_tile(tile)
+{
+    const int h = int(std::ceil(tile->fixedHeight()));
+    tile->enablePreviewMode();
+    m_view = new PopoverBackgroundView;
+    m_view->setShowsArrow(false);
+    m_view->resize(width + 2 * padding, h + 2 * padding + footerHeight);
+    tile->setParent(m_view);
+    tile->setGeometry(padding, padding, width, h);
+    auto* footer = new FormKit::Label(footerText(defaultSettings), false, m_view);
+    m_footer = footer;
+    m_footer->setFont(Typography::body(9.5, QFont::Medium));
+    m_footer->setAlignment(Qt::AlignCenter);
+    QPalette colours = m_footer->palette();
+    colours.setColor(QPalette::WindowText, Palette::textTertiary());
+    m_footer->setPalette(colours);
+    m_footer->setGeometry(padding, padding + h + 5, width, 14);
+}

@@ -1,0 +1,150 @@
+#include "gallery/DataWidgetsGuideWindowController.h"
+#include "look/UrlOpener.h"
+
+#include "TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using Guide = DataWidgetsGuideWindowController;
+
+namespace {
+
+// Chromium's sandbox does not start as root; the application makes the same choice.
+class WebEngineEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+};
+const auto* const webEngineEnvironment =
+    ::testing::AddGlobalTestEnvironment(new WebEngineEnvironment);
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST(DataWidgetsGuideTest, NavigationPolicy)
+{
+    const QUrl document = QUrl::fromLocalFile(QStringLiteral("/data/Widgets/"));
+    struct Row {
+        const char* name;
+        const char* url;
+        bool linkClick;
+        bool mainFrame;
+        bool pageLoad;
+        Guide::Navigation expected;
+    };
+    const Row rows[] = {
+        {"own page load", "data:text/html,x", false, true, true, Guide::Navigation::allow},
+        {"sidebar anchor", "file:///data/Widgets/#sec-fields", true, true, false,
+         Guide::Navigation::allow},
+        {"web link", "https://example.org/docs", true, true, false,
+         Guide::Navigation::openInBrowser},
+        {"capital scheme", "HTTP://example.org/", true, true, false,
+         Guide::Navigation::openInBrowser},
+        {"web page load not started here", "https://example.org/", false, true, false,
+         Guide::Navigation::block},
+        {"file link", "file:///data/Widgets/sample.json", true, true, false,
+         Guide::Navigation::block},
+        {"anchor of another file", "file:///etc/passwd#x", true, true, false,
+         Guide::Navigation::block},
+        {"javascript", "javascript:alert(1)", true, true, false, Guide::Navigation::block},
+        {"custom scheme", "vnc://host", true, true, false, Guide::Navigation::block},
+        {"mail", "mailto:someone@example.org", true, true, false, Guide::Navigation::block},
+        {"reload without a load of ours", "data:text/html,x", false, true, false,
+         Guide::Navigation::block},
+        {"anchor in a subframe", "file:///data/Widgets/#x", true, false, false,
+         Guide::Navigation::block},
+    };
+    for (const Row& row : rows) {
+        Guide::NavigationRequest request{QUrl(QString::fromLatin1(row.url)), document,
+                                         row.linkClick, row.mainFrame, row.pageLoad};
+        EXPECT_EQ(Guide::decide(request), row.expected) << row.name;
+    }
+}
+
+TEST(DataWidgetsGuideTest, ReadsTheFoldersReadmeThenTheBundledOneThenNamesWhereItLooked)
+{
+    TempHome home;
+    const QString folder = home.root() + QStringLiteral("/Widgets");
+    const QString bundled = home.root() + QStringLiteral("/bundle/README.md");
+    write(bundled, "# Bundled");
+    QDir().mkpath(folder);
+
+    EXPECT_EQ(Guide::loadMarkdown(folder, bundled), QStringLiteral("# Bundled"));
+    write(folder + QStringLiteral("/README.md"), "");
+    EXPECT_EQ(Guide::loadMarkdown(folder, bundled), QStringLiteral("# Bundled"))
+        << "an empty README gives way";
+    write(folder + QStringLiteral("/README.md"), "\xff\xfe not utf-8");
+    EXPECT_EQ(Guide::loadMarkdown(folder, bundled), QStringLiteral("# Bundled"));
+    write(folder + QStringLiteral("/README.md"), "# Own");
+    EXPECT_EQ(Guide::loadMarkdown(folder, bundled), QStringLiteral("# Own"));
+
+    const QString fallback = Guide::loadMarkdown(home.root() + QStringLiteral("/none"), QString());
+    const QString page = Guide::page(fallback, folder);
+    EXPECT_TRUE(page.contains(QStringLiteral("<h1 id=\"sec-data-widgets\">Data Widgets</h1>")));
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("<p>The guide file could not be found. Expected it at:</p>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<code>") + home.root() +
+                              QStringLiteral("/none/README.md</code>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<nav>\n</nav>"))) << "no sidebar link";
+}
+
+TEST(DataWidgetsGuideTest, SidebarAndFootnote)
+{
+    const QString page = Guide::page(
+        QStringLiteral("# Data Widgets\n## Data widgets\n### <b> & co\n#\n## Data Widgets"),
+        QStringLiteral("/home/ana/.local/share/Vantobel/Widgets"));
+    EXPECT_TRUE(page.contains(QStringLiteral(
+        "<nav>\n<a href=\"#sec-data-widgets-2\">Data widgets</a>\n"
+        "<a href=\"#sec-b-co\">&lt;b&gt; &amp; co</a>\n</nav>")));
+    EXPECT_TRUE(page.contains(QStringLiteral(
+        "<div class=\"footnote\">Definitions live in<br>"
+        "<code>/home/ana/.local/share/Vantobel/Widgets/</code></div>")))
+        << "the footnote names this machine's folder";
+    EXPECT_FALSE(page.contains(QStringLiteral("Library/Application Support")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<title>")));
+    EXPECT_TRUE(page.startsWith(QStringLiteral("<!doctype html>\n<html>\n<head>\n")));
+    EXPECT_TRUE(page.endsWith(QStringLiteral("</main>\n</body>\n</html>")));
+}
+
+// The window runs no script and its page hands web links to the browser.
+TEST(DataWidgetsGuideTest, WindowRunsNoScriptAndOpensWebLinksOutside)
+{
+    TempHome home;
+    std::vector<QUrl> opened;
+    UrlOpener::setOpenerForTesting([&opened](const QUrl& url) { opened.push_back(url); });
+    {
+        Guide guide(home.dataDir() + QStringLiteral("/Widgets"));
+        EXPECT_EQ(guide.windowTitle(), QStringLiteral("Data Widgets Guide"));
+        EXPECT_EQ(guide.size(), QSize(980, 760));
+        GuidePage* page = guide.page();
+        ASSERT_EQ(guide.webView()->page(), page);
+        EXPECT_FALSE(page->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+        EXPECT_TRUE(page->profile()->isOffTheRecord());
+        EXPECT_FALSE(page->acceptNavigation(QUrl(QStringLiteral("https://example.org/")),
+                                            QWebEnginePage::NavigationTypeLinkClicked, true));
+        EXPECT_FALSE(page->acceptNavigation(QUrl(QStringLiteral("file:///etc/passwd")),
+                                            QWebEnginePage::NavigationTypeLinkClicked, true));
+    }
+    UrlOpener::setOpenerForTesting({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://example.org/")));
+}

@@ -1,0 +1,191 @@
+#include "gallery/WidgetPreviewFactory.h"
+#include "header/PopoverBackgroundView.h"
+#include "look/Typography.h"
+#include "platform/UserDefaults.h"
+#include "tiles/CustomTile.h"
+#include "tiles/SkeletonTile.h"
+#include "widgets/desk/CalculatorTapeStore.h"
+#include "widgets/desk/CalculatorTile.h"
+#include "widgets/desk/TaskListTile.h"
+#include "widgets/network/GeoIPTile.h"
+
+#include "TempHome.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TileView> make(WidgetKind kind, const WidgetConfig& config = {},
+                               const std::optional<WidgetPayload>& payload = std::nullopt)
+{
+    return std::unique_ptr<TileView>(WidgetPreviewFactory::makeTile(
+        WidgetPreviewSubject::kind(kind), config, payload ? &*payload : nullptr,
+        QUuid::createUuid()));
+}
+
+QString className(const TileView* tile)
+{
+    return tile ? QString::fromLatin1(tile->metaObject()->className()) : QStringLiteral("none");
+}
+
+} // namespace
+
+// Every kind's row: the tile class with its own data, and what it gives without data.
+TEST(WidgetPreviewFactoryTest, EveryKindHasItsRow)
+{
+    TempHome home;
+    struct Row {
+        std::optional<WidgetPayload> payload; // the kind's own case, for the kinds that need one
+        const char* withData;
+        const char* withoutData;
+    };
+    const auto none = std::nullopt;
+    std::map<WidgetKind::Case, Row> rows{
+        {WidgetKind::weather, {WidgetPayload{WeatherSnapshot{}}, "ForecastWeatherTile", "none"}},
+        {WidgetKind::moon, {WidgetPayload{MoonSnapshot{}}, "MoonTile", "none"}},
+        {WidgetKind::air, {WidgetPayload{AirQualitySnapshot{}}, "AirQualityTile", "none"}},
+        {WidgetKind::calendar, {WidgetPayload{CalendarSnapshot{}}, "CalendarTile", "none"}},
+        {WidgetKind::news, {WidgetPayload{Headlines{}}, "NewsTile", "none"}},
+        {WidgetKind::stocks, {WidgetPayload{std::vector<StockQuote>{}}, "StocksTile", "none"}},
+        {WidgetKind::crypto, {WidgetPayload{CryptoSnapshot{}}, "CryptoTile", "none"}},
+        {WidgetKind::currency, {WidgetPayload{CurrencySnapshot{}}, "CurrencyTile", "none"}},
+        {WidgetKind::system, {WidgetPayload{SystemSnapshot{}}, "SystemTile", "none"}},
+        {WidgetKind::clock, {none, "ClockTile", "ClockTile"}},
+        {WidgetKind::pulse,
+         {WidgetPayload{HackerNewsStories{}}, "HackerNewsPhosphorTile", "none"}},
+        {WidgetKind::links, {none, "LinksTile", "LinksTile"}},
+        {WidgetKind::custom, {WidgetPayload{CustomSnapshot{}}, "CustomTile", "CustomTile"}},
+        {WidgetKind::web, {none, "WebTile", "WebTile"}},
+        {WidgetKind::network, {WidgetPayload{NetworkSnapshot{}}, "NetworkTile", "none"}},
+        {WidgetKind::onThisDay, {WidgetPayload{OnThisDaySnapshot{}}, "OnThisDayTile", "none"}},
+        {WidgetKind::newsTicker, {WidgetPayload{NewsWireItems{}}, "NewsTickerTile", "none"}},
+        {WidgetKind::timer, {none, "TimerTile", "TimerTile"}},
+        {WidgetKind::tasks, {none, "TaskListTile", "TaskListTile"}},
+        {WidgetKind::geoIP, {none, "GeoIPTile", "GeoIPTile"}},
+        {WidgetKind::calculator, {none, "CalculatorTile", "CalculatorTile"}},
+    };
+    for (const WidgetKind kind : WidgetKind::allCases()) {
+        const auto it = rows.find(kind);
+        if (it == rows.end()) {
+            // Not built yet (or `template`, which previews through its definition).
+            EXPECT_FALSE(WidgetPreviewFactory::hasPreview(kind)) << kind.rawValue().toStdString();
+            EXPECT_EQ(className(make(kind).get()), QStringLiteral("none"));
+            const std::unique_ptr<TileView> unavailable(
+                WidgetPreviewFactory::unavailableTile(WidgetPreviewSubject::kind(kind)));
+            EXPECT_EQ(className(unavailable.get()), QStringLiteral("PreviewUnavailableTile"));
+            EXPECT_EQ(unavailable->title(), kind.title());
+            EXPECT_EQ(unavailable->trailingText(), QStringLiteral("Preview"));
+            continue;
+        }
+        const Row& row = it->second;
+        EXPECT_TRUE(WidgetPreviewFactory::hasPreview(kind));
+        EXPECT_EQ(className(make(kind, {}, row.payload).get()), QString::fromLatin1(row.withData))
+            << kind.rawValue().toStdString();
+        EXPECT_EQ(className(make(kind).get()), QString::fromLatin1(row.withoutData))
+            << kind.rawValue().toStdString();
+        if (row.payload) {
+            // Another kind's data is no data.
+            const WidgetPayload other = kind == WidgetKind::moon ? WidgetPayload{WeatherSnapshot{}}
+                                                                 : WidgetPayload{MoonSnapshot{}};
+            EXPECT_EQ(className(make(kind, {}, other).get()), QString::fromLatin1(row.withoutData))
+                << kind.rawValue().toStdString();
+        }
+    }
+    EXPECT_EQ(className(make(WidgetKind::template_, {}, WidgetPayload{TemplateSnapshot{}}).get()),
+              QStringLiteral("none"));
+}
+
+TEST(WidgetPreviewFactoryTest, SamplesStandInWhereAKindHasNoDataOfItsOwn)
+{
+    TempHome home;
+    WidgetConfig classic;
+    classic.weatherLayout = WeatherLayout::classic;
+    EXPECT_EQ(className(make(WidgetKind::weather, classic, WidgetPayload{WeatherSnapshot{}}).get()),
+              QStringLiteral("WeatherTile"));
+
+    WidgetConfig titled;
+    titled.custom = CustomConfig{};
+    titled.custom->title = QStringLiteral("Signups");
+    const auto custom = make(WidgetKind::custom, titled);
+    EXPECT_EQ(custom->title(), QStringLiteral("Custom")) << "the sample keeps its own title";
+
+    const auto tasks = make(WidgetKind::tasks);
+    const auto& demo = WidgetPreviewFactory::demoTasks();
+    ASSERT_EQ(demo.size(), 3u);
+    EXPECT_EQ(demo[0].title, QStringLiteral("Review pull request"));
+    EXPECT_TRUE(demo[0].done);
+    EXPECT_FALSE(demo[1].done || demo[2].done);
+}
+
+// A preview writes nothing: the calculator's tape stays in the tile.
+TEST(WidgetPreviewFactoryTest, ACalculatorPreviewKeepsItsTapeInMemory)
+{
+    TempHome home;
+    const QUuid id = QUuid::createUuid();
+    std::unique_ptr<TileView> tile(WidgetPreviewFactory::makeTile(
+        WidgetPreviewSubject::kind(WidgetKind::calculator), {}, nullptr, id));
+    auto* calculator = dynamic_cast<CalculatorTile*>(tile.get());
+    ASSERT_NE(calculator, nullptr);
+    calculator->handleKey(CalculatorKey::digitKey(QStringLiteral("2")));
+    calculator->handleKey(CalculatorKey::add);
+    calculator->handleKey(CalculatorKey::digitKey(QStringLiteral("3")));
+    calculator->handleKey(CalculatorKey::equals);
+    EXPECT_FALSE(calculator->history().isEmpty());
+    EXPECT_TRUE(CalculatorTapeStore::load(id).isEmpty());
+    EXPECT_FALSE(UserDefaults::standard().contains(CalculatorTapeStore::key(id)));
+}
+
+TEST(WidgetPreviewFactoryTest, PlaceholdersOfADataWidget)
+{
+    TemplateDefinition definition;
+    definition.id = QStringLiteral("rates");
+    definition.title = QStringLiteral("Rates");
+    definition.accent = QStringLiteral("not a colour");
+    const auto subject = WidgetPreviewSubject::definition(definition);
+    const std::unique_ptr<TileView> loading(WidgetPreviewFactory::loadingTile(subject));
+    const std::unique_ptr<TileView> unavailable(WidgetPreviewFactory::unavailableTile(subject));
+    for (const TileView* tile : {loading.get(), unavailable.get()}) {
+        EXPECT_EQ(tile->kind(), WidgetKind::template_);
+        EXPECT_EQ(tile->title(), QStringLiteral("Rates"));
+        EXPECT_EQ(tile->accent().resolve(), Palette::weather());
+        EXPECT_EQ(tile->fixedHeight(), definition.effectiveHeight() + 8.0 * Typography::offset());
+    }
+    EXPECT_NE(dynamic_cast<const SkeletonTile*>(loading.get()), nullptr);
+    EXPECT_EQ(WidgetPreviewFactory::makeTile(subject, {}, nullptr, QUuid::createUuid()), nullptr);
+    const WidgetPayload moon{MoonSnapshot{}};
+    EXPECT_EQ(WidgetPreviewFactory::makeTile(subject, {}, &moon, QUuid::createUuid()), nullptr);
+
+    auto* message = dynamic_cast<PreviewUnavailableTile*>(unavailable.get());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->message().text, PreviewUnavailableTile::messageText());
+}
+
+TEST(WidgetPreviewFactoryTest, ChromeAroundA440By256Tile)
+{
+    auto* tile = new TileView(WidgetKind::weather, QStringLiteral("Weather"),
+                              QStringLiteral("sun.max.fill"), std::nullopt,
+                              PaletteToken::weather, 256);
+    WidgetPreviewChrome chrome(tile, 440, true);
+    std::unique_ptr<PopoverBackgroundView> view(chrome.view());
+    EXPECT_EQ(view->size(), QSize(464, 306));
+    EXPECT_FALSE(view->showsArrow());
+    EXPECT_EQ(tile->geometry(), QRect(12, 12, 440, 256));
+    EXPECT_TRUE(tile->isPreview());
+    const QRect footer = chrome.footer()->geometry();
+    EXPECT_EQ(footer.top(), 12 + 256 + 5);
+    EXPECT_EQ(view->height() - (footer.bottom() + 1), 19);
+    EXPECT_EQ(chrome.footer()->text(), QStringLiteral("Preview · default settings"));
+
+    WidgetPreviewChrome own(new TileView(WidgetKind::moon, QStringLiteral("Moon"),
+                                         QStringLiteral("moon"), std::nullopt,
+                                         PaletteToken::weather, 200),
+                            372, false);
+    std::unique_ptr<PopoverBackgroundView> ownView(own.view());
+    EXPECT_NE(own.footer()->text(), QStringLiteral("Preview · default settings"))
+        << "only data fetched with the defaults says so";
+}
