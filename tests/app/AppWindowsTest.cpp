@@ -2,6 +2,11 @@
 #include "dashboard/DashboardStoreAdapter.h"
 #include "dashboard/DashboardViewController.h"
 #include "dashboard/MemoryBoardStore.h"
+#include "dashboard/HeaderView.h"
+#include "gallery/DataWidgetsGuideWindowController.h"
+#include "gallery/WidgetGalleryCard.h"
+#include "gallery/WidgetGalleryWindowController.h"
+#include "look/ChromeButton.h"
 #include "model/WidgetKind.h"
 #include "settings/HeaderStatusSettingsWindowController.h"
 #include "settings/ManageBoardsWindowController.h"
@@ -24,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -203,4 +210,86 @@ TEST(AppWindowsTest, TheDashboardOpensTheSettingsWindows)
     EXPECT_TRUE(UiEvents::waitFor([&] { return closing.isNull(); }));
     for (QWidget* window : std::initializer_list<QWidget*>{sections, header, settings})
         window->close();
+}
+
+// "Add widget" in the running app: the gallery opens once, and a card puts the widget on the
+// active board of the real store and in its file.
+TEST(AppWindowsTest, AddingFromTheGalleryPutsTheWidgetOnTheBoard)
+{
+    TempHome home;
+    auto windows = std::make_unique<AppWindows>();
+    AppWindows* factory = windows.get();
+    DashboardViewController dashboard(std::make_unique<DashboardStoreAdapter>(),
+                                      std::move(windows));
+    factory->setStore(&dashboard.store());
+    dashboard.view()->show();
+    ASSERT_TRUE(factory->offersWidgetGallery());
+    for (HeaderView* header : dashboard.view()->findChildren<HeaderView*>())
+        EXPECT_TRUE(header->addButton()->isEnabled());
+
+    dashboard.showWidgetGallery();
+    auto* gallery = shown<WidgetGalleryWindowController>();
+    ASSERT_NE(gallery, nullptr);
+    dashboard.showWidgetGallery();
+    int galleries = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        galleries += qobject_cast<WidgetGalleryWindowController*>(widget) ? 1 : 0;
+    EXPECT_EQ(galleries, 1);
+
+    const auto countOf = [&](WidgetKind kind) {
+        const std::vector<WidgetSpec> widgets = dashboard.store().activeWidgets();
+        return std::count_if(widgets.begin(), widgets.end(),
+                             [kind](const WidgetSpec& w) { return w.kind == kind; });
+    };
+    const auto before = countOf(WidgetKind::calculator);
+    WidgetGalleryCard* card = gallery->card(WidgetKind(WidgetKind::calculator).title());
+    ASSERT_NE(card, nullptr);
+    QPointer<WidgetGalleryWindowController> closing = gallery;
+    UiEvents::click(card, QPointF(20, 20));
+    EXPECT_EQ(countOf(WidgetKind::calculator), before + 1);
+    EXPECT_TRUE(UiEvents::waitFor([&] { return closing.isNull(); }));
+
+    std::map<QString, QJsonObject> stored;
+    collectWidgets(dashboardFile(home), stored);
+    const auto calculators = std::count_if(stored.begin(), stored.end(), [](const auto& entry) {
+        return entry.second.value(QStringLiteral("kind")).toString() == QLatin1String("calculator");
+    });
+    EXPECT_EQ(calculators, before + 1);
+}
+
+// Without a gallery in the build, the buttons that would open it are off.
+TEST(AppWindowsTest, AddWidgetIsOffWithoutAGallery)
+{
+    TempHome home;
+    DashboardViewController dashboard(std::make_unique<MemoryBoardStore>(),
+                                      std::make_unique<DashboardWindows>());
+    dashboard.view()->show();
+    const auto headers = dashboard.view()->findChildren<HeaderView*>();
+    ASSERT_FALSE(headers.isEmpty());
+    for (HeaderView* header : headers)
+        EXPECT_FALSE(header->addButton()->isEnabled());
+}
+
+// The guide opens once; asking again reloads it in place.
+TEST(AppWindowsTest, TheGuideOpensOnceFromTheDashboard)
+{
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    TempHome home;
+    auto windows = std::make_unique<AppWindows>();
+    DashboardViewController dashboard(std::make_unique<MemoryBoardStore>(), std::move(windows));
+    dashboard.view()->show();
+    dashboard.showDataWidgetsGuide();
+    auto* guide = shown<DataWidgetsGuideWindowController>();
+    ASSERT_NE(guide, nullptr);
+    guide->move(40, 40);
+    dashboard.showDataWidgetsGuide();
+    int guides = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        guides += qobject_cast<DataWidgetsGuideWindowController*>(widget) ? 1 : 0;
+    EXPECT_EQ(guides, 1);
+    EXPECT_EQ(guide->pos(), QPoint(40, 40)) << "the open guide keeps its place";
+    QPointer<QWidget> closing = guide;
+    guide->close();
+    EXPECT_TRUE(UiEvents::waitFor([&] { return closing.isNull(); }));
 }

@@ -281,6 +281,7 @@ TEST_F(MainMenuTest, ItemsCallTheirActionsWithTheirValues)
 {
     MainMenu menu(actions);
     menu.setDashboardAvailable(true);
+    menu.setGuideAvailable(true);
     menu.rebuildBoardsMenu(boards(1, 0));
     const QMenu* view = topMenu(menu, "View");
     item(topMenu(menu, "Vantobel"), "About Vantobel")->trigger();
@@ -525,4 +526,20 @@ TEST_F(DelegateMenuTest, AboutPanelShowsTheBuildInformation)
     EXPECT_EQ(delegate->aboutPanel(), panel);
     panel->close();
     EXPECT_TRUE(UiEvents::waitFor([&] { return delegate->aboutPanel() == nullptr; }));
+}
+
+// The guide's item does nothing without its window, so it is off until both exist.
+TEST_F(MainMenuTest, TheGuideItemWaitsForTheDashboardAndTheGuide)
+{
+    MainMenu menu(actions);
+    QAction* guide = item(topMenu(menu, "Help"), "Data Widgets Guide…");
+    menu.setGuideAvailable(true);
+    EXPECT_FALSE(guide->isEnabled());
+    menu.setGuideAvailable(false);
+    menu.setDashboardAvailable(true);
+    EXPECT_FALSE(guide->isEnabled());
+    menu.setGuideAvailable(true);
+    EXPECT_TRUE(guide->isEnabled());
+    menu.setDashboardAvailable(false);
+    EXPECT_FALSE(guide->isEnabled());
 }
