@@ -4,9 +4,13 @@
 #include "gallery/WidgetPreviewFactory.h"
 #include "settings/FormKit.h"
 
+#include "look/Palette.h"
+
+#include "RenderHelper.h"
 #include "TempHome.h"
 #include "UiEvents.h"
 
+#include <QDir>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPromise>
@@ -308,4 +312,35 @@ TEST(WidgetGalleryTest, PreviewsComeFromSamplesOrOneFetchAndLateResultsAreDroppe
     // Searching hides the preview.
     search(*gallery, QStringLiteral("moon"));
     EXPECT_FALSE(gallery->previewPanel());
+}
+
+// The window and a preview panel as the user sees them, light and dark, for review; the
+// card texts stay inside their cards.
+TEST(WidgetGalleryTest, RendersTheWindowAndAPreview)
+{
+    GalleryFixture f;
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/gallery-png/");
+    QDir().mkpath(folder);
+    for (const bool dark : {false, true}) {
+        Palette::setDarkProvider([dark] { return dark; });
+        const auto gallery = f.make();
+        gallery->show();
+        QCoreApplication::processEvents();
+        const QImage window = RenderHelper::render(gallery.get());
+        EXPECT_EQ(window.size(), QSize(660, 640));
+        EXPECT_TRUE(window.save(folder + (dark ? "gallery-dark.png" : "gallery-light.png")));
+        UiEvents::click(gallery->card(WidgetKind(WidgetKind::tarot).title())->previewButton(),
+                        QPointF(5, 5));
+        ASSERT_TRUE(gallery->previewPanel());
+        QWidget* content = gallery->previewPanel()->contentController();
+        const QImage panel = RenderHelper::render(content);
+        EXPECT_EQ(panel.width(), 408 + 24);
+        EXPECT_TRUE(panel.save(folder + (dark ? "preview-dark.png" : "preview-light.png")));
+        for (WidgetGalleryCard* card : gallery->cards()) {
+            const auto frames = WidgetGalleryCard::frames(card->width());
+            EXPECT_LE(frames.title.right(), card->width());
+            EXPECT_GT(card->width(), 200) << card->title().toStdString();
+        }
+    }
+    Palette::setDarkProvider({});
 }
