@@ -1,6 +1,7 @@
 #include "TileView.h"
 
 #include "look/Fonts.h"
+#include "look/ShortTime.h"
 #include "look/HoverButton.h"
 #include "look/IconButton.h"
 #include "look/Palette.h"
@@ -41,7 +42,7 @@ QString relativeAge(const QDateTime& date)
 
 QString shortTime(const QDateTime& date)
 {
-    return QLocale().toString(date.toLocalTime().time(), QLocale::ShortFormat);
+    return ShortTime::text(date.toLocalTime().time());
 }
 
 QColor withAlpha(QColor color, qreal alpha)
@@ -87,8 +88,8 @@ TileView::TileView(WidgetKind kind, const QString& title, const QString& symbol,
     }
     m_resizeHandle = new ResizeHandleView(this);
     m_resizeHandle->setAlpha(0.45);
-    moveUpButton()->setToolTip(QStringLiteral("Move up (⌘⌥↑)"));
-    moveDownButton()->setToolTip(QStringLiteral("Move down (⌘⌥↓)"));
+    moveUpButton()->setToolTip(QStringLiteral("Move up (Ctrl+Alt+↑)"));
+    moveDownButton()->setToolTip(QStringLiteral("Move down (Ctrl+Alt+↓)"));
 
     // The children die with the tile, so these never outlive it.
     removeButton()->onClick = [this] {

@@ -2,6 +2,7 @@
 
 #include "look/Charts.h"
 #include "look/HairlineView.h"
+#include "look/ShortTime.h"
 #include "look/Palette.h"
 #include "look/Symbols.h"
 #include "look/TileMetrics.h"
@@ -58,7 +59,7 @@ QString WorldClockView::relativeOffset(const QTimeZone& zone, const QDateTime& a
 void WorldClockView::tick(const QDateTime& now)
 {
     const QDateTime there = now.toTimeZone(m_timeZone);
-    m_time.text = QLocale().toString(there.time(), QLocale::ShortFormat);
+    m_time.text = ShortTime::text(there.time());
     m_offset.text = relativeOffset(m_timeZone, now);
     const int hour = there.time().hour();
     if (m_lastHour != hour) {
@@ -162,7 +163,7 @@ void ClockTile::tick()
     const QTimeZone local = TileClock::zone();
     const QDateTime here = now.toTimeZone(local);
     const QLocale locale;
-    m_time.text = locale.toString(here.time(), QLocale::ShortFormat);
+    m_time.text = ShortTime::text(here.time(), locale);
     m_date.text = locale.toString(here.date(), DateTexts::weekdayMonthDayPattern(locale));
     m_zone.text = zoneText(local, now);
     m_ring->progress = qreal(here.time().second()) / 60;

@@ -111,7 +111,7 @@ SystemTile::SystemTile(const SystemSnapshot& s, const SystemConfig& config, QWid
         machine << *s.machineName;
     if (isPresent(s.machineChip))
         machine << *s.machineChip;
-    m_machineLabel = {machine.isEmpty() ? QStringLiteral("Mac")
+    m_machineLabel = {machine.isEmpty() ? QStringLiteral("This computer")
                                         : machine.join(QStringLiteral("  ·  ")),
                       Typography::body(11.5, QFont::DemiBold), PaletteToken::textSecondary};
 

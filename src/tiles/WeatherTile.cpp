@@ -2,6 +2,7 @@
 
 #include "look/HairlineView.h"
 #include "look/Palette.h"
+#include "look/ShortTime.h"
 #include "look/Symbols.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
@@ -98,8 +99,7 @@ QString WeatherTile::detailText(const WeatherSnapshot& s)
 
 QString WeatherTile::updatedText(const WeatherSnapshot& s)
 {
-    return QStringLiteral("Updated ") +
-           QLocale().toString(s.updated.toLocalTime().time(), QLocale::ShortFormat);
+    return QStringLiteral("Updated ") + ShortTime::text(s.updated.toLocalTime().time());
 }
 
 WeatherTile::WeatherTile(const WeatherSnapshot& s, const QString& placeName, QWidget* parent)
