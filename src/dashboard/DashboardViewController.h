@@ -146,6 +146,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The content view's size before a window gives it one.
+    static constexpr int rootWidth = 1320;
+    static constexpr int rootHeight = 900;
+
     void loadView();
     void viewDidLoad();
     void setupScrollView();

@@ -15,6 +15,7 @@ inline constexpr QLatin1StringView showHeaderStatus{"PlaxaShowHeaderStatus"};
 inline constexpr QLatin1StringView widgetTextOffset{"PlaxaWidgetTextOffset"};
 inline constexpr QLatin1StringView font{"PlaxaFont"};
 inline constexpr QLatin1StringView migratedLegacyDefaults{"VantobelMigratedLegacyDefaults"};
+inline constexpr QLatin1StringView hasOnboarded{"PlaxaHasOnboarded"};
 
 inline constexpr QLatin1StringView mainWindowFrame{"NSWindow Frame VantobelMainWindow"};
 inline constexpr QLatin1StringView legacyMainWindowFrame{"NSWindow Frame PlaxaMainWindow"};

@@ -287,6 +287,9 @@ private:
     const DashboardLayout* activeLayout() const;
     template <class F> void forEachActiveWidget(F&& f) const;
 
+    static constexpr qint64 distantPast = std::numeric_limits<qint64>::min();
+    static qint64 toMs(double seconds);
+
     void finishLoad(const WidgetSpec& spec, quint64 token, Outcome outcome);
     void scheduleSuccess(const WidgetSpec& spec);
     void scheduleFailure(const WidgetSpec& spec);
@@ -338,3 +341,11 @@ private:
     // Declared last: destroyed first, waiting for running fetches while the rest still lives.
     QThreadPool m_pool;
 };
+
+template <class F> void DashboardStore::forEachActiveWidget(F&& f) const
+{
+    if (const auto* layout = activeLayout())
+        for (const auto& section : layout->sections)
+            for (const auto& spec : section.widgets)
+                f(spec);
+}

@@ -1,0 +1,348 @@
+#include "DashboardViewController.h"
+
+#include "dashboard/WidgetFocusWindowController.h"
+
+#include "look/SectionHeaderView.h"
+#include "look/TileView.h"
+#include "look/Typography.h"
+#include "platform/AppPreferences.h"
+#include "dashboard/BoardSwitcherView.h"
+#include "dashboard/BoardView.h"
+
+#include "dashboard/EmptyBoardView.h"
+#include "dashboard/HeaderView.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <QApplication>
+#include <QScrollArea>
+#include <algorithm>
+
+// ---------------------------------------------------------------- rebuild
+
+void DashboardViewController::clearStack(QVBoxLayout* stack)
+{
+    while (QLayoutItem* item = stack->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            // The inline player survives rebuilds while it runs.
+            if (widget == m_inlineKioskView) {
+                widget->setParent(nullptr);
+            } else {
+                // A grid may be inside its own callback: it goes once that has returned.
+                widget->hide();
+                widget->setParent(nullptr);
+                widget->deleteLater();
+            }
+        }
+        delete item;
+    }
+}
+
+void DashboardViewController::settleLayout()
+{
+    // A layout shows new children only on a later turn; the grids need their width now.
+    for (QVBoxLayout* stack : {m_chromeStack, m_stack}) {
+        for (int i = 0; i < stack->count(); ++i) {
+            if (QWidget* widget = stack->itemAt(i)->widget(); widget && m_root->isVisible())
+                widget->show();
+        }
+    }
+    // Grids fit their height to their width, which the layout gives them: two passes.
+    for (int pass = 0; pass < 3; ++pass) {
+        m_root->layout()->activate();
+        m_stack->activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+}
+
+void DashboardViewController::rebuild()
+{
+    if (m_interactionDepth > 0) {
+        m_rebuildPending = true;
+        return;
+    }
+    if (!m_root)
+        return;
+    ++m_rebuildCount;
+    adoptBrenitCredentialsIfNeeded();
+
+    const DashboardBoard* board = m_store->activeBoard();
+    if (board) {
+        if (board->kind == BoardKind::kiosk) {
+            if (m_kioskPlayer && m_kioskPlayerBoardID != board->id)
+                closeKioskPlayer();
+        } else {
+            closeKioskPlayer();
+            cancelInlineKiosk();
+        }
+    }
+
+    int restoreY = 0;
+    if (m_pendingScrollOrigin) {
+        restoreY = m_pendingScrollOrigin->y();
+        m_pendingScrollOrigin.reset();
+    } else if (m_hasBuiltOnce) {
+        restoreY = m_scrollView->verticalScrollBar()->value();
+    }
+
+    m_boards.clear();
+    m_document->setUpdatesEnabled(false);
+    // Every font and tile height of the new content reads the widget text offset: it is read
+    // from the preferences once, here, instead of once per font.
+    const std::optional<int> savedOffset = Typography::offsetOverride();
+    if (!savedOffset)
+        Typography::setOffsetOverride(AppPreferences::widgetTextOffset());
+    clearStack(m_stack);
+    clearStack(m_chromeStack);
+
+    const DashboardLayout layout = m_store->layout();
+    ClockConfig clockConfig;
+    MoonConfig moonConfig;
+    bool clockSeen = false, moonSeen = false;
+    for (const DashboardSection& section : layout.sections) {
+        for (const WidgetSpec& spec : section.widgets) {
+            if (spec.kind == WidgetKind::clock && !clockSeen) {
+                clockSeen = true;
+                if (spec.config && spec.config->clock)
+                    clockConfig.zones = spec.config->clock->zones;
+            }
+            if (spec.kind == WidgetKind::moon && !moonSeen) {
+                moonSeen = true;
+                if (spec.config && spec.config->moon)
+                    moonConfig = *spec.config->moon;
+            }
+        }
+    }
+    const HeaderStatusDisplay display = HeaderStatusSettings::display();
+    const bool showsStatus = AppPreferences::showHeaderStatus() &&
+                             (display.showsCity || display.showsTime || display.showsTemp ||
+                              display.showsMoon || display.showsAir || display.showsNetwork);
+
+    QPointer<DashboardViewController> self = this;
+    QWidget* strip =
+        showsStatus ? m_windows->headerStatusStrip(display, clockConfig, moonConfig) : nullptr;
+    auto* header = new HeaderView(strip);
+    header->onRefresh = [self] {
+        if (self)
+            self->m_store->refreshAll();
+    };
+    header->onAdd = [self](QWidget*) {
+        if (self)
+            self->showWidgetGallery();
+    };
+    header->onTextSizeChange = [self](int step) {
+        if (self)
+            self->setWidgetTextOffset(AppPreferences::widgetTextOffset() + step);
+    };
+    m_headerView = header;
+    m_chromeStack->addWidget(header);
+
+    auto* tabs =
+        new BoardSwitcherView(m_store->collection().boards, m_store->collection().activeBoardID);
+    tabs->onSelectBoard = [self](QUuid id) {
+        if (self)
+            self->switchBoard(id);
+    };
+    tabs->onNewBoard = [self] {
+        if (self)
+            self->createBoard();
+    };
+    tabs->onNewKioskBoard = [self] {
+        if (self)
+            self->m_store->addKioskBoard(QStringLiteral("Kiosk"));
+    };
+    tabs->onDuplicateBoard = [self] {
+        if (self)
+            self->m_store->duplicateBoard(self->m_store->collection().activeBoardID);
+    };
+    tabs->onManageBoards = [self] {
+        if (self)
+            self->showBoards();
+    };
+    tabs->onTimerTap = [self](QUuid widgetID, std::optional<QUuid> boardID) {
+        if (self)
+            self->revealTimer(widgetID, boardID);
+    };
+    m_chromeStack->addWidget(tabs);
+
+    if (board && board->kind == BoardKind::kiosk) {
+        if (m_inlineKioskActive && m_inlineKioskView) {
+            m_inlineKioskView->setFixedHeight(inlineKioskHeight(m_root->height()));
+            m_stack->addWidget(m_inlineKioskView);
+            m_inlineKioskView->show();
+        } else if (QWidget* editor = m_windows->kioskEditor(m_store->activeWidgets(),
+                                                            board->kiosk.value_or(KioskConfig{}),
+                                                            makeKioskCallbacks())) {
+            m_stack->addWidget(editor);
+        }
+    } else if (layout.sections.empty()) {
+        auto* empty = new EmptyBoardView;
+        empty->onAdd = [self](QWidget*) {
+            if (self)
+                self->showWidgetGallery();
+        };
+        m_stack->addWidget(empty);
+    } else {
+        for (const DashboardSection& section : layout.sections)
+            m_stack->addWidget(makeSectionView(section));
+    }
+    m_stack->addWidget(new FooterView);
+    m_stack->addStretch(1);
+    Typography::setOffsetOverride(savedOffset);
+    m_document->setUpdatesEnabled(true);
+
+    settleLayout();
+    QScrollBar* bar = m_scrollView->verticalScrollBar();
+    bar->setValue(std::clamp(restoreY, 0, bar->maximum()));
+    m_scrollView->horizontalScrollBar()->setValue(0);
+
+    if (m_focusWindow) {
+        if (const std::optional<WidgetSpec> spec = m_store->widget(m_focusWindow->widgetID()))
+            m_focusWindow->setTile(makeTile(*spec, true), true);
+    }
+    restoreFocus();
+    scheduleVisibilityUpdate();
+    syncTimerStatusFromLayout();
+    m_hasBuiltOnce = true;
+    if (onBoardsChanged)
+        onBoardsChanged();
+}
+
+QWidget* DashboardViewController::makeSectionView(const DashboardSection& section)
+{
+    auto* view = new QWidget;
+    auto* stack = new QVBoxLayout(view);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(10);
+
+    QPointer<DashboardViewController> self = this;
+    const QUuid sectionID = section.id;
+    auto* header = new SectionHeaderView(section.title, int(section.widgets.size()));
+    header->onRemove = [self, sectionID] {
+        if (self)
+            self->presentDeleteSection(sectionID);
+    };
+    header->onDelete = header->onRemove;
+    header->onRename = [self, sectionID] {
+        if (self)
+            self->presentRenameSection(sectionID);
+    };
+    stack->addWidget(header);
+
+    auto* grid = new BoardView(16, 16);
+    m_boards.insert(sectionID, grid);
+    grid->onDropWidget = [self, sectionID](QUuid id, int index) {
+        if (self)
+            self->m_store->moveWidget(id, sectionID, index);
+    };
+    grid->onShiftWidget = [self](QUuid id, int offset) {
+        if (self)
+            self->m_store->shiftWidget(id, offset);
+    };
+    grid->onMoveWidgetInBoard = [self](QUuid id, int offset) {
+        if (self)
+            self->m_store->moveWidgetInBoard(id, offset);
+    };
+    grid->onResizeWidget = [self](QUuid id, int span) {
+        if (self)
+            self->m_store->updateSpan(id, span);
+    };
+    grid->onFocusedWidget = [self](QUuid id) {
+        if (self)
+            self->m_focusedWidgetID = id;
+    };
+    grid->onDraggingChanged = [self](bool dragging) {
+        if (self)
+            self->setInteracting(dragging);
+    };
+
+    std::vector<BoardView::Item> items;
+    items.reserve(section.widgets.size());
+    for (const WidgetSpec& spec : section.widgets) {
+        TileView* tile = makeTile(spec, false);
+        items.push_back({spec.id, tile, int(spec.span), tile->fixedHeight()});
+    }
+    grid->setItems(std::move(items));
+    stack->addWidget(grid);
+    return view;
+}
+
+TileView* DashboardViewController::tileView(const QUuid& id) const
+{
+    if (!m_root)
+        return nullptr;
+    // Depth first, in child order.
+    std::function<TileView*(QObject*)> search = [&](QObject* object) -> TileView* {
+        auto* tile = qobject_cast<TileView*>(object);
+        if (tile && tile->dragIdentifier == id)
+            return tile;
+        for (QObject* child : object->children()) {
+            if (child->isWidgetType()) {
+                if (TileView* found = search(child))
+                    return found;
+            }
+        }
+        return nullptr;
+    };
+    return search(m_root);
+}
+
+void DashboardViewController::setInteracting(bool interacting)
+{
+    const int depth = m_interactionDepth + (interacting ? 1 : -1);
+    m_interactionDepth = std::max(depth, 0);
+    if (depth > 0)
+        return;
+    if (m_rebuildPending) {
+        m_rebuildPending = false;
+        m_pendingDataIDs.clear();
+        rebuild();
+    } else if (!m_pendingDataIDs.isEmpty()) {
+        const QSet<QUuid> ids = std::exchange(m_pendingDataIDs, {});
+        updateTiles(ids);
+    }
+}
+
+void DashboardViewController::updateTiles(const QSet<QUuid>& ids)
+{
+    if (m_store->isKioskBoardActive()) {
+        if (m_kioskPlayer)
+            m_windows->refreshKioskPlayer(m_kioskPlayer, ids);
+        if (m_inlineKioskView)
+            m_windows->refreshKioskPlayer(m_inlineKioskView, ids);
+        return;
+    }
+    QSet<QUuid> working = ids;
+    for (const QUuid& id : ids) {
+        const std::optional<WidgetSpec> spec = m_store->widget(id);
+        if (!spec)
+            continue;
+        if (spec->kind == WidgetKind::weather) {
+            for (const WidgetSpec& widget : m_store->activeWidgets()) {
+                if (widget.kind == WidgetKind::clock)
+                    working.insert(widget.id);
+            }
+        }
+        break;
+    }
+
+    bool replaced = false;
+    for (const QUuid& id : std::as_const(working)) {
+        const std::optional<WidgetSpec> spec = m_store->widget(id);
+        const std::optional<QUuid> section = spec ? m_store->sectionID(id) : std::nullopt;
+        BoardView* grid = section ? m_boards.value(*section) : nullptr;
+        if (!grid)
+            continue;
+        TileView* tile = makeTile(*spec, false);
+        grid->replaceTile(id, tile, tile->fixedHeight(), int(spec->span));
+        replaced = true;
+        if (m_focusedWidgetID == id && m_root && m_root->window()->isActiveWindow())
+            tile->setFocus(Qt::OtherFocusReason);
+        if (m_focusWindow && m_focusWindow->widgetID() == id)
+            m_focusWindow->setTile(makeTile(*spec, true), true);
+    }
+    if (replaced)
+        scheduleVisibilityUpdate();
+}

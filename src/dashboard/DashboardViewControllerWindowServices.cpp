@@ -1,0 +1,253 @@
+#include "DashboardViewController.h"
+
+#include "platform/AppPreferences.h"
+#include "platform/PreferenceKeys.h"
+#include "platform/PreferenceSignals.h"
+#include "platform/UserDefaults.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const Place& fallbackPlace()
+{
+    static const Place place{QStringLiteral("San Francisco"), 37.7749, -122.4194};
+    return place;
+}
+
+bool localeIsMetric()
+{
+    return QLocale().measurementSystem() == QLocale::MetricSystem;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- window services
+
+MenuSummary DashboardViewController::menuSummary() const
+{
+    return MenuSummary::build(
+        m_store->activeWidgets(), [this](const QUuid& id) { return m_store->payload(id); },
+        [this](const QUuid& id) { return m_store->staleSince(id); });
+}
+
+std::vector<DashboardViewController::BoardMenuItem> DashboardViewController::boardMenuItems() const
+{
+    std::vector<BoardMenuItem> items;
+    for (const DashboardBoard& board : m_store->collection().boards)
+        items.push_back({board.id, board.name});
+    return items;
+}
+
+void DashboardViewController::applyStyleChange()
+{
+    rebuild();
+    if (m_root)
+        m_root->update();
+    for (const QPointer<QWidget>& window : m_openWindows) {
+        if (window)
+            window->update();
+    }
+}
+
+void DashboardViewController::setWidgetTextOffset(int offset)
+{
+    const int value = std::clamp(offset, 0, 2);
+    if (value == AppPreferences::widgetTextOffset())
+        return;
+    UserDefaults::standard().setInteger(PreferenceKeys::widgetTextOffset, value);
+    emit PreferenceSignals::instance().widgetTextPreferencesChanged();
+    applyStyleChange();
+}
+
+void DashboardViewController::showHeaderSettings()
+{
+    if (m_headerSettingsWindow) {
+        showWindow(m_headerSettingsWindow);
+        return;
+    }
+    HeaderSettingsValues values;
+    values.enabled = AppPreferences::showHeaderStatus();
+    values.display = HeaderStatusSettings::display();
+    values.refreshSeconds = HeaderStatusSettings::refreshSeconds();
+    QPointer<DashboardViewController> self = this;
+    QWidget* window = m_windows->headerSettings(values, [self](const HeaderSettingsValues& saved) {
+        if (!self)
+            return;
+        UserDefaults::standard().setBool(PreferenceKeys::showHeaderStatus, saved.enabled);
+        HeaderStatusSettings::setDisplay(saved.display);
+        UserDefaults::standard().setInteger(
+            PreferenceKeys::headerRefreshSeconds,
+            std::clamp(saved.refreshSeconds, HeaderStatusSettings::minimumRefreshSeconds,
+                       HeaderStatusSettings::maximumRefreshSeconds));
+        emit PreferenceSignals::instance().headerStatusPreferencesChanged();
+        self->m_headerSettingsWindow = nullptr;
+        self->rebuild();
+    });
+    if (!window)
+        return;
+    m_headerSettingsWindow = window;
+    presentWindow(window);
+}
+
+void DashboardViewController::setupHeaderStatus(bool saveDefaults)
+{
+    const std::optional<Place> stored = HeaderStatusSettings::place();
+    std::optional<WidgetSpec> firstWeather;
+    for (const WidgetSpec& spec : m_store->activeWidgets()) {
+        if (spec.kind == WidgetKind::weather) {
+            firstWeather = spec;
+            break;
+        }
+    }
+    const WidgetConfig weatherConfig =
+        firstWeather && firstWeather->config ? *firstWeather->config : WidgetConfig{};
+    const Place place = stored ? *stored : weatherConfig.place.value_or(fallbackPlace());
+    const bool celsius = HeaderStatusSettings::celsius().value_or(
+        weatherConfig.usesCelsius.value_or(localeIsMetric()));
+    if (saveDefaults || stored)
+        HeaderStatusSettings::save(place, celsius);
+    // The live header status comes from the header strip once it is part of the build.
+}
+
+void DashboardViewController::showWelcome()
+{
+    if (m_onboardingController) {
+        showWindow(m_onboardingController);
+        return;
+    }
+    const OnboardingChoice selection = currentOnboardingSelection();
+    UserDefaults::standard().setBool(QString(PreferenceKeys::hasOnboarded), true);
+    QPointer<DashboardViewController> self = this;
+    QWidget* window = m_windows->onboarding(selection, [self](const OnboardingChoice& result) {
+        if (self)
+            self->applyOnboarding(result);
+    });
+    if (!window)
+        return;
+    m_onboardingController = window;
+    presentWindow(window, [self] {
+        UserDefaults::standard().setBool(QString(PreferenceKeys::hasOnboarded), true);
+        if (self && self->m_root)
+            self->m_root->window()->raise();
+    });
+}
+
+OnboardingChoice DashboardViewController::currentOnboardingSelection() const
+{
+    OnboardingChoice selection;
+    if (const std::optional<Place> home = HeaderStatusSettings::place()) {
+        selection.place = *home;
+    } else {
+        selection.place = Place{QStringLiteral("Phoenix"), 33.4484, -112.074};
+        selection.detail = QStringLiteral("Arizona, United States");
+    }
+    selection.celsius = HeaderStatusSettings::celsius().value_or(localeIsMetric());
+    const AppTheme theme = AppTheme::current();
+    selection.mode = theme == AppTheme::system
+                         ? AppTheme(QGuiApplication::palette().window().color().lightness() < 128
+                                        ? AppTheme::dark
+                                        : AppTheme::light)
+                         : theme;
+    selection.variant = ThemeChoice::current();
+    selection.headerEnabled = AppPreferences::showHeaderStatus();
+    selection.headerDisplay = HeaderStatusSettings::display();
+    const std::vector<DashboardBoard>& boards = m_store->collection().boards;
+    for (const StarterBoard starter : StarterBoard::allCases()) {
+        if (starter.isPresent(boards))
+            selection.existingStarterBoards.push_back(starter);
+    }
+    selection.starterBoards = selection.existingStarterBoards;
+    const auto addStarter = [&](StarterBoard starter) {
+        if (std::find(selection.starterBoards.begin(), selection.starterBoards.end(), starter) ==
+            selection.starterBoards.end())
+            selection.starterBoards.push_back(starter);
+    };
+    addStarter(StarterBoard::today);
+    if (m_store->isFreshInstall() &&
+        !UserDefaults::standard().boolValue(QString(PreferenceKeys::hasOnboarded)).value_or(false)) {
+        addStarter(StarterBoard::markets);
+        addStarter(StarterBoard::newsDesk);
+        addStarter(StarterBoard::kiosk);
+    }
+    return selection;
+}
+
+void DashboardViewController::applyOnboarding(const OnboardingChoice& result)
+{
+    const std::optional<Place> previous = HeaderStatusSettings::place();
+    AppTheme::setCurrent(result.mode);
+    ThemeChoice::setCurrent(result.variant);
+    const HeaderStatusDisplay& d = result.headerDisplay;
+    const bool anySegment =
+        d.showsCity || d.showsTime || d.showsTemp || d.showsMoon || d.showsAir || d.showsNetwork;
+    UserDefaults::standard().setBool(PreferenceKeys::showHeaderStatus,
+                                     result.headerEnabled && anySegment);
+    HeaderStatusSettings::setDisplay(result.headerDisplay);
+    emit PreferenceSignals::instance().headerStatusPreferencesChanged();
+    HeaderStatusSettings::save(result.place, result.celsius);
+    m_store->applyStarterBoards(result.starterBoards);
+    m_store->applyOnboardingLocation(result.place, result.celsius, previous);
+    setupHeaderStatus(true);
+    applyStyleChange();
+    if (m_root)
+        m_root->window()->raise();
+    emit PreferenceSignals::instance().appearancePreferencesChanged();
+}
+
+void DashboardViewController::showDataWidgetsGuide()
+{
+    if (m_dataWidgetsGuide) {
+        showWindow(m_dataWidgetsGuide);
+        return;
+    }
+    QWidget* guide = m_windows->dataWidgetsGuide();
+    if (!guide)
+        return;
+    m_dataWidgetsGuide = guide;
+    presentWindow(guide);
+}
+
+void DashboardViewController::openDebugWindowIfRequested()
+{
+    if (!qEnvironmentVariableIsSet("PLAXA_DEBUG_WINDOW"))
+        return;
+    const QString value = qEnvironmentVariable("PLAXA_DEBUG_WINDOW");
+    QPointer<DashboardViewController> self = this;
+    QTimer::singleShot(2000, this, [self, value] {
+        if (!self)
+            return;
+        if (value == QLatin1String("sections")) {
+            self->manageSections();
+        } else if (value == QLatin1String("welcome")) {
+            self->showWelcome();
+        } else if (const std::optional<WidgetKind> kind = WidgetKind::fromRawValue(value)) {
+            for (const WidgetSpec& spec : self->m_store->activeWidgets()) {
+                if (spec.kind == *kind) {
+                    self->presentSettings(spec.id);
+                    break;
+                }
+            }
+        }
+    });
+}
+
+void DashboardViewController::adoptBrenitCredentialsIfNeeded()
+{
+    BrenitCredentials::adoptIfNeeded(m_store->activeWidgets(), brenitStorage);
+}
+
+void DashboardViewController::refreshBrenitWidgets(const std::optional<QUuid>& excluding)
+{
+    for (const WidgetSpec& spec : m_store->activeWidgets()) {
+        if (!BrenitCredentials::isFleetServerKind(spec.kind) || spec.id == excluding)
+            continue;
+        const std::optional<WidgetSpec> current = m_store->widget(spec.id);
+        if (current && current->refreshInterval() > 0)
+            m_store->loadNow(*current);
+    }
+}

@@ -1,0 +1,323 @@
+#include "DashboardStore.h"
+
+#include "platform/Keychain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <algorithm>
+
+// Reading, repairing and migrating "dashboard.json", restoring "cache.json" and writing both.
+
+namespace {
+
+const QString customHeadersService = QStringLiteral("com.korrim.vantobel.custom-headers");
+
+const TemperatureMapBounds& builtInBounds(TemperatureRegion region)
+{
+    static const TemperatureMapBounds usa{16, 56, -127, -65};
+    static const TemperatureMapBounds europe{34, 64, -12, 36};
+    static const TemperatureMapBounds africa{-38, 38, -35, 80};
+    switch (region) {
+    case TemperatureRegion::europe:
+        return europe;
+    case TemperatureRegion::africa:
+        return africa;
+    case TemperatureRegion::usa:
+        break;
+    }
+    return usa;
+}
+
+} // namespace
+
+DashboardStore::LoadedCollection DashboardStore::loadCollection(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {DashboardCollection::sample(), FileState::missing, {}};
+    if (!file.open(QIODevice::ReadOnly))
+        return {DashboardCollection::sample(), FileState::unreadable, {}};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {DashboardCollection::sample(), FileState::unreadable, {}};
+
+    QJsonValue parsed;
+    try {
+        parsed = json::parseBytes(bytes);
+    } catch (const json::DecodeError&) {
+        return {DashboardCollection::sample(), FileState::undecodable, bytes};
+    }
+    try {
+        auto collection = json::decode<DashboardCollection>(parsed);
+        if (!collection.boards.empty())
+            return {std::move(collection), FileState::read, {}};
+    } catch (const json::DecodeError&) {
+    }
+    try {
+        auto layout = json::decode<DashboardLayout>(parsed);
+        DashboardBoard today{QUuid::createUuid(), QStringLiteral("Today"), std::move(layout),
+                             BoardKind::grid, std::nullopt};
+        DashboardBoard markets{QUuid::createUuid(), QStringLiteral("Markets"),
+                               DashboardLayout::marketsSample(), BoardKind::grid, std::nullopt};
+        const QUuid active = today.id;
+        return {DashboardCollection{{std::move(today), std::move(markets)},
+                                    active,
+                                    DashboardCollection::currentVersion},
+                FileState::legacy,
+                {}};
+    } catch (const json::DecodeError&) {
+    }
+    return {DashboardCollection::sample(), FileState::undecodable, bytes};
+}
+
+bool DashboardStore::backUpBrokenFile()
+{
+    if (!m_pendingBackup)
+        return true;
+    const QFileInfo info(m_fileURL);
+    QDir folder = info.dir();
+
+    if (!m_pendingBackup->byRename) {
+        // Started again before anything was saved: the copy is already there.
+        const QStringList earlier =
+            folder.entryList({QStringLiteral("dashboard-backup-*.json")}, QDir::Files, QDir::Name);
+        for (const QString& name : earlier) {
+            QFile existing(folder.filePath(name));
+            if (existing.open(QIODevice::ReadOnly) &&
+                existing.readAll() == m_pendingBackup->bytes) {
+                m_pendingBackup.reset();
+                return true;
+            }
+        }
+    }
+
+    const QString stamp = now().toLocalTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    QString target = folder.filePath(QStringLiteral("dashboard-backup-%1.json").arg(stamp));
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = folder.filePath(QStringLiteral("dashboard-backup-%1-%2.json").arg(stamp).arg(n));
+
+    bool kept = false;
+    if (m_pendingBackup->byRename) {
+        kept = QFile::rename(m_fileURL, target);
+    } else {
+        QSaveFile copy(target);
+        kept = copy.open(QIODevice::WriteOnly) &&
+               copy.write(m_pendingBackup->bytes) == m_pendingBackup->bytes.size() && copy.commit();
+    }
+    if (kept)
+        m_pendingBackup.reset();
+    return kept;
+}
+
+void DashboardStore::migrateCustomSecrets()
+{
+    bool moved = false;
+    for (auto& board : m_collection.boards) {
+        for (auto& section : board.layout.sections) {
+            for (auto& spec : section.widgets) {
+                if (!spec.config || !spec.config->custom)
+                    continue;
+                for (auto& header : spec.config->custom->headers) {
+                    if (header.value.isEmpty())
+                        continue;
+                    if (Keychain::set(header.value, json::uuidText(header.id),
+                                      customHeadersService)) {
+                        header.hasSecret = true;
+                        header.value.clear();
+                        m_unmovedHeaders.remove(header.id);
+                        moved = true;
+                    } else {
+                        // The keychain refused: the only copy stays where it was.
+                        m_unmovedHeaders.insert(header.id);
+                    }
+                }
+            }
+        }
+    }
+    if (moved)
+        saveLayout();
+}
+
+// ==================================================================== files
+
+QByteArray DashboardStore::dashboardFileBytes() const
+{
+    if (m_unmovedHeaders.isEmpty())
+        return DashboardDocument::fileBytes(m_collection);
+
+    // Header values the keychain did not take are written back as they were read.
+    QJsonObject root = json::encode(m_collection).toObject();
+    QJsonArray boards = root.value(QStringLiteral("boards")).toArray();
+    for (qsizetype b = 0; b < boards.size(); ++b) {
+        const auto& board = m_collection.boards[size_t(b)];
+        QJsonObject boardJson = boards.at(b).toObject();
+        QJsonObject layoutJson = boardJson.value(QStringLiteral("layout")).toObject();
+        QJsonArray sections = layoutJson.value(QStringLiteral("sections")).toArray();
+        for (qsizetype s = 0; s < sections.size(); ++s) {
+            const auto& section = board.layout.sections[size_t(s)];
+            QJsonObject sectionJson = sections.at(s).toObject();
+            QJsonArray widgets = sectionJson.value(QStringLiteral("widgets")).toArray();
+            for (qsizetype w = 0; w < widgets.size(); ++w) {
+                const auto& spec = section.widgets[size_t(w)];
+                if (!spec.config || !spec.config->custom)
+                    continue;
+                QJsonObject widgetJson = widgets.at(w).toObject();
+                QJsonObject configJson = widgetJson.value(QStringLiteral("config")).toObject();
+                QJsonObject customJson = configJson.value(QStringLiteral("custom")).toObject();
+                QJsonArray headers = customJson.value(QStringLiteral("headers")).toArray();
+                bool changed = false;
+                for (qsizetype h = 0; h < headers.size(); ++h) {
+                    const auto& header = spec.config->custom->headers[size_t(h)];
+                    if (header.value.isEmpty() || !m_unmovedHeaders.contains(header.id))
+                        continue;
+                    QJsonObject headerJson = headers.at(h).toObject();
+                    headerJson.insert(QStringLiteral("value"), header.value);
+                    headers.replace(h, headerJson);
+                    changed = true;
+                }
+                if (!changed)
+                    continue;
+                customJson.insert(QStringLiteral("headers"), headers);
+                configJson.insert(QStringLiteral("custom"), customJson);
+                widgetJson.insert(QStringLiteral("config"), configJson);
+                widgets.replace(w, widgetJson);
+            }
+            sectionJson.insert(QStringLiteral("widgets"), widgets);
+            sections.replace(s, sectionJson);
+        }
+        layoutJson.insert(QStringLiteral("sections"), sections);
+        boardJson.insert(QStringLiteral("layout"), layoutJson);
+        boards.replace(b, boardJson);
+    }
+    root.insert(QStringLiteral("boards"), boards);
+    QByteArray bytes = json::toBytes(root, true);
+    bytes.replace("/", "\\/");
+    return bytes;
+}
+
+void DashboardStore::saveLayout()
+{
+    // Every change of the boards ends here: the scheduler looks at them afresh.
+    m_quietUntilMs = distantPast;
+    if (!backUpBrokenFile())
+        return;
+    QByteArray bytes;
+    try {
+        bytes = dashboardFileBytes();
+    } catch (const json::EncodeError&) {
+        return;
+    }
+    QSaveFile file(m_fileURL);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+        file.commit();
+    }
+}
+
+void DashboardStore::saveCache()
+{
+    m_cache.write(m_cacheURL);
+}
+
+bool DashboardStore::isCachedKind(WidgetKind kind)
+{
+    switch (kind) {
+    case WidgetKind::weather:
+    case WidgetKind::horoscope:
+    case WidgetKind::air:
+    case WidgetKind::news:
+    case WidgetKind::stocks:
+    case WidgetKind::crypto:
+    case WidgetKind::currency:
+    case WidgetKind::pulse:
+    case WidgetKind::custom:
+    case WidgetKind::yearPlaxa:
+    case WidgetKind::nextLaunch:
+    case WidgetKind::art:
+    case WidgetKind::animalOfDay:
+    case WidgetKind::overhead:
+    case WidgetKind::earth:
+    case WidgetKind::aurora:
+    case WidgetKind::network:
+    case WidgetKind::almanac:
+    case WidgetKind::onThisDay:
+    case WidgetKind::temperatureMap:
+    case WidgetKind::newsTicker:
+    case WidgetKind::template_:
+    case WidgetKind::seismicPulse:
+    case WidgetKind::brenit:
+    case WidgetKind::brenitCounters:
+    case WidgetKind::brenitIntel:
+    case WidgetKind::brenitTimeline:
+    case WidgetKind::tamsholt:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DashboardStore::restoreState()
+{
+    for (const auto& board : m_collection.boards) {
+        for (const auto& section : board.layout.sections) {
+            for (const auto& spec : section.widgets) {
+                const PayloadCacheEntry* found = m_cache.find(json::uuidText(spec.id));
+                if (!found || found->payload.kind() != spec.kind) {
+                    m_states[spec.id] = LoadState::idle();
+                    continue;
+                }
+                WidgetPayload payload = found->payload;
+                const QDateTime savedAt = found->savedAt;
+
+                if (const auto* stories = std::get_if<HackerNewsStories>(&payload.value)) {
+                    const WidgetConfig config = spec.config.value_or(WidgetConfig{});
+                    // Front-page stories saved without points came from the plain feed.
+                    if (spec.kind == WidgetKind::pulse &&
+                        m_deps.isDefaultFrontPage(config.effectivePulseFeed()) &&
+                        (stories->items.empty() || !stories->items.front().points)) {
+                        m_payloads.remove(spec.id);
+                        m_states[spec.id] = LoadState::idle();
+                        continue;
+                    }
+                }
+                if (auto* map = std::get_if<TemperatureMapSnapshot>(&payload.value);
+                    map && !map->imageData) {
+                    // Without its image only the region's own cities can be placed.
+                    TemperatureMapSnapshot reduced;
+                    reduced.region = map->region;
+                    reduced.metric = map->metric;
+                    reduced.celsius = map->celsius;
+                    reduced.updated = map->updated;
+                    const auto& cities = TemperatureMapConfig::builtInCities(map->region);
+                    for (const auto& point : map->points) {
+                        if (std::any_of(cities.begin(), cities.end(),
+                                        [&](const auto& c) { return c.name == point.name; }))
+                            reduced.points.push_back(point);
+                    }
+                    reduced.bounds = builtInBounds(map->region);
+                    *map = std::move(reduced);
+                }
+                m_payloads[spec.id] = std::move(payload);
+                m_lastSuccess[spec.id] = savedAt;
+                m_states[spec.id] = LoadState::loaded(savedAt);
+            }
+        }
+    }
+    patchTemperatureMaps(false);
+}
+
+void DashboardStore::pruneCache()
+{
+    QSet<QString> keys;
+    for (const auto& board : m_collection.boards)
+        for (const auto& section : board.layout.sections)
+            for (const auto& spec : section.widgets)
+                keys.insert(json::uuidText(spec.id));
+    if (m_cache.retain([&](const QString& key) { return keys.contains(key); }) > 0)
+        saveCache();
+}

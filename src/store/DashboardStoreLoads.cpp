@@ -1,0 +1,259 @@
+#include "DashboardStore.h"
+
+#include <QLocale>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+// Running a widget's fetch on the pool and taking its outcome in on the main thread.
+
+namespace {
+
+const Place fallbackPlace{QStringLiteral("San Francisco"), 37.7749, -122.4194};
+
+bool localeIsMetric()
+{
+    return QLocale().measurementSystem() == QLocale::MetricSystem;
+}
+
+} // namespace
+
+void DashboardStore::startLoad(const WidgetSpec& spec)
+{
+    if (spec.refreshInterval() <= 0 || m_inFlight.contains(spec.id))
+        return;
+    const QUuid id = spec.id;
+    m_inFlight.insert(id);
+    const quint64 token = ++m_nextToken;
+    m_loadTasks.insert(id, token);
+
+    if (!m_payloads.contains(id) && !state(id).isLoading()) {
+        m_states[id] = LoadState::loading();
+        notify({id});
+        // The window may have dropped the load from within the notification.
+        if (m_loadTasks.value(id) != token)
+            return;
+    }
+
+    const FetchContext context = m_deps.context();
+    const Dispatcher dispatcher = m_deps.dispatcher;
+    QtConcurrent::run(&m_pool, [dispatcher, spec, context]() -> Outcome {
+        // Nothing thrown may leave the worker thread.
+        try {
+            return Outcome{dispatcher(spec, context), {}};
+        } catch (const std::exception& error) {
+            return Outcome{std::nullopt, QString::fromUtf8(error.what())};
+        } catch (...) {
+            return Outcome{std::nullopt, QStringLiteral("No data available right now.")};
+        }
+    }).then(QtFuture::Launch::Sync, [this, spec, token](const Outcome& outcome) {
+        // Still inside the pool's task, which the destructor waits for; the result always
+        // arrives on a later turn of the main thread's loop, never inside startLoad().
+        QMetaObject::invokeMethod(
+            this, [this, spec, token, outcome] { finishLoad(spec, token, outcome); },
+            Qt::QueuedConnection);
+    });
+}
+
+void DashboardStore::cancelLoad(const QUuid& id)
+{
+    m_loadTasks.remove(id);
+    m_inFlight.remove(id);
+    m_quietUntilMs = distantPast;
+}
+
+void DashboardStore::requestCalendarAccess()
+{
+    const auto request = m_deps.requestCalendarAccess;
+    QtConcurrent::run(&m_pool, [request] {
+        try {
+            request();
+        } catch (...) {
+        }
+    }).then(QtFuture::Launch::Sync, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (const auto& spec : allWidgets())
+                    if (spec.kind == WidgetKind::calendar)
+                        startLoad(spec);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// ==================================================================== load outcome
+
+void DashboardStore::finishLoad(const WidgetSpec& spec, quint64 token, Outcome outcome)
+{
+    const QUuid id = spec.id;
+    const auto current = m_loadTasks.constFind(id);
+    // Cancelled or superseded: whatever it brought, and the bookkeeping belongs to the newer
+    // load (or to nobody).
+    if (current == m_loadTasks.constEnd() || *current != token)
+        return;
+    m_loadTasks.remove(id);
+    m_inFlight.remove(id);
+    m_quietUntilMs = distantPast;
+
+    if (!outcome.payload) {
+        m_states[id] = LoadState::failed(outcome.error);
+        scheduleFailure(spec);
+        notify({id});
+        return;
+    }
+
+    WidgetPayload payload = std::move(*outcome.payload);
+    if (auto* map = std::get_if<TemperatureMapSnapshot>(&payload.value))
+        *map = applyingWeatherOverrides(mergedTemperatureMap(spec, std::move(*map)));
+    if (auto* quotes = std::get_if<std::vector<StockQuote>>(&payload.value))
+        *quotes = mergedStocks(id, std::move(*quotes));
+
+    const QDateTime finished = now();
+    m_payloads[id] = payload;
+    m_lastSuccess[id] = finished;
+    m_states[id] = LoadState::loaded(finished);
+    scheduleSuccess(spec);
+    if (isCachedKind(spec.kind)) {
+        m_cache.set(json::uuidText(id), PayloadCacheEntry{finished, std::move(payload)});
+        saveCache();
+    }
+    QSet<QUuid> changed{id};
+    if (spec.kind == WidgetKind::weather)
+        changed.unite(patchTemperatureMaps(false));
+    notify(changed);
+}
+
+TemperatureMapSnapshot DashboardStore::mergedTemperatureMap(const WidgetSpec& spec,
+                                                            TemperatureMapSnapshot next) const
+{
+    if (!next.points.empty())
+        return next;
+    const auto found = m_payloads.constFind(spec.id);
+    if (found == m_payloads.constEnd())
+        return next;
+    const auto* previous = std::get_if<TemperatureMapSnapshot>(&found->value);
+    if (!previous || previous->points.empty() || previous->region != next.region ||
+        previous->metric != next.metric || previous->celsius != next.celsius ||
+        previous->bounds != next.bounds)
+        return next;
+    const TemperatureMapConfig settings = spec.config && spec.config->temperatureMap
+                                              ? *spec.config->temperatureMap
+                                              : TemperatureMapConfig{};
+    const auto cities = settings.effectiveCities(settings.region);
+    if (cities.size() != previous->points.size())
+        return next;
+    for (size_t i = 0; i < cities.size(); ++i)
+        if (cities[i].name != previous->points[i].name)
+            return next;
+    next.points = previous->points;
+    next.backgroundPoints.reset();
+    return next;
+}
+
+std::vector<StockQuote> DashboardStore::mergedStocks(const QUuid& id,
+                                                     std::vector<StockQuote> next) const
+{
+    const auto found = m_payloads.constFind(id);
+    if (found == m_payloads.constEnd())
+        return next;
+    const auto* previous = std::get_if<std::vector<StockQuote>>(&found->value);
+    if (!previous)
+        return next;
+    for (auto& quote : next) {
+        if (quote.candles)
+            continue;
+        const auto same =
+            std::find_if(previous->begin(), previous->end(),
+                         [&](const StockQuote& q) { return q.symbol == quote.symbol; });
+        if (same != previous->end())
+            quote.candles = same->candles;
+    }
+    return next;
+}
+
+std::vector<DashboardStore::WeatherObservation> DashboardStore::weatherObservations() const
+{
+    std::vector<WeatherObservation> out;
+    forEachActiveWidget([&](const WidgetSpec& spec) {
+        if (spec.kind != WidgetKind::weather)
+            return;
+        const auto* weather = payloadAs<WeatherSnapshot>(spec.id);
+        if (!weather)
+            return;
+        const Place place = spec.config && spec.config->place ? *spec.config->place : fallbackPlace;
+        const bool celsius =
+            spec.config && spec.config->usesCelsius ? *spec.config->usesCelsius : localeIsMetric();
+        out.push_back(WeatherObservation{place, *weather, celsius});
+    });
+    if (m_headerWeather)
+        out.push_back(*m_headerWeather);
+    return out;
+}
+
+TemperatureMapSnapshot
+DashboardStore::applyingWeatherOverrides(const TemperatureMapSnapshot& map) const
+{
+    const auto observations = weatherObservations();
+    if (observations.empty() || map.points.empty())
+        return map;
+    TemperatureMapSnapshot out = map;
+    bool changed = false;
+    for (auto& point : out.points) {
+        const WeatherObservation* best = nullptr;
+        for (const auto& observation : observations) {
+            if (std::abs(observation.place.latitude - point.latitude) > 0.03 ||
+                std::abs(observation.place.longitude - point.longitude) > 0.03)
+                continue;
+            if (!best || observation.snapshot.updated > best->snapshot.updated)
+                best = &observation;
+        }
+        if (!best)
+            continue;
+        double reading = double(map.metric == TemperatureMetric::high      ? best->snapshot.high
+                                : map.metric == TemperatureMetric::current ? best->snapshot.temp
+                                                                           : best->snapshot.low);
+        if (best->celsius && !map.celsius)
+            reading = reading * 9 / 5 + 32;
+        else if (!best->celsius && map.celsius)
+            reading = (reading - 32) * 5 / 9;
+        if (std::abs(reading - point.value) >= 0.0001) {
+            point.value = reading;
+            changed = true;
+        }
+    }
+    return changed ? out : map;
+}
+
+QSet<QUuid> DashboardStore::patchTemperatureMaps(bool notifyChanges)
+{
+    QSet<QUuid> changed;
+    std::vector<std::pair<QUuid, TemperatureMapSnapshot>> patched;
+    forEachActiveWidget([&](const WidgetSpec& spec) {
+        if (spec.kind != WidgetKind::temperatureMap)
+            return;
+        const auto* map = payloadAs<TemperatureMapSnapshot>(spec.id);
+        if (!map)
+            return;
+        TemperatureMapSnapshot next = applyingWeatherOverrides(*map);
+        if (next.points == map->points)
+            return;
+        patched.emplace_back(spec.id, std::move(next));
+    });
+    for (auto& [id, map] : patched) {
+        m_payloads[id] = WidgetPayload{map};
+        const QString key = json::uuidText(id);
+        const PayloadCacheEntry* entry = m_cache.find(key);
+        const QDateTime savedAt = entry ? entry->savedAt : now();
+        m_cache.set(key, PayloadCacheEntry{savedAt, WidgetPayload{std::move(map)}});
+        changed.insert(id);
+    }
+    if (changed.isEmpty())
+        return changed;
+    saveCache();
+    if (notifyChanges)
+        notify(changed);
+    return changed;
+}

@@ -1,0 +1,221 @@
+#include "DashboardStore.h"
+
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// The once-a-second scheduler: which widgets are due, staggering, back-off after failures.
+
+qint64 DashboardStore::toMs(double seconds)
+{
+    return qint64(std::llround(seconds * 1000.0));
+}
+
+std::optional<DashboardStore::Schedule> DashboardStore::schedule(const QUuid& id) const
+{
+    const auto it = m_schedule.constFind(id);
+    if (it == m_schedule.constEnd())
+        return std::nullopt;
+    return Schedule{QDateTime::fromMSecsSinceEpoch(it->nextMs, QTimeZone::utc()), it->failures};
+}
+
+void DashboardStore::setSchedule(const QUuid& id, qint64 nextMs, qint64 failures)
+{
+    m_schedule.insert(id, ScheduleEntry{nextMs, failures});
+    m_quietUntilMs = std::min(m_quietUntilMs, nextMs);
+}
+
+qint64 DashboardStore::failuresOf(const QUuid& id) const
+{
+    const auto it = m_schedule.constFind(id);
+    return it == m_schedule.constEnd() ? 0 : it->failures;
+}
+
+void DashboardStore::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    primeSchedules();
+    // The first tick comes at once, the others once a second.
+    QTimer::singleShot(0, this, &DashboardStore::tick);
+    m_schedulerTimer.start();
+}
+
+void DashboardStore::primeSchedules()
+{
+    const qint64 start = nowMs();
+    qint64 offset = 0;
+    forEachActiveWidget([&](const WidgetSpec& spec) {
+        if (spec.refreshInterval() <= 0)
+            return;
+        setSchedule(spec.id, start + offset, failuresOf(spec.id));
+        offset += m_payloads.contains(spec.id) ? 1200 : 450;
+    });
+}
+
+void DashboardStore::tick()
+{
+    if (!m_started || (m_isPaused && !m_forceAll))
+        return;
+    const qint64 current = nowMs();
+    // The usual second: nothing can have come due since the last full pass.
+    if (!m_forceAll && current < m_quietUntilMs)
+        return;
+    const qsizetype openSlots = std::max<qsizetype>(0, maxScheduledLoads - m_inFlight.size());
+
+    // The earliest due candidates, board order among equals; only as many as can start.
+    struct Pick {
+        const WidgetSpec* spec;
+        qint64 due;
+    };
+    Pick picks[maxScheduledLoads];
+    qsizetype picked = 0;
+    bool anyDue = false;
+    qint64 earliestLater = std::numeric_limits<qint64>::max();
+    forEachActiveWidget([&](const WidgetSpec& spec) {
+        const auto it = m_schedule.constFind(spec.id);
+        const qint64 due = it == m_schedule.constEnd() ? distantPast : it->nextMs;
+        if (due > current) {
+            // A lower bound is enough, so the other tests can wait for the widget's turn.
+            earliestLater = std::min(earliestLater, due);
+            return;
+        }
+        if (spec.refreshInterval() <= 0)
+            return;
+        if (!m_forceAll && !m_visibleWidgets.contains(spec.id))
+            return;
+        if (m_inFlight.contains(spec.id))
+            return;
+        anyDue = true;
+        qsizetype at = picked;
+        while (at > 0 && picks[at - 1].due > due)
+            --at;
+        if (at >= openSlots)
+            return;
+        if (picked < openSlots)
+            ++picked;
+        for (qsizetype i = picked - 1; i > at; --i)
+            picks[i] = picks[i - 1];
+        picks[at] = Pick{&spec, due};
+    });
+
+    // Checked before the limit: a pass of "refresh all" ends even while two loads run.
+    if (!anyDue) {
+        m_forceAll = false;
+        m_quietUntilMs = earliestLater;
+        return;
+    }
+    m_quietUntilMs = distantPast;
+    std::vector<WidgetSpec> chosen;
+    for (qsizetype i = 0; i < picked; ++i)
+        chosen.push_back(*picks[i].spec);
+    for (const auto& spec : chosen) {
+        // A callback of an earlier start may have started loads of its own.
+        if (m_inFlight.size() >= maxScheduledLoads)
+            break;
+        startLoad(spec);
+    }
+}
+
+void DashboardStore::scheduleSuccess(const WidgetSpec& spec)
+{
+    const qint64 current = nowMs();
+    double interval = spec.refreshInterval();
+    const auto found = m_payloads.constFind(spec.id);
+    const WidgetPayload* held = found == m_payloads.constEnd() ? nullptr : &*found;
+
+    if (const auto* launch = held ? std::get_if<LaunchSnapshot>(&held->value) : nullptr;
+        launch && launch->net) {
+        const double untilLaunch = double(launch->net->toMSecsSinceEpoch() - current) / 1000.0;
+        if (untilLaunch <= 0)
+            interval = std::min(60.0, interval);
+        else if (untilLaunch < interval)
+            interval = std::max(60.0, untilLaunch + 120);
+    }
+    if (const auto* playing = held ? std::get_if<NowPlayingSnapshot>(&held->value) : nullptr) {
+        const double seconds = !playing->hasTrack ? 10 : playing->isPlaying ? 2 : 8;
+        setSchedule(spec.id, current + toMs(seconds), 0);
+        return;
+    }
+    if (interval <= 0)
+        return;
+    const double spread = isCachedKind(spec.kind) ? random(-0.08 * interval, 0.08 * interval) : 0;
+    setSchedule(spec.id, current + toMs(interval + spread), 0);
+}
+
+void DashboardStore::scheduleFailure(const WidgetSpec& spec)
+{
+    const qint64 n = failuresOf(spec.id) + 1;
+    const double base = std::max(10.0, spec.refreshInterval());
+    const double delay = n == 1 ? std::min(60.0, base)
+                                : std::min(1800.0, base * double(1 << std::min<qint64>(n - 2, 5)));
+    const double jitter = random(0, 0.1 * delay);
+    setSchedule(spec.id, nowMs() + toMs(delay + jitter), n);
+}
+
+void DashboardStore::setVisible(const QSet<QUuid>& ids)
+{
+    QSet<QUuid> appeared;
+    for (const QUuid& id : ids)
+        if (!m_visibleWidgets.contains(id))
+            appeared.insert(id);
+    m_visibleWidgets = ids;
+    m_quietUntilMs = distantPast;
+    if (!m_started)
+        return;
+    const qint64 current = nowMs();
+    for (const QUuid& id : appeared) {
+        const auto spec = widget(id);
+        if (!spec || spec->refreshInterval() <= 0 || m_payloads.contains(id) ||
+            m_inFlight.contains(id))
+            continue;
+        setSchedule(id, current, failuresOf(id));
+    }
+}
+
+void DashboardStore::refreshAll()
+{
+    m_forceAll = true;
+    const qint64 current = nowMs();
+    forEachActiveWidget([&](const WidgetSpec& spec) {
+        if (spec.refreshInterval() > 0)
+            setSchedule(spec.id, current, failuresOf(spec.id));
+    });
+    tick();
+}
+
+void DashboardStore::retry(const QUuid& id)
+{
+    const auto spec = widget(id);
+    if (!spec || spec->refreshInterval() <= 0)
+        return;
+    setSchedule(id, nowMs(), 0);
+    startLoad(*spec);
+}
+
+std::optional<QDateTime> DashboardStore::staleSince(const QUuid& id) const
+{
+    const auto success = m_lastSuccess.constFind(id);
+    if (!m_payloads.contains(id) || success == m_lastSuccess.constEnd())
+        return std::nullopt;
+    if (state(id).failedState())
+        return *success;
+    const auto spec = widget(id);
+    if (!spec || spec->refreshInterval() <= 0 || !isCachedKind(spec->kind))
+        return std::nullopt;
+    const qint64 age = nowMs() - success->toMSecsSinceEpoch();
+    if (double(age) > 2.5 * spec->refreshInterval() * 1000.0)
+        return *success;
+    return std::nullopt;
+}
+
+std::optional<QDateTime> DashboardStore::lastUpdated(const QUuid& id) const
+{
+    const auto it = m_lastSuccess.constFind(id);
+    if (it == m_lastSuccess.constEnd())
+        return std::nullopt;
+    return *it;
+}
