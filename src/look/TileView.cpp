@@ -271,7 +271,10 @@ TileLayout TileView::layout(const LayoutState& state)
     const qreal o = state.offset;
     result.icon = QRectF(18, 18, 12, 12);
 
-    const qreal trailingWidth = std::min(state.trailingWidth, std::max(0.38 * w, qreal(0)));
+    // The trailing text (often a time) takes up to 38 % of the width; a narrow tile gives it
+    // up to 130 points, leaving the title 120 (the title is cut first).
+    const qreal cap = std::max({0.38 * w, std::min(w - 120, qreal(130)), qreal(0)});
+    const qreal trailingWidth = std::min(state.trailingWidth, cap);
     const int present = (state.hasConfigure ? 1 : 0) + (state.hasEnlarge ? 1 : 0);
     const qreal reserved = state.hovering ? 68 + 22 * present : 0;
     result.trailing = QRectF(w - 18 - reserved - trailingWidth, 15, trailingWidth, 12 + o);

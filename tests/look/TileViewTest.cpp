@@ -137,6 +137,14 @@ TEST_F(TileViewTest, ChromeLayoutOfTheHeader)
     layout = TileView::layout(state);
     EXPECT_DOUBLE_EQ(layout.trailing.width(), 152);
     EXPECT_DOUBLE_EQ(layout.trailing.height(), 14);
+    {
+        // A narrow tile keeps up to 130 points for it, and 120 for the title.
+        TileView::LayoutState narrow = state;
+        narrow.size = QSizeF(235, 256);
+        EXPECT_DOUBLE_EQ(TileView::layout(narrow).trailing.width(), 115);
+        narrow.size = QSizeF(305, 256);
+        EXPECT_DOUBLE_EQ(TileView::layout(narrow).trailing.width(), 130);
+    }
     EXPECT_DOUBLE_EQ(layout.title.height(), 16);
 
     // The badge sits left of the trailing text and limits the title.
