@@ -189,14 +189,10 @@ void MoonTile::layoutContent(QRect rect)
         // that does not.
         Metric& metric = m_metrics[i];
         const qreal width = m_layout.metricValues[i].width();
-        metric.value.font = metric.font;
         metric.value.text =
             textWidth(metric.font, metric.full) <= width ? metric.full : metric.brief;
-        const qreal floor = metric.font.pointSizeF() * 0.7;
-        while (metric.value.font.pointSizeF() > floor &&
-               std::ceil(textWidth(metric.value.font, metric.value.text)) > std::ceil(width))
-            metric.value.font.setPointSizeF(metric.value.font.pointSizeF() - 0.25);
-        m_metrics[i].value.frame = m_layout.metricValues[i];
+        metric.value.frame = m_layout.metricValues[i];
+        metric.value.fitWidth(metric.font);
         m_metrics[i].caption.frame = m_layout.metricCaptions[i];
     }
     for (std::size_t i = 0; i < m_weekViews.size(); ++i)
