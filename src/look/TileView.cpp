@@ -272,8 +272,8 @@ TileLayout TileView::layout(const LayoutState& state)
     result.icon = QRectF(18, 18, 12, 12);
 
     // The trailing text (often a time) takes up to 38 % of the width; a narrow tile gives it
-    // up to 130 points, leaving the title 120 (the title is cut first).
-    const qreal cap = std::max({0.38 * w, std::min(w - 120, qreal(130)), qreal(0)});
+    // up to 130 points, leaving the title 100 (the title is cut first).
+    const qreal cap = std::max({0.38 * w, std::min(w - 100, qreal(130)), qreal(0)});
     const qreal trailingWidth = std::min(state.trailingWidth, cap);
     const int present = (state.hasConfigure ? 1 : 0) + (state.hasEnlarge ? 1 : 0);
     const qreal reserved = state.hovering ? 68 + 22 * present : 0;

@@ -138,10 +138,10 @@ TEST_F(TileViewTest, ChromeLayoutOfTheHeader)
     EXPECT_DOUBLE_EQ(layout.trailing.width(), 152);
     EXPECT_DOUBLE_EQ(layout.trailing.height(), 14);
     {
-        // A narrow tile keeps up to 130 points for it, and 120 for the title.
+        // A narrow tile keeps up to 130 points for it, and 100 for the title.
         TileView::LayoutState narrow = state;
-        narrow.size = QSizeF(235, 256);
-        EXPECT_DOUBLE_EQ(TileView::layout(narrow).trailing.width(), 115);
+        narrow.size = QSizeF(220, 256);
+        EXPECT_DOUBLE_EQ(TileView::layout(narrow).trailing.width(), 120);
         narrow.size = QSizeF(305, 256);
         EXPECT_DOUBLE_EQ(TileView::layout(narrow).trailing.width(), 130);
     }
