@@ -149,6 +149,7 @@ CryptoTile::CryptoTile(const CryptoSnapshot& snapshot, const CryptoConfig& confi
                           Typography::display(34, QFont::DemiBold), PaletteToken::textPrimary);
     m_open = openText(snapshot.open);
     m_change = changeText(snapshot.range, positive, snapshot.percent, snapshot.change);
+    m_changeFull = m_change;
     m_changeToolTip = QStringLiteral("Change since the ") +
                       CryptoFormat::shortTitle(snapshot.range) + QStringLiteral(" open of ") +
                       CryptoFormat::price(snapshot.open, true);
@@ -284,7 +285,11 @@ void CryptoTile::layoutContent(QRect rect)
     m_coinPill->setGeometry(pixelRect(g.pill));
     m_price.frame = g.price;
     m_open.frame = g.open;
+    // Too narrow for the caption and both figures: the figures stay.
+    m_change = m_changeFull;
     m_change.frame = g.change;
+    if (m_change.runs.size() > 1 && m_change.textWidth() > g.change.width())
+        m_change.runs.erase(m_change.runs.begin());
     m_change.alignment = g.changeRightAligned ? Qt::AlignRight : Qt::AlignLeft;
     m_rangePicker->setGeometry(pixelRect(g.picker));
     m_chart->setGeometry(pixelRect(g.chart));

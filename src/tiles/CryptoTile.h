@@ -113,6 +113,7 @@ private:
     CryptoRangePicker* m_rangePicker = nullptr;
     PaintedText m_price;
     TileRichText m_open, m_change;
+    TileRichText m_changeFull; // with its caption, which a narrow tile leaves out
     QString m_changeToolTip;
     CryptoChartView* m_chart = nullptr;
     std::array<Stat, 4> m_stats;

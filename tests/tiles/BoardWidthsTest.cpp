@@ -335,6 +335,8 @@ void systemSheet(TileView& view, Sheet& sheet)
     addKey(sheet, QStringLiteral("cpu"), tile.cpuValue());
     addKey(sheet, QStringLiteral("disk"), tile.diskValue());
     addKey(sheet, QStringLiteral("memory"), tile.memoryValue());
+    for (const SystemTile::Stat& stat : tile.stats())
+        addKey(sheet, stat.label.text, stat.value);
     sheet.others.emplace_back(QStringLiteral("cpu caption"), inkBox(tile.cpuLabel()));
     sheet.others.emplace_back(QStringLiteral("disk caption"), inkBox(tile.diskLabel()));
     sheet.others.emplace_back(QStringLiteral("memory caption"), inkBox(tile.memoryLabel()));
@@ -344,6 +346,11 @@ void cryptoSheet(TileView& view, Sheet& sheet)
 {
     auto& tile = static_cast<CryptoTile&>(view);
     addKey(sheet, QStringLiteral("price"), tile.priceLabel());
+    for (const TileRichText* line : {&tile.openLabel(), &tile.changeLabel()}) {
+        if (line->textWidth() > std::ceil(line->frame.width()))
+            sheet.problems.push_back(QStringLiteral("cut short: ") + line->plainText());
+        sheet.keyBoxes.emplace_back(line->plainText(), line->textRect());
+    }
     for (const CryptoTile::Stat& stat : tile.stats())
         addKey(sheet, stat.caption.text, stat.value);
     sheet.others.push_back(childBox(QStringLiteral("chart"), tile.chart(), &tile));
