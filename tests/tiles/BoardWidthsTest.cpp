@@ -20,6 +20,7 @@
 #include "look/Charts.h"
 #include "look/Fonts.h"
 #include "tiles/CryptoChartView.h"
+#include "tiles/CryptoFormat.h"
 #include "tiles/SunArcView.h"
 #include "tiles/WeatherRangeBarView.h"
 #include "tiles/WeatherSkyView.h"
@@ -355,6 +356,13 @@ void cryptoSheet(TileView& view, Sheet& sheet)
         addKey(sheet, stat.caption.text, stat.value);
     sheet.others.push_back(childBox(QStringLiteral("chart"), tile.chart(), &tile));
     sheet.others.push_back(childBox(QStringLiteral("coin"), tile.coinPill(), &tile));
+    // The chart's price tag holds the whole price.
+    const CryptoSnapshot data = crypto();
+    const auto chart = CryptoChartView::chartGeometry(data.candles, data.price, tile.chart()->size());
+    const QString price = CryptoFormat::price(data.price, true);
+    if (!chart || chart->tag.width() < textWidth(CryptoChartView::tagFont(), price) + 10 ||
+        chart->tag.right() > tile.chart()->width())
+        sheet.problems.push_back(QStringLiteral("chart tag cut: ") + price);
 }
 
 void calendarSheet(TileView& view, Sheet& sheet)
