@@ -308,8 +308,11 @@ void daylightSheet(TileView& view, Sheet& sheet)
 {
     auto& tile = static_cast<PlaceDaylightTile&>(view);
     using T = PlaceDaylightTile;
-    for (const T::Text which : {T::daylightValue, T::sunrise, T::sunset, T::airValue})
+    for (const T::Text which :
+         {T::daylightValue, T::daylightCaption, T::sunrise, T::sunset, T::airValue})
         addKey(sheet, QStringLiteral("text ") + QString::number(which), tile.text(which));
+    for (const T::Text which : {T::coordinate, T::zoneName})
+        sheet.others.emplace_back(tile.text(which).text, inkBox(tile.text(which)));
     sheet.others.push_back(childBox(QStringLiteral("arc"), tile.arc(), &tile));
 }
 
