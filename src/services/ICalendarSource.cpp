@@ -1,5 +1,7 @@
 #include "ICalendarSource.h"
 
+#include "platform/ShutdownFlag.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,7 +38,7 @@ public:
     void take(qint64 steps = 1)
     {
         m_left -= steps;
-        if (m_left < 0)
+        if (m_left < 0 || ShutdownFlag::stopRequested())
             throw BudgetSpent{};
     }
 

@@ -1,5 +1,7 @@
 #include "services/RSSParser.h"
 
+#include "platform/ShutdownFlag.h"
+
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QTime>
@@ -165,7 +167,7 @@ void RSSParser::parse(const QByteArray& document)
     // replacement text from outside); a document that uses one stops there.
     reader.setEntityExpansionLimit(0);
 
-    while (!reader.atEnd()) {
+    while (!reader.atEnd() && !ShutdownFlag::stopRequested()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             startElement(reader.qualifiedName(), reader.attributes());

@@ -1,4 +1,5 @@
 #include "DashboardStore.h"
+#include "DashboardStoreRelay.h"
 
 #include "platform/Keychain.h"
 
@@ -8,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -221,7 +223,33 @@ void DashboardStore::saveLayout()
 
 void DashboardStore::saveCache()
 {
-    m_cache.write(m_cacheURL);
+    if (m_cacheWriteRunning) {
+        m_cacheWriteWanted = true;
+        return;
+    }
+    m_cacheWriteRunning = true;
+    m_cacheWriteWanted = false;
+    auto job = std::make_shared<PayloadCache::WriteJob>(m_cache.writeJob());
+    QtConcurrent::run(m_writer, [job, path = m_cacheURL] {
+        // A failed write is left for the next one; the old file stays whole.
+        job->run(path);
+    }).then(QtFuture::Launch::Sync, [relay = m_relay, this, job] {
+        relay->post([this, job] {
+            m_cache.adopt(*job);
+            m_cacheWriteRunning = false;
+            if (m_cacheWriteWanted)
+                saveCache();
+        });
+    });
+}
+
+void DashboardStore::flushCacheWrites()
+{
+    m_writer->waitForDone();
+    if (m_cacheWriteWanted) {
+        m_cacheWriteWanted = false;
+        m_cache.write(m_cacheURL);
+    }
 }
 
 bool DashboardStore::isCachedKind(WidgetKind kind)
