@@ -166,12 +166,7 @@ CryptoSnapshot crypto()
     s.percent = 0.98;
     s.volume = 15300000;
     const QDateTime start(QDate(2026, 3, 14), QTime(9, 5), Qt::UTC);
-    for (int i = 0; i < 60; ++i) {
-        const double open = 104000 + 400 * std::sin(i / 5.0);
-        const double close = 104000 + 400 * std::sin((i + 1) / 5.0);
-        s.candles.push_back({start.addSecs(300 * i), open, std::max(open, close) + 60,
-                             std::min(open, close) - 60, close, 10.0 + 5 * (i % 7)});
-    }
+    s.candles = cryptoCandles(60, 104000, start);
     s.range = CryptoRange::twelveHours;
     s.interval = CryptoInterval::fiveMinutes;
     s.updated = start.addSecs(3600 * 5);
