@@ -308,7 +308,13 @@ TileLayout TileView::currentLayout() const
     state.trailingWidth = fittingWidth(trailingFont(), m_trailing);
     if (m_staleSince)
         state.badgeWidth = fittingWidth(badgeFont(), m_staleText);
-    return layout(state);
+    TileLayout result = layout(state);
+    const qreal extra = height() - std::ceil(m_fixedHeight);
+    if (extra > 0 && !fillsTallerCard()) {
+        result.content.setHeight(std::max(result.content.height() - extra, qreal(0)));
+        result.content.translate(0, std::floor(extra / 2));
+    }
+    return result;
 }
 
 QRect TileView::contentRect() const

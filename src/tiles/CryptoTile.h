@@ -100,6 +100,7 @@ public:
     static QString trailingFor(CryptoRange range, CryptoInterval interval);
 
 protected:
+    bool fillsTallerCard() const override { return true; }
     void layoutContent(QRect rect) override;
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;

@@ -133,6 +133,7 @@ public:
     static qreal rowHeight(StockChartStyle style);
 
 protected:
+    bool fillsTallerCard() const override { return true; }
     void layoutContent(QRect rect) override;
 
 private:

@@ -266,6 +266,13 @@ TEST_F(TileViewTest, ContentIsLaidOutInItsRectangleOnEveryPass)
     tile.resize(400, 328);
     tile.show();
     EXPECT_EQ(tile.lastContent, QRect(18, 44, 364, 266));
+    // In a row 100 points taller the content keeps its height, centred; the chrome follows
+    // the card.
+    tile.resize(400, 428);
+    EXPECT_EQ(tile.lastContent, QRect(18, 94, 364, 266));
+    EXPECT_EQ(tile.contentRect(), tile.lastContent);
+    EXPECT_EQ(tile.currentLayout().grip, QRectF(372, 400, 24, 24));
+    tile.resize(400, 328);
     const int passes = tile.contentLayouts;
     tile.setTrailing(QStringLiteral("Updated 12:31"));
     EXPECT_EQ(tile.trailingText(), QStringLiteral("Updated 12:31"));
