@@ -31,6 +31,8 @@
 #include "widgets/hackernews/HackerNewsPhosphorTile.h"
 #include "widgets/news/NewsTickerTile.h"
 #include "widgets/news/OnThisDayTile.h"
+#include "widgets/network/GeoIPTile.h"
+#include "widgets/network/NetworkTile.h"
 
 
 #include <algorithm>
@@ -287,6 +289,22 @@ TileView* buildTasks(const BuildInput& in)
                                     }));
 }
 
+TileView* buildNetwork(const BuildInput& in)
+{
+    const auto* network = snapshot<NetworkSnapshot>(in);
+    return network ? new NetworkTile(*network) : nullptr;
+}
+
+TileView* buildGeoIP(const BuildInput& in)
+{
+    const QUuid id = in.spec.id;
+    return new GeoIPTile(in.config.geoIP.value_or(GeoIPConfig::defaults()),
+                         guarded(in.host, [id](TileHost& host,
+                                               const std::vector<GeoIPHistoryEntry>& history) {
+                             host.persistGeoIPHistory(id, history);
+                         }));
+}
+
 // In the kinds' declaration order. A kind whose tile is not part of the build yet has no
 // builder and shows its placeholder, so that every kind can already sit on a board.
 const std::array<Builder, WidgetKind::count>& builders()
@@ -314,6 +332,8 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::calculator, &buildCalculator);
         set(WidgetKind::timer, &buildTimer);
         set(WidgetKind::tasks, &buildTasks);
+        set(WidgetKind::network, &buildNetwork);
+        set(WidgetKind::geoIP, &buildGeoIP);
         return t;
     }();
     return table;

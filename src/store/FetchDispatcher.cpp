@@ -16,6 +16,7 @@
 #include "widgets/hackernews/HackerNewsService.h"
 #include "widgets/news/NewsTickerService.h"
 #include "widgets/news/OnThisDayService.h"
+#include "widgets/network/NetworkService.h"
 
 #include <QLocale>
 
@@ -225,10 +226,11 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
         // AuroraService::fetch(homePlace)
         noServiceYet();
 
-    case WidgetKind::network:
-        // NetworkService::fetch(config.network; when absent target 1.1.1.1, 30 s and every
-        // line shown), which never throws.
-        noServiceYet();
+    case WidgetKind::network: {
+        // Never throws. Without settings: the default target and every line shown.
+        const NetworkConfig fallback{NetworkConfig::defaultTarget(), 30, true, true, true, true};
+        return {NetworkService::fetch(config.network.value_or(fallback))};
+    }
 
     case WidgetKind::almanac:
         // AlmanacService::fetch(homePlace)

@@ -217,7 +217,6 @@ TEST(FetchDispatcher, KindsWithoutFetchedDataOrServiceThrowEmpty)
         WidgetKind::overhead,
         WidgetKind::earth,
         WidgetKind::aurora,
-        WidgetKind::network,
         WidgetKind::almanac,
         WidgetKind::temperatureMap,
         WidgetKind::wordOfDay,
