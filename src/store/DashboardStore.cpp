@@ -86,8 +86,10 @@ void DashboardStore::construct()
         const bool hasKiosk =
             std::any_of(m_collection.boards.begin(), m_collection.boards.end(),
                         [](const DashboardBoard& b) { return b.kind == BoardKind::kiosk; });
-        if (!hasKiosk)
-            m_collection.boards.push_back(DashboardBoard::kioskSample());
+        if (!hasKiosk) {
+            const DashboardEdits::HomePlace home = m_deps.homePlace();
+            m_collection.boards.push_back(DashboardBoard::kioskSample(home.place, home.celsius));
+        }
         m_collection.version = DashboardCollection::currentVersion;
         saveLayout();
     }

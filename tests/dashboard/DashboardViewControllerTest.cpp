@@ -194,7 +194,7 @@ TEST(DashboardViewController, TheStoreLearnsWhichTilesCanBeSeen)
 TEST(DashboardViewController, OnAKioskBoardEveryWidgetCountsVisible)
 {
     DashboardCollection collection;
-    DashboardBoard kiosk = DashboardBoard::kioskSample();
+    DashboardBoard kiosk = DashboardBoard::kioskSample(std::nullopt, std::nullopt);
     collection.boards.push_back(kiosk);
     collection.activeBoardID = kiosk.id;
     Fixture f(collection);

@@ -1,5 +1,7 @@
 #include "StoreTestSupport.h"
 
+#include "platform/UserDefaults.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -173,6 +175,27 @@ TEST_F(DashboardFile, VersionUpgrade)
     // The stored number is written back as it is.
     makeStore().saveLayout();
     EXPECT_EQ(onDisk().version, 3);
+}
+
+TEST_F(DashboardFile, TheUpgradesKioskBoardStartsAtTheHeadersHomePlace)
+{
+    const UserDefaults defaults = UserDefaults::standard();
+    auto upgradedWeather = [&] {
+        writeCollection(collection({board("Home", {widget(WidgetKind::clock)})}, 1));
+        return makeStore().collection().boards.back().layout.sections.at(0).widgets.at(0).config;
+    };
+    EXPECT_EQ(upgradedWeather(), WidgetConfig{});
+
+    defaults.setString("PlaxaHeaderPlaceName", "Bergen");
+    defaults.setNumber("PlaxaHeaderPlaceLatitude", 60.39);
+    EXPECT_EQ(upgradedWeather(), WidgetConfig{}); // no longitude: no home place
+
+    defaults.setNumber("PlaxaHeaderPlaceLongitude", 5.32);
+    defaults.setBool("PlaxaHeaderCelsius", false);
+    WidgetConfig expected;
+    expected.place = Place{"Bergen", 60.39, 5.32};
+    expected.usesCelsius = false;
+    EXPECT_EQ(upgradedWeather(), expected);
 }
 
 TEST_F(DashboardFile, ActiveBoardRepairIsNotSavedByItself)
