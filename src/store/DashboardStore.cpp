@@ -70,6 +70,7 @@ void DashboardStore::construct()
     m_isFreshInstall = !QFileInfo::exists(m_fileURL);
 
     LoadedCollection loaded = loadCollection(m_fileURL);
+    const FileState fileState = loaded.state;
     m_collection = std::move(loaded.collection);
     if (loaded.state == FileState::unreadable || loaded.state == FileState::undecodable) {
         // Set the user's file aside before anything can be written over it.
@@ -98,7 +99,10 @@ void DashboardStore::construct()
     restoreState();
     if (m_isFreshInstall)
         saveLayout();
-    pruneCache();
+    // Against a sample standing in for a file that could not be read, everything would go:
+    // restoring the user's backup must bring the data back with the boards.
+    if (fileState == FileState::read || fileState == FileState::legacy)
+        pruneCache();
 }
 
 // ==================================================================== state
