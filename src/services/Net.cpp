@@ -175,7 +175,7 @@ bool survivesOriginChange(const QByteArray& name)
 struct Transfer {
     Transfer(const Net::Request& r, const Net::Session& s, bool loopback)
         : request(r), session(s), loopbackOnly(loopback), url(r.url.toEncoded()),
-          deadline(Clock::now() + s.totalTimeout)
+          totalLimit(totalLimitOf(r, s)), deadline(Clock::now() + totalLimit)
     {
         errorBuffer[0] = 0;
     }
@@ -198,6 +198,7 @@ struct Transfer {
     const Net::Session& session;
     bool loopbackOnly;
     QByteArray url; // of the current hop
+    milliseconds totalLimit;
     Clock::time_point deadline;
     int redirects = 0;
     Origin origin;
@@ -235,12 +236,16 @@ struct Transfer {
             .arg(QString::fromUtf8(host));
     }
 
+    // A request with a limit of its own (a provider known to be slow) waits that long for
+    // data, and the whole transfer may take at least as long.
+    static bool hasOwnLimit(const Net::Request& r) { return r.timeout && r.timeout->count() > 0; }
+    static milliseconds totalLimitOf(const Net::Request& r, const Net::Session& s)
+    {
+        return hasOwnLimit(r) ? std::max(s.totalTimeout, *r.timeout) : s.totalTimeout;
+    }
     milliseconds idleTimeout() const
     {
-        auto idle = session.idleTimeout;
-        if (request.timeout && request.timeout->count() > 0)
-            idle = std::min(idle, *request.timeout);
-        return idle;
+        return hasOwnLimit(request) ? *request.timeout : session.idleTimeout;
     }
 
     static size_t writeBody(char* data, size_t size, size_t count, void* user)
@@ -346,7 +351,7 @@ struct Transfer {
         if (remaining.count() <= 0) {
             fail(NetError(NetError::Kind::timeout, CURLE_OPERATION_TIMEDOUT,
                           QStringLiteral("Operation timed out after %1 milliseconds")
-                              .arg(session.totalTimeout.count())));
+                              .arg(totalLimit.count())));
             return;
         }
 

@@ -55,7 +55,8 @@ public:
         QByteArray method = "GET";
         std::vector<Header> headers; // replace the session's headers of the same name
         QByteArray body;
-        // The request's own idle limit; the shorter of it and the session's applies.
+        // The request's own idle limit, in place of the session's; the whole transfer may
+        // then take at least as long.
         std::optional<std::chrono::milliseconds> timeout;
 
         // Sets a header, replacing any of the same name (names compare case-insensitively).

@@ -452,6 +452,41 @@ TEST(Net, IdleAndTotalTimeLimitsAreNetErrors)
     }
 }
 
+TEST(Net, ARequestsOwnLimitReplacesTheSessions)
+{
+    FixtureServer server;
+    FixtureServer::Response late = answer(200, "late");
+    late.delay = 1200ms;
+    server.route("/late", late);
+
+    // Both of the session's limits are shorter than the server's silence.
+    Net::Session quick = Net::session();
+    quick.idleTimeout = 1000ms;
+    quick.totalTimeout = 1100ms;
+    Net::Request request(QUrl(server.url("/late")));
+    request.timeout = 4000ms;
+    EXPECT_EQ(Net::data(request, quick), "late");
+}
+
+TEST(Net, SessionDefaults)
+{
+    const Net::Session defaults;
+    EXPECT_EQ(defaults.idleTimeout, 12s);
+    EXPECT_EQ(defaults.totalTimeout, 20s);
+    EXPECT_EQ(Net::session().idleTimeout, 12s);
+    EXPECT_EQ(Net::session().totalTimeout, 20s);
+
+    FixtureServer server;
+    server.route("/d", answer(200, "ok"));
+    Net::data(QUrl(server.url("/d")));
+    const auto seen = server.requests("/d");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].header("accept"), "application/json, text/xml, */*");
+    EXPECT_EQ(seen[0].header("user-agent"),
+              "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like "
+              "Gecko) Chrome/126.0 Safari/537.36");
+}
+
 TEST(Net, BodiesAboveTheCapAreRefused)
 {
     FixtureServer server;
