@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 
@@ -197,6 +198,40 @@ TEST(StocksService, KeepsRequestOrderAndDropsSymbolsWithoutAQuote)
                                                                          {"ZZZZ", "stocks"},
                                                                          {"ZZZZ", "etf"}}));
     EXPECT_EQ(m.requests(isPrimary).size(), 3u); // none for the symbol without a quote
+}
+
+TEST(StocksService, ASlowSymbolHoldsBackNoOther)
+{
+    using Clock = std::chrono::steady_clock;
+    Markets m;
+    std::mutex mutex;
+    std::optional<Clock::time_point> slowAsked, fastChartAsked;
+    m.answer([&](const Request& r) {
+        if (isInfo(r) && nasdaqSymbol(r) == "AAPL") {
+            std::lock_guard lock(mutex);
+            slowAsked = Clock::now();
+            Response slow = fixture("aapl-info.json");
+            slow.delay = std::chrono::milliseconds(900);
+            return slow;
+        }
+        if (isInfo(r))
+            return body(infoBody("MSFT", "Microsoft", "+3.80", "+0.90%", "up", "$425.23"));
+        if (isPrimary(r)) {
+            if (r.path.ends_with("/MSFT")) {
+                std::lock_guard lock(mutex);
+                fastChartAsked = Clock::now();
+            }
+            return body(chartBody(40));
+        }
+        return failure(404);
+    });
+
+    const auto quotes =
+        StocksService::fetch({"AAPL", "MSFT"}, StockChartConfig::defaultConfig(), fixedClock);
+    EXPECT_EQ(symbolsOf(quotes), (std::vector<QString>{"AAPL", "MSFT"}));
+    ASSERT_TRUE(slowAsked && fastChartAsked);
+    // The fast symbol asked for its chart while the slow one still waited for its quote.
+    EXPECT_LT(*fastChartAsked - *slowAsked, std::chrono::milliseconds(600));
 }
 
 TEST(StocksService, NotAvailableAsStockIsAskedForAsFundWithItsChartSeries)
