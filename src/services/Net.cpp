@@ -523,6 +523,19 @@ const QByteArray& Net::Result::value() const
     return body;
 }
 
+bool Net::Result::isConnectionFailure() const
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const NetError& e) {
+        return e.kind() != NetError::Kind::refused;
+    } catch (...) {
+        return false;
+    }
+}
+
 QString Net::Result::errorMessage() const
 {
     if (!error)

@@ -76,6 +76,9 @@ public:
         const QByteArray& value() const;
         // The error's user-readable message; empty on success.
         QString errorMessage() const;
+        // The server could not be reached or stopped answering (a NetError other than a
+        // request Net refused to send).
+        bool isConnectionFailure() const;
     };
 
     // One request of a sequence, through this session (the process-wide one when null; a

@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -498,10 +499,14 @@ std::vector<StockQuote> StocksService::fetch(const std::vector<QString>& symbols
     // Each symbol goes its own way through its requests, so a slow answer for one holds
     // back no other.
     std::vector<Net::Sequence> sequences;
+    std::exception_ptr connectionFailure;
     for (QuoteJob& job : jobs) {
-        sequences.push_back([&job](const Net::Result* previous) -> std::optional<Net::Step> {
-            if (previous)
+        sequences.push_back([&](const Net::Result* previous) -> std::optional<Net::Step> {
+            if (previous) {
+                if (!connectionFailure && previous->isConnectionFailure())
+                    connectionFailure = previous->error;
                 job.complete(*previous);
+            }
             while (!job.finished()) {
                 try {
                     return Net::Step{job.request(),
@@ -524,7 +529,11 @@ std::vector<StockQuote> StocksService::fetch(const std::vector<QString>& symbols
         if (match != jobs.end())
             quotes.push_back(*match->quote());
     }
-    if (quotes.empty())
+    if (quotes.empty()) {
+        // Offline must not look like symbols without quotes.
+        if (connectionFailure)
+            std::rethrow_exception(connectionFailure);
         throw ServiceError::empty();
+    }
     return quotes;
 }

@@ -402,8 +402,13 @@ TEST(Net, TransportFailuresAreNetErrors)
         ASSERT_TRUE(out.netError);
         EXPECT_EQ(out.netError->kind(), NetError::Kind::transport);
         EXPECT_NE(out.netError->curlCode(), 0);
-        EXPECT_FALSE(out.message().isEmpty());
+        // A sentence: the error tile writes more after it.
+        EXPECT_TRUE(out.message().endsWith('.')) << out.message().toStdString();
     }
+    EXPECT_EQ(NetError(NetError::Kind::transport, 7, "Couldn't connect to server")
+                  .errorDescription(),
+              "Couldn't connect to server.");
+    EXPECT_EQ(NetError(NetError::Kind::refused, 0, "Refused.").errorDescription(), "Refused.");
 }
 
 TEST(Net, IdleAndTotalTimeLimitsAreNetErrors)

@@ -1,6 +1,7 @@
 #include "services/StocksService.h"
 
 #include "model/JsonCoder.h"
+#include "services/NetError.h"
 #include "services/ServiceError.h"
 
 #include "FixtureServer.h"
@@ -486,6 +487,22 @@ TEST(StocksService, HourChartKeepsTheLastHourOfUsablePositions)
     const auto charts = m.requests(isPrimary);
     ASSERT_EQ(charts.size(), 1u);
     EXPECT_EQ(charts[0].param("interval"), "1m");
+}
+
+TEST(StocksService, AnUnreachableServerIsTheErrorNotNoData)
+{
+    TempHome home;
+    home.setHosts(QJsonObject{{"nasdaq", "http://127.0.0.1:1/nasdaq"},
+                              {"yahooFinance", "http://127.0.0.1:1/y1"},
+                              {"yahooFinanceSecondary", "http://127.0.0.1:1/y2"}});
+    try {
+        StocksService::fetch({"AAPL", "MSFT"}, StockChartConfig::defaultConfig(), fixedClock);
+        ADD_FAILURE() << "expected a failure";
+    } catch (const NetError& e) {
+        EXPECT_EQ(e.kind(), NetError::Kind::transport);
+    } catch (const ServiceError& e) {
+        ADD_FAILURE() << e.what();
+    }
 }
 
 TEST(StocksService, NoQuoteAtAllIsNoData)
