@@ -28,6 +28,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -72,8 +73,14 @@ DashboardViewController::~DashboardViewController()
         m_focusWindow->close();
     delete m_focusWindow.data();
     closeKioskPlayer();
-    for (const QPointer<QWidget>& window : m_openWindows)
+    // Each window's destruction would edit the list while it is walked and run its close
+    // handler on a controller half gone.
+    for (const QPointer<QWidget>& window : std::exchange(m_openWindows, {})) {
+        if (!window)
+            continue;
+        disconnect(window, nullptr, this, nullptr);
         delete window.data();
+    }
     if (m_root && !m_root->parent())
         delete m_root.data();
 }

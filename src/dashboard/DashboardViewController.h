@@ -6,6 +6,7 @@
 #include "dashboard/Visibility.h"
 #include "dashboard/WindowServices.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QPoint>
@@ -96,6 +97,8 @@ public:
     void createBoard();
     void showBoards();
     void presentSettings(const QUuid& id);
+    // The settings of a widget that may be on no board (the debug window's sample).
+    void presentSettings(const WidgetSpec& spec);
     void presentTemplateBuilder(const std::optional<QString>& editingID,
                                 const std::optional<QUuid>& widgetID);
     void showWidgetGallery();
@@ -123,12 +126,18 @@ public:
     std::vector<BoardMenuItem> boardMenuItems() const;
     void applyStyleChange();
     void setWidgetTextOffset(int offset);
+    // Opens once the pollen key has been read from the keyring.
     void showHeaderSettings();
+    // The last write of the pollen key the header settings started.
+    QFuture<void> pendingKeyWrite() const { return m_pendingKeyWrite; }
     void showWelcome();
     OnboardingChoice currentOnboardingSelection() const;
     void applyOnboarding(const OnboardingChoice& result);
     void showDataWidgetsGuide();
     void openDebugWindowIfRequested();
+    // The window PLAXA_DEBUG_WINDOW names ("sections", "welcome" or a widget kind's settings:
+    // a widget of the active board, else of the first board, else of the sample layout).
+    void openDebugWindow(const QString& name);
     void adoptBrenitCredentialsIfNeeded();
     void refreshBrenitWidgets(const std::optional<QUuid>& excluding);
     // Where the fleet credentials are kept; tests replace it.
@@ -164,6 +173,7 @@ private:
     std::vector<QUuid> nowPlayingWidgets() const;
     void closeKioskPlayer();
     void setupHeaderStatus(bool saveDefaults);
+    void openHeaderSettings(const QString& ambeeKey);
 
     // TileHost
     QObject* guard() override { return this; }
@@ -249,6 +259,8 @@ private:
     int m_rebuildCount = 0;
     QPointer<QWidget> m_headerView;
     QPointer<QWidget> m_headerSettingsWindow;
+    bool m_headerSettingsLoading = false;
+    QFuture<void> m_pendingKeyWrite;
     QPointer<QWidget> m_onboardingController;
     QPointer<QWidget> m_dataWidgetsGuide;
     QPointer<QWidget> m_widgetGallery;

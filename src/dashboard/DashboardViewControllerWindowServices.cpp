@@ -4,10 +4,12 @@
 #include "platform/PreferenceKeys.h"
 #include "platform/PreferenceSignals.h"
 #include "platform/UserDefaults.h"
+#include "services/PollenSettings.h"
 
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -70,12 +72,34 @@ void DashboardViewController::showHeaderSettings()
         showWindow(m_headerSettingsWindow);
         return;
     }
+    if (m_headerSettingsLoading)
+        return;
+    // The pollen key lives in the keyring, which may be slow to answer: read it off the main
+    // thread and open the window once it is known.
+    m_headerSettingsLoading = true;
+    QPointer<DashboardViewController> self = this;
+    QtConcurrent::run([] { return PollenSettings::ambeeKey(); })
+        .then(this, [self](const std::optional<QString>& key) {
+            if (!self)
+                return;
+            self->m_headerSettingsLoading = false;
+            self->openHeaderSettings(key.value_or(QString()));
+        });
+}
+
+void DashboardViewController::openHeaderSettings(const QString& ambeeKey)
+{
+    if (m_headerSettingsWindow)
+        return;
     HeaderSettingsValues values;
     values.enabled = AppPreferences::showHeaderStatus();
     values.display = HeaderStatusSettings::display();
     values.refreshSeconds = HeaderStatusSettings::refreshSeconds();
+    values.pollenZIP = PollenSettings::zip().value_or(QString());
+    values.ambeeKey = ambeeKey;
     QPointer<DashboardViewController> self = this;
-    QWidget* window = m_windows->headerSettings(values, [self](const HeaderSettingsValues& saved) {
+    QWidget* window = m_windows->headerSettings(values, [self, ambeeKey](
+                                                            const HeaderSettingsValues& saved) {
         if (!self)
             return;
         UserDefaults::standard().setBool(PreferenceKeys::showHeaderStatus, saved.enabled);
@@ -84,6 +108,14 @@ void DashboardViewController::showHeaderSettings()
             PreferenceKeys::headerRefreshSeconds,
             std::clamp(saved.refreshSeconds, HeaderStatusSettings::minimumRefreshSeconds,
                        HeaderStatusSettings::maximumRefreshSeconds));
+        PollenSettings::setZip(saved.pollenZIP);
+        // Only a key the user changed is written, so one that could not be read is never
+        // replaced by the empty field.
+        if (saved.ambeeKey != ambeeKey) {
+            const QString key = saved.ambeeKey;
+            self->m_pendingKeyWrite =
+                QtConcurrent::run([key] { PollenSettings::setAmbeeKey(key); });
+        }
         emit PreferenceSignals::instance().headerStatusPreferencesChanged();
         self->m_headerSettingsWindow = nullptr;
         self->rebuild();
@@ -121,14 +153,16 @@ void DashboardViewController::showWelcome()
         return;
     }
     const OnboardingChoice selection = currentOnboardingSelection();
-    UserDefaults::standard().setBool(QString(PreferenceKeys::hasOnboarded), true);
     QPointer<DashboardViewController> self = this;
     QWidget* window = m_windows->onboarding(selection, [self](const OnboardingChoice& result) {
         if (self)
             self->applyOnboarding(result);
     });
+    // Until an assistant is part of the build nothing opens, and the first run is still
+    // ahead.
     if (!window)
         return;
+    UserDefaults::standard().setBool(QString(PreferenceKeys::hasOnboarded), true);
     m_onboardingController = window;
     presentWindow(window, [self] {
         UserDefaults::standard().setBool(QString(PreferenceKeys::hasOnboarded), true);
@@ -219,21 +253,39 @@ void DashboardViewController::openDebugWindowIfRequested()
     const QString value = qEnvironmentVariable("PLAXA_DEBUG_WINDOW");
     QPointer<DashboardViewController> self = this;
     QTimer::singleShot(2000, this, [self, value] {
-        if (!self)
-            return;
-        if (value == QLatin1String("sections")) {
-            self->manageSections();
-        } else if (value == QLatin1String("welcome")) {
-            self->showWelcome();
-        } else if (const std::optional<WidgetKind> kind = WidgetKind::fromRawValue(value)) {
-            for (const WidgetSpec& spec : self->m_store->activeWidgets()) {
-                if (spec.kind == *kind) {
-                    self->presentSettings(spec.id);
-                    break;
-                }
-            }
-        }
+        if (self)
+            self->openDebugWindow(value);
     });
+}
+
+void DashboardViewController::openDebugWindow(const QString& name)
+{
+    if (name == QLatin1String("sections")) {
+        manageSections();
+        return;
+    }
+    if (name == QLatin1String("welcome")) {
+        showWelcome();
+        return;
+    }
+    const std::optional<WidgetKind> kind = WidgetKind::fromRawValue(name);
+    if (!kind)
+        return;
+    auto firstOfKind = [&](const DashboardLayout& layout) -> std::optional<WidgetSpec> {
+        for (const DashboardSection& section : layout.sections)
+            for (const WidgetSpec& spec : section.widgets)
+                if (spec.kind == *kind)
+                    return spec;
+        return std::nullopt;
+    };
+    std::optional<WidgetSpec> found = firstOfKind(m_store->layout());
+    const auto& boards = m_store->collection().boards;
+    if (!found && !boards.empty())
+        found = firstOfKind(boards.front().layout);
+    if (!found)
+        found = firstOfKind(DashboardLayout::sample());
+    if (found)
+        presentSettings(*found);
 }
 
 void DashboardViewController::adoptBrenitCredentialsIfNeeded()
