@@ -81,7 +81,8 @@ void DashboardStore::construct()
     if (!m_collection.boards.empty() && !activeBoard())
         m_collection.activeBoardID = m_collection.boards.front().id;
 
-    migrateCustomSecrets();
+    // The keyring may be slow or never answer: the values move once the window is up.
+    holdPlaintextSecrets();
 
     if (m_collection.version <= 1) {
         const bool hasKiosk =
