@@ -20,6 +20,7 @@
 #include <vector>
 
 class BoardView;
+class CalendarAccessPrompt;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -134,6 +135,11 @@ public:
     OnboardingChoice currentOnboardingSelection() const;
     void applyOnboarding(const OnboardingChoice& result);
     void showDataWidgetsGuide();
+    // The calendar access window ("Connect Calendar", "Open Settings" and the calendar
+    // service's own question all open it); `then` takes the answer, none when it closed
+    // without one.
+    void showCalendarAccess(std::function<void(std::optional<bool>)> then = {});
+    QWidget* calendarAccessWindow() const { return m_calendarAccessWindow; }
     void openDebugWindowIfRequested();
     // The window PLAXA_DEBUG_WINDOW names ("sections", "welcome" or a widget kind's settings:
     // a widget of the active board, else of the first board, else of the sample layout).
@@ -263,6 +269,9 @@ private:
     QFuture<void> m_pendingKeyWrite;
     QPointer<QWidget> m_onboardingController;
     QPointer<QWidget> m_dataWidgetsGuide;
+    QPointer<QWidget> m_calendarAccessWindow;
+    std::vector<std::function<void(std::optional<bool>)>> m_calendarAnswers;
+    std::shared_ptr<CalendarAccessPrompt> m_calendarPrompt;
     QPointer<QWidget> m_widgetGallery;
     bool m_galleryIsKiosk = false;
     QPointer<QWidget> m_manageBoardsWindow;

@@ -4,6 +4,9 @@
 #include "platform/PreferenceKeys.h"
 #include "platform/PreferenceSignals.h"
 #include "platform/UserDefaults.h"
+#include "dashboard/CalendarAccessWindow.h"
+#include "services/CalendarService.h"
+#include "services/CalendarSubscriptions.h"
 #include "services/PollenSettings.h"
 
 #include <QGuiApplication>
@@ -244,6 +247,36 @@ void DashboardViewController::showDataWidgetsGuide()
         return;
     m_dataWidgetsGuide = guide;
     presentWindow(guide);
+}
+
+void DashboardViewController::showCalendarAccess(std::function<void(std::optional<bool>)> then)
+{
+    if (then)
+        m_calendarAnswers.push_back(std::move(then));
+    if (m_calendarAccessWindow) {
+        showWindow(m_calendarAccessWindow);
+        return;
+    }
+    const CalendarService::Context context = CalendarService::Context::current();
+    CalendarAccessWindow::Sources sources{ICalendarSource::calendars(context.locations),
+                                          CalendarSubscriptions::addresses(),
+                                          context.locations.subscriptions};
+    auto* window = new CalendarAccessWindow(std::move(sources));
+    QPointer<DashboardViewController> self = this;
+    auto answerAll = [self](std::optional<bool> answer) {
+        if (!self)
+            return;
+        for (auto& handler : std::exchange(self->m_calendarAnswers, {}))
+            handler(answer);
+    };
+    window->onAnswer = [answerAll](bool allowed) { answerAll(allowed); };
+    window->onSubscribed = [self] {
+        if (self)
+            self->m_store->requestCalendarAccess();
+    };
+    m_calendarAccessWindow = window;
+    // Closed without an answer: whoever waits learns that nothing was decided.
+    presentWindow(window, [answerAll] { answerAll(std::nullopt); });
 }
 
 void DashboardViewController::openDebugWindowIfRequested()
