@@ -37,8 +37,8 @@ CalendarAccessWindow::CalendarAccessWindow(Sources sources, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(
-        QStringLiteral("Vantobel can show your next events. It only reads the calendars "
-                       "below, and nothing leaves this computer."),
+        QStringLiteral("Vantobel can show your next events from the calendars below. It "
+                       "only reads them; your calendars are never changed or sent anywhere."),
         this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
