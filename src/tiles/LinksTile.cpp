@@ -50,16 +50,17 @@ LinkButtonView::LinkButtonView(const QString& title, const QString& symbol, cons
     : HoverButton(parent), m_urlString(url),
       m_symbol(Symbols::isKnown(symbol) ? symbol : QStringLiteral("link"))
 {
-    m_titleLabel = {title, Typography::body(10.5, QFont::Medium), PaletteToken::textPrimary};
-    setText(title);
-    setAccessibleName(title);
-    setCursor(Qt::PointingHandCursor);
-    onClick = [this] { openLink(); };
+    // Before anything below asks for the button's accessible interface, which is kept.
     static const bool installed = [] {
         QAccessible::installFactory(&linkButtonFactory);
         return true;
     }();
     Q_UNUSED(installed);
+    m_titleLabel = {title, Typography::body(10.5, QFont::Medium), PaletteToken::textPrimary};
+    setText(title);
+    setAccessibleName(title);
+    setCursor(Qt::PointingHandCursor);
+    onClick = [this] { openLink(); };
 }
 
 bool LinkButtonView::press() const
