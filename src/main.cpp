@@ -2,8 +2,14 @@
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 
+#include "platform/ShutdownFlag.h"
+
 #include <QApplication>
 #include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include <unistd.h>
 
@@ -26,14 +32,26 @@ int main(int argc, char* argv[])
     if (!snapshotRun && instance.notifyRunningInstance())
         return 0;
 
-    AppDelegate delegate;
+    auto delegate = std::make_unique<AppDelegate>();
     if (!snapshotRun) {
         instance.listen();
-        QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, [&delegate] {
-            const MainWindow* window = delegate.window();
-            delegate.applicationShouldHandleReopen(window && window->isVisible());
-        });
+        QObject::connect(&instance, &SingleInstance::reopenRequested, delegate.get(),
+                         [&delegate] {
+                             const MainWindow* window = delegate->window();
+                             delegate->applicationShouldHandleReopen(window &&
+                                                                     window->isVisible());
+                         });
     }
-    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
-    return QApplication::exec();
+    QTimer::singleShot(0, delegate.get(), &AppDelegate::applicationDidFinishLaunching);
+    const int code = QApplication::exec();
+
+    // Quitting never waits for a load: workers see the flag between steps, the store waits
+    // for them only a moment, and work still running then is not waited for at all.
+    ShutdownFlag::requestStop();
+    delegate.reset();
+    if (ShutdownFlag::workWasAbandoned()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

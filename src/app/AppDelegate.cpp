@@ -15,6 +15,9 @@
 #include "platform/UserDefaults.h"
 #include "dashboard/DashboardStoreAdapter.h"
 #include "dashboard/DashboardViewController.h"
+#include "widgets/desk/SoundEffectsAlarm.h"
+#include "widgets/desk/TimerStatusCenter.h"
+#include "header/StatusItemController.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -58,6 +61,8 @@ void AppDelegate::applicationDidFinishLaunching()
     // Colour tokens resolve against the application's effective light or dark look.
     Palette::setDarkProvider(&Appearance::isDark);
     Fonts::registerFamilies();
+    // The focus timer's alarm rings through our own chimes.
+    TimerStatusCenter::shared().setSound(std::make_shared<SoundEffectsAlarm>());
     startUpdaterIfConfigured();
     buildMenu();
 
@@ -180,8 +185,22 @@ void AppDelegate::showMainWindowIfNeeded()
 
 void AppDelegate::createStatusItem()
 {
-    // The status-bar item is created here; its open action calls
-    // applicationShouldHandleReopen().
+    m_statusItem = std::make_unique<StatusItemController>();
+    QPointer<AppDelegate> self = this;
+    m_statusItem->summaryProvider = [self]() -> std::optional<MenuSummary> {
+        if (!self || !self->m_dashboard)
+            return std::nullopt;
+        return self->m_dashboard->menuSummary();
+    };
+    m_statusItem->onOpen = [self] {
+        if (self)
+            self->applicationShouldHandleReopen(true);
+    };
+    m_statusItem->onRefresh = [self] {
+        if (self && self->m_dashboard)
+            self->m_dashboard->refreshAll();
+    };
+    m_statusItem->onQuit = [] { QCoreApplication::quit(); };
 }
 
 void AppDelegate::observePreferenceNotifications()
@@ -279,8 +298,11 @@ void AppDelegate::toggleHeaderStatus(QAction* sender)
                                      !AppPreferences::showHeaderStatus());
     if (sender)
         sender->setChecked(AppPreferences::showHeaderStatus());
-    if (m_dashboard)
+    if (m_dashboard) {
         m_dashboard->rebuild();
+        // Nothing is fetched for a hidden capsule, so it catches up once it shows again.
+        m_dashboard->refreshHeader();
+    }
 }
 
 void AppDelegate::toggleFloat(QAction*)
@@ -296,7 +318,7 @@ void AppDelegate::toggleAllSpaces(QAction*)
 void AppDelegate::refreshAll(QAction*)
 {
     if (m_dashboard)
-        m_dashboard->store().refreshAll();
+        m_dashboard->refreshAll();
 }
 
 void AppDelegate::scrollToTop(QAction*)

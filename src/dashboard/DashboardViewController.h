@@ -5,6 +5,7 @@
 #include "dashboard/TileFactory.h"
 #include "dashboard/Visibility.h"
 #include "dashboard/WindowServices.h"
+#include "header/HeaderStatusController.h"
 
 #include <QFuture>
 #include <QHash>
@@ -21,6 +22,7 @@
 
 class BoardView;
 class CalendarAccessPrompt;
+class StatusStripView;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -118,6 +120,21 @@ public:
     // The inline player's height for a content view of that height.
     static int inlineKioskHeight(int viewHeight);
 
+    // ---- header status
+    // What the header status controller fetches with; set before the view is first built.
+    HeaderStatusController::Services headerServices = HeaderStatusController::Services::standard();
+    HeaderStatusController* headerStatusController() const
+    {
+        return m_headerStatusController.get();
+    }
+    // The last record of the header capsule, handed to every new header.
+    const std::optional<HeaderStatus>& headerStatus() const { return m_headerStatus; }
+    StatusStripView* statusStrip() const;
+    // The refresh-all command: every widget of the store, then the header, forced.
+    void refreshAll();
+    // The header's unforced refreshes, after its preferences changed.
+    void refreshHeader();
+
     // ---- window services
     MenuSummary menuSummary() const;
     struct BoardMenuItem {
@@ -180,6 +197,7 @@ private:
     void closeKioskPlayer();
     void setupHeaderStatus(bool saveDefaults);
     void openHeaderSettings(const QString& ambeeKey);
+    void headerStatusChanged(const HeaderStatus& status, bool celsius);
 
     // TileHost
     QObject* guard() override { return this; }
@@ -264,6 +282,9 @@ private:
     bool m_hasBuiltOnce = false;
     int m_rebuildCount = 0;
     QPointer<QWidget> m_headerView;
+    QPointer<StatusStripView> m_statusStrip;
+    std::unique_ptr<HeaderStatusController> m_headerStatusController;
+    std::optional<HeaderStatus> m_headerStatus;
     QPointer<QWidget> m_headerSettingsWindow;
     bool m_headerSettingsLoading = false;
     QFuture<void> m_pendingKeyWrite;

@@ -11,6 +11,8 @@
 
 #include "dashboard/EmptyBoardView.h"
 #include "dashboard/HeaderView.h"
+#include "widgets/desk/TimerStatusCenter.h"
+#include "header/StatusStripView.h"
 
 #include <QEvent>
 #include <QScrollBar>
@@ -121,12 +123,26 @@ void DashboardViewController::rebuild()
                               display.showsMoon || display.showsAir || display.showsNetwork);
 
     QPointer<DashboardViewController> self = this;
-    QWidget* strip =
-        showsStatus ? m_windows->headerStatusStrip(display, clockConfig, moonConfig) : nullptr;
+    if (m_headerStatusController)
+        m_headerStatusController->setShownSegments(showsStatus, display);
+    StatusStripView* strip = nullptr;
+    if (showsStatus) {
+        strip = new StatusStripView;
+        strip->setDisplay(display);
+        strip->clockConfig = clockConfig;
+        strip->moonConfig = moonConfig;
+        strip->onCustomize = [self] {
+            if (self)
+                self->showHeaderSettings();
+        };
+        if (m_headerStatus)
+            strip->update(*m_headerStatus);
+    }
+    m_statusStrip = strip;
     auto* header = new HeaderView(strip);
     header->onRefresh = [self] {
         if (self)
-            self->m_store->refreshAll();
+            self->refreshAll();
     };
     header->onAdd = [self](QWidget*) {
         if (self)
@@ -139,8 +155,14 @@ void DashboardViewController::rebuild()
     m_headerView = header;
     m_chromeStack->addWidget(header);
 
-    auto* tabs =
-        new BoardSwitcherView(m_store->collection().boards, m_store->collection().activeBoardID);
+    auto* tabs = new BoardSwitcherView(
+        m_store->collection().boards, m_store->collection().activeBoardID,
+        [self]() -> std::optional<TimerStatusPill::Status> {
+            return self ? self->m_windows->timerStatus() : std::nullopt;
+        });
+    TimerStatusPill* pill = tabs->timerPill();
+    connect(&TimerStatusCenter::shared(), &TimerStatusCenter::didChange, pill,
+            [pill] { pill->refreshFromCenter(); });
     tabs->onSelectBoard = [self](QUuid id) {
         if (self)
             self->switchBoard(id);

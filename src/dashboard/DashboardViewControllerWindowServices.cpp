@@ -1,5 +1,6 @@
 #include "DashboardViewController.h"
 
+#include "header/StatusStripView.h"
 #include "platform/AppPreferences.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/PreferenceSignals.h"
@@ -35,7 +36,7 @@ bool localeIsMetric()
 
 MenuSummary DashboardViewController::menuSummary() const
 {
-    return MenuSummary::build(
+    return buildMenuSummary(
         m_store->activeWidgets(), [this](const QUuid& id) { return m_store->payload(id); },
         [this](const QUuid& id) { return m_store->staleSince(id); });
 }
@@ -121,7 +122,13 @@ void DashboardViewController::openHeaderSettings(const QString& ambeeKey)
         }
         emit PreferenceSignals::instance().headerStatusPreferencesChanged();
         self->m_headerSettingsWindow = nullptr;
+        // The rebuild tells the header what it shows now, before it refreshes.
         self->rebuild();
+        if (HeaderStatusController* controller = self->m_headerStatusController.get()) {
+            controller->setRefreshInterval(
+                HeaderStatusController::clampedInterval(saved.refreshSeconds));
+            self->refreshHeader();
+        }
     });
     if (!window)
         return;
@@ -146,7 +153,65 @@ void DashboardViewController::setupHeaderStatus(bool saveDefaults)
         weatherConfig.usesCelsius.value_or(localeIsMetric()));
     if (saveDefaults || stored)
         HeaderStatusSettings::save(place, celsius);
-    // The live header status comes from the header strip once it is part of the build.
+
+    if (m_headerStatusController)
+        m_headerStatusController->stop();
+    m_headerStatusController = std::make_unique<HeaderStatusController>(
+        place, celsius, HeaderStatusSettings::refreshSeconds(), headerServices);
+    QPointer<DashboardViewController> self = this;
+    m_headerStatusController->onChange = [self, celsius](const HeaderStatus& status) {
+        if (self)
+            self->headerStatusChanged(status, celsius);
+    };
+    m_headerStatus = m_headerStatusController->status();
+    m_headerStatusController->start();
+}
+
+void DashboardViewController::headerStatusChanged(const HeaderStatus& status, bool celsius)
+{
+    const std::optional<WeatherSnapshot> previous =
+        m_headerStatus ? m_headerStatus->weather : std::nullopt;
+    m_headerStatus = status;
+    if (status.weather) {
+        m_store->setHeaderWeather(BoardStore::HeaderWeather{
+            Place{status.placeName, status.latitude, status.longitude}, *status.weather,
+            celsius});
+    } else {
+        m_store->setHeaderWeather(std::nullopt);
+    }
+    m_store->patchTemperatureMaps();
+    if (m_statusStrip)
+        m_statusStrip->update(status);
+    const auto sunrise = [](const std::optional<WeatherSnapshot>& w) {
+        return w ? w->sunrise : std::nullopt;
+    };
+    const auto sunset = [](const std::optional<WeatherSnapshot>& w) {
+        return w ? w->sunset : std::nullopt;
+    };
+    if (sunrise(previous) != sunrise(status.weather) || sunset(previous) != sunset(status.weather))
+        refreshClockTiles();
+}
+
+StatusStripView* DashboardViewController::statusStrip() const
+{
+    return m_statusStrip;
+}
+
+void DashboardViewController::refreshAll()
+{
+    m_store->refreshAll();
+    if (m_headerStatusController) {
+        m_headerStatusController->refresh(true);
+        m_headerStatusController->refreshNetwork(true);
+    }
+}
+
+void DashboardViewController::refreshHeader()
+{
+    if (m_headerStatusController) {
+        m_headerStatusController->refresh(false);
+        m_headerStatusController->refreshNetwork(false);
+    }
 }
 
 void DashboardViewController::showWelcome()

@@ -1,5 +1,7 @@
 #include "DashboardWindows.h"
 
+#include "widgets/desk/TimerStatusCenter.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -58,4 +60,30 @@ bool DashboardPrompts::confirm(QWidget* parent, const QString& message, const QS
 void DashboardPrompts::beep()
 {
     QApplication::beep();
+}
+
+void DashboardWindows::syncTimer(const QUuid& widgetID, const std::optional<QUuid>& boardID,
+                                 const TimerConfig& config)
+{
+    TimerStatusCenter::shared().sync(widgetID, boardID, config);
+}
+
+void DashboardWindows::clearTimer(const QUuid& widgetID)
+{
+    TimerStatusCenter::shared().clear(widgetID);
+}
+
+std::optional<QUuid> DashboardWindows::timerStatusWidget()
+{
+    const auto& status = TimerStatusCenter::shared().status();
+    return status ? std::optional<QUuid>(status->widgetID) : std::nullopt;
+}
+
+std::optional<TimerStatusPill::Status> DashboardWindows::timerStatus()
+{
+    const auto& status = TimerStatusCenter::shared().status();
+    if (!status)
+        return std::nullopt;
+    return TimerStatusPill::Status{status->widgetID, status->boardID, status->endDate,
+                                   status->pausedRemaining, status->running, status->alarm};
 }

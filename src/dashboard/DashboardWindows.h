@@ -3,6 +3,7 @@
 #include "platform/AppTheme.h"
 #include "platform/HeaderStatusSettings.h"
 #include "dashboard/TileFactory.h"
+#include "dashboard/TimerStatusPill.h"
 #include "model/ClockConfig.h"
 #include "model/KioskConfig.h"
 #include "model/MoonConfig.h"
@@ -122,15 +123,6 @@ public:
         return nullptr;
     }
     virtual QWidget* dataWidgetsGuide() { return nullptr; }
-    // The header's live status capsule, when the header strip is part of the build.
-    virtual QWidget* headerStatusStrip(const HeaderStatusDisplay& display, const ClockConfig& clock,
-                                       const MoonConfig& moon)
-    {
-        Q_UNUSED(display);
-        Q_UNUSED(clock);
-        Q_UNUSED(moon);
-        return nullptr;
-    }
 
     // ---- kiosk
     using TileProvider = std::function<TileView*(const WidgetSpec&)>;
@@ -185,17 +177,14 @@ public:
         return std::nullopt;
     }
 
-    // ---- the desk tools' timer status
+    // ---- the desk tools' timer status (the application-wide timer status centre)
     virtual void syncTimer(const QUuid& widgetID, const std::optional<QUuid>& boardID,
-                           const TimerConfig& config)
-    {
-        Q_UNUSED(widgetID);
-        Q_UNUSED(boardID);
-        Q_UNUSED(config);
-    }
-    virtual void clearTimer(const QUuid& widgetID) { Q_UNUSED(widgetID); }
+                           const TimerConfig& config);
+    virtual void clearTimer(const QUuid& widgetID);
     // The widget of the timer the status shows, when one is active.
-    virtual std::optional<QUuid> timerStatusWidget() { return std::nullopt; }
+    virtual std::optional<QUuid> timerStatusWidget();
+    // What the board strip's timer pill shows; none while no timer is active.
+    virtual std::optional<TimerStatusPill::Status> timerStatus();
 };
 
 // The modal questions of the window; tests answer them.

@@ -21,6 +21,9 @@
 #include "tiles/SystemTile.h"
 #include "tiles/WeatherTile.h"
 #include "tiles/WebTile.h"
+#include "widgets/desk/CalculatorTile.h"
+#include "widgets/desk/TaskListTile.h"
+#include "widgets/desk/TimerTile.h"
 
 #include <QRegularExpression>
 
@@ -215,6 +218,32 @@ TileView* buildWeb(const BuildInput& in)
     return tile;
 }
 
+TileView* buildCalculator(const BuildInput& in)
+{
+    return new CalculatorTile(in.spec.id, in.config.calculator.value_or(CalculatorConfig{}));
+}
+
+// The timer and the task list store each change without a rebuild, so they keep running.
+TileView* buildTimer(const BuildInput& in)
+{
+    const QUuid id = in.spec.id;
+    return new TimerTile(id, in.host.activeBoardID(),
+                         in.config.timer.value_or(TimerConfig::defaultConfig()),
+                         guarded(in.host, [id](TileHost& host, const TimerConfig& config) {
+                             host.persistTimer(id, config);
+                         }));
+}
+
+TileView* buildTasks(const BuildInput& in)
+{
+    const QUuid id = in.spec.id;
+    return new TaskListTile(in.config.taskList.value_or(TaskListConfig::defaultConfig()),
+                            guarded(in.host,
+                                    [id](TileHost& host, const std::vector<TodoItem>& tasks) {
+                                        host.persistTasks(id, tasks);
+                                    }));
+}
+
 // In the kinds' declaration order. A kind whose tile is not part of the build yet has no
 // builder and shows its placeholder, so that every kind can already sit on a board.
 const std::array<Builder, WidgetKind::count>& builders()
@@ -235,6 +264,9 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::clock, &buildClock);
         set(WidgetKind::links, &buildLinks);
         set(WidgetKind::web, &buildWeb);
+        set(WidgetKind::calculator, &buildCalculator);
+        set(WidgetKind::timer, &buildTimer);
+        set(WidgetKind::tasks, &buildTasks);
         return t;
     }();
     return table;

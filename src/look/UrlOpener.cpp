@@ -1,6 +1,7 @@
 #include "UrlOpener.h"
 
 #include <QDesktopServices>
+#include <QUrlQuery>
 
 namespace {
 
@@ -8,6 +9,28 @@ std::function<void(const QUrl&)>& testOpener()
 {
     static std::function<void(const QUrl&)> opener;
     return opener;
+}
+
+// One address and at most the subject and body: a mail client also takes fields such as
+// "attach" or "cc", which a link from outside must not be able to fill in.
+bool isPlainMailto(const QUrl& url)
+{
+    const QString address = url.path();
+    if (address.trimmed().isEmpty() || address.count(QLatin1Char('@')) != 1)
+        return false;
+    for (const QChar c : address) {
+        if (c.isSpace() || c == u',' || c == u';')
+            return false;
+    }
+    if (!url.hasQuery())
+        return true;
+    const auto items = QUrlQuery(url).queryItems();
+    for (const auto& [key, value] : items) {
+        const QString name = key.toLower();
+        if (name != u"subject" && name != u"body")
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -20,7 +43,7 @@ bool UrlOpener::isAllowed(const QUrl& url, bool allowMailto)
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         return !url.host().isEmpty();
     if (scheme == QLatin1String("mailto"))
-        return allowMailto && !url.path().trimmed().isEmpty();
+        return allowMailto && isPlainMailto(url);
     return false;
 }
 

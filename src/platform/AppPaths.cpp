@@ -1,6 +1,8 @@
 #include "AppPaths.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -40,6 +42,19 @@ QString AppPaths::applicationSupportDirectory()
     const QString path = dataDirectoryPath();
     QDir().mkpath(path);
     return path;
+}
+
+void AppPaths::removeLeftoverSaveFiles()
+{
+    // QSaveFile writes "<name>.XXXXXX" beside the file and renames it on commit.
+    static const QRegularExpression leftover(QStringLiteral(
+        R"(^(dashboard|cache|openmeteo-cache)\.json\.[A-Za-z0-9]{6}$)"));
+    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QDir folder(dataDirectoryPath());
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (leftover.match(entry.fileName()).hasMatch() && entry.lastModified() < settled)
+            QFile::remove(entry.filePath());
+    }
 }
 
 QString AppPaths::legacyDataDirectory()

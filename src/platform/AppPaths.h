@@ -19,6 +19,11 @@ public:
     // the legacy folder exists and leaves it in place; errors are ignored entry by entry.
     static void migrateLegacyDataIfNeeded();
 
+    // Removes what an interrupted atomic save of our files leaves behind in the data folder
+    // ("cache.json.Xy12Ab" and the like), once it is a minute old: a copy of the app that is
+    // saving right now keeps its file.
+    static void removeLeftoverSaveFiles();
+
     // The legacy folder: "Plaxa" in the parent of the data folder.
     static QString legacyDataDirectory();
 

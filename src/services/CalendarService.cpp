@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
 #include "services/CalendarSubscriptions.h"
+#include "services/ServiceError.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -110,8 +111,14 @@ CalendarSnapshot CalendarService::snapshot(int days, int limit, const Context& c
     if (!end.isValid())
         end = now.addSecs(qint64(days) * 86400);
 
+    QStringList skipped;
     std::vector<CalendarOccurrence> found = ICalendarSource::occurrences(
-        context.locations, {now, end, context.zone, context.userAddresses});
+        context.locations, {now, end, context.zone, context.userAddresses}, &skipped);
+    if (found.empty() && !skipped.isEmpty()) {
+        throw ServiceError::message(
+            QStringLiteral("The calendar “%1” is too large or too complex to read.")
+                .arg(skipped.first()));
+    }
     std::erase_if(found,
                   [](const CalendarOccurrence& o) { return o.cancelled || o.declinedByUser; });
     std::stable_sort(found.begin(), found.end(),

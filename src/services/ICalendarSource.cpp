@@ -1,9 +1,12 @@
 #include "ICalendarSource.h"
 
+#include "platform/ShutdownFlag.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <libical/ical.h>
 
@@ -18,6 +21,81 @@ namespace {
 // started decades ago that cannot be skipped ahead, stops here.
 constexpr int maxOccurrencesPerEvent = 1000;
 constexpr int maxRecurrenceSteps = 100000;
+
+// Bounds on the work one file may cause, shared by all its events, rules and zones: a small
+// hostile file must not keep a worker busy for minutes. Ordinary calendars use a tiny part.
+constexpr qint64 fileWorkBudget = 400000;
+constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
+// libical reads a physical line in steps that grow with its length; real lines are folded
+// to 75 octets, attachments included.
+constexpr qsizetype maxLineBytes = 1024 * 1024;
+
+// Thrown inside one file's expansion when its budget runs out; the file is then skipped.
+struct BudgetSpent {};
+
+class WorkBudget {
+public:
+    void take(qint64 steps = 1)
+    {
+        m_left -= steps;
+        if (m_left < 0 || ShutdownFlag::stopRequested())
+            throw BudgetSpent{};
+    }
+
+private:
+    qint64 m_left = fileWorkBudget;
+};
+
+// Changes a time-zone rule makes in a year, by its frequency.
+qint64 changesPerYear(icalrecurrencetype_frequency freq)
+{
+    switch (freq) {
+    case ICAL_YEARLY_RECURRENCE:
+        return 1;
+    case ICAL_MONTHLY_RECURRENCE:
+        return 12;
+    case ICAL_WEEKLY_RECURRENCE:
+        return 53;
+    case ICAL_DAILY_RECURRENCE:
+        return 366;
+    case ICAL_HOURLY_RECURRENCE:
+        return 366 * 24;
+    case ICAL_MINUTELY_RECURRENCE:
+        return 366 * 24 * 60;
+    case ICAL_SECONDLY_RECURRENCE:
+        return 366 * 24 * 3600;
+    default:
+        return 0;
+    }
+}
+
+// What libical will expand to give offsets up to `untilYear` for a VTIMEZONE: each
+// observance's changes from its start on. Estimated before libical is asked, since its own
+// expansion cannot be stopped once it runs.
+qint64 zoneExpansionCost(icalcomponent* vtimezone, int untilYear)
+{
+    qint64 cost = 0;
+    for (icalcomponent* o = icalcomponent_get_first_component(vtimezone, ICAL_ANY_COMPONENT); o;
+         o = icalcomponent_get_next_component(vtimezone, ICAL_ANY_COMPONENT)) {
+        ++cost;
+        icalproperty* dtstart = icalcomponent_get_first_property(o, ICAL_DTSTART_PROPERTY);
+        const int fromYear = dtstart ? icalproperty_get_dtstart(dtstart).year : 1600;
+        const qint64 years = std::max<qint64>(1, qint64(untilYear) - fromYear + 1);
+        for (icalproperty* p = icalcomponent_get_first_property(o, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(o, ICAL_RRULE_PROPERTY)) {
+            const icalrecurrencetype rule = icalproperty_get_rrule(p);
+            const qint64 perYear = changesPerYear(rule.freq) / std::max<qint64>(1, rule.interval);
+            qint64 changes = std::max<qint64>(1, perYear) * years;
+            if (rule.count > 0)
+                changes = std::min<qint64>(changes, rule.count);
+            cost += changes;
+            if (cost > fileWorkBudget)
+                return cost;
+        }
+        cost += icalcomponent_count_properties(o, ICAL_RDATE_PROPERTY);
+    }
+    return cost;
+}
 
 struct ComponentFree {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
@@ -86,8 +164,9 @@ struct Moment {
 // user's zone.
 class Times {
 public:
-    Times(icalcomponent* vcalendar, QTimeZone local)
-        : m_vcalendar(vcalendar), m_local(std::move(local))
+    Times(icalcomponent* vcalendar, QTimeZone local, int untilYear, WorkBudget& budget)
+        : m_vcalendar(vcalendar), m_local(std::move(local)), m_untilYear(untilYear),
+          m_budget(budget)
     {
     }
 
@@ -106,7 +185,7 @@ public:
         if (icaltime_is_utc(t))
             return Moment{QDateTime(date, time, QTimeZone::utc()), false, {}};
         if (tzid && *tzid) {
-            if (icaltimezone* zone = icalcomponent_get_timezone(m_vcalendar, tzid)) {
+            if (icaltimezone* zone = calendarZone(tzid)) {
                 icaltimetype wall = t;
                 wall.zone = nullptr;
                 int daylight = 0;
@@ -137,10 +216,29 @@ public:
     }
 
     const QTimeZone& local() const { return m_local; }
+    WorkBudget& budget() const { return m_budget; }
 
 private:
+    // The calendar's own definition of a zone, its expansion paid from the file's budget the
+    // first time the zone is used.
+    icaltimezone* calendarZone(const char* tzid) const
+    {
+        icaltimezone* zone = icalcomponent_get_timezone(m_vcalendar, tzid);
+        if (!zone)
+            return nullptr;
+        if (!m_paidZones.contains(zone)) {
+            if (icalcomponent* definition = icaltimezone_get_component(zone))
+                m_budget.take(zoneExpansionCost(definition, m_untilYear));
+            m_paidZones.insert(zone);
+        }
+        return zone;
+    }
+
     icalcomponent* m_vcalendar;
     QTimeZone m_local;
+    int m_untilYear;
+    WorkBudget& m_budget;
+    mutable QSet<icaltimezone*> m_paidZones;
 };
 
 // The length of an event: whole days for an all-day event, seconds otherwise.
@@ -355,6 +453,7 @@ private:
             }
             int kept = 0;
             for (int step = 0; step < maxRecurrenceSteps && kept < maxOccurrencesPerEvent; ++step) {
+                m_times.budget().take();
                 icaltimetype next = icalrecur_iterator_next(it);
                 if (icaltime_is_null_time(next))
                     break;
@@ -374,22 +473,26 @@ private:
             const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
             const icaltimetype t =
                 icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
+            m_times.budget().take();
             if (const auto m = m_times.resolve(t, tzidOf(p)))
                 instances.emplace(keyOf(*m), *m);
         }
+        std::set<QDate> excludedDays; // whole days excluded from a timed series
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
              p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
+            m_times.budget().take();
             const auto m = m_times.resolve(icalproperty_get_exdate(p), tzidOf(p));
             if (!m)
                 continue;
-            if (m->isDate && !start->isDate) {
-                // A whole day excluded from a timed series.
-                std::erase_if(instances, [&](const auto& entry) {
-                    return entry.second.at.toTimeZone(m_times.local()).date() == m->date;
-                });
-            } else {
+            if (m->isDate && !start->isDate)
+                excludedDays.insert(m->date);
+            else
                 instances.erase(keyOf(*m));
-            }
+        }
+        if (!excludedDays.empty()) {
+            std::erase_if(instances, [&](const auto& entry) {
+                return excludedDays.count(entry.second.at.toTimeZone(m_times.local()).date()) > 0;
+            });
         }
 
         int added = 0;
@@ -409,7 +512,7 @@ private:
 // (X-WR-CALNAME), else the fallback (the folder's or file's name).
 void eventsOf(icalcomponent* vcalendar, const std::optional<QString>& description,
               const std::optional<QString>& fallback, const ICalendarSource::Query& query,
-              std::vector<CalendarOccurrence>& out)
+              WorkBudget& budget, std::vector<CalendarOccurrence>& out)
 {
     std::optional<QString> name = description;
     if (!name) {
@@ -428,6 +531,7 @@ void eventsOf(icalcomponent* vcalendar, const std::optional<QString>& descriptio
     QHash<QString, size_t> byUid;
     for (icalcomponent* c = icalcomponent_get_first_component(vcalendar, ICAL_VEVENT_COMPONENT); c;
          c = icalcomponent_get_next_component(vcalendar, ICAL_VEVENT_COMPONENT)) {
+        budget.take();
         const bool isOverride = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
         const auto uid = propertyText(c, ICAL_UID_PROPERTY);
         if (!uid || uid->isEmpty()) {
@@ -448,7 +552,7 @@ void eventsOf(icalcomponent* vcalendar, const std::optional<QString>& descriptio
             events.push_back(Event{c, {}}); // a second copy of the same event
     }
 
-    const Times times(vcalendar, query.zone);
+    const Times times(vcalendar, query.zone, query.end.date().year(), budget);
     const Expander expander(times, query, name);
     for (const Event& event : events)
         expander.expand(event, out);
@@ -560,36 +664,65 @@ std::vector<CalendarFiles> calendarsAt(const CalendarLocations& locations)
 
 namespace {
 
-void parse(const QByteArray& ics, const std::optional<QString>& description,
+bool withinSizeLimits(const QByteArray& ics)
+{
+    if (ics.size() > maxFileBytes)
+        return false;
+    for (qsizetype begin = 0; begin < ics.size();) {
+        qsizetype end = ics.indexOf('\n', begin);
+        if (end < 0)
+            end = ics.size();
+        if (end - begin > maxLineBytes)
+            return false;
+        begin = end + 1;
+    }
+    return true;
+}
+
+// The occurrences of one file go to `out` only when the whole file was read within its
+// budget; otherwise nothing of it is kept and the result is false.
+bool parse(const QByteArray& ics, const std::optional<QString>& description,
            const std::optional<QString>& fallback, const ICalendarSource::Query& query,
            std::vector<CalendarOccurrence>& out)
 {
+    if (!withinSizeLimits(ics))
+        return false;
     ComponentPtr root(icalparser_parse_string(ics.constData()));
     if (!root)
-        return;
-    switch (icalcomponent_isa(root.get())) {
-    case ICAL_VCALENDAR_COMPONENT:
-        eventsOf(root.get(), description, fallback, query, out);
-        break;
-    case ICAL_XROOT_COMPONENT: // several calendars in one file
-        for (icalcomponent* c =
-                 icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
-             c; c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
-            eventsOf(c, description, fallback, query, out);
-        break;
-    default:
-        break;
+        return true;
+    std::vector<CalendarOccurrence> found;
+    WorkBudget budget;
+    try {
+        switch (icalcomponent_isa(root.get())) {
+        case ICAL_VCALENDAR_COMPONENT:
+            eventsOf(root.get(), description, fallback, query, budget, found);
+            break;
+        case ICAL_XROOT_COMPONENT: // several calendars in one file
+            for (icalcomponent* c =
+                     icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
+                 c; c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
+                eventsOf(c, description, fallback, query, budget, found);
+            break;
+        default:
+            break;
+        }
+    } catch (const BudgetSpent&) {
+        return false;
     }
+    out.insert(out.end(), std::make_move_iterator(found.begin()),
+               std::make_move_iterator(found.end()));
+    return true;
 }
 
 } // namespace
 
 std::vector<CalendarOccurrence>
 ICalendarSource::occurrences(const QByteArray& ics, const std::optional<QString>& fallbackName,
-                             const Query& query)
+                             const Query& query, QStringList* skipped)
 {
     std::vector<CalendarOccurrence> out;
-    parse(ics, std::nullopt, fallbackName, query, out);
+    if (!parse(ics, std::nullopt, fallbackName, query, out) && skipped)
+        skipped->push_back(fallbackName.value_or(QString()));
     return out;
 }
 
@@ -602,7 +735,8 @@ std::vector<FoundCalendar> ICalendarSource::calendars(const CalendarLocations& l
 }
 
 std::vector<CalendarOccurrence> ICalendarSource::occurrences(const CalendarLocations& locations,
-                                                             const Query& query)
+                                                             const Query& query,
+                                                             QStringList* skipped)
 {
     std::vector<CalendarOccurrence> out;
     std::vector<CalendarFiles> all = calendarsAt(locations);
@@ -614,8 +748,12 @@ std::vector<CalendarOccurrence> ICalendarSource::occurrences(const CalendarLocat
     for (const CalendarFiles& calendar : all) {
         for (const QString& path : calendar.paths) {
             QFile f(path);
-            if (f.open(QIODevice::ReadOnly))
-                parse(f.readAll(), calendar.description, calendar.fallbackName, query, out);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            // One byte past the limit is enough to know the file is too large.
+            const QByteArray ics = f.read(maxFileBytes + 1);
+            if (!parse(ics, calendar.description, calendar.fallbackName, query, out) && skipped)
+                skipped->push_back(calendar.description.value_or(calendar.fallbackName));
         }
     }
     return out;

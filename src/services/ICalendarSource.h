@@ -58,9 +58,12 @@ public:
     // Every occurrence in the window from all calendars at the locations, in the order the
     // calendars are kept: Evolution's, then the vdir's, then the data folder's, each sorted by
     // folder or file name; within a file, events in file order and each event's occurrences
-    // in time order. Unreadable files and malformed events are skipped.
+    // in time order. Unreadable files and malformed events are skipped. A file larger than
+    // 16 MB, or whose rules and zones would take more work than any real calendar needs, is
+    // skipped whole; its calendar's name then goes to `skipped`.
     static std::vector<CalendarOccurrence> occurrences(const CalendarLocations& locations,
-                                                       const Query& query);
+                                                       const Query& query,
+                                                       QStringList* skipped = nullptr);
 
     // The calendars kept on this computer (Evolution's, the vdir's and the data folder's, in
     // that order; subscriptions are not among them). Reads only names.
@@ -70,5 +73,6 @@ public:
     // text gives itself (X-WR-CALNAME), else fallbackName.
     static std::vector<CalendarOccurrence> occurrences(const QByteArray& ics,
                                                        const std::optional<QString>& fallbackName,
-                                                       const Query& query);
+                                                       const Query& query,
+                                                       QStringList* skipped = nullptr);
 };

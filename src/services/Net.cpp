@@ -1,5 +1,7 @@
 #include "services/Net.h"
 
+#include "platform/ShutdownFlag.h"
+
 #include <curl/curl.h>
 
 #include <arpa/inet.h>
@@ -628,8 +630,17 @@ std::vector<Net::Result> Net::dataAll(const std::vector<Request>& requests, cons
                 if (transfer->finished)
                     --pending;
             }
+            // Short waits, so that quitting is noticed within a moment.
             if (pending > 0)
-                mc = curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+                mc = curl_multi_poll(multi, nullptr, 0, 200, nullptr);
+        }
+        if (ShutdownFlag::stopRequested()) {
+            for (auto& t : transfers) {
+                if (!t->finished)
+                    t->fail(NetError(NetError::Kind::transport, 0,
+                                     QStringLiteral("The request was stopped.")));
+            }
+            break;
         }
         if (mc != CURLM_OK) {
             const QString text = QString::fromUtf8(curl_multi_strerror(mc));

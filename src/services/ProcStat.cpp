@@ -4,6 +4,8 @@
 #include <QList>
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace ProcStat {
 
@@ -54,14 +56,29 @@ std::optional<quint64> unsignedNumber(QByteArrayView field)
     return value;
 }
 
+// from_chars also reads "nan" and "inf", which no kernel figure is.
 std::optional<double> decimalNumber(QByteArrayView field)
 {
     double value = 0;
     const char* end = field.data() + field.size();
     const auto [ptr, ec] = std::from_chars(field.data(), end, value, std::chars_format::fixed);
-    if (ec != std::errc() || ptr != end)
+    if (ec != std::errc() || ptr != end || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+// Figures of a broken or hostile file stop at the top instead of wrapping round.
+quint64 saturatingAdd(quint64 a, quint64 b)
+{
+    quint64 sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<quint64>::max() : sum;
+}
+
+quint64 saturatingMultiply(quint64 a, quint64 b)
+{
+    quint64 product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<quint64>::max()
+                                                  : product;
 }
 
 QByteArrayView trimmed(QByteArrayView text)
@@ -96,8 +113,8 @@ std::optional<CpuTicks> cpuTicks(QByteArrayView stat)
         CpuTicks ticks;
         ticks.user = n[0];
         ticks.nice = n[1];
-        ticks.system = n[2] + n[5] + n[6] + n[7];
-        ticks.idle = n[3] + n[4];
+        ticks.system = saturatingAdd(saturatingAdd(n[2], n[5]), saturatingAdd(n[6], n[7]));
+        ticks.idle = saturatingAdd(n[3], n[4]);
         return ticks;
     }
     return std::nullopt;
@@ -137,7 +154,8 @@ std::optional<Memory> memory(QByteArrayView meminfo)
         if (!value)
             continue;
         // Figures are in kibibytes whenever a unit is given.
-        const quint64 bytes = f.size() > 1 && f[1] == "kB" ? *value * 1024 : *value;
+        const quint64 bytes =
+            f.size() > 1 && f[1] == "kB" ? saturatingMultiply(*value, 1024) : *value;
         if (key == "MemTotal")
             total = bytes;
         else if (key == "AnonPages")
@@ -153,7 +171,9 @@ std::optional<Memory> memory(QByteArrayView meminfo)
     }
     if (!total)
         return std::nullopt;
-    return Memory{*total, anon, kernelStack + pageTables + unreclaimable, zswap};
+    const quint64 kernel =
+        saturatingAdd(saturatingAdd(kernelStack, pageTables), unreclaimable);
+    return Memory{*total, anon, kernel, zswap};
 }
 
 std::optional<ProcessTimes> processTimes(QByteArrayView pidStat)
@@ -173,8 +193,8 @@ std::optional<ProcessTimes> processTimes(QByteArrayView pidStat)
     const auto start = unsignedNumber(f[19]);
     if (!utime || !stime || !start)
         return std::nullopt;
-    return ProcessTimes{pidStat.sliced(open + 1, close - open - 1).toByteArray(), *utime + *stime,
-                        *start};
+    return ProcessTimes{pidStat.sliced(open + 1, close - open - 1).toByteArray(),
+                        saturatingAdd(*utime, *stime), *start};
 }
 
 std::optional<QString> cpuinfoValue(QByteArrayView cpuinfo, QByteArrayView key)
@@ -220,10 +240,15 @@ std::optional<QString> osReleaseValue(QByteArrayView osRelease, QByteArrayView k
 
 std::optional<QByteArray> readFile(const QString& path)
 {
+    // Kernel files are small; anything past this is not one of them.
+    constexpr qint64 maxBytes = 4 * 1024 * 1024;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return file.readAll();
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace ProcStat

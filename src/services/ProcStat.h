@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 
 // Readers of the kernel's text files under /proc for the system widget. Each parser takes the
@@ -19,7 +20,15 @@ struct CpuTicks {
     quint64 idle = 0;
     quint64 nice = 0;
 
-    quint64 total() const { return user + system + idle + nice; }
+    quint64 total() const
+    {
+        quint64 sum = 0;
+        for (const quint64 part : {user, system, idle, nice}) {
+            if (__builtin_add_overflow(sum, part, &sum))
+                return ~quint64(0);
+        }
+        return sum;
+    }
     bool operator==(const CpuTicks&) const = default;
 };
 

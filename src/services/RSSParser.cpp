@@ -1,5 +1,7 @@
 #include "services/RSSParser.h"
 
+#include "platform/ShutdownFlag.h"
+
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QTime>
@@ -13,6 +15,12 @@
 namespace {
 
 constexpr qsizetype maxSummaryLength = 260; // user-perceived characters
+// Reading a summary stops after this many UTF-16 units a kept character: enough for any
+// ordinary text, and a field of megabytes costs no more than a short one.
+constexpr qsizetype codeUnitsPerGrapheme = 8;
+constexpr qsizetype maxTitleCodeUnits = 1000;
+// More than any list shows; a document with more items keeps its first ones.
+constexpr std::size_t maxItems = 200;
 
 // Tracking beacons of the common feed-redirect service, which feeds embed as pictures.
 constexpr std::array beaconMarkers{QLatin1StringView("feedburner.com/~r/"),
@@ -38,6 +46,27 @@ std::optional<QUrl> formURL(const QString& text)
     return url;
 }
 
+// A link an item may carry: http or https only, so that nothing else reaches the opener.
+std::optional<QUrl> webURL(const QString& text)
+{
+    auto url = formURL(text);
+    if (!url)
+        return std::nullopt;
+    const QString scheme = url->scheme().toLower();
+    if ((scheme != u"http" && scheme != u"https") || url->host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+// The text without its last user-perceived character, which a cut may have split.
+QString dropLastGrapheme(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.toEnd();
+    const qsizetype last = finder.toPreviousBoundary();
+    return last > 0 ? text.left(last) : QString();
+}
+
 // The first `count` user-perceived characters of the text, or all of it.
 QString leadingGraphemes(const QString& text, qsizetype count, bool* cut)
 {
@@ -53,14 +82,6 @@ QString leadingGraphemes(const QString& text, qsizetype count, bool* cut)
     }
     *cut = position < text.size();
     return text.left(position);
-}
-
-// Thread-local, so concurrent parses never share a compiled pattern.
-const QRegularExpression& unicodeSpaces()
-{
-    thread_local const QRegularExpression re(QStringLiteral("\\s+"),
-                                             QRegularExpression::UseUnicodePropertiesOption);
-    return re;
 }
 
 std::optional<int> zoneOffsetSeconds(const QString& zone)
@@ -165,7 +186,7 @@ void RSSParser::parse(const QByteArray& document)
     // replacement text from outside); a document that uses one stops there.
     reader.setEntityExpansionLimit(0);
 
-    while (!reader.atEnd()) {
+    while (!reader.atEnd() && !ShutdownFlag::stopRequested()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             startElement(reader.qualifiedName(), reader.attributes());
@@ -275,14 +296,21 @@ void RSSParser::endElement(QStringView name)
 
 void RSSParser::finishItem()
 {
-    const QString title = cleanText(m_fields.title.value_or(QString()));
-    const auto link = formURL(m_fields.link.value_or(QString()));
+    bool titleCut = false;
+    QString title = cleanText(m_fields.title.value_or(QString()), maxTitleCodeUnits, &titleCut);
+    if (titleCut)
+        title = dropLastGrapheme(title).trimmed() + QChar(0x2026);
+    const auto link = webURL(m_fields.link.value_or(QString()));
 
-    if (link && !title.isEmpty()) {
-        QString summary = cleanText(m_fields.summary.value_or(QString()));
+    if (link && !title.isEmpty() && m_items.size() < maxItems) {
+        bool cleanedCut = false;
+        QString summary = cleanText(m_fields.summary.value_or(QString()),
+                                    maxSummaryLength * codeUnitsPerGrapheme, &cleanedCut);
+        if (cleanedCut)
+            summary = dropLastGrapheme(summary);
         bool cut = false;
         const QString head = leadingGraphemes(summary, maxSummaryLength, &cut);
-        if (cut)
+        if (cut || cleanedCut)
             summary = head.trimmed() + QChar(0x2026);
 
         NewsItem item;
@@ -323,58 +351,142 @@ void RSSParser::considerImage(const std::optional<QString>& text, int score)
     }
 }
 
-QString RSSParser::decodeEntities(const QString& text)
-{
-    // "&amp;" goes last, so that text escaped twice comes out decoded once.
-    static const std::array<std::pair<QLatin1StringView, QChar>, 14> named{{
-        {QLatin1StringView("&lt;"), QChar(0x3C)},
-        {QLatin1StringView("&gt;"), QChar(0x3E)},
-        {QLatin1StringView("&quot;"), QChar(0x22)},
-        {QLatin1StringView("&apos;"), QChar(0x27)},
-        {QLatin1StringView("&nbsp;"), QChar(0x20)},
-        {QLatin1StringView("&hellip;"), QChar(0x2026)},
-        {QLatin1StringView("&mdash;"), QChar(0x2014)},
-        {QLatin1StringView("&ndash;"), QChar(0x2013)},
-        {QLatin1StringView("&rsquo;"), QChar(0x2019)},
-        {QLatin1StringView("&lsquo;"), QChar(0x2018)},
-        {QLatin1StringView("&ldquo;"), QChar(0x201C)},
-        {QLatin1StringView("&rdquo;"), QChar(0x201D)},
-        {QLatin1StringView("&copy;"), QChar(0xA9)},
-        {QLatin1StringView("&amp;"), QChar(0x26)},
-    }};
-    QString out = text;
-    if (!out.contains(QLatin1Char('&')))
-        return out;
-    for (const auto& [entity, character] : named)
-        out.replace(entity, QString(character));
+namespace {
 
-    thread_local const QRegularExpression numeric(QStringLiteral("&#(x?[0-9A-Fa-f]+);"));
-    std::vector<QRegularExpressionMatch> matches;
-    for (auto it = numeric.globalMatch(out); it.hasNext();)
-        matches.push_back(it.next());
-    // Last to first, so that each replacement leaves the earlier positions in place.
-    for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
-        const QString group = m->captured(1);
-        bool ok = false;
-        const qulonglong code = group.startsWith(QLatin1Char('x'))
-                                    ? group.mid(1).toULongLong(&ok, 16)
-                                    : group.toULongLong(&ok, 10);
-        if (!ok || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            continue;
-        const char32_t character = char32_t(code);
-        out.replace(m->capturedStart(0), m->capturedLength(0), QString::fromUcs4(&character, 1));
+// The longest reference worth reading: "&#x10FFFF;" and the named ones below are shorter, so
+// a longer run before ";" stays as written without being scanned further.
+constexpr qsizetype maxReferenceLength = 12;
+
+// The character a reference at text[0] == '&' stands for, and its length; nothing when it is
+// no reference we know or names no character.
+std::optional<std::pair<char32_t, qsizetype>> readReference(QStringView text)
+{
+    static const std::array<std::pair<QLatin1StringView, char16_t>, 14> named{{
+        {QLatin1StringView("&lt;"), 0x3C},      {QLatin1StringView("&gt;"), 0x3E},
+        {QLatin1StringView("&quot;"), 0x22},    {QLatin1StringView("&apos;"), 0x27},
+        {QLatin1StringView("&nbsp;"), 0x20},    {QLatin1StringView("&hellip;"), 0x2026},
+        {QLatin1StringView("&mdash;"), 0x2014}, {QLatin1StringView("&ndash;"), 0x2013},
+        {QLatin1StringView("&rsquo;"), 0x2019}, {QLatin1StringView("&lsquo;"), 0x2018},
+        {QLatin1StringView("&ldquo;"), 0x201C}, {QLatin1StringView("&rdquo;"), 0x201D},
+        {QLatin1StringView("&copy;"), 0xA9},    {QLatin1StringView("&amp;"), 0x26},
+    }};
+    const qsizetype semicolon = text.left(maxReferenceLength).indexOf(QLatin1Char(';'));
+    if (semicolon < 2)
+        return std::nullopt;
+    const QStringView reference = text.left(semicolon + 1);
+    for (const auto& [entity, character] : named) {
+        if (reference == entity)
+            return std::pair{char32_t(character), reference.size()};
     }
+    if (reference[1] != QLatin1Char('#') || semicolon < 3)
+        return std::nullopt;
+    const QStringView digits = reference.mid(2, semicolon - 2);
+    const bool hex = digits.startsWith(QLatin1Char('x'));
+    const QStringView number = hex ? digits.mid(1) : digits;
+    if (number.isEmpty())
+        return std::nullopt;
+    char32_t code = 0;
+    for (const QChar c : number) {
+        int digit = -1;
+        if (c >= u'0' && c <= u'9')
+            digit = c.unicode() - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            digit = c.unicode() - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            digit = c.unicode() - u'A' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        code = code * (hex ? 16 : 10) + char32_t(digit);
+        if (code > 0x10FFFF)
+            return std::nullopt;
+    }
+    if (code >= 0xD800 && code <= 0xDFFF)
+        return std::nullopt;
+    return std::pair{code, reference.size()};
+}
+
+void appendCharacter(QString& out, char32_t code)
+{
+    if (QChar::requiresSurrogates(code)) {
+        out += QChar(QChar::highSurrogate(code));
+        out += QChar(QChar::lowSurrogate(code));
+    } else {
+        out += QChar(char16_t(code));
+    }
+}
+
+// One pass over the text: tags become a space (when `stripTags`), references their
+// character, runs of white space one space, leading white space none. Stops once the result
+// holds `limit` characters (when it is not negative) and says so through `cut`, so that a
+// huge field costs no more than the part that is kept.
+QString cleanPass(QStringView text, bool stripTags, qsizetype limit, bool* cut)
+{
+    QString out;
+    out.reserve(limit >= 0 ? std::min(text.size(), limit) : text.size());
+    bool pendingSpace = false;
+    const auto put = [&](char32_t c) {
+        if (QChar::isSpace(c)) {
+            pendingSpace = !out.isEmpty();
+            return;
+        }
+        if (pendingSpace)
+            out += QLatin1Char(' ');
+        pendingSpace = false;
+        appendCharacter(out, c);
+    };
+    const auto emitRaw = [&](char32_t c) { // decoding only: white space kept as it is
+        appendCharacter(out, c);
+    };
+    bool noCloseLeft = false; // no ">" after this point: every later "<" is text
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (limit >= 0 && out.size() >= limit) {
+            if (cut)
+                *cut = true;
+            return out;
+        }
+        const QChar c = text[i];
+        if (stripTags && c == u'<' && !noCloseLeft) {
+            const qsizetype close = text.indexOf(QLatin1Char('>'), i + 2);
+            noCloseLeft = close < 0;
+            if (close > 0) {
+                put(U' ');
+                i = close + 1;
+                continue;
+            }
+        } else if (c == u'&') {
+            if (const auto reference = readReference(text.mid(i))) {
+                stripTags ? put(reference->first) : emitRaw(reference->first);
+                i += reference->second;
+                continue;
+            }
+        }
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, text[i + 1]);
+            stripTags ? put(code) : emitRaw(code);
+            i += 2;
+            continue;
+        }
+        stripTags ? put(c.unicode()) : emitRaw(c.unicode());
+        ++i;
+    }
+    if (cut)
+        *cut = false;
     return out;
 }
 
-QString RSSParser::cleanText(const QString& text)
+} // namespace
+
+QString RSSParser::decodeEntities(const QString& text)
 {
-    thread_local const QRegularExpression tags(QStringLiteral("<[^>]+>"));
-    QString out = text;
-    out.replace(tags, QStringLiteral(" "));
-    out = decodeEntities(out);
-    out.replace(unicodeSpaces(), QStringLiteral(" "));
-    return out.trimmed();
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    return cleanPass(text, false, -1, nullptr);
+}
+
+QString RSSParser::cleanText(const QString& text, qsizetype limit, bool* cut)
+{
+    return cleanPass(text, true, limit, cut);
 }
 
 std::optional<QString> RSSParser::firstEmbeddedImage(const QString& html)

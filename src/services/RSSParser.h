@@ -20,7 +20,8 @@ class QXmlStreamAttributes;
 // the customary prefixes far more reliably than the right namespace URIs. The document is
 // never allowed to reach outside itself: external entities are not loaded and entities that
 // its DTD declares are not expanded (their use ends the parse like any other fault).
-// A fault stops the parse; the items finished before it are kept, the half-read one is lost.
+// Only http and https item links are kept; text fields are read only as far as they are
+// shown, and a document keeps at most its first 200 items. A fault stops the parse; the items finished before it are kept, the half-read one is lost.
 //
 // One parser serves one document on one thread; the static text operations are safe from
 // any thread.
@@ -37,8 +38,9 @@ public:
     // not know, or a reference to a code point that cannot be a character, stays as written.
     static QString decodeEntities(const QString& text);
     // Strips tags, decodes entities, collapses white space and trims. Tags go first, so
-    // markup that was escaped once shows as text.
-    static QString cleanText(const QString& text);
+    // markup that was escaped once shows as text. With a `limit`, reading stops once the
+    // result holds that many UTF-16 units, and `cut` says whether it did.
+    static QString cleanText(const QString& text, qsizetype limit = -1, bool* cut = nullptr);
     // The first http, https or protocol-relative picture of an <img> tag (src, then
     // data-lazy-src, then data-src), entity-decoded and trimmed.
     static std::optional<QString> firstEmbeddedImage(const QString& html);

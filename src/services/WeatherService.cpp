@@ -101,8 +101,11 @@ WeatherSnapshot WeatherService::snapshot(const Response& response, bool celsius,
     const std::size_t count =
         std::min({daily.time.size(), daily.weatherCode.size(), daily.temperature2mMax.size(),
                   daily.temperature2mMin.size()});
+    // The request asks for a week; a reply of far more days keeps what a tile can show, so
+    // that it never costs the cache or the window more than a real one.
+    constexpr std::size_t maxDays = 16;
     std::vector<DayForecast> days;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && days.size() < maxDays; ++i) {
         const QDate date = QDate::fromString(daily.time[i], QStringLiteral("yyyy-MM-dd"));
         if (!date.isValid())
             continue;

@@ -1,4 +1,7 @@
 #include "DashboardStore.h"
+#include "DashboardStoreRelay.h"
+
+#include "platform/ShutdownFlag.h"
 
 #include "platform/AppPaths.h"
 #include "platform/HeaderStatusSettings.h"
@@ -52,18 +55,37 @@ DashboardStore::Dependencies withDefaults(DashboardStore::Dependencies deps)
 DashboardStore::DashboardStore(QObject* parent) : DashboardStore(Dependencies{}, parent) {}
 
 DashboardStore::DashboardStore(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_deps(withDefaults(std::move(dependencies)))
+    : QObject(parent), m_deps(withDefaults(std::move(dependencies))),
+      m_relay(std::make_shared<Relay>(this)), m_pool(new QThreadPool), m_writer(new QThreadPool)
 {
+    m_writer->setMaxThreadCount(1);
     m_schedulerTimer.setInterval(int(m_deps.tickInterval.count()));
     connect(&m_schedulerTimer, &QTimer::timeout, this, &DashboardStore::tick);
     construct();
 }
 
-// The pool, destroyed first, waits for running fetches; their results are never applied.
-DashboardStore::~DashboardStore() = default;
+// Quitting waits at most a moment: a load still running then ends on its own, its result
+// going nowhere, and the last cache write gets the rest of the moment.
+DashboardStore::~DashboardStore()
+{
+    m_relay->detach();
+    m_pool->clear();
+    if (m_pool->waitForDone(500))
+        delete m_pool;
+    else
+        ShutdownFlag::noteAbandonedWork();
+    if (m_writer->waitForDone(500)) {
+        if (m_cacheWriteWanted)
+            m_cache.write(m_cacheURL);
+        delete m_writer;
+    } else {
+        ShutdownFlag::noteAbandonedWork();
+    }
+}
 
 void DashboardStore::construct()
 {
+    AppPaths::removeLeftoverSaveFiles();
     const QString folder = AppPaths::applicationSupportDirectory();
     m_fileURL = QDir(folder).filePath(QStringLiteral("dashboard.json"));
     m_cacheURL = QDir(folder).filePath(QStringLiteral("cache.json"));

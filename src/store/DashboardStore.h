@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
+
+#include <memory>
 #include <QTimer>
 #include <QUuid>
 
@@ -132,7 +134,11 @@ public:
 
     // Writes "dashboard.json" / "cache.json"; failures are dropped.
     void saveLayout();
+    // Encodes and writes "cache.json" on the writer thread; a request made while a write
+    // runs is folded into one more write after it.
     void saveCache();
+    // Waits for the cache writer and writes what is still wanted, on this thread.
+    void flushCacheWrites();
 
     static bool isCachedKind(WidgetKind kind);
 
@@ -185,6 +191,9 @@ public:
     void cancelLoad(const QUuid& id);
 
     static constexpr int maxScheduledLoads = 2;
+    // Loads that read this machine only (calendar files, processes, the music players).
+    static constexpr int maxLocalLoads = 2;
+    static bool isLocalKind(WidgetKind kind);
 
     // ---------------------------------------------------------------- boards and sections
     //
@@ -323,6 +332,7 @@ private:
     QHash<QUuid, QDateTime> m_lastSuccess;
     std::optional<WeatherObservation> m_headerWeather;
     QSet<QUuid> m_inFlight;
+    QSet<QUuid> m_inFlightLocal; // the local kinds among them
     // The token of each widget's current load; a completion with another token is stale.
     QHash<QUuid, quint64> m_loadTasks;
     quint64 m_nextToken = 0;
@@ -347,8 +357,16 @@ private:
     QSet<QUuid> m_unmovedHeaders;
     bool m_movingSecrets = false;
 
-    // Declared last: destroyed first, waiting for running fetches while the rest still lives.
-    QThreadPool m_pool;
+    // Takes results from workers to the store while it lives: after the store is gone a
+    // late result goes nowhere, so the store never has to wait for a load to end.
+    class Relay;
+    std::shared_ptr<Relay> m_relay;
+    // Loads and the cache writer (one thread, so that writes keep their order). Deleted with
+    // the store when they finish within a moment, else left to end on their own.
+    QThreadPool* m_pool = nullptr;
+    QThreadPool* m_writer = nullptr;
+    bool m_cacheWriteRunning = false;
+    bool m_cacheWriteWanted = false;
 };
 
 template <class F> void DashboardStore::forEachActiveWidget(F&& f) const

@@ -1,4 +1,5 @@
 #include "DashboardStore.h"
+#include "DashboardStoreRelay.h"
 
 #include "platform/Keychain.h"
 
@@ -142,7 +143,7 @@ void DashboardStore::moveSecretsToKeychain()
     if (pending.empty())
         return;
     m_movingSecrets = true;
-    QtConcurrent::run(&m_pool, [pending] {
+    QtConcurrent::run(m_pool, [pending] {
         // One wait for the whole batch: a keyring that refuses or does not answer would do
         // the same for every header after the first.
         std::vector<std::pair<QUuid, QString>> moved;
@@ -155,10 +156,10 @@ void DashboardStore::moveSecretsToKeychain()
             moved.emplace_back(id, value);
         }
         return moved;
-    }).then(QtFuture::Launch::Sync, [this](const std::vector<std::pair<QUuid, QString>>& moved) {
-        QMetaObject::invokeMethod(
-            this, [this, moved] { finishMovingSecrets(moved); }, Qt::QueuedConnection);
-    });
+    }).then(QtFuture::Launch::Sync,
+            [relay = m_relay, this](const std::vector<std::pair<QUuid, QString>>& moved) {
+                relay->post([this, moved] { finishMovingSecrets(moved); });
+            });
 }
 
 void DashboardStore::finishMovingSecrets(const std::vector<std::pair<QUuid, QString>>& moved)
@@ -267,7 +268,33 @@ void DashboardStore::saveLayout()
 
 void DashboardStore::saveCache()
 {
-    m_cache.write(m_cacheURL);
+    if (m_cacheWriteRunning) {
+        m_cacheWriteWanted = true;
+        return;
+    }
+    m_cacheWriteRunning = true;
+    m_cacheWriteWanted = false;
+    auto job = std::make_shared<PayloadCache::WriteJob>(m_cache.writeJob());
+    QtConcurrent::run(m_writer, [job, path = m_cacheURL] {
+        // A failed write is left for the next one; the old file stays whole.
+        job->run(path);
+    }).then(QtFuture::Launch::Sync, [relay = m_relay, this, job] {
+        relay->post([this, job] {
+            m_cache.adopt(*job);
+            m_cacheWriteRunning = false;
+            if (m_cacheWriteWanted)
+                saveCache();
+        });
+    });
+}
+
+void DashboardStore::flushCacheWrites()
+{
+    m_writer->waitForDone();
+    if (m_cacheWriteWanted) {
+        m_cacheWriteWanted = false;
+        m_cache.write(m_cacheURL);
+    }
 }
 
 bool DashboardStore::isCachedKind(WidgetKind kind)

@@ -1,4 +1,5 @@
 #include "DashboardStore.h"
+#include "DashboardStoreRelay.h"
 
 #include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
@@ -26,6 +27,8 @@ void DashboardStore::startLoad(const WidgetSpec& spec)
         return;
     const QUuid id = spec.id;
     m_inFlight.insert(id);
+    if (isLocalKind(spec.kind))
+        m_inFlightLocal.insert(id);
     const quint64 token = ++m_nextToken;
     m_loadTasks.insert(id, token);
 
@@ -39,7 +42,7 @@ void DashboardStore::startLoad(const WidgetSpec& spec)
 
     const FetchContext context = m_deps.context();
     const Dispatcher dispatcher = m_deps.dispatcher;
-    QtConcurrent::run(&m_pool, [dispatcher, spec, context]() -> Outcome {
+    QtConcurrent::run(m_pool, [dispatcher, spec, context]() -> Outcome {
         // Nothing thrown may leave the worker thread.
         try {
             return Outcome{dispatcher(spec, context), {}};
@@ -48,12 +51,10 @@ void DashboardStore::startLoad(const WidgetSpec& spec)
         } catch (...) {
             return Outcome{std::nullopt, QStringLiteral("No data available right now.")};
         }
-    }).then(QtFuture::Launch::Sync, [this, spec, token](const Outcome& outcome) {
-        // Still inside the pool's task, which the destructor waits for; the result always
-        // arrives on a later turn of the main thread's loop, never inside startLoad().
-        QMetaObject::invokeMethod(
-            this, [this, spec, token, outcome] { finishLoad(spec, token, outcome); },
-            Qt::QueuedConnection);
+    }).then(QtFuture::Launch::Sync, [relay = m_relay, this, spec, token](const Outcome& outcome) {
+        // The result always arrives on a later turn of the main thread's loop, never inside
+        // startLoad(), and only while the store lives.
+        relay->post([this, spec, token, outcome] { finishLoad(spec, token, outcome); });
     });
 }
 
@@ -61,26 +62,24 @@ void DashboardStore::cancelLoad(const QUuid& id)
 {
     m_loadTasks.remove(id);
     m_inFlight.remove(id);
+    m_inFlightLocal.remove(id);
     m_quietUntilMs = distantPast;
 }
 
 void DashboardStore::requestCalendarAccess()
 {
     const auto request = m_deps.requestCalendarAccess;
-    QtConcurrent::run(&m_pool, [request] {
+    QtConcurrent::run(m_pool, [request] {
         try {
             request();
         } catch (...) {
         }
-    }).then(QtFuture::Launch::Sync, [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                for (const auto& spec : allWidgets())
-                    if (spec.kind == WidgetKind::calendar)
-                        startLoad(spec);
-            },
-            Qt::QueuedConnection);
+    }).then(QtFuture::Launch::Sync, [relay = m_relay, this] {
+        relay->post([this] {
+            for (const auto& spec : allWidgets())
+                if (spec.kind == WidgetKind::calendar)
+                    startLoad(spec);
+        });
     });
 }
 
@@ -96,6 +95,7 @@ void DashboardStore::finishLoad(const WidgetSpec& spec, quint64 token, Outcome o
         return;
     m_loadTasks.remove(id);
     m_inFlight.remove(id);
+    m_inFlightLocal.remove(id);
     m_quietUntilMs = distantPast;
 
     if (!outcome.payload) {

@@ -65,15 +65,23 @@ void DashboardStore::tick()
     // The usual second: nothing can have come due since the last full pass.
     if (!m_forceAll && current < m_quietUntilMs)
         return;
-    const qsizetype openSlots = std::max<qsizetype>(0, maxScheduledLoads - m_inFlight.size());
+    // Network loads and local ones (files, processes of this machine) have slots of their
+    // own, so that a slow calendar never keeps the weather from loading, nor the reverse.
+    const auto inFlightOf = [this](int group) {
+        return group == 1 ? m_inFlightLocal.size() : m_inFlight.size() - m_inFlightLocal.size();
+    };
+    const qsizetype limits[2] = {maxScheduledLoads, maxLocalLoads};
+    const qsizetype openSlots[2] = {std::max<qsizetype>(0, limits[0] - inFlightOf(0)),
+                                    std::max<qsizetype>(0, limits[1] - inFlightOf(1))};
 
-    // The earliest due candidates, board order among equals; only as many as can start.
+    // The earliest due candidates of each group, board order among equals; only as many as
+    // can start.
     struct Pick {
         const WidgetSpec* spec;
         qint64 due;
     };
-    Pick picks[maxScheduledLoads];
-    qsizetype picked = 0;
+    Pick picks[2][std::max(maxScheduledLoads, maxLocalLoads)];
+    qsizetype picked[2] = {0, 0};
     bool anyDue = false;
     qint64 earliestLater = std::numeric_limits<qint64>::max();
     forEachActiveWidget([&](const WidgetSpec& spec) {
@@ -91,16 +99,18 @@ void DashboardStore::tick()
         if (m_inFlight.contains(spec.id))
             return;
         anyDue = true;
-        qsizetype at = picked;
-        while (at > 0 && picks[at - 1].due > due)
+        const int group = isLocalKind(spec.kind) ? 1 : 0;
+        Pick* list = picks[group];
+        qsizetype at = picked[group];
+        while (at > 0 && list[at - 1].due > due)
             --at;
-        if (at >= openSlots)
+        if (at >= openSlots[group])
             return;
-        if (picked < openSlots)
-            ++picked;
-        for (qsizetype i = picked - 1; i > at; --i)
-            picks[i] = picks[i - 1];
-        picks[at] = Pick{&spec, due};
+        if (picked[group] < openSlots[group])
+            ++picked[group];
+        for (qsizetype i = picked[group] - 1; i > at; --i)
+            list[i] = list[i - 1];
+        list[at] = Pick{&spec, due};
     });
 
     // Checked before the limit: a pass of "refresh all" ends even while two loads run.
@@ -110,15 +120,23 @@ void DashboardStore::tick()
         return;
     }
     m_quietUntilMs = distantPast;
-    std::vector<WidgetSpec> chosen;
-    for (qsizetype i = 0; i < picked; ++i)
-        chosen.push_back(*picks[i].spec);
-    for (const auto& spec : chosen) {
-        // A callback of an earlier start may have started loads of its own.
-        if (m_inFlight.size() >= maxScheduledLoads)
-            break;
-        startLoad(spec);
+    for (int group = 0; group < 2; ++group) {
+        std::vector<WidgetSpec> chosen;
+        for (qsizetype i = 0; i < picked[group]; ++i)
+            chosen.push_back(*picks[group][i].spec);
+        for (const auto& spec : chosen) {
+            // A callback of an earlier start may have started loads of its own.
+            if (inFlightOf(group) >= limits[group])
+                break;
+            startLoad(spec);
+        }
     }
+}
+
+bool DashboardStore::isLocalKind(WidgetKind kind)
+{
+    return kind == WidgetKind::calendar || kind == WidgetKind::system ||
+           kind == WidgetKind::nowPlaying;
 }
 
 void DashboardStore::scheduleSuccess(const WidgetSpec& spec)

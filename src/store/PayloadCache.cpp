@@ -82,7 +82,42 @@ QByteArray member(const QString& key, const PayloadCacheEntry& entry)
         return {};
     }
     const QByteArray text = QJsonDocument(one).toJson(QJsonDocument::Compact);
+    if (text.size() > PayloadCache::maxEntryBytes)
+        return {};
     return text.mid(1, text.size() - 2);
+}
+
+// The file around the members, in key order (the order of the map).
+QByteArray documentOf(const std::map<QString, QByteArray>& members)
+{
+    qsizetype size = 32;
+    for (const auto& [key, memo] : members)
+        size += memo.size() + 1;
+    QByteArray out;
+    out.reserve(size);
+    out += "{\"entries\":{";
+    bool first = true;
+    for (const auto& [key, memo] : members) {
+        if (memo.isEmpty())
+            continue;
+        if (!first)
+            out += ',';
+        out += memo;
+        first = false;
+    }
+    out += "},\"version\":";
+    out += QByteArray::number(PayloadCacheFile::version);
+    out += '}';
+    return out;
+}
+
+bool saveAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(bytes);
+    return file.commit();
 }
 
 } // namespace
@@ -97,46 +132,66 @@ void PayloadCache::set(const QString& key, PayloadCacheEntry entry)
 {
     m_entries.insert_or_assign(key, std::move(entry));
     m_encoded.erase(key);
+    m_revisions.insert_or_assign(key, ++m_nextRevision);
 }
 
 bool PayloadCache::erase(const QString& key)
 {
     m_encoded.erase(key);
+    m_revisions.erase(key);
     return m_entries.erase(key) > 0;
 }
 
 QByteArray PayloadCache::fileBytes() const
 {
-    qsizetype size = 32;
     for (const auto& [key, entry] : m_entries) {
-        auto memo = m_encoded.find(key);
-        if (memo == m_encoded.end())
-            memo = m_encoded.emplace(key, member(key, entry)).first;
-        size += memo->second.size() + 1;
+        if (!m_encoded.count(key))
+            m_encoded.emplace(key, member(key, entry));
     }
-    QByteArray out;
-    out.reserve(size);
-    out += "{\"entries\":{";
-    bool first = true;
-    for (const auto& [key, memo] : m_encoded) {
-        if (memo.isEmpty())
-            continue;
-        if (!first)
-            out += ',';
-        out += memo;
-        first = false;
-    }
-    out += "},\"version\":";
-    out += QByteArray::number(PayloadCacheFile::version);
-    out += '}';
-    return out;
+    return documentOf(m_encoded);
 }
 
 bool PayloadCache::write(const QString& path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(fileBytes());
-    return file.commit();
+    return saveAtomically(path, fileBytes());
+}
+
+PayloadCache::WriteJob PayloadCache::writeJob() const
+{
+    WriteJob job;
+    job.m_encoded = m_encoded;
+    for (const auto& [key, entry] : m_entries) {
+        if (m_encoded.count(key))
+            continue;
+        job.m_pending.emplace(key, entry);
+        const auto revision = m_revisions.find(key);
+        job.m_revisions.emplace(key, revision == m_revisions.end() ? 0 : revision->second);
+    }
+    return job;
+}
+
+QByteArray PayloadCache::WriteJob::bytes()
+{
+    for (auto& [key, entry] : m_pending)
+        m_encoded.insert_or_assign(key, member(key, entry));
+    m_pending.clear();
+    return documentOf(m_encoded);
+}
+
+bool PayloadCache::WriteJob::run(const QString& path)
+{
+    return saveAtomically(path, bytes());
+}
+
+void PayloadCache::adopt(const WriteJob& job)
+{
+    for (const auto& [key, revision] : job.m_revisions) {
+        if (!m_entries.count(key) || m_encoded.count(key))
+            continue;
+        const auto current = m_revisions.find(key);
+        if ((current == m_revisions.end() ? 0 : current->second) != revision)
+            continue;
+        if (const auto text = job.m_encoded.find(key); text != job.m_encoded.end())
+            m_encoded.emplace(key, text->second);
+    }
 }

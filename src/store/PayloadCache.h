@@ -67,6 +67,7 @@ public:
                 continue;
             }
             m_encoded.erase(it->first);
+            m_revisions.erase(it->first);
             it = m_entries.erase(it);
             ++removed;
         }
@@ -76,8 +77,34 @@ public:
     QByteArray fileBytes() const;
     bool write(const QString& path) const;
 
+    // An encoded entry larger than this is not kept in the file: the widget loads afresh at
+    // the next start instead of making every start and every write slow.
+    static constexpr qsizetype maxEntryBytes = 4 * 1024 * 1024;
+
+    // A write taken apart, so that the encoding and the file work can run off the main
+    // thread: writeJob() copies what it needs (cheap: payloads share their data), the job's
+    // run() may then run on any one thread, and adopt() keeps the texts it encoded for the
+    // entries that have not changed since.
+    class WriteJob {
+    public:
+        // Encodes what was not encoded yet and writes the file atomically.
+        bool run(const QString& path);
+        QByteArray bytes();
+
+    private:
+        friend class PayloadCache;
+        std::map<QString, PayloadCacheEntry> m_pending;
+        std::map<QString, quint64> m_revisions; // of the pending entries
+        std::map<QString, QByteArray> m_encoded;
+    };
+    WriteJob writeJob() const;
+    void adopt(const WriteJob& job);
+
 private:
     Entries m_entries;
     // "key":{…} of each entry encoded so far; an empty text for one that cannot be encoded.
     mutable std::map<QString, QByteArray> m_encoded;
+    // Bumped by each set(), so that a job's encoding of an older value is not adopted.
+    std::map<QString, quint64> m_revisions;
+    quint64 m_nextRevision = 0;
 };

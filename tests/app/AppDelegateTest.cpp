@@ -1,14 +1,18 @@
 #include "app/AppDelegate.h"
-#include "look/Appearance.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
+#include "dashboard/DashboardViewController.h"
+#include "header/StatusItemController.h"
+#include "look/Appearance.h"
 #include "platform/UserDefaults.h"
 
 #include "RenderHelper.h"
+#include "FixtureServer.h"
 #include "TempHome.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -331,6 +335,54 @@ TEST(AppDelegate, TheApplicationWritesItsSnapshotAndExits)
     EXPECT_EQ(QImage(path).size(), QSize(1320, 900));
 }
 
+TEST(AppDelegate, QuittingDoesNotWaitForALoadThatHangs)
+{
+    TempHome home;
+    FixtureServer server;
+    FixtureServer::Response hanging;
+    hanging.delay = std::chrono::seconds(60);
+    hanging.contentType = "application/rss+xml";
+    server.route("/hangs.xml", hanging);
+
+    const QString board = QStringLiteral(R"({"activeBoardID":"E2E0B0A4-0001-4000-8000-000000000001",
+        "boards":[{"id":"E2E0B0A4-0001-4000-8000-000000000001","kind":"grid","name":"Slow",
+        "layout":{"sections":[{"id":"E2E05EC7-0001-4000-8000-000000000001","title":"Live",
+        "widgets":[{"id":"E2E0A1D6-0002-4000-8000-000000000001","kind":"news","span":6,
+        "config":{"feeds":[{"id":"E2E0F000-0000-4000-8000-000000000001","name":"Slow",
+        "url":"%1"}]}}]}]}}],"version":2})")
+                              .arg(server.url(QStringLiteral("/hangs.xml")));
+    QFile file(QDir(home.dataDir()).filePath(QStringLiteral("dashboard.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(board.toUtf8());
+    file.close();
+
+    const QString path = home.root() + QStringLiteral("/app.png");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PLAXA_SNAPSHOT"), path);
+    environment.insert(QStringLiteral("VANTOBEL_SNAPSHOT_DELAY_MS"), QStringLiteral("1500"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(VANTOBEL_BINARY), {});
+    ASSERT_TRUE(app.waitForStarted());
+
+    // The snapshot is the last thing before quitting; from then on the clock runs.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    while (!QFileInfo::exists(path) && app.state() == QProcess::Running &&
+           sinceStart.elapsed() < 20000)
+        app.waitForFinished(20);
+    ASSERT_TRUE(QFileInfo::exists(path));
+    QElapsedTimer sinceSnapshot;
+    sinceSnapshot.start();
+    ASSERT_TRUE(app.waitForFinished(10000));
+    EXPECT_LT(sinceSnapshot.elapsed(), 2000);
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(server.requests("/hangs.xml").size(), 1u); // the load was running at quit
+}
+
 TEST(SingleInstance, ASecondLaunchReachesTheRunningCopy)
 {
     TempHome home;
@@ -360,4 +412,23 @@ TEST(SingleInstance, SocketNamesFollowThePreferencesHome)
         b = SingleInstance::defaultSocketName();
     }
     EXPECT_NE(a, b);
+}
+
+TEST(AppDelegate, TheStatusItemSumsUpTheDashboardAndItsCommandsReachTheWindow)
+{
+    TempHome home;
+    auto delegate = launch();
+    StatusItemController* item = delegate->statusItem();
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->summaryProvider);
+    EXPECT_EQ(item->summaryProvider(), std::optional(delegate->dashboard()->menuSummary()));
+
+    MainWindow* window = delegate->window();
+    window->hide();
+    item->onOpen();
+    EXPECT_TRUE(window->isVisible());
+    // Refresh is the window's refresh-all, the header included.
+    ASSERT_TRUE(delegate->dashboard()->headerStatusController());
+    item->onRefresh();
+    EXPECT_TRUE(delegate->dashboard()->headerStatusController()->isWeatherRefreshInFlight());
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -104,4 +105,37 @@ TEST(AppPaths, LinksAreCopiedAsLinks)
     const QFileInfo copied(home.root() + QStringLiteral("/data/Images"));
     EXPECT_TRUE(copied.isSymLink());
     EXPECT_EQ(home.readFile("data/dashboard.json"), "legacy");
+}
+
+TEST(AppPaths, LeftoversOfInterruptedSavesGoOnceTheyHaveSettled)
+{
+    TempHome home;
+    const QDir data(AppPaths::applicationSupportDirectory());
+    const auto make = [&](const QString& name, qint64 ageSeconds) {
+        QFile file(data.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{");
+        file.flush();
+        file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds),
+                         QFileDevice::FileModificationTime);
+    };
+    const struct {
+        const char* name;
+        qint64 age;
+        bool removed;
+    } cases[] = {
+        {"cache.json.Ab12Cd", 3600, true},
+        {"dashboard.json.zZ9yY8", 120, true},
+        {"openmeteo-cache.json.q1w2e3", 3600, true},
+        {"cache.json.Ab12Cd3", 3600, false}, // not the pattern of a save
+        {"cache.json", 3600, false},
+        {"notes.json.Ab12Cd", 3600, false}, // not one of ours
+        {"cache.json.Fresh1", 5, false},    // perhaps being written right now
+    };
+    for (const auto& c : cases)
+        make(QString::fromLatin1(c.name), c.age);
+    AppPaths::removeLeftoverSaveFiles();
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(data.filePath(QString::fromLatin1(c.name))), !c.removed)
+            << c.name;
 }

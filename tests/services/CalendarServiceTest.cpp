@@ -1,12 +1,14 @@
 #include "services/CalendarService.h"
 
 #include "TempHome.h"
+#include "services/ServiceError.h"
 #include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QtConcurrent>
 
 namespace {
@@ -273,3 +275,34 @@ TEST_F(CalendarServiceTest, WindowFollowsDaylightSavingChanges)
 }
 
 } // namespace
+
+TEST_F(CalendarServiceTest, ACalendarTooComplexToReadIsAnErrorWhenNothingElseShows)
+{
+    authorize();
+    QTemporaryDir data;
+    QFile file(data.filePath("Minutes.ics"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:t\r\nBEGIN:VTIMEZONE\r\nTZID:M\r\n"
+               "BEGIN:STANDARD\r\nDTSTART:16010101T000000\r\nRRULE:FREQ=MINUTELY\r\n"
+               "TZOFFSETFROM:+0000\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+               "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;TZID=M:20250311T100000\r\nEND:VEVENT\r\n"
+               "END:VCALENDAR\r\n");
+    file.close();
+    CalendarService::Context context = fixtureContext();
+    context.locations = {};
+    context.locations.dataFolder = data.path();
+    try {
+        CalendarService::snapshot(7, 5, context);
+        ADD_FAILURE() << "no error";
+    } catch (const ServiceError& e) {
+        EXPECT_EQ(e.errorDescription(),
+                  QString::fromUtf8("The calendar “Minutes” is too large or too complex to read."));
+    }
+
+    // Beside a readable calendar it is left out quietly.
+    ASSERT_TRUE(QFile::copy(fixtures + "/data/holidays.ics", data.filePath("holidays.ics")));
+    const CalendarSnapshot s = CalendarService::snapshot(7, 20, context);
+    ASSERT_FALSE(s.events.empty());
+    for (const Row& row : rows(s))
+        EXPECT_EQ(row.calendar, holidays);
+}

@@ -239,6 +239,47 @@ TEST(RSSParser, ItemRules)
     EXPECT_EQ(imageOf(joined[0]), "https://a.example/t.jpg");
 }
 
+TEST(RSSParser, HostileDocumentsCostWorkInProportionToWhatIsKept)
+{
+    // 1.6 million references in one summary: read only as far as the tile shows.
+    const auto references =
+        parse(rssWithItem("<title>T</title><link>https://a.example/</link><description>" +
+                          QByteArray("&amp;#65;").repeated(1'600'000) + "</description>"));
+    ASSERT_EQ(references.size(), 1u);
+    EXPECT_EQ(references[0].summary, QString(260, 'A') + QChar(0x2026));
+
+    // Unclosed tags all the way: every "<" after the last ">" is text, found in one pass.
+    const QString opens = RSSParser::cleanText(QString(200'000, '<'), 100);
+    EXPECT_EQ(opens, QString(100, '<'));
+
+    // A title of megabytes ends in an ellipsis.
+    const auto title = parse(rssWithItem("<title>" + QByteArray(3'000'000, 'x') +
+                                         "</title><link>https://a.example/</link>"));
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_TRUE(title[0].title.endsWith(QChar(0x2026)));
+    EXPECT_LE(title[0].title.size(), 1001);
+
+    // A document keeps its first 200 items.
+    QByteArray many = "<rss><channel>";
+    for (int i = 0; i < 5000; ++i)
+        many += "<item><title>T</title><link>https://a.example/" + QByteArray::number(i) +
+                "</link></item>";
+    const auto items = parse(many + "</channel></rss>");
+    ASSERT_EQ(items.size(), 200u);
+    EXPECT_EQ(items.back().link, QUrl("https://a.example/199"));
+}
+
+TEST(RSSParser, ItemLinksAreWebLinksOnly)
+{
+    for (const char* link : {"javascript:alert(1)", "file:///etc/passwd", "mailto:a@example.org",
+                             "data:text/html,x", "https:///nohost"}) {
+        SCOPED_TRACE(link);
+        EXPECT_TRUE(
+            parse(rssWithItem(QByteArray("<title>T</title><link>") + link + "</link>")).empty());
+    }
+    EXPECT_EQ(parse(rssWithItem("<title>T</title><link>HTTP://a.example/x</link>")).size(), 1u);
+}
+
 TEST(RSSParser, DecodeEntities)
 {
     struct Case {
@@ -258,7 +299,9 @@ TEST(RSSParser, DecodeEntities)
         {"&#1A;", "&#1A;"},                         // hexadecimal digits without x
         {"&#x110000; &#99999999999999999999999;", "&#x110000; &#99999999999999999999999;"},
         {"&#72;&#105; &#x21;", "Hi !"},
-        {"&amp;lt;", "&lt;"}, // escaped twice: decoded once
+        {"&amp;lt;", "&lt;"},     // escaped twice: decoded once
+        {"&amp;#65;", "&#65;"},   // the same for numeric references
+        {"&;&#;&#x;&", "&;&#;&#x;&"},
         {"no entities", "no entities"},
     };
     for (const auto& c : cases) {

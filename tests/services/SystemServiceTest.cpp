@@ -347,3 +347,22 @@ TEST(ProcStatTest, OsReleaseValues)
 }
 
 } // namespace
+
+TEST(ProcStatTest, FiguresOfAHostileFileNeitherWrapNorReadAsNumbers)
+{
+    for (const char* text : {"nan", "inf", "-inf", "NaN 1 2", "infinity"})
+        EXPECT_FALSE(ProcStat::firstNumber(text).has_value()) << text;
+    EXPECT_DOUBLE_EQ(*ProcStat::firstNumber("0.52 0.40 0.31 1/200 42"), 0.52);
+
+    const auto memory = ProcStat::memory("MemTotal: 18446744073709551615 kB\n"
+                                         "KernelStack: 18446744073709551615 kB\n"
+                                         "PageTables: 18446744073709551615 kB\n");
+    ASSERT_TRUE(memory.has_value());
+    EXPECT_EQ(memory->total, ~quint64(0));
+    EXPECT_EQ(memory->wired, ~quint64(0));
+
+    const auto ticks = ProcStat::cpuTicks(
+        "cpu 18446744073709551615 18446744073709551615 18446744073709551615 1 2 3 4 5\n");
+    ASSERT_TRUE(ticks.has_value());
+    EXPECT_EQ(ticks->total(), ~quint64(0));
+}

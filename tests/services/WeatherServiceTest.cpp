@@ -198,6 +198,18 @@ TEST_F(WeatherServiceTest, UnreadableDatesDropTheirDayOnly)
     EXPECT_EQ(snapshot.days[1].high, 22);
 }
 
+TEST_F(WeatherServiceTest, AReplyOfAMillionDaysKeepsWhatATileShows)
+{
+    auto response = responseWith([](QJsonObject&) {});
+    auto& daily = response.daily;
+    const std::size_t huge = 1'000'000;
+    daily.time.assign(huge, QStringLiteral("2024-06-21"));
+    daily.weatherCode.assign(huge, 3);
+    daily.temperature2mMax.assign(huge, 20.0);
+    daily.temperature2mMin.assign(huge, 10.0);
+    EXPECT_EQ(WeatherService::snapshot(response, true, now).days.size(), 16u);
+}
+
 TEST_F(WeatherServiceTest, NoReadableDayIsEmpty)
 {
     const std::function<void(QJsonObject&)> changes[] = {

@@ -224,3 +224,35 @@ TEST_F(CacheFile, AMapWithoutImageIsReducedToTheRegionsOwnCities)
     EXPECT_EQ(map.updated, epoch());
     EXPECT_EQ(form(*s.payload(imaged.id)), form({withImage}));
 }
+
+TEST(PayloadCacheJobs, WritesOffTheMainThreadMatchTheFileAndKeepOnlyCurrentEncodings)
+{
+    TempHome home;
+    const QString path = QDir(home.dataDir()).filePath(QStringLiteral("cache.json"));
+    PayloadCache cache;
+    cache.set("A", PayloadCacheEntry{epoch(), {weatherAt(12, epoch())}});
+    // An entry whose text would be megabytes is left out of the file, not the others.
+    Headlines huge;
+    for (int i = 0; i < 2000; ++i) {
+        NewsItem item;
+        item.id = QUuid::createUuid();
+        item.title = QString(3000, 'x');
+        item.source = QStringLiteral("Feed");
+        item.link = QUrl(QStringLiteral("https://a.example/"));
+        huge.items.push_back(std::move(item));
+    }
+    cache.set("B", PayloadCacheEntry{epoch(), {huge}});
+
+    PayloadCache::WriteJob job = cache.writeJob();
+    cache.set("A", PayloadCacheEntry{epoch(), {weatherAt(13, epoch())}}); // changed meanwhile
+    ASSERT_TRUE(job.run(path));
+    const auto written = PayloadCacheFile::read(path);
+    EXPECT_EQ(written.count("A"), 1u);
+    EXPECT_EQ(written.count("B"), 0u);
+
+    // The job's text of "A" is of the old value: not adopted, so the file has the new one.
+    cache.adopt(job);
+    ASSERT_TRUE(cache.write(path));
+    EXPECT_EQ(std::get<WeatherSnapshot>(PayloadCacheFile::read(path).at("A").payload.value).temp,
+              13);
+}

@@ -204,6 +204,27 @@ TEST_F(Scheduler, ATickStartsAtMostTwoEarliestFirst)
     EXPECT_EQ(dispatcher->maxRunning(), 2);
 }
 
+TEST_F(Scheduler, SlowLocalLoadsKeepToSlotsOfTheirOwn)
+{
+    dispatcher->hold();
+    auto& s = boardOf({widget(WidgetKind::calendar), widget(WidgetKind::calendar),
+                       widget(WidgetKind::calendar), widget(WidgetKind::weather),
+                       widget(WidgetKind::air)});
+    startVisible();
+    for (int second = 0; second < 4; ++second) {
+        advance(1);
+        s.tick();
+    }
+    // Two calendars hang, and the weather and the air load beside them all the same.
+    ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 4; }));
+    EXPECT_TRUE(s.isInFlight(widgets[0].id));
+    EXPECT_TRUE(s.isInFlight(widgets[1].id));
+    EXPECT_FALSE(s.isInFlight(widgets[2].id));
+    EXPECT_TRUE(s.isInFlight(widgets[3].id));
+    EXPECT_TRUE(s.isInFlight(widgets[4].id));
+    EXPECT_EQ(dispatcher->maxRunning(), 4);
+}
+
 TEST_F(Scheduler, ABoardAtRestWakesForTimeAndVisibility)
 {
     answer({Headlines{}});

@@ -225,7 +225,13 @@ protected:
         Keychain::replaceStoreForTesting(nullptr);
     }
 
-    QString path(const QString& name) const { return QDir(home.dataDir()).filePath(name); }
+    // Reading a file of the store waits for its cache writer first.
+    QString path(const QString& name) const
+    {
+        if (store)
+            store->flushCacheWrites();
+        return QDir(home.dataDir()).filePath(name);
+    }
     QByteArray fileBytes(const QString& name) const
     {
         QFile file(path(name));

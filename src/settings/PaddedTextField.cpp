@@ -1,0 +1,35 @@
+#include "PaddedTextField.h"
+
+#include "look/Palette.h"
+
+#include <QPainter>
+
+PaddedTextField::PaddedTextField(QWidget* parent) : QLineEdit(parent)
+{
+    setFrame(false);
+    setTextMargins(horizontalPadding, 0, horizontalPadding, 0);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette colours = palette();
+    // The rounded fill is painted here; the style's own panel stays clear.
+    colours.setColor(QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::Text, Palette::textPrimary());
+    colours.setColor(QPalette::PlaceholderText, Palette::textTertiary());
+    setPalette(colours);
+}
+
+void PaddedTextField::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::inputFill());
+        painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    }
+    QLineEdit::paintEvent(event);
+}
+
+PaddedSecureTextField::PaddedSecureTextField(QWidget* parent) : PaddedTextField(parent)
+{
+    setEchoMode(QLineEdit::Password);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLineEdit>
+
+// A borderless text input whose text sits 8 points in from the left and right edges, on a
+// rounded fill of the input colour.
+class PaddedTextField : public QLineEdit {
+    Q_OBJECT
+public:
+    static constexpr int horizontalPadding = 8;
+    static constexpr int cornerRadius = 6;
+
+    explicit PaddedTextField(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The same input for secrets: what is typed shows masked.
+class PaddedSecureTextField : public PaddedTextField {
+    Q_OBJECT
+public:
+    explicit PaddedSecureTextField(QWidget* parent = nullptr);
+};
