@@ -10,6 +10,9 @@
 #include "platform/UserDefaults.h"
 #include "services/PollenSettings.h"
 #include "services/ServiceError.h"
+#include "tiles/CryptoTile.h"
+#include "tiles/CurrencyTile.h"
+#include "tiles/StocksTile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,7 +104,8 @@ struct Fixture {
     RecordingWindows* windows = nullptr;
     std::unique_ptr<DashboardViewController> controller;
 
-    explicit Fixture(std::optional<DashboardCollection> collection = std::nullopt)
+    explicit Fixture(std::optional<DashboardCollection> collection = std::nullopt,
+                     DashboardStore::Dispatcher dispatcher = {})
     {
         if (collection) {
             QFile file(QDir(home.dataDir()).filePath(QStringLiteral("dashboard.json")));
@@ -110,9 +114,11 @@ struct Fixture {
         }
         DashboardStore::Dependencies deps;
         deps.context = [] { return FetchContext{}; };
-        deps.dispatcher = [](const WidgetSpec&, const FetchContext&) -> WidgetPayload {
-            throw ServiceError::empty();
-        };
+        deps.dispatcher = dispatcher ? dispatcher
+                                     : [](const WidgetSpec&, const FetchContext&) -> WidgetPayload {
+                                           throw ServiceError::empty();
+                                       };
+        deps.tickInterval = std::chrono::milliseconds(10);
         auto recording = std::make_unique<RecordingWindows>();
         windows = recording.get();
         controller = std::make_unique<DashboardViewController>(
@@ -212,4 +218,84 @@ TEST(DashboardWindowServices, TheDebugWindowFindsAWidgetOfItsKindOnAnotherBoardO
 
     f.controller->openDebugWindow(QStringLiteral("noSuchKind"));
     EXPECT_EQ(f.windows->settingsOpened.size(), 2u);
+}
+
+TEST(DashboardWindowServices, TileControlsReachTheStoreAndItsFile)
+{
+    const WidgetSpec stocks = widget(WidgetKind::stocks);
+    const WidgetSpec crypto = widget(WidgetKind::crypto);
+    const WidgetSpec currency = widget(WidgetKind::currency);
+    DashboardBoard home = board(QStringLiteral("Home"), {stocks, crypto, currency});
+    auto dispatcher = [](const WidgetSpec& spec, const FetchContext&) -> WidgetPayload {
+        switch (spec.kind) {
+        case WidgetKind::stocks:
+            return {std::vector<StockQuote>{
+                StockQuote{"AAPL", "Apple", "$1.00", "+1", "+1%", true, {1, 2, 3}, {}}}};
+        case WidgetKind::crypto: {
+            CryptoSnapshot snapshot;
+            snapshot.symbol = QStringLiteral("BTC");
+            snapshot.pair = QStringLiteral("BTC / USD");
+            snapshot.updated = QDateTime::currentDateTimeUtc();
+            return {snapshot};
+        }
+        default: {
+            CurrencySnapshot snapshot;
+            snapshot.base = QStringLiteral("USD");
+            for (const QString& code : CurrencyConfig::defaultConfig().effectiveTargets())
+                snapshot.quotes.push_back(CurrencyQuote{code, 1.5, {}});
+            snapshot.updated = QDateTime::currentDateTimeUtc();
+            return {snapshot};
+        }
+        }
+    };
+    Fixture f(DashboardCollection{{home}, home.id, DashboardCollection::currentVersion},
+              dispatcher);
+    f.controller->view()->show();
+    f.controller->rebuild();
+    f.controller->updateVisibility();
+    auto tile = [&](const WidgetSpec& spec) { return f.controller->tileView(spec.id); };
+    ASSERT_TRUE(waitFor([&] {
+        return dynamic_cast<StocksTile*>(tile(stocks)) && dynamic_cast<CryptoTile*>(tile(crypto)) &&
+               dynamic_cast<CurrencyTile*>(tile(currency));
+    }));
+    auto onDisk = [&](const WidgetSpec& spec) {
+        QFile file(QDir(f.home.dataDir()).filePath(QStringLiteral("dashboard.json")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto saved = DashboardDocument::fromBytes(file.readAll());
+        const auto& c = std::get<DashboardCollection>(saved.content);
+        for (const auto& section : c.boards.at(0).layout.sections)
+            for (const auto& w : section.widgets)
+                if (w.id == spec.id)
+                    return w.config.value_or(WidgetConfig{});
+        return WidgetConfig{};
+    };
+
+    auto* stocksTile = dynamic_cast<StocksTile*>(tile(stocks));
+    ASSERT_TRUE(stocksTile->rangePicker() && stocksTile->rangePicker()->onSelect);
+    stocksTile->rangePicker()->onSelect(StockRange::week);
+    ASSERT_TRUE(onDisk(stocks).stockChart);
+    EXPECT_EQ(onDisk(stocks).stockChart->range, StockRange::week);
+
+    auto* cryptoTile = dynamic_cast<CryptoTile*>(tile(crypto));
+    ASSERT_TRUE(cryptoTile->onSelectCoin);
+    cryptoTile->onSelectCoin(QStringLiteral("ETH"));
+    ASSERT_TRUE(onDisk(crypto).crypto);
+    EXPECT_EQ(onDisk(crypto).crypto->symbol, QStringLiteral("ETH"));
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<CryptoTile*>(tile(crypto)); }));
+    cryptoTile = dynamic_cast<CryptoTile*>(tile(crypto));
+    ASSERT_TRUE(cryptoTile->rangePicker() && cryptoTile->rangePicker()->onSelect);
+    cryptoTile->rangePicker()->onSelect(CryptoRange::week);
+    EXPECT_EQ(onDisk(crypto).crypto->range, CryptoRange::week);
+
+    auto* currencyTile = dynamic_cast<CurrencyTile*>(tile(currency));
+    ASSERT_TRUE(currencyTile->periodPicker() && currencyTile->periodPicker()->onSelect);
+    currencyTile->periodPicker()->onSelect(CurrencyPeriod::month);
+    ASSERT_TRUE(onDisk(currency).currency);
+    EXPECT_EQ(onDisk(currency).currency->period, CurrencyPeriod::month);
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<CurrencyTile*>(tile(currency)); }));
+    currencyTile = dynamic_cast<CurrencyTile*>(tile(currency));
+    const QString other = CurrencyConfig::defaultConfig().effectiveTargets().back();
+    ASSERT_TRUE(currencyTile->onSpotlightChange);
+    currencyTile->onSpotlightChange(other);
+    EXPECT_EQ(onDisk(currency).currency->spotlight, other);
 }
