@@ -66,6 +66,7 @@ public:
     std::optional<HeaderSettingsValues> headerValues;
     std::function<void(HeaderSettingsValues)> headerSave;
     int onboardingOpened = 0;
+    std::vector<WidgetSpec> kioskPanels;
 
     QWidget* widgetSettings(const WidgetSpec& spec,
                             std::function<void(const WidgetConfig&)> onSave) override
@@ -79,6 +80,12 @@ public:
     {
         headerValues = values;
         headerSave = std::move(onSave);
+        return window();
+    }
+    QWidget* kioskPlayer(const std::vector<WidgetSpec>& panels, const KioskConfig&, TileProvider,
+                         std::function<void()>) override
+    {
+        kioskPanels = panels;
         return window();
     }
     QWidget* onboarding(const OnboardingChoice&, std::function<void(OnboardingChoice)>) override
@@ -98,10 +105,32 @@ private:
     std::vector<QPointer<QWidget>> m_windows;
 };
 
+// Answers the dashboard's questions as the test says.
+class ScriptedPrompts final : public DashboardPrompts {
+public:
+    std::optional<QString> text;
+    bool confirms = true;
+    int beeps = 0;
+    std::vector<QString> asked;
+
+    std::optional<QString> askText(QWidget*, const TextQuestion& question) override
+    {
+        asked.push_back(question.message);
+        return text;
+    }
+    bool confirm(QWidget*, const QString& message, const QString&, const QString&) override
+    {
+        asked.push_back(message);
+        return confirms;
+    }
+    void beep() override { ++beeps; }
+};
+
 struct Fixture {
     TempHome home;
     FakeKeychain keychain;
     RecordingWindows* windows = nullptr;
+    ScriptedPrompts* prompts = nullptr;
     std::unique_ptr<DashboardViewController> controller;
 
     explicit Fixture(std::optional<DashboardCollection> collection = std::nullopt,
@@ -121,8 +150,11 @@ struct Fixture {
         deps.tickInterval = std::chrono::milliseconds(10);
         auto recording = std::make_unique<RecordingWindows>();
         windows = recording.get();
+        auto scripted = std::make_unique<ScriptedPrompts>();
+        prompts = scripted.get();
         controller = std::make_unique<DashboardViewController>(
-            std::make_unique<DashboardStoreAdapter>(std::move(deps)), std::move(recording));
+            std::make_unique<DashboardStoreAdapter>(std::move(deps)), std::move(recording),
+            std::move(scripted));
         controller->windowState = [] { return std::optional(Visibility::WindowState{}); };
         controller->brenitStorage = {[] { return QString(); }, [](const QString&) {},
                                      [](const QString&) { return std::optional<QString>(); },
@@ -134,7 +166,22 @@ struct Fixture {
     {
         return static_cast<DashboardStoreAdapter&>(controller->store()).dashboardStore();
     }
+    // What "dashboard.json" holds now.
+    DashboardCollection onDisk() const
+    {
+        QFile file(QDir(home.dataDir()).filePath(QStringLiteral("dashboard.json")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return std::get<DashboardCollection>(DashboardDocument::fromBytes(file.readAll()).content);
+    }
 };
+
+std::vector<QString> boardNames(const DashboardCollection& c)
+{
+    std::vector<QString> out;
+    for (const auto& b : c.boards)
+        out.push_back(b.name);
+    return out;
+}
 
 const QString pollenService = QString(PollenSettings::keychainService);
 const QString pollenAccount = QString(PollenSettings::ambeeAccount);
@@ -298,4 +345,107 @@ TEST(DashboardWindowServices, TileControlsReachTheStoreAndItsFile)
     ASSERT_TRUE(currencyTile->onSpotlightChange);
     currencyTile->onSpotlightChange(other);
     EXPECT_EQ(onDisk(currency).currency->spotlight, other);
+}
+
+TEST(DashboardWindowServices, BoardSectionAndWidgetCommandsOnTheRealStore)
+{
+    const WidgetSpec clock = widget(WidgetKind::clock);
+    DashboardBoard home = board(QStringLiteral("Home"), {clock});
+    Fixture f(DashboardCollection{{home}, home.id, DashboardCollection::currentVersion});
+    f.controller->view()->show();
+
+    // A new board takes the typed name, trimmed; a blank one is "New Board"; no answer, none.
+    f.prompts->text = QStringLiteral("  Travel ");
+    f.controller->createBoard();
+    f.prompts->text = QStringLiteral("   ");
+    f.controller->createBoard();
+    f.prompts->text.reset();
+    f.controller->createBoard();
+    EXPECT_EQ(boardNames(f.onDisk()), (std::vector<QString>{"Home", "Travel", "New Board"}));
+    ASSERT_EQ(f.controller->boardMenuItems().size(), 3u);
+    EXPECT_EQ(f.controller->boardMenuItems()[1].name, QStringLiteral("Travel"));
+
+    const QUuid travel = f.store().collection().boards[1].id;
+    f.controller->switchBoard(travel);
+    EXPECT_EQ(f.onDisk().activeBoardID, travel);
+    f.controller->switchBoard(QUuid::createUuid()); // no such board
+    EXPECT_EQ(f.store().collection().activeBoardID, travel);
+
+    // A widget added on the empty board lands in a section of its own and is saved.
+    f.controller->addWidget(WidgetKind::clock);
+    ASSERT_EQ(f.store().activeWidgets().size(), 1u);
+    const DashboardCollection saved = f.onDisk();
+    ASSERT_EQ(saved.boards[1].layout.sections.size(), 1u);
+    EXPECT_EQ(saved.boards[1].layout.sections[0].widgets.at(0).kind, WidgetKind::clock);
+
+    // Sections: renamed as typed; deleted with their widgets only when confirmed.
+    const QUuid section = saved.boards[1].layout.sections[0].id;
+    f.prompts->text = QStringLiteral("Clocks");
+    f.controller->presentRenameSection(section);
+    EXPECT_EQ(f.onDisk().boards[1].layout.sections[0].title, QStringLiteral("Clocks"));
+    f.prompts->confirms = false;
+    f.controller->presentDeleteSection(section);
+    EXPECT_EQ(f.onDisk().boards[1].layout.sections.size(), 1u);
+    f.prompts->confirms = true;
+    f.controller->presentDeleteSection(section);
+    EXPECT_TRUE(f.onDisk().boards[1].layout.sections.empty());
+
+    // Reset gives the active board the ready-made layout; the other boards stay.
+    f.controller->resetLayout();
+    EXPECT_EQ(f.onDisk().boards[1].layout.sections.size(),
+              DashboardLayout::sample().sections.size());
+    EXPECT_EQ(f.onDisk().boards[0].layout.sections[0].widgets.at(0).id, clock.id);
+}
+
+TEST(DashboardWindowServices, TheKioskPlayerPlaysTheActiveKioskBoard)
+{
+    DashboardBoard kiosk = DashboardBoard::kioskSample(std::nullopt, std::nullopt);
+    DashboardBoard empty = board(QStringLiteral("Wall"), {});
+    empty.kind = BoardKind::kiosk;
+    empty.layout.sections.clear();
+    DashboardBoard grid = board(QStringLiteral("Home"), {widget(WidgetKind::clock)});
+    Fixture f(DashboardCollection{{grid, kiosk, empty}, grid.id,
+                                  DashboardCollection::currentVersion});
+    f.controller->view()->show();
+
+    f.controller->startKioskPlayer(); // a grid board: nothing to play
+    EXPECT_TRUE(f.windows->kioskPanels.empty());
+    EXPECT_EQ(f.prompts->beeps, 0);
+
+    f.controller->switchBoard(kiosk.id);
+    f.controller->startKioskPlayer();
+    ASSERT_EQ(f.windows->kioskPanels.size(), kiosk.layout.sections[0].widgets.size());
+    EXPECT_EQ(f.windows->kioskPanels[0].id, kiosk.layout.sections[0].widgets[0].id);
+
+    f.windows->kioskPanels.clear();
+    f.controller->switchBoard(empty.id);
+    f.controller->startKioskPlayer();
+    EXPECT_TRUE(f.windows->kioskPanels.empty());
+    EXPECT_EQ(f.prompts->beeps, 1);
+}
+
+TEST(DashboardWindowServices, TheMenuSummaryAndTextSizeFollowTheStore)
+{
+    const WidgetSpec weather = widget(WidgetKind::weather);
+    DashboardBoard home = board(QStringLiteral("Home"), {weather});
+    auto dispatcher = [](const WidgetSpec&, const FetchContext&) -> WidgetPayload {
+        WeatherSnapshot snapshot;
+        snapshot.temp = 18;
+        snapshot.code = 0;
+        snapshot.updated = QDateTime::currentDateTimeUtc();
+        return {snapshot};
+    };
+    Fixture f(DashboardCollection{{home}, home.id, DashboardCollection::currentVersion},
+              dispatcher);
+    f.controller->view()->show();
+    f.controller->rebuild();
+    f.controller->updateVisibility();
+    EXPECT_EQ(f.controller->menuSummary().weather, std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return f.controller->menuSummary().weather.has_value(); }));
+    EXPECT_TRUE(f.controller->menuSummary().weather->startsWith(QStringLiteral("18°")));
+
+    const int before = f.controller->rebuildCount();
+    f.controller->setWidgetTextOffset(5); // held to the largest step
+    EXPECT_EQ(UserDefaults::standard().integerValue(PreferenceKeys::widgetTextOffset), 2);
+    EXPECT_GT(f.controller->rebuildCount(), before);
 }
