@@ -1,5 +1,7 @@
 #include "dashboard/MemoryBoardStore.h"
 
+#include "TestOutput.h"
+
 #include "dashboard/BoardView.h"
 #include "dashboard/DashboardViewController.h"
 #include "header/StatusStripView.h"
@@ -345,7 +347,6 @@ TEST(DashboardViewController, TheCapsuleKeepsItsKeyValuesWholeInBothWindowSizes)
     controller.view()->resize(1320, 900);
     controller.view()->show();
     waitFor([&] { return controller.headerStatus() && controller.headerStatus()->weather; });
-    QDir().mkpath(QStringLiteral("header-png"));
     for (int width : {1320, 1040}) {
         controller.view()->resize(width, 900);
         QCoreApplication::processEvents();
@@ -360,6 +361,6 @@ TEST(DashboardViewController, TheCapsuleKeepsItsKeyValuesWholeInBothWindowSizes)
             EXPECT_EQ(text.shownText(), text.text) << width;
         }
         const QImage image = RenderHelper::render(strip);
-        EXPECT_TRUE(image.save(QStringLiteral("header-png/capsule-%1.png").arg(width)));
+        EXPECT_TRUE(image.save(TestOutput::path(QStringLiteral("header-png/capsule-%1.png").arg(width))));
     }
 }
