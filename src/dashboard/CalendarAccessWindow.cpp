@@ -127,10 +127,11 @@ void CalendarAccessWindow::addSubscription()
     m_status->setText(QStringLiteral("Loading the calendar…"));
     const QString folder = m_sources.subscriptionFolder;
     auto* watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, address = url->toString()] {
-        watcher->deleteLater();
-        subscriptionFetched(address, watcher->result());
-    });
+    connect(watcher, &QFutureWatcher<QString>::finished, this,
+            [this, watcher, address = url->toString()] {
+                watcher->deleteLater();
+                subscriptionFetched(address, watcher->result());
+            });
     watcher->setFuture(QtConcurrent::run([url = *url, folder]() -> QString {
         try {
             CalendarSubscriptions::fetch(url, folder);

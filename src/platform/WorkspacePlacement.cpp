@@ -39,8 +39,8 @@ std::uint32_t currentDesktop(xcb_connection_t* connection, xcb_window_t root)
     if (current == XCB_ATOM_NONE)
         return 0;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, root, current, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        connection, xcb_get_property(connection, 0, root, current, XCB_ATOM_CARDINAL, 0, 1),
+        nullptr);
     std::uint32_t desktop = 0;
     if (reply && xcb_get_property_value_length(reply) == 4)
         std::memcpy(&desktop, xcb_get_property_value(reply), 4);
@@ -57,8 +57,7 @@ bool WorkspacePlacement::setOnAllWorkspaces(QWindow* window, bool all)
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
         return false;
-    setOnAllWorkspaces(x11->connection(), std::uint32_t(window->winId()), all,
-                       window->isVisible());
+    setOnAllWorkspaces(x11->connection(), std::uint32_t(window->winId()), all, window->isVisible());
     return true;
 }
 
@@ -70,8 +69,8 @@ void WorkspacePlacement::setOnAllWorkspaces(xcb_connection_t* connection, std::u
     if (desktopAtom == XCB_ATOM_NONE || root == XCB_WINDOW_NONE)
         return;
     const std::uint32_t desktop = all ? allDesktops : currentDesktop(connection, root);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktopAtom,
-                        XCB_ATOM_CARDINAL, 32, 1, &desktop);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktopAtom, XCB_ATOM_CARDINAL,
+                        32, 1, &desktop);
     if (mapped) {
         // A mapped window's desktop is the window manager's to change.
         xcb_client_message_event_t message;

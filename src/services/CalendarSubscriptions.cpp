@@ -86,8 +86,8 @@ QString CalendarSubscriptions::cacheFile(const QString& cacheFolder, const QUrl&
     // The address may name anything: the file name is its digest, never a part of it.
     const QByteArray digest =
         QCryptographicHash::hash(url.toString().toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QDir(cacheFolder).filePath(QString::fromLatin1(digest.left(32)) +
-                                      QStringLiteral(".ics"));
+    return QDir(cacheFolder)
+        .filePath(QString::fromLatin1(digest.left(32)) + QStringLiteral(".ics"));
 }
 
 void CalendarSubscriptions::fetch(const QUrl& url, const QString& cacheFolder)

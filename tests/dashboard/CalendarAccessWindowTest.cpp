@@ -105,7 +105,8 @@ TEST(CalendarAccess, FromTheTilesButtonToEventsOfALocalAndASubscribedCalendar)
     auto* window = qobject_cast<CalendarAccessWindow*>(controller.calendarAccessWindow());
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(listed(*window).size(), 1);
-    EXPECT_TRUE(listed(*window)[0].startsWith(QStringLiteral("Work — "))) << listed(*window)[0].toStdString();
+    EXPECT_TRUE(listed(*window)[0].startsWith(QStringLiteral("Work — ")))
+        << listed(*window)[0].toStdString();
 
     // Only an address that can be fetched safely can be added.
     for (const char* refused : {"ftp://example.com/a.ics", "http://example.com/a.ics", "nothing"}) {
@@ -143,9 +144,10 @@ TEST(CalendarAccess, OpenSettingsAfterARefusalOpensTheSameWindow)
     TempHome home;
     CalendarService::setAuthorizationStatus(CalendarService::AuthorizationStatus::denied);
     const WidgetSpec calendar{QUuid::createUuid(), WidgetKind::calendar, 6, std::nullopt};
-    DashboardBoard board{QUuid::createUuid(), QStringLiteral("Home"),
-                         DashboardLayout{{DashboardSection{QUuid::createUuid(), "Main", {calendar}}}},
-                         BoardKind::grid, std::nullopt};
+    DashboardBoard board{
+        QUuid::createUuid(), QStringLiteral("Home"),
+        DashboardLayout{{DashboardSection{QUuid::createUuid(), "Main", {calendar}}}},
+        BoardKind::grid, std::nullopt};
     {
         QFile file(QDir(home.dataDir()).filePath(QStringLiteral("dashboard.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -143,10 +143,10 @@ struct Fixture {
         }
         DashboardStore::Dependencies deps;
         deps.context = [] { return FetchContext{}; };
-        deps.dispatcher = dispatcher ? dispatcher
-                                     : [](const WidgetSpec&, const FetchContext&) -> WidgetPayload {
-                                           throw ServiceError::empty();
-                                       };
+        deps.dispatcher =
+            dispatcher ? dispatcher : [](const WidgetSpec&, const FetchContext&) -> WidgetPayload {
+            throw ServiceError::empty();
+        };
         deps.tickInterval = std::chrono::milliseconds(10);
         auto recording = std::make_unique<RecordingWindows>();
         windows = recording.get();
@@ -404,8 +404,8 @@ TEST(DashboardWindowServices, TheKioskPlayerPlaysTheActiveKioskBoard)
     empty.kind = BoardKind::kiosk;
     empty.layout.sections.clear();
     DashboardBoard grid = board(QStringLiteral("Home"), {widget(WidgetKind::clock)});
-    Fixture f(DashboardCollection{{grid, kiosk, empty}, grid.id,
-                                  DashboardCollection::currentVersion});
+    Fixture f(
+        DashboardCollection{{grid, kiosk, empty}, grid.id, DashboardCollection::currentVersion});
     f.controller->view()->show();
 
     f.controller->startKioskPlayer(); // a grid board: nothing to play

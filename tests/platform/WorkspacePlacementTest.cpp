@@ -71,8 +71,8 @@ private:
 std::optional<std::uint32_t> desktopOf(xcb_connection_t* c, xcb_window_t window)
 {
     const char* name = "_NET_WM_DESKTOP";
-    auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::uint16_t(std::strlen(name)), name),
-                                       nullptr);
+    auto* atom = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 1, std::uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t desktop = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(atom);
     auto* reply = xcb_get_property_reply(
