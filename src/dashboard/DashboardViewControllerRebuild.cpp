@@ -13,6 +13,7 @@
 #include "look/ChromeButton.h"
 #include "dashboard/HeaderView.h"
 #include "widgets/desk/TimerStatusCenter.h"
+#include "header/NetworkPopoverPresenter.h"
 #include "header/StatusStripView.h"
 
 #include <QEvent>
@@ -129,6 +130,7 @@ void DashboardViewController::rebuild()
     StatusStripView* strip = nullptr;
     if (showsStatus) {
         strip = new StatusStripView;
+        strip->ipDetails = std::make_shared<NetworkPopoverPresenter>();
         strip->setDisplay(display);
         strip->clockConfig = clockConfig;
         strip->moonConfig = moonConfig;
