@@ -4,8 +4,8 @@
 
 class BoardStore;
 
-// The windows the shell offers the dashboard: the settings windows and the data-widget
-// builder. Every window
+// The windows the shell offers the dashboard: the settings windows, the data-widget
+// builder and the setup assistant. Every window
 // deletes itself once it has closed, which is when the dashboard forgets it.
 class AppWindows : public DashboardWindows {
 public:
@@ -23,6 +23,8 @@ public:
     std::optional<qint64> templateSpan(const QString& id) override;
     QWidget* templateBuilder(std::optional<QString> editingID,
                              std::function<void(QString, bool)> onSave) override;
+    QWidget* onboarding(const OnboardingChoice& selection,
+                        std::function<void(OnboardingChoice)> onFinish) override;
 
 private:
     const BoardStore* m_store = nullptr;
