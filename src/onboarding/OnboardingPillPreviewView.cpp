@@ -64,8 +64,12 @@ QString OnboardingPillPreviewView::shortCity(const QString& name)
 QString OnboardingPillPreviewView::timeText(const QDateTime& now)
 {
     const QLocale locale;
+    // Some locales' short time format carries seconds; the capsule shows minutes.
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss"));
+    format.remove(QStringLiteral(".ss"));
     return locale.toString(now, QStringLiteral("ddd")) + QLatin1Char(' ') +
-           locale.toString(now.time(), QLocale::ShortFormat);
+           locale.toString(now.time(), format);
 }
 
 QString OnboardingPillPreviewView::dateText(const QDateTime& now)

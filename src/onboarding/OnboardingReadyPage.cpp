@@ -116,6 +116,7 @@ OnboardingReadyPage::OnboardingReadyPage(QWidget* parent)
       m_showcase(new OnboardingShowcaseView(this))
 {
     m_eyebrow->setKern(1.5);
+    m_subtitle->setWrapping(true);
 }
 
 void OnboardingReadyPage::resizeEvent(QResizeEvent* event)
@@ -123,7 +124,8 @@ void OnboardingReadyPage::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_eyebrow->setGeometry(8, 6, 320, 14);
     m_title->setGeometry(6, 24, 700, 38);
-    m_subtitle->setGeometry(8, 64, 700, 18);
+    // The showcase starts at x 428: the line wraps before it rather than running under it.
+    m_subtitle->setGeometry(8, 62, 412, 34);
     m_cityCard->setGeometry(0, 98, 388, 140);
     m_lookCard->setGeometry(0, 252, 388, 140);
     m_boardsCard->setGeometry(0, 404, 388, 62);

@@ -173,8 +173,23 @@ void OnboardingLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_opacity);
-    drawText(painter, m_text, rect(), m_font, color, m_kern, m_alignment,
-         m_wraps ? HNKit::LineBreak::wordWrap : HNKit::LineBreak::tail);
+    if (!m_wraps) {
+        drawText(painter, m_text, rect(), m_font, color, m_kern, m_alignment,
+                 HNKit::LineBreak::tail);
+        return;
+    }
+    // A line break in the text starts a new paragraph, as the wrapping label's text asks.
+    QRectF box = rect();
+    for (const QString& paragraph : m_text.split(QLatin1Char('\n'))) {
+        if (box.height() <= 0)
+            break;
+        const qreal used = HNKit::textHeight(paragraph, box.width(),
+                                             HNKit::styled(m_font, color, m_kern, m_alignment,
+                                                           HNKit::LineBreak::wordWrap));
+        drawText(painter, paragraph, box, m_font, color, m_kern, m_alignment,
+                 HNKit::LineBreak::wordWrap);
+        box.setTop(box.top() + used);
+    }
 }
 
 OnboardingControl::OnboardingControl(QWidget* parent) : QWidget(parent)

@@ -79,6 +79,8 @@ TEST(OnboardingPillPageTest, EveryItemMayBeOffAndTheMetricFollowsThePicker)
 
 TEST(OnboardingPillPreviewTest, LongCityNamesAreShortenedAndUnitsFollow)
 {
+    EXPECT_FALSE(OnboardingPillPreviewView::timeText(QDateTime(QDate(2026, 1, 7), QTime(21, 15, 42)))
+                     .contains(QStringLiteral("42")));
     EXPECT_EQ(OnboardingPillPreviewView::shortCity(QStringLiteral("ABCDEFGHIJKLMNOPQR")),
               QStringLiteral("ABCDEFGHIJKLMNOPQR"));
     EXPECT_EQ(OnboardingPillPreviewView::shortCity(QStringLiteral("ABCDEFGHIJKLMNOPQRS")),
