@@ -229,6 +229,7 @@ void AppDelegate::widgetTextPreferencesChanged()
 // The typography marks stay: only the menu itself changes the font preset.
 void AppDelegate::appearancePreferencesChanged()
 {
+    Appearance::refreshTheme();
     if (!m_menu)
         return;
     m_menu->updateThemeChecks();

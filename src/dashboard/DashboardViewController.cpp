@@ -3,6 +3,7 @@
 #include "look/BackgroundView.h"
 #include "look/SectionHeaderView.h"
 #include "look/TileView.h"
+#include "look/TransientScrollBarStyle.h"
 #include "look/Typography.h"
 #include "platform/AppPreferences.h"
 #include "platform/PreferenceKeys.h"
@@ -146,6 +147,8 @@ void DashboardViewController::setupScrollView()
     m_scrollView->viewport()->setAutoFillBackground(false);
     m_scrollView->setAutoFillBackground(false);
     m_scrollView->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // A thin bar over the board that shows itself while it scrolls; the board keeps its width.
+    m_scrollView->verticalScrollBar()->setStyle(TransientScrollBarStyle::shared());
 
     m_document = new QWidget;
     m_document->setAutoFillBackground(false);
@@ -153,6 +156,9 @@ void DashboardViewController::setupScrollView()
     m_stack->setContentsMargins(26, 0, 26, 30);
     m_stack->setSpacing(26);
     m_scrollView->setWidget(m_document);
+    // setWidget turns the document's fill on again, which would lay a flat window colour with
+    // a hard edge over the board's background under the header.
+    m_document->setAutoFillBackground(false);
     rootLayout->addWidget(m_scrollView, 1);
 }
 

@@ -162,7 +162,7 @@ TEST_F(MainMenuTest, ItemsKeysAndMarksOfEveryMenu)
                                   "Customize Header… (off)",
                                   "-",
                                   "Float Above Other Windows [ ]",
-                                  "Show on All Spaces [ ]",
+                                  "Show on All Workspaces [ ]",
                                   "-",
                                   "Move Widget Left Ctrl+Alt+Left",
                                   "Move Widget Right Ctrl+Alt+Right",
@@ -289,7 +289,7 @@ TEST_F(MainMenuTest, ItemsCallTheirActionsWithTheirValues)
     item(submenu(view, "Typography"), "Technical")->trigger();
     item(submenu(view, "Widget Text Size"), "+1")->trigger();
     item(submenu(view, "Widget Text Size"), "A+ Larger")->trigger();
-    item(view, "Show on All Spaces")->trigger();
+    item(view, "Show on All Workspaces")->trigger();
     menu.boardsMenu()->actions()[0]->trigger();
     item(menu.boardsMenu(), "Manage Sections…")->trigger();
     item(topMenu(menu, "Help"), "Data Widgets Guide…")->trigger();

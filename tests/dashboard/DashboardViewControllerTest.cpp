@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QThreadPool>
 #include <QTimeZone>
 
@@ -230,6 +232,43 @@ TEST(DashboardViewController, ScrollingUpdatesVisibilityOnceAfterAPause)
     waitFor([&] { return f.store->visibleUpdates > updates; });
     EXPECT_EQ(f.store->visibleUpdates, updates + 1);
     EXPECT_FALSE(f.store->visible.contains(f.widgets().front().id));
+}
+
+TEST(DashboardViewController, TheBoardScrollsUnderAThinBarOverItsFullWidth)
+{
+    DashboardCollection collection = DashboardCollection::sample();
+    DashboardSection& first = collection.boards.front().layout.sections.front();
+    for (int i = 0; i < 20; ++i)
+        first.widgets.push_back({QUuid::createUuid(), WidgetKind::system, 12, std::nullopt});
+    Fixture f(collection);
+    QScrollArea* area = f.controller->scrollArea();
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    // The bar lies over the board, which keeps the window's whole width, and has no arrows.
+    EXPECT_EQ(area->viewport()->width(), area->width());
+    EXPECT_TRUE(bar->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar));
+    EXPECT_LE(bar->width(), 10);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    option.sliderPosition = bar->maximum();
+    option.rect = QRect(0, 0, 10, 600);
+    const QStyle* style = bar->style();
+    EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine,
+                                      bar).isEmpty());
+    EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine,
+                                      bar).isEmpty());
+    // At the end the handle reaches the bottom of its groove.
+    EXPECT_EQ(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar)
+                  .bottom(),
+              599);
+    // The board's own background shows under the header: the document paints no fill of its
+    // own (which setWidget would have turned on).
+    EXPECT_FALSE(f.controller->document()->autoFillBackground());
+    EXPECT_FALSE(area->viewport()->autoFillBackground());
 }
 
 TEST(DashboardViewController, SwitchingBoardsRemembersWhereEachWasScrolled)

@@ -99,9 +99,36 @@ TEST(Symbols, NamesTheInterfaceUsesAreKnown)
          << "arrow.clockwise"
          << "exclamationmark.triangle.fill"
          << "photo"
-         << "location.fill";
+         << "location.fill"
+         << "book" // data widgets' icons
+         << "gauge";
     for (const QString& name : used)
         EXPECT_TRUE(Symbols::isKnown(name)) << name.toStdString();
+}
+
+// Small glyphs that must read as what they are once tinted and shrunk to header size.
+TEST(Symbols, SmallGlyphsKeepTheirShape)
+{
+    const auto image = [](const char* name) {
+        return Symbols::image(QString::fromLatin1(name), 10, QFont::DemiBold, Qt::black, 2);
+    };
+    // The sun is a solid disc with rays, not a ring (which reads as a snowflake).
+    const QImage sun = image("sun.max.fill");
+    EXPECT_EQ(sun.pixelColor(sun.width() / 2, sun.height() / 2).alpha(), 255);
+    // The options dots stand one above the other, so that they never read as a minus.
+    const QImage dots = image("ellipsis");
+    int top = dots.height(), bottom = 0, left = dots.width(), right = 0;
+    for (int y = 0; y < dots.height(); ++y) {
+        for (int x = 0; x < dots.width(); ++x) {
+            if (dots.pixelColor(x, y).alpha() > 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    EXPECT_GT(bottom - top, 3 * (right - left));
 }
 
 TEST(Symbols, UnknownNameDrawsNothing)

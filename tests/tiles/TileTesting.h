@@ -9,6 +9,7 @@
 #include "look/UrlOpener.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
+#include "model/CryptoTypes.h"
 #include "model/WeatherTypes.h"
 #include "tiles/PaintedText.h"
 #include "tiles/TileRichText.h"
@@ -128,6 +129,8 @@ inline QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0)
 
 // A week of weather in Lisbon, mild and partly cloudy.
 WeatherSnapshot sampleWeather();
+// Five-minute candles from `start`, swinging 400 either side of `base`.
+std::vector<CryptoCandle> cryptoCandles(int count, double base, const QDateTime& start);
 
 // ---- Input ----
 
