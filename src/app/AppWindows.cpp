@@ -6,6 +6,7 @@
 #include "datawidgets/TemplateStore.h"
 #include "gallery/DataWidgetsGuideWindowController.h"
 #include "gallery/WidgetGalleryWindowController.h"
+#include "onboarding/OnboardingWindowController.h"
 #include "services/PollenSettings.h"
 #include "settings/HeaderStatusSettingsWindowController.h"
 #include "settings/ManageBoardsWindowController.h"
@@ -124,4 +125,50 @@ void AppWindows::reloadDataWidgetsGuide(QWidget* guide)
 {
     if (auto* window = qobject_cast<DataWidgetsGuideWindowController*>(guide))
         window->reload();
+namespace {
+
+QSet<StarterBoard> starterSet(const std::vector<StarterBoard>& list)
+{
+    return QSet<StarterBoard>(list.begin(), list.end());
+}
+
+std::vector<StarterBoard> starterList(const QSet<StarterBoard>& set)
+{
+    std::vector<StarterBoard> list;
+    for (const StarterBoard starter : StarterBoard::allCases()) {
+        if (set.contains(starter))
+            list.push_back(starter);
+    }
+    return list;
+}
+
+} // namespace
+
+QWidget* AppWindows::onboarding(const OnboardingChoice& choice,
+                                std::function<void(OnboardingChoice)> onFinish)
+{
+    OnboardingSelection selection;
+    selection.place = choice.place;
+    selection.detail = choice.detail;
+    selection.celsius = choice.celsius;
+    selection.mode = choice.mode;
+    selection.variant = choice.variant;
+    selection.headerEnabled = choice.headerEnabled;
+    selection.headerDisplay = choice.headerDisplay;
+    selection.starterBoards = starterSet(choice.starterBoards);
+    selection.existingStarterBoards = starterSet(choice.existingStarterBoards);
+    auto finish = [onFinish = std::move(onFinish)](const OnboardingResult& result) {
+        if (!onFinish)
+            return;
+        OnboardingChoice out;
+        out.place = result.place;
+        out.celsius = result.celsius;
+        out.mode = result.theme;
+        out.variant = result.choice;
+        out.headerEnabled = result.headerEnabled;
+        out.headerDisplay = result.headerDisplay;
+        out.starterBoards = starterList(result.starterBoards);
+        onFinish(out);
+    };
+    return deletingOnClose(new OnboardingWindowController(selection, std::move(finish)));
 }

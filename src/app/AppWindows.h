@@ -4,9 +4,9 @@
 
 class BoardStore;
 
-// The windows the shell offers the dashboard: the settings windows, the widget gallery and the
-// data-widget builder and guide. Every window deletes itself once it has closed, which is when
-// the dashboard forgets it.
+// The windows the shell offers the dashboard: the settings windows, the widget gallery, the
+// data-widget builder and guide, and the setup assistant. Every window deletes itself once it
+// has closed, which is when the dashboard forgets it.
 class AppWindows : public DashboardWindows {
 public:
     // The store whose widgets the settings windows re-read on Save; set once the dashboard
@@ -29,6 +29,8 @@ public:
     void reloadDataWidgetsGuide(QWidget* guide) override;
     bool offersWidgetGallery() const override { return true; }
     bool offersDataWidgetsGuide() const override { return true; }
+    QWidget* onboarding(const OnboardingChoice& selection,
+                        std::function<void(OnboardingChoice)> onFinish) override;
 
 private:
     const BoardStore* m_store = nullptr;

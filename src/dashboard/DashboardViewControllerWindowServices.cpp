@@ -221,18 +221,19 @@ void DashboardViewController::showWelcome()
         return;
     }
     const OnboardingChoice selection = currentOnboardingSelection();
+    // The flag is written when the assistant finishes or is closed, never as it opens: a crash
+    // or a kill while it is open shows it again at the next start.
     QPointer<DashboardViewController> self = this;
     QWidget* window = m_windows->onboarding(selection, [self](const OnboardingChoice& result) {
+        UserDefaults::standard().setBool(QString(PreferenceKeys::hasOnboarded), true);
         if (self)
             self->applyOnboarding(result);
     });
-    // Until an assistant is part of the build nothing opens, and the first run is still
-    // ahead.
     if (!window)
         return;
-    UserDefaults::standard().setBool(QString(PreferenceKeys::hasOnboarded), true);
     m_onboardingController = window;
     presentWindow(window, [self] {
+        // Finishing closes the window too, so this covers both ways out.
         UserDefaults::standard().setBool(QString(PreferenceKeys::hasOnboarded), true);
         if (self && self->m_root)
             self->m_root->window()->raise();

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "OnboardingSelection.h"
+#include "OnboardingSetupPage.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class OnboardingBoardsPage;
+class OnboardingFeaturesPage;
+class OnboardingLabel;
+class OnboardingLogoView;
+class OnboardingPillButton;
+class OnboardingPillPage;
+class OnboardingProgressView;
+class OnboardingReadyPage;
+class OnboardingWelcomePage;
+class QParallelAnimationGroup;
+
+// Frames and sequences the assistant's six pages: the header with logo, step and progress,
+// the page area and the Back and primary buttons. Holds the master copy of the choices and
+// pushes every page's change into the others, never back into the page that reported it.
+class OnboardingRootView : public QWidget {
+    Q_OBJECT
+public:
+    explicit OnboardingRootView(const OnboardingSelection& selection,
+                                OnboardingSearchHooks hooks = OnboardingSearchHooks::standard(),
+                                QWidget* parent = nullptr);
+
+    static constexpr int pageCount = 6;
+    static constexpr int transitionMilliseconds = 260;
+
+    std::function<void(OnboardingResult)> onFinish;
+    std::function<void(AppTheme)> onModePreview;
+
+    // light and dark stay; system becomes what the application shows now.
+    static AppTheme rootMode(AppTheme mode);
+
+    const OnboardingSelection& selection() const { return m_selection; }
+    int currentIndex() const { return m_currentIndex; }
+    bool transitioning() const { return m_transitioning; }
+    QWidget* activePage() const { return m_activePage; }
+    QWidget* page(int index) const;
+
+    void showPage(int index, bool animated);
+    void goNext();
+    void goBack();
+    void updateChrome();
+
+    OnboardingWelcomePage* welcomePage() const { return m_welcomePage; }
+    OnboardingSetupPage* setupPage() const { return m_setupPage; }
+    OnboardingPillPage* pillPage() const { return m_pillPage; }
+    OnboardingBoardsPage* boardsPage() const { return m_boardsPage; }
+    OnboardingReadyPage* readyPage() const { return m_readyPage; }
+    OnboardingLabel* stepLabel() const { return m_stepLabel; }
+    OnboardingLabel* hintLabel() const { return m_hintLabel; }
+    OnboardingPillButton* backButton() const { return m_backButton; }
+    OnboardingPillButton* primaryButton() const { return m_primaryButton; }
+    OnboardingProgressView* progressView() const { return m_progressView; }
+
+    void handleSelectionChange(const OnboardingSelection& s);
+    void handlePillSelectionChange(const OnboardingSelection& s);
+    void handleBoardsSelectionChange(const OnboardingSelection& s);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void pushIntoWelcome(const OnboardingSelection& s);
+    void pushIntoReady(const OnboardingSelection& s);
+    void finishTransition(QPointer<QWidget> incoming, QPointer<QWidget> outgoing);
+
+    OnboardingSearchHooks m_hooks;
+    OnboardingSelection m_selection;
+    AppTheme m_lastPreviewedMode = AppTheme::dark;
+    OnboardingLogoView* m_logo;
+    OnboardingLabel* m_brandLabel;
+    OnboardingLabel* m_stepLabel;
+    OnboardingProgressView* m_progressView;
+    OnboardingPillButton* m_backButton;
+    OnboardingPillButton* m_primaryButton;
+    OnboardingLabel* m_hintLabel;
+    OnboardingFeaturesPage* m_featuresPage;
+    OnboardingReadyPage* m_readyPage;
+    OnboardingWelcomePage* m_welcomePage;
+    OnboardingSetupPage* m_setupPage;
+    OnboardingPillPage* m_pillPage;
+    OnboardingBoardsPage* m_boardsPage;
+    std::array<QWidget*, pageCount> m_pages{};
+    QPointer<QWidget> m_activePage;
+    QPointer<QParallelAnimationGroup> m_animation;
+    int m_currentIndex = -1;
+    bool m_transitioning = false;
+};
