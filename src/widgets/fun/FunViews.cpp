@@ -68,6 +68,14 @@ qreal FunTextView::fittingHeight(qreal width) const
     return std::ceil(lineHeight(m_text.font) + (count - 1) * step);
 }
 
+int FunTextView::linesThatFit() const
+{
+    const qreal line = lineHeight(m_text.font);
+    const qreal step = m_text.lineStep > 0 ? m_text.lineStep : line;
+    const int fit = height() < line ? 1 : 1 + int(std::floor((height() - line) / step + 0.01));
+    return std::max(1, std::min(m_text.maxLines, fit));
+}
+
 void FunTextView::paintEvent(QPaintEvent*)
 {
     m_text.frame = QRectF(rect());
@@ -75,7 +83,10 @@ void FunTextView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setOpacity(m_opacity);
-    m_text.paint(painter);
+    // A wrapped text shows the lines its frame holds, the last one cut with an ellipsis.
+    PaintedText shown = m_text;
+    shown.maxLines = linesThatFit();
+    shown.paint(painter);
 }
 
 namespace FunPaint {
@@ -131,9 +142,9 @@ void fillRadial(QPainter& painter, const QPainterPath& path, const QList<QColor>
     const QRectF b = path.boundingRect();
     const QPointF c(b.center().x() + relativeCenter.x() * b.width() / 2,
                     b.center().y() + relativeCenter.y() * b.height() / 2);
-    qreal radius = 0;
-    for (const QPointF corner : {b.topLeft(), b.topRight(), b.bottomLeft(), b.bottomRight()})
-        radius = std::max(radius, std::hypot(corner.x() - c.x(), corner.y() - c.y()));
+    // The gradient ends at the far edge of the bounds.
+    const qreal radius = std::max(b.width(), b.height()) / 2 +
+                         std::hypot(c.x() - b.center().x(), c.y() - b.center().y());
     // A circle drawn in an oval keeps the oval's proportions.
     QRadialGradient gradient(c, std::max(radius, qreal(0.001)));
     setStops(gradient, colors);

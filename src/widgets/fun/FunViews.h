@@ -37,6 +37,8 @@ public:
     // line limit.
     qreal fittingHeight(qreal width) const;
     qreal naturalWidth() const { return m_text.naturalWidth(); }
+    // How many of its lines the frame shows.
+    int linesThatFit() const;
     qreal opacity() const { return m_opacity; }
     void setOpacity(qreal opacity);
 
@@ -61,7 +63,7 @@ QColor rgb(double r, double g, double b);
 void fillLinear(QPainter& painter, const QPainterPath& path, const QList<QColor>& colors,
                 qreal angle);
 // Fills `path` with a radial gradient centred at the relative position (-1 ... 1 of the
-// bounds from their middle) and reaching the farthest corner.
+// bounds from their middle) and ending at the far edge of the bounds.
 void fillRadial(QPainter& painter, const QPainterPath& path, const QList<QColor>& colors,
                 QPointF relativeCenter);
 // A four-pointed star through eight points at radius r and inner radius inner × r.

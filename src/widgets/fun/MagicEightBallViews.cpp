@@ -228,7 +228,9 @@ void MagicEightBallView::paintEvent(QPaintEvent*)
     painter.fillPath(oval(-0.72 * R, -1.08 * R, 1.44 * R, 0.28 * R), alpha(Qt::black, 0.34));
     const Motion m = m_isShaking ? motion(m_shakeElapsed) : Motion{};
     const double g = glowAlpha();
-    fillRadial(painter, oval(-1.48 * R, -1.48 * R, 2.96 * R, 2.96 * R),
+    // The aura fades out inside the view, so its bounds never show as an edge.
+    const double A = std::min(1.48 * R, side / 2);
+    fillRadial(painter, oval(-A, -A, 2 * A, 2 * A),
                {alpha(m_auraTint, g), alpha(m_auraTint, 0.26 * g), Qt::transparent}, {0, 0});
 
     painter.save();

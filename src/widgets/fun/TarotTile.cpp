@@ -287,6 +287,14 @@ void TarotTile::layoutContent(QRect rect)
 
     const QRectF orientation(textX, r.top(), textW, h(m_orientation));
     m_orientation->setGeometry(orientation.toRect());
+    // A long name steps its type down, to 15 points at least, rather than lose its end.
+    PaintedText nameText = m_name->text();
+    for (qreal size = 26; size >= 15; size -= 1) {
+        nameText.font = Typography::display(size, QFont::DemiBold);
+        if (textWidth(nameText.font, nameText.text) <= textW)
+            break;
+    }
+    m_name->setText(nameText);
     const QRectF name(textX, orientation.bottom() + 3, textW, h(m_name));
     m_name->setGeometry(name.toRect());
     const QRectF keywords(textX, name.bottom() + 1, textW, h(m_keywords));
