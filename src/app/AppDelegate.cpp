@@ -1,6 +1,8 @@
 #include "AppDelegate.h"
 
 #include "app/AboutPanel.h"
+#include "app/AppWindows.h"
+#include "datawidgets/TemplateStore.h"
 #include "look/Appearance.h"
 #include "look/Fonts.h"
 #include "app/MainWindow.h"
@@ -16,6 +18,7 @@
 #include "dashboard/DashboardViewController.h"
 #include "widgets/desk/SoundEffectsAlarm.h"
 #include "widgets/desk/TimerStatusCenter.h"
+#include "header/StatusItemController.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -53,6 +56,9 @@ void AppDelegate::applicationDidFinishLaunching()
 
     AppPaths::migrateLegacyDataIfNeeded();
     AppPreferences::migrateLegacyDefaultsIfNeeded();
+    // After the legacy move: creating the store seeds the Widgets folder and makes its
+    // definitions the data widgets' schedule.
+    TemplateStore::shared();
     // Every later change of the stored theme is applied at once, too.
     AppTheme::setAppearanceApplier(&Appearance::apply);
     Appearance::apply(AppTheme::current());
@@ -64,8 +70,11 @@ void AppDelegate::applicationDidFinishLaunching()
     startUpdaterIfConfigured();
     buildMenu();
 
-    m_dashboard =
-        std::make_unique<DashboardViewController>(std::make_unique<DashboardStoreAdapter>());
+    auto windows = std::make_unique<AppWindows>();
+    AppWindows* settingsWindows = windows.get();
+    m_dashboard = std::make_unique<DashboardViewController>(
+        std::make_unique<DashboardStoreAdapter>(), std::move(windows));
+    settingsWindows->setStore(&m_dashboard->store());
     m_dashboard->onBoardsChanged = [this] { rebuildBoardsMenu(); };
     m_menu->setDashboardAvailable(true);
     rebuildBoardsMenu();
@@ -176,8 +185,22 @@ void AppDelegate::showMainWindowIfNeeded()
 
 void AppDelegate::createStatusItem()
 {
-    // The status-bar item is created here; its open action calls
-    // applicationShouldHandleReopen().
+    m_statusItem = std::make_unique<StatusItemController>();
+    QPointer<AppDelegate> self = this;
+    m_statusItem->summaryProvider = [self]() -> std::optional<MenuSummary> {
+        if (!self || !self->m_dashboard)
+            return std::nullopt;
+        return self->m_dashboard->menuSummary();
+    };
+    m_statusItem->onOpen = [self] {
+        if (self)
+            self->applicationShouldHandleReopen(true);
+    };
+    m_statusItem->onRefresh = [self] {
+        if (self && self->m_dashboard)
+            self->m_dashboard->refreshAll();
+    };
+    m_statusItem->onQuit = [] { QCoreApplication::quit(); };
 }
 
 void AppDelegate::observePreferenceNotifications()
@@ -275,8 +298,11 @@ void AppDelegate::toggleHeaderStatus(QAction* sender)
                                      !AppPreferences::showHeaderStatus());
     if (sender)
         sender->setChecked(AppPreferences::showHeaderStatus());
-    if (m_dashboard)
+    if (m_dashboard) {
         m_dashboard->rebuild();
+        // Nothing is fetched for a hidden capsule, so it catches up once it shows again.
+        m_dashboard->refreshHeader();
+    }
 }
 
 void AppDelegate::toggleFloat(QAction*)
@@ -292,7 +318,7 @@ void AppDelegate::toggleAllSpaces(QAction*)
 void AppDelegate::refreshAll(QAction*)
 {
     if (m_dashboard)
-        m_dashboard->store().refreshAll();
+        m_dashboard->refreshAll();
 }
 
 void AppDelegate::scrollToTop(QAction*)

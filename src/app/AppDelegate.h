@@ -12,6 +12,7 @@
 
 class DashboardViewController;
 class MainWindow;
+class StatusItemController;
 
 // The application's spine: runs the launch sequence, owns the one main window, keeps the
 // window-level preferences and answers reopen requests. Lives as long as the process.
@@ -41,6 +42,8 @@ public:
     // The window's content; exists from launch on.
     DashboardViewController* dashboard() const { return m_dashboard.get(); }
     MainMenu* mainMenu() const { return m_menu; }
+    // The status-bar item; created once the window is up.
+    StatusItemController* statusItem() const { return m_statusItem.get(); }
     // The About panel while it is open.
     AboutPanel* aboutPanel() const { return m_aboutPanel; }
 
@@ -88,6 +91,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
     // Declared after the window: goes first, while the window still holds its view.
     std::unique_ptr<DashboardViewController> m_dashboard;
+    std::unique_ptr<StatusItemController> m_statusItem;
     MainMenu* m_menu = nullptr;
     QPointer<AboutPanel> m_aboutPanel;
     // The menu items that show the window-level preferences; set once the menu exists.

@@ -424,6 +424,12 @@ void DashboardViewController::spotifyPropertiesChanged(const QString& interface,
 
 std::optional<SunTimes> DashboardViewController::weatherSunTimes() const
 {
+    // The header's own weather comes first: it is the home place's.
+    if (m_headerStatus && m_headerStatus->weather &&
+        (m_headerStatus->weather->sunrise || m_headerStatus->weather->sunset)) {
+        const WeatherSnapshot& weather = *m_headerStatus->weather;
+        return SunTimes{weather.sunrise, weather.sunset, weatherTimeZone(weather)};
+    }
     for (const WidgetSpec& spec : m_store->activeWidgets()) {
         if (spec.kind != WidgetKind::weather)
             continue;

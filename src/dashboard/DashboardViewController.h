@@ -5,6 +5,7 @@
 #include "dashboard/TileFactory.h"
 #include "dashboard/Visibility.h"
 #include "dashboard/WindowServices.h"
+#include "header/HeaderStatusController.h"
 
 #include <QHash>
 #include <QObject>
@@ -19,6 +20,7 @@
 #include <vector>
 
 class BoardView;
+class StatusStripView;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -114,6 +116,21 @@ public:
     // The inline player's height for a content view of that height.
     static int inlineKioskHeight(int viewHeight);
 
+    // ---- header status
+    // What the header status controller fetches with; set before the view is first built.
+    HeaderStatusController::Services headerServices = HeaderStatusController::Services::standard();
+    HeaderStatusController* headerStatusController() const
+    {
+        return m_headerStatusController.get();
+    }
+    // The last record of the header capsule, handed to every new header.
+    const std::optional<HeaderStatus>& headerStatus() const { return m_headerStatus; }
+    StatusStripView* statusStrip() const;
+    // The refresh-all command: every widget of the store, then the header, forced.
+    void refreshAll();
+    // The header's unforced refreshes, after its preferences changed.
+    void refreshHeader();
+
     // ---- window services
     MenuSummary menuSummary() const;
     struct BoardMenuItem {
@@ -164,6 +181,7 @@ private:
     std::vector<QUuid> nowPlayingWidgets() const;
     void closeKioskPlayer();
     void setupHeaderStatus(bool saveDefaults);
+    void headerStatusChanged(const HeaderStatus& status, bool celsius);
 
     // TileHost
     QObject* guard() override { return this; }
@@ -248,6 +266,9 @@ private:
     bool m_hasBuiltOnce = false;
     int m_rebuildCount = 0;
     QPointer<QWidget> m_headerView;
+    QPointer<StatusStripView> m_statusStrip;
+    std::unique_ptr<HeaderStatusController> m_headerStatusController;
+    std::optional<HeaderStatus> m_headerStatus;
     QPointer<QWidget> m_headerSettingsWindow;
     QPointer<QWidget> m_onboardingController;
     QPointer<QWidget> m_dataWidgetsGuide;

@@ -12,6 +12,7 @@
 #include "dashboard/EmptyBoardView.h"
 #include "dashboard/HeaderView.h"
 #include "widgets/desk/TimerStatusCenter.h"
+#include "header/StatusStripView.h"
 
 #include <QEvent>
 #include <QScrollBar>
@@ -122,12 +123,26 @@ void DashboardViewController::rebuild()
                               display.showsMoon || display.showsAir || display.showsNetwork);
 
     QPointer<DashboardViewController> self = this;
-    QWidget* strip =
-        showsStatus ? m_windows->headerStatusStrip(display, clockConfig, moonConfig) : nullptr;
+    if (m_headerStatusController)
+        m_headerStatusController->setShownSegments(showsStatus, display);
+    StatusStripView* strip = nullptr;
+    if (showsStatus) {
+        strip = new StatusStripView;
+        strip->setDisplay(display);
+        strip->clockConfig = clockConfig;
+        strip->moonConfig = moonConfig;
+        strip->onCustomize = [self] {
+            if (self)
+                self->showHeaderSettings();
+        };
+        if (m_headerStatus)
+            strip->update(*m_headerStatus);
+    }
+    m_statusStrip = strip;
     auto* header = new HeaderView(strip);
     header->onRefresh = [self] {
         if (self)
-            self->m_store->refreshAll();
+            self->refreshAll();
     };
     header->onAdd = [self](QWidget*) {
         if (self)

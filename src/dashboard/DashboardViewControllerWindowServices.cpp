@@ -1,12 +1,15 @@
 #include "DashboardViewController.h"
 
+#include "header/StatusStripView.h"
 #include "platform/AppPreferences.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/PreferenceSignals.h"
 #include "platform/UserDefaults.h"
+#include "services/PollenSettings.h"
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
 
 #include <algorithm>
@@ -30,7 +33,7 @@ bool localeIsMetric()
 
 MenuSummary DashboardViewController::menuSummary() const
 {
-    return MenuSummary::build(
+    return buildMenuSummary(
         m_store->activeWidgets(), [this](const QUuid& id) { return m_store->payload(id); },
         [this](const QUuid& id) { return m_store->staleSince(id); });
 }
@@ -74,6 +77,8 @@ void DashboardViewController::showHeaderSettings()
     values.enabled = AppPreferences::showHeaderStatus();
     values.display = HeaderStatusSettings::display();
     values.refreshSeconds = HeaderStatusSettings::refreshSeconds();
+    values.pollenZIP =
+        UserDefaults::standard().stringValue(QString(PollenSettings::zipKey)).value_or(QString());
     QPointer<DashboardViewController> self = this;
     QWidget* window = m_windows->headerSettings(values, [self](const HeaderSettingsValues& saved) {
         if (!self)
@@ -84,9 +89,20 @@ void DashboardViewController::showHeaderSettings()
             PreferenceKeys::headerRefreshSeconds,
             std::clamp(saved.refreshSeconds, HeaderStatusSettings::minimumRefreshSeconds,
                        HeaderStatusSettings::maximumRefreshSeconds));
+        PollenSettings::setZip(saved.pollenZIP);
+        // A key typed into the window replaces the stored one; the keychain is written off the
+        // main thread. An empty field keeps the stored key.
+        if (const QString key = saved.ambeeKey.trimmed(); !key.isEmpty())
+            (void)QtConcurrent::run([key] { PollenSettings::setAmbeeKey(key); });
         emit PreferenceSignals::instance().headerStatusPreferencesChanged();
         self->m_headerSettingsWindow = nullptr;
+        // The rebuild tells the header what it shows now, before it refreshes.
         self->rebuild();
+        if (HeaderStatusController* controller = self->m_headerStatusController.get()) {
+            controller->setRefreshInterval(
+                HeaderStatusController::clampedInterval(saved.refreshSeconds));
+            self->refreshHeader();
+        }
     });
     if (!window)
         return;
@@ -111,7 +127,65 @@ void DashboardViewController::setupHeaderStatus(bool saveDefaults)
         weatherConfig.usesCelsius.value_or(localeIsMetric()));
     if (saveDefaults || stored)
         HeaderStatusSettings::save(place, celsius);
-    // The live header status comes from the header strip once it is part of the build.
+
+    if (m_headerStatusController)
+        m_headerStatusController->stop();
+    m_headerStatusController = std::make_unique<HeaderStatusController>(
+        place, celsius, HeaderStatusSettings::refreshSeconds(), headerServices);
+    QPointer<DashboardViewController> self = this;
+    m_headerStatusController->onChange = [self, celsius](const HeaderStatus& status) {
+        if (self)
+            self->headerStatusChanged(status, celsius);
+    };
+    m_headerStatus = m_headerStatusController->status();
+    m_headerStatusController->start();
+}
+
+void DashboardViewController::headerStatusChanged(const HeaderStatus& status, bool celsius)
+{
+    const std::optional<WeatherSnapshot> previous =
+        m_headerStatus ? m_headerStatus->weather : std::nullopt;
+    m_headerStatus = status;
+    if (status.weather) {
+        m_store->setHeaderWeather(BoardStore::HeaderWeather{
+            Place{status.placeName, status.latitude, status.longitude}, *status.weather,
+            celsius});
+    } else {
+        m_store->setHeaderWeather(std::nullopt);
+    }
+    m_store->patchTemperatureMaps();
+    if (m_statusStrip)
+        m_statusStrip->update(status);
+    const auto sunrise = [](const std::optional<WeatherSnapshot>& w) {
+        return w ? w->sunrise : std::nullopt;
+    };
+    const auto sunset = [](const std::optional<WeatherSnapshot>& w) {
+        return w ? w->sunset : std::nullopt;
+    };
+    if (sunrise(previous) != sunrise(status.weather) || sunset(previous) != sunset(status.weather))
+        refreshClockTiles();
+}
+
+StatusStripView* DashboardViewController::statusStrip() const
+{
+    return m_statusStrip;
+}
+
+void DashboardViewController::refreshAll()
+{
+    m_store->refreshAll();
+    if (m_headerStatusController) {
+        m_headerStatusController->refresh(true);
+        m_headerStatusController->refreshNetwork(true);
+    }
+}
+
+void DashboardViewController::refreshHeader()
+{
+    if (m_headerStatusController) {
+        m_headerStatusController->refresh(false);
+        m_headerStatusController->refreshNetwork(false);
+    }
 }
 
 void DashboardViewController::showWelcome()

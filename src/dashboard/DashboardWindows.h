@@ -123,15 +123,6 @@ public:
         return nullptr;
     }
     virtual QWidget* dataWidgetsGuide() { return nullptr; }
-    // The header's live status capsule, when the header strip is part of the build.
-    virtual QWidget* headerStatusStrip(const HeaderStatusDisplay& display, const ClockConfig& clock,
-                                       const MoonConfig& moon)
-    {
-        Q_UNUSED(display);
-        Q_UNUSED(clock);
-        Q_UNUSED(moon);
-        return nullptr;
-    }
 
     // ---- kiosk
     using TileProvider = std::function<TileView*(const WidgetSpec&)>;

@@ -7,9 +7,9 @@
 #include <variant>
 
 MenuSummary
-MenuSummary::build(const std::vector<WidgetSpec>& widgets,
-                   const std::function<const WidgetPayload*(const QUuid&)>& payload,
-                   const std::function<std::optional<QDateTime>(const QUuid&)>& staleSince)
+buildMenuSummary(const std::vector<WidgetSpec>& widgets,
+                 const std::function<const WidgetPayload*(const QUuid&)>& payload,
+                 const std::function<std::optional<QDateTime>(const QUuid&)>& staleSince)
 {
     MenuSummary summary;
     for (const WidgetSpec& spec : widgets) {

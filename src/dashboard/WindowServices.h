@@ -1,5 +1,6 @@
 #pragma once
 
+#include "header/MenuSummary.h"
 #include "model/WidgetPayload.h"
 #include "model/WidgetSpecification.h"
 
@@ -11,30 +12,13 @@
 #include <optional>
 #include <vector>
 
-// The active board as the status-bar item's menu sums it up.
-struct MenuSummary {
-    struct Market {
-        QString symbol;
-        QString change; // the change and the percent, two spaces apart
-        bool up = false;
-        bool operator==(const Market&) const = default;
-    };
-
-    std::optional<QString> weather; // "18° Clear"
-    std::optional<QString> place;
-    std::vector<Market> markets;
-    bool stale = false; // some summarised widget shows old data
-
-    bool operator==(const MenuSummary&) const = default;
-
-    // From the board's widgets in order: the last weather widget's line and place, the last
-    // stocks widget's quotes, and whether any of them is stale. Widgets without data are
-    // passed over.
-    static MenuSummary
-    build(const std::vector<WidgetSpec>& widgets,
-          const std::function<const WidgetPayload*(const QUuid&)>& payload,
-          const std::function<std::optional<QDateTime>(const QUuid&)>& staleSince);
-};
+// The active board summed up for the status-bar item's menu, from the board's widgets in
+// order: the last weather widget's line and place, the last stocks widget's quotes, and whether
+// any of them is stale. Widgets without data are passed over.
+MenuSummary
+buildMenuSummary(const std::vector<WidgetSpec>& widgets,
+                 const std::function<const WidgetPayload*(const QUuid&)>& payload,
+                 const std::function<std::optional<QDateTime>(const QUuid&)>& staleSince);
 
 // The fleet-security server's shared host and key, which the application keeps beside each
 // widget's own and fills from the widgets while they are missing.

@@ -8,6 +8,7 @@
 #include "services/CalendarService.h"
 #include "widgets/fun/FortuneCookieService.h"
 #include "widgets/words/WordOfDayDeck.h"
+#include "widgets/hackernews/HackerNewsService.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,7 +34,7 @@ DashboardStore::Dependencies withDefaults(DashboardStore::Dependencies deps)
         deps.context = [] { return FetchContext::current(); };
     if (!deps.isDefaultFrontPage)
         deps.isDefaultFrontPage = [](const WidgetConfig::Feed& feed) {
-            return feed.url.trimmed() == WidgetConfig::defaultPulseFeed().url;
+            return HackerNewsService::isDefaultFrontPage(feed);
         };
     if (!deps.homePlace)
         deps.homePlace = [] {

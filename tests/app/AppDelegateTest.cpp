@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
-#include "look/Appearance.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
+#include "dashboard/DashboardViewController.h"
+#include "header/StatusItemController.h"
+#include "look/Appearance.h"
 #include "platform/UserDefaults.h"
 
 #include "RenderHelper.h"
@@ -410,4 +412,23 @@ TEST(SingleInstance, SocketNamesFollowThePreferencesHome)
         b = SingleInstance::defaultSocketName();
     }
     EXPECT_NE(a, b);
+}
+
+TEST(AppDelegate, TheStatusItemSumsUpTheDashboardAndItsCommandsReachTheWindow)
+{
+    TempHome home;
+    auto delegate = launch();
+    StatusItemController* item = delegate->statusItem();
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->summaryProvider);
+    EXPECT_EQ(item->summaryProvider(), std::optional(delegate->dashboard()->menuSummary()));
+
+    MainWindow* window = delegate->window();
+    window->hide();
+    item->onOpen();
+    EXPECT_TRUE(window->isVisible());
+    // Refresh is the window's refresh-all, the header included.
+    ASSERT_TRUE(delegate->dashboard()->headerStatusController());
+    item->onRefresh();
+    EXPECT_TRUE(delegate->dashboard()->headerStatusController()->isWeatherRefreshInFlight());
 }

@@ -1,17 +1,26 @@
 #include "dashboard/MemoryBoardStore.h"
 
-#include "look/TileView.h"
 #include "dashboard/BoardView.h"
 #include "dashboard/DashboardViewController.h"
+#include "header/StatusStripView.h"
+#include "look/TileView.h"
+
+#include "RenderHelper.h"
+#include "TempHome.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThreadPool>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -248,4 +257,109 @@ TEST(DashboardViewController, InlineKioskHeights)
     EXPECT_EQ(DashboardViewController::inlineKioskHeight(900), 550);
     EXPECT_EQ(DashboardViewController::inlineKioskHeight(1500), 1000);
     EXPECT_EQ(DashboardViewController::inlineKioskHeight(700), 460);
+}
+
+// The header's fetches, answered at once on the test's own pool.
+struct HeaderFakes {
+    QThreadPool pool;
+    std::atomic<int> weatherCalls{0}, airCalls{0};
+    HeaderStatusController::Services services()
+    {
+        HeaderStatusController::Services s = HeaderStatusController::Services::standard();
+        s.weather = [this](const Place&, bool, double) {
+            ++weatherCalls;
+            WeatherSnapshot weather;
+            weather.temp = 17;
+            weather.sunrise = QDateTime(QDate(2026, 6, 1), QTime(5, 0), QTimeZone::utc());
+            weather.timeZoneIdentifier = QStringLiteral("Europe/Berlin");
+            return weather;
+        };
+        s.air = [this](const Place&, double) {
+            ++airCalls;
+            return AirQualitySnapshot{};
+        };
+        s.network = [] {
+            return HeaderNetworkFetch([](const NetworkConfig& c) {
+                return HeaderNetworkSource::connectivityOnly(c, true);
+            });
+        };
+        s.isApplicationActive = [] { return true; };
+        s.showsCapsule = [] { return true; };
+        s.display = [] { return HeaderStatusDisplay{}; };
+        s.pool = &pool;
+        return s;
+    }
+};
+
+TEST(DashboardViewController, OwnsOneHeaderControllerWhoseRecordsReachTheCapsule)
+{
+    TempHome home;
+    HeaderFakes fakes;
+    auto owned = std::make_unique<MemoryBoardStore>(DashboardCollection::sample());
+    MemoryBoardStore* store = owned.get();
+    DashboardViewController controller(std::move(owned));
+    controller.windowState = [] { return std::optional<Visibility::WindowState>(); };
+    controller.headerServices = fakes.services();
+    controller.view()->resize(1320, 900);
+    controller.view()->show();
+
+    HeaderStatusController* header = controller.headerStatusController();
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(controller.statusStrip());
+    waitFor([&] { return controller.headerStatus() && controller.headerStatus()->weather; });
+    ASSERT_TRUE(controller.headerStatus()->weather);
+    EXPECT_EQ(controller.statusStrip()->text(StatusStripView::Text::temp).text,
+              QStringLiteral("17°"));
+    // The header's weather gives the clocks their sun times, in its place's zone.
+    const std::optional<SunTimes> sun = controller.weatherSunTimes();
+    ASSERT_TRUE(sun);
+    EXPECT_EQ(sun->sunrise, controller.headerStatus()->weather->sunrise);
+    EXPECT_EQ(sun->zone.id(), QByteArray("Europe/Berlin"));
+
+    // Refresh-all: every widget, then the header, forced.
+    const int calls = fakes.weatherCalls;
+    const int refreshes = store->refreshes;
+    controller.refreshAll();
+    EXPECT_EQ(store->refreshes, refreshes + 1);
+    EXPECT_TRUE(header->isWeatherRefreshInFlight());
+    EXPECT_TRUE(header->isNetworkRefreshInFlight());
+    waitFor([&] { return !header->isWeatherRefreshInFlight(); });
+    EXPECT_EQ(fakes.weatherCalls, calls + 1);
+
+    // A rebuild makes a new capsule that starts from the last record.
+    controller.rebuild();
+    ASSERT_TRUE(controller.statusStrip());
+    EXPECT_EQ(controller.statusStrip()->text(StatusStripView::Text::temp).text,
+              QStringLiteral("17°"));
+    EXPECT_EQ(controller.headerStatusController(), header);
+}
+
+TEST(DashboardViewController, TheCapsuleKeepsItsKeyValuesWholeInBothWindowSizes)
+{
+    TempHome home;
+    HeaderFakes fakes;
+    DashboardViewController controller(
+        std::make_unique<MemoryBoardStore>(DashboardCollection::sample()));
+    controller.windowState = [] { return std::optional<Visibility::WindowState>(); };
+    controller.headerServices = fakes.services();
+    controller.view()->resize(1320, 900);
+    controller.view()->show();
+    waitFor([&] { return controller.headerStatus() && controller.headerStatus()->weather; });
+    QDir().mkpath(QStringLiteral("header-png"));
+    for (int width : {1320, 1040}) {
+        controller.view()->resize(width, 900);
+        QCoreApplication::processEvents();
+        StatusStripView* strip = controller.statusStrip();
+        ASSERT_TRUE(strip);
+        ASSERT_TRUE(strip->isVisible()) << width;
+        ASSERT_GT(strip->capsuleWidth(), 0) << width;
+        for (StatusStripView::Text key :
+             {StatusStripView::Text::time, StatusStripView::Text::temp}) {
+            const PaintedText& text = strip->text(key);
+            EXPECT_TRUE(text.visible) << width;
+            EXPECT_EQ(text.shownText(), text.text) << width;
+        }
+        const QImage image = RenderHelper::render(strip);
+        EXPECT_TRUE(image.save(QStringLiteral("header-png/capsule-%1.png").arg(width)));
+    }
 }

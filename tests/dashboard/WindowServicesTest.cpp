@@ -35,7 +35,7 @@ struct Data {
 
     MenuSummary summary(const std::vector<WidgetSpec>& widgets) const
     {
-        return MenuSummary::build(
+        return buildMenuSummary(
             widgets,
             [this](const QUuid& id) -> const WidgetPayload* {
                 const auto it = payloads.find(id);

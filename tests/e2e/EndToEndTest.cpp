@@ -205,8 +205,9 @@ std::vector<Request> settledRequests(const FixtureServer& server)
 }
 
 // One request per provider the board needs, with the widget's own query, and none without
-// a fixture.
-void expectOneRequestPerProvider(const FixtureServer& server)
+// a fixture. The header capsule, when it shows, adds the air quality of its home place (the
+// board's first weather place); its forecast is the weather widget's own request.
+void expectOneRequestPerProvider(const FixtureServer& server, bool headerShown = false)
 {
     const std::vector<Request> requests = server.requests();
     const std::string all = describe(requests);
@@ -223,9 +224,15 @@ void expectOneRequestPerProvider(const FixtureServer& server)
         latitudes.insert(std::lround(number(r.param("latitude")) * 100));
     EXPECT_EQ(latitudes, (std::multiset<long>{5252, 5355})) << all;
 
-    const Request air = only("/v1/air-quality");
-    EXPECT_NEAR(number(air.param("latitude")), 35.6762, 1e-6);
-    EXPECT_NEAR(number(air.param("longitude")), 139.6503, 1e-6);
+    std::multiset<long> airPlaces;
+    for (const Request& r : server.requests("/v1/air-quality")) {
+        airPlaces.insert(std::lround(number(r.param("latitude")) * 100) * 100000 +
+                         std::lround(number(r.param("longitude")) * 100));
+    }
+    std::multiset<long> expectedAir{3568 * 100000L + 13965};
+    if (headerShown)
+        expectedAir.insert(5252 * 100000L + 1341);
+    EXPECT_EQ(airPlaces, expectedAir) << all;
 
     const Request ohlc = only("/0/public/OHLC");
     EXPECT_EQ(ohlc.param("pair"), "XBTUSD");
@@ -298,13 +305,23 @@ TEST(EndToEnd, EveryFetchedWidgetOfTheBoardReadsItsFixtures)
     expectOneRequestPerProvider(server);
 }
 
-TEST(EndToEnd, TheAppLoadsTheBoardFromEveryProviderAndWritesItsSnapshot)
+namespace {
+
+// Runs the app on the board against the fixture server until it has written its snapshot, and
+// returns what reached the server. A stored "PlaxaShowHeaderStatus" of false switches the header
+// capsule off.
+std::vector<Request> runApp(FixtureServer& server, TempHome& home, const QString& keptAs,
+                            std::optional<bool> showHeaderStatus = std::nullopt)
 {
-    FixtureServer server;
-    TempHome home;
     serveProviders(server);
     home.setHosts(allHosts(server.baseUrl()));
     home.writeFile(QStringLiteral("data/dashboard.json"), dashboardFor(server));
+    if (showHeaderStatus) {
+        QJsonObject defaults;
+        defaults[QStringLiteral("PlaxaShowHeaderStatus")] = *showHeaderStatus;
+        home.writeFile(QStringLiteral("config/Vantobel/Vantobel.json"),
+                       QJsonDocument(defaults).toJson());
+    }
 
     const QString snapshot = home.root() + QStringLiteral("/dashboard.png");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -317,28 +334,45 @@ TEST(EndToEnd, TheAppLoadsTheBoardFromEveryProviderAndWritesItsSnapshot)
     app.setProcessEnvironment(environment);
     app.setProcessChannelMode(QProcess::ForwardedChannels);
     app.start(QStringLiteral(VANTOBEL_BINARY), {});
-    ASSERT_TRUE(app.waitForStarted(5000));
+    EXPECT_TRUE(app.waitForStarted(5000));
     if (!app.waitForFinished(snapshotDelayMs + 8000)) {
         app.kill();
         app.waitForFinished(2000);
-        FAIL() << "the app did not quit after its snapshot";
+        ADD_FAILURE() << "the app did not quit after its snapshot";
+        return {};
     }
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
 
     const QImage image(snapshot);
-    ASSERT_FALSE(image.isNull()) << "no snapshot at " << snapshot.toStdString();
+    EXPECT_FALSE(image.isNull()) << "no snapshot at " << snapshot.toStdString();
     EXPECT_EQ(image.size(), QSize(1320, 900));
     QDir().mkpath(QStringLiteral("e2e-png"));
-    const QString kept = QStringLiteral("e2e-png/dashboard.png");
-    QFile::remove(kept);
-    EXPECT_TRUE(QFile::copy(snapshot, kept));
+    QFile::remove(keptAs);
+    EXPECT_TRUE(QFile::copy(snapshot, keptAs));
+    return settledRequests(server);
+}
 
-    const std::vector<Request> requests = settledRequests(server);
+} // namespace
+
+TEST(EndToEnd, TheAppLoadsTheBoardFromEveryProviderAndWritesItsSnapshot)
+{
+    FixtureServer server;
+    TempHome home;
+    const std::vector<Request> requests =
+        runApp(server, home, QStringLiteral("e2e-png/dashboard.png"));
 #ifdef VANTOBEL_E2E_APP_ON_MEMORY_STORE
     if (requests.empty())
         GTEST_SKIP() << "the store has not made any request: the app's window still runs on the "
                         "in-memory store, which neither reads dashboard.json nor loads";
 #endif
-    expectOneRequestPerProvider(server);
+    expectOneRequestPerProvider(server, true);
+}
+
+TEST(EndToEnd, WithTheHeaderCapsuleOffTheHeaderAsksForNothing)
+{
+    FixtureServer server;
+    TempHome home;
+    runApp(server, home, QStringLiteral("e2e-png/dashboard-no-header.png"), false);
+    expectOneRequestPerProvider(server, false);
 }

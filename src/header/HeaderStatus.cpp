@@ -1,0 +1,11 @@
+#include "HeaderStatus.h"
+
+QTimeZone weatherTimeZone(const std::optional<WeatherSnapshot>& weather)
+{
+    if (weather && weather->timeZoneIdentifier) {
+        const QTimeZone named(weather->timeZoneIdentifier->toUtf8());
+        if (named.isValid())
+            return named;
+    }
+    return QTimeZone::systemTimeZone();
+}

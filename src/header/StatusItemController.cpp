@@ -1,0 +1,112 @@
+#include "StatusItemController.h"
+
+#include "look/Symbols.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+namespace {
+
+QIcon dotIcon(const QColor& color)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(4, 4, 8, 8));
+    return QIcon(pixmap);
+}
+
+QIcon trayImage()
+{
+    // A tray cannot tint the symbol to its own colours, so it is drawn in a grey that reads
+    // on light and dark panels alike.
+    QIcon icon;
+    for (int side : {16, 22, 32, 48}) {
+        const QImage image = Symbols::image(QStringLiteral("square.grid.2x2.fill"), side * 0.75,
+                                            QFont::Normal, QColor(0x9A, 0x9A, 0xA0));
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
+} // namespace
+
+StatusItemController::StatusItemController(QObject* parent)
+    : QObject(parent), m_menu(std::make_unique<QMenu>())
+{
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItemController::rebuildMenu);
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray = new QSystemTrayIcon(trayImage(), this);
+        m_tray->setToolTip(QStringLiteral("Vantobel"));
+        m_tray->setContextMenu(m_menu.get());
+        // A plain click opens the same menu, as the item's one purpose.
+        connect(m_tray, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger)
+                        m_menu->popup(QCursor::pos());
+                });
+        m_tray->show();
+    }
+    rebuildMenu();
+}
+
+StatusItemController::~StatusItemController()
+{
+    if (m_tray)
+        m_tray->hide();
+}
+
+void StatusItemController::addInfo(const QString& text, const std::optional<QColor>& color)
+{
+    QAction* item = m_menu->addAction(text);
+    item->setEnabled(false);
+    if (color) {
+        item->setIcon(dotIcon(*color));
+        item->setData(*color);
+    }
+}
+
+void StatusItemController::rebuildMenu()
+{
+    m_menu->clear();
+    const std::optional<MenuSummary> summary = summaryProvider ? summaryProvider() : std::nullopt;
+    bool shownData = false;
+    if (summary) {
+        if (summary->weather) {
+            addInfo(summary->place ? *summary->place + QStringLiteral(" · ") + *summary->weather
+                                   : *summary->weather,
+                    std::nullopt);
+            shownData = true;
+        }
+        for (const MenuSummary::Market& market : summary->markets) {
+            addInfo(market.symbol + QStringLiteral("  ") + market.change,
+                    market.up ? upColor() : downColor());
+            shownData = true;
+        }
+        if (summary->stale)
+            addInfo(QStringLiteral("Showing cached data"), staleColor());
+    }
+    if (!shownData)
+        addInfo(QStringLiteral("No data yet"), std::nullopt);
+    m_menu->addSeparator();
+    auto command = [this](const QString& title, std::function<void()> StatusItemController::*run) {
+        QAction* item = m_menu->addAction(title);
+        connect(item, &QAction::triggered, this, [this, run] {
+            if (this->*run)
+                (this->*run)();
+        });
+    };
+    command(QStringLiteral("Open Vantobel"), &StatusItemController::onOpen);
+    command(QStringLiteral("Refresh"), &StatusItemController::onRefresh);
+    m_menu->addSeparator();
+    command(quitTitle(), &StatusItemController::onQuit);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "header/MenuSummary.h"
+
+#include <QColor>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMenu;
+class QSystemTrayIcon;
+
+// The item in the desktop's tray: a symbol whose menu sums up the dashboard (asked for afresh
+// each time the menu opens) and offers to open the window, refresh everything and quit. Where
+// the desktop has no tray the item is simply absent; the menu still exists.
+class StatusItemController : public QObject {
+    Q_OBJECT
+public:
+    explicit StatusItemController(QObject* parent = nullptr);
+    ~StatusItemController() override;
+
+    std::function<std::optional<MenuSummary>()> summaryProvider;
+    std::function<void()> onOpen;
+    std::function<void()> onRefresh;
+    std::function<void()> onQuit;
+
+    // Tray menus drop rich text, so coloured lines carry a dot of their colour as icon.
+    static QColor upColor() { return QColor(0x34, 0xC7, 0x59); }
+    static QColor downColor() { return QColor(0xFF, 0x3B, 0x30); }
+    static QColor staleColor() { return QColor(0xFF, 0x95, 0x00); }
+    static QString quitTitle() { return QStringLiteral("Quit Vantobel"); }
+
+    QMenu* menu() const { return m_menu.get(); }
+    // Present only where the desktop has a tray.
+    QSystemTrayIcon* trayIcon() const { return m_tray; }
+    // Fills the menu from a fresh summary; runs each time it is about to show.
+    void rebuildMenu();
+
+private:
+    void addInfo(const QString& text, const std::optional<QColor>& color);
+
+    std::unique_ptr<QMenu> m_menu;
+    QSystemTrayIcon* m_tray = nullptr;
+};
