@@ -378,8 +378,6 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::horoscope, &buildHoroscope);
         set(WidgetKind::tarot, &buildTarot);
         set(WidgetKind::animalOfDay, &buildAnimalOfDay);
-}
-
         set(WidgetKind::network, &buildNetwork);
         set(WidgetKind::geoIP, &buildGeoIP);
         return t;
