@@ -27,13 +27,17 @@
 #include "widgets/desk/CalculatorTile.h"
 #include "widgets/desk/TaskListTile.h"
 #include "widgets/desk/TimerTile.h"
+#include "widgets/fun/AnimalTile.h"
+#include "widgets/fun/FortuneCookieTile.h"
+#include "widgets/fun/HoroscopeTile.h"
+#include "widgets/fun/MagicEightBallTile.h"
+#include "widgets/fun/TarotTile.h"
 #include "widgets/hackernews/HackerNewsBBSTile.h"
 #include "widgets/hackernews/HackerNewsPhosphorTile.h"
 #include "widgets/news/NewsTickerTile.h"
 #include "widgets/news/OnThisDayTile.h"
 #include "widgets/network/GeoIPTile.h"
 #include "widgets/network/NetworkTile.h"
-
 
 #include <algorithm>
 #include <array>
@@ -289,6 +293,43 @@ TileView* buildTasks(const BuildInput& in)
                                     }));
 }
 
+TileView* buildFortuneCookie(const BuildInput& in)
+{
+    const auto* fortune = snapshot<FortuneSnapshot>(in);
+    if (!fortune)
+        return nullptr;
+    const FortuneCookieConfig config = in.config.fortune.value_or(FortuneCookieConfig{});
+    const QUuid id = in.spec.id;
+    const qint64 next = config.anotherOffset();
+    return new FortuneCookieTile(*fortune, config, guarded(in.host, [id, next](TileHost& host) {
+                                     host.updateFortuneCookie(id, next);
+                                 }));
+}
+
+TileView* buildMagicEightBall(const BuildInput&)
+{
+    return new MagicEightBallTile();
+}
+
+TileView* buildHoroscope(const BuildInput& in)
+{
+    const auto* horoscope = snapshot<HoroscopeSnapshot>(in);
+    return horoscope ? new HoroscopeTile(*horoscope) : nullptr;
+}
+
+TileView* buildTarot(const BuildInput& in)
+{
+    const auto* tarot = snapshot<TarotSnapshot>(in);
+    return tarot ? new TarotTile(*tarot) : nullptr;
+}
+
+TileView* buildAnimalOfDay(const BuildInput& in)
+{
+    const auto* animal = snapshot<AnimalSnapshot>(in);
+    return animal ? new AnimalTile(*animal, in.config.animalOfDay.value_or(AnimalConfig{}).imageFit)
+                  : nullptr;
+}
+
 TileView* buildNetwork(const BuildInput& in)
 {
     const auto* network = snapshot<NetworkSnapshot>(in);
@@ -332,6 +373,11 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::calculator, &buildCalculator);
         set(WidgetKind::timer, &buildTimer);
         set(WidgetKind::tasks, &buildTasks);
+        set(WidgetKind::fortuneCookie, &buildFortuneCookie);
+        set(WidgetKind::magicEightBall, &buildMagicEightBall);
+        set(WidgetKind::horoscope, &buildHoroscope);
+        set(WidgetKind::tarot, &buildTarot);
+        set(WidgetKind::animalOfDay, &buildAnimalOfDay);
         set(WidgetKind::network, &buildNetwork);
         set(WidgetKind::geoIP, &buildGeoIP);
         return t;

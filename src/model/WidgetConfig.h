@@ -145,25 +145,27 @@ struct WidgetConfig {
         v.field("web", web);
         v.field("moon", moon);
         v.field("clock", clock);
-        v.field("horoscope", horoscope);
-        v.field("tarot", tarot);
+        // A fun or word slot that cannot be read (a sign or level of another version) is
+        // dropped alone: that widget takes its defaults, the rest of the layout loads.
+        v.field("horoscope", horoscope, json::Lenient);
+        v.field("tarot", tarot, json::Lenient);
         v.field("network", network);
         v.field("yearPlaxaYear", yearPlaxaYear);
         v.field("compareWithPreviousYear", compareWithPreviousYear);
         v.field("temperatureMap", temperatureMap);
         v.field("brenit", brenit);
         v.field("tamsholt", tamsholt);
-        v.field("wordOfDay", wordOfDay);
+        v.field("wordOfDay", wordOfDay, json::Lenient);
         v.field("newsTicker", newsTicker);
         v.field("hackerNews", hackerNews);
-        v.field("fortune", fortune);
+        v.field("fortune", fortune, json::Lenient);
         v.field("timer", timer);
         v.field("taskList", taskList);
         v.field("system", system);
         v.field("geoIP", geoIP);
         v.field("radar", radar);
         v.field("template", template_);
-        v.field("animalOfDay", animalOfDay);
+        v.field("animalOfDay", animalOfDay, json::Lenient);
     }
     bool operator==(const WidgetConfig&) const = default;
 };

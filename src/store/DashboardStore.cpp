@@ -6,6 +6,8 @@
 #include "platform/AppPaths.h"
 #include "platform/HeaderStatusSettings.h"
 #include "services/CalendarService.h"
+#include "widgets/fun/FortuneCookieService.h"
+#include "widgets/words/WordOfDayDeck.h"
 #include "widgets/hackernews/HackerNewsService.h"
 
 #include <QDir>
@@ -40,9 +42,12 @@ DashboardStore::Dependencies withDefaults(DashboardStore::Dependencies deps)
                                              HeaderStatusSettings::celsius()};
         };
     if (!deps.wordDecks)
-        deps.wordDecks = [](WordLevel) -> const std::vector<WidgetSettings::WordEntry>& {
-            static const std::vector<WidgetSettings::WordEntry> none;
-            return none;
+        deps.wordDecks = [](WordLevel level) -> const std::vector<WidgetSettings::WordEntry>& {
+            return WordOfDayDeck::deck(level);
+        };
+    if (!deps.fortune)
+        deps.fortune = [](qint64 offset, const QDateTime& date) {
+            return FortuneCookieService::snapshot(offset, date);
         };
     if (!deps.requestCalendarAccess)
         deps.requestCalendarAccess = [] { return CalendarService::requestAccess(); };

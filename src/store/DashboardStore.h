@@ -72,8 +72,8 @@ public:
         std::function<bool()> requestCalendarAccess;
         // The header's home place and unit, for the ready-made kiosk playlist.
         std::function<DashboardEdits::HomePlace()> homePlace;
-        // The word-of-the-day decks and the fortune of a day; until their families exist
-        // the decks are empty and there is no fortune, so those two settings do nothing.
+        // The word-of-the-day decks and the fortune of a day (the word and fun families'
+        // own by default).
         WidgetSettings::WordDecks wordDecks;
         WidgetSettings::FortuneSource fortune;
         std::chrono::milliseconds tickInterval{1000};

@@ -13,6 +13,11 @@
 #include "services/StocksService.h"
 #include "services/SystemService.h"
 #include "services/WeatherService.h"
+#include "widgets/fun/AnimalOfDayService.h"
+#include "widgets/fun/FortuneCookieService.h"
+#include "widgets/fun/HoroscopeService.h"
+#include "widgets/fun/TarotService.h"
+#include "widgets/words/WordOfDayDeck.h"
 #include "widgets/hackernews/HackerNewsService.h"
 #include "widgets/news/NewsTickerService.h"
 #include "widgets/news/OnThisDayService.h"
@@ -134,12 +139,12 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
         return {MoonService::snapshot(context.now(), context.timeZone)};
 
     case WidgetKind::horoscope:
-        // HoroscopeService::fetch(sign of config.horoscope, aries when absent)
-        noServiceYet();
+        return {HoroscopeService::fetch(config.horoscope.value_or(HoroscopeConfig{}).sign,
+                                        context.now().toTimeZone(context.timeZone))};
 
     case WidgetKind::tarot:
-        // TarotService::daily(config.tarot, allowReversed when absent; now)
-        noServiceYet();
+        return {TarotService::daily(config.tarot.value_or(TarotConfig{}),
+                                    context.now().toTimeZone(context.timeZone))};
 
     case WidgetKind::air:
         return {AirQualityService::fetch(widgetPlace(config), airCacheLifetime,
@@ -211,8 +216,8 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
         noServiceYet();
 
     case WidgetKind::animalOfDay:
-        // AnimalOfDayService::fetch(choice of config.animalOfDay, surprise when absent)
-        noServiceYet();
+        return {AnimalOfDayService::fetch(config.animalOfDay.value_or(AnimalConfig{}).choice, {},
+                                          context.now())};
 
     case WidgetKind::overhead:
         // OverheadService::fetch(homePlace)
@@ -245,19 +250,23 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
         // effectiveCities(region))
         noServiceYet();
 
-    case WidgetKind::wordOfDay:
-        // Chosen here once the word decks exist: the deck of the level of config.wordOfDay
-        // (its defaults when absent), entry wordOfDayIndex(now's date in timeZone,
-        // effectiveWordOffset, deck size), dayNumber index + 1.
-        noServiceYet();
+    case WidgetKind::wordOfDay: {
+        const WordOfDayConfig word = config.wordOfDay.value_or(WordOfDayConfig{});
+        auto snapshot = WidgetSettings::wordOfDaySnapshot(
+            WordOfDayDeck::deck(word.level), word, context.now().toTimeZone(context.timeZone));
+        if (!snapshot)
+            throw ServiceError::empty();
+        return {std::move(*snapshot)};
+    }
 
     case WidgetKind::newsTicker:
         return {NewsWireItems{NewsTickerService::fetch(
             config.newsTicker.value_or(NewsTickerConfig{}).channel, newsWireLimit)}};
 
     case WidgetKind::fortuneCookie:
-        // FortuneCookieService::snapshot(offset of config.fortune brought into 0...59, now)
-        noServiceYet();
+        return {FortuneCookieService::snapshot(
+            config.fortune.value_or(FortuneCookieConfig{}).reducedOffset(),
+            context.now().toTimeZone(context.timeZone), context.now())};
 
     case WidgetKind::template_: {
         const QString id = config.template_ ? config.template_->definitionID : QString();

@@ -212,11 +212,12 @@ TEST_F(StoreEdits, ARebuiltPayloadIsStoredAtOnce)
     EXPECT_EQ(announced, std::vector<QSet<QUuid>>{{fortune.id}});
     EXPECT_EQ(onDisk().boards[0].layout.sections[0].widgets[0].config->fortune->offset, -1);
 
-    // Without a fortune source (the default until the family exists) nothing happens.
+    // The default source is the fun family's own deck.
     auto& plain = makeStore();
     plain.updateFortuneCookie(fortune.id, 5);
     EXPECT_EQ(plain.collection().boards[0].layout.sections[0].widgets[0].config->fortune->offset,
-              -1);
+              5);
+    EXPECT_EQ(std::get<FortuneSnapshot>(plain.payload(fortune.id)->value).totalFortunes, 60);
 }
 
 TEST_F(StoreEdits, OnboardingPlaceReloadsTheWidgetsThatTookIt)

@@ -1,0 +1,357 @@
+#include "TarotTile.h"
+
+#include "FunViews.h"
+
+#include "look/Palette.h"
+#include "look/SymbolView.h"
+#include "look/Symbols.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+using namespace FunPaint;
+using T = PaletteToken;
+
+namespace {
+
+PaintedText single(const QString& text, const QFont& font, TintColor color,
+                   Qt::Alignment alignment = Qt::AlignLeft)
+{
+    PaintedText t(text, font, color, alignment);
+    t.fromTop = true;
+    return t;
+}
+
+PaintedText wrapped(const QString& text, qreal base, TintColor color)
+{
+    PaintedText t = PaintedText::atTop(text, Typography::body(base), color);
+    t.maxLines = 1000;
+    return t;
+}
+
+QString joined(const std::vector<QString>& words, const QString& separator)
+{
+    QStringList list(words.begin(), words.end());
+    return list.join(separator);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- art
+
+QString TarotArt::resourcePath(const TarotCard& card)
+{
+    return QStringLiteral(":/tarot/%1.png").arg(card.id, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<QImage> TarotArt::image(const TarotCard& card)
+{
+    const QString path = resourcePath(card);
+    if (!QFile::exists(path))
+        return std::nullopt;
+    QImage image(path);
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+// ---------------------------------------------------------------- card view
+
+TarotCardView::TarotCardView(const TarotCard& card, bool reversed, QWidget* parent)
+    : QWidget(parent), m_card(card), m_reversed(reversed)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (const std::optional<QImage> art = TarotArt::image(card)) {
+        m_art = *art;
+        m_hasArt = true;
+    } else {
+        m_symbolView = new SymbolView(this);
+        const QString symbol = Symbols::isKnown(symbolName(card)) ? symbolName(card)
+                                                                 : QStringLiteral("sparkles");
+        m_symbolView->setSymbol(symbol, 42, QFont::Light);
+        m_symbolView->setTint(alpha(accent(), 0.92));
+        m_rankLabel = new FunTextView(single(card.rankTitle().toUpper(),
+                                             Typography::body(7.5, QFont::Bold),
+                                             alpha(Qt::white, 0.55), Qt::AlignHCenter),
+                                      this);
+        const QString suit = card.suit ? card.suit->left(1).toUpper() + card.suit->mid(1)
+                                       : QStringLiteral("Major Arcana");
+        m_suitLabel = new FunTextView(single(suit.toUpper(), Typography::body(6.5, QFont::DemiBold),
+                                             alpha(Qt::white, 0.38), Qt::AlignHCenter),
+                                      this);
+        PaintedText name = single(card.name, Typography::body(10, QFont::DemiBold),
+                                  alpha(Qt::white, 0.92), Qt::AlignHCenter);
+        name.maxLines = 2;
+        m_nameLabel = new FunTextView(name, this);
+    }
+    setAccessibleName(card.name + QStringLiteral(", ") +
+                      (reversed ? QStringLiteral("reversed") : QStringLiteral("upright")));
+}
+
+QColor TarotCardView::accent() const
+{
+    const QString suit = m_card.suit.value_or(QString());
+    if (suit == QLatin1String("cups"))
+        return rgb(0.38, 0.68, 0.95);
+    if (suit == QLatin1String("wands"))
+        return rgb(0.96, 0.57, 0.26);
+    if (suit == QLatin1String("swords"))
+        return rgb(0.68, 0.74, 0.82);
+    if (suit == QLatin1String("pentacles"))
+        return rgb(0.43, 0.78, 0.58);
+    return Palette::color(T::horoscope);
+}
+
+QString TarotCardView::symbolName(const TarotCard& card)
+{
+    if (card.arcana == QLatin1String("major")) {
+        static const QHash<QString, QString> majors{
+            {"The Fool", "figure.walk"},        {"The Magician", "wand.and.stars"},
+            {"The High Priestess", "moon.stars"}, {"The Empress", "leaf"},
+            {"The Emperor", "crown"},           {"The Hierophant", "book.closed"},
+            {"The Lovers", "heart"},            {"The Chariot", "shield"},
+            {"Strength", "pawprint"},           {"The Hermit", "lightbulb"},
+            {"Wheel of Fortune", "circle.dashed"}, {"Justice", "scalemass"},
+            {"The Hanged Man", "figure.stand"}, {"Death", "skull"},
+            {"Temperance", "drop"},             {"The Devil", "flame"},
+            {"The Tower", "bolt"},              {"The Star", "star"},
+            {"The Moon", "moon"},               {"The Sun", "sun.max"},
+            {"Judgement", "trumpet"},           {"The World", "globe"},
+        };
+        return majors.value(card.name, QStringLiteral("sparkles"));
+    }
+    static const QHash<QString, QString> suits{{"cups", "cup.and.saucer.fill"},
+                                               {"wands", "flame.fill"},
+                                               {"swords", "bolt.fill"},
+                                               {"pentacles", "circle.hexagongrid.fill"}};
+    return suits.value(card.suit.value_or(QString()), QStringLiteral("sparkles"));
+}
+
+void TarotCardView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_hasArt)
+        return;
+    const qreal w = width(), h = height();
+    m_rankLabel->setGeometry(QRectF(8, 10, w - 16, 11).toRect());
+    m_suitLabel->setGeometry(QRectF(8, 23, w - 16, 10).toRect());
+    const qreal side = std::min(w * 0.48, h * 0.34);
+    m_symbolView->setGeometry(QRectF((w - side) / 2, (h - side) / 2 - 4, side, side).toRect());
+    m_nameLabel->setGeometry(QRectF(10, h - 42, w - 20, 30).toRect());
+}
+
+void TarotCardView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal w = width(), h = height();
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    if (m_hasArt) {
+        // The art stays upright; only the orientation line tells a reversed card.
+        painter.setClipPath(outline);
+        const QSizeF fitted = QSizeF(m_art.size()).scaled(QSizeF(w, h), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(QPointF((w - fitted.width()) / 2, (h - fitted.height()) / 2), fitted),
+                          m_art);
+        painter.setClipping(false);
+        painter.setPen(QPen(alpha(Qt::white, 0.2), 1));
+        painter.drawPath(outline);
+        return;
+    }
+    const QColor a = accent();
+    fillLinear(painter, outline, {alpha(a, 0.34), rgb(0.025, 0.022, 0.045)}, -90);
+    painter.setPen(QPen(alpha(a, 0.55), 1));
+    painter.drawPath(outline);
+
+    // The same sixteen stars for a card on every draw.
+    quint64 state = (quint64(m_card.id) + 1) * 2654435761ULL;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(alpha(Qt::white, 0.2));
+    for (int i = 0; i < 16; ++i) {
+        state = state * 1664525ULL + 1013904223ULL;
+        const qreal x = w * qreal(state % 10000) / 10000;
+        state = state * 1664525ULL + 1013904223ULL;
+        const qreal y = h * qreal(state % 10000) / 10000;
+        const qreal d = state % 3 == 0 ? 1.2 : 0.7;
+        painter.drawEllipse(QRectF(x, y, d, d));
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(alpha(a, 0.22), 1));
+    painter.drawEllipse(QRectF(rect()).adjusted(0.22 * w, 0.23 * h, -0.22 * w, -0.23 * h));
+
+    if (m_reversed) {
+        const QFont font = Typography::body(6.5, QFont::Bold);
+        painter.setFont(font);
+        painter.setPen(alpha(Qt::white, 0.65));
+        const qreal tw = textWidth(font, QStringLiteral("REVERSED"));
+        painter.drawText(QRectF(w - tw - 9, 34, tw + 2, lineHeight(font)), Qt::AlignLeft,
+                         QStringLiteral("REVERSED"));
+    }
+}
+
+// ---------------------------------------------------------------- affirmation pill
+
+TarotAffirmationPill::TarotAffirmationPill(const QString& text, QWidget* parent)
+    : QWidget(parent), m_focusCopy(Typography::offsetOverride().has_value())
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const bool focus = m_focusCopy;
+    m_icon = new SymbolView(this);
+    m_icon->setSymbol(QStringLiteral("sparkles"), iconSize(), QFont::Bold);
+    m_icon->setTint(Palette::color(T::tarot));
+    m_label = new FunTextView(single(QStringLiteral("Affirmation \u00b7 ") + text,
+                                     fixedFont(focus ? 14 : 12, QFont::Medium), T::tarot),
+                              this);
+    setAccessibleName(QStringLiteral("Affirmation: ") + text);
+}
+
+qreal TarotAffirmationPill::iconSize() const
+{
+    return m_focusCopy ? 11 : 10;
+}
+
+void TarotAffirmationPill::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const qreal h = height();
+    const qreal labelH = std::ceil(m_label->text().naturalHeight());
+    m_icon->setGeometry(QRectF(12, (h - 11) / 2, 11, 11).toRect());
+    m_label->setGeometry(QRectF(29, (h - labelH) / 2, std::max(width() - 41.0, 0.0), labelH).toRect());
+}
+
+void TarotAffirmationPill::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor tint = Palette::color(T::tarot);
+    m_icon->setTint(tint);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath capsule;
+    capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    painter.fillPath(capsule, alpha(tint, 0.16));
+    painter.setPen(QPen(alpha(tint, 0.38), 1));
+    painter.drawPath(capsule);
+}
+
+// ---------------------------------------------------------------- tile
+
+TarotTile::TarotTile(const TarotSnapshot& snapshot, QWidget* parent)
+    : TileView(WidgetKind::tarot, QStringLiteral("Tarot"),
+               QStringLiteral("sparkles.rectangle.stack.fill"), QStringLiteral("Daily draw"),
+               T::tarot, TileMetrics::height(WidgetKind::tarot), parent)
+{
+    m_cardView = new TarotCardView(snapshot.card, snapshot.reversed, this);
+    m_orientation = new FunTextView(
+        single(snapshot.reversed ? QStringLiteral("REVERSED") : QStringLiteral("UPRIGHT"),
+               Typography::body(10, QFont::Bold), snapshot.reversed ? T::warning : T::up),
+        this);
+    m_name = new FunTextView(
+        single(snapshot.card.name, Typography::display(26, QFont::DemiBold), T::textPrimary), this);
+    m_keywords = new FunTextView(single(joined(snapshot.keywords, QStringLiteral("  \u00b7  ")),
+                                        Typography::body(11.5, QFont::Medium), T::textTertiary),
+                                 this);
+    m_description = new FunTextView(wrapped(snapshot.imageDescription, 10.5, T::textTertiary), this);
+    m_reading = new FunTextView(wrapped(snapshot.reading, 15, T::textSecondary), this);
+    m_promptCaption = new FunTextView(
+        single(QStringLiteral("REFLECT"), Typography::body(8.5, QFont::DemiBold), T::textTertiary),
+        this);
+    m_prompt = new FunTextView(wrapped(snapshot.prompt, 11, T::textTertiary), this);
+    m_pill = new TarotAffirmationPill(snapshot.affirmation, this);
+    const QString captions[] = {QStringLiteral("LOVE"), QStringLiteral("WORK"),
+                                QStringLiteral("MONEY")};
+    const QString texts[] = {snapshot.love, snapshot.work, snapshot.money};
+    for (int i = 0; i < 3; ++i)
+        m_lifeCaptions[std::size_t(i)] = new FunTextView(
+            single(captions[i], Typography::body(8, QFont::DemiBold), T::textTertiary), this);
+    for (int i = 0; i < 3; ++i)
+        m_lifeLabels[std::size_t(i)] = new FunTextView(wrapped(texts[i], 10.5, T::textSecondary), this);
+    setAccessibleName(QStringLiteral("Tarot. ") + snapshot.card.name +
+                      (snapshot.reversed ? QStringLiteral(", reversed. ") : QStringLiteral(", upright. ")) +
+                      snapshot.reading);
+}
+
+void TarotTile::layoutContent(QRect rect)
+{
+    const QRectF r(rect);
+    const bool compact = r.width() < compactBelow;
+    const QSizeF card = compact ? QSizeF(120, 207) : QSizeF(160, 276);
+    m_cardView->setGeometry(QRectF(r.topLeft(), card).toRect());
+    const qreal textX = r.left() + card.width() + 20;
+    const qreal textW = std::max(r.right() - textX, qreal(80));
+    const auto h = [](const FunTextView* v) { return std::ceil(v->text().naturalHeight()); };
+
+    const QRectF orientation(textX, r.top(), textW, h(m_orientation));
+    m_orientation->setGeometry(orientation.toRect());
+    // A long name steps its type down, to 15 points at least, rather than lose its end.
+    PaintedText nameText = m_name->text();
+    for (qreal size = 26; size >= 15; size -= 1) {
+        nameText.font = Typography::display(size, QFont::DemiBold);
+        if (textWidth(nameText.font, nameText.text) <= textW)
+            break;
+    }
+    m_name->setText(nameText);
+    const QRectF name(textX, orientation.bottom() + 3, textW, h(m_name));
+    m_name->setGeometry(name.toRect());
+    const QRectF keywords(textX, name.bottom() + 1, textW, h(m_keywords));
+    m_keywords->setGeometry(keywords.toRect());
+
+    for (QWidget* view : {static_cast<QWidget*>(m_description), static_cast<QWidget*>(m_pill)})
+        view->setVisible(!compact);
+    for (int i = 0; i < 3; ++i) {
+        m_lifeCaptions[std::size_t(i)]->setVisible(!compact);
+        m_lifeLabels[std::size_t(i)]->setVisible(!compact);
+    }
+
+    QRectF anchor = keywords;
+    qreal base = 13.5;
+    if (!compact) {
+        const QRectF description(textX, keywords.bottom() + 6, textW,
+                                 std::min(m_description->fittingHeight(textW), qreal(44)));
+        m_description->setGeometry(description.toRect());
+        anchor = description;
+        base = 15;
+    }
+    const qreal readingTop = anchor.bottom() + 10;
+    PaintedText reading = m_reading->text();
+    reading.font = Typography::body(base);
+    m_reading->setText(reading);
+
+    if (compact) {
+        m_reading->setGeometry(
+            QRectF(textX, readingTop, textW, std::max(r.bottom() - 44 - readingTop, qreal(40)))
+                .toRect());
+        m_promptCaption->setGeometry(QRectF(textX, r.bottom() - 40, textW, 10).toRect());
+        m_prompt->setGeometry(QRectF(textX, r.bottom() - 27, textW, 16).toRect());
+        return;
+    }
+    const qreal pillTop = r.bottom() - 25;
+    m_pill->setGeometry(QRectF(textX, pillTop, textW, 25).toRect());
+    const qreal promptH = m_prompt->fittingHeight(textW);
+    const qreal captionH = h(m_promptCaption);
+    const qreal promptY = pillTop - 8 - promptH;
+    m_prompt->setGeometry(QRectF(textX, promptY, textW, promptH).toRect());
+    const qreal promptCaptionY = promptY - captionH - 1;
+    m_promptCaption->setGeometry(QRectF(textX, promptCaptionY, textW, captionH).toRect());
+
+    const qreal colW = textW / 3;
+    const qreal lifeW = colW - 10;
+    qreal lifeH = 32;
+    for (const FunTextView* label : m_lifeLabels)
+        if (!label->text().text.isEmpty())
+            lifeH = std::max(lifeH, label->fittingHeight(lifeW));
+    const qreal lifeTop = promptCaptionY - 12 - lifeH;
+    const qreal lifeCaptionH = h(m_lifeCaptions[0]);
+    const qreal lifeCaptionY = lifeTop - lifeCaptionH - 1;
+    for (int k = 0; k < 3; ++k) {
+        const qreal x = textX + k * colW;
+        m_lifeCaptions[std::size_t(k)]->setGeometry(QRectF(x, lifeCaptionY, lifeW, lifeCaptionH).toRect());
+        m_lifeLabels[std::size_t(k)]->setGeometry(QRectF(x, lifeTop, lifeW, lifeH).toRect());
+    }
+    m_reading->setGeometry(
+        QRectF(textX, readingTop, textW, std::max(lifeCaptionY - 12 - readingTop, qreal(40))).toRect());
+}

@@ -1,0 +1,140 @@
+#include "widgets/fun/FortuneCookieService.h"
+#include "widgets/fun/FortuneCookieTile.h"
+
+#include "FunTesting.h"
+
+#include <QMouseEvent>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace FunTesting;
+
+namespace {
+
+FortuneSnapshot newYear()
+{
+    return FortuneCookieService::snapshot(
+        0, QDateTime(QDate(2024, 1, 1), QTime(9, 0), QTimeZone::utc()));
+}
+
+void click(QWidget* widget, QPointF release)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent up(QEvent::MouseButtonRelease, release, widget->mapToGlobal(release),
+                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &up);
+}
+
+} // namespace
+
+TEST(FortuneCookieTile, ShowsTheFortuneAndAsksForAnother)
+{
+    int another = 0;
+    FortuneCookieTile tile(newYear(), FortuneCookieConfig{}, [&another] { ++another; });
+    tile.resize(412, int(tile.fixedHeight()));
+    tile.show();
+    EXPECT_EQ(tile.fixedHeight(), 380);
+    EXPECT_EQ(tile.trailingText(), "No. 45 of 60");
+    EXPECT_EQ(tile.categoryTag()->text(), "CREATIVITY");
+    EXPECT_EQ(tile.accessibleName(), "Fortune cookie. Make something today that no one asked "
+                                     "for. Category Creativity. Lucky numbers 44, 46, 6, 63.");
+    EXPECT_EQ(tile.toolTip(), "Make something today that no one asked for.");
+    EXPECT_EQ(tile.anotherButton()->title(), QStringLiteral("CRACK ANOTHER  \u2192"));
+
+    FortuneTextButton* button = tile.anotherButton();
+    click(button, QPointF(button->width() + 20, 4)); // released outside
+    EXPECT_EQ(another, 0);
+    click(button, QPointF(4, 4));
+    EXPECT_EQ(another, 1);
+
+    // The button sits at the bottom right of the content.
+    const QRect content = tile.contentRect();
+    EXPECT_NEAR(button->geometry().right(), content.right(), 1)
+        << button->geometry().right() << " " << content.right();
+    EXPECT_NEAR(button->geometry().top(), content.bottom() - 18, 1)
+        << button->geometry().top() << " " << content.bottom();
+
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_EQ(button->textColor(), FortunePalette::cream());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(button, &leave);
+    EXPECT_EQ(button->textColor(), FortunePalette::gold());
+}
+
+TEST(FortuneCookieTile, LuckyNumbersCanBeHiddenAndMoveLeftWhenNarrow)
+{
+    FortuneCookieConfig hidden;
+    hidden.showsLuckyNumbers = false;
+    FortuneCookieTile quiet(newYear(), hidden, {});
+    quiet.resize(412, int(quiet.fixedHeight()));
+    EXPECT_TRUE(quiet.numbersView()->isHidden());
+    EXPECT_TRUE(quiet.numbersCaption()->isHidden());
+    EXPECT_TRUE(quiet.divider()->isHidden());
+    EXPECT_TRUE(quiet.accessibleName().endsWith("Lucky numbers 44, 46, 6, 63."));
+
+    FortuneCookieTile narrow(newYear(), FortuneCookieConfig{}, {});
+    narrow.resize(235, int(narrow.fixedHeight()));
+    narrow.show();
+    EXPECT_EQ(narrow.numbersView()->x(), narrow.contentRect().left());
+    FortuneCookieTile wide(newYear(), FortuneCookieConfig{}, {});
+    wide.resize(625, int(wide.fixedHeight()));
+    wide.show();
+    EXPECT_GT(wide.numbersView()->x(), wide.contentRect().left());
+    // The cookie stays between 90 and 140 points.
+    EXPECT_LE(wide.cookie()->width(), 140);
+    EXPECT_GE(wide.cookie()->width(), 90);
+}
+
+TEST(FortuneCookieTile, CookieOpensOnceOverItsDuration)
+{
+    ManualWorld world;
+    FortuneCookieTile tile(newYear(), FortuneCookieConfig{}, {});
+    FortuneCookieView* cookie = tile.cookie();
+    EXPECT_FALSE(cookie->hasStarted());
+    tile.resize(412, int(tile.fixedHeight()));
+    tile.show();
+    EXPECT_TRUE(cookie->isAnimating());
+    world.now += 0.31;
+    cookie->tick();
+    EXPECT_NEAR(cookie->openProgress(), 1 - std::pow(0.5, 3), 1e-9);
+    world.now += 0.35;
+    cookie->tick();
+    EXPECT_EQ(cookie->openProgress(), 1);
+    EXPECT_FALSE(cookie->isAnimating());
+    // Shown again, it does not replay.
+    tile.hide();
+    tile.show();
+    EXPECT_FALSE(cookie->isAnimating());
+    EXPECT_EQ(cookie->openProgress(), 1);
+
+    EXPECT_EQ(FortuneCookieView::glintAlpha(0), 0);
+    EXPECT_EQ(FortuneCookieView::glintAlpha(0.25), 0);
+    EXPECT_NEAR(FortuneCookieView::glintAlpha(0.625), 1, 1e-9);
+    EXPECT_NEAR(FortuneCookieView::glintAlpha(1), 0, 1e-9);
+}
+
+TEST(FortuneCookieTile, RendersAtEveryWidthAndOffset)
+{
+    ManualWorld world;
+    for (const bool dark : {false, true}) {
+        for (const int offset : {0, 2}) {
+            Appearance appearance(dark, offset);
+            for (const int width : tileWidths) {
+                FortuneCookieTile tile(newYear(), FortuneCookieConfig{}, {});
+                const QImage image = renderTile(&tile, width, dark);
+                // The fortune never runs into the lucky numbers.
+                EXPECT_LE(tile.fortuneLabel()->geometry().bottom(),
+                          tile.numbersCaption()->geometry().top());
+                EXPECT_TRUE(hasDetail(image, tile.cookie()->geometry()));
+                writePng(image, QStringLiteral("fortune-%1-o%2-%3")
+                                    .arg(width)
+                                    .arg(offset)
+                                    .arg(dark ? "dark" : "light"));
+            }
+        }
+    }
+}

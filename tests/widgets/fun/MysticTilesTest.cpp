@@ -1,0 +1,178 @@
+#include "widgets/fun/HoroscopeTile.h"
+#include "widgets/fun/TarotDeck.h"
+#include "widgets/fun/TarotService.h"
+#include "widgets/fun/TarotTile.h"
+
+#include "FunTesting.h"
+
+#include "look/SymbolView.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace FunTesting;
+
+namespace {
+
+HoroscopeSnapshot horoscope(ZodiacSign sign, const QString& text)
+{
+    HoroscopeSnapshot s;
+    s.sign = sign;
+    s.dateText = "Dec 19, 2026";
+    s.text = text;
+    s.moonPhase = 0.5;
+    s.moonName = "Full moon";
+    s.moonIllumination = 0.996;
+    s.planetaryDay = "Mars";
+    s.planetaryTheme = "Courage, action, and friction";
+    s.updated = QDateTime(QDate(2026, 12, 19), QTime(9, 0), QTimeZone::utc());
+    return s;
+}
+
+TarotSnapshot tarot(int y, int m, int d, bool reversed = true)
+{
+    return TarotService::daily(TarotConfig{reversed},
+                               QDateTime(QDate(y, m, d), QTime(9, 0), QTimeZone::utc()));
+}
+
+} // namespace
+
+TEST(HoroscopeTile, ExcerptCutsAtTheLastFullStop)
+{
+    const QString exact(440, QLatin1Char('a'));
+    EXPECT_EQ(HoroscopeTile::excerpt("  \n" + exact + "\n\n", 440), exact);
+    EXPECT_EQ(HoroscopeTile::excerpt(exact + "b", 440), exact + QStringLiteral("\u2026"));
+    EXPECT_EQ(HoroscopeTile::excerpt(QString(438, 'a') + "  bbb", 440),
+              QString(438, 'a') + QStringLiteral("\u2026"));
+    EXPECT_EQ(HoroscopeTile::excerpt("Hi. " + QString(500, 'a'), 440), "Hi.");
+    // Characters as the user sees them: a flag is one character.
+    EXPECT_EQ(HoroscopeTile::excerpt(QStringLiteral("\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7"), 1),
+              QStringLiteral("\U0001F1E9\U0001F1EA\u2026"));
+}
+
+TEST(HoroscopeTile, PercentRoundsAndGuardsNonNumbers)
+{
+    const std::pair<double, qint64> cases[] = {{0.125, 13}, {0.005, 1}, {0.00499, 0},
+                                               {0, 0},      {1, 100},   {0.996, 100}};
+    for (const auto& [illumination, percent] : cases)
+        EXPECT_EQ(HoroscopeTile::percent(illumination), percent) << illumination;
+    EXPECT_EQ(HoroscopeTile::percent(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(HoroscopeTile::percent(std::numeric_limits<double>::infinity()), 0);
+    EXPECT_EQ(HoroscopeTile::percent(1e300), 100000000);
+}
+
+TEST(HoroscopeTile, ShowsTheSignAndItsSky)
+{
+    const QString text = QStringLiteral("\n  Talk it through today.  \n");
+    HoroscopeTile tile(horoscope(ZodiacSign::gemini, text));
+    tile.resize(412, int(tile.fixedHeight()));
+    tile.show();
+    EXPECT_EQ(tile.trailingText(), QStringLiteral("Gemini \u00b7 daily"));
+    EXPECT_EQ(tile.detailLabel()->text().text, QStringLiteral("Air \u00b7 ruled by Mercury"));
+    EXPECT_EQ(tile.readingLabel()->text().text, "Talk it through today.");
+    EXPECT_EQ(tile.readingLabel()->toolTip(), text);
+    EXPECT_EQ(tile.moonLabel()->text().text, QStringLiteral("Moon \u00b7 Full moon \u00b7 100%"));
+    EXPECT_EQ(tile.dayLabel()->text().text,
+              QStringLiteral("Mars day \u00b7 Courage, action, and friction"));
+    EXPECT_EQ(tile.glyphLabel()->text().text, QStringLiteral("\u264A\uFE0E"));
+    EXPECT_GE(tile.readingLabel()->height(), 120);
+    EXPECT_EQ(HoroscopeTile::element(ZodiacSign::capricorn), "Earth");
+    EXPECT_EQ(HoroscopeTile::element(ZodiacSign::pisces), "Water");
+}
+
+TEST(TarotTile, CompactBelowFiveHundredTwenty)
+{
+    for (const int contentWidth : {519, 520}) {
+        TarotTile tile(tarot(2024, 1, 1));
+        tile.resize(contentWidth + 36, int(tile.fixedHeight()));
+        tile.show();
+        ASSERT_EQ(tile.contentRect().width(), contentWidth);
+        const bool compact = contentWidth < 520;
+        EXPECT_EQ(tile.cardView()->size(), compact ? QSize(120, 207) : QSize(160, 276));
+        EXPECT_EQ(tile.descriptionLabel()->isVisible(), !compact);
+        EXPECT_EQ(tile.affirmationPill()->isVisible(), !compact);
+        EXPECT_EQ(tile.lifeLabels()[0]->isVisible(), !compact);
+        EXPECT_EQ(tile.readingLabel()->text().font.pointSizeF(),
+                  Typography::body(compact ? 13.5 : 15).pointSizeF());
+        EXPECT_GE(tile.readingLabel()->height(), 40);
+        if (compact)
+            EXPECT_EQ(tile.promptCaption()->y(), tile.contentRect().y() +
+                                                     tile.contentRect().height() - 40);
+        else
+            EXPECT_EQ(tile.affirmationPill()->geometry().bottom() + 1,
+                      tile.contentRect().bottom() + 1);
+    }
+}
+
+TEST(TarotTile, OrientationAndDrawnFace)
+{
+    TarotTile devil(tarot(2024, 1, 1));
+    EXPECT_EQ(devil.orientationLabel()->text().text, "REVERSED");
+    EXPECT_EQ(devil.orientationLabel()->text().color.token(), PaletteToken::warning);
+    EXPECT_EQ(devil.nameLabel()->text().text, "The Devil");
+    EXPECT_EQ(devil.keywordLabel()->text().text,
+              QStringLiteral("attachment  \u00b7  temptation  \u00b7  shadow  \u00b7  shadow"));
+    EXPECT_EQ(devil.trailingText(), "Daily draw");
+
+    TarotTile queen(tarot(2024, 2, 29));
+    EXPECT_EQ(queen.orientationLabel()->text().text, "UPRIGHT");
+    EXPECT_EQ(queen.orientationLabel()->text().color.token(), PaletteToken::up);
+
+    const TarotCardView fool(TarotDeck::cards()[0], false);
+    EXPECT_FALSE(fool.hasArt());
+    EXPECT_EQ(fool.rankLabel()->text().text, "0");
+    EXPECT_EQ(fool.suitLabel()->text().text, "MAJOR ARCANA");
+    EXPECT_EQ(TarotCardView::symbolName(TarotDeck::cards()[0]), "figure.walk");
+    EXPECT_EQ(fool.accent(), Palette::color(PaletteToken::horoscope));
+    EXPECT_EQ(fool.accessibleName(), "The Fool, upright");
+
+    const TarotCardView cups(TarotDeck::cards()[45], true);
+    EXPECT_EQ(cups.rankLabel()->text().text, "TEN");
+    EXPECT_EQ(cups.suitLabel()->text().text, "CUPS");
+    EXPECT_EQ(TarotCardView::symbolName(TarotDeck::cards()[45]), "cup.and.saucer.fill");
+    EXPECT_EQ(cups.accent(), FunPaint::rgb(0.38, 0.68, 0.95));
+    EXPECT_EQ(TarotArt::resourcePath(TarotDeck::cards()[7]), ":/tarot/07.png");
+}
+
+TEST(TarotTile, AffirmationPillGrowsInTheFocusCopy)
+{
+    const TarotAffirmationPill plain(QStringLiteral("I rest."));
+    EXPECT_EQ(plain.iconSize(), 10);
+    EXPECT_EQ(plain.label()->text().font.pointSizeF(), FunPaint::fixedFont(12, QFont::Medium).pointSizeF());
+    Typography::setOffsetOverride(4);
+    const TarotAffirmationPill focus(QStringLiteral("I rest."));
+    Typography::setOffsetOverride(std::nullopt);
+    EXPECT_EQ(focus.iconSize(), 11);
+    EXPECT_EQ(focus.label()->text().font.pointSizeF(), FunPaint::fixedFont(14, QFont::Medium).pointSizeF());
+    EXPECT_EQ(focus.accessibleName(), "Affirmation: I rest.");
+}
+
+TEST(MysticTiles, RenderAtEveryWidthAndOffset)
+{
+    const QString text = QStringLiteral(
+        "The stars favour patient work today. A conversation you have put off goes better than "
+        "you expect, and an old idea finds a new use. Keep the evening free for yourself.");
+    for (const bool dark : {false, true}) {
+        for (const int offset : {0, 2}) {
+            Appearance appearance(dark, offset);
+            for (const int width : tileWidths) {
+                const QString suffix =
+                    QStringLiteral("%1-o%2-%3").arg(width).arg(offset).arg(dark ? "dark" : "light");
+                HoroscopeTile h(horoscope(ZodiacSign::sagittarius, text));
+                const QImage hi = renderTile(&h, width, dark);
+                EXPECT_TRUE(hasDetail(hi, h.glyphLabel()->geometry()));
+                // The moon and the day lines stay inside the tile.
+                EXPECT_LE(h.dayLabel()->geometry().bottom(), h.contentRect().bottom() + 1);
+                writePng(hi, QStringLiteral("horoscope-") + suffix);
+
+                TarotTile t(tarot(2024, 1, 1 + width % 7));
+                const QImage ti = renderTile(&t, width, dark);
+                EXPECT_TRUE(hasDetail(ti, t.cardView()->geometry()));
+                writePng(ti, QStringLiteral("tarot-") + suffix);
+            }
+        }
+    }
+}
