@@ -24,6 +24,12 @@
 #include "widgets/desk/CalculatorTile.h"
 #include "widgets/desk/TaskListTile.h"
 #include "widgets/desk/TimerTile.h"
+#include "widgets/sky/AlmanacTile.h"
+#include "widgets/sky/ArtOfDayTile.h"
+#include "widgets/sky/AuroraTile.h"
+#include "widgets/sky/EarthTile.h"
+#include "widgets/sky/NextLaunchTile.h"
+#include "widgets/sky/OverheadTile.h"
 
 #include <QRegularExpression>
 
@@ -244,6 +250,13 @@ TileView* buildTasks(const BuildInput& in)
                                     }));
 }
 
+// The sky family: each tile draws its snapshot and nothing else.
+template <class Tile, class Snapshot> TileView* buildFrom(const BuildInput& in)
+{
+    const auto* data = snapshot<Snapshot>(in);
+    return data ? new Tile(*data) : nullptr;
+}
+
 // In the kinds' declaration order. A kind whose tile is not part of the build yet has no
 // builder and shows its placeholder, so that every kind can already sit on a board.
 const std::array<Builder, WidgetKind::count>& builders()
@@ -267,6 +280,12 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::calculator, &buildCalculator);
         set(WidgetKind::timer, &buildTimer);
         set(WidgetKind::tasks, &buildTasks);
+        set(WidgetKind::almanac, &buildFrom<AlmanacTile, AlmanacSnapshot>);
+        set(WidgetKind::overhead, &buildFrom<OverheadTile, OverheadSnapshot>);
+        set(WidgetKind::aurora, &buildFrom<AuroraTile, AuroraSnapshot>);
+        set(WidgetKind::earth, &buildFrom<EarthTile, EarthSnapshot>);
+        set(WidgetKind::nextLaunch, &buildFrom<NextLaunchTile, LaunchSnapshot>);
+        set(WidgetKind::art, &buildFrom<ArtOfDayTile, ArtOfDaySnapshot>);
         return t;
     }();
     return table;

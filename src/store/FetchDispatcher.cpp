@@ -11,6 +11,12 @@
 #include "services/StocksService.h"
 #include "services/SystemService.h"
 #include "services/WeatherService.h"
+#include "widgets/sky/AlmanacService.h"
+#include "widgets/sky/ArtOfDayService.h"
+#include "widgets/sky/AuroraService.h"
+#include "widgets/sky/EarthService.h"
+#include "widgets/sky/LaunchService.h"
+#include "widgets/sky/OverheadService.h"
 
 #include <QLocale>
 
@@ -188,28 +194,23 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
         noServiceYet();
 
     case WidgetKind::nextLaunch:
-        // LaunchService::fetch()
-        noServiceYet();
+        return {LaunchService::fetch(now)};
 
     case WidgetKind::art:
-        // ArtOfDayService::fetch()
-        noServiceYet();
+        return {ArtOfDayService::fetch(now, context.timeZone)};
 
     case WidgetKind::animalOfDay:
         // AnimalOfDayService::fetch(choice of config.animalOfDay, surprise when absent)
         noServiceYet();
 
     case WidgetKind::overhead:
-        // OverheadService::fetch(homePlace)
-        noServiceYet();
+        return {OverheadService::fetch(homePlace(config, context), now)};
 
     case WidgetKind::earth:
-        // EarthService::fetch()
-        noServiceYet();
+        return {EarthService::fetch(now)};
 
     case WidgetKind::aurora:
-        // AuroraService::fetch(homePlace)
-        noServiceYet();
+        return {AuroraService::fetch(homePlace(config, context), now)};
 
     case WidgetKind::network:
         // NetworkService::fetch(config.network; when absent target 1.1.1.1, 30 s and every
@@ -217,8 +218,7 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
         noServiceYet();
 
     case WidgetKind::almanac:
-        // AlmanacService::fetch(homePlace)
-        noServiceYet();
+        return {AlmanacService::fetch(homePlace(config, context), now, context.timeZone)};
 
     case WidgetKind::onThisDay:
         // OnThisDayService::fetch()
