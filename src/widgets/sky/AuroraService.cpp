@@ -141,7 +141,7 @@ qint64 AuroraService::probability(const Place& place, const std::vector<std::vec
     return SkyFeed::roundedClamped(value, 0, 100);
 }
 
-qint64 AuroraService::probability(const Place& place, const QByteArray& body)
+qint64 AuroraService::gridProbability(const Place& place, const QByteArray& body)
 {
     return probability(place, json::decodeBytes<Ovation>(body).coordinates);
 }
@@ -185,7 +185,7 @@ AuroraSnapshot AuroraService::fetch(const Place& place, const SkyFeed::Clock& cl
     const Wind wind = latestWind(results[1].body);
     s.windSpeed = wind.speed;
     s.density = wind.density;
-    s.probability = probability(place, results[2].body);
+    s.probability = gridProbability(place, results[2].body);
     s.cloudCover = cloudBody.isEmpty() ? 0 : cloudCover(cloudBody);
     s.updated = SkyFeed::now(clock);
     return s;

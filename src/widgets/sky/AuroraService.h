@@ -41,7 +41,7 @@ public:
     // The latest active entry with both speed and density; zeros without one.
     static Wind latestWind(const QByteArray& body);
     // The probability in per cent at the grid point nearest the place, 0 ... 100.
-    static qint64 probability(const Place& place, const QByteArray& body);
+    static qint64 gridProbability(const Place& place, const QByteArray& body);
     static qint64 probability(const Place& place, const std::vector<std::vector<double>>& rows);
     // The current cloud cover in per cent; 0 when the answer has none or does not decode.
     static qint64 cloudCover(const QByteArray& body);
