@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,22 +43,31 @@ AlmanacTile::AlmanacTile(const AlmanacSnapshot& snapshot, QWidget* parent)
       m_sky(new AlmanacSkyView(snapshot, this)), m_layer(new SkyTextLayer(this))
 {
     const QString& zone = snapshot.timeZoneIdentifier;
-    const QString gap = QStringLiteral("  ");
-    m_firstLight = skyLabel(QStringLiteral("FIRST LIGHT") + gap + time(snapshot.firstLight, zone));
-    m_sunrise = skyLabel(QStringLiteral("SUNRISE") + gap + time(snapshot.sunrise, zone));
-    m_noon = skyLabel(QStringLiteral("SOLAR NOON") + gap + time(snapshot.solarNoon, zone),
-                      Qt::AlignHCenter);
-    m_sunset = skyLabel(QStringLiteral("SUNSET") + gap + time(snapshot.sunset, zone));
-    m_lastLight = skyLabel(QStringLiteral("LAST LIGHT") + gap + time(snapshot.lastLight, zone),
-                           Qt::AlignRight);
+    const auto skyText = [&](const char* prefix, const std::optional<QDateTime>& date) {
+        const QString t = time(date, zone);
+        return SkyText{QString::fromLatin1(prefix) + QStringLiteral("  ") + t, t};
+    };
+    m_skyTexts = {skyText("FIRST LIGHT", snapshot.firstLight), skyText("SUNRISE", snapshot.sunrise),
+                  skyText("SOLAR NOON", snapshot.solarNoon), skyText("SUNSET", snapshot.sunset),
+                  skyText("LAST LIGHT", snapshot.lastLight)};
+    m_firstLight = skyLabel(m_skyTexts[0].full);
+    m_sunrise = skyLabel(m_skyTexts[1].full);
+    m_noon = skyLabel(m_skyTexts[2].full, Qt::AlignHCenter);
+    m_sunset = skyLabel(m_skyTexts[3].full);
+    m_lastLight = skyLabel(m_skyTexts[4].full, Qt::AlignRight);
 
     const QString percent =
-        QString::number(SkyFeed::roundedClamped(snapshot.moonIllumination * 100, 0, 100));
+        QString::number(SkyFeed::roundedClamped(snapshot.moonIllumination * 100, 0, 100)) +
+        QStringLiteral("%");
+    const QString dot = QStringLiteral("  ·  ");
+    m_moonText = snapshot.moonName + dot + percent;
+    // Where the name does not fit, the percentage leads, so that it is the name that is cut.
+    m_moonCompact = percent + dot + snapshot.moonName;
+    const QString gap = QStringLiteral("  ");
     const std::array<QString, 4> values{
         duration(snapshot.dayLength) + gap + delta(snapshot.dayLengthDelta),
         interval(snapshot.goldenStart, snapshot.sunset, zone),
-        interval(snapshot.blueStart, snapshot.lastLight, zone),
-        snapshot.moonName + QStringLiteral("  ·  ") + percent + QStringLiteral("%")};
+        interval(snapshot.blueStart, snapshot.lastLight, zone), m_moonText};
     const std::array<QString, 4> captions{QStringLiteral("DAYLIGHT"), QStringLiteral("GOLDEN HOUR"),
                                           QStringLiteral("BLUE HOUR"), QStringLiteral("MOON")};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -107,6 +117,32 @@ QString AlmanacTile::interval(const std::optional<QDateTime>& from,
     return clockText(*from, z) + QStringLiteral("–") + clockText(*to, z);
 }
 
+void AlmanacTile::fitSkyLabel(PaintedText& label, const SkyText& text, qreal width)
+{
+    label.text = text.full;
+    if (label.naturalWidth() > width)
+        label.text = text.time;
+}
+
+void AlmanacTile::fitValues(qreal width)
+{
+    m_values[3].text = m_moonText;
+    for (PaintedText& value : m_values)
+        value.font = Typography::body(12, QFont::Medium);
+    const auto fits = [&] {
+        return std::all_of(m_values.begin(), m_values.begin() + 3,
+                           [&](const PaintedText& v) { return v.naturalWidth() <= width; });
+    };
+    for (qreal size : {11.0, 10.0, 9.0, 8.0, 7.0}) {
+        if (fits())
+            break;
+        for (PaintedText& value : m_values)
+            value.font = Typography::body(size, QFont::Medium);
+    }
+    if (m_values[3].naturalWidth() > width)
+        m_values[3].text = m_moonCompact;
+}
+
 void AlmanacTile::layoutContent(QRect rect)
 {
     const QRectF r(rect);
@@ -114,16 +150,44 @@ void AlmanacTile::layoutContent(QRect rect)
     m_layer->setGeometry(0, 0, width(), height());
     m_layer->raise();
 
+    // Four statistics side by side while the times fit them, else two rows of two.
+    const qreal wide = (r.width() - 36) * 0.25 - 8;
+    fitValues(wide);
+    const bool twoRows = m_values[0].font.pointSizeF() < Typography::size(12) ||
+                         m_values[3].text != m_moonText;
+    const int columns = twoRows ? 2 : 4;
+    const qreal inset = twoRows ? 12 : 18;
+    const qreal colW = (r.width() - 2 * inset) / columns;
+    if (twoRows)
+        fitValues(colW - 8);
+
     const qreal capH = m_captions[0].naturalHeight();
     const qreal valH = m_values[0].naturalHeight();
-    const qreal skyH = std::max(r.height() - (capH + valH + 8) - 6, qreal(100));
+    const qreal statsH = (capH + valH) * (twoRows ? 2 : 1) + (twoRows ? 4 : 0);
+    const qreal skyH = std::max(r.height() - (statsH + 8) - 6, qreal(100));
     const QRectF sky(r.x(), r.y(), r.width(), skyH);
     m_sky->setGeometry(sky.toRect());
 
     const qreal lblH = m_firstLight.naturalHeight();
-    const qreal sideW = std::max((r.width() - 36) * 0.34, qreal(0));
+    qreal sideW = std::max((r.width() - 36) * 0.34, qreal(0));
+    const qreal halfW = std::max((r.width() - 36) * 0.5 - 4, qreal(0));
+    m_firstLight.text = m_skyTexts[0].full;
+    m_lastLight.text = m_skyTexts[4].full;
+    if (std::max(m_firstLight.naturalWidth(), m_lastLight.naturalWidth()) > sideW)
+        sideW = halfW;
+    fitSkyLabel(m_firstLight, m_skyTexts[0], sideW);
+    fitSkyLabel(m_lastLight, m_skyTexts[4], sideW);
     m_firstLight.frame = QRectF(r.x() + 18, r.y() + skyH - lblH - 8, sideW, lblH);
     m_lastLight.frame = QRectF(r.right() - 18 - sideW, r.y() + skyH - lblH - 8, sideW, lblH);
+
+    // Sunrise and sunset hang from the ends of the sun's path; both lose their names when
+    // they would run into each other.
+    m_sunrise.text = m_skyTexts[1].full;
+    m_sunset.text = m_skyTexts[3].full;
+    if (m_sunrise.naturalWidth() + m_sunset.naturalWidth() + 8 > 0.8 * r.width() + 8) {
+        m_sunrise.text = m_skyTexts[1].time;
+        m_sunset.text = m_skyTexts[3].time;
+    }
     const qreal riseW = m_sunrise.naturalWidth();
     m_sunrise.frame = QRectF(r.x() + 0.1 * r.width() - 4, r.y() + 0.68 * skyH + 4, riseW, lblH);
     const qreal setW = m_sunset.naturalWidth();
@@ -132,11 +196,12 @@ void AlmanacTile::layoutContent(QRect rect)
     m_noon.frame = QRectF(r.x(), r.y() + 8, r.width(), lblH);
 
     const qreal top = sky.bottom() + 4;
-    const qreal colW = (r.width() - 36) * 0.25;
     for (int i = 0; i < 4; ++i) {
-        const qreal x = r.x() + 18 + i * colW;
+        const int column = i % columns, row = i / columns;
+        const qreal x = r.x() + inset + column * colW;
+        const qreal y = top + row * (capH + valH + 4);
         const qreal w = std::max(colW - 8, qreal(0));
-        m_captions[std::size_t(i)].frame = QRectF(x, top, w, capH);
-        m_values[std::size_t(i)].frame = QRectF(x, top + capH, w, valH);
+        m_captions[std::size_t(i)].frame = QRectF(x, y, w, capH);
+        m_values[std::size_t(i)].frame = QRectF(x, y + capH, w, valH);
     }
 }

@@ -43,7 +43,17 @@ protected:
     void layoutContent(QRect rect) override;
 
 private:
+    // The full texts of the sky labels and the times alone, for narrow tiles.
+    struct SkyText {
+        QString full, time;
+    };
+    void fitSkyLabel(PaintedText& label, const SkyText& text, qreal width);
+    // Sets the statistics' fonts, largest first, until every value fits the width.
+    void fitValues(qreal width);
+
     AlmanacSnapshot m_snapshot;
+    std::array<SkyText, 5> m_skyTexts;
+    QString m_moonText, m_moonCompact;
     AlmanacBackdropView* m_backdrop;
     AlmanacSkyView* m_sky;
     SkyTextLayer* m_layer;

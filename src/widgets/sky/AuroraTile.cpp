@@ -140,7 +140,12 @@ void AuroraTile::layoutContent(QRect rect)
     m_layer->setGeometry(0, 0, width(), height());
     m_layer->raise();
 
-    const qreal lw = std::max(r.width() * 0.43, qreal(150));
+    // The right column keeps the room its index needs; the left one gives it up, down to the
+    // width of the percentage itself.
+    qreal lw = std::max(r.width() * 0.43, qreal(150));
+    const qreal kpNeed = m_kp.naturalWidth();
+    if (r.right() - (r.left() + lw + 14) < kpNeed)
+        lw = std::max({r.width() - 14 - kpNeed, m_probability.naturalWidth(), qreal(0)});
     const qreal rx = r.left() + lw + 14;
     const qreal rw = std::max(r.right() - rx, qreal(0));
     m_probability.frame = QRectF(r.left(), r.top(), lw, m_probability.naturalHeight());
@@ -152,4 +157,7 @@ void AuroraTile::layoutContent(QRect rect)
     const QRectF scale(rx, m_kpCaption.frame.bottom() + 6, rw, 8);
     m_scale->setGeometry(scale.toRect());
     m_stats.frame = QRectF(rx, scale.bottom() + 8, rw, SkyPainting::wrappedHeight(m_stats, rw, 32));
+    // Below the right column the verdict may run across the whole width.
+    if (m_verdict.naturalWidth() > lw && m_stats.frame.bottom() + 4 <= m_verdict.frame.top())
+        m_verdict.frame.setWidth(r.width());
 }

@@ -59,7 +59,19 @@ void EarthCardView::resizeEvent(QResizeEvent* event)
 {
     ClickableRow::resizeEvent(event);
     const qreal w = width(), h = height();
-    const qreal x0 = pictureSide(size()) + 18;
+    // The capture time keeps its line: the picture gives up room for it, down to 30 % of the
+    // card, and then the figures get smaller.
+    m_date.font = Typography::body(17, QFont::DemiBold);
+    m_pictureSide = pictureSide(size());
+    const qreal need = m_date.naturalWidth();
+    if (w - m_pictureSide - 34 < need)
+        m_pictureSide = std::max(w - 34 - need, std::min(w * 0.3, h));
+    for (qreal points : {15.0, 13.0, 11.0, 9.0}) {
+        if (m_date.naturalWidth() <= w - m_pictureSide - 34)
+            break;
+        m_date.font = Typography::body(points, QFont::DemiBold);
+    }
+    const qreal x0 = m_pictureSide + 18;
     const qreal tw = std::max(w - x0 - 16, qreal(0));
     m_caption.frame = QRectF(x0, 16, tw, m_caption.naturalHeight());
     m_date.frame = QRectF(x0, m_caption.frame.bottom() + 2, tw, m_date.naturalHeight());
@@ -76,7 +88,7 @@ void EarthCardView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
-    const qreal w = width(), h = height();
+    const qreal h = height();
     p.setClipPath(SkyPainting::cardPath(bounds, 14));
     SkyPainting::fillVertical(p, bounds, {SkyPainting::srgb(0.02, 0.03, 0.08), Qt::black});
 
@@ -86,7 +98,7 @@ void EarthCardView::paintEvent(QPaintEvent*)
     stars.area = bounds;
     SkyPainting::drawStars(p, stars);
 
-    const qreal d = pictureSide(size());
+    const qreal d = m_pictureSide;
     if (!m_image.isNull()) {
         const qreal k = d / std::max({qreal(m_image.width()), qreal(m_image.height()), qreal(1)});
         const qreal iw = m_image.width() * k, ih = m_image.height() * k;
@@ -100,7 +112,6 @@ void EarthCardView::paintEvent(QPaintEvent*)
     }
     for (const PaintedText* text : {&m_caption, &m_date, &m_detail, &m_credit, &m_link})
         text->paint(p);
-    Q_UNUSED(w);
     SkyPainting::strokeCard(p, bounds, 14, Palette::tileStroke());
 }
 

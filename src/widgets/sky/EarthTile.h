@@ -17,7 +17,8 @@ public:
 
     // "Mar 4 · 21:08 UTC", always in UTC.
     static QString dateText(const QDateTime& date);
-    // The square the picture fits into: min(52 % of the width, the height).
+    // The square the picture fits into: min(52 % of the width, the height), less where the
+    // capture time needs the room.
     static qreal pictureSide(const QSizeF& size);
 
     bool accessibilityPerformPress() override;
@@ -36,6 +37,7 @@ protected:
 private:
     EarthSnapshot m_snapshot;
     QImage m_image;
+    qreal m_pictureSide = 0;
     PaintedText m_caption, m_date, m_credit, m_detail, m_link;
 };
 

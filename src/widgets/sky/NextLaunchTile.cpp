@@ -165,6 +165,15 @@ void NextLaunchTile::layoutContent(QRect rect)
     const qreal bw = m_watch ? std::ceil(m_watch->titleWidth()) + 40 : 0;
     const qreal cw = std::max(m_watch ? r.width() - bw - 12 : r.width(), qreal(0));
     m_countdown.font = Typography::display(cw >= 220 ? 28 : cw >= 175 ? 24 : 20, QFont::DemiBold);
+    // The longest countdown ("T− 12d 23h 59m") never loses its minutes on a narrow tile.
+    const QString widest = countdown(TileClock::now().addSecs(12 * 86400 + 23 * 3600 + 59 * 60),
+                                     TileClock::now());
+    for (qreal points : {18.0, 16.0, 14.0, 12.0}) {
+        if (textWidth(m_countdown.font, widest) <= cw &&
+            textWidth(m_countdown.font, m_countdown.text) <= cw)
+            break;
+        m_countdown.font = Typography::display(points, QFont::DemiBold);
+    }
     const qreal ch = m_countdown.naturalHeight();
     m_countdown.frame = QRectF(r.left(), r.bottom() - ch, cw, ch);
     if (m_watch)

@@ -83,16 +83,42 @@ QString OverheadFlightRowView::spokenText(const OverheadAircraft& a)
            QStringLiteral(", ") + distanceText(a.distance) + QStringLiteral(" nautical miles");
 }
 
+OverheadFlightRowView::Widths OverheadFlightRowView::neededWidths() const
+{
+    return {m_callsign.naturalWidth() + 4, m_type.naturalWidth() + 4,
+            m_altitude.naturalWidth() + 15, m_distance.naturalWidth()};
+}
+
+void OverheadFlightRowView::setColumns(const Widths& widths)
+{
+    m_columns = widths;
+    place();
+}
+
 void OverheadFlightRowView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    place();
+}
+
+void OverheadFlightRowView::place()
+{
     const qreal w = width(), h = std::max(height() - 2, 0);
+    Widths c{};
+    if (m_columns) {
+        c = *m_columns;
+    } else {
+        for (std::size_t i = 0; i < 4; ++i)
+            c[i] = columns[i] * w;
+    }
     const auto nonNegative = [](qreal v) { return std::max(v, qreal(0)); };
-    m_callsign.frame = QRectF(0, 1, nonNegative(0.3 * w - 4), h);
-    m_type.frame = QRectF(0.3 * w, 1, nonNegative(0.16 * w - 4), h);
-    m_trend.frame = QRectF(0.46 * w, 1, 10, h);
-    m_altitude.frame = QRectF(0.46 * w + 11, 1, nonNegative(0.3 * w - 15), h);
-    m_distance.frame = QRectF(w - 0.24 * w, 1, 0.24 * w, h);
+    m_callsign.frame = QRectF(0, 1, nonNegative(c[0] - 4), h);
+    m_type.frame = QRectF(c[0], 1, nonNegative(c[1] - 4), h);
+    m_type.visible = c[1] > 0;
+    const qreal alt = c[0] + c[1];
+    m_trend.frame = QRectF(alt, 1, 10, h);
+    m_altitude.frame = QRectF(alt + 11, 1, nonNegative(c[2] - 15), h);
+    m_distance.frame = QRectF(w - c[3], 1, c[3], h);
 }
 
 void OverheadFlightRowView::paintEvent(QPaintEvent*)
@@ -106,8 +132,10 @@ void OverheadFlightRowView::paintEvent(QPaintEvent*)
         p.fillPath(path, SkyPainting::withAlpha(Palette::air(), 0.08));
     }
     p.fillRect(QRectF(0, h - 1, w, 1), Palette::hairline());
-    for (const PaintedText* text : {&m_callsign, &m_type, &m_trend, &m_altitude, &m_distance})
-        text->paint(p);
+    for (const PaintedText* text : {&m_callsign, &m_type, &m_trend, &m_altitude, &m_distance}) {
+        if (text->visible)
+            text->paint(p);
+    }
 }
 
 // ---------------------------------------------------------------- radar
@@ -274,14 +302,80 @@ QString OverheadTile::summary(const OverheadSnapshot& s)
     return k < n ? head + QStringLiteral("NEAREST ") + QString::number(k) : head + s.placeName.toUpper();
 }
 
+OverheadTile::Columns OverheadTile::columnsFor(qreal contentWidth, qreal radarSide,
+                                              const OverheadFlightRowView::Widths& need)
+{
+    const auto& fractions = OverheadFlightRowView::columns;
+    const auto spread = [&](qreal width, bool withType) {
+        OverheadFlightRowView::Widths w{};
+        qreal used = 0, share = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (i == 1 && !withType)
+                continue;
+            used += need[i];
+            share += fractions[i];
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (i == 1 && !withType)
+                continue;
+            w[i] = need[i] + std::max(width - used, qreal(0)) * fractions[i] / share;
+        }
+        return w;
+    };
+    const auto total = [&](bool withType) {
+        return need[0] + need[2] + need[3] + (withType ? need[1] : 0);
+    };
+
+    Columns c;
+    c.radarSide = radarSide;
+    const qreal cw = std::max(contentWidth - radarSide - 16, qreal(0));
+    bool fractionsFit = true;
+    for (std::size_t i = 0; i < 4; ++i)
+        fractionsFit = fractionsFit && fractions[i] * cw >= need[i];
+    if (fractionsFit) {
+        for (std::size_t i = 0; i < 4; ++i)
+            c.widths[i] = fractions[i] * cw;
+        return c;
+    }
+    if (total(true) <= cw) {
+        c.widths = spread(cw, true);
+        return c;
+    }
+    if (total(false) <= cw) {
+        c.widths = spread(cw, false);
+        return c;
+    }
+    const qreal side = contentWidth - 16 - total(false);
+    if (side >= 90) {
+        c.radarSide = side;
+        c.widths = spread(contentWidth - side - 16, false);
+        return c;
+    }
+    c.radarSide = 0;
+    c.widths = spread(contentWidth, total(true) <= contentWidth);
+    return c;
+}
+
 void OverheadTile::layoutContent(QRect rect)
 {
     const QRectF r(rect);
+    OverheadFlightRowView::Widths need{};
+    for (const OverheadFlightRowView* row : m_rows) {
+        const auto n = row->neededWidths();
+        for (std::size_t i = 0; i < 4; ++i)
+            need[i] = std::max(need[i], n[i]);
+    }
+    for (std::size_t i = 0; i < 4; ++i)
+        need[i] = std::max(need[i], m_headers[i].naturalWidth() + 4);
     const qreal side = std::min(std::min(r.width() * 0.36, qreal(196)), std::max(r.height() - 8, qreal(110)));
-    const QRectF radar(r.left(), r.top() + (r.height() - side) * 0.5, side, side);
+    const Columns columns = m_rows.empty() ? Columns{side, {}} : columnsFor(r.width(), side, need);
+
+    const QRectF radar(r.left(), r.top() + (r.height() - columns.radarSide) * 0.5, columns.radarSide,
+                       columns.radarSide);
+    m_radar->setVisible(columns.radarSide > 0);
     m_radar->setGeometry(radar.toRect());
 
-    const qreal x0 = radar.right() + 16;
+    const qreal x0 = columns.radarSide > 0 ? radar.right() + 16 : r.left();
     const qreal cw = std::max(r.right() - x0, qreal(0));
     m_summary.frame = QRectF(x0, r.top(), cw, m_summary.naturalHeight());
     if (m_rows.empty()) {
@@ -292,14 +386,17 @@ void OverheadTile::layoutContent(QRect rect)
     const qreal y = m_summary.frame.bottom() + 6;
     qreal x = x0;
     for (std::size_t i = 0; i < 4; ++i) {
-        m_headers[i].frame = QRectF(x, y, std::max(OverheadFlightRowView::columns[i] * cw - 4, qreal(0)), hh);
-        x += OverheadFlightRowView::columns[i] * cw;
+        m_headers[i].frame = QRectF(x, y, std::max(columns.widths[i] - 4, qreal(0)), hh);
+        m_headers[i].visible = columns.widths[i] > 0;
+        x += columns.widths[i];
     }
     const qreal top = y + hh + 4;
     const qreal available = std::max(r.bottom() - top - 4, qreal(20));
     const qreal rh = std::clamp(available / qreal(m_rows.size()), qreal(17), qreal(24));
-    for (std::size_t j = 0; j < m_rows.size(); ++j)
+    for (std::size_t j = 0; j < m_rows.size(); ++j) {
         m_rows[j]->setGeometry(QRectF(x0, top + qreal(j) * rh, cw, rh).toRect());
+        m_rows[j]->setColumns(columns.widths);
+    }
 }
 
 void OverheadTile::paintEvent(QPaintEvent* event)

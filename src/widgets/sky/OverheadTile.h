@@ -28,6 +28,13 @@ public:
     static QString altitudeText(const std::optional<qint64>& feet);
     static QString spokenText(const OverheadAircraft& aircraft);
 
+    // The widths of the callsign, type, altitude (with the trend arrow) and distance columns;
+    // a type column of width 0 is left out.
+    using Widths = std::array<qreal, 4>;
+    void setColumns(const Widths& widths);
+    // The widths the row's texts need.
+    Widths neededWidths() const;
+
     bool isHighlighted() const { return m_highlighted; }
     const PaintedText& callsignLabel() const { return m_callsign; }
     const PaintedText& typeLabel() const { return m_type; }
@@ -40,7 +47,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void place();
+
     bool m_highlighted;
+    std::optional<Widths> m_columns;
     PaintedText m_callsign, m_type, m_altitude, m_distance, m_trend;
 };
 
@@ -88,6 +98,16 @@ public:
 
     static constexpr std::size_t shownRows = 7;
     static QString summary(const OverheadSnapshot& snapshot);
+
+    struct Columns {
+        qreal radarSide = 0; // 0: no radar
+        OverheadFlightRowView::Widths widths{};
+    };
+    // The radar's side and the columns for a content width: the radar's own share and the
+    // columns' fractions while the texts fit them; else the space goes to the texts, first
+    // from the type column, then from the radar, which is left out below 90 points.
+    static Columns columnsFor(qreal contentWidth, qreal radarSide,
+                              const OverheadFlightRowView::Widths& needed);
 
     OverheadRadarView* radar() const { return m_radar; }
     const std::vector<OverheadFlightRowView*>& rows() const { return m_rows; }
