@@ -1,6 +1,8 @@
 #include "AppDelegate.h"
 
 #include "app/AboutPanel.h"
+#include "app/AppWindows.h"
+#include "datawidgets/TemplateStore.h"
 #include "look/Appearance.h"
 #include "look/Fonts.h"
 #include "app/MainWindow.h"
@@ -54,6 +56,9 @@ void AppDelegate::applicationDidFinishLaunching()
 
     AppPaths::migrateLegacyDataIfNeeded();
     AppPreferences::migrateLegacyDefaultsIfNeeded();
+    // After the legacy move: creating the store seeds the Widgets folder and makes its
+    // definitions the data widgets' schedule.
+    TemplateStore::shared();
     // Every later change of the stored theme is applied at once, too.
     AppTheme::setAppearanceApplier(&Appearance::apply);
     Appearance::apply(AppTheme::current());
@@ -65,8 +70,11 @@ void AppDelegate::applicationDidFinishLaunching()
     startUpdaterIfConfigured();
     buildMenu();
 
-    m_dashboard =
-        std::make_unique<DashboardViewController>(std::make_unique<DashboardStoreAdapter>());
+    auto windows = std::make_unique<AppWindows>();
+    AppWindows* settingsWindows = windows.get();
+    m_dashboard = std::make_unique<DashboardViewController>(
+        std::make_unique<DashboardStoreAdapter>(), std::move(windows));
+    settingsWindows->setStore(&m_dashboard->store());
     m_dashboard->onBoardsChanged = [this] { rebuildBoardsMenu(); };
     m_menu->setDashboardAvailable(true);
     rebuildBoardsMenu();

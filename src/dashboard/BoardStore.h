@@ -17,6 +17,7 @@
 #include "model/WidgetPayload.h"
 #include "model/WidgetSpecification.h"
 #include "model/WordOfDayTypes.h"
+#include "settings/BoardEditing.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -32,7 +33,7 @@
 // Main thread only. Every edit addresses boards, sections and widgets by id; an id that names
 // nothing changes nothing. An edit that changes the structure saves and then calls
 // onLayoutChange; a finished load calls onDataChange with the widgets whose data changed.
-class BoardStore {
+class BoardStore : public BoardEditing {
 public:
     virtual ~BoardStore() = default;
 
@@ -41,7 +42,6 @@ public:
     std::function<void(const QSet<QUuid>&)> onDataChange;
 
     // ---- state
-    virtual const DashboardCollection& collection() const = 0;
     virtual const WidgetPayload* payload(const QUuid& id) const = 0;
     virtual LoadState state(const QUuid& id) const = 0;
     virtual std::optional<QDateTime> staleSince(const QUuid& id) const = 0;
@@ -70,13 +70,7 @@ public:
     virtual void setHeaderWeather(std::optional<HeaderWeather> weather) = 0;
     virtual void patchTemperatureMaps() = 0;
 
-    // ---- boards and sections
-    virtual void selectBoard(const QUuid& id) = 0;
-    virtual std::optional<QUuid> addBoard(const QString& name, const DashboardLayout& layout) = 0;
-    virtual std::optional<QUuid> addKioskBoard(const QString& name) = 0;
-    virtual std::optional<QUuid> duplicateBoard(const QUuid& id) = 0;
-    virtual void renameSection(const QUuid& id, const QString& title) = 0;
-    virtual void deleteSection(const QUuid& id) = 0;
+    // ---- boards and sections (the rest in BoardEditing)
     virtual void reset() = 0;
     virtual void applyStarterBoards(const std::vector<StarterBoard>& boards) = 0;
     virtual void applyOnboardingLocation(const Place& place, bool celsius,
@@ -115,7 +109,7 @@ public:
 
     // ---- look-ups over the collection
     // The active layout: the active board's, else the first board's, else the sample.
-    DashboardLayout layout() const;
+    DashboardLayout layout() const override;
     // The board whose id is activeBoardID, when there is one.
     const DashboardBoard* activeBoard() const;
     bool isKioskBoardActive() const;

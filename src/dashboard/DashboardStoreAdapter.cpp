@@ -174,6 +174,31 @@ void DashboardStoreAdapter::deleteSection(const QUuid& id)
     m_store->deleteSection(id);
 }
 
+void DashboardStoreAdapter::renameBoard(const QUuid& id, const QString& name)
+{
+    m_store->renameBoard(id, name);
+}
+
+void DashboardStoreAdapter::moveBoard(const QUuid& id, int offset)
+{
+    m_store->moveBoard(id, offset);
+}
+
+void DashboardStoreAdapter::deleteBoard(const QUuid& id)
+{
+    m_store->deleteBoard(id);
+}
+
+std::optional<QUuid> DashboardStoreAdapter::addSection(const QString& title)
+{
+    return created(m_store->addSection(title));
+}
+
+void DashboardStoreAdapter::moveSection(const QUuid& id, int offset)
+{
+    m_store->moveSection(id, offset);
+}
+
 void DashboardStoreAdapter::reset()
 {
     m_store->reset();

@@ -47,6 +47,11 @@ public:
     std::optional<QUuid> duplicateBoard(const QUuid& id) override;
     void renameSection(const QUuid& id, const QString& title) override;
     void deleteSection(const QUuid& id) override;
+    void renameBoard(const QUuid& id, const QString& name) override;
+    void moveBoard(const QUuid& id, int offset) override;
+    void deleteBoard(const QUuid& id) override;
+    std::optional<QUuid> addSection(const QString& title) override;
+    void moveSection(const QUuid& id, int offset) override;
     void reset() override;
     void applyStarterBoards(const std::vector<StarterBoard>& boards) override;
     void applyOnboardingLocation(const Place& place, bool celsius,

@@ -3,6 +3,7 @@
 #include "dashboard/WidgetFocusWindowController.h"
 
 #include "look/TileView.h"
+#include "settings/SettingsWindow.h"
 
 #include <QTimer>
 
@@ -53,7 +54,9 @@ void DashboardViewController::showWindow(QWidget* window)
 {
     if (!window)
         return;
-    if (m_root) {
+    if (auto* settings = qobject_cast<SettingsWindow*>(window); settings && m_root) {
+        settings->center(m_root->window());
+    } else if (m_root) {
         const QRect host = m_root->window()->frameGeometry();
         window->adjustSize();
         QRect frame = window->frameGeometry();

@@ -5,9 +5,11 @@
 #include "platform/PreferenceKeys.h"
 #include "platform/PreferenceSignals.h"
 #include "platform/UserDefaults.h"
+#include "services/PollenSettings.h"
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
 
 #include <algorithm>
@@ -75,6 +77,8 @@ void DashboardViewController::showHeaderSettings()
     values.enabled = AppPreferences::showHeaderStatus();
     values.display = HeaderStatusSettings::display();
     values.refreshSeconds = HeaderStatusSettings::refreshSeconds();
+    values.pollenZIP =
+        UserDefaults::standard().stringValue(QString(PollenSettings::zipKey)).value_or(QString());
     QPointer<DashboardViewController> self = this;
     QWidget* window = m_windows->headerSettings(values, [self](const HeaderSettingsValues& saved) {
         if (!self)
@@ -85,6 +89,11 @@ void DashboardViewController::showHeaderSettings()
             PreferenceKeys::headerRefreshSeconds,
             std::clamp(saved.refreshSeconds, HeaderStatusSettings::minimumRefreshSeconds,
                        HeaderStatusSettings::maximumRefreshSeconds));
+        PollenSettings::setZip(saved.pollenZIP);
+        // A key typed into the window replaces the stored one; the keychain is written off the
+        // main thread. An empty field keeps the stored key.
+        if (const QString key = saved.ambeeKey.trimmed(); !key.isEmpty())
+            (void)QtConcurrent::run([key] { PollenSettings::setAmbeeKey(key); });
         emit PreferenceSignals::instance().headerStatusPreferencesChanged();
         self->m_headerSettingsWindow = nullptr;
         // The rebuild tells the header what it shows now, before it refreshes.

@@ -71,6 +71,26 @@ public:
     {
         apply(DashboardEdits::deleteSection(m_collection, id));
     }
+    void renameBoard(const QUuid& id, const QString& name) override
+    {
+        apply(DashboardEdits::renameBoard(m_collection, id, name));
+    }
+    void moveBoard(const QUuid& id, int offset) override
+    {
+        apply(DashboardEdits::moveBoard(m_collection, id, offset));
+    }
+    void deleteBoard(const QUuid& id) override
+    {
+        apply(DashboardEdits::deleteBoard(m_collection, id));
+    }
+    std::optional<QUuid> addSection(const QString& title) override
+    {
+        return apply(DashboardEdits::addSection(m_collection, title)).newSection;
+    }
+    void moveSection(const QUuid& id, int offset) override
+    {
+        apply(DashboardEdits::moveSection(m_collection, id, offset));
+    }
     void reset() override { apply(DashboardEdits::reset(m_collection, {})); }
     void applyStarterBoards(const std::vector<StarterBoard>& boards) override
     {

@@ -1,5 +1,8 @@
 #include "TileFactory.h"
 
+#include "datawidgets/TemplateDefinition.h"
+#include "datawidgets/TemplatePanelTile.h"
+#include "datawidgets/TemplateService.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
 #include "look/TileView.h"
@@ -24,6 +27,12 @@
 #include "widgets/desk/CalculatorTile.h"
 #include "widgets/desk/TaskListTile.h"
 #include "widgets/desk/TimerTile.h"
+#include "widgets/hackernews/HackerNewsBBSTile.h"
+#include "widgets/hackernews/HackerNewsPhosphorTile.h"
+#include "widgets/news/NewsTickerTile.h"
+#include "widgets/news/OnThisDayTile.h"
+#include "widgets/network/GeoIPTile.h"
+#include "widgets/network/NetworkTile.h"
 #include "widgets/sky/AlmanacTile.h"
 #include "widgets/sky/ArtOfDayTile.h"
 #include "widgets/sky/AuroraTile.h"
@@ -31,7 +40,6 @@
 #include "widgets/sky/NextLaunchTile.h"
 #include "widgets/sky/OverheadTile.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -61,17 +69,6 @@ struct Presentation {
     std::optional<TintColor> accent;
     std::optional<qreal> height;
 };
-
-QColor hexColor(const std::optional<QString>& text, const QColor& fallback)
-{
-    if (!text)
-        return fallback;
-    static const QRegularExpression pattern(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
-    const QRegularExpressionMatch match = pattern.match(text->trimmed());
-    if (!match.hasMatch())
-        return fallback;
-    return QColor(QStringLiteral("#") + match.captured(1));
-}
 
 struct BuildInput {
     const WidgetSpec& spec;
@@ -181,6 +178,18 @@ TileView* buildCustom(const BuildInput& in)
     return new CustomTile(*custom, title);
 }
 
+TileView* buildTemplate(const BuildInput& in)
+{
+    const auto* data = snapshot<TemplateSnapshot>(in);
+    if (!data)
+        return nullptr;
+    const QString id = in.config.template_ ? in.config.template_->definitionID : QString();
+    const std::optional<TemplatePresentation> found = in.host.templateDefinition(id);
+    if (!found || !found->definition)
+        return nullptr;
+    return TemplateTileFactory::make(*data, *found->definition);
+}
+
 TileView* buildCurrency(const BuildInput& in)
 {
     const auto* currency = snapshot<CurrencySnapshot>(in);
@@ -224,6 +233,42 @@ TileView* buildWeb(const BuildInput& in)
     return tile;
 }
 
+TileView* buildHackerNews(const BuildInput& in)
+{
+    const auto* stories = snapshot<HackerNewsStories>(in);
+    if (!stories)
+        return nullptr;
+    const HackerNewsConfig config = in.config.hackerNews.value_or(HackerNewsConfig{});
+    const QString title = in.config.effectivePulseFeed().name;
+    HackerNewsTileBase* tile = nullptr;
+    if (config.style == HackerNewsStyle::bbs)
+        tile = new HackerNewsBBSTile(stories->items, config, title);
+    else
+        tile = new HackerNewsPhosphorTile(stories->items, config, title);
+    const QUuid id = in.spec.id;
+    tile->onTabChange = guarded(
+        in.host, [id](TileHost& host, HackerNewsTab tab) { host.updateHackerNewsTab(id, tab); });
+    return tile;
+}
+
+TileView* buildNewsTicker(const BuildInput& in)
+{
+    const auto* wire = snapshot<NewsWireItems>(in);
+    if (!wire)
+        return nullptr;
+    const QUuid id = in.spec.id;
+    return new NewsTickerTile(wire->items, in.config.newsTicker.value_or(NewsTickerConfig{}),
+                              guarded(in.host, [id](TileHost& host, NewsChannel channel) {
+                                  host.updateNewsTicker(id, channel);
+                              }));
+}
+
+TileView* buildOnThisDay(const BuildInput& in)
+{
+    const auto* day = snapshot<OnThisDaySnapshot>(in);
+    return day ? new OnThisDayTile(*day) : nullptr;
+}
+
 TileView* buildCalculator(const BuildInput& in)
 {
     return new CalculatorTile(in.spec.id, in.config.calculator.value_or(CalculatorConfig{}));
@@ -248,6 +293,22 @@ TileView* buildTasks(const BuildInput& in)
                                     [id](TileHost& host, const std::vector<TodoItem>& tasks) {
                                         host.persistTasks(id, tasks);
                                     }));
+}
+
+TileView* buildNetwork(const BuildInput& in)
+{
+    const auto* network = snapshot<NetworkSnapshot>(in);
+    return network ? new NetworkTile(*network) : nullptr;
+}
+
+TileView* buildGeoIP(const BuildInput& in)
+{
+    const QUuid id = in.spec.id;
+    return new GeoIPTile(in.config.geoIP.value_or(GeoIPConfig::defaults()),
+                         guarded(in.host, [id](TileHost& host,
+                                               const std::vector<GeoIPHistoryEntry>& history) {
+                             host.persistGeoIPHistory(id, history);
+                         }));
 }
 
 // The sky family: each tile draws its snapshot and nothing else.
@@ -277,9 +338,15 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::clock, &buildClock);
         set(WidgetKind::links, &buildLinks);
         set(WidgetKind::web, &buildWeb);
+        set(WidgetKind::template_, &buildTemplate);
+        set(WidgetKind::pulse, &buildHackerNews);
+        set(WidgetKind::newsTicker, &buildNewsTicker);
+        set(WidgetKind::onThisDay, &buildOnThisDay);
         set(WidgetKind::calculator, &buildCalculator);
         set(WidgetKind::timer, &buildTimer);
         set(WidgetKind::tasks, &buildTasks);
+        set(WidgetKind::network, &buildNetwork);
+        set(WidgetKind::geoIP, &buildGeoIP);
         set(WidgetKind::almanac, &buildFrom<AlmanacTile, AlmanacSnapshot>);
         set(WidgetKind::overhead, &buildFrom<OverheadTile, OverheadSnapshot>);
         set(WidgetKind::aurora, &buildFrom<AuroraTile, AuroraSnapshot>);
@@ -414,7 +481,7 @@ TileView* TileFactory::makePlaceholder(const WidgetSpec& spec, TileHost& host)
             if (definition->icon)
                 presentation.symbol = *definition->icon;
             presentation.accent =
-                TintColor(hexColor(definition->accent, Palette::color(PaletteToken::weather)));
+                TintColor(TemplateColor::hex(definition->accent, Palette::color(PaletteToken::weather)));
             presentation.height = definition->effectiveHeight + 8.0 * Typography::offset();
         }
     }

@@ -21,10 +21,12 @@
 #include <QTimeZone>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class TileView;
+struct TemplateDefinition;
 
 // The sunrise, sunset and zone a clock tile draws its sun arc from.
 struct SunTimes {
@@ -39,6 +41,8 @@ struct TemplatePresentation {
     std::optional<QString> icon;
     std::optional<QString> accent; // hex colour text
     qreal effectiveHeight = 0;     // before the text offset
+    // The whole definition, which the data widget's own tile is drawn from.
+    std::shared_ptr<const TemplateDefinition> definition{};
 };
 
 // What the tile factory reads of the store and the window, and where the tiles' actions go.

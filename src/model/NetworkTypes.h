@@ -36,6 +36,9 @@ struct NetworkSnapshot {
     std::optional<bool> showsDNS;
     std::optional<bool> showsVPN;
     QDateTime updated;
+    // When the public-address fields come from an old answer because neither address service
+    // answered now: when that answer was made.
+    std::optional<QDateTime> publicIPStaleSince;
 
     template <class V> void codec(V& v)
     {
@@ -63,5 +66,6 @@ struct NetworkSnapshot {
         v.field("showsDNS", showsDNS);
         v.field("showsVPN", showsVPN);
         v.field("updated", updated);
+        v.field("publicIPStaleSince", publicIPStaleSince);
     }
 };

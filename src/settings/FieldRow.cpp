@@ -16,6 +16,7 @@ FieldRow::FieldRow(std::vector<QLineEdit*> fields, const std::vector<qreal>& wid
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
+    bool flexible = false;
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         QLineEdit* field = m_fields[i];
         if (i < widths.size() && widths[i] > 0) {
@@ -25,22 +26,38 @@ FieldRow::FieldRow(std::vector<QLineEdit*> fields, const std::vector<qreal>& wid
             field->setSizePolicy(QSizePolicy::Expanding, field->sizePolicy().verticalPolicy());
             field->setMinimumWidth(0);
             layout->addWidget(field, 1, Qt::AlignVCenter);
+            flexible = true;
         }
     }
     for (QWidget* view : accessoryViews)
         layout->addWidget(view, 0, Qt::AlignVCenter);
 
+    const Buttons buttons =
+        addButtons(this, layout, std::move(onUp), std::move(onDown), std::move(onDelete));
+    m_up = buttons.up;
+    m_down = buttons.down;
+    m_delete = buttons.remove;
+    // Rows of fixed fields keep their controls together at the left.
+    if (!flexible)
+        layout->addStretch(1);
+}
+
+FieldRow::Buttons FieldRow::addButtons(QWidget* row, QHBoxLayout* layout,
+                                       std::function<void()> onUp, std::function<void()> onDown,
+                                       std::function<void()> onDelete)
+{
     const auto button = [&](const QString& symbol, std::function<void()> handler) {
-        auto* made = new ClosureButton(symbol, std::move(handler), this);
+        auto* made = new ClosureButton(symbol, std::move(handler), row);
         made->setFont(Fonts::font(FontDesign::plain, 11, QFont::DemiBold));
         made->setFixedWidth(buttonWidth);
         layout->addWidget(made, 0, Qt::AlignVCenter);
         return made;
     };
-    m_up = button(QStringLiteral("\u2191"), std::move(onUp));
-    m_down = button(QStringLiteral("\u2193"), std::move(onDown));
-    m_delete = button(QStringLiteral("\u2715"), std::move(onDelete));
-    QPalette colours = m_delete->palette();
+    Buttons made{button(QStringLiteral("\u2191"), std::move(onUp)),
+                 button(QStringLiteral("\u2193"), std::move(onDown)),
+                 button(QStringLiteral("\u2715"), std::move(onDelete))};
+    QPalette colours = made.remove->palette();
     colours.setColor(QPalette::ButtonText, Palette::down());
-    m_delete->setPalette(colours);
+    made.remove->setPalette(colours);
+    return made;
 }

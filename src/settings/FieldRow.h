@@ -7,6 +7,7 @@
 #include <vector>
 
 class ClosureButton;
+class QHBoxLayout;
 
 // One row of a list editor: its text fields, optional accessory views, then move-up,
 // move-down and delete buttons. A field with a width above 0 keeps it; the others share the
@@ -21,6 +22,16 @@ public:
              const std::vector<QWidget*>& accessoryViews, std::function<void()> onUp,
              std::function<void()> onDown, std::function<void()> onDelete,
              QWidget* parent = nullptr);
+
+    // The move-up, move-down and delete buttons of a list row, added to its layout; the
+    // delete symbol is tinted as destructive.
+    struct Buttons {
+        ClosureButton* up;
+        ClosureButton* down;
+        ClosureButton* remove;
+    };
+    static Buttons addButtons(QWidget* row, QHBoxLayout* layout, std::function<void()> onUp,
+                              std::function<void()> onDown, std::function<void()> onDelete);
 
     // The fields left to right, for reading the values back on save.
     const std::vector<QLineEdit*>& fields() const { return m_fields; }

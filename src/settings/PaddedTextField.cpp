@@ -2,9 +2,10 @@
 
 #include "look/Palette.h"
 
+#include <QEvent>
 #include <QPainter>
 
-PaddedTextField::PaddedTextField(QWidget* parent) : QLineEdit(parent)
+PaddedTextField::PaddedTextField(QWidget* parent) : QLineEdit(parent), m_fill(Palette::inputFill())
 {
     setFrame(false);
     setTextMargins(horizontalPadding, 0, horizontalPadding, 0);
@@ -23,10 +24,17 @@ void PaddedTextField::paintEvent(QPaintEvent* event)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::inputFill());
+        painter.setBrush(m_fill);
         painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     }
     QLineEdit::paintEvent(event);
+}
+
+void PaddedTextField::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::StyleChange)
+        m_fill = Palette::inputFill();
+    QLineEdit::changeEvent(event);
 }
 
 PaddedSecureTextField::PaddedSecureTextField(QWidget* parent) : PaddedTextField(parent)

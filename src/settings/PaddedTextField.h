@@ -14,6 +14,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Read when the field is made and when the appearance changes, never while painting.
+    QColor m_fill;
 };
 
 // The same input for secrets: what is typed shows masked.

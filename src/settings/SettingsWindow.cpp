@@ -1,8 +1,11 @@
 #include "SettingsWindow.h"
 
+#include "look/HairlineView.h"
 #include "look/Palette.h"
+#include "settings/ClosureButton.h"
 
 #include <QCloseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -66,6 +69,46 @@ void SettingsWindow::center(QWidget* parent)
     if (screen)
         available = screen->availableGeometry();
     move(centeredOrigin(host->frameGeometry(), own, available));
+}
+
+ClosureButton* SettingsWindow::makeCancelButton()
+{
+    QPointer<SettingsWindow> self = this;
+    auto* button = new ClosureButton(QStringLiteral("Cancel"), [self] {
+        if (self)
+            self->close();
+    });
+    button->setKeyEquivalent(QKeySequence(Qt::Key_Escape));
+    return button;
+}
+
+ClosureButton* SettingsWindow::makeDefaultButton(const QString& title, std::function<void()> action)
+{
+    QPointer<SettingsWindow> self = this;
+    auto* button = new ClosureButton(title, [self, action = std::move(action)] {
+        if (self && action)
+            action();
+    });
+    button->setKeyEquivalent(QKeySequence(Qt::Key_Return));
+    return button;
+}
+
+QWidget* SettingsWindow::addFooter(int height, const std::vector<ClosureButton*>& rightToLeft)
+{
+    const int width = m_contentSize.width();
+    auto* footer = new QWidget(this);
+    footer->setGeometry(0, m_contentSize.height() - height, width, height);
+    (new HairlineView(footer))->setGeometry(0, 0, width, 1);
+    int right = width - 24;
+    for (ClosureButton* button : rightToLeft) {
+        button->setParent(footer);
+        button->setMinimumWidth(72);
+        const QSize size(std::max(72, button->sizeHint().width()), button->sizeHint().height());
+        button->setGeometry(
+            QRect(QPoint(right - size.width(), (height - size.height()) / 2), size));
+        right -= size.width() + 10;
+    }
+    return footer;
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event)

@@ -7,6 +7,9 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
+
+class ClosureButton;
 
 // The base of every secondary window: one fixed-size, titled, closable top-level window that
 // can centre itself over the dashboard window and tells its presenter when it has closed.
@@ -38,6 +41,16 @@ protected:
     // Sets the content size again (a subclass calls this after building its content, so that
     // building never changes the size).
     void setContentSize(QSize size);
+
+    // "Cancel": closes the window; answers Escape.
+    ClosureButton* makeCancelButton();
+    // The default button ("Save", "Done"): runs the action while the window exists; answers
+    // Return.
+    ClosureButton* makeDefaultButton(const QString& title, std::function<void()> action);
+    // A footer of the given height along the bottom edge: a hairline along its top and the
+    // buttons, the first 24 points from the right edge and each next one 10 points to the
+    // left of the one before, centred vertically and at least 72 points wide.
+    QWidget* addFooter(int height, const std::vector<ClosureButton*>& rightToLeft);
 
     void closeEvent(QCloseEvent* event) override;
     // Called as the window closes, before onClose is scheduled.

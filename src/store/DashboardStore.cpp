@@ -6,6 +6,7 @@
 #include "platform/AppPaths.h"
 #include "platform/HeaderStatusSettings.h"
 #include "services/CalendarService.h"
+#include "widgets/hackernews/HackerNewsService.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,7 +32,7 @@ DashboardStore::Dependencies withDefaults(DashboardStore::Dependencies deps)
         deps.context = [] { return FetchContext::current(); };
     if (!deps.isDefaultFrontPage)
         deps.isDefaultFrontPage = [](const WidgetConfig::Feed& feed) {
-            return feed.url.trimmed() == WidgetConfig::defaultPulseFeed().url;
+            return HackerNewsService::isDefaultFrontPage(feed);
         };
     if (!deps.homePlace)
         deps.homePlace = [] {

@@ -1,5 +1,7 @@
 #include "FetchDispatcher.h"
 
+#include "datawidgets/TemplateService.h"
+#include "datawidgets/TemplateStore.h"
 #include "platform/HeaderStatusSettings.h"
 #include "services/AirQualityService.h"
 #include "services/CalendarService.h"
@@ -11,6 +13,10 @@
 #include "services/StocksService.h"
 #include "services/SystemService.h"
 #include "services/WeatherService.h"
+#include "widgets/hackernews/HackerNewsService.h"
+#include "widgets/network/NetworkService.h"
+#include "widgets/news/NewsTickerService.h"
+#include "widgets/news/OnThisDayService.h"
 #include "widgets/sky/AlmanacService.h"
 #include "widgets/sky/ArtOfDayService.h"
 #include "widgets/sky/AuroraService.h"
@@ -28,6 +34,8 @@ namespace {
 // How many items each news list asks for.
 constexpr int headlineLimit = 7;
 constexpr int pulseFeedLimit = 6;
+constexpr int hackerNewsLimit = 20;
+constexpr int newsWireLimit = 14;
 
 // The calendar tile's window and length.
 constexpr int calendarDays = 7;
@@ -171,9 +179,16 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
 
     case WidgetKind::pulse: {
         const WidgetConfig::Feed feed = config.effectivePulseFeed();
-        // The Hacker News front page joins here: when the feed is the default front page,
-        // HackerNewsService::fetch(tab of config.hackerNews, front when absent; 20 stories)
-        // comes first, and the feed below serves only when it fails.
+        // The front page comes from the search service; its own feed serves when that fails.
+        if (HackerNewsService::isDefaultFrontPage(feed)) {
+            try {
+                const HackerNewsTab tab =
+                    config.hackerNews.value_or(HackerNewsConfig{}).tab;
+                return {HackerNewsStories{
+                    HackerNewsService::fetch(tab, hackerNewsLimit, context.now())}};
+            } catch (const std::exception&) {
+            }
+        }
         return {
             HackerNewsStories{NewsService::pulse({feed.id, feed.name, feed.url}, pulseFeedLimit)}};
     }
@@ -212,17 +227,17 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
     case WidgetKind::aurora:
         return {AuroraService::fetch(homePlace(config, context), now)};
 
-    case WidgetKind::network:
-        // NetworkService::fetch(config.network; when absent target 1.1.1.1, 30 s and every
-        // line shown), which never throws.
-        noServiceYet();
+    case WidgetKind::network: {
+        // Never throws. Without settings: the default target and every line shown.
+        const NetworkConfig fallback{NetworkConfig::defaultTarget(), 30, true, true, true, true};
+        return {NetworkService::fetch(config.network.value_or(fallback))};
+    }
 
     case WidgetKind::almanac:
         return {AlmanacService::fetch(homePlace(config, context), now, context.timeZone)};
 
     case WidgetKind::onThisDay:
-        // OnThisDayService::fetch()
-        noServiceYet();
+        return {OnThisDayService::fetch(context.now(), context.timeZone)};
 
     case WidgetKind::temperatureMap:
         // TemperatureMapService::fetch(region and metric of config.temperatureMap, usa and high
@@ -237,18 +252,20 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
         noServiceYet();
 
     case WidgetKind::newsTicker:
-        // NewsTickerService::fetch(channel of config.newsTicker, all when absent; 14 items)
-        noServiceYet();
+        return {NewsWireItems{NewsTickerService::fetch(
+            config.newsTicker.value_or(NewsTickerConfig{}).channel, newsWireLimit)}};
 
     case WidgetKind::fortuneCookie:
         // FortuneCookieService::snapshot(offset of config.fortune brought into 0...59, now)
         noServiceYet();
 
-    case WidgetKind::template_:
-        // TemplateStore::shared().definition(definitionID of config.template_, "" when
-        // absent), TemplateError::missingDefinition when none is found, else
-        // TemplateService::fetch(definition).
-        noServiceYet();
+    case WidgetKind::template_: {
+        const QString id = config.template_ ? config.template_->definitionID : QString();
+        const std::optional<TemplateDefinition> definition = TemplateStore::shared().definition(id);
+        if (!definition)
+            throw TemplateError::missingDefinition(id);
+        return {TemplateService::fetch(*definition)};
+    }
 
     case WidgetKind::seismicPulse:
         // SeismicService::fetch(config.seismic, m25Day and newest when absent; homePlace)

@@ -212,13 +212,9 @@ TEST(FetchDispatcher, KindsWithoutFetchedDataOrServiceThrowEmpty)
         WidgetKind::nowPlaying,
         WidgetKind::yearPlaxa,
         WidgetKind::animalOfDay,
-        WidgetKind::network,
-        WidgetKind::onThisDay,
         WidgetKind::temperatureMap,
         WidgetKind::wordOfDay,
-        WidgetKind::newsTicker,
         WidgetKind::fortuneCookie,
-        WidgetKind::template_,
         WidgetKind::seismicPulse,
         WidgetKind::brenit,
         WidgetKind::brenitCounters,
@@ -308,6 +304,67 @@ TEST(FetchDispatcher, PulseReadsTheFirstFeedWithAnAddressUpToSixStories)
 
     server.route("/front", body("", 503));
     EXPECT_EQ(outcome(spec(WidgetKind::pulse, config)), "No data available right now.");
+}
+
+TEST(FetchDispatcher, TheFrontPageComesFromTheSearchServiceAndFallsBackToItsFeed)
+{
+    FixtureServer server;
+    TempHome temp;
+    temp.setHosts(QJsonObject{{"hackerNewsSearch", server.baseUrl()}});
+    server.routeFixture("/api/v1/search", "hackernews/search.json");
+    server.route("/hnrss.org/frontpage", fixture("news/rss2.xml", "application/rss+xml"));
+
+    WidgetConfig config;
+    // An address holding the front-page feed's host and path counts as the front page.
+    config.feeds = std::vector<WidgetConfig::Feed>{
+        feed("Hacker News", server.url("/hnrss.org/frontpage"))};
+    HackerNewsConfig hn;
+    hn.tab = HackerNewsTab::ask;
+    config.hackerNews = hn;
+    const WidgetPayload payload =
+        FetchDispatcher::fetch(spec(WidgetKind::pulse, config), context());
+    const auto* stories = std::get_if<HackerNewsStories>(&payload.value);
+    ASSERT_NE(stories, nullptr);
+    EXPECT_EQ(stories->items.size(), 5u);
+    EXPECT_TRUE(stories->items.front().points);
+    ASSERT_EQ(server.requests("/api/v1/search").size(), 1u);
+    EXPECT_EQ(server.requests("/api/v1/search")[0].param("tags"), "ask_hn");
+    EXPECT_EQ(server.requests("/api/v1/search")[0].param("hitsPerPage"), "20");
+    EXPECT_TRUE(server.requests("/hnrss.org/frontpage").empty());
+
+    // The search service down: the feed serves, six stories at most, without points.
+    server.route("/api/v1/search", body("", 503));
+    const WidgetPayload fallback =
+        FetchDispatcher::fetch(spec(WidgetKind::pulse, config), context());
+    const auto* feedStories = std::get_if<HackerNewsStories>(&fallback.value);
+    ASSERT_NE(feedStories, nullptr);
+    EXPECT_LE(feedStories->items.size(), 6u);
+    EXPECT_FALSE(feedStories->items.front().points);
+    server.route("/hnrss.org/frontpage", body("", 500));
+    EXPECT_EQ(outcome(spec(WidgetKind::pulse, config)), "No data available right now.");
+}
+
+TEST(FetchDispatcher, NewsWireAndOnThisDayReachTheirServices)
+{
+    FixtureServer server;
+    TempHome temp;
+    temp.setHosts(QJsonObject{{"wikimediaFeed", server.baseUrl()},
+                              {"newsBBCWorld", server.baseUrl() + "/bbc"}});
+    server.route("/bbc/news/world/rss.xml", fixture("news/rss2.xml", "application/rss+xml"));
+    server.fallback([](const Request&) { return body("", 404); });
+    WidgetConfig config;
+    NewsTickerConfig wire;
+    wire.channel = NewsChannel::world;
+    config.newsTicker = wire;
+    const WidgetPayload news = FetchDispatcher::fetch(spec(WidgetKind::newsTicker, config), context());
+    const auto* items = std::get_if<NewsWireItems>(&news.value);
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->items.size(), 2u) << "two stories of the one outlet that answers";
+
+    server.route("/feed/v1/wikipedia/en/onthisday/events/03/20",
+                 body(R"({"events":[{"year":1999,"text":"An event."}]})"));
+    EXPECT_EQ(outcome(spec(WidgetKind::onThisDay)), "(payload onThisDay)");
+    EXPECT_EQ(server.requests("/feed/v1/wikipedia/en/onthisday/selected/03/20").size(), 1u);
 }
 
 // ---------------------------------------------------------------- markets

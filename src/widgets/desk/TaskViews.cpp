@@ -7,6 +7,7 @@
 #include "look/Palette.h"
 #include "look/Symbols.h"
 #include "look/SymbolView.h"
+#include "look/TileTextField.h"
 #include "look/Typography.h"
 
 #include <QEnterEvent>
@@ -226,19 +227,10 @@ void TaskAddCircleButton::paintEvent(QPaintEvent*)
 
 TaskComposerView::TaskComposerView(QWidget* parent) : QWidget(parent)
 {
-    m_field = new QLineEdit(this);
+    m_field = makeTileTextField(this);
     m_field->setPlaceholderText(QStringLiteral("Add a task…"));
-    m_field->setFrame(false);
-    m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_field->setFont(Typography::body(12));
     m_field->setAccessibleName(QStringLiteral("New task"));
-    QPalette palette = m_field->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, Palette::textPrimary());
-    palette.setColor(QPalette::PlaceholderText, Palette::textTertiary());
-    m_field->setPalette(palette);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
-    TileInteractive::mark(m_field);
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::returnPressed, this, [this] { commit(); });
 

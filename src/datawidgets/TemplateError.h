@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+// The failure of a data widget: its fetch, its snapshot builders, or a widget whose definition
+// is gone. The description is what the user sees (error placeholder, builder status line).
+class TemplateError : public std::exception {
+public:
+    enum class Case {
+        missingDefinition,   // definition id
+        unsupportedRenderer, // render type as written
+        missingItems,        // JSON path
+        missingValue,        // JSON path
+        invalidURL,
+        missingColumns,
+        missingBlocks,
+        invalidResponse,
+        invalidMethod,   // the method as written
+        invalidHeader,   // the header name as written
+        insecureHeaders, // the host the values would go to in the clear
+    };
+
+    static TemplateError missingDefinition(const QString& id)
+    {
+        return {Case::missingDefinition, id};
+    }
+    static TemplateError unsupportedRenderer(const QString& type)
+    {
+        return {Case::unsupportedRenderer, type};
+    }
+    static TemplateError missingItems(const QString& path) { return {Case::missingItems, path}; }
+    static TemplateError missingValue(const QString& path) { return {Case::missingValue, path}; }
+    static TemplateError invalidURL() { return {Case::invalidURL, {}}; }
+    static TemplateError missingColumns() { return {Case::missingColumns, {}}; }
+    static TemplateError missingBlocks() { return {Case::missingBlocks, {}}; }
+    static TemplateError invalidResponse() { return {Case::invalidResponse, {}}; }
+    static TemplateError invalidMethod(const QString& method)
+    {
+        return {Case::invalidMethod, method};
+    }
+    static TemplateError invalidHeader(const QString& name) { return {Case::invalidHeader, name}; }
+    static TemplateError insecureHeaders(const QString& host)
+    {
+        return {Case::insecureHeaders, host};
+    }
+
+    Case errorCase() const { return m_case; }
+    const QString& payload() const { return m_payload; }
+    QString errorDescription() const;
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    TemplateError(Case errorCase, QString payload);
+
+    Case m_case;
+    QString m_payload;
+    QByteArray m_what;
+};

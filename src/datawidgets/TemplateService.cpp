@@ -1,0 +1,193 @@
+#include "TemplateService.h"
+
+#include "datawidgets/TemplateStore.h"
+#include "platform/ImageTools.h"
+#include "services/Net.h"
+
+#include <QBuffer>
+#include <QHostAddress>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The largest picture decoded, in bytes of its decoded form: a small header cannot make the
+// decoder allocate gigabytes.
+constexpr qint64 maxDecodedBytes = 64 * 1024 * 1024;
+
+bool isTokenChar(char16_t c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return QStringView(u"!#$%&'*+-.^_`|~").contains(QChar(c));
+}
+
+bool isToken(const QString& text)
+{
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return isTokenChar(c.unicode()); });
+}
+
+bool isSafeHeaderValue(const QString& value)
+{
+    return std::none_of(value.begin(), value.end(), [](QChar c) {
+        return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0;
+    });
+}
+
+// Hosts that plain http may carry header values to: this computer and the private network
+// (private and link-local addresses, single-label and ".local" names).
+bool isLocalNetworkHost(const QString& host)
+{
+    const QString lowered = host.toLower();
+    if (lowered == QLatin1String("localhost") || lowered.endsWith(QLatin1String(".localhost")) ||
+        lowered.endsWith(QLatin1String(".local")))
+        return true;
+    QHostAddress address;
+    if (address.setAddress(lowered)) {
+        if (address.isLoopback() || address.isLinkLocal() || address.isUniqueLocalUnicast())
+            return true;
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            return address.isInSubnet(QHostAddress(QStringLiteral("10.0.0.0")), 8) ||
+                   address.isInSubnet(QHostAddress(QStringLiteral("172.16.0.0")), 12) ||
+                   address.isInSubnet(QHostAddress(QStringLiteral("192.168.0.0")), 16);
+        return false;
+    }
+    return !lowered.isEmpty() && !lowered.contains(QLatin1Char('.'));
+}
+
+QSize fitted(QSize size, int maxPixel)
+{
+    const int longer = std::max(size.width(), size.height());
+    if (longer <= maxPixel)
+        return size;
+    const double scale = double(maxPixel) / longer;
+    return QSize(std::max(1, int(std::lround(size.width() * scale))),
+                 std::max(1, int(std::lround(size.height() * scale))));
+}
+
+} // namespace
+
+namespace TemplateService {
+
+TemplateSnapshot fetch(const TemplateDefinition& definition)
+{
+    return fetch(definition, TemplateStore::shared().headerValues(definition));
+}
+
+TemplateSnapshot fetch(const TemplateDefinition& definition,
+                       const std::map<QString, QString>& headerValues)
+{
+    const QUrl url(definition.request.url, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (definition.request.url.isEmpty() || !url.isValid() || url.isRelative() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty())
+        throw TemplateError::invalidURL();
+
+    Net::Request request(url);
+    const QString method = definition.request.method.value_or(QStringLiteral("GET")).toUpper();
+    if (!isToken(method))
+        throw TemplateError::invalidMethod(*definition.request.method);
+    request.method = method.toLatin1();
+
+    bool carriesValues = false;
+    if (definition.request.headers) {
+        for (const auto& [name, fileValue] : *definition.request.headers) {
+            const auto found = headerValues.find(name);
+            const QString headerValue = found != headerValues.end() ? found->second : fileValue;
+            if (!isToken(name) || !isSafeHeaderValue(headerValue))
+                throw TemplateError::invalidHeader(name);
+            carriesValues = carriesValues || !headerValue.isEmpty();
+            request.setHeader(name.toLatin1(), headerValue.toUtf8());
+        }
+    }
+    if (carriesValues && scheme == QLatin1String("http") && !isLocalNetworkHost(url.host()))
+        throw TemplateError::insecureHeaders(url.host());
+
+    const QByteArray body = Net::data(request);
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || (!document.isObject() && !document.isArray()))
+        throw TemplateError::invalidResponse();
+    const QJsonValue root =
+        document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    return snapshot(definition, root);
+}
+
+TemplateImage buildImage(const TemplateDefinition::Render& render, const QJsonValue& root)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QString address;
+    if (render.image && !render.image->isEmpty()) {
+        const JsonPick found = value(*render.image, root);
+        if (found && found->isString() && !found->toString().isEmpty())
+            address = found->toString();
+    }
+    if (address.isEmpty() && render.imageText && !render.imageText->isEmpty())
+        address = *render.imageText;
+    if (address.isEmpty())
+        throw TemplateError::missingValue(render.image.value_or(QStringLiteral("image")));
+
+    TemplateImage image;
+    if (const std::optional<QUrl> link = resolveURL(QJsonValue(address))) {
+        try {
+            Net::Session session = Net::session();
+            session.maxBodyBytes = maxPictureBytes;
+            image.data = processedImage(Net::data(Net::Request(*link), session), 900);
+        } catch (const std::exception&) {
+            // A picture that cannot be had shows the placeholder; the rest still shows.
+            image.data.reset();
+        }
+    }
+    const QString fit = render.fit.value_or(QString()).toLower();
+    image.fit = fit == QLatin1String("contain") ? fit : QStringLiteral("cover");
+    image.caption = labelText(render, root);
+    image.subtitle = detailText(render, root, now);
+    image.url = resolveURL(value(render.url.value_or(QString()), root));
+    return image;
+}
+
+std::optional<QByteArray> processedImage(const QByteArray& bytes, int maxPixel)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
+    if (!reader.canRead())
+        return std::nullopt;
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() ||
+        qint64(size.width()) * qint64(size.height()) * 4 > maxDecodedBytes)
+        return std::nullopt;
+    const bool alpha =
+        QImage::toPixelFormat(reader.imageFormat()).alphaUsage() == QPixelFormat::UsesAlpha;
+    if (!alpha)
+        return ImageTools::jpeg(bytes, maxPixel, 0.82);
+    if (size.width() <= maxPixel && size.height() <= maxPixel)
+        return bytes;
+
+    reader.setAutoTransform(true);
+    reader.setScaledSize(fitted(size, maxPixel));
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    if (std::max(image.width(), image.height()) > maxPixel)
+        image = image.scaled(fitted(image.size(), maxPixel), Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
+    QByteArray out;
+    QBuffer target(&out);
+    if (!target.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    QImageWriter writer(&target, "png");
+    if (!writer.write(image))
+        return std::nullopt;
+    return out;
+}
+
+} // namespace TemplateService

@@ -1,0 +1,337 @@
+#include "TemplateStore.h"
+
+#include "model/TemplateDefinitionLookup.h"
+#include "platform/AppPaths.h"
+#include "platform/Keychain.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+// The sample definitions live in the core library; a static library links them only when
+// something refers to them.
+static void initTemplateResources()
+{
+    Q_INIT_RESOURCE(templates);
+}
+
+namespace {
+
+QStringList sortedNames(const QString& directory)
+{
+    QStringList names = QDir(directory).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+    std::sort(names.begin(), names.end()); // code-point order, upper case before lower
+    return names;
+}
+
+bool writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(bytes);
+    return file.commit();
+}
+
+std::optional<QString> origin(const QString& urlText)
+{
+    const QUrl url(urlText, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return std::nullopt;
+    const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
+    return scheme + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':') +
+           QString::number(port);
+}
+
+std::mutex& sharedMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<TemplateStore>& testingStore()
+{
+    static std::shared_ptr<TemplateStore> store;
+    return store;
+}
+
+void installLookup()
+{
+    TemplateDefinitionLookup::install([](const QString& id) {
+        std::optional<TemplateDefinitionLookup::Definition> found;
+        if (const auto definition = TemplateStore::shared().definition(id))
+            found = TemplateDefinitionLookup::Definition{definition->refresh};
+        return found;
+    });
+}
+
+} // namespace
+
+TemplateStore::SaveError::SaveError(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+TemplateStore::TemplateStore(QString directory, QString resources)
+    : m_directory(std::move(directory))
+{
+    initTemplateResources();
+    QDir().mkpath(m_directory);
+    seed(resources);
+    forceReload();
+}
+
+TemplateStore& TemplateStore::shared()
+{
+    {
+        std::lock_guard lock(sharedMutex());
+        if (testingStore())
+            return *testingStore();
+    }
+    static TemplateStore* store = [] {
+        auto* created =
+            new TemplateStore(AppPaths::applicationSupportDirectory() + QStringLiteral("/Widgets"));
+        installLookup();
+        return created;
+    }();
+    return *store;
+}
+
+void TemplateStore::setSharedForTesting(std::shared_ptr<TemplateStore> store)
+{
+    {
+        std::lock_guard lock(sharedMutex());
+        testingStore() = std::move(store);
+    }
+    if (testingStore())
+        installLookup();
+    else
+        TemplateDefinitionLookup::install({});
+}
+
+void TemplateStore::seed(const QString& resources)
+{
+    if (resources.isEmpty() || !QFileInfo(resources).isDir())
+        return;
+    for (const QString& name : sortedNames(resources)) {
+        const bool readme = name == QLatin1String("README.md");
+        if (!readme && !name.endsWith(QLatin1String(".json")))
+            continue;
+        const QString destination = m_directory + QLatin1Char('/') + name;
+        if (!readme && QFileInfo::exists(destination))
+            continue; // a sample the user kept or edited stays as it is
+        QFile source(resources + QLatin1Char('/') + name);
+        if (!source.open(QIODevice::ReadOnly))
+            continue;
+        writeAtomically(destination, source.readAll());
+    }
+}
+
+QStringList TemplateStore::jsonNames() const
+{
+    QStringList names = sortedNames(m_directory);
+    names.erase(
+        std::remove_if(names.begin(), names.end(),
+                       [](const QString& n) { return !n.endsWith(QLatin1String(".json")); }),
+        names.end());
+    return names;
+}
+
+QString TemplateStore::directorySignature() const
+{
+    QStringList entries;
+    for (const QString& name : jsonNames()) {
+        const std::filesystem::path path = (m_directory + QLatin1Char('/') + name).toStdString();
+        std::error_code error;
+        const auto time = std::filesystem::last_write_time(path, error);
+        const qint64 stamp = error ? 0 : qint64(time.time_since_epoch().count());
+        const auto size = std::filesystem::file_size(path, error);
+        entries << name + QLatin1Char(':') + QString::number(stamp) + QLatin1Char(':') +
+                       QString::number(error ? 0 : qint64(size));
+    }
+    return entries.join(QLatin1Char('|'));
+}
+
+void TemplateStore::loadLocked(const QString& signature)
+{
+    std::vector<TemplateDefinition> definitions;
+    std::map<QString, QString> files;
+    for (const QString& name : jsonNames()) {
+        const QString path = m_directory + QLatin1Char('/') + name;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        TemplateDefinition definition;
+        try {
+            definition = TemplateDefinition::fromBytes(file.readAll());
+        } catch (const json::DecodeError&) {
+            continue;
+        }
+        if (definition.id.isEmpty() || files.count(definition.id))
+            continue;
+        files.emplace(definition.id, path);
+        definitions.push_back(std::move(definition));
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(definitions.begin(), definitions.end(),
+                     [&](const TemplateDefinition& a, const TemplateDefinition& b) {
+                         return collator.compare(a.title, b.title) < 0;
+                     });
+    m_loadedDefinitions = std::move(definitions);
+    m_loadedFiles = std::move(files);
+    m_loadedSignature = signature;
+}
+
+void TemplateStore::reloadIfChanged()
+{
+    const QString signature = directorySignature();
+    std::lock_guard lock(m_lock);
+    if (signature != m_loadedSignature)
+        loadLocked(signature);
+}
+
+void TemplateStore::forceReload()
+{
+    const QString signature = directorySignature();
+    std::lock_guard lock(m_lock);
+    loadLocked(signature);
+}
+
+std::optional<TemplateDefinition> TemplateStore::definition(const QString& id)
+{
+    if (id.isEmpty())
+        return std::nullopt;
+    reloadIfChanged();
+    std::lock_guard lock(m_lock);
+    for (const auto& definition : m_loadedDefinitions)
+        if (definition.id == id)
+            return definition;
+    return std::nullopt;
+}
+
+std::vector<TemplateDefinition> TemplateStore::definitions()
+{
+    reloadIfChanged();
+    std::lock_guard lock(m_lock);
+    return m_loadedDefinitions;
+}
+
+bool TemplateStore::idIsAvailable(const QString& id)
+{
+    if (!TemplateDefinition::isSlug(id))
+        return false;
+    reloadIfChanged();
+    std::lock_guard lock(m_lock);
+    if (m_loadedFiles.count(id))
+        return false;
+    return !QFileInfo::exists(m_directory + QLatin1Char('/') + id + QStringLiteral(".json"));
+}
+
+std::optional<QString> TemplateStore::filePath(const QString& id)
+{
+    {
+        std::lock_guard lock(m_lock);
+        const auto it = m_loadedFiles.find(id);
+        if (it != m_loadedFiles.end())
+            return it->second;
+    }
+    if (!TemplateDefinition::isSlug(id))
+        return std::nullopt;
+    return m_directory + QLatin1Char('/') + id + QStringLiteral(".json");
+}
+
+std::optional<QString> TemplateStore::keychainAccount(const TemplateDefinition& definition,
+                                                      const QString& headerName)
+{
+    const std::optional<QString> at = origin(definition.request.url);
+    if (!at)
+        return std::nullopt;
+    // A JSON array keeps the three parts apart whatever characters they hold.
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray{definition.id, *at, headerName}).toJson(QJsonDocument::Compact));
+}
+
+std::map<QString, QString> TemplateStore::headerValues(const TemplateDefinition& definition)
+{
+    std::map<QString, QString> values;
+    if (!definition.request.headers)
+        return values;
+    const QString service = QString::fromLatin1(keychainService);
+    for (const auto& [name, fileValue] : *definition.request.headers) {
+        QString value = fileValue;
+        if (value.isEmpty()) {
+            if (const auto account = keychainAccount(definition, name))
+                value = Keychain::value(*account, service).value_or(QString());
+        }
+        values.emplace(name, value);
+    }
+    return values;
+}
+
+QString TemplateStore::save(const TemplateDefinition& definition)
+{
+    const std::optional<QString> target = filePath(definition.id);
+    if (!target)
+        throw SaveError(QStringLiteral("The widget ID \u201C") + definition.id +
+                        QStringLiteral("\u201D may hold only lower-case letters, digits and "
+                                       "hyphens."));
+    const std::optional<TemplateDefinition> previous =
+        definition.id.isEmpty() ? std::nullopt : this->definition(definition.id);
+
+    TemplateDefinition written = definition;
+    const QString service = QString::fromLatin1(keychainService);
+    std::set<QString> keptAccounts;
+    if (written.request.headers) {
+        for (auto& [name, value] : *written.request.headers) {
+            const std::optional<QString> account = keychainAccount(definition, name);
+            if (!value.isEmpty()) {
+                if (!account)
+                    throw SaveError(QStringLiteral("Enter a valid http or https request URL "
+                                                   "before giving header values."));
+                if (!Keychain::set(value, *account, service))
+                    throw SaveError(QStringLiteral("The keyring did not store the value of the "
+                                                   "header \u201C") +
+                                    name + QStringLiteral("\u201D. Nothing was saved."));
+                keptAccounts.insert(*account);
+            } else if (account) {
+                Keychain::deleteItem(*account, service);
+            }
+            value.clear();
+        }
+    }
+    // Values the previous version held and this one no longer sends (a header removed, or
+    // another address) go.
+    if (previous && previous->request.headers) {
+        for (const auto& entry : *previous->request.headers) {
+            const auto account = keychainAccount(*previous, entry.first);
+            if (account && !keptAccounts.count(*account) &&
+                !(written.request.headers && written.request.headers->count(entry.first) &&
+                  keychainAccount(definition, entry.first) == account))
+                Keychain::deleteItem(*account, service);
+        }
+    }
+
+    QByteArray bytes;
+    try {
+        bytes = written.toBytes();
+    } catch (const json::EncodeError& error) {
+        throw SaveError(QString::fromUtf8(error.what()));
+    }
+    if (!writeAtomically(*target, bytes))
+        throw SaveError(QStringLiteral("Couldn't write ") + QFileInfo(*target).fileName() +
+                        QStringLiteral(" in the Widgets folder."));
+    forceReload();
+    return *target;
+}

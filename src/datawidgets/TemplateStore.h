@@ -1,0 +1,82 @@
+#pragma once
+
+#include "datawidgets/TemplateDefinition.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// The data-widget definitions of the "Widgets" folder in the data folder: one JSON file per
+// definition, plus the guide "README.md". The folder is the truth: every lookup compares a
+// cheap signature of the folder (names, times and sizes of the ".json" files) with the last
+// load and reloads when it differs, so edits made in the file browser show up by themselves.
+// Header values live in the keychain, bound to the definition's identifier, its request's
+// origin (scheme, host and port) and the header name; the files hold the names with empty
+// values. Every operation may be called from any thread.
+class TemplateStore {
+public:
+    // A save that did not happen; the message is fit for the builder's status line.
+    class SaveError : public std::runtime_error {
+    public:
+        explicit SaveError(const QString& message);
+        const QString& message() const { return m_message; }
+
+    private:
+        QString m_message;
+    };
+
+    // Creates the folder, seeds it from `resources` (the sample ".json" files when missing,
+    // "README.md" always) and loads it.
+    explicit TemplateStore(QString directory, QString resources = QStringLiteral(":/Templates"));
+
+    // The process's store, over the data folder's "Widgets", created on first use; creating it
+    // also makes it the widget specification's definition lookup.
+    static TemplateStore& shared();
+    // For tests: the store shared() answers with; nullptr goes back to the data folder's.
+    static void setSharedForTesting(std::shared_ptr<TemplateStore> store);
+
+    static constexpr const char* keychainService = "com.korrim.vantobel.template-headers";
+
+    const QString& directory() const { return m_directory; }
+
+    // The loaded definition with exactly this identifier; none at once for the empty one.
+    std::optional<TemplateDefinition> definition(const QString& id);
+    // Every loaded definition, in title order.
+    std::vector<TemplateDefinition> definitions();
+    // Whether a new definition may take this identifier: a slug that no loaded definition and
+    // no file of the folder holds.
+    bool idIsAvailable(const QString& id);
+    // Where the definition lives or would be written: the file it was loaded from, else the
+    // identifier and ".json" when the identifier is a slug; none otherwise.
+    std::optional<QString> filePath(const QString& id);
+    // Writes the definition (its header values to the keychain, empty ones in the file) and
+    // reloads; returns the file written. Throws SaveError and leaves everything as it was.
+    QString save(const TemplateDefinition& definition);
+    // The header values to send or to edit: the file's own value when not empty, else the
+    // keychain's for this identifier, origin and name, else the empty text.
+    std::map<QString, QString> headerValues(const TemplateDefinition& definition);
+
+    void reloadIfChanged();
+    void forceReload();
+    QString directorySignature() const;
+
+    // The keychain account of one header value; none when the request has no usable origin.
+    static std::optional<QString> keychainAccount(const TemplateDefinition& definition,
+                                                  const QString& headerName);
+
+private:
+    void seed(const QString& resources);
+    void loadLocked(const QString& signature);
+    QStringList jsonNames() const;
+
+    const QString m_directory;
+    std::mutex m_lock;
+    std::vector<TemplateDefinition> m_loadedDefinitions;
+    std::map<QString, QString> m_loadedFiles;
+    QString m_loadedSignature;
+};

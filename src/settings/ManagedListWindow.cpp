@@ -1,0 +1,129 @@
+#include "ManagedListWindow.h"
+
+#include "look/HairlineView.h"
+#include "settings/BoardEditing.h"
+#include "settings/ClosureButton.h"
+#include "settings/FieldRow.h"
+#include "settings/FormKit.h"
+#include "settings/SettingsAlerts.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char* idProperty = "itemIdentifier";
+constexpr int footerHeight = 54;
+
+} // namespace
+
+ManagedListWindow::ManagedListWindow(BoardEditing& store, const Texts& texts, QSize contentSize,
+                                     QWidget* parent)
+    : SettingsWindow(texts.title, contentSize, parent), m_store(store)
+{
+    m_addField = FormKit::input(QString(), texts.addPlaceholder);
+    m_addField->setFixedWidth(240);
+
+    auto* heading = FormKit::heading(texts.title);
+    heading->setParent(this);
+    auto* hint = FormKit::hint(texts.hint);
+    hint->setParent(this);
+
+    FormKit::ScrollBody body = FormKit::scrollBody();
+    body.scrollView->setParent(this);
+    auto* rows = new QWidget;
+    m_rowsStack = new QVBoxLayout(rows);
+    m_rowsStack->setContentsMargins(0, 0, 0, 0);
+    m_rowsStack->setSpacing(8);
+    body.stack->addWidget(rows);
+    body.stack->addSpacing(20 - body.stack->spacing());
+    body.stack->addWidget(FormKit::caption(texts.addCaption));
+    auto* addHolder = new QWidget;
+    m_addRow = new QHBoxLayout(addHolder);
+    m_addRow->setContentsMargins(0, 0, 0, 0);
+    m_addRow->setSpacing(8);
+    m_addRow->addWidget(m_addField, 0, Qt::AlignVCenter);
+    body.stack->addWidget(addHolder);
+
+    m_done = makeDefaultButton(QStringLiteral("Done"), [this] { close(); });
+    // Nothing is pending, so Escape only closes, as "Done" does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    const int width = contentSize.width();
+    heading->setGeometry(24, 20, width - 48, heading->sizeHint().height());
+    const int hintTop = heading->geometry().bottom() + 1 + 4;
+    const int hintHeight = hint->heightForWidth(width - 48);
+    hint->setGeometry(24, hintTop, width - 48, hintHeight);
+    const int bodyTop = hintTop + hintHeight + 14;
+    const int footerTop = contentSize.height() - footerHeight;
+    body.scrollView->setGeometry(20, bodyTop, width - 40, footerTop - bodyTop);
+    addFooter(footerHeight, {m_done});
+}
+
+std::vector<FieldRow*> ManagedListWindow::rows() const
+{
+    std::vector<FieldRow*> found;
+    for (int i = 0; i < m_rowsStack->count(); ++i) {
+        if (auto* row = qobject_cast<FieldRow*>(m_rowsStack->itemAt(i)->widget()))
+            found.push_back(row);
+    }
+    return found;
+}
+
+void ManagedListWindow::reload()
+{
+    // Removing a field that is being edited ends its editing; that end renames nothing.
+    m_reloading = true;
+    while (QLayoutItem* item = m_rowsStack->takeAt(0)) {
+        if (QWidget* row = item->widget()) {
+            row->hide();
+            row->deleteLater();
+        }
+        delete item;
+    }
+    buildRows();
+    m_reloading = false;
+}
+
+PaddedTextField* ManagedListWindow::nameField(const QUuid& id, const QString& name,
+                                              const QString& placeholder)
+{
+    PaddedTextField* field = FormKit::input(name, placeholder);
+    field->setProperty(idProperty, id.toString(QUuid::WithoutBraces).toUpper());
+    QPointer<ManagedListWindow> self = this;
+    // Return and the end of editing both land here; a second call with the same text stores
+    // the same name again.
+    connect(field, &QLineEdit::editingFinished, this, [self, field] {
+        if (self)
+            self->renameFrom(field);
+    });
+    return field;
+}
+
+void ManagedListWindow::appendRow(FieldRow* row)
+{
+    m_rowsStack->addWidget(row);
+}
+
+std::optional<QString> ManagedListWindow::takeNewName()
+{
+    const QString name = m_addField->text().trimmed();
+    if (name.isEmpty()) {
+        SettingsAlerts::beep();
+        return std::nullopt;
+    }
+    return name;
+}
+
+void ManagedListWindow::renameFrom(QLineEdit* field)
+{
+    if (m_reloading)
+        return;
+    const QUuid id = QUuid::fromString(field->property(idProperty).toString());
+    if (id.isNull())
+        return;
+    rename(id, field);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "settings/SettingsWindow.h"
+
+#include <QUuid>
+
+#include <optional>
+
+class BoardEditing;
+class ClosureButton;
+class FieldRow;
+class PaddedTextField;
+class QHBoxLayout;
+class QLineEdit;
+class QVBoxLayout;
+
+// The common frame of the sections and boards windows: a heading and hint, one row per item
+// with a name field, a caption and an add row, and "Done". Every action goes to the store at
+// once; there is nothing to save.
+class ManagedListWindow : public SettingsWindow {
+    Q_OBJECT
+public:
+    struct Texts {
+        QString title;
+        QString hint;
+        QString addCaption;
+        QString addPlaceholder;
+    };
+
+    ManagedListWindow(BoardEditing& store, const Texts& texts, QSize contentSize,
+                      QWidget* parent = nullptr);
+
+    PaddedTextField* addField() const { return m_addField; }
+    ClosureButton* doneButton() const { return m_done; }
+    // The rows in order, as last rebuilt.
+    std::vector<FieldRow*> rows() const;
+
+    // Rebuilds the rows from the store.
+    void reload();
+
+protected:
+    // The add row's buttons go after the field.
+    QHBoxLayout* addRow() const { return m_addRow; }
+    // A name field for one item, tagged with its id.
+    PaddedTextField* nameField(const QUuid& id, const QString& name, const QString& placeholder);
+    void appendRow(FieldRow* row);
+    virtual void buildRows() = 0;
+    virtual void rename(const QUuid& id, QLineEdit* field) = 0;
+    // The add field's text trimmed; beeps and gives nothing when it is blank.
+    std::optional<QString> takeNewName();
+
+    BoardEditing& m_store;
+
+private:
+    void renameFrom(QLineEdit* field);
+
+    PaddedTextField* m_addField = nullptr;
+    QVBoxLayout* m_rowsStack = nullptr;
+    QHBoxLayout* m_addRow = nullptr;
+    ClosureButton* m_done = nullptr;
+    bool m_reloading = false;
+};

@@ -1,0 +1,415 @@
+#include "widgets/hackernews/HNKit.h"
+
+#include "look/Fonts.h"
+#include "widgets/hackernews/HackerNewsService.h"
+
+#include "look/UrlOpener.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace HNKit {
+
+namespace {
+
+QColor rgb(double r, double g, double b)
+{
+    return QColor::fromRgbF(float(r), float(g), float(b), 1.0f);
+}
+
+QFont withKern(QFont font, qreal kern)
+{
+    if (kern != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, kern);
+    return font;
+}
+
+struct Line {
+    QString text;
+    qreal width = 0;
+};
+
+// The lines of a wrapped text at a width, each with the text it holds.
+std::vector<Line> wrappedLines(const QString& text, const QFont& font, qreal width)
+{
+    std::vector<Line> lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    // A budget on lines: a tile never shows more than a few dozen.
+    for (int n = 0; n < 400; ++n) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        lines.push_back({text.mid(line.textStart(), line.textLength()), line.naturalTextWidth()});
+    }
+    layout.endLayout();
+    return lines;
+}
+
+qreal lineStep(const QFontMetricsF& metrics, const TextStyle& style)
+{
+    return metrics.height() + style.lineSpacing;
+}
+
+qreal alignedX(const QRectF& box, qreal width, Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignRight)
+        return box.right() - width;
+    if (alignment & Qt::AlignHCenter)
+        return box.left() + (box.width() - width) / 2;
+    return box.left();
+}
+
+} // namespace
+
+QColor orange()
+{
+    return rgb(1.0, 0.541, 0.239);
+}
+QColor phosphorGreen()
+{
+    return rgb(0.373, 0.941, 0.549);
+}
+QColor phosphorBright()
+{
+    return rgb(0.608, 1.0, 0.714);
+}
+QColor phosphorDim()
+{
+    return rgb(0.345, 0.659, 0.463);
+}
+QColor phosphorFaint()
+{
+    return rgb(0.173, 0.416, 0.271);
+}
+QColor phosphorCream()
+{
+    return rgb(0.886, 0.984, 0.91);
+}
+QColor bbsAmber()
+{
+    return rgb(1.0, 0.769, 0.42);
+}
+QColor bbsCyan()
+{
+    return rgb(0.435, 0.89, 1.0);
+}
+QColor bbsGreen()
+{
+    return rgb(0.549, 0.941, 0.659);
+}
+QColor bbsCream()
+{
+    return rgb(0.957, 0.914, 0.847);
+}
+QColor bbsDim()
+{
+    return rgb(0.62, 0.557, 0.478);
+}
+
+QColor alpha(const QColor& color, qreal a)
+{
+    QColor out = color;
+    out.setAlphaF(float(a));
+    return out;
+}
+
+TextStyle styled(const QFont& font, const QColor& color, qreal kern, Qt::Alignment alignment,
+                 LineBreak lineBreak, qreal lineSpacing)
+{
+    return TextStyle{font, color, kern, lineSpacing, alignment, lineBreak};
+}
+
+QFont bold(qreal size)
+{
+    return Fonts::font(FontDesign::monospaced, size, QFont::Bold);
+}
+
+QFont regular(qreal size)
+{
+    return Fonts::font(FontDesign::monospaced, size, QFont::Normal);
+}
+
+qreal textHeight(const QString& text, qreal width, const TextStyle& style)
+{
+    const QFont font = withKern(style.font, style.kern);
+    const QFontMetricsF metrics(font);
+    if (style.lineBreak != LineBreak::wordWrap || text.isEmpty())
+        return metrics.height();
+    const auto lines = wrappedLines(text, font, std::max(width, 10.0));
+    const qreal n = qreal(std::max<std::size_t>(lines.size(), 1));
+    return n * metrics.height() + (n - 1) * style.lineSpacing;
+}
+
+qreal drawText(QPainter& painter, const QString& text, const QRectF& box, const TextStyle& style)
+{
+    const QFont font = withKern(style.font, style.kern);
+    const QFontMetricsF metrics(font);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(style.color);
+    qreal needed = metrics.height();
+    if (style.lineBreak == LineBreak::wordWrap) {
+        const auto lines = wrappedLines(text, font, std::max(box.width(), 10.0));
+        const qreal step = lineStep(metrics, style);
+        qreal y = box.top();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            // A line fits while its glyphs do: the lower half of the descent is rarely inked,
+            // and the faces here run taller than the metrics the layouts were drawn for.
+            const bool nextFits =
+                y + step + metrics.ascent() + metrics.descent() / 2 <= box.bottom() + 1;
+            QString shown = lines[i].text;
+            qreal width = lines[i].width;
+            if (i + 1 < lines.size() && !nextFits) {
+                // The last line that fits takes the rest of the text, cut with an ellipsis.
+                QString rest;
+                for (std::size_t k = i; k < lines.size(); ++k)
+                    rest += lines[k].text;
+                shown = metrics.elidedText(rest.simplified(), Qt::ElideRight, box.width());
+                width = metrics.horizontalAdvance(shown);
+            }
+            painter.drawText(QPointF(alignedX(box, width, style.alignment), y + metrics.ascent()),
+                             shown.trimmed() == shown ? shown : shown.trimmed());
+            if (i + 1 < lines.size() && !nextFits)
+                break;
+            y += step;
+        }
+        const qreal n = qreal(std::max<std::size_t>(lines.size(), 1));
+        needed = n * metrics.height() + (n - 1) * style.lineSpacing;
+    } else {
+        QString shown = text;
+        if (style.lineBreak == LineBreak::tail)
+            shown = metrics.elidedText(text, Qt::ElideRight, std::max(box.width(), 0.0));
+        else
+            painter.setClipRect(box, Qt::IntersectClip);
+        const qreal width = metrics.horizontalAdvance(shown);
+        painter.drawText(
+            QPointF(alignedX(box, width, style.alignment), box.top() + metrics.ascent()), shown);
+    }
+    painter.restore();
+    return needed;
+}
+
+qreal textWidth(const QString& text, const QFont& font, qreal kern)
+{
+    if (text.isEmpty())
+        return 0;
+    return std::ceil(QFontMetricsF(withKern(font, kern)).horizontalAdvance(text) - 1e-9);
+}
+
+QString ageText(const std::optional<QDateTime>& date, const QDateTime& now)
+{
+    if (!date)
+        return QStringLiteral("now");
+    const qint64 s = date->secsTo(now);
+    if (s < 60)
+        return QStringLiteral("now");
+    if (s < 3600)
+        return QString::number(s / 60) + QLatin1Char('m');
+    if (s < 86400)
+        return QString::number(s / 3600) + QLatin1Char('h');
+    return QString::number(s / 86400) + QLatin1Char('d');
+}
+
+QString ageLabel(const NewsItem& item, const QDateTime& now)
+{
+    const QString age = ageText(item.date, now);
+    return age == QLatin1String("now") ? QStringLiteral("just now") : age + QStringLiteral(" ago");
+}
+
+QString grouped(qint64 number)
+{
+    const quint64 magnitude = number < 0 ? quint64(0) - quint64(number) : quint64(number);
+    const QString digits = QString::number(magnitude);
+    QString out;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits[i];
+    }
+    return number < 0 ? QLatin1Char('-') + out : out;
+}
+
+QString count(const std::optional<qint64>& number)
+{
+    return number ? grouped(*number) : QStringLiteral("\u2014");
+}
+
+QString siteHost()
+{
+    static const QString host = HackerNewsService::siteHost();
+    return host;
+}
+
+QUrl siteHome()
+{
+    static const QUrl home = [] {
+        QUrl url(HackerNewsService::siteBase());
+        url.setPath(QString());
+        return url;
+    }();
+    return home;
+}
+
+QString domain(const NewsItem& item)
+{
+    if (item.domain) {
+        const QString trimmed = item.domain->trimmed();
+        if (!trimmed.isEmpty())
+            return trimmed;
+    }
+    QString host = item.link.host();
+    if (!host.isEmpty()) {
+        if (host.startsWith(QLatin1String("www.")))
+            host.remove(0, 4);
+        return host;
+    }
+    return siteHost();
+}
+
+std::pair<qint64, qint64> totals(const std::vector<NewsItem>& items)
+{
+    qint64 points = 0, comments = 0;
+    for (const auto& item : items) {
+        points += item.points.value_or(0);
+        comments += item.commentCount.value_or(0);
+    }
+    return {points, comments};
+}
+
+QUrl commentsURL(const NewsItem& item)
+{
+    if (item.hnID) {
+        QUrl page = siteHome();
+        page.setPath(QStringLiteral("/item"));
+        page.setQuery(QStringLiteral("id=") +
+                      QString::fromLatin1(QUrl::toPercentEncoding(*item.hnID)));
+        if (page.isValid())
+            return page;
+    }
+    const QString site =
+        siteHost().startsWith(QLatin1String("news.")) ? siteHost().mid(5) : siteHost();
+    if (!site.isEmpty() && item.link.host().contains(site))
+        return item.link;
+    return siteHome();
+}
+
+void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    painter.fillPath(path, color);
+}
+
+void strokeRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color)
+{
+    painter.save();
+    painter.setPen(QPen(color, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect, radius, radius);
+    painter.restore();
+}
+
+void drawScanlines(QPainter& painter, const QRectF& rect, qreal a, qreal step)
+{
+    if (rect.height() <= 0 || step <= 0)
+        return;
+    const QColor black = alpha(Qt::black, a);
+    for (qreal y = rect.top(); y < rect.bottom(); y += step)
+        painter.fillRect(QRectF(rect.left(), y, rect.width(), 1), black);
+}
+
+void drawCornerBrackets(QPainter& painter, const QRectF& r, qreal l, const QColor& color,
+                        qreal width)
+{
+    painter.save();
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::SquareCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const auto corner = [&](QPointF a, QPointF b, QPointF c) {
+        QPainterPath path(a);
+        path.lineTo(b);
+        path.lineTo(c);
+        painter.drawPath(path);
+    };
+    corner({r.left(), r.top() + l}, r.topLeft(), {r.left() + l, r.top()});
+    corner({r.right() - l, r.top()}, r.topRight(), {r.right(), r.top() + l});
+    corner({r.right(), r.bottom() - l}, r.bottomRight(), {r.right() - l, r.bottom()});
+    corner({r.left() + l, r.bottom()}, r.bottomLeft(), {r.left(), r.bottom() - l});
+    painter.restore();
+}
+
+} // namespace HNKit
+
+HNDrawingView::HNDrawingView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+}
+
+void HNDrawingView::setPassThrough(bool passThrough)
+{
+    m_passThrough = passThrough;
+    setAttribute(Qt::WA_TransparentForMouseEvents, passThrough);
+}
+
+void HNDrawingView::paintEvent(QPaintEvent*)
+{
+    if (!drawBlock)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawBlock(painter, QRectF(rect()));
+}
+
+HNPanelView::HNPanelView(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void HNPanelView::openLink(const QUrl& url)
+{
+    UrlOpener::open(url);
+}
+
+void HNPanelView::mousePressEvent(QMouseEvent* event)
+{
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
+void HNPanelView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        clicked(event->position());
+}
+
+void HNPanelView::mouseMoveEvent(QMouseEvent* event)
+{
+    hovered(event->position());
+    QWidget::mouseMoveEvent(event);
+}
+
+void HNPanelView::enterEvent(QEnterEvent* event)
+{
+    m_hovering = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void HNPanelView::leaveEvent(QEvent* event)
+{
+    m_hovering = false;
+    hovered(QPointF(-1, -1));
+    update();
+    QWidget::leaveEvent(event);
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "look/TileInteractive.h"
+#include "model/NewsTypes.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QPainter;
+
+// The drawing kit of the Hacker News looks, whose text operations the setup assistant shares:
+// the two looks' fixed colours, text drawing and measuring with a kern and line spacing, the
+// short texts derived from stories, and two decorations. Everything draws into the painter
+// it is given and keeps no state.
+namespace HNKit {
+
+QColor orange();
+QColor phosphorGreen();
+QColor phosphorBright();
+QColor phosphorDim();
+QColor phosphorFaint();
+QColor phosphorCream();
+QColor bbsAmber();
+QColor bbsCyan();
+QColor bbsGreen();
+QColor bbsCream();
+QColor bbsDim();
+// The colour at another alpha.
+QColor alpha(const QColor& color, qreal alpha);
+
+enum class LineBreak {
+    wordWrap, // lines break between words; the last line that fits ends in an ellipsis
+    clip,     // one line, cut at the box's edge
+    tail,     // one line, ending in an ellipsis where it does not fit
+};
+
+struct TextStyle {
+    QFont font;
+    QColor color;
+    qreal kern = 0;        // extra space after each character
+    qreal lineSpacing = 0; // extra space between lines
+    Qt::Alignment alignment = Qt::AlignLeft;
+    LineBreak lineBreak = LineBreak::clip;
+};
+
+// A style in the order the looks write them: font, colour, kern, alignment, line break,
+// line spacing.
+TextStyle styled(const QFont& font, const QColor& color, qreal kern = 0,
+                 Qt::Alignment alignment = Qt::AlignLeft, LineBreak lineBreak = LineBreak::clip,
+                 qreal lineSpacing = 0);
+
+// The monospaced faces of both looks at a size in layout points (text-size offset ignored).
+QFont bold(qreal size);
+QFont regular(qreal size);
+
+// Draws the text from the top of the box and returns the height the whole text needs at the
+// box's width (at least 10 points wide), fraction included, whatever part of it was drawn.
+qreal drawText(QPainter& painter, const QString& text, const QRectF& box, const TextStyle& style);
+// The height drawText would return.
+qreal textHeight(const QString& text, qreal width, const TextStyle& style);
+// The width of the text on one line, raised to the next whole point.
+qreal textWidth(const QString& text, const QFont& font, qreal kern);
+
+// "now", or whole minutes, hours or days followed by "m", "h" or "d".
+QString ageText(const std::optional<QDateTime>& date,
+                const QDateTime& now = QDateTime::currentDateTimeUtc());
+// "just now", or the age followed by " ago".
+QString ageLabel(const NewsItem& item, const QDateTime& now = QDateTime::currentDateTimeUtc());
+// Thousands separated by commas: "-4,200".
+QString grouped(qint64 number);
+// "1,234", or "—" without a value.
+QString count(const std::optional<qint64>& number);
+// The story's domain, else its link's host without a leading "www.", else the news site.
+QString domain(const NewsItem& item);
+// The points and the comments of all items.
+std::pair<qint64, qint64> totals(const std::vector<NewsItem>& items);
+// The story's discussion on the news site, else a link that is on the site, else the site.
+QUrl commentsURL(const NewsItem& item);
+// The news site's host and home page, read once.
+QString siteHost();
+QUrl siteHome();
+
+// A rounded rectangle filled, or stroked one point wide.
+void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color);
+void strokeRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color);
+
+// Black lines one point high from the top of the box down, `step` apart.
+void drawScanlines(QPainter& painter, const QRectF& rect, qreal alpha, qreal step);
+// Four corner marks of two strokes each, centred on the box's edges.
+void drawCornerBrackets(QPainter& painter, const QRectF& rect, qreal length, const QColor& color,
+                        qreal width);
+
+} // namespace HNKit
+
+// A layer whose content a callback draws, over the view's whole bounds. While it passes
+// clicks through (the default) the views behind it receive them.
+class HNDrawingView : public QWidget {
+    Q_OBJECT
+public:
+    explicit HNDrawingView(QWidget* parent = nullptr);
+
+    std::function<void(QPainter&, const QRectF&)> drawBlock;
+    bool passThrough() const { return m_passThrough; }
+    void setPassThrough(bool passThrough);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_passThrough = true;
+};
+
+// A plain container of a tile's layers and panels.
+class HNCanvasView : public QWidget {
+    Q_OBJECT
+public:
+    explicit HNCanvasView(QWidget* parent = nullptr) : QWidget(parent) {}
+};
+
+// The shared behaviour of the looks' clickable panels: they take their own clicks (a release
+// inside the bounds after a press inside), show the pointing hand and track hovering.
+class HNPanelView : public QWidget, public TileInteractive {
+    Q_OBJECT
+public:
+    explicit HNPanelView(QWidget* parent = nullptr);
+
+    bool hovering() const { return m_hovering; }
+    // Hands a web link to the desktop; anything else opens nothing.
+    static void openLink(const QUrl& url);
+
+protected:
+    // A release at a point inside the bounds.
+    virtual void clicked(QPointF point) = 0;
+    // The pointer moved over the view.
+    virtual void hovered(QPointF point) { Q_UNUSED(point); }
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool m_hovering = false;
+};

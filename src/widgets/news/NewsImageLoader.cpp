@@ -1,0 +1,200 @@
+#include "widgets/news/NewsImageLoader.h"
+
+#include "platform/ShutdownFlag.h"
+#include "services/Net.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <chrono>
+#include <future>
+#include <list>
+#include <map>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+namespace {
+
+constexpr std::size_t maxCachedImages = 120;
+constexpr qint64 maxCacheCost = 100'663'296; // 96 MiB at 4 bytes a pixel
+constexpr std::size_t maxFailed = 240;
+// A joined download ends within the session's total time-out; this only guards against a
+// result that never comes.
+constexpr std::chrono::milliseconds joinLimit{30'000};
+constexpr std::chrono::milliseconds joinStep{200};
+
+struct State {
+    std::mutex lock;
+    // Most recently used first.
+    std::list<std::pair<QString, QImage>> order;
+    std::unordered_map<QString, std::list<std::pair<QString, QImage>>::iterator> cache;
+    qint64 cost = 0;
+    std::map<QString, std::shared_future<QImage>> inFlight;
+    std::set<QString> failed;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+qint64 costOf(const QImage& image)
+{
+    return qint64(image.width()) * image.height() * 4;
+}
+
+void insertLocked(State& s, const QString& key, const QImage& image)
+{
+    if (const auto found = s.cache.find(key); found != s.cache.end()) {
+        s.cost -= costOf(found->second->second);
+        s.order.erase(found->second);
+        s.cache.erase(found);
+    }
+    s.order.emplace_front(key, image);
+    s.cache[key] = s.order.begin();
+    s.cost += costOf(image);
+    while (!s.order.empty() && (s.order.size() > maxCachedImages || s.cost > maxCacheCost)) {
+        s.cost -= costOf(s.order.back().second);
+        s.cache.erase(s.order.back().first);
+        s.order.pop_back();
+    }
+}
+
+const Net::Session& imageSession()
+{
+    static const Net::Session session = [] {
+        Net::Session s = Net::session();
+        s.headers = {{"Accept", "image/avif,image/webp,image/apng,image/*,*/*;q=0.8"}};
+        s.idleTimeout = std::chrono::milliseconds(10'000);
+        s.totalTimeout = std::chrono::milliseconds(16'000);
+        s.maxBodyBytes = NewsImageLoader::maxBodyBytes;
+        return s;
+    }();
+    return session;
+}
+
+bool isWebURL(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QImage download(const QUrl& url)
+{
+    try {
+        const QByteArray body = Net::data(Net::Request(url), imageSession());
+        if (body.isEmpty())
+            return {};
+        return NewsImageLoader::decode(body);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+bool NewsImageLoader::withinDecodeLimit(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    // Formats that cannot tell their size beforehand are left to the reader's own limit.
+    return !size.isValid() || qint64(size.width()) * size.height() <= maxSourcePixels;
+}
+
+QImage NewsImageLoader::decode(const QByteArray& bytes, int maxSide)
+{
+    if (bytes.isEmpty() || !withinDecodeLimit(bytes))
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(int(maxSourcePixels * 4 / (1024 * 1024)));
+    QSize size = reader.size();
+    // The orientation is applied after scaling, so a turned picture is scaled on its sides
+    // as stored.
+    if (size.isValid() && std::max(size.width(), size.height()) > maxSide)
+        reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (std::max(image.width(), image.height()) > maxSide)
+        image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+std::optional<QImage> NewsImageLoader::cachedImage(const QUrl& url)
+{
+    State& s = state();
+    const std::lock_guard guard(s.lock);
+    const auto found = s.cache.find(url.toString(QUrl::FullyEncoded));
+    if (found == s.cache.end())
+        return std::nullopt;
+    s.order.splice(s.order.begin(), s.order, found->second);
+    return found->second->second;
+}
+
+QImage NewsImageLoader::load(const QUrl& url)
+{
+    if (!isWebURL(url))
+        return {};
+    if (auto cached = cachedImage(url))
+        return *cached;
+
+    const QString key = url.toString(QUrl::FullyEncoded);
+    State& s = state();
+    std::promise<QImage> promise;
+    {
+        std::unique_lock guard(s.lock);
+        if (s.failed.count(key))
+            return {};
+        if (const auto running = s.inFlight.find(key); running != s.inFlight.end()) {
+            const std::shared_future<QImage> shared = running->second;
+            guard.unlock();
+            // Waits in steps, so that quitting never waits for another caller's download.
+            for (auto waited = std::chrono::milliseconds(0); waited < joinLimit;
+                 waited += joinStep) {
+                if (shared.wait_for(joinStep) == std::future_status::ready)
+                    return shared.get();
+                if (ShutdownFlag::stopRequested())
+                    break;
+            }
+            return {};
+        }
+        s.inFlight.emplace(key, promise.get_future().share());
+    }
+
+    const QImage image = download(url);
+    {
+        const std::lock_guard guard(s.lock);
+        s.inFlight.erase(key);
+        if (image.isNull()) {
+            s.failed.insert(key);
+            if (s.failed.size() > maxFailed)
+                s.failed.clear();
+        } else {
+            insertLocked(s, key, image);
+        }
+    }
+    promise.set_value(image);
+    return image;
+}
+
+void NewsImageLoader::resetForTesting()
+{
+    State& s = state();
+    const std::lock_guard guard(s.lock);
+    s.order.clear();
+    s.cache.clear();
+    s.cost = 0;
+    s.failed.clear();
+}

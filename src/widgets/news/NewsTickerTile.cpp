@@ -1,0 +1,413 @@
+#include "widgets/news/NewsTickerTile.h"
+
+#include "look/AnimationVisibilityMonitor.h"
+#include "look/Palette.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
+#include "widgets/hackernews/HNKit.h"
+#include "widgets/news/NewsFrontStoryViews.h"
+#include "widgets/news/NewsFrontStyle.h"
+#include "widgets/news/NewsTickerService.h"
+#include "widgets/news/NewsWireChrome.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <cmath>
+
+using HNKit::alpha;
+
+namespace {
+
+constexpr qreal tickSeconds = 0.5;
+
+PaletteToken headerAccent(NewsChannel channel)
+{
+    switch (channel) {
+    case NewsChannel::all:
+        return PaletteToken::news;
+    case NewsChannel::tech:
+        return PaletteToken::weather;
+    case NewsChannel::science:
+        return PaletteToken::system;
+    case NewsChannel::design:
+        return PaletteToken::plaxa;
+    case NewsChannel::world:
+        return PaletteToken::air;
+    }
+    return PaletteToken::news;
+}
+
+int sourceCount(const std::vector<NewsItem>& items)
+{
+    QSet<QString> sources;
+    for (const auto& item : items)
+        sources.insert(item.source);
+    return int(sources.size());
+}
+
+QString accessibleStory(const NewsItem& item, bool shortAge)
+{
+    return item.title + QStringLiteral(". ") + item.source + QStringLiteral(", ") +
+           NewsFrontStyle::ageText(item.date, shortAge) + QLatin1Char('.');
+}
+
+} // namespace
+
+NewsTickerTile::NewsTickerTile(const std::vector<NewsItem>& items, const NewsTickerConfig& config,
+                               std::function<void(NewsChannel)> onChannelChange, QWidget* parent)
+    : TileView(WidgetKind::newsTicker, QStringLiteral("News Wire"),
+               QStringLiteral("dot.radiowaves.left.and.right"),
+               QString::number(sourceCount(items)) + QStringLiteral(" sources"),
+               headerAccent(config.channel), TileMetrics::height(WidgetKind::newsTicker), parent),
+      m_items(items), m_config(config), m_onChannelChange(std::move(onChannelChange)),
+      m_accent(NewsTickerService::wireAccent(config.channel))
+{
+    using NewsFrontStyle::font;
+    m_backdrop = new NewsWireBackdrop(config.channel, this);
+    m_liveTag = new NewsWireBadge(QStringLiteral("LIVE"), m_accent, this);
+    m_hero = new NewsFrontHeroView(config.channel, m_accent, config.showsSummary, this);
+    m_briefCaption = new NewsWireText(font(8.2, QFont::DemiBold), alpha(Qt::white, 0.44), 1.4,
+                                      Qt::AlignLeft, this);
+    m_briefCaption->setText(QStringLiteral("THE BRIEF"));
+    m_briefCount = new NewsWireText(font(7.8, QFont::Medium), alpha(Qt::white, 0.28), 0.8,
+                                    Qt::AlignRight, this);
+    for (auto& row : m_briefRows) {
+        row = new NewsFrontBriefRow(m_accent, this);
+        row->channel = config.channel;
+    }
+    m_latestCaption = new NewsWireText(font(8.2, QFont::DemiBold), alpha(Qt::white, 0.44), 1.4,
+                                       Qt::AlignLeft, this);
+    m_latestCaption->setText(QStringLiteral("LATEST"));
+    m_latestCount = new NewsWireText(font(7.8, QFont::Medium), alpha(Qt::white, 0.28), 0.8,
+                                     Qt::AlignRight, this);
+    m_latestCount->setText(QStringLiteral("TODAY"));
+    for (std::size_t i = 0; i < m_latestRows.size(); ++i)
+        m_latestRows[i] = new NewsFrontLatestRow(int(i) + 1, m_accent, this);
+    m_footerDivider = new NewsWireHairline(this);
+    m_tickerCaption =
+        new NewsWireText(font(7.8, QFont::DemiBold), m_accent, 1.3, Qt::AlignLeft, this);
+    m_tickerCaption->setText(QStringLiteral("ON THE WIRE"));
+    m_tickerLabel = new NewsWireText(font(Typography::size(9.3), QFont::Medium),
+                                     alpha(Qt::white, 0.57), 0, Qt::AlignLeft, this);
+    m_countdown = new NewsWireText(HNKit::regular(Typography::size(8.2)), alpha(Qt::white, 0.4), 0,
+                                   Qt::AlignRight, this);
+    m_progress = new NewsFrontProgressView(m_accent, this);
+
+    QPointer<NewsTickerTile> self(this);
+    for (const NewsChannel channel : {NewsChannel::all, NewsChannel::tech, NewsChannel::science,
+                                      NewsChannel::design, NewsChannel::world}) {
+        auto* pill = new NewsChannelPill(channel, m_accent, this);
+        pill->selected = channel == config.channel;
+        pill->onClick = [self, channel] {
+            if (self && channel != self->m_config.channel && self->m_onChannelChange)
+                self->m_onChannelChange(channel);
+        };
+        m_pills.push_back(pill);
+    }
+
+    m_fadeIn.setDuration(300);
+    connect(&m_fadeIn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const qreal fade = value.toReal();
+        m_hero->setFade(fade);
+        for (auto* row : m_briefRows)
+            row->setFade(fade);
+        for (auto* row : m_latestRows)
+            row->setFade(fade);
+    });
+    m_timer.setInterval(int(tickSeconds * 1000));
+    connect(&m_timer, &QTimer::timeout, this, &NewsTickerTile::tick);
+    showStory(0, false);
+    updateCountdown();
+    // The clock runs only while the tile can be seen.
+    m_visibility = std::make_unique<AnimationVisibilityMonitor>(this, [self](bool visible) {
+        if (self)
+            self->startTicker(visible);
+    });
+    setAccessibleName(QStringLiteral("News wire. ") + QString::number(sourceCount(m_items)) +
+                      QStringLiteral(" sources. Top story: ") +
+                      (m_items.empty() ? QStringLiteral("none") : m_items.front().title) +
+                      QLatin1Char('.'));
+}
+
+NewsTickerTile::~NewsTickerTile() = default;
+
+int NewsTickerTile::briefCount() const
+{
+    return m_items.empty() ? 0 : std::min(int(m_items.size()) - 1, 3);
+}
+
+int NewsTickerTile::latestCount() const
+{
+    const int rest = int(m_items.size()) - 1 - briefCount();
+    return std::min(std::max(rest, 0), 5);
+}
+
+qreal NewsTickerTile::period() const
+{
+    return qreal(std::clamp<qint64>(m_config.rotateSeconds, 15, 3600));
+}
+
+QString NewsTickerTile::tickerText() const
+{
+    return m_tickerLabel->text();
+}
+
+QString NewsTickerTile::countdownText() const
+{
+    return m_countdown->isHidden() ? QString() : m_countdown->text();
+}
+
+QString NewsTickerTile::briefCountText() const
+{
+    return m_briefCount->text();
+}
+
+qreal NewsTickerTile::progress() const
+{
+    return m_progress->progress();
+}
+
+NewsTickerTile::Arrangement NewsTickerTile::arrangement(qreal insetWidth, int brief, int rest)
+{
+    if (insetWidth >= 1060 && brief > 0 && rest > 0)
+        return Arrangement::threeColumns;
+    if (insetWidth >= 760 && brief > 0)
+        return Arrangement::twoColumns;
+    return Arrangement::leadOnly;
+}
+
+void NewsTickerTile::showStory(std::size_t index, bool animated)
+{
+    const std::size_t n = m_items.size();
+    if (n == 0)
+        return;
+    m_currentIndex = index % n;
+    const NewsItem& lead = m_items[m_currentIndex];
+    m_hero->item = lead;
+    m_hero->topic = NewsFrontStyle::topic(lead, m_config.channel);
+    m_hero->related = NewsFrontStyle::relatedSources(lead, m_items);
+    m_hero->setAccessibleName(accessibleStory(lead, false));
+    m_hero->loadImage();
+
+    const int brief = briefCount();
+    for (int i = 0; i < 3; ++i) {
+        NewsFrontBriefRow* row = m_briefRows[std::size_t(i)];
+        if (i < brief) {
+            row->item = m_items[(m_currentIndex + 1 + std::size_t(i)) % n];
+            row->isLast = i == brief - 1;
+            row->setAccessibleName(accessibleStory(*row->item, true));
+            row->loadImage();
+        } else {
+            row->hide();
+            row->item.reset();
+            row->clearImage();
+        }
+    }
+    m_briefCount->setText(QString::number(brief) +
+                          (brief == 1 ? QStringLiteral(" STORY") : QStringLiteral(" STORIES")));
+    const int latest = latestCount();
+    for (int i = 0; i < 5; ++i) {
+        NewsFrontLatestRow* row = m_latestRows[std::size_t(i)];
+        if (i < latest) {
+            row->item = m_items[(m_currentIndex + std::size_t(brief) + 1 + std::size_t(i)) % n];
+            row->rank = i + 1;
+            row->isLast = i == latest - 1;
+            row->setAccessibleName(accessibleStory(*row->item, true));
+        } else {
+            row->hide();
+            row->item.reset();
+        }
+        row->update();
+    }
+
+    QStringList titles;
+    QSet<QString> links;
+    const std::size_t start = m_currentIndex + std::size_t(brief + latest) + 1;
+    for (std::size_t k = 0; k < n && titles.size() < 4; ++k) {
+        const NewsItem& item = m_items[(start + k) % n];
+        const QString link = item.link.toString(QUrl::FullyEncoded);
+        if (links.contains(link))
+            continue;
+        links.insert(link);
+        titles << item.title;
+    }
+    m_tickerLabel->setText(titles.join(QStringLiteral("   ·   ")));
+    m_elapsed = 0;
+    updateCountdown();
+    m_hero->update();
+    // The new page fades in; the old one is replaced at once.
+    if (animated && m_visibility && m_visibility->lastVisible().value_or(false)) {
+        m_fadeIn.stop();
+        m_fadeIn.setStartValue(0.0);
+        m_fadeIn.setEndValue(1.0);
+        m_fadeIn.start();
+    }
+    if (isVisible())
+        layoutContent(contentRect());
+}
+
+void NewsTickerTile::startTicker(bool visible)
+{
+    m_timer.stop();
+    if (!visible && m_fadeIn.state() == QAbstractAnimation::Running) {
+        m_fadeIn.setCurrentTime(m_fadeIn.duration());
+        m_fadeIn.stop();
+    }
+    if (m_items.size() < 2 || !visible)
+        return;
+    m_timer.start();
+}
+
+void NewsTickerTile::tick()
+{
+    if (m_paused || m_items.size() < 2)
+        return;
+    m_elapsed += tickSeconds;
+    if (m_elapsed >= period()) {
+        m_elapsed = 0;
+        showStory((m_currentIndex + 1) % m_items.size(), true);
+        return;
+    }
+    updateCountdown();
+}
+
+void NewsTickerTile::updateCountdown()
+{
+    if (m_items.size() < 2) {
+        m_countdown->setText(QString());
+        m_countdown->hide();
+        m_progress->hide();
+        m_progress->setProgress(0);
+        return;
+    }
+    m_countdown->show();
+    m_progress->show();
+    if (m_paused) {
+        m_countdown->setText(QStringLiteral("PAUSED"));
+    } else {
+        const int remaining = std::max(0, int(std::ceil(period() - m_elapsed)));
+        m_countdown->setText(QString::asprintf("NEXT %d:%02d", remaining / 60, remaining % 60));
+    }
+    m_progress->setProgress(std::clamp(m_elapsed / period(), 0.0, 1.0));
+}
+
+void NewsTickerTile::enterEvent(QEnterEvent* event)
+{
+    TileView::enterEvent(event);
+    m_paused = true;
+    updateCountdown();
+}
+
+void NewsTickerTile::leaveEvent(QEvent* event)
+{
+    TileView::leaveEvent(event);
+    m_paused = false;
+    updateCountdown();
+}
+
+void NewsTickerTile::layoutContent(QRect rectangle)
+{
+    const QRectF R(rectangle);
+    const QRectF I = R.adjusted(12, 0, -12, 0);
+    m_backdrop->setGeometry(rectangle);
+
+    const qreal y0 = R.top() + 5;
+    const qreal badgeWidth = NewsWireBadge::widthFor(QStringLiteral("LIVE"));
+    m_liveTag->setGeometry(QRectF(I.left(), y0 + 0.5, badgeWidth, 18).toRect());
+    qreal total = 0;
+    for (auto* pill : m_pills)
+        total += NewsChannelPill::widthFor(pill->channel());
+    total += 5 * qreal(m_pills.size() - 1);
+    qreal x = I.right() - total;
+    for (auto* pill : m_pills) {
+        const qreal pw = NewsChannelPill::widthFor(pill->channel());
+        pill->setGeometry(QRectF(x, y0, pw, 20).toRect());
+        x += pw + 5;
+    }
+    m_liveTag->setVisible(badgeWidth + total + 12 <= I.width());
+
+    const qreal fy = R.bottom() - 56;
+    m_footerDivider->setGeometry(QRectF(I.left(), fy, std::max(I.width(), 0.0), 1).toRect());
+    const qreal captionWidth =
+        std::min(std::max(0.3 * I.width(), 0.0), std::ceil(m_tickerCaption->naturalWidth()));
+    m_tickerCaption->setGeometry(QRectF(I.left(), fy + 13, captionWidth, 12).toRect());
+    const QRectF countdown(std::max(I.left(), I.right() - 92), fy + 13, 92, 12);
+    m_countdown->setGeometry(countdown.toRect());
+    const qreal tx = I.left() + captionWidth + 12;
+    m_tickerLabel->setGeometry(
+        QRectF(tx, fy + 12, std::max(countdown.left() - 12 - tx, 0.0), 14).toRect());
+    m_progress->setGeometry(
+        QRectF(I.left(), R.bottom() - 17, std::max(I.width(), 0.0), 2).toRect());
+
+    const qreal top = R.top() + 32;
+    const qreal bodyH = std::max(fy - 10 - top, 120.0);
+    const int brief = briefCount(), latest = latestCount();
+    const int rest = int(m_items.size()) - 1 - brief;
+    const Arrangement shape = arrangement(I.width(), brief, rest);
+
+    const auto placeHeads = [&](NewsWireText* caption, NewsWireText* countLabel, qreal cx,
+                                qreal w) {
+        caption->setGeometry(QRectF(cx, top + 3, std::max(w - 100, 0.0), 12).toRect());
+        countLabel->setGeometry(
+            QRectF(cx + std::max(w - 100, 0.0), top + 3, std::min(w, 100.0), 12).toRect());
+        caption->show();
+        countLabel->show();
+    };
+    const auto placeBriefs = [&](qreal bx, qreal w) {
+        placeHeads(m_briefCaption, m_briefCount, bx, w);
+        const qreal pitch =
+            brief < 2 ? 91
+                      : std::clamp(std::floor((bodyH - 23 - 64 - 8) / (brief - 1)), 70.0, 91.0);
+        for (int i = 0; i < 3; ++i) {
+            NewsFrontBriefRow* row = m_briefRows[std::size_t(i)];
+            if (i < brief && w > 40) {
+                row->setGeometry(
+                    QRectF(bx, top + 23 + i * pitch, w, i == brief - 1 ? 64 : pitch).toRect());
+                row->show();
+            } else {
+                row->hide();
+            }
+        }
+    };
+    const auto hideColumn = [](NewsWireText* caption, NewsWireText* countLabel, auto& rows) {
+        caption->hide();
+        countLabel->hide();
+        for (auto* row : rows)
+            row->hide();
+    };
+
+    if (shape == Arrangement::threeColumns) {
+        const qreal briefW = std::min(std::max(0.205 * I.width(), 250.0), 296.0);
+        const qreal latestW = std::min(std::max(0.24 * I.width(), 290.0), 344.0);
+        const qreal heroW = std::max(I.width() - briefW - latestW - 20 - 30, 320.0);
+        m_hero->setGeometry(QRectF(I.left(), top, heroW, bodyH).toRect());
+        placeBriefs(I.left() + heroW + 20, briefW);
+        const qreal lx = I.right() - latestW;
+        placeHeads(m_latestCaption, m_latestCount, lx, latestW);
+        const qreal pitch =
+            latest < 2 ? 52 : std::clamp(std::floor((bodyH - 23 - 44) / (latest - 1)), 40.0, 52.0);
+        for (int i = 0; i < 5; ++i) {
+            NewsFrontLatestRow* row = m_latestRows[std::size_t(i)];
+            if (i < latest && latestW > 40) {
+                const qreal y = top + 23 + i * pitch;
+                const qreal h =
+                    i == latest - 1 ? std::max(std::min(top + bodyH - y, pitch), 40.0) : pitch;
+                row->setGeometry(QRectF(lx, y, latestW, h).toRect());
+                row->show();
+            } else {
+                row->hide();
+            }
+        }
+    } else if (shape == Arrangement::twoColumns) {
+        const qreal heroW = std::round(0.6 * (I.width() - 20));
+        const qreal colW = I.width() - 20 - heroW;
+        m_hero->setGeometry(QRectF(I.left(), top, heroW, bodyH).toRect());
+        placeBriefs(I.left() + heroW + 20, colW);
+        hideColumn(m_latestCaption, m_latestCount, m_latestRows);
+    } else {
+        m_hero->setGeometry(QRectF(I.left(), top, I.width(), bodyH).toRect());
+        hideColumn(m_briefCaption, m_briefCount, m_briefRows);
+        hideColumn(m_latestCaption, m_latestCount, m_latestRows);
+    }
+}

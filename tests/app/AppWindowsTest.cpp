@@ -1,0 +1,206 @@
+#include "app/AppWindows.h"
+#include "dashboard/DashboardStoreAdapter.h"
+#include "dashboard/DashboardViewController.h"
+#include "dashboard/MemoryBoardStore.h"
+#include "model/WidgetKind.h"
+#include "settings/HeaderStatusSettingsWindowController.h"
+#include "settings/ManageBoardsWindowController.h"
+#include "settings/SectionsWindowController.h"
+#include "settings/SettingsEditor.h"
+#include "settings/WidgetEditors.h"
+#include "settings/WidgetSettingsController.h"
+
+#include "TempHome.h"
+#include "UiEvents.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QJsonObject dashboardFile(const TempHome& home)
+{
+    QFile file(home.dataDir() + QStringLiteral("/dashboard.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// Every widget object in the file by id, wherever it sits.
+void collectWidgets(const QJsonValue& value, std::map<QString, QJsonObject>& found)
+{
+    if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            collectWidgets(item, found);
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        if (object.contains(QStringLiteral("kind")) && object.contains(QStringLiteral("id")))
+            found[object.value(QStringLiteral("id")).toString()] = object;
+        for (const QJsonValue& child : object)
+            collectWidgets(child, found);
+    }
+}
+
+// The file with one widget's settings left out.
+QByteArray withoutConfig(QJsonObject file, const QString& id)
+{
+    std::map<QString, QJsonObject> widgets;
+    collectWidgets(file, widgets);
+    QByteArray text = QJsonDocument(file).toJson(QJsonDocument::Compact);
+    const auto it = widgets.find(id);
+    if (it != widgets.end()) {
+        QJsonObject bare = it->second;
+        bare.remove(QStringLiteral("config"));
+        text.replace(QJsonDocument(it->second).toJson(QJsonDocument::Compact),
+                     QJsonDocument(bare).toJson(QJsonDocument::Compact));
+    }
+    return text;
+}
+
+} // namespace
+
+// Every editor opened from a widget on a board of the real store: Save changes that widget's
+// settings in "dashboard.json" and nothing else, and keeps what the tile stored meanwhile.
+TEST(AppWindowsTest, SaveOnTheRealStoreChangesOnlyThatWidgetsSettings)
+{
+    TempHome home;
+    DashboardStoreAdapter store;
+    AppWindows windows;
+    windows.setStore(&store);
+
+    for (WidgetKind kind : WidgetKind::allCases()) {
+        if (!WidgetEditors::hasEditor(kind))
+            continue;
+        SCOPED_TRACE(kind.rawValue().toStdString());
+        const std::optional<QUuid> id = store.add(kind, std::nullopt, std::nullopt);
+        ASSERT_TRUE(id);
+        const QString key = id->toString(QUuid::WithoutBraces).toUpper();
+        const QJsonObject before = dashboardFile(home);
+        int saves = 0;
+        QPointer<QWidget> window =
+            windows.widgetSettings(*store.widget(*id), [&](const WidgetConfig& config) {
+                ++saves;
+                store.updateConfig(*id, config);
+            });
+        ASSERT_TRUE(window);
+        auto* settings = qobject_cast<WidgetSettingsController*>(window.data());
+        ASSERT_NE(settings, nullptr);
+        settings->save();
+        EXPECT_EQ(saves, 1);
+        const QJsonObject after = dashboardFile(home);
+        EXPECT_EQ(withoutConfig(before, key), withoutConfig(after, key));
+        std::map<QString, QJsonObject> widgets;
+        collectWidgets(after, widgets);
+        EXPECT_TRUE(widgets[key].contains(QStringLiteral("config")));
+        delete window;
+    }
+}
+
+// The tile picks the spotlight currency and the hero coin; a Save while the window was open
+// keeps the tile's latest choice.
+TEST(AppWindowsTest, SaveKeepsWhatTheTileChoseWhileTheWindowWasOpen)
+{
+    TempHome home;
+    DashboardStoreAdapter store;
+    AppWindows windows;
+    windows.setStore(&store);
+    const std::optional<QUuid> currency = store.add(WidgetKind::currency, std::nullopt, {});
+    const std::optional<QUuid> crypto = store.add(WidgetKind::crypto, std::nullopt, {});
+    ASSERT_TRUE(currency && crypto);
+    const auto open = [&](const QUuid& id) {
+        return std::unique_ptr<QWidget>(windows.widgetSettings(
+            *store.widget(id), [&store, id](const WidgetConfig& c) { store.updateConfig(id, c); }));
+    };
+    std::unique_ptr<QWidget> currencyWindow = open(*currency);
+    std::unique_ptr<QWidget> cryptoWindow = open(*crypto);
+    store.setCurrencySpotlight(*currency, QStringLiteral("GBP"));
+    store.selectCryptoSymbol(*crypto, QStringLiteral("ETH"));
+    qobject_cast<WidgetSettingsController*>(currencyWindow.get())->save();
+    qobject_cast<WidgetSettingsController*>(cryptoWindow.get())->save();
+    EXPECT_EQ(store.widget(*currency)->config->currency->spotlight, QStringLiteral("GBP"));
+    EXPECT_EQ(store.widget(*crypto)->config->crypto->symbol, QStringLiteral("ETH"));
+}
+
+TEST(AppWindowsTest, ClosedWindowsDeleteThemselves)
+{
+    TempHome home;
+    DashboardStoreAdapter store;
+    AppWindows windows;
+    QPointer<QWidget> sections = windows.sectionsWindow(store);
+    QPointer<QWidget> boards = windows.boardsWindow(store);
+    QPointer<QWidget> header = windows.headerSettings({}, {});
+    for (QWidget* window : {sections.data(), boards.data(), header.data()}) {
+        ASSERT_NE(window, nullptr);
+        window->show();
+        window->close();
+    }
+    for (int i = 0; i < 5 && (sections || boards || header); ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(sections.isNull());
+    EXPECT_TRUE(boards.isNull());
+    EXPECT_TRUE(header.isNull());
+}
+
+namespace {
+
+template <class Window> Window* shown()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The dashboard's entry points open the real windows, each once, and forget them on close.
+TEST(AppWindowsTest, TheDashboardOpensTheSettingsWindows)
+{
+    TempHome home;
+    auto windows = std::make_unique<AppWindows>();
+    AppWindows* factory = windows.get();
+    DashboardViewController dashboard(std::make_unique<MemoryBoardStore>(), std::move(windows));
+    factory->setStore(&dashboard.store());
+    dashboard.view()->show();
+
+    dashboard.manageSections();
+    dashboard.showBoards();
+    dashboard.showHeaderSettings();
+    const std::vector<WidgetSpec> widgets = dashboard.store().activeWidgets();
+    const auto configurable = std::find_if(widgets.begin(), widgets.end(), [](const WidgetSpec& w) {
+        return WidgetEditors::hasEditor(w.kind);
+    });
+    ASSERT_NE(configurable, widgets.end());
+    dashboard.presentSettings(configurable->id);
+
+    auto* sections = shown<SectionsWindowController>();
+    auto* boards = shown<ManageBoardsWindowController>();
+    auto* header = shown<HeaderStatusSettingsWindowController>();
+    auto* settings = shown<WidgetSettingsController>();
+    ASSERT_TRUE(sections && boards && header && settings);
+    EXPECT_EQ(settings->windowTitle(), configurable->kind.title() + QStringLiteral(" settings"));
+
+    dashboard.showBoards();
+    int boardWindows = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        boardWindows += qobject_cast<ManageBoardsWindowController*>(widget) ? 1 : 0;
+    EXPECT_EQ(boardWindows, 1) << "the boards window is a single one";
+
+    QPointer<QWidget> closing = boards;
+    boards->close();
+    EXPECT_TRUE(UiEvents::waitFor([&] { return closing.isNull(); }));
+    for (QWidget* window : std::initializer_list<QWidget*>{sections, header, settings})
+        window->close();
+}

@@ -1,0 +1,174 @@
+#include "FakeKeychain.h"
+
+#include "datawidgets/TemplateStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+QByteArray document(const char* id, const char* title, const char* extra = "")
+{
+    return QStringLiteral(R"({"id":"%1","title":"%2","request":{"url":"https://api.test/v1"%3},)"
+                          R"("render":{"type":"list"}})")
+        .arg(QString::fromUtf8(id), QString::fromUtf8(title), QString::fromUtf8(extra))
+        .toUtf8();
+}
+
+class TemplateStoreTest : public ::testing::Test {
+protected:
+    QString folder() const { return m_dir.path() + QStringLiteral("/Widgets"); }
+    void write(const QString& name, const QByteArray& bytes, int secondsAgo = 0)
+    {
+        QDir().mkpath(folder());
+        const QString path = folder() + QLatin1Char('/') + name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        // Distinct times, as the file browser's edits have.
+        std::filesystem::last_write_time(path.toStdString(),
+                                         std::filesystem::file_time_type::clock::now() -
+                                             std::chrono::seconds(secondsAgo + 100));
+    }
+    std::unique_ptr<TemplateStore> store(const QString& resources = QString())
+    {
+        return std::make_unique<TemplateStore>(folder(), resources);
+    }
+    QStringList titles(TemplateStore& s)
+    {
+        QStringList out;
+        for (const auto& d : s.definitions())
+            out << d.title;
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    FakeKeychain keychain;
+};
+
+TEST_F(TemplateStoreTest, LoadsInTitleOrderAndTheFirstFileByNameWins)
+{
+    write("b.json", document("beta", "beta"));
+    write("c.json", document("alpha-2", "alpha"));
+    write("B.json", document("alpha-1", "Alpha"));
+    write("D.json", document("beta", "Beta again")); // upper case sorts first: it wins
+    write("e.JSON", document("upper", "Upper"));     // suffix case counts
+    write("f.json", "{not json");
+    write("g.json", document("", "No id"));
+    auto s = store();
+    EXPECT_EQ(titles(*s), (QStringList{"Alpha", "alpha", "Beta again"}));
+    EXPECT_EQ(s->filePath("beta"), folder() + "/D.json");
+    EXPECT_FALSE(s->idIsAvailable("beta"));
+    EXPECT_FALSE(s->idIsAvailable("f")); // a file of that name blocks it, readable or not
+    EXPECT_TRUE(s->idIsAvailable("fresh"));
+    EXPECT_FALSE(s->definition(""));
+}
+
+TEST_F(TemplateStoreTest, ReloadsWhenTheFolderChanges)
+{
+    write("rates.json", document("rates", "Rates"), 10);
+    auto s = store();
+    EXPECT_EQ(s->definition("rates")->title, "Rates");
+    write("rates.json", document("rates", "New Rates"), 5);
+    EXPECT_EQ(s->definition("rates")->title, "New Rates");
+    QFile::remove(folder() + "/rates.json");
+    EXPECT_FALSE(s->definition("rates"));
+}
+
+TEST_F(TemplateStoreTest, IdentifiersThatAreNoSlugsNeverBecomePaths)
+{
+    auto s = store();
+    for (const char* id : {"../escape", "a/b", "Upper", ""}) {
+        EXPECT_FALSE(s->filePath(QString::fromUtf8(id))) << id;
+        EXPECT_FALSE(s->idIsAvailable(QString::fromUtf8(id))) << id;
+        TemplateDefinition d = TemplateDefinition::fromBytes(document("x", "X"));
+        d.id = QString::fromUtf8(id);
+        EXPECT_THROW(s->save(d), TemplateStore::SaveError) << id;
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_dir.path() + "/escape.json"));
+    // A hand-written file keeps its odd identifier and is saved back into itself.
+    write("odd.json", document("Odd ID", "Odd"));
+    s->forceReload();
+    const auto odd = s->definition("Odd ID");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(s->save(*odd), folder() + "/odd.json");
+}
+
+TEST_F(TemplateStoreTest, HeaderValuesGoToTheKeychainBoundToTheOrigin)
+{
+    auto s = store();
+    TemplateDefinition d = TemplateDefinition::fromBytes(
+        document("rates", "Rates", R"(,"headers":{"Authorization":"Bearer abc","X-Empty":""})"));
+    const QString path = s->save(d);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_FALSE(written.contains("Bearer abc"));
+    EXPECT_TRUE(written.contains("\"Authorization\": \"\""));
+
+    const TemplateDefinition loaded = *s->definition("rates");
+    EXPECT_EQ(s->headerValues(loaded).at("Authorization"), "Bearer abc");
+    EXPECT_EQ(s->headerValues(loaded).at("X-Empty"), "");
+
+    // The same id with another host, or another port, never receives the value.
+    for (const char* url :
+         {"https://evil.test/v1", "https://api.test:8443/v1", "http://api.test/v1"}) {
+        TemplateDefinition other = loaded;
+        other.request.url = QString::fromUtf8(url);
+        EXPECT_EQ(s->headerValues(other).at("Authorization"), "") << url;
+    }
+    // A file's own value is used as written.
+    TemplateDefinition handWritten = loaded;
+    (*handWritten.request.headers)[QStringLiteral("Authorization")] = QStringLiteral("Bearer file");
+    EXPECT_EQ(s->headerValues(handWritten).at("Authorization"), "Bearer file");
+
+    // Dropping the header deletes its item.
+    TemplateDefinition without = loaded;
+    without.request.headers.reset();
+    s->save(without);
+    EXPECT_FALSE(keychain.store->item(TemplateStore::keychainService,
+                                      *TemplateStore::keychainAccount(loaded, "Authorization")));
+}
+
+TEST_F(TemplateStoreTest, AFailedKeychainWriteSavesNothing)
+{
+    auto s = store();
+    keychain.store->setFailing(true);
+    TemplateDefinition d = TemplateDefinition::fromBytes(
+        document("rates", "Rates", R"(,"headers":{"Authorization":"Bearer abc"})"));
+    EXPECT_THROW(s->save(d), TemplateStore::SaveError);
+    EXPECT_FALSE(QFileInfo::exists(folder() + "/rates.json"));
+}
+
+TEST_F(TemplateStoreTest, SeedsSamplesOnceAndTheGuideAlways)
+{
+    {
+        auto s = store(QStringLiteral(":/Templates"));
+        EXPECT_TRUE(s->definition("earthquakes-today"));
+        EXPECT_EQ(s->definitions().size(), 6u);
+    }
+    QFile readme(folder() + "/README.md");
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(readme.readAll().startsWith("# Data Widgets\n"));
+    readme.close();
+
+    write("README.md", "edited");
+    write("met-artwork.json", document("met-artwork", "My Art"));
+    QFile::remove(folder() + "/berlin-hourly.json");
+    auto again = store(QStringLiteral(":/Templates"));
+    EXPECT_EQ(again->definition("met-artwork")->title, "My Art");
+    EXPECT_TRUE(again->definition("berlin-hourly"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(readme.readAll().startsWith("# Data Widgets\n"));
+    // The copies are the user's to edit.
+    EXPECT_TRUE(QFileInfo(folder() + "/berlin-hourly.json").isWritable());
+}
+
+} // namespace

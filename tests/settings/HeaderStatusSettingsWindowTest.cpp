@@ -1,0 +1,126 @@
+#include "settings/ClosureButton.h"
+#include "settings/HeaderStatusSettingsWindowController.h"
+#include "settings/PaddedTextField.h"
+
+#include "platform/UserDefaults.h"
+
+#include "TempHome.h"
+#include "UiEvents.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using Window = HeaderStatusSettingsWindowController;
+
+TEST(HeaderStatusSettingsWindowTest, RefreshOpensOnThePresetAtOrAboveTheStoredValue)
+{
+    TempHome home;
+    // 600 lies between 5 and 15 minutes: the shown preset is the one above, which Save writes.
+    const std::pair<int, const char*> cases[] = {
+        {100, "5 minutes"},   {300, "5 minutes"},   {600, "15 minutes"},
+        {1200, "30 minutes"}, {1800, "30 minutes"}, {5000, "1 hour"},
+    };
+    for (const auto& [seconds, title] : cases) {
+        SCOPED_TRACE(seconds);
+        Window::Values values;
+        values.refreshSeconds = seconds;
+        std::optional<Window::Values> saved;
+        Window window(values, [&](Window::Values v) { saved = v; });
+        EXPECT_EQ(window.refreshPopup()->currentText(), QString::fromUtf8(title));
+        window.save();
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->refreshSeconds >= std::clamp(seconds, 300, 3600), true);
+    }
+}
+
+TEST(HeaderStatusSettingsWindowTest, TheMasterSwitchRulesTheSegmentsAndTheNetworkPopup)
+{
+    TempHome home;
+    Window::Values values;
+    values.enabled = false;
+    values.display.showsTemp = false;
+    std::optional<Window::Values> saved;
+    Window window(values, [&](Window::Values v) { saved = v; });
+    for (QCheckBox* check : window.segmentChecks())
+        EXPECT_FALSE(check->isEnabled());
+    EXPECT_FALSE(window.networkMetricPopup()->isEnabled());
+
+    window.masterCheck()->setChecked(true);
+    for (QCheckBox* check : window.segmentChecks())
+        EXPECT_TRUE(check->isEnabled());
+    EXPECT_TRUE(window.networkMetricPopup()->isEnabled());
+    window.segmentChecks().back()->setChecked(false);
+    EXPECT_FALSE(window.networkMetricPopup()->isEnabled());
+    EXPECT_TRUE(window.segmentChecks().front()->isEnabled());
+    window.segmentChecks().back()->setChecked(true);
+    EXPECT_TRUE(window.networkMetricPopup()->isEnabled());
+
+    window.masterCheck()->setChecked(false);
+    window.networkMetricPopup()->setCurrentIndex(2);
+    window.save();
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->enabled);
+    EXPECT_FALSE(saved->display.showsTemp) << "segment states pass as they stand";
+    EXPECT_TRUE(saved->display.showsCity);
+    EXPECT_EQ(saved->display.networkMetric, HeaderNetworkMetric::provider);
+}
+
+TEST(HeaderStatusSettingsWindowTest, PlaceHintAndPollenFields)
+{
+    TempHome home;
+    Window::Values values;
+    values.pollenZIP = QStringLiteral(" 85001 ");
+    std::optional<Window::Values> saved;
+    Window window(values, [&](Window::Values v) { saved = v; });
+    EXPECT_EQ(window.placeHint(),
+              QStringLiteral("Weather and air quality use your weather widget."));
+    EXPECT_EQ(window.ambeeField()->placeholderText(), QStringLiteral("Ambee API key (optional)"));
+    window.save();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->pollenZIP, QStringLiteral(" 85001 ")) << "passed unchanged";
+    EXPECT_TRUE(saved->ambeeKey.isEmpty());
+}
+
+TEST(HeaderStatusSettingsWindowTest, AStoredKeyNeverShowsAndAnEmptyFieldKeepsIt)
+{
+    TempHome home;
+    Window::Values values;
+    values.ambeeKey = QStringLiteral("secret-key");
+    std::vector<Window::Values> saved;
+    {
+        Window window(values, [&](Window::Values v) { saved.push_back(v); });
+        EXPECT_TRUE(window.ambeeField()->text().isEmpty());
+        EXPECT_EQ(window.ambeeField()->placeholderText(),
+                  QStringLiteral("Stored in the keychain — type to replace"));
+        window.save();
+    }
+    {
+        Window window(values, [&](Window::Values v) { saved.push_back(v); });
+        window.ambeeField()->setText(QStringLiteral("new-key"));
+        window.save();
+    }
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].ambeeKey, QStringLiteral("secret-key"));
+    EXPECT_EQ(saved[1].ambeeKey, QStringLiteral("new-key"));
+}
+
+TEST(HeaderStatusSettingsWindowTest, ReturnSavesAndEscapeCancels)
+{
+    TempHome home;
+    int saves = 0;
+    {
+        Window window({}, [&](Window::Values) { ++saves; });
+        ASSERT_TRUE(UiEvents::showActive(&window));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible());
+    }
+    EXPECT_EQ(saves, 0);
+    Window window({}, [&](Window::Values) { ++saves; });
+    ASSERT_TRUE(UiEvents::showActive(&window));
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(window.size(), QSize(460, 650));
+}

@@ -1,0 +1,256 @@
+#include "settings/ClosureButton.h"
+#include "settings/FieldRow.h"
+#include "settings/ManageBoardsWindowController.h"
+#include "settings/PaddedTextField.h"
+#include "settings/SectionsWindowController.h"
+
+#include "SettingsTestSupport.h"
+#include "TempHome.h"
+#include "UiEvents.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+WidgetSpec widget(WidgetKind kind)
+{
+    WidgetSpec spec;
+    spec.id = QUuid::createUuid();
+    spec.kind = kind;
+    return spec;
+}
+
+DashboardSection section(const QString& title, std::size_t widgets)
+{
+    DashboardSection made;
+    made.id = QUuid::createUuid();
+    made.title = title;
+    for (std::size_t i = 0; i < widgets; ++i)
+        made.widgets.push_back(widget(WidgetKind::clock));
+    return made;
+}
+
+DashboardBoard board(const QString& name, std::vector<DashboardSection> sections,
+                     BoardKind kind = BoardKind::grid)
+{
+    DashboardBoard made;
+    made.id = QUuid::createUuid();
+    made.name = name;
+    made.kind = kind;
+    made.layout.sections = std::move(sections);
+    return made;
+}
+
+DashboardCollection collection(std::vector<DashboardBoard> boards)
+{
+    DashboardCollection all;
+    all.boards = std::move(boards);
+    all.activeBoardID = all.boards.empty() ? QUuid() : all.boards.front().id;
+    return all;
+}
+
+QStringList names(const std::vector<FieldRow*>& rows)
+{
+    QStringList found;
+    for (FieldRow* row : rows)
+        found << row->fields().front()->text();
+    return found;
+}
+
+// What stands between a board row's name field and its arrows.
+QStringList accessories(FieldRow* row)
+{
+    QStringList found;
+    for (QWidget* child : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* button = qobject_cast<ClosureButton*>(child)) {
+            if (button != row->upButton() && button != row->downButton() &&
+                button != row->deleteButton())
+                found << button->text();
+        } else if (auto* label = qobject_cast<QLabel*>(child)) {
+            found << label->text();
+        }
+    }
+    return found;
+}
+
+class ListWindowsTest : public ::testing::Test {
+protected:
+    TempHome home;
+    AlertRecorder alerts;
+};
+
+} // namespace
+
+TEST_F(ListWindowsTest, SectionsAddTrimmedAndBlankTitlesBeep)
+{
+    MemoryEditing store(collection({board("Today", {section("Morning news", 0)})}));
+    SectionsWindowController window(store);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Sections"));
+    EXPECT_EQ(window.size(), QSize(560, 460));
+    EXPECT_EQ(window.addField()->placeholderText(), QStringLiteral("New section name"));
+
+    window.addField()->setText(QStringLiteral("   \n"));
+    window.addSection();
+    EXPECT_EQ(alerts.beeps, 1);
+    EXPECT_EQ(store.layout().sections.size(), 1u);
+
+    window.addField()->setText(QStringLiteral("  Morning  "));
+    window.addSection();
+    EXPECT_EQ(names(window.rows()), QStringList({"Morning news", "Morning"}));
+    EXPECT_TRUE(window.addField()->text().isEmpty());
+}
+
+TEST_F(ListWindowsTest, SectionDeletionAsksOnlyForSectionsWithWidgets)
+{
+    MemoryEditing store(collection({board("Today", {section("Empty", 0), section("One", 1),
+                                                    section("Two", 2), section("Keep", 1)})}));
+    SectionsWindowController window(store);
+    const auto id = [&](int i) { return store.layout().sections[std::size_t(i)].id; };
+
+    window.deleteSection(id(0));
+    EXPECT_TRUE(alerts.questions.empty());
+    window.deleteSection(id(0));
+    window.deleteSection(id(0));
+    ASSERT_EQ(alerts.questions.size(), 2u);
+    EXPECT_EQ(alerts.questions[0].message, QStringLiteral("Delete \u201COne\u201D?"));
+    EXPECT_EQ(alerts.questions[0].informative,
+              QStringLiteral("This removes the section and its 1 widget."));
+    EXPECT_EQ(alerts.questions[1].informative,
+              QStringLiteral("This removes the section and its 2 widgets."));
+    EXPECT_EQ(alerts.questions[1].acceptTitle, QStringLiteral("Delete"));
+
+    alerts.answer = false;
+    window.deleteSection(id(0));
+    EXPECT_EQ(names(window.rows()), QStringList({"Keep"})) << "Cancel keeps the section";
+    EXPECT_EQ(store.layout().sections.front().widgets.size(), 1u);
+}
+
+TEST_F(ListWindowsTest, SectionRenameRestoresABlankNameAndRebuildsNeverRename)
+{
+    MemoryEditing store(collection({board("Today", {section("Alpha", 0), section("Beta", 0)})}));
+    SectionsWindowController window(store);
+    QLineEdit* field = window.rows().front()->fields().front();
+    field->setText(QStringLiteral("  "));
+    emit field->editingFinished();
+    EXPECT_EQ(field->text(), QStringLiteral("Alpha"));
+    EXPECT_EQ(store.renames, 0);
+
+    field->setText(QStringLiteral(" First "));
+    emit field->editingFinished(); // Return
+    emit field->editingFinished(); // then Tab
+    EXPECT_EQ(store.layout().sections.front().title, QStringLiteral("First"));
+
+    const int before = store.renames;
+    window.rows().front()->downButton()->click();
+    EXPECT_EQ(names(window.rows()), QStringList({"Beta", "First"}));
+    window.rows().front()->upButton()->click();
+    EXPECT_EQ(names(window.rows()), QStringList({"Beta", "First"})) << "the first stays first";
+    EXPECT_EQ(store.renames, before);
+}
+
+TEST_F(ListWindowsTest, SectionsOfNoBoardAreTheSampleLayouts)
+{
+    MemoryEditing store(DashboardCollection{});
+    SectionsWindowController window(store);
+    QStringList expected;
+    for (const DashboardSection& s : store.layout().sections)
+        expected << s.title;
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(names(window.rows()), expected);
+}
+
+TEST_F(ListWindowsTest, BoardRowsMarkTheCurrentBoardAndSwitchMovesTheMark)
+{
+    MemoryEditing store(collection({board("Today", {}), board("Markets", {})}));
+    ManageBoardsWindowController window(store);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Boards"));
+    EXPECT_EQ(window.size(), QSize(640, 500));
+    ASSERT_EQ(names(window.rows()), QStringList({"Today", "Markets"}));
+    EXPECT_EQ(accessories(window.rows()[0]), QStringList({"CURRENT", "Duplicate"}));
+    EXPECT_EQ(accessories(window.rows()[1]), QStringList({"Switch", "Duplicate"}));
+
+    window.rows()[1]->findChildren<ClosureButton*>().front()->click();
+    EXPECT_EQ(store.all.activeBoardID, store.all.boards[1].id);
+    EXPECT_EQ(accessories(window.rows()[0]), QStringList({"Switch", "Duplicate"}));
+    EXPECT_EQ(accessories(window.rows()[1]), QStringList({"CURRENT", "Duplicate"}));
+}
+
+TEST_F(ListWindowsTest, BoardsAddKioskUniqueAndRenameShowsTheStoredName)
+{
+    MemoryEditing store(collection({board("Kiosk", {}), board("Markets", {})}));
+    ManageBoardsWindowController window(store);
+    window.addKioskBoard();
+    ASSERT_EQ(store.all.boards.size(), 3u);
+    EXPECT_EQ(store.all.boards.back().name, QStringLiteral("Kiosk 2"));
+    EXPECT_EQ(store.all.boards.back().kind, BoardKind::kiosk);
+    EXPECT_EQ(accessories(window.rows()[2]).front(), QStringLiteral("CURRENT"));
+
+    QLineEdit* field = window.rows()[0]->fields().front();
+    field->setText(QStringLiteral("Markets"));
+    emit field->editingFinished();
+    EXPECT_EQ(field->text(), store.all.boards[0].name);
+    EXPECT_NE(field->text(), QStringLiteral("Markets"));
+
+    window.addField()->setText(QStringLiteral(" "));
+    window.addBoard();
+    EXPECT_EQ(alerts.beeps, 1);
+    EXPECT_EQ(store.all.boards.size(), 3u);
+}
+
+TEST_F(ListWindowsTest, BoardDeletionExplainsByKindAndCountAndKeepsTheLastBoard)
+{
+    const struct {
+        BoardKind kind;
+        std::size_t widgets;
+        const char* expected;
+    } cases[] = {
+        {BoardKind::grid, 0, "This board is empty."},
+        {BoardKind::grid, 1, "This removes the board and its 1 widget."},
+        {BoardKind::grid, 3, "This removes the board and its 3 widgets."},
+        {BoardKind::kiosk, 0, "This removes the empty Kiosk board."},
+        {BoardKind::kiosk, 4, "This removes the Kiosk board and its 4 panels."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ManageBoardsWindowController::deleteExplanation(c.kind, c.widgets),
+                  QString::fromUtf8(c.expected));
+
+    MemoryEditing store(collection({board("Only", {section("A", 2)})}));
+    ManageBoardsWindowController window(store);
+    window.rows()[0]->deleteButton()->click();
+    EXPECT_EQ(alerts.beeps, 1);
+    EXPECT_TRUE(alerts.questions.empty());
+    EXPECT_EQ(store.all.boards.size(), 1u);
+
+    store.addBoard(QStringLiteral("Second"), {});
+    window.reload();
+    alerts.answer = false;
+    window.rows()[0]->deleteButton()->click();
+    ASSERT_EQ(alerts.questions.size(), 1u);
+    EXPECT_EQ(alerts.questions[0].message, QStringLiteral("Delete \u201COnly\u201D?"));
+    EXPECT_EQ(alerts.questions[0].informative,
+              QStringLiteral("This removes the board and its 2 widgets."));
+    EXPECT_EQ(store.all.boards.size(), 2u);
+    alerts.answer = true;
+    window.rows()[0]->deleteButton()->click();
+    EXPECT_EQ(names(window.rows()), QStringList({"Second"}));
+}
+
+TEST_F(ListWindowsTest, DoneReturnAndEscapeOnlyClose)
+{
+    MemoryEditing store(collection({board("Today", {section("A", 0)})}));
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SectionsWindowController window(store);
+        ASSERT_TRUE(UiEvents::showActive(&window));
+        QTest::keyClick(&window, Qt::Key(key));
+        EXPECT_FALSE(window.isVisible());
+    }
+    ManageBoardsWindowController boards(store);
+    boards.show();
+    boards.doneButton()->click();
+    EXPECT_FALSE(boards.isVisible());
+    EXPECT_EQ(store.all.boards.size(), 1u);
+    EXPECT_EQ(store.renames, 0);
+}

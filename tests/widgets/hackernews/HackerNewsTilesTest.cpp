@@ -1,0 +1,331 @@
+#include "widgets/hackernews/BBSPanels.h"
+#include "widgets/hackernews/HNKit.h"
+#include "widgets/hackernews/HackerNewsBBSTile.h"
+#include "widgets/hackernews/HackerNewsPhosphorTile.h"
+#include "widgets/hackernews/HackerNewsTabBarView.h"
+
+#include "look/UrlOpener.h"
+
+#include "RenderHelper.h"
+#include "UiEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+const QDateTime now = QDateTime::currentDateTimeUtc();
+
+NewsItem story(int n, std::optional<qint64> points = 100, std::optional<qint64> comments = 12)
+{
+    NewsItem item;
+    item.id = QUuid::createUuid();
+    item.title = QStringLiteral("Story number %1 about a compiler that writes itself").arg(n);
+    item.source = "Hacker News";
+    item.link = QUrl(QStringLiteral("https://www.site%1.example/post").arg(n));
+    item.date = now.addSecs(-3600 * n);
+    item.points = points;
+    item.commentCount = comments;
+    item.author = QStringLiteral("user%1").arg(n);
+    item.hnID = QString::number(1000 + n);
+    return item;
+}
+
+std::vector<NewsItem> stories(int count)
+{
+    std::vector<NewsItem> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(story(i, 900 - 40 * i, 300 - 10 * i));
+    out[0].hnComments = std::vector<HackerNewsComment>{
+        {"1", "alice", "The first comment says something thoughtful about the story, at length.",
+         now.addSecs(-600), 0},
+        {"2", "bob", "A reply that agrees, mostly.", now.addSecs(-300), 1},
+        {"3", "carol", "Another top-level comment.", now.addSecs(-200), 0}};
+    return out;
+}
+
+QString pngPath(const QString& name)
+{
+    QDir().mkpath(QStringLiteral("reading-png"));
+    return QStringLiteral("reading-png/") + name + QStringLiteral(".png");
+}
+
+// A tile rendered at the reviewer's size; the content area must not be blank.
+void renderForReview(QWidget* tile, const QString& name)
+{
+    const QImage image = RenderHelper::render(tile, QSize(1200, 440));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(pngPath(name)));
+    QSet<QRgb> colours;
+    for (int x = 40; x < 1160; x += 37)
+        colours.insert(image.pixel(x, 220));
+    EXPECT_GT(colours.size(), 4) << name.toStdString() << " looks blank";
+}
+
+class OpenedLinks : public ::testing::Test {
+protected:
+    std::vector<QUrl> opened;
+    void SetUp() override
+    {
+        UrlOpener::setOpenerForTesting([this](const QUrl& url) { opened.push_back(url); });
+    }
+    void TearDown() override { UrlOpener::setOpenerForTesting({}); }
+};
+
+} // namespace
+
+TEST(PhosphorTileTest, StoryRowsShowFromACanvasOf1120Points)
+{
+    for (const qreal width : {1119.0, 1120.0, 2000.0}) {
+        const auto f = HackerNewsPhosphorTile::frames(QSizeF(width, 378), 400, 5);
+        const bool wide = width >= 1120;
+        for (const auto& row : f.rows)
+            EXPECT_EQ(row.has_value(), wide) << width;
+        EXPECT_EQ(f.askStrip.has_value(), wide);
+        const qreal stream = wide ? std::clamp(0.44 * width, 460.0, 632.0) : 0;
+        EXPECT_DOUBLE_EQ(f.hero.width(), wide ? width - stream - 20 : width) << width;
+        EXPECT_EQ(f.hero.height(), 302);
+    }
+    // Three stories: two rows, the last without a divider.
+    HackerNewsPhosphorTile tile(stories(3), HackerNewsConfig{}, "Hacker News");
+    RenderHelper::render(&tile, QSize(1120 + 44, 440));
+    EXPECT_TRUE(tile.streamRows()[0]->isVisibleTo(&tile));
+    EXPECT_TRUE(tile.streamRows()[1]->isVisibleTo(&tile));
+    EXPECT_FALSE(tile.streamRows()[2]->isVisibleTo(&tile));
+    EXPECT_TRUE(tile.streamRows()[0]->showsDivider());
+    EXPECT_FALSE(tile.streamRows()[1]->showsDivider());
+    EXPECT_EQ(tile.streamRows()[1]->rank(), 3);
+    RenderHelper::render(&tile, QSize(1119 + 44, 440));
+    EXPECT_FALSE(tile.streamRows()[0]->isVisibleTo(&tile));
+    EXPECT_FALSE(tile.askStrip()->isVisibleTo(&tile));
+}
+
+TEST(PhosphorTileTest, AskStripSkipsStoriesAlreadyInARow)
+{
+    auto items = stories(9);
+    items[3].title = "Ask HN: already a row";
+    items[7].title = "Ask HN: a row's twin";
+    items[7].hnID = items[2].hnID;
+    items[8].title = "ASK HN: the one";
+    HackerNewsPhosphorTile tile(items, HackerNewsConfig{}, "Hacker News");
+    ASSERT_TRUE(tile.askItem());
+    EXPECT_EQ(tile.askItem()->title, "ASK HN: the one");
+    EXPECT_EQ(tile.streamItems().size(), 5u);
+
+    std::vector<NewsItem> many(25, story(1));
+    HackerNewsPhosphorTile big(many, HackerNewsConfig{}, "Hacker News");
+    EXPECT_EQ(big.trailingText(), "25 stories");
+    EXPECT_EQ(big.items().size(), 20u);
+    EXPECT_EQ(big.askStrip()->fallbackText(), HNKit::siteHost() + "/front — 20 stories loaded");
+}
+
+TEST(PhosphorTileTest, RowBarsScaleToTheBestStory)
+{
+    PhosphorStreamRowView row;
+    const struct {
+        std::optional<qint64> points;
+        std::optional<qreal> width;
+    } cases[] = {{200, 78}, {1, std::nullopt}, {3, 3}, {100, 39}, {std::nullopt, std::nullopt}};
+    for (const auto& c : cases) {
+        row.configure(story(1, c.points), 2, 200, true);
+        const auto fill = row.barFill(400);
+        EXPECT_EQ(fill.has_value(), c.width.has_value());
+        if (fill && c.width) {
+            EXPECT_DOUBLE_EQ(fill->width(), *c.width);
+        }
+    }
+}
+
+TEST_F(OpenedLinks, HeroOpensTheStoryAboveTheTailAndTheThreadOnIt)
+{
+    HackerNewsPhosphorTile tile(stories(6), HackerNewsConfig{}, "Hacker News");
+    RenderHelper::render(&tile, QSize(1200, 440));
+    PhosphorHeroView* hero = tile.hero();
+    const qreal zone = hero->threadZoneY();
+    EXPECT_NE(zone, 180);
+    UiEvents::click(hero, QPointF(40, zone - 1));
+    UiEvents::click(hero, QPointF(40, zone));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], QUrl("https://www.site0.example/post"));
+    EXPECT_EQ(opened[1].path(), "/item");
+    EXPECT_EQ(opened[1].query(), "id=1000");
+
+    // A link that is no web address opens nothing.
+    auto items = stories(2);
+    items[1].link = QUrl("javascript:alert(1)");
+    HackerNewsPhosphorTile unsafe(items, HackerNewsConfig{}, "Hacker News");
+    RenderHelper::render(&unsafe, QSize(1200, 440));
+    opened.clear();
+    UiEvents::click(unsafe.streamRows()[0], QPointF(60, 20));
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST(BBSTileTest, PanelsByCanvasWidth)
+{
+    const struct {
+        qreal width;
+        bool board, thread;
+    } cases[] = {{1260, true, true}, {1259, true, false}, {980, true, false},
+                 {979, false, true}, {740, false, true},  {739, false, false}};
+    for (const auto& c : cases) {
+        const auto f = HackerNewsBBSTile::frames(QSizeF(c.width, 378), 400);
+        EXPECT_EQ(f.board.has_value(), c.board) << c.width;
+        EXPECT_EQ(f.thread.has_value(), c.thread) << c.width;
+        EXPECT_EQ(f.lead.height(), 318);
+        if (f.board && f.thread) {
+            EXPECT_DOUBLE_EQ(f.thread->right(), c.width);
+        }
+    }
+    HackerNewsBBSTile tile(
+        stories(12), HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::front}, "Hacker News");
+    RenderHelper::render(&tile, QSize(1260 + 44, 440));
+    EXPECT_TRUE(tile.boardPanel()->isVisibleTo(&tile));
+    EXPECT_TRUE(tile.threadPanel()->isVisibleTo(&tile));
+    EXPECT_EQ(tile.boardPanel()->items().size(), 10u);
+    RenderHelper::render(&tile, QSize(739 + 44, 440));
+    EXPECT_FALSE(tile.boardPanel()->isVisibleTo(&tile));
+    EXPECT_FALSE(tile.threadPanel()->isVisibleTo(&tile));
+}
+
+TEST(BBSTileTest, ListingRowsAndHeat)
+{
+    BBSBoardPanelView board;
+    board.resize(500, 318);
+    std::vector<NewsItem> items;
+    for (const std::optional<qint64> points :
+         {std::optional<qint64>(500), std::optional<qint64>(250), std::optional<qint64>(6),
+          std::optional<qint64>(4)})
+        items.push_back(story(1, points));
+    for (int i = 0; i < 6; ++i)
+        items.push_back(story(2, std::nullopt));
+    board.configure(items, HackerNewsTab::new_);
+    EXPECT_DOUBLE_EQ(board.rowHeight(), 25.6);
+    ASSERT_TRUE(board.heatFill(0));
+    EXPECT_DOUBLE_EQ(board.heatFill(0)->width(), 42);
+    EXPECT_DOUBLE_EQ(board.heatFill(1)->width(), 21);
+    EXPECT_DOUBLE_EQ(board.heatFill(2)->width(), 4);
+    EXPECT_FALSE(board.heatFill(3));
+    EXPECT_FALSE(board.heatFill(4));
+
+    board.configure({story(1), story(2), story(3)}, HackerNewsTab::front);
+    const qreal top = 8 + 34;
+    EXPECT_EQ(board.rowIndex(QPointF(50, top - 2)), -1);
+    EXPECT_EQ(board.rowIndex(QPointF(50, top + 1)), 0);
+    EXPECT_EQ(board.rowIndex(QPointF(50, top + 26 * 3 + 1)), -1);
+
+    EXPECT_EQ(BBSThreadPanelView::shownText(QString("a").repeated(92)), QString("a").repeated(92));
+    EXPECT_EQ(BBSThreadPanelView::shownText(QString("b").repeated(89) + "  cc"),
+              QString("b").repeated(89) + "\u2026");
+}
+
+TEST(HackerNewsTabBarTest, AClickReportsAnotherTabOnceAndTheSelectedOneNever)
+{
+    HackerNewsTabBarView bar({HackerNewsTab::front, HackerNewsTab::new_, HackerNewsTab::ask,
+                              HackerNewsTab::show, HackerNewsTab::best},
+                             HackerNewsTab::front, HackerNewsTabBarView::Look::bbs);
+    bar.resize(int(bar.requiredWidth()) + 20, 21);
+    std::vector<HackerNewsTab> reported;
+    bar.onSelect = [&](HackerNewsTab tab) { reported.push_back(tab); };
+    const auto items = bar.itemRects();
+    ASSERT_EQ(items.size(), 5u);
+    qreal labels = 0;
+    for (const auto& [tab, rect] : items)
+        labels += HNKit::textWidth(bar.label(tab), HNKit::bold(8.6), 0.6);
+    EXPECT_DOUBLE_EQ(bar.requiredWidth(), labels + 5 * 14 + 4 * 7);
+
+    UiEvents::click(&bar, items[0].second.center());
+    UiEvents::click(&bar, QPointF(items[0].second.right() + 3, 10)); // the gap
+    UiEvents::click(&bar, items[4].second.center());
+    UiEvents::click(&bar, items[4].second.center());
+    EXPECT_EQ(reported, std::vector<HackerNewsTab>{HackerNewsTab::best});
+    EXPECT_EQ(bar.selected(), HackerNewsTab::best);
+
+    bar.compact = true;
+    const auto compact = bar.itemRects();
+    EXPECT_DOUBLE_EQ(compact[1].second.left() - compact[0].second.right(), 4);
+}
+
+TEST(HackerNewsTilesTest, TabChangeReachesTheOwnerOnceAndLeavesTheTile)
+{
+    HackerNewsBBSTile tile(stories(4), HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::front},
+                           "Hacker News");
+    std::vector<HackerNewsTab> reported;
+    tile.onTabChange = [&](HackerNewsTab tab) { reported.push_back(tab); };
+    RenderHelper::render(&tile, QSize(1200, 440));
+    const auto items = tile.tabBar()->itemRects();
+    UiEvents::click(tile.tabBar(), items[1].second.center());
+    EXPECT_EQ(reported, std::vector<HackerNewsTab>{HackerNewsTab::new_});
+    EXPECT_EQ(tile.tab(), HackerNewsTab::front);
+    EXPECT_EQ(tile.accessibleName(), "Hacker News Front in BBS style. 4 stories. Lead story: " +
+                                         stories(1)[0].title + ".");
+}
+
+TEST(HackerNewsTilesTest, BothLooksRenderForTheReviewer)
+{
+    HackerNewsPhosphorTile phosphor(stories(9), HackerNewsConfig{}, "Hacker News");
+    renderForReview(&phosphor, "hackernews-phosphor-1200x440");
+    HackerNewsBBSTile bbs(stories(12), HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::best},
+                          "Hacker News");
+    renderForReview(&bbs, "hackernews-bbs-1200x440");
+    HackerNewsBBSTile empty({}, HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::front},
+                            "Hacker News");
+    EXPECT_EQ(empty.threadPanel()->drawnComments(), 0);
+    RenderHelper::render(&empty, QSize(1200, 440));
+}
+
+TEST(HNKitTest, ShortTexts)
+{
+    const std::vector<std::pair<qint64, QString>> ages{
+        {59, "now"},    {60, "1m"},    {3599, "59m"},  {3600, "1h"},
+        {86399, "23h"}, {86400, "1d"}, {-3600, "now"}, {365 * 86400, "365d"}};
+    for (const auto& [seconds, text] : ages)
+        EXPECT_EQ(HNKit::ageText(now.addSecs(-seconds), now), text) << seconds;
+    EXPECT_EQ(HNKit::ageText(std::nullopt, now), "now");
+    NewsItem item = story(1);
+    item.date.reset();
+    EXPECT_EQ(HNKit::ageLabel(item, now), "just now");
+    item.date = now.addSecs(-90 * 60);
+    EXPECT_EQ(HNKit::ageLabel(item, now), "1h ago");
+
+    const std::vector<std::pair<qint64, QString>> numbers{
+        {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-4200, "-4,200"}};
+    for (const auto& [n, text] : numbers)
+        EXPECT_EQ(HNKit::grouped(n), text);
+
+    item.domain = "   ";
+    item.link = QUrl("https://www.example.org/x");
+    EXPECT_EQ(HNKit::domain(item), "example.org");
+    item.hnID.reset();
+    EXPECT_EQ(HNKit::commentsURL(item), HNKit::siteHome());
+    EXPECT_EQ(HNKit::totals({story(1, 5, 2), story(2, std::nullopt, 3)}),
+              (std::pair<qint64, qint64>{5, 5}));
+    EXPECT_EQ(HNKit::textWidth(QString(), HNKit::bold(9), 0), 0);
+    const qreal w = HNKit::textWidth("measure", HNKit::regular(9.3), 0.2);
+    EXPECT_EQ(w, std::ceil(w));
+}
+
+TEST(HNKitTest, DrawingHelpers)
+{
+    QImage image(20, 12, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        HNKit::drawScanlines(p, QRectF(0, 0, 20, 10), 1.0, 3);
+    }
+    for (int y = 0; y < 12; ++y)
+        EXPECT_EQ(qGray(image.pixel(5, y)) < 128, y == 0 || y == 3 || y == 6 || y == 9) << y;
+
+    // The height needed is given back even where only part of the text fits.
+    QImage canvas(200, 40, QImage::Format_ARGB32);
+    QPainter p(&canvas);
+    const auto style =
+        HNKit::styled(HNKit::regular(9), Qt::black, 0, Qt::AlignLeft, HNKit::LineBreak::wordWrap);
+    const QString long_ = QString("word ").repeated(60);
+    const qreal full = HNKit::drawText(p, long_, QRectF(0, 0, 120, 14), style);
+    EXPECT_GT(full, 40);
+    EXPECT_DOUBLE_EQ(HNKit::drawText(p, "a b c", QRectF(0, 0, 5, 14), style),
+                     HNKit::textHeight("a b c", 10, style));
+}

@@ -1,0 +1,226 @@
+#include "widgets/hackernews/HNKit.h"
+#include "widgets/news/NewsFrontStoryViews.h"
+#include "widgets/news/NewsFrontStyle.h"
+#include "widgets/news/NewsTickerTile.h"
+#include "widgets/news/NewsWireChrome.h"
+
+#include "RenderHelper.h"
+#include "UiEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace {
+
+const QDateTime now = QDateTime::currentDateTimeUtc();
+
+NewsItem story(int n, const QString& source = {})
+{
+    NewsItem item;
+    item.id = QUuid::createUuid();
+    item.title = QStringLiteral("Headline %1 of the day").arg(n);
+    item.source = source.isEmpty() ? QStringLiteral("Outlet %1").arg(n) : source;
+    item.link = QUrl(QStringLiteral("https://outlet%1.example/story").arg(n));
+    item.date = now.addSecs(-600 * (n + 1));
+    item.summary = QStringLiteral("A summary of story %1 that runs on for a while.").arg(n);
+    return item;
+}
+
+std::vector<NewsItem> stories(int count)
+{
+    std::vector<NewsItem> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(story(i));
+    return out;
+}
+
+NewsTickerConfig config(qint64 seconds = 120)
+{
+    NewsTickerConfig c;
+    c.rotateSeconds = seconds;
+    return c;
+}
+
+} // namespace
+
+TEST(NewsWireTileTest, ColumnsByInsetWidth)
+{
+    using A = NewsTickerTile::Arrangement;
+    EXPECT_EQ(NewsTickerTile::arrangement(1100, 3, 10), A::threeColumns);
+    EXPECT_EQ(NewsTickerTile::arrangement(1059.9, 3, 10), A::twoColumns);
+    EXPECT_EQ(NewsTickerTile::arrangement(800, 2, 0), A::twoColumns);
+    EXPECT_EQ(NewsTickerTile::arrangement(1200, 2, 0), A::twoColumns);
+    EXPECT_EQ(NewsTickerTile::arrangement(759.9, 3, 6), A::leadOnly);
+    EXPECT_EQ(NewsTickerTile::arrangement(1200, 0, 0), A::leadOnly);
+
+    // An inset width of 1200: 250 / 290 / 610.
+    NewsTickerTile tile(stories(14), config(), {});
+    RenderHelper::render(&tile, QSize(1200 + 60, 440));
+    EXPECT_EQ(tile.hero()->width(), 610);
+    EXPECT_EQ(tile.briefRows()[0]->width(), 250);
+    EXPECT_EQ(tile.latestRows()[0]->width(), 290);
+    RenderHelper::render(&tile, QSize(800 + 60, 440));
+    EXPECT_EQ(tile.hero()->width(), 468);
+    EXPECT_EQ(tile.briefRows()[0]->width(), 312);
+    EXPECT_FALSE(tile.latestRows()[0]->isVisibleTo(&tile));
+}
+
+TEST(NewsWireTileTest, TheFrontPageOfFourteenStories)
+{
+    NewsTickerTile tile(stories(14), config(), {});
+    EXPECT_EQ(tile.trailingText(), "14 sources");
+    EXPECT_EQ(tile.briefCountText(), "3 STORIES");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(tile.briefRows()[std::size_t(i)]->item->title, story(1 + i).title);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(tile.latestRows()[std::size_t(i)]->item->title, story(4 + i).title);
+        EXPECT_EQ(tile.latestRows()[std::size_t(i)]->rank, i + 1);
+    }
+    EXPECT_TRUE(tile.latestRows()[4]->isLast);
+    EXPECT_EQ(tile.tickerText(),
+              QStringList({story(9).title, story(10).title, story(11).title, story(12).title})
+                  .join("   ·   "));
+
+    // Three stories: two briefs, and the ticker starts again from the lead.
+    NewsTickerTile small(stories(3), config(), {});
+    EXPECT_EQ(small.briefCountText(), "2 STORIES");
+    EXPECT_TRUE(small.tickerText().startsWith(story(0).title));
+    std::vector<NewsItem> twins{story(1, "Same"), story(2, "Same")};
+    EXPECT_EQ(NewsTickerTile(twins, config(), {}).trailingText(), "1 sources");
+}
+
+TEST(NewsWireTileTest, RotationCountsDownAndHoverFreezesIt)
+{
+    NewsTickerTile tile(stories(5), config(120), {});
+    EXPECT_FALSE(tile.tickerRunning()) << "not on screen: no clock";
+    EXPECT_EQ(tile.countdownText(), "NEXT 2:00");
+    for (int i = 0; i < 239; ++i)
+        tile.tick();
+    EXPECT_EQ(tile.countdownText(), "NEXT 0:01");
+    EXPECT_EQ(tile.currentIndex(), 0u);
+    tile.tick();
+    EXPECT_EQ(tile.currentIndex(), 1u);
+    EXPECT_EQ(tile.countdownText(), "NEXT 2:00");
+
+    for (int i = 0; i < 60; ++i) // 30 seconds
+        tile.tick();
+    UiEvents::enter(&tile);
+    EXPECT_EQ(tile.countdownText(), "PAUSED");
+    EXPECT_DOUBLE_EQ(tile.progress(), 0.25);
+    for (int i = 0; i < 500; ++i)
+        tile.tick();
+    EXPECT_EQ(tile.currentIndex(), 1u);
+    UiEvents::leave(&tile);
+    for (int i = 0; i < 179; ++i)
+        tile.tick();
+    EXPECT_EQ(tile.currentIndex(), 1u);
+    tile.tick();
+    EXPECT_EQ(tile.currentIndex(), 2u);
+
+    // Periods are kept to 15 seconds … an hour; one story never rotates.
+    EXPECT_EQ(NewsTickerTile(stories(2), config(0), {}).period(), 15);
+    EXPECT_EQ(NewsTickerTile(stories(2), config(9000), {}).period(), 3600);
+    NewsTickerTile single(stories(1), config(), {});
+    EXPECT_EQ(single.countdownText(), "");
+    single.tick();
+    EXPECT_EQ(single.currentIndex(), 0u);
+}
+
+TEST(NewsWireTileTest, OnlyAnotherChannelIsReported)
+{
+    std::vector<NewsChannel> chosen;
+    NewsTickerTile tile(stories(4), config(), [&](NewsChannel c) { chosen.push_back(c); });
+    RenderHelper::render(&tile, QSize(1200, 440));
+    ASSERT_EQ(tile.pills().size(), 5u);
+    UiEvents::click(tile.pills()[0], QPointF(5, 5)); // all, the channel shown
+    UiEvents::click(tile.pills()[2], QPointF(5, 5));
+    EXPECT_EQ(chosen, std::vector<NewsChannel>{NewsChannel::science});
+    EXPECT_EQ(NewsChannelPill::widthFor(NewsChannel::science),
+              HNKit::textWidth("SCI", NewsFrontStyle::font(8.5, QFont::DemiBold), 0.8) + 18);
+
+    QDir().mkpath("reading-png");
+    const QImage image = RenderHelper::render(&tile, QSize(1200, 440));
+    EXPECT_TRUE(image.save("reading-png/newswire-1200x440.png"));
+    EXPECT_NE(image.pixel(600, 200), image.pixel(600, 20));
+}
+
+TEST(NewsFrontStyleTest, AgesReadingTimesAndInitials)
+{
+    const std::vector<std::tuple<qint64, QString, QString>> ages{
+        {-1, "JUST IN", "JUST IN"},      {59, "JUST IN", "JUST IN"}, {60, "1M AGO", "1 MIN AGO"},
+        {3599, "59M AGO", "59 MIN AGO"}, {3600, "1H AGO", "1H AGO"}, {86399, "23H AGO", "23H AGO"},
+        {86400, "1D AGO", "1D AGO"}};
+    for (const auto& [seconds, shortText, longText] : ages) {
+        EXPECT_EQ(NewsFrontStyle::ageText(now.addSecs(-seconds), true, now), shortText);
+        EXPECT_EQ(NewsFrontStyle::ageText(now.addSecs(-seconds), false, now), longText);
+    }
+    EXPECT_EQ(NewsFrontStyle::ageText(std::nullopt, true, now), "JUST IN");
+
+    const auto minutes = [](int words) {
+        NewsItem item;
+        item.title = QString("word ").repeated(words);
+        return NewsFrontStyle::readMinutes(item);
+    };
+    EXPECT_EQ(minutes(0), 2);
+    EXPECT_EQ(minutes(55), 2);
+    EXPECT_EQ(minutes(56), 3);
+    EXPECT_EQ(minutes(385), 8);
+    EXPECT_EQ(minutes(386), 9);
+    EXPECT_EQ(minutes(2000), 9);
+
+    EXPECT_EQ(NewsFrontStyle::initials("Ars Technica"), "AT");
+    EXPECT_EQ(NewsFrontStyle::initials("9to5Mac"), "9T");
+    EXPECT_EQ(NewsFrontStyle::initials("(Wired)"), "(W");
+    EXPECT_EQ(NewsFrontStyle::initials(""), "");
+    EXPECT_EQ(NewsFrontStyle::blend(Qt::black, Qt::white, 0.5).alphaF(), 1.0f);
+}
+
+TEST(NewsFrontStyleTest, TopicsMatchWholeWords)
+{
+    const auto topic = [](const QString& title, NewsChannel channel = NewsChannel::all) {
+        NewsItem item;
+        item.title = title;
+        return NewsFrontStyle::topic(item, channel);
+    };
+    EXPECT_EQ(topic("New security flaw lets agents read your password"), "AI & AGENTS");
+    EXPECT_EQ(topic("A software update for everyone"), "NEWS") << "\"software\" is no war";
+    EXPECT_EQ(topic("Macro trends in farming", NewsChannel::tech), "TECH");
+    EXPECT_EQ(topic("AI helps doctors"), "AI & AGENTS");
+    EXPECT_EQ(topic("Hackers breached the vault"), "SECURITY");
+    EXPECT_EQ(topic("The war in the north"), "WORLD");
+    EXPECT_EQ(topic("Nothing to see here"), "NEWS");
+}
+
+TEST(NewsFrontStyleTest, RelatedOutlets)
+{
+    NewsItem lead = story(0, "Alpha");
+    lead.title = "Storm floods coastal towns overnight again";
+    NewsItem same = story(1, "Alpha");
+    same.title = lead.title;
+    NewsItem other = story(2, "Beta");
+    other.title = "Coastal towns flooded by storm";
+    NewsItem again = story(3, "Beta");
+    again.title = "Storm floods coastal roads";
+    NewsItem weak = story(4, "Gamma");
+    weak.title = "Storm coastal alpha beta gamma delta"; // 2 of 6 shared: 0.33
+    EXPECT_EQ(NewsFrontStyle::relatedSources(lead, {lead, same, other, again, weak}),
+              QStringList{"Beta"});
+    NewsItem shortTitle = lead;
+    shortTitle.title = "Storm floods";
+    EXPECT_TRUE(NewsFrontStyle::relatedSources(shortTitle, {other}).isEmpty());
+}
+
+TEST(NewsWireChromeTest, ProgressAndRules)
+{
+    EXPECT_FALSE(NewsFrontProgressView::bar({400, 2}, 0));
+    EXPECT_EQ(NewsFrontProgressView::bar({400, 2}, 0.004)->width(), 2);
+    EXPECT_EQ(NewsFrontProgressView::bar({400, 2}, 0.01)->width(), 4);
+    EXPECT_EQ(NewsFrontProgressView::bar({400, 2}, 1.5)->width(), 400);
+    const auto rules = NewsWireBackdrop::ruleOffsets(300);
+    EXPECT_EQ(rules.size(), 13u);
+    EXPECT_EQ(rules.back(), 282);
+    EXPECT_TRUE(NewsFrontHeroView::isDeveloping(now.addSecs(-7199), now));
+    EXPECT_FALSE(NewsFrontHeroView::isDeveloping(now.addSecs(-7200), now));
+    EXPECT_FALSE(NewsFrontHeroView::isDeveloping(now.addSecs(60), now));
+}
