@@ -1,10 +1,8 @@
 #include "AlmanacService.h"
 
-#include "services/DecimalText.h"
 #include "services/MoonService.h"
 #include "services/OpenMeteoCache.h"
 #include "services/ServiceError.h"
-#include "services/ServiceHosts.h"
 
 #include <QUrlQuery>
 
@@ -39,12 +37,7 @@ template <class T> std::optional<T> entry(const std::vector<std::optional<T>>& v
 
 QUrl AlmanacService::requestUrl(const Place& place)
 {
-    QUrl url = ServiceHosts::url(QStringLiteral("openMeteoForecast"),
-                                 QStringLiteral("https://api.open-meteo.com"),
-                                 QStringLiteral("/v1/forecast"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("latitude"), DecimalText::shortest(place.latitude));
-    query.addQueryItem(QStringLiteral("longitude"), DecimalText::shortest(place.longitude));
+    auto [url, query] = SkyFeed::openMeteoForecast(place.latitude, place.longitude);
     query.addQueryItem(QStringLiteral("daily"), QStringLiteral("sunrise,sunset,daylight_duration"));
     query.addQueryItem(QStringLiteral("timezone"), QStringLiteral("auto"));
     query.addQueryItem(QStringLiteral("past_days"), QStringLiteral("1"));

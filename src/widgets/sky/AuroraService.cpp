@@ -1,7 +1,6 @@
 #include "AuroraService.h"
 
 #include "model/JsonCoder.h"
-#include "services/DecimalText.h"
 #include "services/OpenMeteoCache.h"
 #include "services/ServiceError.h"
 #include "services/ServiceHosts.h"
@@ -84,12 +83,7 @@ QUrl AuroraService::gridUrl()
 
 QUrl AuroraService::cloudUrl(const Place& place)
 {
-    QUrl url = ServiceHosts::url(QStringLiteral("openMeteoForecast"),
-                                 QStringLiteral("https://api.open-meteo.com"),
-                                 QStringLiteral("/v1/forecast"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("latitude"), DecimalText::shortest(place.latitude));
-    query.addQueryItem(QStringLiteral("longitude"), DecimalText::shortest(place.longitude));
+    auto [url, query] = SkyFeed::openMeteoForecast(place.latitude, place.longitude);
     query.addQueryItem(QStringLiteral("current"), QStringLiteral("cloud_cover"));
     query.addQueryItem(QStringLiteral("timezone"), QStringLiteral("auto"));
     url.setQuery(query);

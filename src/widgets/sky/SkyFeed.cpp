@@ -1,6 +1,8 @@
 #include "SkyFeed.h"
 
 #include "platform/ImageTools.h"
+#include "services/DecimalText.h"
+#include "services/ServiceHosts.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -88,6 +90,17 @@ std::optional<QDateTime> isoDate(const QString& text)
 QString isoText(const QDateTime& date)
 {
     return date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+}
+
+ForecastRequest openMeteoForecast(double latitude, double longitude)
+{
+    ForecastRequest request;
+    request.url = ServiceHosts::url(QStringLiteral("openMeteoForecast"),
+                                    QStringLiteral("https://api.open-meteo.com"),
+                                    QStringLiteral("/v1/forecast"));
+    request.query.addQueryItem(QStringLiteral("latitude"), DecimalText::shortest(latitude));
+    request.query.addQueryItem(QStringLiteral("longitude"), DecimalText::shortest(longitude));
+    return request;
 }
 
 std::optional<QUrl> feedUrl(const QString& text)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <functional>
 #include <optional>
@@ -49,6 +50,14 @@ qint64 roundedClamped(double value, qint64 lo, qint64 hi);
 std::optional<QDateTime> isoDate(const QString& text);
 // The same form without fractional seconds, in UTC ("2024-05-10T00:31:45Z").
 QString isoText(const QDateTime& date);
+
+// The Open-Meteo forecast address with the place's coordinates as its first two query
+// items; the caller adds the rest and sets the query.
+struct ForecastRequest {
+    QUrl url;
+    QUrlQuery query;
+};
+ForecastRequest openMeteoForecast(double latitude, double longitude);
 
 // A URL from feed text, or nothing when the text forms none.
 std::optional<QUrl> feedUrl(const QString& text);

@@ -10,20 +10,6 @@
 
 namespace SkyPainting {
 
-std::vector<QPointF> starPositions(const StarField& field)
-{
-    std::vector<QPointF> points;
-    quint64 s = field.seed;
-    for (int i = 0; i < field.count; ++i) {
-        s = s * 1664525ULL + 1013904223ULL;
-        const qreal x = field.area.left() + qreal(s % 10000) / 10000 * field.area.width();
-        s = s * 1664525ULL + 1013904223ULL;
-        const qreal y = field.area.top() + qreal(s % 10000) / 10000 * field.area.height();
-        points.emplace_back(x, y);
-    }
-    return points;
-}
-
 void drawStars(QPainter& painter, const StarField& field)
 {
     painter.save();

@@ -30,8 +30,6 @@ struct StarField {
     qreal alphaScale = 1;     // (state mod alphaModulus) / 100 × alphaScale + alphaBase
     qreal alphaBase = 0.18;
 };
-// The origins the field's dots are drawn at, in order.
-std::vector<QPointF> starPositions(const StarField& field);
 void drawStars(QPainter& painter, const StarField& field);
 
 // The card outline: the bounds inset by half a point with round corners.

@@ -14,6 +14,7 @@
 #include "tiles/TileClock.h"
 
 #include "RenderHelper.h"
+#include "../desk/DeskTesting.h"
 #include "SkySamples.h"
 
 #include <QCoreApplication>
@@ -29,24 +30,9 @@
 
 namespace {
 
-// The widths a tile gets at spans 3, 4 and 6 in the 1040 and the 1320 windows.
-constexpr int tileWidths[] = {235, 305, 332, 412, 498, 625};
-
-class Look {
-public:
-    Look(bool dark, int offset)
-    {
-        Palette::setDarkProvider([dark] { return dark; });
-        Typography::setOffsetOverride(offset);
-    }
-    ~Look()
-    {
-        Palette::setDarkProvider({});
-        Typography::setOffsetOverride(std::nullopt);
-    }
-    Look(const Look&) = delete;
-    Look& operator=(const Look&) = delete;
-};
+using DeskTesting::renderTile;
+using DeskTesting::tileWidths;
+using Look = DeskTesting::Appearance;
 
 // The tile clock fixed at a moment for the life of the object.
 class FixedClock {
@@ -72,12 +58,6 @@ public:
     RecordingOpener& operator=(const RecordingOpener&) = delete;
     std::vector<QUrl> opened;
 };
-
-QImage renderTile(TileView* tile, int width, bool dark)
-{
-    const QSize size(width, int(std::ceil(tile->fixedHeight())));
-    return RenderHelper::renderOver(tile, dark ? QColor(28, 28, 32) : QColor(238, 238, 242), size);
-}
 
 void writePng(const QImage& image, const QString& name)
 {
