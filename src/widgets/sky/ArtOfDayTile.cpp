@@ -62,7 +62,7 @@ void ArtCardView::paintEvent(QPaintEvent*)
     if (!m_image.isNull()) {
         SkyPainting::drawFilling(p, m_image, bounds);
     } else {
-        SkyPainting::fillVertical(p, bounds, {SkyPainting::withAlpha(Palette::art(), 0.45),
+        SkyPainting::fillVertical(p, bounds, {SkyPainting::withAlpha(m_art.resolve(), 0.45),
                                               SkyPainting::srgb(0.06, 0.04, 0.04)});
         Symbols::paint(p, QRectF(w / 2 - 30, h / 2 - 46, 60, 60), QStringLiteral("photo.artframe"),
                        48, QFont::Thin, white(0.3));
@@ -71,7 +71,7 @@ void ArtCardView::paintEvent(QPaintEvent*)
                               {QColor(0, 0, 0, 0), QColor(0, 0, 0, 209)});
     for (const PaintedText* text : {&m_title, &m_artist, &m_date, &m_credit})
         text->paint(p);
-    SkyPainting::strokeCard(p, bounds, 14, Palette::tileStroke());
+    SkyPainting::strokeCard(p, bounds, 14, m_stroke.resolve());
 }
 
 ArtOfDayTile::ArtOfDayTile(const ArtOfDaySnapshot& snapshot, QWidget* parent)

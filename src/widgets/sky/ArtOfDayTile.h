@@ -30,6 +30,8 @@ protected:
 private:
     ArtOfDaySnapshot m_snapshot;
     QImage m_image;
+    // Read once: the theme is fixed for the life of a tile, which is rebuilt when it changes.
+    TintColor m_art = PaletteToken::art, m_stroke = PaletteToken::tileStroke;
     PaintedText m_title, m_artist, m_date, m_credit;
 };
 

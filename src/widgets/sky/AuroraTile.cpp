@@ -43,10 +43,10 @@ void AuroraSkyView::paintEvent(QPaintEvent*)
 
     struct Curtain {
         qreal base, amplitude;
-        PaletteToken token;
+        const TintColor& tint;
     };
-    for (const Curtain& c : {Curtain{0.16, 0.16, PaletteToken::up}, Curtain{0.36, 0.13, PaletteToken::air},
-                             Curtain{0.58, 0.10, PaletteToken::moon}}) {
+    for (const Curtain& c : {Curtain{0.16, 0.16, m_curtains[0]}, Curtain{0.36, 0.13, m_curtains[1]},
+                             Curtain{0.58, 0.10, m_curtains[2]}}) {
         const qreal b = c.base, a = c.amplitude;
         QPainterPath path;
         path.moveTo(0, h * (b + a));
@@ -54,11 +54,11 @@ void AuroraSkyView::paintEvent(QPaintEvent*)
         path.lineTo(w, h * b + 50);
         path.cubicTo(0.7 * w, h * (b + 1.2 * a), 0.3 * w, h * (b - 0.5 * a), 0, h * (b + a) + 50);
         path.closeSubpath();
-        const QColor color = Palette::color(c.token);
+        const QColor color = c.tint.resolve();
         SkyPainting::fillVertical(p, path, path.boundingRect(),
                                   {SkyPainting::withAlpha(color, 0.34), SkyPainting::withAlpha(color, 0.02)});
     }
-    SkyPainting::strokeCard(p, rect(), 14, Palette::tileStroke());
+    SkyPainting::strokeCard(p, rect(), 14, m_stroke.resolve());
 }
 
 KpScaleView::KpScaleView(double kp, QWidget* parent)

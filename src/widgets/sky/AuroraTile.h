@@ -4,6 +4,8 @@
 #include "model/SkyTypes.h"
 #include "tiles/PaintedText.h"
 
+#include <array>
+
 class SkyTextLayer;
 
 // The night sky behind the aurora tile: a dark gradient, fixed stars and three curtains.
@@ -14,6 +16,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::array<TintColor, 3> m_curtains{PaletteToken::up, PaletteToken::air, PaletteToken::moon};
+    TintColor m_stroke = PaletteToken::tileStroke;
 };
 
 // The planetary K-index as nine segments from sea green to orange-red, lit up to the index.

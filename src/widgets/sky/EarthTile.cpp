@@ -108,11 +108,11 @@ void EarthCardView::paintEvent(QPaintEvent*)
         p.restore();
     } else {
         Symbols::paint(p, QRectF(26, h / 2 - 32, 64, 64), QStringLiteral("globe.americas.fill"), 54,
-                       QFont::Thin, SkyPainting::withAlpha(Palette::launch(), 0.5));
+                       QFont::Thin, SkyPainting::withAlpha(m_launch.resolve(), 0.5));
     }
     for (const PaintedText* text : {&m_caption, &m_date, &m_detail, &m_credit, &m_link})
         text->paint(p);
-    SkyPainting::strokeCard(p, bounds, 14, Palette::tileStroke());
+    SkyPainting::strokeCard(p, bounds, 14, m_stroke.resolve());
 }
 
 EarthTile::EarthTile(const EarthSnapshot& snapshot, QWidget* parent)

@@ -38,6 +38,7 @@ private:
     EarthSnapshot m_snapshot;
     QImage m_image;
     qreal m_pictureSide = 0;
+    TintColor m_launch = PaletteToken::launch, m_stroke = PaletteToken::tileStroke;
     PaintedText m_caption, m_date, m_credit, m_detail, m_link;
 };
 

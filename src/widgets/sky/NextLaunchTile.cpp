@@ -44,14 +44,14 @@ void LaunchBannerView::paintEvent(QPaintEvent*)
     if (!m_image.isNull()) {
         SkyPainting::drawFilling(p, m_image, bounds);
     } else {
-        SkyPainting::fillVertical(p, bounds, {SkyPainting::withAlpha(Palette::launch(), 0.3),
-                                              Palette::tileFill()});
+        SkyPainting::fillVertical(p, bounds, {SkyPainting::withAlpha(m_launch.resolve(), 0.3),
+                                              m_fill.resolve()});
         const qreal size = std::min(bounds.height() * 0.38, qreal(34));
         Symbols::paint(p, QRectF(bounds.center() - QPointF(17, 17), QSizeF(34, 34)),
-                       QStringLiteral("rocket.fill"), size, QFont::Thin, Palette::launch());
+                       QStringLiteral("rocket.fill"), size, QFont::Thin, m_launch.resolve());
     }
     p.restore();
-    SkyPainting::strokeCard(p, bounds, 12, Palette::tileStroke());
+    SkyPainting::strokeCard(p, bounds, 12, m_stroke.resolve());
 }
 
 NextLaunchTile::NextLaunchTile(const LaunchSnapshot& snapshot, QWidget* parent)

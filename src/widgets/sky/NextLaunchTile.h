@@ -26,6 +26,8 @@ protected:
 
 private:
     QImage m_image;
+    TintColor m_launch = PaletteToken::launch, m_fill = PaletteToken::tileFill,
+              m_stroke = PaletteToken::tileStroke;
 };
 
 // The next rocket launch with a countdown that ticks once a second while the tile can be

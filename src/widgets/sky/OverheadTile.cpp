@@ -2,6 +2,7 @@
 
 #include "look/AccessibleRole.h"
 #include "look/AnimationVisibilityMonitor.h"
+#include "look/Fonts.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
@@ -129,9 +130,9 @@ void OverheadFlightRowView::paintEvent(QPaintEvent*)
     if (m_highlighted) {
         QPainterPath path;
         path.addRoundedRect(QRectF(0, 1, w, std::max(h - 2, qreal(0))), 5, 5);
-        p.fillPath(path, SkyPainting::withAlpha(Palette::air(), 0.08));
+        p.fillPath(path, SkyPainting::withAlpha(m_air.resolve(), 0.08));
     }
-    p.fillRect(QRectF(0, h - 1, w, 1), Palette::hairline());
+    p.fillRect(QRectF(0, h - 1, w, 1), m_hairline.resolve());
     for (const PaintedText* text : {&m_callsign, &m_type, &m_trend, &m_altitude, &m_distance}) {
         if (text->visible)
             text->paint(p);
@@ -142,7 +143,9 @@ void OverheadFlightRowView::paintEvent(QPaintEvent*)
 
 OverheadRadarView::OverheadRadarView(std::vector<OverheadAircraft> aircraft, double range,
                                      QWidget* parent)
-    : QWidget(parent), m_aircraft(std::move(aircraft)), m_range(std::max(range, 1.0))
+    : QWidget(parent), m_aircraft(std::move(aircraft)), m_range(std::max(range, 1.0)),
+      // The compass does not grow with the text size.
+      m_letters(Fonts::font(FontDesign::plain, 7, QFont::DemiBold))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // About 30 frames a second; the angle is read from the clock, so a late tick only skips.
@@ -197,13 +200,14 @@ void OverheadRadarView::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QColor air = m_air.resolve(), secondary = m_secondary.resolve();
     const QRectF bounds(rect());
     const QRectF disc = bounds.adjusted(1, 1, -1, -1);
     QPainterPath oval;
     oval.addEllipse(disc);
     SkyPainting::fillVertical(p, oval, disc,
-                              {SkyPainting::withAlpha(Palette::air(), 0.1), Qt::transparent});
-    p.setPen(QPen(Palette::tileStroke(), 1));
+                              {SkyPainting::withAlpha(air, 0.1), Qt::transparent});
+    p.setPen(QPen(m_stroke.resolve(), 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(oval);
 
@@ -219,11 +223,11 @@ void OverheadRadarView::paintEvent(QPaintEvent*)
     const qreal spread = 0.16 * 180 / pi;
     wedge.arcTo(QRectF(-radius, -radius, 2 * radius, 2 * radius), 90 - spread, 2 * spread);
     wedge.closeSubpath();
-    p.fillPath(wedge, SkyPainting::withAlpha(Palette::air(), 0.13));
+    p.fillPath(wedge, SkyPainting::withAlpha(air, 0.13));
     p.restore();
 
     const qreal rho = std::min(width(), height()) * 0.5 - 12;
-    const QColor tertiary = Palette::textTertiary();
+    const QColor tertiary = m_tertiary.resolve();
     p.setPen(QPen(SkyPainting::withAlpha(tertiary, 0.14), 0.7));
     for (qreal k : {1.0 / 3, 2.0 / 3, 1.0})
         p.drawEllipse(c, rho * k, rho * k);
@@ -232,11 +236,9 @@ void OverheadRadarView::paintEvent(QPaintEvent*)
         const double t = deg * pi / 180;
         p.drawLine(c, QPointF(c.x() + std::sin(t) * rho, c.y() - std::cos(t) * rho));
     }
-    QFont letters = Typography::body(7, QFont::DemiBold);
-    letters.setPointSizeF(7); // the compass does not grow with the text size
-    p.setFont(letters);
+    p.setFont(m_letters);
     p.setPen(tertiary);
-    const qreal ascent = QFontMetricsF(letters).ascent();
+    const qreal ascent = QFontMetricsF(m_letters).ascent();
     const auto letter = [&](const QString& text, qreal x, qreal y) {
         p.drawText(QPointF(x, y + ascent), text);
     };
@@ -246,7 +248,7 @@ void OverheadRadarView::paintEvent(QPaintEvent*)
     letter(QStringLiteral("W"), c.x() - rho - 12, c.y());
 
     p.setPen(Qt::NoPen);
-    p.setBrush(Palette::textSecondary());
+    p.setBrush(secondary);
     p.drawEllipse(QRectF(c.x() - 2.5, c.y() - 2.5, 5, 5));
 
     QPainterPath arrow;
@@ -260,8 +262,8 @@ void OverheadRadarView::paintEvent(QPaintEvent*)
         p.save();
         p.translate(aircraftPoint(a, m_range, size()));
         p.rotate(a.heading.value_or(a.bearing));
-        p.fillPath(arrow, i == 0 ? Palette::air()
-                                 : SkyPainting::withAlpha(Palette::textSecondary(), 0.7));
+        p.fillPath(arrow, i == 0 ? air
+                                 : SkyPainting::withAlpha(secondary, 0.7));
         p.restore();
     }
 }

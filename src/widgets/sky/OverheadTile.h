@@ -51,6 +51,7 @@ private:
 
     bool m_highlighted;
     std::optional<Widths> m_columns;
+    TintColor m_air = PaletteToken::air, m_hairline = PaletteToken::hairline;
     PaintedText m_callsign, m_type, m_altitude, m_distance, m_trend;
 };
 
@@ -85,6 +86,10 @@ private:
 
     std::vector<OverheadAircraft> m_aircraft;
     double m_range;
+    // Read once, so that the frames of the sweep never ask the settings.
+    TintColor m_air = PaletteToken::air, m_stroke = PaletteToken::tileStroke,
+              m_tertiary = PaletteToken::textTertiary, m_secondary = PaletteToken::textSecondary;
+    QFont m_letters;
     QTimer m_ticker;
     std::unique_ptr<AnimationVisibilityMonitor> m_monitor;
 };
