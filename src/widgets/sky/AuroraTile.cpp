@@ -135,8 +135,9 @@ QString AuroraTile::stats(const AuroraSnapshot& s)
 
 void AuroraTile::layoutContent(QRect rect)
 {
-    const QRectF r(rect);
     m_sky->setGeometry(rect);
+    // The texts keep clear of the sky's rounded edge.
+    const QRectF r = QRectF(rect).adjusted(14, 10, -14, -10);
     m_layer->setGeometry(0, 0, width(), height());
     m_layer->raise();
 
