@@ -201,7 +201,7 @@ QMenu* MainMenu::buildViewMenu()
         addItem(menu, QStringLiteral("Float Above Other Windows"), &MainMenuActions::toggleFloat);
     m_floatItem->setCheckable(true);
     m_allSpacesItem =
-        addItem(menu, QStringLiteral("Show on All Spaces"), &MainMenuActions::toggleAllSpaces);
+        addItem(menu, QStringLiteral("Show on All Workspaces"), &MainMenuActions::toggleAllSpaces);
     m_allSpacesItem->setCheckable(true);
     menu->addSeparator();
 

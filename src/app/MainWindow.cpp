@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "look/Appearance.h"
+#include "look/Palette.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
 
@@ -13,11 +13,10 @@
 
 namespace {
 
-// The window's background colour. Until the colour tokens exist this is a plain neutral
-// fill that follows the effective appearance.
+// The window's background colour: the theme's window token, as under the board.
 QColor windowColor()
 {
-    return Appearance::isDark() ? QColor(0x1C, 0x1C, 0x1E) : QColor(0xF2, 0xF2, 0xF7);
+    return Palette::window();
 }
 
 // The content shown before the dashboard provides its own.

@@ -3,6 +3,7 @@
 #include "look/BackgroundView.h"
 #include "look/SectionHeaderView.h"
 #include "look/TileView.h"
+#include "look/TransientScrollBarStyle.h"
 #include "look/Typography.h"
 #include "platform/AppPreferences.h"
 #include "platform/PreferenceKeys.h"
@@ -10,6 +11,8 @@
 #include "platform/UserDefaults.h"
 #include "dashboard/BoardSwitcherView.h"
 #include "dashboard/BoardView.h"
+#include "dashboard/CalendarAccessPrompt.h"
+#include "services/CalendarService.h"
 
 #include "dashboard/EmptyBoardView.h"
 #include "dashboard/HeaderView.h"
@@ -28,6 +31,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -66,14 +70,23 @@ DashboardViewController::DashboardViewController(std::unique_ptr<BoardStore> sto
 
 DashboardViewController::~DashboardViewController()
 {
+    // A worker waiting for the calendar question must not outlive the window.
+    if (m_calendarPrompt)
+        m_calendarPrompt->close();
     m_store->onLayoutChange = nullptr;
     m_store->onDataChange = nullptr;
     if (m_focusWindow)
         m_focusWindow->close();
     delete m_focusWindow.data();
     closeKioskPlayer();
-    for (const QPointer<QWidget>& window : m_openWindows)
+    // Each window's destruction would edit the list while it is walked and run its close
+    // handler on a controller half gone.
+    for (const QPointer<QWidget>& window : std::exchange(m_openWindows, {})) {
+        if (!window)
+            continue;
+        disconnect(window, nullptr, this, nullptr);
         delete window.data();
+    }
     if (m_root && !m_root->parent())
         delete m_root.data();
 }
@@ -98,6 +111,15 @@ void DashboardViewController::viewDidLoad()
 {
     setupScrollView();
     setupObservers();
+
+    QPointer<DashboardViewController> guard = this;
+    m_calendarPrompt =
+        CalendarAccessPrompt::install([guard](std::function<void(std::optional<bool>)> then) {
+            if (guard)
+                guard->showCalendarAccess(std::move(then));
+            else
+                then(std::nullopt);
+        });
 
     QPointer<DashboardViewController> self = this;
     m_store->onLayoutChange = [self] {
@@ -146,6 +168,8 @@ void DashboardViewController::setupScrollView()
     m_scrollView->viewport()->setAutoFillBackground(false);
     m_scrollView->setAutoFillBackground(false);
     m_scrollView->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // A thin bar over the board that shows itself while it scrolls; the board keeps its width.
+    m_scrollView->verticalScrollBar()->setStyle(TransientScrollBarStyle::shared());
 
     m_document = new QWidget;
     m_document->setAutoFillBackground(false);
@@ -153,6 +177,9 @@ void DashboardViewController::setupScrollView()
     m_stack->setContentsMargins(26, 0, 26, 30);
     m_stack->setSpacing(26);
     m_scrollView->setWidget(m_document);
+    // setWidget turns the document's fill on again, which would lay a flat window colour with
+    // a hard edge over the board's background under the header.
+    m_document->setAutoFillBackground(false);
     rootLayout->addWidget(m_scrollView, 1);
 }
 
@@ -370,7 +397,20 @@ void DashboardViewController::enlargeWidget(const WidgetSpec& spec, qreal source
 
 void DashboardViewController::requestCalendarAccess()
 {
-    later(this, [this] { m_store->requestCalendarAccess(); });
+    QPointer<DashboardViewController> self = this;
+    later(this, [self] {
+        if (!self)
+            return;
+        self->showCalendarAccess([self](std::optional<bool> answer) {
+            if (!self || !answer)
+                return;
+            CalendarService::setAuthorizationStatus(
+                *answer ? CalendarService::AuthorizationStatus::authorized
+                        : CalendarService::AuthorizationStatus::denied);
+            // The calendar widgets load again with the answer.
+            self->m_store->requestCalendarAccess();
+        });
+    });
 }
 
 void DashboardViewController::playerCommandSent(const QUuid& id)

@@ -14,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSysInfo>
 #include <QWindow>
 
 #include <cmath>
@@ -216,7 +217,8 @@ FooterView::FooterView(QWidget* parent)
 QString FooterView::leftText(const QJsonObject& info)
 {
     return QStringLiteral("Vantobel ") + AppInfo::releaseName(info) + QStringLiteral(" (") +
-           AppInfo::buildNumber(info) + QStringLiteral(")   \u00B7   Intel");
+           AppInfo::buildNumber(info) + QStringLiteral(")   \u00B7   ") +
+           QSysInfo::currentCpuArchitecture();
 }
 
 QFont FooterView::currentLabelFont()

@@ -1,5 +1,7 @@
 #include "Appearance.h"
 
+#include "look/Palette.h"
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -91,6 +93,16 @@ QPalette lightPalette()
     return p;
 }
 
+// The window colour of the chosen theme, so that the menu area, dialogs and prompts sit on
+// the same ground as the board. Opaque: a plain window cannot show what lies behind it.
+QPalette withThemeWindow(QPalette p, bool dark)
+{
+    QColor window = Palette::color(PaletteToken::window, dark);
+    window.setAlphaF(1);
+    p.setColor(QPalette::Window, window);
+    return p;
+}
+
 } // namespace
 
 Appearance& Appearance::shared()
@@ -162,9 +174,17 @@ void Appearance::update()
     }
     const bool changedLook = dark != m_dark;
     m_dark = dark;
-    QApplication::setPalette(dark ? darkPalette() : lightPalette());
+    QApplication::setPalette(withThemeWindow(dark ? darkPalette() : lightPalette(), dark));
     if (changedLook)
         emit changed();
+}
+
+void Appearance::refreshTheme()
+{
+    Appearance& self = shared();
+    if (self.m_applied)
+        QApplication::setPalette(
+            withThemeWindow(self.m_dark ? darkPalette() : lightPalette(), self.m_dark));
 }
 
 bool Appearance::platformPaletteIsDark() const

@@ -31,6 +31,10 @@ public:
     // not say (no portal, no answer in time, or "no preference"). Asks the portal each time.
     static std::optional<bool> systemPrefersDark();
 
+    // Gives the application palette the window colour of the theme now chosen (after a change
+    // of theme or surface; light and dark stay as they are).
+    static void refreshTheme();
+
 signals:
     // After the effective light/dark decision changed.
     void changed();

@@ -45,7 +45,16 @@ qreal logicalDpi()
     return 96.0;
 }
 
+const char* const digitsFamily = "Vantobel Digits";
+
 } // namespace
+
+// The bundled faces live in the UI library's resources, which a static library must pull in
+// by name (outside any namespace).
+static void initialiseResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
 
 void Fonts::registerFamilies()
 {
@@ -62,6 +71,24 @@ void Fonts::registerFamilies()
         for (const QFileInfo& file : files)
             QFontDatabase::addApplicationFont(file.absoluteFilePath());
     }
+    initialiseResources();
+    const QDir bundled(QStringLiteral(":/fonts"));
+    const auto faces = bundled.entryInfoList({QStringLiteral("VantobelDigits-*.otf")}, QDir::Files);
+    for (const QFileInfo& face : faces)
+        QFontDatabase::addApplicationFont(face.absoluteFilePath());
+}
+
+QFont Fonts::digitsFont(qreal size, QFont::Weight weight)
+{
+    QFont font = Fonts::font(FontDesign::plain, size, weight);
+    registerFamilies();
+    // Asked once, as the font database is slow to answer.
+    static const bool bundled = QFontDatabase::hasFamily(QString::fromLatin1(digitsFamily));
+    // The digits face holds only figures and their separators; every other letter falls
+    // through to the plain face behind it.
+    if (bundled)
+        font.setFamilies({QString::fromLatin1(digitsFamily), family(FontDesign::plain)});
+    return font;
 }
 
 QString Fonts::preferredFamily(FontDesign design)

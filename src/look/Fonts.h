@@ -25,6 +25,9 @@ public:
 
     // A font of the design at a size in layout points and a weight.
     static QFont font(FontDesign design, qreal size, QFont::Weight weight = QFont::Normal);
+    // The plain design with digits of one advance: a bundled face of Inter's tabular figures
+    // in front of the plain family (Qt 6.4 cannot switch a face's tabular feature on).
+    static QFont digitsFont(qreal size, QFont::Weight weight = QFont::Normal);
     // The size in layout points that a font made by font() was asked for.
     static qreal layoutSize(const QFont& font);
 

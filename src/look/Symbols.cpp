@@ -22,7 +22,8 @@ struct Entry {
 const Entry table[] = {
     {"8.circle.fill", 0xF3B9},                           // numeric-8-box
     {"airplane", 0xF01D},                                // airplane
-    {"aqi.medium", 0xF0B5},                              // blur
+    // The dotted blur glyph smears at header sizes: air as wind-swept cloud instead.
+    {"aqi.medium", 0xF59E},                              // weather-windy-variant
     {"arrow.clockwise", 0xF450},                         // refresh
     {"arrow.counterclockwise", 0xF465},                  // rotate-left
     {"arrow.down", 0xF045},                              // arrow-down
@@ -34,6 +35,7 @@ const Entry table[] = {
     {"bitcoinsign.circle.fill", 0xF1AC},                 // currency-btc
     {"bolt", 0xF241},                                    // flash
     {"bolt.fill", 0xF241},                               // flash
+    {"book", 0xF0BA},                                    // book
     {"book.closed", 0xF0BF},                             // book-variant
     {"book.closed.fill", 0xF0BA},                        // book
     {"brain.head.profile", 0xF644},                      // face-profile
@@ -73,7 +75,9 @@ const Entry table[] = {
     {"dot.radiowaves.left.and.right", 0xF002},           // access-point
     {"drop", 0xF58C},                                    // water
     {"drop.fill", 0xF58C},                               // water
-    {"ellipsis", 0xF1D8},                                // dots-horizontal
+    // Three dots in a row blur into a dash at button sizes, next to the text-size minus: the
+    // options menus use the upright dots that Linux desktops use for them.
+    {"ellipsis", 0xF1D9},                                // dots-vertical
     {"envelope.fill", 0xF1EE},                           // email
     {"exclamationmark.triangle", 0xF02A},                // alert-outline
     {"exclamationmark.triangle.fill", 0xF026},           // alert
@@ -83,6 +87,7 @@ const Entry table[] = {
     {"flame", 0xF238},                                   // fire
     {"flame.fill", 0xF238},                              // fire
     {"forward.fill", 0xF211},                            // fast-forward
+    {"gauge", 0xF29A},                                   // gauge
     {"gearshape", 0xF493},                               // settings
     {"gearshape.fill", 0xF493},                          // settings
     {"globe", 0xF59F},                                   // web
@@ -144,7 +149,8 @@ const Entry table[] = {
     {"stop.fill", 0xF4DB},                               // stop
     {"sun.horizon.fill", 0xF59A},                        // weather-sunset
     {"sun.max", 0xF5A8},                                 // white-balance-sunny
-    {"sun.max.fill", 0xF599},                            // weather-sunny
+    // This font's weather-sunny is a ring of triangles that reads as a snowflake when tinted.
+    {"sun.max.fill", 0xF5A8},                            // white-balance-sunny
     {"sun.min.fill", 0xF5A8},                            // white-balance-sunny
     {"sunrise.fill", 0xF59C},                            // weather-sunset-up
     {"sunset.fill", 0xF59B},                             // weather-sunset-down

@@ -1,6 +1,7 @@
 #include "TileView.h"
 
 #include "look/Fonts.h"
+#include "look/ShortTime.h"
 #include "look/HoverButton.h"
 #include "look/IconButton.h"
 #include "look/Palette.h"
@@ -41,7 +42,7 @@ QString relativeAge(const QDateTime& date)
 
 QString shortTime(const QDateTime& date)
 {
-    return QLocale().toString(date.toLocalTime().time(), QLocale::ShortFormat);
+    return ShortTime::text(date.toLocalTime().time());
 }
 
 QColor withAlpha(QColor color, qreal alpha)
@@ -87,8 +88,8 @@ TileView::TileView(WidgetKind kind, const QString& title, const QString& symbol,
     }
     m_resizeHandle = new ResizeHandleView(this);
     m_resizeHandle->setAlpha(0.45);
-    moveUpButton()->setToolTip(QStringLiteral("Move up (⌘⌥↑)"));
-    moveDownButton()->setToolTip(QStringLiteral("Move down (⌘⌥↓)"));
+    moveUpButton()->setToolTip(QStringLiteral("Move up (Ctrl+Alt+↑)"));
+    moveDownButton()->setToolTip(QStringLiteral("Move down (Ctrl+Alt+↓)"));
 
     // The children die with the tile, so these never outlive it.
     removeButton()->onClick = [this] {
@@ -270,7 +271,10 @@ TileLayout TileView::layout(const LayoutState& state)
     const qreal o = state.offset;
     result.icon = QRectF(18, 18, 12, 12);
 
-    const qreal trailingWidth = std::min(state.trailingWidth, std::max(0.38 * w, qreal(0)));
+    // The trailing text (often a time) takes up to 38 % of the width; a narrow tile gives it
+    // up to 130 points, leaving the title 100 (the title is cut first).
+    const qreal cap = std::max({0.38 * w, std::min(w - 100, qreal(130)), qreal(0)});
+    const qreal trailingWidth = std::min(state.trailingWidth, cap);
     const int present = (state.hasConfigure ? 1 : 0) + (state.hasEnlarge ? 1 : 0);
     const qreal reserved = state.hovering ? 68 + 22 * present : 0;
     result.trailing = QRectF(w - 18 - reserved - trailingWidth, 15, trailingWidth, 12 + o);
@@ -304,7 +308,13 @@ TileLayout TileView::currentLayout() const
     state.trailingWidth = fittingWidth(trailingFont(), m_trailing);
     if (m_staleSince)
         state.badgeWidth = fittingWidth(badgeFont(), m_staleText);
-    return layout(state);
+    TileLayout result = layout(state);
+    const qreal extra = height() - std::ceil(m_fixedHeight);
+    if (extra > 0 && !fillsTallerCard()) {
+        result.content.setHeight(std::max(result.content.height() - extra, qreal(0)));
+        result.content.translate(0, std::floor(extra / 2));
+    }
+    return result;
 }
 
 QRect TileView::contentRect() const

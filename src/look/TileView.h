@@ -138,7 +138,9 @@ public:
         std::optional<qreal> badgeWidth;
     };
     static TileLayout layout(const LayoutState& state);
-    // The layout of this tile now.
+    // The layout of this tile now. In a board row taller than the tile (rows take their
+    // tallest tile's height) the content keeps its own height, centred in the card, unless
+    // the tile fills the height itself.
     TileLayout currentLayout() const;
     QRect contentRect() const;
 
@@ -165,6 +167,9 @@ public:
 protected:
     // Places the tile's own content; called at the end of every layout pass.
     virtual void layoutContent(QRect rect);
+    // Whether the content takes all of a taller card (a chart or a page that grows) rather
+    // than keeping its own height, centred.
+    virtual bool fillsTallerCard() const { return false; }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -58,7 +58,7 @@ QFont Typography::body(qreal size, QFont::Weight weight)
 
 QFont Typography::digits(qreal size, QFont::Weight weight)
 {
-    return body(size, weight);
+    return Fonts::digitsFont(Typography::size(size), weight);
 }
 
 std::optional<int> Typography::offsetOverride()

@@ -16,8 +16,8 @@ public:
     static QFont story(qreal size, QFont::Weight weight = QFont::Normal);
     // The plain interface face, whatever the preset.
     static QFont body(qreal size, QFont::Weight weight = QFont::Normal);
-    // The plain face for figures. Qt 6.4 cannot ask a face for its tabular figures, so these
-    // are the plain face's own digits; tiles right-align the numbers that must line up.
+    // The plain face with digits of one advance, so times and prices keep their width as
+    // they change.
     static QFont digits(qreal size, QFont::Weight weight = QFont::Normal);
 
     // While set, replaces the stored widget text offset for every font and tile height (the

@@ -62,6 +62,8 @@ AirQualityTile::AirQualityTile(const AirQualitySnapshot& snapshot, const QString
                         Typography::display(13.5, QFont::DemiBold), PaletteToken::textPrimary);
         m_stats[i].name = PaintedText(readings[i].first, Typography::body(8.5, QFont::DemiBold),
                                       PaletteToken::textTertiary);
+        m_stats[i].valueFont = m_stats[i].value.font;
+        m_stats[i].nameFont = m_stats[i].name.font;
     }
 
     if (snapshot.trend && snapshot.trend->size() >= 2) {
@@ -198,8 +200,11 @@ void AirQualityTile::layoutContent(QRect rect)
     m_value.frame = m_layout.value;
     m_caption.frame = m_layout.caption;
     for (std::size_t i = 0; i < 4; ++i) {
-        m_stats[i].value.frame = m_layout.statValues[i];
-        m_stats[i].name.frame = m_layout.statNames[i];
+        Stat& stat = m_stats[i];
+        stat.value.frame = m_layout.statValues[i];
+        stat.name.frame = m_layout.statNames[i];
+        stat.value.fitWidth(stat.valueFont);
+        stat.name.fitWidth(stat.nameFont);
     }
     m_unit.frame = m_layout.unit;
     m_advice.frame = m_layout.advice;

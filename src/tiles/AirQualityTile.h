@@ -72,6 +72,7 @@ private:
     std::optional<PaintedText> m_trendCaption;
     struct Stat {
         PaintedText value, name;
+        QFont valueFont, nameFont; // before they are fitted to a narrow column
     };
     std::array<Stat, 4> m_stats;
     SparklineView* m_sparkline = nullptr;

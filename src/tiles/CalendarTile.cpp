@@ -48,6 +48,7 @@ CalendarTile::CalendarTile(const CalendarSnapshot& snapshot, QWidget* parent)
             Row row;
             row.time = PaintedText(timeText(event), Typography::digits(9.5, QFont::Medium),
                                    PaletteToken::textSecondary);
+            row.timeFont = row.time.font;
             row.title = PaintedText(event.title, Typography::body(11.5, QFont::Medium),
                                     PaletteToken::textPrimary);
             if (event.location)
@@ -155,6 +156,14 @@ void CalendarTile::layoutContent(QRect rect)
 {
     const QRectF r(rect);
     qreal y = r.top();
+    // The times' column is 88 points, or as wide as the widest time (larger text), up to
+    // 45 % of the width.
+    qreal column = 88;
+    for (const Row& row : m_rows)
+        column = std::max(column, std::ceil(textWidth(row.timeFont, row.time.text)));
+    column = std::min(column, std::max(qreal(88), std::floor(0.45 * r.width())));
+    // Still too wide (larger text in a narrow tile): the time is drawn smaller, never cut.
+    const qreal gap = column + 8;
     // Rows keep their height even when they run out of room.
     for (Row& row : m_rows) {
         const qreal titleHeight = row.title.naturalHeight();
@@ -162,11 +171,12 @@ void CalendarTile::layoutContent(QRect rect)
             row.location ? std::optional<qreal>(row.location->naturalHeight()) : std::nullopt;
         row.frame = QRectF(r.left(), y, r.width(), rowHeight(titleHeight, locationHeight));
         const qreal x = row.frame.left(), top = row.frame.top();
-        row.time.frame = QRectF(x, top + 3, 88, row.time.naturalHeight());
+        row.time.frame = QRectF(x, top + 3, column, row.time.naturalHeight());
+        row.time.fitWidth(row.timeFont);
         row.title.frame =
-            QRectF(x + 96, top + 2, std::max(row.frame.width() - 96, qreal(0)), titleHeight);
+            QRectF(x + gap, top + 2, std::max(row.frame.width() - gap, qreal(0)), titleHeight);
         if (row.location)
-            row.location->frame = QRectF(x + 96, row.title.frame.bottom() + 1,
+            row.location->frame = QRectF(x + gap, row.title.frame.bottom() + 1,
                                          row.title.frame.width(), *locationHeight);
         y += row.frame.height();
     }

@@ -41,6 +41,7 @@ public:
 
     struct Row {
         PaintedText time, title;
+        QFont timeFont; // before it is fitted to a narrow column
         std::optional<PaintedText> location;
         QRectF frame;
     };

@@ -2,6 +2,7 @@
 
 #include "look/Charts.h"
 #include "look/HairlineView.h"
+#include "look/ShortTime.h"
 #include "look/Palette.h"
 #include "look/Symbols.h"
 #include "look/TileMetrics.h"
@@ -26,15 +27,54 @@ QTimeZone zoneNamed(const QString& identifier)
     return zone.isValid() ? zone : TileClock::zone();
 }
 
+constexpr qreal cardTop = 8, cardBottom = 7;
+
+QFont worldCityFont()
+{
+    return Typography::body(8.5, QFont::DemiBold);
+}
+
+QFont worldTimeFont()
+{
+    return Typography::digits(18, QFont::DemiBold);
+}
+
+QFont worldOffsetFont()
+{
+    return Typography::body(9, QFont::Medium);
+}
+
+// The widest a short time gets in the font: a two-digit hour in the morning and in the
+// evening, every digit the font's widest.
+qreal widestTimeWidth(const QFont& font)
+{
+    QChar widest = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+        if (textWidth(font, QString(QChar(digit))) > textWidth(font, QString(widest)))
+            widest = QChar(digit);
+    }
+    qreal width = 0;
+    for (const QTime time : {QTime(10, 0), QTime(22, 0)}) {
+        QString text = ShortTime::text(time);
+        for (QChar& c : text) {
+            if (c.isDigit())
+                c = widest;
+        }
+        width = std::max(width, textWidth(font, text));
+    }
+    return width;
+}
+
+
 } // namespace
 
 WorldClockView::WorldClockView(const QString& city, const QString& identifier, QWidget* parent)
     : QWidget(parent), m_timeZone(zoneNamed(identifier))
 {
     using T = PaletteToken;
-    m_city = PaintedText(city.toUpper(), Typography::body(8.5, QFont::DemiBold), T::textTertiary);
-    m_time = PaintedText(QString(), Typography::digits(18, QFont::DemiBold), T::textPrimary);
-    m_offset = PaintedText(QString(), Typography::body(9, QFont::Medium), T::textTertiary);
+    m_city = PaintedText(city.toUpper(), worldCityFont(), T::textTertiary);
+    m_time = PaintedText(QString(), worldTimeFont(), T::textPrimary);
+    m_offset = PaintedText(QString(), worldOffsetFont(), T::textTertiary);
     setToolTip(city + QStringLiteral(" · ") + identifier);
 }
 
@@ -58,7 +98,7 @@ QString WorldClockView::relativeOffset(const QTimeZone& zone, const QDateTime& a
 void WorldClockView::tick(const QDateTime& now)
 {
     const QDateTime there = now.toTimeZone(m_timeZone);
-    m_time.text = QLocale().toString(there.time(), QLocale::ShortFormat);
+    m_time.text = ShortTime::text(there.time());
     m_offset.text = relativeOffset(m_timeZone, now);
     const int hour = there.time().hour();
     if (m_lastHour != hour) {
@@ -75,13 +115,28 @@ QRectF WorldClockView::iconRect() const
     return {width() - 21.0, 10, 12, 12};
 }
 
+
+qreal WorldClockView::preferredHeight()
+{
+    return cardTop + lineHeight(worldCityFont()) + 1 + lineHeight(worldTimeFont()) +
+           lineHeight(worldOffsetFont()) + cardBottom;
+}
+
+qreal WorldClockView::neededWidth() const
+{
+    return std::ceil(std::max(widestTimeWidth(m_time.font), textWidth(m_offset.font, m_offset.text))) +
+           18;
+}
+
 void WorldClockView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const qreal w = width();
-    m_city.frame = QRectF(9, 9, std::max(w - 36, qreal(0)), 11);
-    m_time.frame = QRectF(9, m_city.frame.bottom() + 2, std::max(w - 18, qreal(0)), 22);
-    m_offset.frame = QRectF(9, m_time.frame.bottom() + 1, std::max(w - 18, qreal(0)), 11);
+    m_city.frame = QRectF(9, cardTop, std::max(w - 36, qreal(0)), m_city.naturalHeight());
+    m_time.frame = QRectF(9, m_city.frame.bottom() + 1, std::max(w - 18, qreal(0)),
+                          m_time.naturalHeight());
+    m_offset.frame =
+        QRectF(9, m_time.frame.bottom(), std::max(w - 18, qreal(0)), m_offset.naturalHeight());
 }
 
 void WorldClockView::paintEvent(QPaintEvent*)
@@ -162,7 +217,7 @@ void ClockTile::tick()
     const QTimeZone local = TileClock::zone();
     const QDateTime here = now.toTimeZone(local);
     const QLocale locale;
-    m_time.text = locale.toString(here.time(), QLocale::ShortFormat);
+    m_time.text = ShortTime::text(here.time(), locale);
     m_date.text = locale.toString(here.date(), DateTexts::weekdayMonthDayPattern(locale));
     m_zone.text = zoneText(local, now);
     m_ring->progress = qreal(here.time().second()) / 60;
@@ -180,22 +235,55 @@ ClockTile::Layout ClockTile::layout(const QRectF& r, const Heights& h, bool hasA
                                     int worldClockCount)
 {
     Layout l;
-    const qreal column = std::max(r.width() - (hasArc ? 148 : 116), qreal(0));
+    // The side part (ring or arc) gives up width, down to a floor, before the time is made
+    // smaller to fit.
+    qreal ringSide = 96, arcWidth = 132;
+    if (h.timeWidth > 0) {
+        ringSide = std::clamp(r.width() - h.timeWidth - 20, qreal(60), qreal(96));
+        arcWidth = std::clamp(r.width() - h.timeWidth - 16, qreal(112), qreal(132));
+    }
+    qreal column = std::max(r.width() - (hasArc ? arcWidth + 16 : ringSide + 20), qreal(0));
+    // In a narrow tile the time, the date and the zone take the whole width: the seconds ring
+    // goes, and the arc's two times move to the zone's line.
+    const bool narrow = h.timeWidth > 0 && column < h.timeWidth * 0.8;
+    if (narrow)
+        column = r.width();
     l.time = QRectF(r.left(), r.top(), column, h.time);
     l.date = QRectF(r.left(), l.time.bottom() + 2, column, h.date);
     l.zone = QRectF(r.left(), l.date.bottom() + 4, column, h.zone);
-    if (hasArc) {
-        l.arc = QRectF(r.right() - 132, r.top() + 2, 132, 52);
-        l.sunrise = QRectF(r.right() - 132, l.arc->bottom() + 2, 66, 12);
-        l.sunset = QRectF(r.right() - 66, l.arc->bottom() + 2, 66, 12);
+    if (narrow) {
+        if (hasArc) {
+            const qreal sun = std::max(h.sunWidth, qreal(56));
+            l.sunset = QRectF(r.right() - sun, l.zone.top(), sun, h.zone);
+            l.sunrise = QRectF(l.sunset->left() - sun - 8, l.zone.top(), sun, h.zone);
+            l.zone.setRight(l.sunrise->left() - 8);
+        }
+    } else if (hasArc) {
+        const qreal half = arcWidth / 2;
+        l.arc = QRectF(r.right() - arcWidth, r.top() + 2, arcWidth, 52);
+        l.sunrise = QRectF(r.right() - arcWidth, l.arc->bottom() + 2, half, std::max(h.zone, qreal(12)));
+        l.sunset = QRectF(r.right() - half, l.arc->bottom() + 2, half, std::max(h.zone, qreal(12)));
     } else {
-        l.ring = QRectF(r.right() - 100, r.top(), 96, 96);
+        l.ring = QRectF(r.right() - ringSide - 4, r.top(), ringSide, ringSide);
     }
     const qreal y = std::max(r.top() + 104, l.zone.bottom() + 12);
     l.divider = QRectF(r.left(), y, r.width(), 1);
-    const qreal cell = worldClockCount > 1 ? r.width() / worldClockCount : r.width();
-    for (int i = 0; i < worldClockCount; ++i)
-        l.worldClocks.emplace_back(r.left() + i * cell, y + 10, std::max(cell - 8, qreal(0)), 56);
+    // As many clocks as keep their texts whole share the row; the others wait for a wider
+    // tile.
+    int shown = worldClockCount;
+    if (h.worldClockWidth > 0) {
+        const int fit = int(std::floor((r.width() + 8) / (h.worldClockWidth + 8)));
+        shown = std::clamp(fit, 1, std::max(worldClockCount, 1));
+        shown = std::min(shown, worldClockCount);
+    }
+    const qreal cell = shown > 1 ? r.width() / shown : r.width();
+    for (int i = 0; i < worldClockCount; ++i) {
+        if (i < shown)
+            l.worldClocks.emplace_back(r.left() + i * cell, y + 10, std::max(cell - 8, qreal(0)),
+                                       h.worldClock);
+        else
+            l.worldClocks.emplace_back();
+    }
     return l;
 }
 
@@ -211,21 +299,43 @@ std::vector<const PaintedText*> ClockTile::labels() const
 
 void ClockTile::layoutContent(QRect rect)
 {
-    const Heights h{m_time.naturalHeight(), m_date.naturalHeight(), m_zone.naturalHeight()};
+    const QFont timeFont = Typography::display(46, QFont::DemiBold);
+    Heights h{lineHeight(timeFont), m_date.naturalHeight(), m_zone.naturalHeight()};
+    h.timeWidth = std::ceil(widestTimeWidth(timeFont));
+    h.worldClock = WorldClockView::preferredHeight();
+    for (const WorldClockView* clock : m_worldClocks)
+        h.worldClockWidth = std::max(h.worldClockWidth, clock->neededWidth());
+    if (m_sunrise && m_sunset)
+        h.sunWidth = std::ceil(std::max(m_sunrise->naturalWidth(), m_sunset->naturalWidth()));
     m_layout = layout(QRectF(rect), h, m_sunArc != nullptr, int(m_worldClocks.size()));
+    // A time wider than its column is drawn smaller rather than cut.
+    m_time.font = timeFont;
+    const qreal floor = timeFont.pointSizeF() * 0.4;
+    for (qreal size = timeFont.pointSizeF();
+         size > floor && widestTimeWidth(m_time.font) > m_layout.time.width(); size -= 0.5)
+        m_time.font.setPointSizeF(size - 0.5);
     m_time.frame = m_layout.time;
     m_date.frame = m_layout.date;
     m_zone.frame = m_layout.zone;
+    m_ring->setVisible(!m_sunArc && m_layout.ring);
     if (m_layout.ring)
         m_ring->setGeometry(m_layout.ring->toRect());
-    if (m_sunArc && m_layout.arc && m_layout.sunrise && m_layout.sunset) {
-        m_sunArc->setGeometry(m_layout.arc->toRect());
-        m_sunrise->frame = *m_layout.sunrise;
-        m_sunset->frame = *m_layout.sunset;
+    if (m_sunArc) {
+        m_sunArc->setVisible(m_layout.arc.has_value());
+        if (m_layout.arc)
+            m_sunArc->setGeometry(m_layout.arc->toRect());
+        if (m_layout.sunrise && m_layout.sunset) {
+            m_sunrise->frame = *m_layout.sunrise;
+            m_sunset->frame = *m_layout.sunset;
+        }
     }
     m_divider->setGeometry(m_layout.divider.toRect());
-    for (std::size_t i = 0; i < m_worldClocks.size(); ++i)
-        m_worldClocks[i]->setGeometry(m_layout.worldClocks[i].toRect());
+    for (std::size_t i = 0; i < m_worldClocks.size(); ++i) {
+        const QRectF& frame = m_layout.worldClocks[i];
+        m_worldClocks[i]->setVisible(!frame.isEmpty());
+        if (!frame.isEmpty())
+            m_worldClocks[i]->setGeometry(frame.toRect());
+    }
 }
 
 void ClockTile::paintEvent(QPaintEvent* event)

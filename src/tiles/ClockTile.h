@@ -39,6 +39,11 @@ public:
     QString iconSymbol() const { return m_symbol; }
     PaletteToken iconTint() const { return m_tint; }
     QRectF iconRect() const;
+    // The card's height at the current text offset: the three lines and their margins, so
+    // that the offset never sits on the card's border.
+    static qreal preferredHeight();
+    // The narrowest card that shows the time (at any hour) and the offset whole.
+    qreal neededWidth() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -74,11 +79,18 @@ public:
 
     struct Heights {
         qreal time = 0, date = 0, zone = 0;
+        // The main time's natural width at its widest hour; 0 puts no bound on the side parts.
+        qreal timeWidth = 0;
+        qreal worldClock = 56;      // a world clock card's height
+        qreal worldClockWidth = 0;  // the narrowest card that holds its texts; 0: any
+        qreal sunWidth = 0;         // the wider of the sunrise and sunset texts
     };
     struct Layout {
         QRectF time, date, zone;
+        // No ring and no arc in a tile too narrow for them beside the time.
         std::optional<QRectF> ring, arc, sunrise, sunset;
         QRectF divider;
+        // One per world clock; an empty rectangle for a clock that does not fit the width.
         std::vector<QRectF> worldClocks;
     };
     static Layout layout(const QRectF& content, const Heights& heights, bool hasArc,

@@ -68,10 +68,13 @@ QString CryptoChartView::timeText(const QDateTime& date)
     return TileClock::local(date).toString(QStringLiteral("HH:mm"));
 }
 
-QRectF CryptoChartView::plotRect(const QSizeF& size)
+QRectF CryptoChartView::plotRect(const QSizeF& size, qreal tagWidth)
 {
-    // Room at the right for the price tag, below for the volume band and the times.
-    return {12, 10, std::max(size.width() - 98, qreal(1)), std::max(size.height() - 70, qreal(20))};
+    // Room at the right for the price tag (a wide price gets a wider margin, so that it is
+    // never cut), below for the volume band and the times.
+    const qreal right = std::max(qreal(98), tagWidth + 24);
+    return {12, 10, std::max(size.width() - right, qreal(1)),
+            std::max(size.height() - 70, qreal(20))};
 }
 
 std::optional<CryptoChartView::Geometry>
@@ -82,7 +85,9 @@ CryptoChartView::chartGeometry(const std::vector<CryptoCandle>& candles, double 
         return std::nullopt;
     Geometry g;
     const qreal W = size.width(), H = size.height();
-    g.plot = plotRect(size);
+    const qreal wanted =
+        QFontMetricsF(tagFont()).horizontalAdvance(CryptoFormat::price(price, true)) + 10;
+    g.plot = plotRect(size, wanted);
     g.volumeBand = QRectF(12, g.plot.bottom() + 6, g.plot.width(), 28);
 
     double hi = candles.front().high, lo = candles.front().low, vmax = candles.front().volume;
@@ -118,8 +123,6 @@ CryptoChartView::chartGeometry(const std::vector<CryptoCandle>& candles, double 
     }
 
     g.priceY = y(price);
-    const qreal wanted =
-        QFontMetricsF(tagFont()).horizontalAdvance(CryptoFormat::price(price, true)) + 10;
     const qreal tagTop = std::min(g.plot.bottom() - 17, std::max(g.plot.top() + 1, g.priceY - 8));
     g.tag = QRectF(g.plot.right() + 6, tagTop, std::min(wanted, (W - g.plot.right()) - 12), 16);
 

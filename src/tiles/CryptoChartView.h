@@ -47,7 +47,7 @@ public:
     // None without candles (the panel then reads "NO DATA").
     static std::optional<Geometry> chartGeometry(const std::vector<CryptoCandle>& candles,
                                                  double price, const QSizeF& size);
-    static QRectF plotRect(const QSizeF& size);
+    static QRectF plotRect(const QSizeF& size, qreal tagWidth = 80);
 
     // The tag's and the time labels' texts and fonts.
     static QFont tagFont();

@@ -149,6 +149,7 @@ CryptoTile::CryptoTile(const CryptoSnapshot& snapshot, const CryptoConfig& confi
                           Typography::display(34, QFont::DemiBold), PaletteToken::textPrimary);
     m_open = openText(snapshot.open);
     m_change = changeText(snapshot.range, positive, snapshot.percent, snapshot.change);
+    m_changeFull = m_change;
     m_changeToolTip = QStringLiteral("Change since the ") +
                       CryptoFormat::shortTitle(snapshot.range) + QStringLiteral(" open of ") +
                       CryptoFormat::price(snapshot.open, true);
@@ -172,6 +173,7 @@ CryptoTile::CryptoTile(const CryptoSnapshot& snapshot, const CryptoConfig& confi
                                        PaletteToken::textPrimary);
         m_stats[i].caption = PaintedText(figures[i].first, Typography::body(9, QFont::DemiBold),
                                          PaletteToken::textTertiary);
+        m_stats[i].font = m_stats[i].value.font;
     }
 
     m_watchlist = new CryptoWatchlistView(items, CryptoConfig::normalize(config.symbol), this);
@@ -245,12 +247,21 @@ CryptoTile::Layout CryptoTile::layout(const QRectF& r, const Measures& m)
     g.picker = QRectF(M.center().x() - pickerWidth / 2, M.bottom() - 26, pickerWidth, 26);
 
     const qreal Y = (M.bottom() - 26 - 10) - (m.statCaption + m.statValue + 1);
+    // Four figures across while each has the width it needs, else two rows of two, the
+    // chart giving up the height.
+    const bool twoRows = m.statWidth > 0 && MW * 0.25 - 8 < m.statWidth;
+    const int columns = twoRows ? 2 : 4;
+    const qreal pitch = m.statCaption + m.statValue + 1 + 8;
+    const qreal firstRow = twoRows ? Y - pitch : Y;
     const qreal chartTop = g.change.bottom() + 12;
-    g.chart = QRectF(M.left(), chartTop, MW, std::max((Y - 10) - chartTop, qreal(120)));
+    const qreal floor = twoRows ? 60 : 120;
+    g.chart = QRectF(M.left(), chartTop, MW, std::max((firstRow - 10) - chartTop, floor));
     for (std::size_t i = 0; i < 4; ++i) {
-        const qreal x = M.left() + qreal(i) * MW * 0.25;
-        g.values[i] = QRectF(x, Y, MW * 0.25 - 8, m.statValue);
-        g.captions[i] = QRectF(x, Y + m.statValue + 1, MW * 0.25 - 8, m.statCaption);
+        const qreal cell = MW / columns;
+        const qreal x = M.left() + qreal(int(i) % columns) * cell;
+        const qreal y = firstRow + qreal(int(i) / columns) * pitch;
+        g.values[i] = QRectF(x, y, cell - 8, m.statValue);
+        g.captions[i] = QRectF(x, y + m.statValue + 1, cell - 8, m.statCaption);
     }
     if (wide)
         g.watchlist = QRectF(r.right() - L, r.top() - 4, L, r.height() + 8);
@@ -267,17 +278,24 @@ void CryptoTile::layoutContent(QRect rect)
     m.change = m_change.naturalHeight();
     m.statValue = m_stats[0].value.naturalHeight();
     m.statCaption = m_stats[0].caption.naturalHeight();
+    for (const Stat& stat : m_stats)
+        m.statWidth = std::max(m.statWidth, std::ceil(textWidth(stat.font, stat.value.text)));
     const Layout g = layout(QRectF(rect), m);
 
     m_coinPill->setGeometry(pixelRect(g.pill));
     m_price.frame = g.price;
     m_open.frame = g.open;
+    // Too narrow for the caption and both figures: the figures stay.
+    m_change = m_changeFull;
     m_change.frame = g.change;
+    if (m_change.runs.size() > 1 && m_change.textWidth() > g.change.width())
+        m_change.runs.erase(m_change.runs.begin());
     m_change.alignment = g.changeRightAligned ? Qt::AlignRight : Qt::AlignLeft;
     m_rangePicker->setGeometry(pixelRect(g.picker));
     m_chart->setGeometry(pixelRect(g.chart));
     for (std::size_t i = 0; i < m_stats.size(); ++i) {
         m_stats[i].value.frame = g.values[i];
+        m_stats[i].value.fitWidth(m_stats[i].font);
         m_stats[i].caption.frame = g.captions[i];
     }
     if (g.watchlist) {

@@ -74,6 +74,7 @@ public:
     CryptoChartView* chart() const { return m_chart; }
     struct Stat {
         PaintedText value, caption;
+        QFont font; // the value's, before it is fitted to a narrow column
     };
     const std::array<Stat, 4>& stats() const { return m_stats; }
     CryptoWatchlistView* watchlist() const { return m_watchlist; }
@@ -84,6 +85,7 @@ public:
         qreal pillHeight = 36;
         qreal price = 0, open = 0, change = 0;
         qreal statValue = 0, statCaption = 0;
+        qreal statWidth = 0; // the widest figure; 0: any width will do
     };
     struct Layout {
         QRectF mainColumn;
@@ -98,6 +100,7 @@ public:
     static QString trailingFor(CryptoRange range, CryptoInterval interval);
 
 protected:
+    bool fillsTallerCard() const override { return true; }
     void layoutContent(QRect rect) override;
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
@@ -111,6 +114,7 @@ private:
     CryptoRangePicker* m_rangePicker = nullptr;
     PaintedText m_price;
     TileRichText m_open, m_change;
+    TileRichText m_changeFull; // with its caption, which a narrow tile leaves out
     QString m_changeToolTip;
     CryptoChartView* m_chart = nullptr;
     std::array<Stat, 4> m_stats;

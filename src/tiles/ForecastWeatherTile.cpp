@@ -94,28 +94,46 @@ ForecastWeatherTile::ForecastWeatherTile(const WeatherSnapshot& s, const QString
 }
 
 ForecastWeatherTile::Layout ForecastWeatherTile::arrange(const QRectF& r, qreal tempHeight,
-                                                         qreal conditionHeight, qreal detailHeight)
+                                                         qreal conditionHeight, qreal detailHeight,
+                                                         qreal leftWidth, qreal chipWidth)
 {
     Layout parts;
-    const qreal sky = std::min(std::max(r.width() * 0.44, qreal(236)), qreal(300));
-    const qreal left = std::max(r.width() - sky - 12, qreal(180));
+    const qreal needed = std::max(leftWidth, qreal(180));
+    qreal sky = std::min(std::max(r.width() * 0.44, qreal(236)), qreal(300));
+    sky = std::min(sky, r.width() - needed - 12);
+    if (sky < 120)
+        sky = 0;
+    const qreal left = sky > 0 ? r.width() - sky - 12 : r.width();
 
     parts.temp = QRectF(r.left(), r.top() - 6, left, tempHeight);
     parts.condition = QRectF(r.left(), parts.temp.bottom() - 2, left, conditionHeight);
     parts.detail = QRectF(r.left(), parts.condition.bottom() + 2, left, detailHeight);
-    parts.rangeBar = QRectF(r.left(), std::max(parts.detail.bottom() + 7, r.top() + 104), left, 28);
-    parts.sky = QRectF(r.right() - sky, r.top(), sky, 118);
+    // The marker may stand past the bar's end: beside the sky the bar stops short of it.
+    parts.rangeBar = QRectF(r.left(), std::max(parts.detail.bottom() + 7, r.top() + 104),
+                            sky > 0 ? left - WeatherRangeBarView::overflow.right() : left, 28);
+    parts.sky = sky > 0 ? QRectF(r.right() - sky, r.top(), sky, 118) : QRectF();
 
     // The chips start 132 points down, or lower when a larger text offset has pushed the range
     // bar down so far that its labels (11 + 12 points below its top) would run under them.
     const qreal s = std::max(r.top() + 132, parts.rangeBar.top() + 23);
     const qreal chip = (r.width() - 24) / 4;
-    for (std::size_t i = 0; i < parts.chips.size(); ++i)
-        parts.chips[i] = QRectF(r.left() + qreal(i) * (chip + 8), s, chip, 50);
-    parts.divider = QRectF(r.left(), s + 58, r.width(), 1);
-    parts.caption = QRectF(r.left(), s + 66, 200, 12);
-    parts.hint = QRectF(r.right() - 120, s + 66, 120, 12);
-    const qreal bands = s + 82;
+    qreal chipsBottom = s + 50;
+    if (chip >= chipWidth) {
+        for (std::size_t i = 0; i < parts.chips.size(); ++i)
+            parts.chips[i] = QRectF(r.left() + qreal(i) * (chip + 8), s, chip, 50);
+    } else {
+        // Two rows of two lower chips.
+        const qreal half = (r.width() - 8) / 2;
+        for (std::size_t i = 0; i < parts.chips.size(); ++i)
+            parts.chips[i] =
+                QRectF(r.left() + qreal(i % 2) * (half + 8), s + qreal(i / 2) * 42, half, 36);
+        chipsBottom = s + 78;
+    }
+    const qreal d = chipsBottom + 8;
+    parts.divider = QRectF(r.left(), d, r.width(), 1);
+    parts.caption = QRectF(r.left(), d + 8, 200, 12);
+    parts.hint = QRectF(r.right() - 120, d + 8, 120, 12);
+    const qreal bands = d + 24;
     parts.bands = QRectF(r.left(), bands, r.width(), std::max(r.bottom() - bands, qreal(0)));
     return parts;
 }
@@ -124,8 +142,14 @@ void ForecastWeatherTile::layoutContent(QRect rect)
 {
     if (!m_stats[3])
         return; // still being built
+    const qreal left = std::max({m_temp.naturalWidth(), m_condition.naturalWidth(),
+                                 m_detail.naturalWidth(), WeatherRangeBarView::minimumWidth});
+    qreal chipWidth = 0;
+    for (const WeatherStatChipView* chip : m_stats)
+        chipWidth = std::max(chipWidth, chip->neededWidth());
     const Layout parts = arrange(QRectF(rect), m_temp.naturalHeight(), m_condition.naturalHeight(),
-                                 m_detail.naturalHeight());
+                                 m_detail.naturalHeight(), left, chipWidth);
+    m_sky->setVisible(!parts.sky.isEmpty());
     m_temp.frame = parts.temp;
     m_condition.frame = parts.condition;
     m_detail.frame = parts.detail;

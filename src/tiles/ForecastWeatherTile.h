@@ -29,13 +29,16 @@ public:
     struct Layout {
         QRectF temp, condition, detail;
         QRectF rangeBar; // the bar itself; its view reaches a little further
-        QRectF sky;
+        QRectF sky; // empty: no room for it
         std::array<QRectF, 4> chips;
         QRectF divider, caption, hint, bands;
     };
-    // The chips row keeps clear of the range bar's labels.
+    // The chips row keeps clear of the range bar's labels. leftWidth is the widest of the
+    // current conditions' texts: the sky gives way to it, down to 120 points, and goes below
+    // that. chipWidth is the width a chip needs: four chips that would be narrower stand in
+    // two rows of two.
     static Layout arrange(const QRectF& content, qreal tempHeight, qreal conditionHeight,
-                          qreal detailHeight);
+                          qreal detailHeight, qreal leftWidth = 180, qreal chipWidth = 0);
 
     const PaintedText& tempLabel() const { return m_temp; }
     const PaintedText& conditionLabel() const { return m_condition; }

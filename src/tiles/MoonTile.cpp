@@ -67,19 +67,22 @@ MoonTile::MoonTile(const MoonSnapshot& snapshot, const MoonConfig& config, QWidg
                             T::textTertiary);
 
     const QFont captionFont = Typography::body(8.5, QFont::DemiBold);
-    auto addMetric = [&](const QString& value, const QFont& font, const QString& caption) {
+    auto addMetric = [&](const QString& value, const QFont& font, const QString& caption,
+                         const QString& brief = {}) {
         m_metrics.push_back({PaintedText(value, font, T::textPrimary),
-                             PaintedText(caption, captionFont, T::textTertiary)});
+                             PaintedText(caption, captionFont, T::textTertiary), value,
+                             brief.isEmpty() ? value : brief, font});
     };
     const QFont eventFont = Typography::body(11.5, QFont::DemiBold);
     if (config.showsAge)
         addMetric(QString::number(snapshot.ageDays, 'f', 1) + QStringLiteral(" days"),
                   Typography::display(14, QFont::DemiBold), QStringLiteral("AGE"));
     if (config.showsNextEvents) {
+        // In a narrow column the date stays and the countdown goes.
         addMetric(eventText(snapshot.nextFull, config.showsCountdowns), eventFont,
-                  QStringLiteral("NEXT FULL"));
+                  QStringLiteral("NEXT FULL"), eventText(snapshot.nextFull, false));
         addMetric(eventText(snapshot.nextNew, config.showsCountdowns), eventFont,
-                  QStringLiteral("NEXT NEW"));
+                  QStringLiteral("NEXT NEW"), eventText(snapshot.nextNew, false));
     }
     if (config.showsTrend)
         addMetric(snapshot.phase < 0.5 ? QStringLiteral("Waxing") : QStringLiteral("Waning"),
@@ -119,8 +122,12 @@ MoonTile::Layout MoonTile::layout(const QRectF& r, const Heights& h, int metricC
     const bool strip = weekCount > 0;
     const qreal stripHeight = strip ? h.weekLabel + 24 : 0;
     const qreal available = strip ? r.height() - stripHeight - 22 : r.height() - 12;
-    const qreal disc =
+    qreal disc =
         std::min({r.width() * 0.48, qreal(strip ? 132 : 176), std::max(available, qreal(96))});
+    if (h.metricWidth > 0) {
+        const qreal needed = metricCount > 1 ? 2 * h.metricWidth + 12 : h.metricWidth;
+        disc = std::min(disc, std::max(r.width() - 16 - needed, qreal(64)));
+    }
     l.disc = QRectF(r.left(), r.top(), disc, disc);
 
     const qreal x = l.disc.right() + 16;
@@ -167,6 +174,8 @@ void MoonTile::layoutContent(QRect rect)
         h.metricValue = m_metrics.front().value.naturalHeight();
         h.metricCaption = m_metrics.front().caption.naturalHeight();
     }
+    for (const Metric& metric : m_metrics)
+        h.metricWidth = std::max(h.metricWidth, std::ceil(textWidth(metric.font, metric.full)));
     for (const MoonMiniDayView* day : m_weekViews)
         h.weekLabel = std::max(h.weekLabel, day->label().naturalHeight());
     m_layout = layout(QRectF(rect), h, int(m_metrics.size()), int(m_weekViews.size()));
@@ -176,7 +185,14 @@ void MoonTile::layoutContent(QRect rect)
     m_percent.frame = m_layout.percent;
     m_caption.frame = m_layout.caption;
     for (std::size_t i = 0; i < m_metrics.size(); ++i) {
-        m_metrics[i].value.frame = m_layout.metricValues[i];
+        // The whole text when it fits, else the brief one, made smaller (to 70 %) when even
+        // that does not.
+        Metric& metric = m_metrics[i];
+        const qreal width = m_layout.metricValues[i].width();
+        metric.value.text =
+            textWidth(metric.font, metric.full) <= width ? metric.full : metric.brief;
+        metric.value.frame = m_layout.metricValues[i];
+        metric.value.fitWidth(metric.font);
         m_metrics[i].caption.frame = m_layout.metricCaptions[i];
     }
     for (std::size_t i = 0; i < m_weekViews.size(); ++i)

@@ -45,6 +45,9 @@ public:
     struct Heights {
         qreal phase = 0, percent = 0, caption = 0, metricValue = 0, metricCaption = 0;
         qreal weekLabel = 0; // the tallest day label
+        // The widest metric value; the disc gets smaller (to 64 points) so that two columns
+        // of them fit beside it. 0: no bound.
+        qreal metricWidth = 0;
     };
     struct Layout {
         QRectF disc, phase, percent, caption;
@@ -59,6 +62,8 @@ public:
     const std::vector<MoonMiniDayView*>& weekViews() const { return m_weekViews; }
     struct Metric {
         PaintedText value, caption;
+        QString full, brief; // the value's text, and the shorter one for a narrow column
+        QFont font;          // the value's font before it is fitted to its column
     };
     const std::vector<Metric>& metrics() const { return m_metrics; }
     std::vector<const PaintedText*> labels() const;

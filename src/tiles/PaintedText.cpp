@@ -56,6 +56,15 @@ qreal PaintedText::naturalWidth() const
     return text.isEmpty() ? 0 : std::ceil(textWidth(font, text));
 }
 
+void PaintedText::fitWidth(const QFont& base, qreal floor)
+{
+    font = base;
+    const qreal smallest = base.pointSizeF() * floor;
+    while (font.pointSizeF() - 0.25 >= smallest &&
+           std::ceil(textWidth(font, text)) > std::ceil(frame.width()))
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+}
+
 QStringList PaintedText::shownLines() const
 {
     const qreal width = frame.width();

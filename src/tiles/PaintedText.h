@@ -51,6 +51,9 @@ struct PaintedText {
     QSizeF naturalSize() const { return {naturalWidth(), naturalHeight()}; }
     // Sizes the frame to the natural size, at a point.
     void fitAt(QPointF origin) { frame = QRectF(origin, naturalSize()); }
+    // Takes the base font, made smaller (down to `floor` of its size) until the text fits
+    // the frame's width: a figure drawn smaller rather than cut.
+    void fitWidth(const QFont& base, qreal floor = 0.7);
 
     // The lines as they fit the frame's width; none while hidden.
     QStringList shownLines() const;

@@ -120,7 +120,14 @@ PlaceDaylightTile::Layout PlaceDaylightTile::layout(const QRectF& r)
     l.texts[zoneName] = {x, y + 59, w * 0.6, 14};
     l.texts[daylightValue] = {right - 180, y + 6, 180, 28};
     l.texts[daylightCaption] = {right - 200, y + 38, 200, 12};
-    l.arc = {x, y + 86, w, 102};
+    if (w < 520) {
+        // No room for the caption (it carries the next sun time) beside the coordinates:
+        // it takes the line under the day length, and the place's lines move down.
+        l.texts[daylightCaption] = {x, y + 38, w, 12};
+        l.texts[coordinate] = {x, y + 54, w * 0.6, 14};
+        l.texts[zoneName] = {x, y + 70, w * 0.6, 14};
+    }
+    l.arc = {x, y + 86, w, 107}; // its horizon 94 points down, on the divider
     l.divider = {x, y + 180, w, 1};
     l.sunriseIcon = {x, y + 193, 16, 16};
     l.texts[sunrise] = {x + 21, y + 194, 90, 14};

@@ -138,14 +138,23 @@ void StockChartView::paintEvent(QPaintEvent*)
         }
         return;
     }
-    const std::vector<QPointF> line = SparklineView::points(m_values, size());
+    // The end marker's halo (5 points) stays inside the view: the line leaves it room at the
+    // right and above and below.
+    constexpr qreal halo = 5;
+    const bool marker = drawsEndPoint(m_style);
+    const QSizeF plot = marker ? QSizeF(width() - halo - 1, height() - 2 * halo) : QSizeF(size());
+    std::vector<QPointF> line = SparklineView::points(m_values, plot);
     if (line.empty())
         return;
+    if (marker) {
+        for (QPointF& point : line)
+            point.ry() += halo;
+    }
     const QColor color = m_tint.resolve();
     QPainterPath area(QPointF(0, height()));
     for (const QPointF& point : line)
         area.lineTo(point);
-    area.lineTo(width(), height());
+    area.lineTo(line.back().x(), height());
     area.closeSubpath();
     painter.fillPath(area, withAlpha(color, 0.16));
     QPainterPath stroke(line.front());
@@ -153,10 +162,10 @@ void StockChartView::paintEvent(QPaintEvent*)
         stroke.lineTo(line[i]);
     painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     painter.drawPath(stroke);
-    if (drawsEndPoint(m_style)) {
+    if (marker) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(color, 0.2));
-        painter.drawEllipse(line.back(), 5, 5);
+        painter.drawEllipse(line.back(), halo, halo);
         painter.setBrush(color);
         painter.drawEllipse(line.back(), 2.5, 2.5);
     }
@@ -199,7 +208,7 @@ StockRowView::StockRowView(const StockQuote& quote, const StockChartConfig& char
 }
 
 StockRowView::Frames StockRowView::frames(const QSizeF& size, qreal hS, qreal hN, qreal hP,
-                                          qreal hC, qreal hH)
+                                          qreal hC, qreal hH, qreal leftWidth, qreal rightWidth)
 {
     const qreal W = size.width(), H = size.height();
     qreal right = hP + 1 + hC;
@@ -210,12 +219,21 @@ StockRowView::Frames StockRowView::frames(const QSizeF& size, qreal hS, qreal hN
     // so that only the empty space under its last line can reach past the row.
     const qreal top = std::max(std::floor((H - block) / 2), qreal(0));
     const bool wide = W > 560;
-    const qreal LW = wide ? 130 : 90;
-    const qreal RW = wide ? 140 : 108;
+    qreal LW = wide ? 130 : 90;
+    const qreal RW = std::max(wide ? qreal(140) : qreal(108), rightWidth);
+    // A narrow row gives the left column's room to the chart first, then the chart goes: it
+    // never runs under the figures.
+    qreal chart = W - (LW + 8) - RW - 12;
+    if (chart < 40) {
+        LW = std::max(LW - (40 - chart), std::min(LW, std::max(leftWidth, qreal(48))));
+        chart = W - (LW + 8) - RW - 12;
+    }
+    if (chart < 40)
+        LW = std::max(W - RW - 8, qreal(0));
     Frames result;
     result.symbol = QRectF(0, top, LW, hS);
     result.name = QRectF(0, result.symbol.bottom() + 1, LW, hN);
-    result.chart = QRectF(LW + 8, 3, std::max(W - (LW + 8) - RW - 12, qreal(40)), H - 6);
+    result.chart = chart < 40 ? QRectF() : QRectF(LW + 8, 3, chart, H - 6);
     result.price = QRectF(W - RW, top, RW, hP);
     result.change = QRectF(W - RW, result.price.bottom() + 1, RW, hC);
     result.high = QRectF(W - RW, result.change.bottom() + 1, RW, hH);
@@ -227,13 +245,18 @@ void StockRowView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const Frames parts =
         frames(size(), m_symbol.naturalHeight(), m_name.naturalHeight(), m_price.naturalHeight(),
-               m_change.naturalHeight(), m_high.visible ? m_high.naturalHeight() : 0);
+               m_change.naturalHeight(), m_high.visible ? m_high.naturalHeight() : 0,
+               m_symbol.naturalWidth(),
+               std::max({m_price.naturalWidth(), m_change.naturalWidth(),
+                         m_high.visible ? m_high.naturalWidth() : qreal(0)}));
     m_symbol.frame = parts.symbol;
     m_name.frame = parts.name;
     m_price.frame = parts.price;
     m_change.frame = parts.change;
     m_high.frame = parts.high;
-    m_sparkline->setGeometry(pixelRect(parts.chart));
+    m_sparkline->setVisible(!parts.chart.isEmpty());
+    if (!parts.chart.isEmpty())
+        m_sparkline->setGeometry(pixelRect(parts.chart));
 }
 
 void StockRowView::paintEvent(QPaintEvent*)
@@ -297,8 +320,16 @@ void StocksTile::rangeChanged(StockRange range)
 void StocksTile::layoutContent(QRect rect)
 {
     const QRectF c = rect;
-    const qreal h = rowHeight(m_chart.style);
-    qreal y = c.top();
+    // A tile made taller by its row on the board lets its charts grow (to 1.75 times the
+    // row's own height) and centres what is left above the picker.
+    const qreal n = qreal(m_rows.size());
+    const qreal base = rowHeight(m_chart.style);
+    const qreal extra = std::max(height() - fixedHeight(), qreal(0));
+    qreal h = base, y = c.top();
+    if (n > 0 && extra > 0) {
+        h = base + std::min(extra / n, base * 0.75);
+        y += (extra - n * (h - base)) / 2;
+    }
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         m_rows[i]->setGeometry(pixelRect(QRectF(c.left(), y, c.width(), h)));
         y += h;

@@ -94,8 +94,10 @@ public:
         QRectF symbol, name, chart, price, change, high;
     };
     // The parts in a row of the size, from the labels' natural heights (hH 0 when the high
-    // label is hidden).
-    static Frames frames(const QSizeF& size, qreal hS, qreal hN, qreal hP, qreal hC, qreal hH);
+    // label is hidden), the symbol's width and the widest of the figures on the right. The
+    // chart is empty in a row too narrow for it.
+    static Frames frames(const QSizeF& size, qreal hS, qreal hN, qreal hP, qreal hC, qreal hH,
+                         qreal leftWidth = 0, qreal rightWidth = 0);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -131,6 +133,7 @@ public:
     static qreal rowHeight(StockChartStyle style);
 
 protected:
+    bool fillsTallerCard() const override { return true; }
     void layoutContent(QRect rect) override;
 
 private:

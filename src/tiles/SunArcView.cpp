@@ -35,13 +35,14 @@ SunArcView::Progress SunArcView::progress(const std::optional<QDateTime>& sunris
 
 qreal SunArcView::horizonY(const QSizeF& size)
 {
-    return size.height() - 8;
+    // The sun's glow stays inside the view when it stands on the horizon or at an end.
+    return size.height() - glowRadius;
 }
 
 QPointF SunArcView::pointAt(const QSizeF& size, qreal t)
 {
     const qreal amplitude = std::max(size.height() - 30, qreal(10));
-    return {8 + (size.width() - 16) * t,
+    return {glowRadius + (size.width() - 2 * glowRadius) * t,
             horizonY(size) - amplitude * std::sin(std::numbers::pi * t)};
 }
 
@@ -87,7 +88,7 @@ void SunArcView::paintEvent(QPaintEvent*)
         qreal diameter;
         QColor color;
     } circles[] = {
-        {26, withAlpha(weather, sun.night ? 0.09 : 0.18)},
+        {2 * glowRadius, withAlpha(weather, sun.night ? 0.09 : 0.18)},
         {11, withAlpha(weather, sun.night ? 0.45 : 1)},
         {4, withAlpha(Qt::white, sun.night ? 0.4 : 0.85)},
     };

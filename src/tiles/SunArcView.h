@@ -27,6 +27,8 @@ public:
     };
     static Progress progress(const std::optional<QDateTime>& sunrise,
                              const std::optional<QDateTime>& sunset, const QDateTime& now);
+    // The sun's glow; the path keeps this far from the view's sides and bottom.
+    static constexpr qreal glowRadius = 13;
     // The point of the path at t in a view of the size.
     static QPointF pointAt(const QSizeF& size, qreal t);
     static qreal horizonY(const QSizeF& size);

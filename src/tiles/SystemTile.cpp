@@ -111,7 +111,7 @@ SystemTile::SystemTile(const SystemSnapshot& s, const SystemConfig& config, QWid
         machine << *s.machineName;
     if (isPresent(s.machineChip))
         machine << *s.machineChip;
-    m_machineLabel = {machine.isEmpty() ? QStringLiteral("Mac")
+    m_machineLabel = {machine.isEmpty() ? QStringLiteral("This computer")
                                         : machine.join(QStringLiteral("  ·  ")),
                       Typography::body(11.5, QFont::DemiBold), PaletteToken::textSecondary};
 
@@ -126,6 +126,7 @@ SystemTile::SystemTile(const SystemSnapshot& s, const SystemConfig& config, QWid
                             PaletteToken::textPrimary};
         m_stats[i].label = {figures[i].first.toUpper(), Typography::body(8.5, QFont::DemiBold),
                             PaletteToken::textTertiary};
+        m_stats[i].font = m_stats[i].value.font;
     }
 
     m_cpuBar = new ProgressBarView(PaletteToken::system, this);
@@ -240,11 +241,21 @@ void SystemTile::layoutContent(QRect rect)
     const qreal v = m_stats[0].value.naturalHeight();
     const qreal k = m_stats[0].label.naturalHeight();
     const qreal t = m_machineLabel.frame.top() - v - k - 12;
-    const qreal w = R.width() * 0.25;
+    // Four figures across while each has its width, else two rows of two (there is room
+    // above them), drawn smaller rather than cut should even that be too narrow.
+    qreal widest = 0;
+    for (const Stat& stat : m_stats)
+        widest = std::max(widest, std::ceil(textWidth(stat.font, stat.value.text)));
+    const int columns = R.width() * 0.25 - 8 < widest ? 2 : 4;
+    const qreal w = R.width() / columns;
+    const qreal pitch = v + k + 10;
+    const qreal first = t - qreal(4 / columns - 1) * pitch;
     for (std::size_t i = 0; i < m_stats.size(); ++i) {
-        const qreal x = R.left() + w * qreal(i);
-        m_stats[i].value.frame = QRectF(x, t, w - 8, v);
-        m_stats[i].label.frame = QRectF(x, t + v + 1, w - 8, k);
+        const qreal x = R.left() + w * qreal(int(i) % columns);
+        const qreal y = first + qreal(int(i) / columns) * pitch;
+        m_stats[i].value.frame = QRectF(x, y, w - 8, v);
+        m_stats[i].value.fitWidth(m_stats[i].font);
+        m_stats[i].label.frame = QRectF(x, y + v + 1, w - 8, k);
     }
     update();
 }

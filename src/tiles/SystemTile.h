@@ -55,6 +55,7 @@ public:
     struct Stat {
         PaintedText value;
         PaintedText label;
+        QFont font; // the value's, before it is fitted to a narrow column
     };
     // A run of the memory legend.
     struct LegendRun {

@@ -1,5 +1,7 @@
 #include "TileClock.h"
 
+#include "look/ShortTime.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -60,7 +62,7 @@ namespace DateTexts {
 
 QString shortTime(const QDateTime& date)
 {
-    return QLocale().toString(TileClock::local(date).time(), QLocale::ShortFormat);
+    return ShortTime::text(TileClock::local(date).time());
 }
 
 QString sunTime(const QDateTime& date, const QTimeZone& zone)

@@ -18,6 +18,8 @@ public:
     // The marker's centre stays within this distance of the bar's ends, however far the
     // current temperature lies outside the day's range.
     static constexpr qreal markerOvershoot = 6;
+    // The narrowest bar that still reads.
+    static constexpr qreal minimumWidth = 120;
 
     // The view's frame for a bar of the frame.
     static QRectF frameFor(const QRectF& bar) { return bar.marginsAdded(overflow); }

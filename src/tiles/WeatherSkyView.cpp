@@ -192,11 +192,16 @@ QRectF WeatherSkyView::panel(const QSizeF& size)
 
 QRectF WeatherSkyView::conditionFrame(const QRectF& p)
 {
+    // A narrow sky keeps only the sun time: the tile names the condition beside it anyway.
+    if (p.width() < narrowWidth)
+        return {};
     return {p.left() + 11, p.bottom() - 18, 0.42 * p.width(), 11};
 }
 
 QRectF WeatherSkyView::edgeTimeFrame(const QRectF& p)
 {
+    if (p.width() < narrowWidth)
+        return {p.left() + 8, p.bottom() - 18, p.width() - 16, 11};
     return {p.right() - 0.52 * p.width(), p.bottom() - 18, 0.46 * p.width(), 11};
 }
 

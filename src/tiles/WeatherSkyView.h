@@ -60,7 +60,10 @@ public:
     QString conditionText() const;
     QString edgeTime() const;
 
-    // The panel inside the bounds, and where the two labels go.
+    // Below this width the panel shows the sun time alone, over the whole strip.
+    static constexpr qreal narrowWidth = 220;
+    // The panel inside the bounds, and where the two labels go (the condition's frame is
+    // empty in a narrow panel).
     static QRectF panel(const QSizeF& size);
     static QRectF conditionFrame(const QRectF& p);
     static QRectF edgeTimeFrame(const QRectF& p);

@@ -19,10 +19,16 @@ public:
     QString value() const { return m_value; }
     QString caption() const { return m_caption; }
 
+    // Below this width the chip drops its symbol.
+    static constexpr qreal compactWidth = 104;
     struct Layout {
-        QRectF symbol, value, caption;
+        QRectF symbol, value, caption; // no symbol in a compact chip
     };
     static Layout arrange(const QSizeF& size);
+    // The value font, made smaller (to 72 %) until the value fits the width.
+    static QFont fittedValueFont(const QString& value, qreal width);
+    // The width a chip needs to show its value at full size beside the symbol.
+    qreal neededWidth() const;
     // Fixed sizes: the chips do not grow with the text offset.
     static QFont valueFont();
     static QFont captionFont();

@@ -2,6 +2,7 @@
 
 #include "look/HairlineView.h"
 #include "look/Palette.h"
+#include "look/ShortTime.h"
 #include "look/Symbols.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
@@ -98,8 +99,7 @@ QString WeatherTile::detailText(const WeatherSnapshot& s)
 
 QString WeatherTile::updatedText(const WeatherSnapshot& s)
 {
-    return QStringLiteral("Updated ") +
-           QLocale().toString(s.updated.toLocalTime().time(), QLocale::ShortFormat);
+    return QStringLiteral("Updated ") + ShortTime::text(s.updated.toLocalTime().time());
 }
 
 WeatherTile::WeatherTile(const WeatherSnapshot& s, const QString& placeName, QWidget* parent)
@@ -143,6 +143,7 @@ WeatherTile::Metrics WeatherTile::metrics() const
     m.condition = m_condition.naturalSize();
     m.detail = m_detail.naturalSize();
     m.humidityHeight = m_humidity.naturalHeight();
+    m.humidityWidth = m_humidity.naturalWidth();
     m.statValueHeight = m_stats[0].value.naturalHeight();
     m.statCaptionHeight = m_stats[0].label.naturalHeight();
     for (const WeatherDayView* day : m_dayViews)
@@ -158,8 +159,16 @@ WeatherTile::Layout WeatherTile::arrange(const QRectF& r, const Metrics& m)
     parts.detail = QRectF(QPointF(r.left(), parts.condition.bottom() + 4), m.detail);
     parts.icon = QRectF(r.right() - 48, r.top() + 2, 48, 48);
     parts.humidity = QRectF(r.right() - 230, r.top() + 54, 230, m.humidityHeight);
+    qreal below = parts.detail.bottom() + 16;
+    // Beside a wide temperature a narrow tile has no room for the line: it goes under the
+    // detail line instead, left-aligned, and the figures move down for it.
+    const qreal beside = r.width() - m.temp.width() - 12;
+    if (m.humidityWidth > std::min(beside, qreal(230))) {
+        parts.humidity = QRectF(r.left(), parts.detail.bottom() + 4, r.width(), m.humidityHeight);
+        below = parts.humidity.bottom() + 12;
+    }
 
-    const qreal top = std::max(r.top() + 118, parts.detail.bottom() + 16);
+    const qreal top = std::max(r.top() + 118, below);
     const qreal column = r.width() / 3;
     for (std::size_t i = 0; i < 3; ++i) {
         const qreal x = r.left() + qreal(i) * column;
@@ -190,6 +199,7 @@ void WeatherTile::layoutContent(QRect rect)
     m_detail.frame = parts.detail;
     m_iconFrame = parts.icon;
     m_humidity.frame = parts.humidity;
+    m_humidity.alignment = parts.humidity.left() <= rect.left() ? Qt::AlignLeft : Qt::AlignRight;
     for (std::size_t i = 0; i < m_stats.size(); ++i) {
         m_stats[i].value.frame = parts.statValues[i];
         m_stats[i].label.frame = parts.statCaptions[i];

@@ -62,6 +62,7 @@ public:
     struct Metrics {
         QSizeF temp, condition, detail;
         qreal humidityHeight = 0;
+        qreal humidityWidth = 0; // 0: fits anywhere
         qreal statValueHeight = 0, statCaptionHeight = 0;
         std::vector<qreal> dayHeights; // one per day view
     };

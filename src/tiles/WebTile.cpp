@@ -206,6 +206,10 @@ void WebTile::buildWebView(const QUrl& url)
     TileInteractive::mark(m_webView);
     auto* page = new WebTilePage(profile, m_webView);
     m_webView->setPage(page);
+    // Until a page paints, and after one fails, the card shows through rather than a white
+    // sheet; the engine's own error page would be white too, and the strip says it instead.
+    page->setBackgroundColor(Qt::transparent);
+    page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     const qreal zoom = pageZoom(m_config.zoom);
     page->setZoomFactor(zoom);
 
@@ -233,6 +237,7 @@ void WebTile::buildWebView(const QUrl& url)
                 case QWebEngineLoadingInfo::LoadSucceededStatus:
                     m_loadTimeout->stop();
                     m_errorLabel->hide();
+                    m_webView->show();
                     // The engine may reset the zoom when the page changes host.
                     page->setZoomFactor(zoom);
                     break;
@@ -261,6 +266,8 @@ void WebTile::buildWebView(const QUrl& url)
 void WebTile::showLoadError(const QString& description)
 {
     m_errorLabel->setText(QStringLiteral("Couldn't load this page. ") + description);
+    // Whatever the engine drew of the failed page goes, so the card shows under the strip.
+    m_webView->hide();
     m_errorLabel->show();
     m_errorLabel->raise();
 }

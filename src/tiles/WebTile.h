@@ -81,6 +81,7 @@ public:
     static QRectF errorRect(const QRectF& content);
 
 protected:
+    bool fillsTallerCard() const override { return true; }
     void layoutContent(QRect rect) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -4,6 +4,9 @@
 #include "dashboard/DashboardViewController.h"
 #include "header/StatusItemController.h"
 #include "look/Appearance.h"
+#include "look/Palette.h"
+#include "platform/AppTheme.h"
+#include "platform/PreferenceSignals.h"
 #include "platform/UserDefaults.h"
 
 #include "RenderHelper.h"
@@ -256,11 +259,10 @@ TEST(AppDelegate, StoredAppearanceSetsTheLookOfTheWindow)
     struct Case {
         QString theme;
         bool dark;
-        QColor fill;
     };
     const Case cases[] = {
-        {QStringLiteral("dark"), true, QColor(0x1C, 0x1C, 0x1E)},
-        {QStringLiteral("light"), false, QColor(0xF2, 0xF2, 0xF7)},
+        {QStringLiteral("dark"), true},
+        {QStringLiteral("light"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.theme.toStdString());
@@ -269,11 +271,21 @@ TEST(AppDelegate, StoredAppearanceSetsTheLookOfTheWindow)
         auto delegate = launch();
         EXPECT_EQ(Appearance::isDark(), c.dark);
         EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
-        EXPECT_EQ(QApplication::palette().color(QPalette::Window), c.fill);
+        // Menus, dialogs and prompts stand on the theme's window colour.
+        QColor window = Palette::color(PaletteToken::window, c.dark);
+        window.setAlphaF(1);
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), window);
         // The dashboard's background shades the window colour with soft glows.
         const QImage image = RenderHelper::render(delegate->window()->contentView());
         const int lightness = RenderHelper::colorAt(image, 10, 10).lightness();
         EXPECT_EQ(lightness < 128, c.dark) << lightness;
+        // A change of theme reaches them too.
+        ThemeChoice::setCurrent(ThemeChoice::ember);
+        emit PreferenceSignals::instance().appearancePreferencesChanged();
+        QColor ember = Palette::color(PaletteToken::window, c.dark, ThemeChoice::ember);
+        ember.setAlphaF(1);
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), ember);
+        EXPECT_NE(ember, window);
     }
     Appearance::apply(AppTheme::system);
 }

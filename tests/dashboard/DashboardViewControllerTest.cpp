@@ -1,5 +1,7 @@
 #include "dashboard/MemoryBoardStore.h"
 
+#include "TestOutput.h"
+
 #include "dashboard/BoardView.h"
 #include "dashboard/DashboardViewController.h"
 #include "header/StatusStripView.h"
@@ -15,6 +17,8 @@
 #include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QThreadPool>
 #include <QTimeZone>
 
@@ -203,7 +207,7 @@ TEST(DashboardViewController, TheStoreLearnsWhichTilesCanBeSeen)
 TEST(DashboardViewController, OnAKioskBoardEveryWidgetCountsVisible)
 {
     DashboardCollection collection;
-    DashboardBoard kiosk = DashboardBoard::kioskSample();
+    DashboardBoard kiosk = DashboardBoard::kioskSample(std::nullopt, std::nullopt);
     collection.boards.push_back(kiosk);
     collection.activeBoardID = kiosk.id;
     Fixture f(collection);
@@ -230,6 +234,43 @@ TEST(DashboardViewController, ScrollingUpdatesVisibilityOnceAfterAPause)
     waitFor([&] { return f.store->visibleUpdates > updates; });
     EXPECT_EQ(f.store->visibleUpdates, updates + 1);
     EXPECT_FALSE(f.store->visible.contains(f.widgets().front().id));
+}
+
+TEST(DashboardViewController, TheBoardScrollsUnderAThinBarOverItsFullWidth)
+{
+    DashboardCollection collection = DashboardCollection::sample();
+    DashboardSection& first = collection.boards.front().layout.sections.front();
+    for (int i = 0; i < 20; ++i)
+        first.widgets.push_back({QUuid::createUuid(), WidgetKind::system, 12, std::nullopt});
+    Fixture f(collection);
+    QScrollArea* area = f.controller->scrollArea();
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    // The bar lies over the board, which keeps the window's whole width, and has no arrows.
+    EXPECT_EQ(area->viewport()->width(), area->width());
+    EXPECT_TRUE(bar->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar));
+    EXPECT_LE(bar->width(), 10);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    option.sliderPosition = bar->maximum();
+    option.rect = QRect(0, 0, 10, 600);
+    const QStyle* style = bar->style();
+    EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine,
+                                      bar).isEmpty());
+    EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine,
+                                      bar).isEmpty());
+    // At the end the handle reaches the bottom of its groove.
+    EXPECT_EQ(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar)
+                  .bottom(),
+              599);
+    // The board's own background shows under the header: the document paints no fill of its
+    // own (which setWidget would have turned on).
+    EXPECT_FALSE(f.controller->document()->autoFillBackground());
+    EXPECT_FALSE(area->viewport()->autoFillBackground());
 }
 
 TEST(DashboardViewController, SwitchingBoardsRemembersWhereEachWasScrolled)
@@ -345,7 +386,6 @@ TEST(DashboardViewController, TheCapsuleKeepsItsKeyValuesWholeInBothWindowSizes)
     controller.view()->resize(1320, 900);
     controller.view()->show();
     waitFor([&] { return controller.headerStatus() && controller.headerStatus()->weather; });
-    QDir().mkpath(QStringLiteral("header-png"));
     for (int width : {1320, 1040}) {
         controller.view()->resize(width, 900);
         QCoreApplication::processEvents();
@@ -360,6 +400,6 @@ TEST(DashboardViewController, TheCapsuleKeepsItsKeyValuesWholeInBothWindowSizes)
             EXPECT_EQ(text.shownText(), text.text) << width;
         }
         const QImage image = RenderHelper::render(strip);
-        EXPECT_TRUE(image.save(QStringLiteral("header-png/capsule-%1.png").arg(width)));
+        EXPECT_TRUE(image.save(TestOutput::path(QStringLiteral("header-png/capsule-%1.png").arg(width))));
     }
 }

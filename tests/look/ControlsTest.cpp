@@ -243,8 +243,10 @@ TEST_F(ControlsTest, MarkViewSquares)
     const QImage image = RenderHelper::render(&view, QSize(30, 30));
     const QColor weather = RenderHelper::colorAt(image, 9, 9);
     const QColor expected = Palette::weather();
-    EXPECT_NEAR(weather.blueF(), expected.blueF(), 0.08);
-    EXPECT_NEAR(weather.redF(), expected.redF(), 0.08);
+    // The square is laid at 90 % over the control fill, which lightens it: its hue is the
+    // family colour's.
+    EXPECT_NEAR(weather.hueF(), expected.hueF(), 0.03);
+    EXPECT_GT(weather.blueF(), weather.redF() + 0.4);
 }
 
 TEST_F(ControlsTest, BetaBadgeNamesTheChannel)

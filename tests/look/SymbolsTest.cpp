@@ -1,4 +1,6 @@
 #include "look/Symbols.h"
+
+#include "TestOutput.h"
 #include "look/SymbolView.h"
 #include "tiles/WeatherCode.h"
 
@@ -99,9 +101,36 @@ TEST(Symbols, NamesTheInterfaceUsesAreKnown)
          << "arrow.clockwise"
          << "exclamationmark.triangle.fill"
          << "photo"
-         << "location.fill";
+         << "location.fill"
+         << "book" // data widgets' icons
+         << "gauge";
     for (const QString& name : used)
         EXPECT_TRUE(Symbols::isKnown(name)) << name.toStdString();
+}
+
+// Small glyphs that must read as what they are once tinted and shrunk to header size.
+TEST(Symbols, SmallGlyphsKeepTheirShape)
+{
+    const auto image = [](const char* name) {
+        return Symbols::image(QString::fromLatin1(name), 10, QFont::DemiBold, Qt::black, 2);
+    };
+    // The sun is a solid disc with rays, not a ring (which reads as a snowflake).
+    const QImage sun = image("sun.max.fill");
+    EXPECT_EQ(sun.pixelColor(sun.width() / 2, sun.height() / 2).alpha(), 255);
+    // The options dots stand one above the other, so that they never read as a minus.
+    const QImage dots = image("ellipsis");
+    int top = dots.height(), bottom = 0, left = dots.width(), right = 0;
+    for (int y = 0; y < dots.height(); ++y) {
+        for (int x = 0; x < dots.width(); ++x) {
+            if (dots.pixelColor(x, y).alpha() > 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    EXPECT_GT(bottom - top, 3 * (right - left));
 }
 
 TEST(Symbols, UnknownNameDrawsNothing)
@@ -147,7 +176,8 @@ TEST(Symbols, HeavierWeightsDrawBolder)
     EXPECT_GT(bold, regular);
 }
 
-// A sheet of every symbol for a reviewer: symbols.png in the test's working folder.
+// A sheet of every symbol for a reviewer, symbols.png in the build tree; every symbol puts
+// ink in its cell.
 TEST(Symbols, WritesAContactSheet)
 {
     const QStringList names = Symbols::names();
@@ -161,5 +191,15 @@ TEST(Symbols, WritesAContactSheet)
         Symbols::paint(painter, rect, names[i], 20, QFont::Normal, QColor(30, 60, 160));
     }
     painter.end();
-    EXPECT_TRUE(sheet.save(QDir::current().filePath(QStringLiteral("symbols.png"))));
+    for (int i = 0; i < names.size(); ++i) {
+        const QRect cellRect((i % columns) * cell, (i / columns) * cell, cell, cell);
+        int inked = 0;
+        for (int y = cellRect.top(); y <= cellRect.bottom(); ++y)
+            for (int x = cellRect.left(); x <= cellRect.right(); ++x)
+                inked += sheet.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+        EXPECT_GT(inked, 8) << names[i].toStdString();
+    }
+    const QString path = TestOutput::path(QStringLiteral("symbols.png"));
+    ASSERT_TRUE(sheet.save(path));
+    EXPECT_EQ(QImage(path).size(), sheet.size());
 }

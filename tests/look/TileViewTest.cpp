@@ -1,10 +1,13 @@
 #include "look/TileView.h"
+
+#include "TestOutput.h"
 #include "look/BackgroundView.h"
 #include "look/Charts.h"
 #include "look/ChromeButton.h"
 #include "look/IconButton.h"
 #include "look/Palette.h"
 #include "look/ResizeHandleView.h"
+#include "look/ShortTime.h"
 #include "look/TileInteractive.h"
 #include "look/Typography.h"
 #include "platform/AppTheme.h"
@@ -136,6 +139,14 @@ TEST_F(TileViewTest, ChromeLayoutOfTheHeader)
     layout = TileView::layout(state);
     EXPECT_DOUBLE_EQ(layout.trailing.width(), 152);
     EXPECT_DOUBLE_EQ(layout.trailing.height(), 14);
+    {
+        // A narrow tile keeps up to 130 points for it, and 100 for the title.
+        TileView::LayoutState narrow = state;
+        narrow.size = QSizeF(220, 256);
+        EXPECT_DOUBLE_EQ(TileView::layout(narrow).trailing.width(), 120);
+        narrow.size = QSizeF(305, 256);
+        EXPECT_DOUBLE_EQ(TileView::layout(narrow).trailing.width(), 130);
+    }
     EXPECT_DOUBLE_EQ(layout.title.height(), 16);
 
     // The badge sits left of the trailing text and limits the title.
@@ -247,8 +258,8 @@ TEST_F(TileViewTest, HoverButtonsRunTheirCallbacksAndNameTheKind)
     EXPECT_EQ(configured, 1);
     EXPECT_EQ(enlarged, 1);
     EXPECT_EQ(grid.calls, (std::vector<std::string>{"move -1", "move 1"}));
-    EXPECT_EQ(tile->moveUpButton()->toolTip(), QStringLiteral("Move up (⌘⌥↑)"));
-    EXPECT_EQ(tile->moveDownButton()->toolTip(), QStringLiteral("Move down (⌘⌥↓)"));
+    EXPECT_EQ(tile->moveUpButton()->toolTip(), QStringLiteral("Move up (Ctrl+Alt+↑)"));
+    EXPECT_EQ(tile->moveDownButton()->toolTip(), QStringLiteral("Move down (Ctrl+Alt+↓)"));
 }
 
 TEST_F(TileViewTest, ContentIsLaidOutInItsRectangleOnEveryPass)
@@ -257,6 +268,13 @@ TEST_F(TileViewTest, ContentIsLaidOutInItsRectangleOnEveryPass)
     tile.resize(400, 328);
     tile.show();
     EXPECT_EQ(tile.lastContent, QRect(18, 44, 364, 266));
+    // In a row 100 points taller the content keeps its height, centred; the chrome follows
+    // the card.
+    tile.resize(400, 428);
+    EXPECT_EQ(tile.lastContent, QRect(18, 94, 364, 266));
+    EXPECT_EQ(tile.contentRect(), tile.lastContent);
+    EXPECT_EQ(tile.currentLayout().grip, QRectF(372, 400, 24, 24));
+    tile.resize(400, 328);
     const int passes = tile.contentLayouts;
     tile.setTrailing(QStringLiteral("Updated 12:31"));
     EXPECT_EQ(tile.trailingText(), QStringLiteral("Updated 12:31"));
@@ -520,8 +538,7 @@ TEST_F(TileViewTest, StaleBadgeShowsTheAgeAndGivesTheTitleBackWhenCleared)
     EXPECT_TRUE(tile.isStaleBadgeShown());
     EXPECT_EQ(tile.staleBadgeText(), QStringLiteral("STALE 5 MIN. AGO"));
     EXPECT_EQ(tile.staleBadgeToolTip(),
-              QStringLiteral("Cached data from ") +
-                  QLocale().toString(since.toLocalTime().time(), QLocale::ShortFormat));
+              QStringLiteral("Cached data from ") + ShortTime::text(since.toLocalTime().time()));
     const TileLayout stale = tile.currentLayout();
     ASSERT_TRUE(stale.badge);
     EXPECT_DOUBLE_EQ(stale.title.right(), stale.badge->left() - 10);
@@ -549,9 +566,7 @@ TEST_F(TileViewTest, UpdatedAgeAndTooltip)
 
     const QDateTime updated = now.addSecs(-120);
     tile.setLastUpdated(updated);
-    EXPECT_EQ(tile.toolTip(),
-              QStringLiteral("Updated ") +
-                  QLocale().toString(updated.toLocalTime().time(), QLocale::ShortFormat));
+    EXPECT_EQ(tile.toolTip(), QStringLiteral("Updated ") + ShortTime::text(updated.toLocalTime().time()));
     tile.setLastUpdated(std::nullopt);
     EXPECT_TRUE(tile.toolTip().isEmpty());
 }
@@ -632,7 +647,7 @@ TEST_F(TileViewTest, HeaderTextsArePainted)
 
 TEST_F(TileViewTest, SampleTileImagesForReview)
 {
-    // Written into the test's working folder, for a person to look at.
+    // Written into the build tree, for a person to look at.
     const struct {
         const char* file;
         bool dark;
@@ -670,8 +685,28 @@ TEST_F(TileViewTest, SampleTileImagesForReview)
         button->setGeometry(QRect(QPoint(content.x(), content.y() + 140), button->sizeHint()));
 
         const QImage image = RenderHelper::render(&host, QSize(480, 370));
-        const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(look.file));
+        const QString path = TestOutput::path(QString::fromLatin1(look.file));
         ASSERT_TRUE(image.save(path)) << path.toStdString();
         EXPECT_EQ(QImage(path).size(), QSize(480, 370));
+    }
+}
+
+TEST(ShortTimeTest, HoursAndMinutesInEveryLocale)
+{
+    const QTime time(7, 29, 26);
+    const struct {
+        QLocale locale;
+        QString expected;
+    } cases[] = {
+        {QLocale::c(), "07:29"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "7:29 AM"},
+        {QLocale(QLocale::German, QLocale::Germany), "07:29"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "07:29"},
+        {QLocale(QLocale::Finnish, QLocale::Finland), "7.29"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        EXPECT_FALSE(ShortTime::pattern(c.locale).contains(u's'));
+        EXPECT_EQ(ShortTime::text(time, c.locale), c.expected);
     }
 }

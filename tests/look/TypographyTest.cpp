@@ -10,6 +10,7 @@
 #include "TempHome.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QJsonValue>
 
 #include <gtest/gtest.h>
@@ -236,5 +237,27 @@ TEST(WeatherCode, LabelsAndSymbolsOfEveryRange)
             EXPECT_EQ(WeatherCode::label(code), group.label) << code;
             EXPECT_EQ(WeatherCode::symbol(code), group.symbol) << code;
         }
+    }
+}
+
+TEST_F(LookTest, DigitsKeepOneAdvanceWhileLettersStayPlain)
+{
+    storeOffset(0);
+    for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
+        const QFont digits = Typography::digits(30, weight);
+        const QFontMetricsF metrics(digits);
+        SCOPED_TRACE(int(weight));
+        const qreal zero = metrics.horizontalAdvance(QStringLiteral("0"));
+        for (const QChar digit : QStringLiteral("123456789"))
+            EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(digit), zero) << QString(digit).toStdString();
+        // A running clock keeps its width.
+        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("11:11")),
+                         metrics.horizontalAdvance(QStringLiteral("08:00")));
+        // Everything that is not a figure is the plain face's own.
+        const QFontMetricsF plain(Typography::body(30, weight));
+        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("AM Tuesday")),
+                         plain.horizontalAdvance(QStringLiteral("AM Tuesday")));
+        EXPECT_DOUBLE_EQ(metrics.height(), plain.height());
+        EXPECT_NEAR(Fonts::layoutSize(digits), 30, 0.01);
     }
 }

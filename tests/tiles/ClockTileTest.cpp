@@ -228,14 +228,16 @@ TEST_F(ClockTileTest, ReviewImagesHaveNothingCutOrOverlapping)
                 [width](TileView& view, const QString& look) {
                     auto* tile = static_cast<ClockTile*>(&view);
                     Parts boxes = labelBoxes(QString(), tile->labels());
-                    if (tile->sunArc())
+                    if (tile->sunArc() && tile->sunArc()->isVisibleTo(tile))
                         boxes.push_back(childBox(QStringLiteral("arc"), tile->sunArc(), tile));
-                    else
+                    else if (tile->ring()->isVisibleTo(tile))
                         boxes.push_back(childBox(QStringLiteral("ring"), tile->ring(), tile));
                     boxes.push_back(
                         {QStringLiteral("divider"), tile->currentContentLayout().divider});
                     std::vector<const PaintedText*> labels = tile->labels();
                     for (const WorldClockView* clock : tile->worldClocks()) {
+                        if (!clock->isVisibleTo(tile))
+                            continue; // waits for a wider tile
                         boxes.push_back(childBox(clock->cityLabel().text, clock, tile));
                         const std::vector<const PaintedText*> inner{
                             &clock->cityLabel(), &clock->timeLabel(), &clock->offsetLabel()};

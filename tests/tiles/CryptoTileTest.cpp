@@ -20,14 +20,7 @@ const QDateTime start = QDateTime(QDate(2026, 3, 14), QTime(9, 5), Qt::UTC);
 
 std::vector<CryptoCandle> candles(int count, double base = 64000)
 {
-    std::vector<CryptoCandle> result;
-    for (int i = 0; i < count; ++i) {
-        const double open = base + 400 * std::sin(i / 5.0);
-        const double close = base + 400 * std::sin((i + 1) / 5.0);
-        result.push_back({start.addSecs(300 * i), open, std::max(open, close) + 60,
-                          std::min(open, close) - 60, close, 10.0 + 5 * (i % 7)});
-    }
-    return result;
+    return cryptoCandles(count, base, start);
 }
 
 CryptoSnapshot snapshot()

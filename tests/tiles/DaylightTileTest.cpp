@@ -203,7 +203,8 @@ TEST_F(DaylightTileTest, FixedLayoutPutsTheDividerOnTheHorizon)
     EXPECT_EQ(l.texts[T::sunset], QRectF(391, 238, 90, 14));
     EXPECT_EQ(l.sunsetIcon, QRectF(486, 237, 16, 16));
     EXPECT_EQ(l.texts[T::pollenCategory], QRectF(80, 356, 422, 16));
-    EXPECT_EQ(l.arc, QRectF(18, 130, 484, 102));
+    EXPECT_EQ(l.arc, QRectF(18, 130, 484, 107));
+    EXPECT_EQ(l.divider.top(), 44 + 180);
     EXPECT_EQ(l.divider.top(), l.arc.top() + SunArcView::horizonY(l.arc.size()));
 }
 
@@ -220,10 +221,12 @@ TEST_F(DaylightTileTest, SunProgressAndPath)
     EXPECT_EQ(SunArcView::progress(std::nullopt, set, at(12, 0)), (P{0, false}));
     EXPECT_EQ(SunArcView::progress(set, rise, at(12, 0)), (P{0, false}));
 
-    const QSizeF size(200, 102);
-    EXPECT_EQ(SunArcView::pointAt(size, 0), QPointF(8, 94));
-    EXPECT_EQ(SunArcView::pointAt(size, 1).x(), 192);
-    EXPECT_NEAR(SunArcView::pointAt(size, 0.5).y(), 22, 1e-9);
+    const QSizeF size(200, 107);
+    // The glow (13 points) clear of the sides and the bottom at either end.
+    EXPECT_EQ(SunArcView::pointAt(size, 0), QPointF(13, 94));
+    EXPECT_EQ(SunArcView::pointAt(size, 1).x(), 187);
+    EXPECT_NEAR(SunArcView::pointAt(size, 0.5).y(), 17, 1e-9);
+    EXPECT_GE(SunArcView::pointAt(size, 0.5).y(), SunArcView::glowRadius);
     EXPECT_TRUE(SunArcView::arcPath(size, 0.5, 0.5).isEmpty());
     EXPECT_EQ(SunArcView::arcPath(size, 0, 1).elementCount(), 121);
 }

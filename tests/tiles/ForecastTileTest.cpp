@@ -117,7 +117,9 @@ TEST_F(ForecastTileTest, LayoutOfTheContent)
 {
     struct Case {
         qreal width, sky, left;
-    } cases[] = {{572, 572 * 0.44, 572 - 572 * 0.44 - 12}, {364, 236, 180}, {800, 300, 488}};
+    } cases[] = {{572, 572 * 0.44, 572 - 572 * 0.44 - 12},
+                 {364, 364 - 180 - 12, 180}, // the sky gives way to the conditions' texts
+                 {800, 300, 488}};
     for (const Case& c : cases) {
         const QRectF r(18, 44, c.width, 358);
         const auto parts = ForecastWeatherTile::arrange(r, 78, 17, 12);
@@ -127,8 +129,9 @@ TEST_F(ForecastTileTest, LayoutOfTheContent)
         EXPECT_EQ(parts.temp, QRectF(18, 38, c.left, 78));
         EXPECT_EQ(parts.condition, QRectF(18, 114, c.left, 17));
         EXPECT_EQ(parts.detail, QRectF(18, 133, c.left, 12));
-        // Never above R.minY + 104, else 7 below the detail line.
-        EXPECT_EQ(parts.rangeBar, QRectF(18, 152, c.left, 28));
+        // Never above R.minY + 104, else 7 below the detail line; short of the sky by the
+        // marker's overflow.
+        EXPECT_EQ(parts.rangeBar, QRectF(18, 152, c.left - 12, 28));
         const qreal chip = (c.width - 24) / 4;
         for (std::size_t i = 0; i < 4; ++i)
             EXPECT_EQ(parts.chips[i], QRectF(18 + i * (chip + 8), 176, chip, 50));
@@ -150,6 +153,23 @@ TEST_F(ForecastTileTest, LayoutOfTheContent)
     EXPECT_EQ(tall.bands, QRectF(18, 44 + 115 + 23 + 82, 572, 374 - 115 - 23 - 82));
     const auto squeezed = ForecastWeatherTile::arrange(QRectF(18, 44, 400, 100), 60, 14, 10);
     EXPECT_EQ(squeezed.bands.height(), 0);
+
+    // Narrow: no room for the sky beside wide texts, the bar runs the whole width and the
+    // chips stand two by two, lower; everything below moves down by their second row.
+    const QRectF narrow(16, 44, 203, 360);
+    const auto two = ForecastWeatherTile::arrange(narrow, 78, 17, 12, 150, 110);
+    EXPECT_TRUE(two.sky.isEmpty());
+    EXPECT_EQ(two.temp.width(), 203);
+    EXPECT_EQ(two.rangeBar.width(), 203);
+    EXPECT_EQ(two.chips[0], QRectF(16, 44 + 132, 97.5, 36));
+    EXPECT_EQ(two.chips[3], QRectF(16 + 105.5, 44 + 132 + 42, 97.5, 36));
+    EXPECT_EQ(two.divider.top(), 44 + 132 + 78 + 8);
+    EXPECT_EQ(two.bands.bottom(), narrow.bottom());
+    // Four across as long as each chip is as wide as the widest needs.
+    EXPECT_EQ(ForecastWeatherTile::arrange(QRectF(18, 44, 572, 358), 78, 17, 12, 180, 130)
+                  .chips[1]
+                  .height(),
+              50);
 }
 
 TEST_F(ForecastTileTest, RangeBarMarksTheCurrentTemperature)

@@ -139,8 +139,17 @@ TEST_F(StocksTileTest, RowColumnsWidenAbove560Points)
     EXPECT_EQ(wide.price.top(), std::floor((64 - (17 + 1 + 13 + 1 + 11)) / 2.0));
     EXPECT_EQ(wide.change.top(), wide.price.bottom() + 1);
     EXPECT_EQ(wide.high.top(), wide.change.bottom() + 1);
-    const auto tight = StockRowView::frames(QSizeF(200, 64), 16, 11, 17, 13, 0);
-    EXPECT_EQ(tight.chart.width(), 40) << "the chart keeps 40 points";
+    // A narrower row takes the chart's room from the left column first...
+    const auto close = StockRowView::frames(QSizeF(250, 64), 16, 11, 17, 13, 0, 40, 100);
+    EXPECT_EQ(close.symbol.width(), 82);
+    EXPECT_EQ(close.chart, QRectF(90, 3, 40, 58));
+    // ...then leaves the chart out rather than draw it over the figures.
+    const auto tight = StockRowView::frames(QSizeF(200, 64), 16, 11, 17, 13, 0, 40, 100);
+    EXPECT_TRUE(tight.chart.isEmpty());
+    EXPECT_EQ(tight.symbol.width(), 200 - 108 - 8);
+    EXPECT_LE(tight.symbol.right(), tight.price.left());
+    // The figures' column is as wide as its widest text.
+    EXPECT_EQ(StockRowView::frames(QSizeF(560, 64), 16, 11, 17, 13, 0, 40, 120).price.width(), 120);
 }
 
 TEST_F(StocksTileTest, RowsSeparatorsAndPickerFillTheContent)
@@ -166,6 +175,24 @@ TEST_F(StocksTileTest, RowsSeparatorsAndPickerFillTheContent)
         EXPECT_EQ(picker.bottom() + 1, content.bottom() + 1);
         EXPECT_EQ(picker.height(), 26);
     }
+}
+
+TEST_F(StocksTileTest, ATallerRowGrowsTheChartsAndCentresTheRest)
+{
+    TileHost host;
+    StocksTile& tile = *host.place(new StocksTile(quotes(2), 2, dayCandles), 336);
+    const int own = int(tile.fixedHeight());
+    // The board's row is 190 points taller than the tile.
+    tile.setGeometry(TileHost::origin.x(), TileHost::origin.y(), 336, own + 190);
+    host.render();
+    const auto& rows = tile.rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->height(), 64 + 48); // grown by three quarters at most
+    const int above = rows[0]->geometry().top() - tile.contentRect().top();
+    const int below = tile.rangePicker()->geometry().top() - rows[1]->geometry().bottom() - 1;
+    EXPECT_GT(above, 0);
+    EXPECT_NEAR(above, below - (own - 62 - 26 - 2 * 64 - 1), 2); // the spare room split evenly
+    EXPECT_GT(rows[0]->sparkline()->height(), 64);
 }
 
 TEST_F(StocksTileTest, ChartDrawsCandlesOrFallsBackToTheLine)

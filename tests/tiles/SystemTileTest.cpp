@@ -171,8 +171,8 @@ TEST_F(SystemTileTest, MachineLineAndNoSerialNumber)
         {"Box", "Ryzen 7", "Box  ·  Ryzen 7"},
         {"Box", std::nullopt, "Box"},
         {std::nullopt, "Ryzen 7", "Ryzen 7"},
-        {std::nullopt, std::nullopt, "Mac"},
-        {"", std::nullopt, "Mac"},
+        {std::nullopt, std::nullopt, "This computer"},
+        {"", std::nullopt, "This computer"},
     };
     for (const auto& c : cases) {
         SystemSnapshot s = fullSnapshot();

@@ -1,5 +1,7 @@
 #include "TileTesting.h"
 
+#include "TestOutput.h"
+
 #include "look/BackgroundView.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
@@ -125,6 +127,18 @@ WeatherSnapshot sampleWeather()
     return s;
 }
 
+std::vector<CryptoCandle> cryptoCandles(int count, double base, const QDateTime& start)
+{
+    std::vector<CryptoCandle> result;
+    for (int i = 0; i < count; ++i) {
+        const double open = base + 400 * std::sin(i / 5.0);
+        const double close = base + 400 * std::sin((i + 1) / 5.0);
+        result.push_back({start.addSecs(300 * i), open, std::max(open, close) + 60,
+                          std::min(open, close) - 60, close, 10.0 + 5 * (i % 7)});
+    }
+    return result;
+}
+
 namespace {
 
 void send(QWidget* widget, QEvent::Type type, const QPointF& point, Qt::MouseButtons buttons)
@@ -239,8 +253,8 @@ QImage renderCard(TileView* tile, int width)
 
 void writePng(const QImage& image, const QString& name)
 {
-    QDir().mkpath(QStringLiteral("tiles-png"));
-    const QString path = QStringLiteral("tiles-png/") + name + QStringLiteral(".png");
+    const QString path = TestOutput::path(QStringLiteral("tiles-png/") + name +
+                                          QStringLiteral(".png"));
     EXPECT_TRUE(image.save(path)) << path.toStdString();
 }
 

@@ -9,6 +9,7 @@
 #include "look/UrlOpener.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
+#include "model/CryptoTypes.h"
 #include "model/WeatherTypes.h"
 #include "tiles/PaintedText.h"
 #include "tiles/TileRichText.h"
@@ -128,6 +129,8 @@ inline QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0)
 
 // A week of weather in Lisbon, mild and partly cloudy.
 WeatherSnapshot sampleWeather();
+// Five-minute candles from `start`, swinging 400 either side of `base`.
+std::vector<CryptoCandle> cryptoCandles(int count, double base, const QDateTime& start);
 
 // ---- Input ----
 
@@ -180,7 +183,7 @@ QImage renderTile(TileView* tile, int width);
 // The same without the shadow: the card alone over the window colour.
 QImage renderCard(TileView* tile, int width);
 
-// Writes the image to tiles-png/<name>.png in the working folder, for a reviewer.
+// Writes the image to tiles-png/<name>.png in the build tree, for a reviewer.
 void writePng(const QImage& image, const QString& name);
 // Paints the tile on the board background at its own height and the width, with a margin for
 // its shadow, and writes it as tiles-png/<name>.png.

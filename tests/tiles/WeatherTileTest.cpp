@@ -1,3 +1,4 @@
+#include "look/ShortTime.h"
 #include "tiles/WeatherTile.h"
 #include "look/HairlineView.h"
 #include "look/TileMetrics.h"
@@ -53,8 +54,7 @@ TEST_F(WeatherTileTest, TextsShowTheStoredIntegersAndUnits)
     EXPECT_EQ(tile.kind(), WidgetKind::weather);
     // The user's own time zone, not the place's.
     EXPECT_EQ(tile.trailingText(),
-              QStringLiteral("Updated ") +
-                  QLocale().toString(s.updated.toLocalTime().time(), QLocale::ShortFormat));
+              QStringLiteral("Updated ") + ShortTime::text(s.updated.toLocalTime().time()));
     EXPECT_EQ(tile.tempLabel().text, QStringLiteral("-3°"));
     EXPECT_EQ(tile.conditionLabel().text, QStringLiteral("Snow"));
     EXPECT_EQ(tile.detailLabel().text, QStringLiteral("H 5°   L -7°   ·   Feels -6°"));

@@ -216,7 +216,14 @@ TEST_F(WebTileTest, AFailedLoadShowsTheErrorStripOverThePage)
             const QRect content = tile.contentRect();
             EXPECT_EQ(tile.errorLabel()->geometry(),
                       QRect(content.left(), content.top(), content.width(), 38));
-            EXPECT_NE(tile.webView(), nullptr); // the page stays
+            EXPECT_NE(tile.webView(), nullptr); // the page stays, out of sight
+            EXPECT_FALSE(tile.webView()->isVisibleTo(&tile));
+            // Under the strip the card shows, never a white sheet in the dark.
+            const QImage card = renderCard(&tile, 360);
+            EXPECT_LE(colourDistance(card.pixelColor(180, content.top() + 120),
+                                     card.pixelColor(180, content.bottom() + 8)),
+                      8)
+                << context.toStdString();
         });
 }
 
