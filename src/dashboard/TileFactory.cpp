@@ -38,6 +38,12 @@
 #include "widgets/news/OnThisDayTile.h"
 #include "widgets/network/GeoIPTile.h"
 #include "widgets/network/NetworkTile.h"
+#include "widgets/sky/AlmanacTile.h"
+#include "widgets/sky/ArtOfDayTile.h"
+#include "widgets/sky/AuroraTile.h"
+#include "widgets/sky/EarthTile.h"
+#include "widgets/sky/NextLaunchTile.h"
+#include "widgets/sky/OverheadTile.h"
 
 #include <algorithm>
 #include <array>
@@ -346,6 +352,13 @@ TileView* buildGeoIP(const BuildInput& in)
                          }));
 }
 
+// The sky family: each tile draws its snapshot and nothing else.
+template <class Tile, class Snapshot> TileView* buildFrom(const BuildInput& in)
+{
+    const auto* data = snapshot<Snapshot>(in);
+    return data ? new Tile(*data) : nullptr;
+}
+
 // In the kinds' declaration order. A kind whose tile is not part of the build yet has no
 // builder and shows its placeholder, so that every kind can already sit on a board.
 const std::array<Builder, WidgetKind::count>& builders()
@@ -380,6 +393,12 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::animalOfDay, &buildAnimalOfDay);
         set(WidgetKind::network, &buildNetwork);
         set(WidgetKind::geoIP, &buildGeoIP);
+        set(WidgetKind::almanac, &buildFrom<AlmanacTile, AlmanacSnapshot>);
+        set(WidgetKind::overhead, &buildFrom<OverheadTile, OverheadSnapshot>);
+        set(WidgetKind::aurora, &buildFrom<AuroraTile, AuroraSnapshot>);
+        set(WidgetKind::earth, &buildFrom<EarthTile, EarthSnapshot>);
+        set(WidgetKind::nextLaunch, &buildFrom<NextLaunchTile, LaunchSnapshot>);
+        set(WidgetKind::art, &buildFrom<ArtOfDayTile, ArtOfDaySnapshot>);
         return t;
     }();
     return table;

@@ -19,9 +19,15 @@
 #include "widgets/fun/TarotService.h"
 #include "widgets/words/WordOfDayDeck.h"
 #include "widgets/hackernews/HackerNewsService.h"
+#include "widgets/network/NetworkService.h"
 #include "widgets/news/NewsTickerService.h"
 #include "widgets/news/OnThisDayService.h"
-#include "widgets/network/NetworkService.h"
+#include "widgets/sky/AlmanacService.h"
+#include "widgets/sky/ArtOfDayService.h"
+#include "widgets/sky/AuroraService.h"
+#include "widgets/sky/EarthService.h"
+#include "widgets/sky/LaunchService.h"
+#include "widgets/sky/OverheadService.h"
 
 #include <QLocale>
 
@@ -208,28 +214,23 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
         noServiceYet();
 
     case WidgetKind::nextLaunch:
-        // LaunchService::fetch()
-        noServiceYet();
+        return {LaunchService::fetch(now)};
 
     case WidgetKind::art:
-        // ArtOfDayService::fetch()
-        noServiceYet();
+        return {ArtOfDayService::fetch(now, context.timeZone)};
 
     case WidgetKind::animalOfDay:
         return {AnimalOfDayService::fetch(config.animalOfDay.value_or(AnimalConfig{}).choice, {},
                                           context.now())};
 
     case WidgetKind::overhead:
-        // OverheadService::fetch(homePlace)
-        noServiceYet();
+        return {OverheadService::fetch(homePlace(config, context), now)};
 
     case WidgetKind::earth:
-        // EarthService::fetch()
-        noServiceYet();
+        return {EarthService::fetch(now)};
 
     case WidgetKind::aurora:
-        // AuroraService::fetch(homePlace)
-        noServiceYet();
+        return {AuroraService::fetch(homePlace(config, context), now)};
 
     case WidgetKind::network: {
         // Never throws. Without settings: the default target and every line shown.
@@ -238,8 +239,7 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
     }
 
     case WidgetKind::almanac:
-        // AlmanacService::fetch(homePlace)
-        noServiceYet();
+        return {AlmanacService::fetch(homePlace(config, context), now, context.timeZone)};
 
     case WidgetKind::onThisDay:
         return {OnThisDayService::fetch(context.now(), context.timeZone)};

@@ -1,0 +1,207 @@
+#include "AlmanacTile.h"
+
+#include "look/Palette.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
+#include "widgets/sky/AlmanacSkyView.h"
+#include "widgets/sky/SkyFeed.h"
+#include "widgets/sky/SkyPainting.h"
+#include "widgets/sky/SkyTextLayer.h"
+
+#include <QLocale>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QTimeZone zoneNamed(const QString& id)
+{
+    const QTimeZone zone(id.toUtf8());
+    return zone.isValid() ? zone : QTimeZone::systemTimeZone();
+}
+
+QString clockText(const QDateTime& date, const QTimeZone& zone)
+{
+    return QLocale::c().toString(date.toTimeZone(zone), QStringLiteral("h:mm AP"));
+}
+
+PaintedText skyLabel(const QString& text, Qt::Alignment alignment = Qt::AlignLeft)
+{
+    return PaintedText(text, Typography::body(9.5, QFont::Medium), SkyPainting::white(0.86),
+                       alignment);
+}
+
+} // namespace
+
+AlmanacTile::AlmanacTile(const AlmanacSnapshot& snapshot, QWidget* parent)
+    : TileView(WidgetKind::almanac, QStringLiteral("Almanac"), QStringLiteral("sun.horizon.fill"),
+               snapshot.placeName, PaletteToken::moon, TileMetrics::height(WidgetKind::almanac),
+               parent),
+      m_snapshot(snapshot), m_backdrop(new AlmanacBackdropView(this)),
+      m_sky(new AlmanacSkyView(snapshot, this)), m_layer(new SkyTextLayer(this))
+{
+    const QString& zone = snapshot.timeZoneIdentifier;
+    const auto skyText = [&](const char* prefix, const std::optional<QDateTime>& date) {
+        const QString t = time(date, zone);
+        return SkyText{QString::fromLatin1(prefix) + QStringLiteral("  ") + t, t};
+    };
+    m_skyTexts = {skyText("FIRST LIGHT", snapshot.firstLight), skyText("SUNRISE", snapshot.sunrise),
+                  skyText("SOLAR NOON", snapshot.solarNoon), skyText("SUNSET", snapshot.sunset),
+                  skyText("LAST LIGHT", snapshot.lastLight)};
+    m_firstLight = skyLabel(m_skyTexts[0].full);
+    m_sunrise = skyLabel(m_skyTexts[1].full);
+    m_noon = skyLabel(m_skyTexts[2].full, Qt::AlignHCenter);
+    m_sunset = skyLabel(m_skyTexts[3].full);
+    m_lastLight = skyLabel(m_skyTexts[4].full, Qt::AlignRight);
+
+    const QString percent =
+        QString::number(SkyFeed::roundedClamped(snapshot.moonIllumination * 100, 0, 100)) +
+        QStringLiteral("%");
+    const QString dot = QStringLiteral("  ·  ");
+    m_moonText = snapshot.moonName + dot + percent;
+    // Where the name does not fit, the percentage leads, so that it is the name that is cut.
+    m_moonCompact = percent + dot + snapshot.moonName;
+    const QString gap = QStringLiteral("  ");
+    const std::array<QString, 4> values{
+        duration(snapshot.dayLength) + gap + delta(snapshot.dayLengthDelta),
+        interval(snapshot.goldenStart, snapshot.sunset, zone),
+        interval(snapshot.blueStart, snapshot.lastLight, zone), m_moonText};
+    const std::array<QString, 4> captions{QStringLiteral("DAYLIGHT"), QStringLiteral("GOLDEN HOUR"),
+                                          QStringLiteral("BLUE HOUR"), QStringLiteral("MOON")};
+    for (std::size_t i = 0; i < 4; ++i) {
+        m_captions[i] = PaintedText(captions[i], Typography::body(8.5, QFont::DemiBold),
+                                    SkyPainting::white(0.55));
+        m_values[i] = PaintedText(values[i], Typography::body(12, QFont::Medium),
+                                  SkyPainting::white(0.92));
+    }
+    m_layer->texts = {&m_firstLight, &m_sunrise, &m_noon, &m_sunset, &m_lastLight};
+    for (std::size_t i = 0; i < 4; ++i) {
+        m_layer->texts.push_back(&m_captions[i]);
+        m_layer->texts.push_back(&m_values[i]);
+    }
+}
+
+QString AlmanacTile::time(const std::optional<QDateTime>& date, const QString& zone)
+{
+    return date ? clockText(*date, zoneNamed(zone)) : QStringLiteral("—");
+}
+
+QString AlmanacTile::duration(double seconds)
+{
+    // A feed's 1e300 has no hours to show.
+    const auto whole = SkyFeed::wholeNumber(seconds);
+    if (!whole || *whole < 0 || *whole > 1'000'000'000)
+        return QStringLiteral("—");
+    return QString::number(*whole / 3600) + QStringLiteral("h ") +
+           QStringLiteral("%1").arg(*whole % 3600 / 60, 2, 10, QLatin1Char('0')) +
+           QStringLiteral("m");
+}
+
+QString AlmanacTile::delta(double seconds)
+{
+    const qint64 minutes = SkyFeed::roundedClamped(seconds / 60, -1'000'000, 1'000'000);
+    if (minutes == 0)
+        return QStringLiteral("±0m");
+    return (minutes > 0 ? QStringLiteral("+") : QString()) + QString::number(minutes) +
+           QStringLiteral("m");
+}
+
+QString AlmanacTile::interval(const std::optional<QDateTime>& from,
+                              const std::optional<QDateTime>& to, const QString& zone)
+{
+    if (!from || !to)
+        return QStringLiteral("—");
+    const QTimeZone z = zoneNamed(zone);
+    return clockText(*from, z) + QStringLiteral("–") + clockText(*to, z);
+}
+
+void AlmanacTile::fitSkyLabel(PaintedText& label, const SkyText& text, qreal width)
+{
+    label.text = text.full;
+    if (label.naturalWidth() > width)
+        label.text = text.time;
+}
+
+void AlmanacTile::fitValues(qreal width)
+{
+    m_values[3].text = m_moonText;
+    for (PaintedText& value : m_values)
+        value.font = Typography::body(12, QFont::Medium);
+    const auto fits = [&] {
+        return std::all_of(m_values.begin(), m_values.begin() + 3,
+                           [&](const PaintedText& v) { return v.naturalWidth() <= width; });
+    };
+    for (qreal size : {11.0, 10.0, 9.0, 8.0, 7.0}) {
+        if (fits())
+            break;
+        for (PaintedText& value : m_values)
+            value.font = Typography::body(size, QFont::Medium);
+    }
+    if (m_values[3].naturalWidth() > width)
+        m_values[3].text = m_moonCompact;
+}
+
+void AlmanacTile::layoutContent(QRect rect)
+{
+    const QRectF r(rect);
+    m_backdrop->setGeometry(rect);
+    m_layer->setGeometry(0, 0, width(), height());
+    m_layer->raise();
+
+    // Four statistics side by side while the times fit them, else two rows of two.
+    const qreal wide = (r.width() - 36) * 0.25 - 8;
+    fitValues(wide);
+    const bool twoRows = m_values[0].font.pointSizeF() < Typography::size(12) ||
+                         m_values[3].text != m_moonText;
+    const int columns = twoRows ? 2 : 4;
+    const qreal inset = twoRows ? 12 : 18;
+    const qreal colW = (r.width() - 2 * inset) / columns;
+    if (twoRows)
+        fitValues(colW - 8);
+
+    const qreal capH = m_captions[0].naturalHeight();
+    const qreal valH = m_values[0].naturalHeight();
+    const qreal statsH = (capH + valH) * (twoRows ? 2 : 1) + (twoRows ? 4 : 0);
+    const qreal skyH = std::max(r.height() - (statsH + 8) - 6, qreal(100));
+    const QRectF sky(r.x(), r.y(), r.width(), skyH);
+    m_sky->setGeometry(sky.toRect());
+
+    const qreal lblH = m_firstLight.naturalHeight();
+    qreal sideW = std::max((r.width() - 36) * 0.34, qreal(0));
+    const qreal halfW = std::max((r.width() - 36) * 0.5 - 4, qreal(0));
+    m_firstLight.text = m_skyTexts[0].full;
+    m_lastLight.text = m_skyTexts[4].full;
+    if (std::max(m_firstLight.naturalWidth(), m_lastLight.naturalWidth()) > sideW)
+        sideW = halfW;
+    fitSkyLabel(m_firstLight, m_skyTexts[0], sideW);
+    fitSkyLabel(m_lastLight, m_skyTexts[4], sideW);
+    m_firstLight.frame = QRectF(r.x() + 18, r.y() + skyH - lblH - 8, sideW, lblH);
+    m_lastLight.frame = QRectF(r.right() - 18 - sideW, r.y() + skyH - lblH - 8, sideW, lblH);
+
+    // Sunrise and sunset hang from the ends of the sun's path; both lose their names when
+    // they would run into each other.
+    m_sunrise.text = m_skyTexts[1].full;
+    m_sunset.text = m_skyTexts[3].full;
+    if (m_sunrise.naturalWidth() + m_sunset.naturalWidth() + 8 > 0.8 * r.width() + 8) {
+        m_sunrise.text = m_skyTexts[1].time;
+        m_sunset.text = m_skyTexts[3].time;
+    }
+    const qreal riseW = m_sunrise.naturalWidth();
+    m_sunrise.frame = QRectF(r.x() + 0.1 * r.width() - 4, r.y() + 0.68 * skyH + 4, riseW, lblH);
+    const qreal setW = m_sunset.naturalWidth();
+    m_sunset.frame =
+        QRectF(r.x() + 0.9 * r.width() - setW + 4, r.y() + 0.68 * skyH + 4, setW, lblH);
+    m_noon.frame = QRectF(r.x(), r.y() + 8, r.width(), lblH);
+
+    const qreal top = sky.bottom() + 4;
+    for (int i = 0; i < 4; ++i) {
+        const int column = i % columns, row = i / columns;
+        const qreal x = r.x() + inset + column * colW;
+        const qreal y = top + row * (capH + valH + 4);
+        const qreal w = std::max(colW - 8, qreal(0));
+        m_captions[std::size_t(i)].frame = QRectF(x, y, w, capH);
+        m_values[std::size_t(i)].frame = QRectF(x, y + capH, w, valH);
+    }
+}

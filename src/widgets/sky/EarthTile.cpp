@@ -1,0 +1,129 @@
+#include "EarthTile.h"
+
+#include "look/Palette.h"
+#include "look/Symbols.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
+#include "look/UrlOpener.h"
+#include "widgets/sky/SkyPainting.h"
+
+#include <QLocale>
+#include <QPainter>
+#include <QTimeZone>
+
+#include <cmath>
+
+using SkyPainting::white;
+
+EarthCardView::EarthCardView(const EarthSnapshot& snapshot, QWidget* parent)
+    : ClickableRow(true, true, QAccessible::Link, parent), m_snapshot(snapshot),
+      m_image(SkyPainting::decodePicture(snapshot.image))
+{
+    m_caption = PaintedText(QStringLiteral("FULL-DISK EARTH"), Typography::body(9, QFont::DemiBold),
+                            PaletteToken::launch);
+    m_date = PaintedText(dateText(snapshot.date), Typography::body(17, QFont::DemiBold), white(1));
+    m_credit = PaintedText(snapshot.credit, Typography::body(9.5, QFont::Medium), white(0.62));
+    m_detail = PaintedText::atTop(snapshot.caption, Typography::body(9.5), white(0.55));
+    m_detail.maxLines = 2;
+    m_link = PaintedText(QStringLiteral("Open on NASA  ↗"), Typography::body(9.5, QFont::Medium),
+                         PaletteToken::launch);
+    setAccessibleName(QStringLiteral("Earth from DSCOVR EPIC, ") + m_date.text);
+    setAccessibleDescription(QStringLiteral("Open the NASA EPIC gallery."));
+    setToolTip(QStringLiteral("NASA EPIC · DSCOVR"));
+}
+
+QString EarthCardView::dateText(const QDateTime& date)
+{
+    if (!date.isValid())
+        return {};
+    return QLocale::c().toString(date.toUTC(), QStringLiteral("MMM d · HH:mm 'UTC'"));
+}
+
+qreal EarthCardView::pictureSide(const QSizeF& size)
+{
+    return std::min(size.width() * 0.52, size.height());
+}
+
+bool EarthCardView::accessibilityPerformPress()
+{
+    return m_snapshot.link && UrlOpener::open(*m_snapshot.link);
+}
+
+void EarthCardView::activate()
+{
+    if (m_snapshot.link)
+        UrlOpener::open(*m_snapshot.link);
+}
+
+void EarthCardView::resizeEvent(QResizeEvent* event)
+{
+    ClickableRow::resizeEvent(event);
+    const qreal w = width(), h = height();
+    // The capture time keeps its line: the picture gives up room for it, down to 30 % of the
+    // card, and then the figures get smaller.
+    m_date.font = Typography::body(17, QFont::DemiBold);
+    m_pictureSide = pictureSide(size());
+    const qreal need = m_date.naturalWidth();
+    if (w - m_pictureSide - 34 < need)
+        m_pictureSide = std::max(w - 34 - need, std::min(w * 0.3, h));
+    for (qreal points : {15.0, 13.0, 11.0, 9.0}) {
+        if (m_date.naturalWidth() <= w - m_pictureSide - 34)
+            break;
+        m_date.font = Typography::body(points, QFont::DemiBold);
+    }
+    const qreal x0 = m_pictureSide + 18;
+    const qreal tw = std::max(w - x0 - 16, qreal(0));
+    m_caption.frame = QRectF(x0, 16, tw, m_caption.naturalHeight());
+    m_date.frame = QRectF(x0, m_caption.frame.bottom() + 2, tw, m_date.naturalHeight());
+    const qreal lh = m_link.naturalHeight();
+    m_link.frame = QRectF(x0, h - 16 - lh, tw, lh);
+    const qreal ch = m_credit.naturalHeight();
+    m_credit.frame = QRectF(x0, m_link.frame.top() - 2 - ch, tw, ch);
+    const qreal dh = SkyPainting::wrappedHeight(m_detail, tw, 30);
+    m_detail.frame = QRectF(x0, m_credit.frame.top() - 3 - dh, tw, dh);
+}
+
+void EarthCardView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    const qreal h = height();
+    p.setClipPath(SkyPainting::cardPath(bounds, 14));
+    SkyPainting::fillVertical(p, bounds, {SkyPainting::srgb(0.02, 0.03, 0.08), Qt::black});
+
+    SkyPainting::StarField stars;
+    stars.seed = 11400714819323198485ULL;
+    stars.count = 34;
+    stars.area = bounds;
+    SkyPainting::drawStars(p, stars);
+
+    const qreal d = m_pictureSide;
+    if (!m_image.isNull()) {
+        const qreal k = d / std::max({qreal(m_image.width()), qreal(m_image.height()), qreal(1)});
+        const qreal iw = m_image.width() * k, ih = m_image.height() * k;
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(0, (h - ih) / 2, iw, ih), m_image);
+        p.restore();
+    } else {
+        Symbols::paint(p, QRectF(26, h / 2 - 32, 64, 64), QStringLiteral("globe.americas.fill"), 54,
+                       QFont::Thin, SkyPainting::withAlpha(m_launch.resolve(), 0.5));
+    }
+    for (const PaintedText* text : {&m_caption, &m_date, &m_detail, &m_credit, &m_link})
+        text->paint(p);
+    SkyPainting::strokeCard(p, bounds, 14, m_stroke.resolve());
+}
+
+EarthTile::EarthTile(const EarthSnapshot& snapshot, QWidget* parent)
+    : TileView(WidgetKind::earth, QStringLiteral("Earth"), QStringLiteral("globe.americas.fill"),
+               QStringLiteral("DSCOVR · EPIC"), PaletteToken::launch,
+               TileMetrics::height(WidgetKind::earth), parent),
+      m_card(new EarthCardView(snapshot, this))
+{
+}
+
+void EarthTile::layoutContent(QRect rect)
+{
+    m_card->setGeometry(rect);
+}

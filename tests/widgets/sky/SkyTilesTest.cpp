@@ -1,0 +1,522 @@
+#include "widgets/sky/AlmanacSkyView.h"
+#include "widgets/sky/AlmanacTile.h"
+#include "widgets/sky/ArtOfDayTile.h"
+#include "widgets/sky/AuroraTile.h"
+#include "widgets/sky/EarthTile.h"
+#include "widgets/sky/NextLaunchTile.h"
+#include "widgets/sky/OverheadTile.h"
+#include "widgets/sky/SkyPainting.h"
+
+#include "look/ChromeButton.h"
+#include "look/Palette.h"
+#include "look/Typography.h"
+#include "look/UrlOpener.h"
+#include "tiles/TileClock.h"
+
+#include "RenderHelper.h"
+#include "../desk/DeskTesting.h"
+#include "SkySamples.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using DeskTesting::renderTile;
+using DeskTesting::tileWidths;
+using Look = DeskTesting::Appearance;
+
+// The tile clock fixed at a moment for the life of the object.
+class FixedClock {
+public:
+    explicit FixedClock(const QDateTime& at) : now(at)
+    {
+        TileClock::setNowForTesting([this] { return now; });
+    }
+    ~FixedClock() { TileClock::setNowForTesting({}); }
+    FixedClock(const FixedClock&) = delete;
+    FixedClock& operator=(const FixedClock&) = delete;
+    QDateTime now;
+};
+
+class RecordingOpener {
+public:
+    RecordingOpener()
+    {
+        UrlOpener::setOpenerForTesting([this](const QUrl& url) { opened.push_back(url); });
+    }
+    ~RecordingOpener() { UrlOpener::setOpenerForTesting({}); }
+    RecordingOpener(const RecordingOpener&) = delete;
+    RecordingOpener& operator=(const RecordingOpener&) = delete;
+    std::vector<QUrl> opened;
+};
+
+void writePng(const QImage& image, const QString& name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/sky-png");
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+}
+
+// Every look and width of a tile, written for the reviewer; each image must show the tile.
+void reviewAll(const QString& name, const std::function<std::unique_ptr<TileView>()>& make,
+               const std::function<void(TileView&, int width)>& check = {})
+{
+    for (const bool dark : {false, true}) {
+        for (const int offset : {0, 1, 2}) {
+            const Look look(dark, offset);
+            for (const int width : tileWidths) {
+                auto tile = make();
+                const QImage image = renderTile(tile.get(), width, dark);
+                ASSERT_FALSE(image.isNull());
+                writePng(image, QStringLiteral("%1-%2-%3-%4")
+                                    .arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                    .arg(offset)
+                                    .arg(width));
+                if (check)
+                    check(*tile, width);
+            }
+        }
+    }
+}
+
+// A key text fits its frame: nothing of it is cut off.
+void expectWhole(const PaintedText& text, const std::string& what)
+{
+    EXPECT_EQ(text.shownText(), text.text) << what << " is cut: " << text.shownText().toStdString();
+}
+
+// Runs the event loop until the condition holds, for at most two seconds (the visibility
+// check runs every 0.75 s once the window is exposed).
+bool waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+void clickAt(QWidget* widget, QPointF at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- almanac
+
+TEST(AlmanacTile, TextsOfTheStatistics)
+{
+    EXPECT_EQ(AlmanacTile::duration(43500), QStringLiteral("12h 05m"));
+    EXPECT_EQ(AlmanacTile::duration(86400), QStringLiteral("24h 00m"));
+    EXPECT_EQ(AlmanacTile::duration(0), QStringLiteral("0h 00m"));
+    EXPECT_EQ(AlmanacTile::duration(1e300), QStringLiteral("—"));
+    EXPECT_EQ(AlmanacTile::delta(29), QStringLiteral("±0m"));
+    EXPECT_EQ(AlmanacTile::delta(30), QStringLiteral("+1m"));
+    EXPECT_EQ(AlmanacTile::delta(-90), QStringLiteral("-2m"));
+    EXPECT_EQ(AlmanacTile::delta(1e300), QStringLiteral("+1000000m"));
+
+    const QDateTime evening(QDate(2024, 3, 10), QTime(18, 12), QTimeZone("Asia/Tokyo"));
+    EXPECT_EQ(AlmanacTile::time(evening, QStringLiteral("Asia/Tokyo")), QStringLiteral("6:12 PM"));
+    EXPECT_EQ(AlmanacTile::time(evening, QStringLiteral("Europe/Oslo")), QStringLiteral("10:12 AM"));
+    EXPECT_EQ(AlmanacTile::time(std::nullopt, QStringLiteral("Europe/Oslo")), QStringLiteral("—"));
+    EXPECT_EQ(AlmanacTile::interval(evening, evening.addSecs(53 * 60), QStringLiteral("Asia/Tokyo")),
+              QStringLiteral("6:12 PM–7:05 PM"));
+    EXPECT_EQ(AlmanacTile::interval(evening, std::nullopt, QStringLiteral("Asia/Tokyo")),
+              QStringLiteral("—"));
+
+    AlmanacSnapshot s = SkySamples::almanac();
+    s.moonIllumination = 0.996;
+    s.sunrise.reset();
+    const AlmanacTile tile(s);
+    EXPECT_EQ(tile.statValues()[3].text, QStringLiteral("Waxing Crescent  ·  100%"));
+    EXPECT_EQ(tile.statValues()[0].text, QStringLiteral("11h 07m  +6m"));
+    EXPECT_EQ(tile.sunriseLabel().text, QStringLiteral("SUNRISE  —"));
+}
+
+TEST(AlmanacSkyView, PhasesAndTheSunOnItsArc)
+{
+    const AlmanacSnapshot s = SkySamples::almanac();
+    const QSizeF size(400, 200);
+    const qreal horizon = 0.68 * 200, lift = 0.72 * horizon;
+    using Phase = AlmanacSkyView::Phase;
+    struct Case {
+        QDateTime at;
+        Phase phase;
+        std::optional<QPointF> sun;
+    } cases[] = {
+        {SkySamples::oslo(5, 0), Phase::night, std::nullopt},
+        {SkySamples::oslo(6, 30), Phase::dawn, QPointF(40, horizon)},
+        {SkySamples::oslo(12, 28, 10).addSecs(30), Phase::day, QPointF(200, horizon - lift)},
+        {SkySamples::oslo(18, 20), Phase::dusk, QPointF(360, horizon)},
+        {SkySamples::oslo(20, 0), Phase::night, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AlmanacSkyView::phase(s, c.at), c.phase) << c.at.toString().toStdString();
+        const auto sun = AlmanacSkyView::sunPoint(s, c.at, size);
+        ASSERT_EQ(sun.has_value(), c.sun.has_value());
+        if (sun) {
+            EXPECT_NEAR(sun->x(), c.sun->x(), 0.01);
+            EXPECT_NEAR(sun->y(), c.sun->y(), 0.01);
+        }
+    }
+    // Sunrise equal to sunset: the elapsed seconds are the progress.
+    AlmanacSnapshot flat = s;
+    flat.sunset = flat.sunrise;
+    flat.lastLight = flat.sunrise->addSecs(3600);
+    EXPECT_NEAR(AlmanacSkyView::sunPoint(flat, flat.sunrise->addMSecs(500), size)->x(), 200, 0.01);
+    EXPECT_EQ(AlmanacSkyView::moonShadowOrigin(0.5, size).x(), 0.78 * 400 - 12 + 8.4);
+}
+
+TEST(AlmanacSkyView, AtSolarNoonTheSunShinesInTheMiddle)
+{
+    const AlmanacSnapshot s = SkySamples::almanac();
+    const FixedClock clock(*s.solarNoon);
+    AlmanacSkyView sky(s);
+    const QImage image = RenderHelper::render(&sky, QSize(400, 200));
+    const qreal horizon = 0.68 * 200;
+    const QColor centre = RenderHelper::colorAt(image, 200, int(horizon - 0.72 * horizon));
+    // The sun's core (1.0, 0.88, 0.58) with its white spot, far brighter than the day sky.
+    EXPECT_GT(centre.redF(), 0.95);
+    EXPECT_GT(centre.greenF(), 0.85);
+    const QColor left = RenderHelper::colorAt(image, 60, int(horizon - 0.72 * horizon));
+    EXPECT_LT(left.redF(), 0.6);
+    writePng(image, QStringLiteral("almanac-sky-noon"));
+}
+
+TEST(AlmanacTile, EveryLookKeepsTheTimesWhole)
+{
+    const FixedClock clock(SkySamples::oslo(10, 0));
+    reviewAll(QStringLiteral("almanac"), [] { return std::make_unique<AlmanacTile>(SkySamples::almanac()); },
+              [](TileView& t, int width) {
+                  const auto& tile = static_cast<AlmanacTile&>(t);
+                  const std::string w = std::to_string(width);
+                  for (const PaintedText* label :
+                       {&tile.firstLightLabel(), &tile.sunriseLabel(), &tile.noonLabel(),
+                        &tile.sunsetLabel(), &tile.lastLightLabel()})
+                      expectWhole(*label, "sky label at " + w);
+                  for (std::size_t i = 0; i < 3; ++i)
+                      expectWhole(tile.statValues()[i], "statistic at " + w);
+                  // The moon's name may be cut, never its percentage.
+                  EXPECT_TRUE(tile.statValues()[3].shownText().contains(QLatin1Char('%'))) << w;
+                  // The sunrise and sunset labels never run into each other.
+                  EXPECT_LE(tile.sunriseLabel().frame.right(), tile.sunsetLabel().frame.left()) << w;
+              });
+}
+
+// ---------------------------------------------------------------- overhead
+
+TEST(OverheadTile, RowsSummaryAndEmptyMessage)
+{
+    const OverheadTile few(SkySamples::overhead(5));
+    EXPECT_EQ(few.rows().size(), 5u);
+    EXPECT_EQ(few.summaryLabel().text, QStringLiteral("5 WITHIN 50 NM · OSLO"));
+    EXPECT_TRUE(few.rows()[0]->isHighlighted());
+    EXPECT_FALSE(few.rows()[1]->isHighlighted());
+
+    const OverheadTile many(SkySamples::overhead(9));
+    EXPECT_EQ(many.rows().size(), 7u);
+    EXPECT_EQ(many.summaryLabel().text, QStringLiteral("9 WITHIN 50 NM · NEAREST 7"));
+    EXPECT_EQ(many.radar()->aircraft().size(), 9u);
+    EXPECT_FALSE(many.emptyLabel().visible);
+
+    const OverheadTile none(SkySamples::overhead(0));
+    EXPECT_TRUE(none.rows().empty());
+    EXPECT_TRUE(none.emptyLabel().visible);
+    EXPECT_FALSE(none.headerLabels()[0].visible);
+    EXPECT_EQ(none.emptyLabel().text, QStringLiteral("No aircraft within 50 nm of Oslo."));
+    EXPECT_EQ(none.summaryLabel().text, QStringLiteral("0 WITHIN 50 NM · OSLO"));
+
+    EXPECT_EQ(OverheadFlightRowView::trend(100), QStringLiteral("·"));
+    EXPECT_EQ(OverheadFlightRowView::trend(-100), QStringLiteral("·"));
+    EXPECT_EQ(OverheadFlightRowView::trend(101), QStringLiteral("↑"));
+    EXPECT_EQ(OverheadFlightRowView::trend(-101), QStringLiteral("↓"));
+    EXPECT_EQ(OverheadFlightRowView::trend(std::nullopt), QStringLiteral("·"));
+    const auto unknown = SkySamples::aircraft("ABC1", 12.34, 0, std::nullopt, 0, std::nullopt);
+    EXPECT_EQ(OverheadFlightRowView::spokenText(unknown),
+              QStringLiteral("ABC1, unknown type, altitude unknown, 12.3 nautical miles"));
+    EXPECT_EQ(OverheadFlightRowView::altitudeText(std::nullopt), QStringLiteral("—"));
+}
+
+TEST(OverheadRadarView, AircraftPlacesAndTheSweepClock)
+{
+    const QSizeF size(124, 124); // ρ = 50
+    auto a = SkySamples::aircraft("FAR", 80, 90, 1000, 0);
+    EXPECT_EQ(OverheadRadarView::aircraftPoint(a, 50, size), QPointF(112, 62)); // on the ring
+    a.distance = 25;
+    a.bearing = 180;
+    const QPointF south = OverheadRadarView::aircraftPoint(a, 50, size);
+    EXPECT_NEAR(south.x(), 62, 1e-9);
+    EXPECT_NEAR(south.y(), 87, 1e-9);
+    a.distance = 0.5;
+    a.bearing = 0;
+    EXPECT_NEAR(OverheadRadarView::aircraftPoint(a, 0.2, size).y(), 62 - 25, 1e-9); // range ≥ 1
+
+    const QDateTime t = SkyTesting::utc(2024, 5, 10, 12);
+    EXPECT_NEAR(OverheadRadarView::sweepAngle(t.addMSecs(1500)), 3.141592653589793 / 2, 1e-9);
+    EXPECT_NEAR(OverheadRadarView::sweepAngle(t.addMSecs(6000)), 0, 1e-9);
+}
+
+TEST(OverheadTile, TheSweepRunsOnlyWhileTheTileIsShown)
+{
+    QWidget window;
+    window.resize(500, 300);
+    auto* tile = new OverheadTile(SkySamples::overhead(3), &window);
+    tile->setGeometry(0, 0, 412, 256);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return tile->radar()->isSweeping(); }));
+    tile->hide();
+    EXPECT_FALSE(tile->radar()->isSweeping());
+    tile->show();
+    EXPECT_TRUE(tile->radar()->isSweeping());
+    window.hide();
+    EXPECT_FALSE(tile->radar()->isSweeping());
+}
+
+TEST(OverheadTile, EveryLook)
+{
+    const FixedClock clock(SkyTesting::utc(2024, 5, 10, 12, 0, 1));
+    reviewAll(QStringLiteral("overhead"), [] { return std::make_unique<OverheadTile>(SkySamples::overhead()); },
+              [](TileView& t, int width) {
+                  const auto& tile = static_cast<OverheadTile&>(t);
+                  for (const OverheadFlightRowView* row : tile.rows()) {
+                      expectWhole(row->callsignLabel(), "callsign at " + std::to_string(width));
+                      expectWhole(row->altitudeLabel(), "altitude at " + std::to_string(width));
+                      expectWhole(row->distanceLabel(), "distance at " + std::to_string(width));
+                  }
+              });
+    reviewAll(QStringLiteral("overhead-empty"),
+              [] { return std::make_unique<OverheadTile>(SkySamples::overhead(0)); });
+}
+
+// ---------------------------------------------------------------- aurora
+
+TEST(AuroraTile, VerdictTable)
+{
+    struct Case {
+        qint64 probability, clouds;
+        const char* direction;
+        const char* verdict;
+    } cases[] = {
+        {9, 0, "north", "Not tonight"},
+        {9, 100, "north", "Not tonight"},
+        {10, 90, "north", "Maybe low on the northern horizon"},
+        {29, 0, "south", "Maybe low on the southern horizon"},
+        {30, 51, "north", "Aurora likely, but clouds"},
+        {30, 50, "south", "Look south after dark"},
+        {100, 0, "north", "Look north after dark"},
+    };
+    for (const Case& c : cases) {
+        AuroraSnapshot s = SkySamples::aurora(c.probability, c.clouds);
+        s.lookDirection = QString::fromLatin1(c.direction);
+        EXPECT_EQ(AuroraTile::verdict(s), QString::fromUtf8(c.verdict)) << c.probability;
+    }
+    AuroraSnapshot calm = SkySamples::aurora(5, 20);
+    calm.windSpeed = 0;
+    calm.density = 0;
+    EXPECT_EQ(AuroraTile::stats(calm), QStringLiteral("Clouds 20%  ·  Wind 0 km/s  ·  0.00 p/cm³"));
+    EXPECT_EQ(AuroraTile::stats(SkySamples::aurora()),
+              QStringLiteral("Clouds 20%  ·  Wind 452 km/s  ·  3.20 p/cm³"));
+}
+
+TEST(KpScaleView, LitSegments)
+{
+    EXPECT_EQ(KpScaleView::litSegments(4.49), 5);
+    EXPECT_EQ(KpScaleView::litSegments(4.5), 6);
+    EXPECT_EQ(KpScaleView::litSegments(0), 1);
+    EXPECT_EQ(KpScaleView::litSegments(-3), 1);
+    EXPECT_EQ(KpScaleView::litSegments(8), 9);
+    EXPECT_EQ(KpScaleView::litSegments(12), 9);
+    const KpScaleView scale(12);
+    EXPECT_EQ(scale.kp(), 9);
+    EXPECT_EQ(scale.accessibleName(), QStringLiteral("Kp index 12.0"));
+}
+
+TEST(AuroraTile, EveryLook)
+{
+    reviewAll(QStringLiteral("aurora"), [] { return std::make_unique<AuroraTile>(SkySamples::aurora()); },
+              [](TileView& t, int width) {
+                  const auto& tile = static_cast<AuroraTile&>(t);
+                  expectWhole(tile.probabilityLabel(), "chance at " + std::to_string(width));
+                  expectWhole(tile.kpLabel(), "index at " + std::to_string(width));
+              });
+}
+
+// ---------------------------------------------------------------- earth
+
+TEST(EarthTile, TheCaptureTimeIsInUtcWhateverTheZone)
+{
+    const QDateTime tokyo = SkyTesting::utc(2025, 3, 4, 21, 8, 30).toTimeZone(QTimeZone("Asia/Tokyo"));
+    EXPECT_EQ(EarthCardView::dateText(tokyo), QStringLiteral("Mar 4 · 21:08 UTC"));
+    EarthSnapshot s = SkySamples::earth(false);
+    s.date = tokyo;
+    const EarthTile tile(s);
+    EXPECT_EQ(tile.card()->dateLabel().text, QStringLiteral("Mar 4 · 21:08 UTC"));
+    EXPECT_EQ(tile.card()->accessibleName(), QStringLiteral("Earth from DSCOVR EPIC, Mar 4 · 21:08 UTC"));
+    EXPECT_FALSE(tile.card()->hasPicture());
+    EXPECT_EQ(EarthCardView::pictureSide(QSizeF(400, 180)), 180);
+    EXPECT_EQ(EarthCardView::pictureSide(QSizeF(300, 280)), 156);
+}
+
+TEST(SkyCards, ClicksOpenOnlyWebLinks)
+{
+    RecordingOpener opener;
+    struct Case {
+        QUrl link;
+        bool opens;
+    } cases[] = {{QUrl("https://epic.gsfc.nasa.gov/"), true},
+                 {QUrl("http://example.org/art"), true},
+                 {QUrl("file:///etc/passwd"), false},
+                 {QUrl("javascript:alert(1)"), false}};
+    for (const Case& c : cases) {
+        opener.opened.clear();
+        EarthSnapshot earth = SkySamples::earth(false);
+        earth.link = c.link;
+        EarthTile earthTile(earth);
+        earthTile.resize(412, int(earthTile.fixedHeight()));
+        earthTile.card()->resize(376, 266);
+        clickAt(earthTile.card(), QPointF(100, 100));
+        ArtOfDaySnapshot art = SkySamples::art(false);
+        art.link = c.link;
+        ArtOfDayTile artTile(art);
+        artTile.card()->resize(376, 266);
+        clickAt(artTile.card(), QPointF(100, 100));
+        EXPECT_EQ(artTile.card()->accessibilityPerformPress(), c.opens);
+        EXPECT_EQ(opener.opened.size(), c.opens ? 3u : 0u) << c.link.toString().toStdString();
+    }
+    // A release outside the card, or no link at all, opens nothing.
+    opener.opened.clear();
+    ArtOfDaySnapshot none = SkySamples::art(false);
+    none.link.reset();
+    ArtOfDayTile unlinked(none);
+    unlinked.card()->resize(300, 200);
+    clickAt(unlinked.card(), QPointF(10, 10));
+    EXPECT_FALSE(unlinked.card()->accessibilityPerformPress());
+    EXPECT_TRUE(unlinked.card()->toolTip().isEmpty());
+    EXPECT_TRUE(opener.opened.empty());
+}
+
+TEST(EarthTile, EveryLook)
+{
+    reviewAll(QStringLiteral("earth"), [] { return std::make_unique<EarthTile>(SkySamples::earth()); },
+              [](TileView& t, int width) {
+                  expectWhole(static_cast<EarthTile&>(t).card()->dateLabel(),
+                              "capture time at " + std::to_string(width));
+              });
+    reviewAll(QStringLiteral("earth-nopicture"),
+              [] { return std::make_unique<EarthTile>(SkySamples::earth(false)); });
+}
+
+// ---------------------------------------------------------------- launch
+
+TEST(NextLaunchTile, CountdownTexts)
+{
+    const QDateTime now = SkyTesting::utc(2026, 12, 20, 12);
+    const auto in = [&](qint64 ms) { return std::optional<QDateTime>(now.addMSecs(ms)); };
+    struct Case {
+        qint64 ms;
+        const char* text;
+    } cases[] = {
+        {((2 * 24 + 3) * 60 + 4) * 60'000 + 5'000, "T− 2d 03h 04m"},
+        {(3 * 60 + 4) * 60'000 + 5'000, "T− 03:04:05"},
+        {4 * 60'000 + 5'000, "T− 04:05"},
+        {900, "T− 00:00"},
+        {3'600'000, "T− 01:00:00"},
+        {86'400'000, "T− 1d 00h 00m"},
+        {0, "LIFTOFF"},
+        {-7'199'000, "LIFTOFF"},
+        {-7'200'000, "T− 00:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NextLaunchTile::countdown(in(c.ms), now), QString::fromUtf8(c.text)) << c.ms;
+    EXPECT_EQ(NextLaunchTile::countdown(std::nullopt, now), QStringLiteral("TBD"));
+    EXPECT_EQ(NextLaunchTile::joined(QString(), QStringLiteral("Electron")), QStringLiteral("Electron"));
+    EXPECT_EQ(NextLaunchTile::joined(QString(), QString()), QString());
+}
+
+TEST(NextLaunchTile, TheCountdownTicksOnTheClockOnlyWhileShown)
+{
+    FixedClock clock(SkyTesting::utc(2026, 12, 20, 12));
+    QWidget window;
+    window.resize(500, 400);
+    auto* tile = new NextLaunchTile(SkySamples::launch(clock.now.addSecs(65)), &window);
+    tile->setGeometry(0, 0, 412, 344);
+    EXPECT_EQ(tile->countdownLabel().text, QStringLiteral("T− 01:05"));
+    EXPECT_FALSE(tile->isTicking());
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return tile->isTicking(); }));
+    clock.now = clock.now.addSecs(5);
+    tile->updateCountdown();
+    EXPECT_EQ(tile->countdownLabel().text, QStringLiteral("T− 01:00"));
+    window.hide();
+    EXPECT_FALSE(tile->isTicking());
+}
+
+TEST(NextLaunchTile, OnlyAWebLinkGetsAWatchButton)
+{
+    RecordingOpener opener;
+    const QDateTime net = SkyTesting::utc(2026, 12, 21);
+    const NextLaunchTile watch(SkySamples::launch(net));
+    ASSERT_TRUE(watch.watchButton());
+    watch.watchButton()->onClick();
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0].host(), QStringLiteral("www.youtube.com"));
+
+    LaunchSnapshot odd = SkySamples::launch(net);
+    odd.webcast = QUrl(QStringLiteral("file:///usr/bin/xterm"));
+    EXPECT_FALSE(NextLaunchTile(odd).watchButton());
+    EXPECT_FALSE(NextLaunchTile(SkySamples::launch(net, false)).watchButton());
+}
+
+TEST(NextLaunchTile, EveryLook)
+{
+    const FixedClock clock(SkyTesting::utc(2026, 12, 20, 12));
+    reviewAll(QStringLiteral("launch"),
+              [&] { return std::make_unique<NextLaunchTile>(SkySamples::launch(clock.now.addSecs(183'845))); },
+              [](TileView& t, int width) {
+                  expectWhole(static_cast<NextLaunchTile&>(t).countdownLabel(),
+                              "countdown at " + std::to_string(width));
+              });
+    reviewAll(QStringLiteral("launch-nowebcast"), [&] {
+        LaunchSnapshot s = SkySamples::launch(clock.now.addSecs(3 * 3600 + 245), false);
+        s.provider.clear();
+        return std::make_unique<NextLaunchTile>(s);
+    });
+}
+
+// ---------------------------------------------------------------- art
+
+TEST(ArtOfDayTile, EveryLook)
+{
+    reviewAll(QStringLiteral("art"), [] { return std::make_unique<ArtOfDayTile>(SkySamples::art()); });
+    reviewAll(QStringLiteral("art-nopicture"),
+              [] { return std::make_unique<ArtOfDayTile>(SkySamples::art(false)); });
+}
+
+TEST(SkyPictures, FillingCropsTheMiddle)
+{
+    // A portrait picture in a wide card loses equal bands at the top and the bottom.
+    const QRectF portrait = SkyPainting::fillSource(QSizeF(100, 200), QSizeF(300, 150));
+    EXPECT_EQ(portrait, QRectF(0, 75, 100, 50));
+    const QRectF landscape = SkyPainting::fillSource(QSizeF(400, 100), QSizeF(100, 100));
+    EXPECT_EQ(landscape, QRectF(150, 0, 100, 100));
+    EXPECT_TRUE(SkyPainting::fillSource(QSizeF(0, 10), QSizeF(10, 10)).isEmpty());
+    // Stored bytes that are no picture give none; a large one is decoded small.
+    EXPECT_TRUE(SkyPainting::decodePicture(QByteArray("nope")).isNull());
+    EXPECT_EQ(SkyPainting::decodePicture(SkyTesting::jpeg(3000, 1500), 1600).width(), 1600);
+}
