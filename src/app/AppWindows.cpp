@@ -125,6 +125,8 @@ void AppWindows::reloadDataWidgetsGuide(QWidget* guide)
 {
     if (auto* window = qobject_cast<DataWidgetsGuideWindowController*>(guide))
         window->reload();
+}
+
 namespace {
 
 QSet<StarterBoard> starterSet(const std::vector<StarterBoard>& list)
