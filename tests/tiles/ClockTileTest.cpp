@@ -1,6 +1,7 @@
 #include "tiles/ClockTile.h"
 
 #include "TileTesting.h"
+#include "ScrolledHost.h"
 #include "UiEvents.h"
 #include "look/Charts.h"
 #include "tiles/SunArcView.h"
@@ -172,7 +173,7 @@ TEST_F(ClockTileTest, LayoutOfColumnRingArcAndClocks)
 
 TEST_F(ClockTileTest, TicksOnlyWhileItCanBeSeen)
 {
-    auto tile = std::make_unique<ClockTile>(fourCities, std::nullopt, std::nullopt, london());
+    auto* tile = new ClockTile(fourCities, std::nullopt, std::nullopt, london());
     auto* timer = tile->findChild<QTimer*>();
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->interval(), 1000);
@@ -180,8 +181,7 @@ TEST_F(ClockTileTest, TicksOnlyWhileItCanBeSeen)
     const auto ticking = [&] { return tile->isTicking(); };
 
     // Below the fold of a shown board: still.
-    auto* raw = tile.get();
-    ScrolledHost host(raw, int(raw->fixedHeight()));
+    ScrolledHost host(tile, int(tile->fixedHeight()));
     ASSERT_TRUE(host.shown());
     QCoreApplication::processEvents();
     EXPECT_FALSE(ticking());
@@ -207,7 +207,7 @@ TEST_F(ClockTileTest, TicksOnlyWhileItCanBeSeen)
 
     // Thrown away: the timer goes with it.
     QPointer<QTimer> watched(timer);
-    tile.reset();
+    delete tile;
     EXPECT_TRUE(watched.isNull());
 }
 

@@ -6,6 +6,7 @@
 
 #include "RenderHelper.h"
 #include "TileTesting.h"
+#include "ScrolledHost.h"
 #include "UiEvents.h"
 
 #include <QCoreApplication>

@@ -18,9 +18,6 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointingDevice>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -458,50 +455,3 @@ Part text(const QString& name, const TileRichText& label)
 
 } // namespace TileTesting
 
-namespace TileTesting {
-
-struct ScrolledHost::Parts {
-    QScrollArea area;
-};
-
-ScrolledHost::ScrolledHost(QWidget* tile, int tileHeight) : m_parts(std::make_unique<Parts>())
-{
-    QScrollArea& area = m_parts->area;
-    area.resize(420, 300);
-    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    content->setFixedSize(400, 2000 + tileHeight);
-    tile->setParent(content);
-    tile->setGeometry(0, 2000, 400, tileHeight);
-    area.setWidget(content);
-    area.show();
-}
-
-ScrolledHost::~ScrolledHost() = default;
-
-bool ScrolledHost::shown()
-{
-    QScrollArea& area = m_parts->area;
-    QElapsedTimer clock;
-    clock.start();
-    while (!(area.windowHandle() && area.windowHandle()->isExposed())) {
-        if (clock.elapsed() > 1000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-void ScrolledHost::scroll(bool tileInSight)
-{
-    QScrollBar* bar = m_parts->area.verticalScrollBar();
-    bar->setValue(tileInSight ? bar->maximum() : 0);
-    QCoreApplication::processEvents();
-}
-
-QWidget* ScrolledHost::window() const
-{
-    return &m_parts->area;
-}
-
-} // namespace TileTesting

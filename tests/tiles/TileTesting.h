@@ -177,23 +177,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-// A shown window whose scroll area holds one tile far below the fold, to check that a tile out
-// of sight stops its timers. It owns the tile.
-class ScrolledHost {
-public:
-    explicit ScrolledHost(QWidget* tile, int tileHeight);
-    ~ScrolledHost();
-    // Whether the window came up (it is exposed) within a second.
-    bool shown();
-    // Scrolls the tile into sight or out of it.
-    void scroll(bool tileInSight);
-    QWidget* window() const;
-
-private:
-    struct Parts;
-    std::unique_ptr<Parts> m_parts;
-};
-
 // Lays the tile out at the width and its own height and paints it on the window colour with
 // its shadow; the image has the tile's size and coordinates.
 QImage renderTile(TileView* tile, int width);
