@@ -11,6 +11,7 @@
 #include "platform/AppPreferences.h"
 #include "platform/AppTheme.h"
 #include "platform/FontPreset.h"
+#include "platform/WorkspacePlacement.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/PreferenceSignals.h"
 #include "platform/UserDefaults.h"
@@ -163,11 +164,18 @@ std::vector<BoardMenuEntry> AppDelegate::boardMenuItems() const
 void AppDelegate::applyWindowPreferences()
 {
     const bool floating = storedBool(floatWindowKey);
-    // Showing on every workspace has no portable form on X11 or Wayland, so the preference
-    // is kept and shown in the menu but leaves the window as the window manager has it.
     const bool allSpaces = storedBool(allSpacesKey);
-    if (m_window)
+    if (m_window) {
         m_window->setFloating(floating);
+        // After the floating change, which may give the window a new native handle. On
+        // Wayland there is no such request and the preference has no effect.
+        if (allSpaces || m_allSpacesApplied) {
+            m_window->createWinId();
+            m_allSpacesApplied =
+                WorkspacePlacement::setOnAllWorkspaces(m_window->windowHandle(), allSpaces) &&
+                allSpaces;
+        }
+    }
     if (m_floatItem)
         m_floatItem->setChecked(floating);
     if (m_allSpacesItem)

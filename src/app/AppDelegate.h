@@ -89,6 +89,8 @@ private:
     void showDataWidgetsGuide(QAction* sender) override;
 
     std::unique_ptr<MainWindow> m_window;
+    // The all-workspaces hint was given and must be taken back when the preference goes.
+    bool m_allSpacesApplied = false;
     // Declared after the window: goes first, while the window still holds its view.
     std::unique_ptr<DashboardViewController> m_dashboard;
     std::unique_ptr<StatusItemController> m_statusItem;

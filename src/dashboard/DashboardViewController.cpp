@@ -11,6 +11,8 @@
 #include "platform/UserDefaults.h"
 #include "dashboard/BoardSwitcherView.h"
 #include "dashboard/BoardView.h"
+#include "dashboard/CalendarAccessPrompt.h"
+#include "services/CalendarService.h"
 
 #include "dashboard/EmptyBoardView.h"
 #include "dashboard/HeaderView.h"
@@ -29,6 +31,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -67,14 +70,23 @@ DashboardViewController::DashboardViewController(std::unique_ptr<BoardStore> sto
 
 DashboardViewController::~DashboardViewController()
 {
+    // A worker waiting for the calendar question must not outlive the window.
+    if (m_calendarPrompt)
+        m_calendarPrompt->close();
     m_store->onLayoutChange = nullptr;
     m_store->onDataChange = nullptr;
     if (m_focusWindow)
         m_focusWindow->close();
     delete m_focusWindow.data();
     closeKioskPlayer();
-    for (const QPointer<QWidget>& window : m_openWindows)
+    // Each window's destruction would edit the list while it is walked and run its close
+    // handler on a controller half gone.
+    for (const QPointer<QWidget>& window : std::exchange(m_openWindows, {})) {
+        if (!window)
+            continue;
+        disconnect(window, nullptr, this, nullptr);
         delete window.data();
+    }
     if (m_root && !m_root->parent())
         delete m_root.data();
 }
@@ -99,6 +111,15 @@ void DashboardViewController::viewDidLoad()
 {
     setupScrollView();
     setupObservers();
+
+    QPointer<DashboardViewController> guard = this;
+    m_calendarPrompt =
+        CalendarAccessPrompt::install([guard](std::function<void(std::optional<bool>)> then) {
+            if (guard)
+                guard->showCalendarAccess(std::move(then));
+            else
+                then(std::nullopt);
+        });
 
     QPointer<DashboardViewController> self = this;
     m_store->onLayoutChange = [self] {
@@ -376,7 +397,20 @@ void DashboardViewController::enlargeWidget(const WidgetSpec& spec, qreal source
 
 void DashboardViewController::requestCalendarAccess()
 {
-    later(this, [this] { m_store->requestCalendarAccess(); });
+    QPointer<DashboardViewController> self = this;
+    later(this, [self] {
+        if (!self)
+            return;
+        self->showCalendarAccess([self](std::optional<bool> answer) {
+            if (!self || !answer)
+                return;
+            CalendarService::setAuthorizationStatus(
+                *answer ? CalendarService::AuthorizationStatus::authorized
+                        : CalendarService::AuthorizationStatus::denied);
+            // The calendar widgets load again with the answer.
+            self->m_store->requestCalendarAccess();
+        });
+    });
 }
 
 void DashboardViewController::playerCommandSent(const QUuid& id)

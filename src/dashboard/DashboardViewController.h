@@ -7,6 +7,7 @@
 #include "dashboard/WindowServices.h"
 #include "header/HeaderStatusController.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QPoint>
@@ -20,6 +21,7 @@
 #include <vector>
 
 class BoardView;
+class CalendarAccessPrompt;
 class StatusStripView;
 class QScrollArea;
 class QVBoxLayout;
@@ -98,6 +100,8 @@ public:
     void createBoard();
     void showBoards();
     void presentSettings(const QUuid& id);
+    // The settings of a widget that may be on no board (the debug window's sample).
+    void presentSettings(const WidgetSpec& spec);
     void presentTemplateBuilder(const std::optional<QString>& editingID,
                                 const std::optional<QUuid>& widgetID);
     void showWidgetGallery();
@@ -140,12 +144,23 @@ public:
     std::vector<BoardMenuItem> boardMenuItems() const;
     void applyStyleChange();
     void setWidgetTextOffset(int offset);
+    // Opens once the pollen key has been read from the keyring.
     void showHeaderSettings();
+    // The last write of the pollen key the header settings started.
+    QFuture<void> pendingKeyWrite() const { return m_pendingKeyWrite; }
     void showWelcome();
     OnboardingChoice currentOnboardingSelection() const;
     void applyOnboarding(const OnboardingChoice& result);
     void showDataWidgetsGuide();
+    // The calendar access window ("Connect Calendar", "Open Settings" and the calendar
+    // service's own question all open it); `then` takes the answer, none when it closed
+    // without one.
+    void showCalendarAccess(std::function<void(std::optional<bool>)> then = {});
+    QWidget* calendarAccessWindow() const { return m_calendarAccessWindow; }
     void openDebugWindowIfRequested();
+    // The window PLAXA_DEBUG_WINDOW names ("sections", "welcome" or a widget kind's settings:
+    // a widget of the active board, else of the first board, else of the sample layout).
+    void openDebugWindow(const QString& name);
     void adoptBrenitCredentialsIfNeeded();
     void refreshBrenitWidgets(const std::optional<QUuid>& excluding);
     // Where the fleet credentials are kept; tests replace it.
@@ -181,6 +196,7 @@ private:
     std::vector<QUuid> nowPlayingWidgets() const;
     void closeKioskPlayer();
     void setupHeaderStatus(bool saveDefaults);
+    void openHeaderSettings(const QString& ambeeKey);
     void headerStatusChanged(const HeaderStatus& status, bool celsius);
 
     // TileHost
@@ -270,8 +286,13 @@ private:
     std::unique_ptr<HeaderStatusController> m_headerStatusController;
     std::optional<HeaderStatus> m_headerStatus;
     QPointer<QWidget> m_headerSettingsWindow;
+    bool m_headerSettingsLoading = false;
+    QFuture<void> m_pendingKeyWrite;
     QPointer<QWidget> m_onboardingController;
     QPointer<QWidget> m_dataWidgetsGuide;
+    QPointer<QWidget> m_calendarAccessWindow;
+    std::vector<std::function<void(std::optional<bool>)>> m_calendarAnswers;
+    std::shared_ptr<CalendarAccessPrompt> m_calendarPrompt;
     QPointer<QWidget> m_widgetGallery;
     bool m_galleryIsKiosk = false;
     QPointer<QWidget> m_manageBoardsWindow;

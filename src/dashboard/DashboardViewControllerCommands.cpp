@@ -101,19 +101,25 @@ void DashboardViewController::showBoards()
 
 void DashboardViewController::presentSettings(const QUuid& id)
 {
-    const std::optional<WidgetSpec> spec = m_store->widget(id);
-    if (!spec || !TileFactory::hasSettings(spec->kind))
+    if (const std::optional<WidgetSpec> spec = m_store->widget(id))
+        presentSettings(*spec);
+}
+
+void DashboardViewController::presentSettings(const WidgetSpec& spec)
+{
+    const QUuid id = spec.id;
+    if (!TileFactory::hasSettings(spec.kind))
         return;
-    if (spec->kind == WidgetKind::template_) {
-        const QString definition = spec->config && spec->config->template_
-                                       ? spec->config->template_->definitionID
+    if (spec.kind == WidgetKind::template_) {
+        const QString definition = spec.config && spec.config->template_
+                                       ? spec.config->template_->definitionID
                                        : QString();
         presentTemplateBuilder(definition, id);
         return;
     }
     QPointer<DashboardViewController> self = this;
-    const WidgetKind kind = spec->kind;
-    presentWindow(m_windows->widgetSettings(*spec, [self, id, kind](const WidgetConfig& config) {
+    const WidgetKind kind = spec.kind;
+    presentWindow(m_windows->widgetSettings(spec, [self, id, kind](const WidgetConfig& config) {
         if (!self)
             return;
         self->m_store->updateConfig(id, config);

@@ -12,6 +12,7 @@
 #include "dashboard/EmptyBoardView.h"
 #include "dashboard/HeaderView.h"
 #include "widgets/desk/TimerStatusCenter.h"
+#include "header/NetworkPopoverPresenter.h"
 #include "header/StatusStripView.h"
 
 #include <QEvent>
@@ -128,6 +129,7 @@ void DashboardViewController::rebuild()
     StatusStripView* strip = nullptr;
     if (showsStatus) {
         strip = new StatusStripView;
+        strip->ipDetails = std::make_shared<NetworkPopoverPresenter>();
         strip->setDisplay(display);
         strip->clockConfig = clockConfig;
         strip->moonConfig = moonConfig;

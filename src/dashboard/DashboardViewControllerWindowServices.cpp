@@ -5,12 +5,15 @@
 #include "platform/PreferenceKeys.h"
 #include "platform/PreferenceSignals.h"
 #include "platform/UserDefaults.h"
+#include "dashboard/CalendarAccessWindow.h"
+#include "services/CalendarService.h"
+#include "services/CalendarSubscriptions.h"
 #include "services/PollenSettings.h"
 
 #include <QGuiApplication>
 #include <QLocale>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -73,14 +76,34 @@ void DashboardViewController::showHeaderSettings()
         showWindow(m_headerSettingsWindow);
         return;
     }
+    if (m_headerSettingsLoading)
+        return;
+    // The pollen key lives in the keyring, which may be slow to answer: read it off the main
+    // thread and open the window once it is known.
+    m_headerSettingsLoading = true;
+    QPointer<DashboardViewController> self = this;
+    QtConcurrent::run([] { return PollenSettings::ambeeKey(); })
+        .then(this, [self](const std::optional<QString>& key) {
+            if (!self)
+                return;
+            self->m_headerSettingsLoading = false;
+            self->openHeaderSettings(key.value_or(QString()));
+        });
+}
+
+void DashboardViewController::openHeaderSettings(const QString& ambeeKey)
+{
+    if (m_headerSettingsWindow)
+        return;
     HeaderSettingsValues values;
     values.enabled = AppPreferences::showHeaderStatus();
     values.display = HeaderStatusSettings::display();
     values.refreshSeconds = HeaderStatusSettings::refreshSeconds();
-    values.pollenZIP =
-        UserDefaults::standard().stringValue(QString(PollenSettings::zipKey)).value_or(QString());
+    values.pollenZIP = PollenSettings::zip().value_or(QString());
+    values.ambeeKey = ambeeKey;
     QPointer<DashboardViewController> self = this;
-    QWidget* window = m_windows->headerSettings(values, [self](const HeaderSettingsValues& saved) {
+    QWidget* window = m_windows->headerSettings(values, [self, ambeeKey](
+                                                            const HeaderSettingsValues& saved) {
         if (!self)
             return;
         UserDefaults::standard().setBool(PreferenceKeys::showHeaderStatus, saved.enabled);
@@ -90,10 +113,13 @@ void DashboardViewController::showHeaderSettings()
             std::clamp(saved.refreshSeconds, HeaderStatusSettings::minimumRefreshSeconds,
                        HeaderStatusSettings::maximumRefreshSeconds));
         PollenSettings::setZip(saved.pollenZIP);
-        // A key typed into the window replaces the stored one; the keychain is written off the
-        // main thread. An empty field keeps the stored key.
-        if (const QString key = saved.ambeeKey.trimmed(); !key.isEmpty())
-            (void)QtConcurrent::run([key] { PollenSettings::setAmbeeKey(key); });
+        // Only a key the user changed is written, so one that could not be read is never
+        // replaced by the empty field.
+        if (saved.ambeeKey != ambeeKey) {
+            const QString key = saved.ambeeKey;
+            self->m_pendingKeyWrite =
+                QtConcurrent::run([key] { PollenSettings::setAmbeeKey(key); });
+        }
         emit PreferenceSignals::instance().headerStatusPreferencesChanged();
         self->m_headerSettingsWindow = nullptr;
         // The rebuild tells the header what it shows now, before it refreshes.
@@ -195,14 +221,16 @@ void DashboardViewController::showWelcome()
         return;
     }
     const OnboardingChoice selection = currentOnboardingSelection();
-    UserDefaults::standard().setBool(QString(PreferenceKeys::hasOnboarded), true);
     QPointer<DashboardViewController> self = this;
     QWidget* window = m_windows->onboarding(selection, [self](const OnboardingChoice& result) {
         if (self)
             self->applyOnboarding(result);
     });
+    // Until an assistant is part of the build nothing opens, and the first run is still
+    // ahead.
     if (!window)
         return;
+    UserDefaults::standard().setBool(QString(PreferenceKeys::hasOnboarded), true);
     m_onboardingController = window;
     presentWindow(window, [self] {
         UserDefaults::standard().setBool(QString(PreferenceKeys::hasOnboarded), true);
@@ -286,6 +314,36 @@ void DashboardViewController::showDataWidgetsGuide()
     presentWindow(guide);
 }
 
+void DashboardViewController::showCalendarAccess(std::function<void(std::optional<bool>)> then)
+{
+    if (then)
+        m_calendarAnswers.push_back(std::move(then));
+    if (m_calendarAccessWindow) {
+        showWindow(m_calendarAccessWindow);
+        return;
+    }
+    const CalendarService::Context context = CalendarService::Context::current();
+    CalendarAccessWindow::Sources sources{ICalendarSource::calendars(context.locations),
+                                          CalendarSubscriptions::addresses(),
+                                          context.locations.subscriptions};
+    auto* window = new CalendarAccessWindow(std::move(sources));
+    QPointer<DashboardViewController> self = this;
+    auto answerAll = [self](std::optional<bool> answer) {
+        if (!self)
+            return;
+        for (auto& handler : std::exchange(self->m_calendarAnswers, {}))
+            handler(answer);
+    };
+    window->onAnswer = [answerAll](bool allowed) { answerAll(allowed); };
+    window->onSubscribed = [self] {
+        if (self)
+            self->m_store->requestCalendarAccess();
+    };
+    m_calendarAccessWindow = window;
+    // Closed without an answer: whoever waits learns that nothing was decided.
+    presentWindow(window, [answerAll] { answerAll(std::nullopt); });
+}
+
 void DashboardViewController::openDebugWindowIfRequested()
 {
     if (!qEnvironmentVariableIsSet("PLAXA_DEBUG_WINDOW"))
@@ -293,21 +351,39 @@ void DashboardViewController::openDebugWindowIfRequested()
     const QString value = qEnvironmentVariable("PLAXA_DEBUG_WINDOW");
     QPointer<DashboardViewController> self = this;
     QTimer::singleShot(2000, this, [self, value] {
-        if (!self)
-            return;
-        if (value == QLatin1String("sections")) {
-            self->manageSections();
-        } else if (value == QLatin1String("welcome")) {
-            self->showWelcome();
-        } else if (const std::optional<WidgetKind> kind = WidgetKind::fromRawValue(value)) {
-            for (const WidgetSpec& spec : self->m_store->activeWidgets()) {
-                if (spec.kind == *kind) {
-                    self->presentSettings(spec.id);
-                    break;
-                }
-            }
-        }
+        if (self)
+            self->openDebugWindow(value);
     });
+}
+
+void DashboardViewController::openDebugWindow(const QString& name)
+{
+    if (name == QLatin1String("sections")) {
+        manageSections();
+        return;
+    }
+    if (name == QLatin1String("welcome")) {
+        showWelcome();
+        return;
+    }
+    const std::optional<WidgetKind> kind = WidgetKind::fromRawValue(name);
+    if (!kind)
+        return;
+    auto firstOfKind = [&](const DashboardLayout& layout) -> std::optional<WidgetSpec> {
+        for (const DashboardSection& section : layout.sections)
+            for (const WidgetSpec& spec : section.widgets)
+                if (spec.kind == *kind)
+                    return spec;
+        return std::nullopt;
+    };
+    std::optional<WidgetSpec> found = firstOfKind(m_store->layout());
+    const auto& boards = m_store->collection().boards;
+    if (!found && !boards.empty())
+        found = firstOfKind(boards.front().layout);
+    if (!found)
+        found = firstOfKind(DashboardLayout::sample());
+    if (found)
+        presentSettings(*found);
 }
 
 void DashboardViewController::adoptBrenitCredentialsIfNeeded()

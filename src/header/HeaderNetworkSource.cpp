@@ -1,7 +1,6 @@
 #include "HeaderNetworkSource.h"
 
 #include <QDateTime>
-#include <QNetworkInformation>
 
 namespace HeaderNetworkSource {
 
@@ -30,22 +29,6 @@ NetworkSnapshot connectivityOnly(const NetworkConfig& config, bool online)
     snapshot.showsVPN = config.showsVPN;
     snapshot.updated = QDateTime::currentDateTimeUtc();
     return snapshot;
-}
-
-bool desktopReportsOnline()
-{
-    static const bool loaded =
-        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-    QNetworkInformation* info = loaded ? QNetworkInformation::instance() : nullptr;
-    if (!info)
-        return true;
-    switch (info->reachability()) {
-    case QNetworkInformation::Reachability::Disconnected:
-    case QNetworkInformation::Reachability::Local:
-        return false;
-    default:
-        return true;
-    }
 }
 
 } // namespace HeaderNetworkSource

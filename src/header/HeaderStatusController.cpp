@@ -5,6 +5,7 @@
 #include "services/AirQualityService.h"
 #include "services/MoonService.h"
 #include "services/WeatherService.h"
+#include "widgets/network/NetworkService.h"
 
 #include <QFuture>
 #include <QGuiApplication>
@@ -63,11 +64,10 @@ HeaderStatusController::Services HeaderStatusController::Services::standard()
             place, std::chrono::seconds(static_cast<std::chrono::seconds::rep>(ttl)));
     };
     services.moon = [](const QDateTime& at) { return MoonService::snapshot(at); };
+    // The network tools' own reading: latency and loss from pings, the public address.
     services.network = [] {
-        const bool online = HeaderNetworkSource::desktopReportsOnline();
-        return HeaderNetworkFetch([online](const NetworkConfig& config) {
-            return HeaderNetworkSource::connectivityOnly(config, online);
-        });
+        return HeaderNetworkFetch(
+            [](const NetworkConfig& config) { return NetworkService::fetch(config); });
     };
     services.now = [] { return QDateTime::currentDateTime(); };
     services.isApplicationActive = [] {

@@ -1,7 +1,5 @@
 #include "Dashboard.h"
 
-#include "platform/HeaderStatusSettings.h"
-
 #include <initializer_list>
 #include <utility>
 
@@ -72,11 +70,6 @@ DashboardBoard DashboardBoard::kioskSample(const std::optional<Place>& homePlace
     return DashboardBoard{QUuid::createUuid(), QStringLiteral("Kiosk"),
                           DashboardLayout{{std::move(playlist)}}, BoardKind::kiosk,
                           KioskConfig::defaultConfig()};
-}
-
-DashboardBoard DashboardBoard::kioskSample()
-{
-    return kioskSample(HeaderStatusSettings::place(), HeaderStatusSettings::celsius());
 }
 
 DashboardCollection DashboardCollection::sample()

@@ -55,9 +55,8 @@ struct DashboardBoard {
     // which play with the default settings.
     std::optional<KioskConfig> kiosk;
 
-    // The sample kiosk playlist. Its weather widget starts at the header's home place, in the
-    // header's unit, when a home place is set.
-    static DashboardBoard kioskSample();
+    // The sample kiosk playlist. Its weather widget starts at the home place, in that unit,
+    // when a home place is given.
     static DashboardBoard kioskSample(const std::optional<Place>& homePlace,
                                       std::optional<bool> celsius);
 

@@ -34,12 +34,13 @@ QString StarterBoard::name() const
     return {};
 }
 
-DashboardBoard StarterBoard::makeBoard() const
+DashboardBoard StarterBoard::makeBoard(const std::optional<Place>& homePlace,
+                                       std::optional<bool> celsius) const
 {
     DashboardLayout layout;
     switch (m_value) {
     case kiosk:
-        return DashboardBoard::kioskSample();
+        return DashboardBoard::kioskSample(homePlace, celsius);
     case today:
         layout = DashboardLayout::sample();
         break;

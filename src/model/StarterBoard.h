@@ -28,8 +28,9 @@ public:
     QString name() const;     // "Today", "News Desk", ...
 
     // A fresh board with fresh identifiers: a grid board with the starter's layout, or for
-    // the kiosk starter the sample kiosk board.
-    DashboardBoard makeBoard() const;
+    // the kiosk starter the sample kiosk board at that home place.
+    DashboardBoard makeBoard(const std::optional<Place>& homePlace = std::nullopt,
+                             std::optional<bool> celsius = std::nullopt) const;
     // Whether a board of this starter exists already: by name, ignoring letter case only; for
     // the kiosk starter also any kiosk board.
     bool isPresent(const std::vector<DashboardBoard>& boards) const;

@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
+#include "services/CalendarSubscriptions.h"
 #include "services/ServiceError.h"
 
 #include <QDir>
@@ -71,8 +72,14 @@ CalendarService::Context CalendarService::Context::current()
                            ? expandHome(vdir->trimmed())
                            : QDir::homePath() + QStringLiteral("/.calendars");
     c.locations.dataFolder = AppPaths::applicationSupportDirectory() + QStringLiteral("/Calendars");
+    c.locations.subscriptions = subscriptionFolder();
     c.userAddresses = addressesFrom(defaults);
     return c;
+}
+
+QString CalendarService::subscriptionFolder()
+{
+    return AppPaths::applicationSupportDirectory() + QStringLiteral("/Calendar Subscriptions");
 }
 
 CalendarSnapshot CalendarService::snapshot(int days, int limit)
@@ -95,6 +102,8 @@ CalendarSnapshot CalendarService::snapshot(int days, int limit, const Context& c
         s.access = CalendarSnapshot::Access::authorized;
         break;
     }
+    if (!context.locations.subscriptions.isEmpty())
+        CalendarSubscriptions::refreshStale(context.locations.subscriptions, context.now);
 
     // The window ends the same time of day `days` days on, daylight-saving changes followed.
     const QDateTime now = context.now.toTimeZone(context.zone);

@@ -13,7 +13,8 @@
 
 // The user's upcoming events for the calendar widget, read from the iCalendar data on this
 // machine (Evolution's local calendars, a vdir tree kept by a calendar sync tool, and the
-// "Calendars" folder in the data folder), once the user has let Vantobel read it. Blocking;
+// "Calendars" folder in the data folder) and the calendars the user subscribed to (fetched
+// again when their copy is old), once the user has let Vantobel read it. Blocking;
 // holds no state between calls besides the user's answer, kept in the user defaults.
 class CalendarService {
 public:
@@ -58,6 +59,9 @@ public:
     // installs one that shows its dialog on the main thread.
     using AccessPrompt = std::function<std::optional<bool>()>;
     static void setAccessPrompt(AccessPrompt prompt);
+
+    // Where the copies of subscribed calendars are cached.
+    static QString subscriptionFolder();
 
     static AuthorizationStatus authorizationStatus();
     // For the settings window (and tests): notDetermined forgets the answer.

@@ -439,38 +439,36 @@ CryptoSnapshot CryptoService::fetch(const CryptoConfig& config, const Clock& now
     const std::vector<QString> symbols = config.effectiveWatchlist();
     const auto ids = coinGeckoIds(symbols);
 
-    std::vector<Net::Request> requests{ohlcUrl(config, now())};
-    std::optional<std::size_t> coinGeckoIndex;
-    std::optional<std::size_t> tickerIndex;
+    // The candles carry the snapshot: when they fail, the other two requests are dropped
+    // and the error comes at once.
+    std::optional<CryptoSnapshot> candles;
+    std::optional<Net::Result> coinGeckoResult;
+    std::optional<Net::Result> tickerResult;
+    std::vector<Net::Sequence> requests{Net::once(ohlcUrl(config, now()), [&](const Net::Result& r) {
+        candles = readOHLC(r.value(), config, now);
+    })};
     try {
-        if (!ids.empty()) {
-            requests.emplace_back(coinGeckoUrl(ids));
-            coinGeckoIndex = requests.size() - 1;
-        }
+        if (!ids.empty())
+            requests.push_back(Net::once(coinGeckoUrl(ids),
+                                         [&](const Net::Result& r) { coinGeckoResult = r; }));
     } catch (const ServiceError&) {
         // no CoinGecko figures
     }
     try {
-        if (!symbols.empty()) {
-            requests.emplace_back(tickerUrl(symbols));
-            tickerIndex = requests.size() - 1;
-        }
+        if (!symbols.empty())
+            requests.push_back(
+                Net::once(tickerUrl(symbols), [&](const Net::Result& r) { tickerResult = r; }));
     } catch (const ServiceError&) {
         // no exchange prices
     }
 
-    const auto results = Net::dataAll(requests);
-    CryptoSnapshot snapshot = readOHLC(results[0].value(), config, now);
+    Net::runSequences(requests);
+    CryptoSnapshot snapshot = std::move(*candles);
 
-    auto pick = [&](const std::optional<std::size_t>& index) -> std::optional<Net::Result> {
-        if (!index)
-            return std::nullopt;
-        return results[*index];
-    };
     const auto coinGecko = optionalSource(
-        pick(coinGeckoIndex), [&](const QByteArray& body) { return readCoinGecko(body, ids); });
+        coinGeckoResult, [&](const QByteArray& body) { return readCoinGecko(body, ids); });
     const auto kraken = optionalSource(
-        pick(tickerIndex), [&](const QByteArray& body) { return readTicker(body, symbols); });
+        tickerResult, [&](const QByteArray& body) { return readTicker(body, symbols); });
 
     std::vector<CryptoWatchQuote> rows;
     const auto& catalog = CryptoCatalog::bySymbol();

@@ -611,6 +611,7 @@ struct CalendarFiles {
     QStringList paths;
     std::optional<QString> description;
     QString fallbackName;
+    QString location; // the calendar's file or folder
 };
 
 QStringList sortedEntries(const QString& folder, QDir::Filters filters,
@@ -639,7 +640,7 @@ std::vector<CalendarFiles> calendarsAt(const CalendarLocations& locations)
             const QString id = QFileInfo(folder).fileName();
             const EvolutionSource source = evolutionSource(locations.evolutionSources, id);
             if (source.enabled)
-                calendars.push_back({{file}, source.name, id});
+                calendars.push_back({{file}, source.name, id, folder});
         }
     }
     if (!locations.vdir.isEmpty()) {
@@ -647,14 +648,14 @@ std::vector<CalendarFiles> calendarsAt(const CalendarLocations& locations)
              sortedEntries(locations.vdir, QDir::Dirs | QDir::NoDotAndDotDot)) {
             CalendarFiles c{sortedEntries(folder, QDir::Files, ics),
                             firstLine(folder + QStringLiteral("/displayname")),
-                            QFileInfo(folder).fileName()};
+                            QFileInfo(folder).fileName(), folder};
             if (!c.paths.isEmpty())
                 calendars.push_back(std::move(c));
         }
     }
     if (!locations.dataFolder.isEmpty()) {
         for (const QString& file : sortedEntries(locations.dataFolder, QDir::Files, ics))
-            calendars.push_back({{file}, std::nullopt, QFileInfo(file).completeBaseName()});
+            calendars.push_back({{file}, std::nullopt, QFileInfo(file).completeBaseName(), file});
     }
     return calendars;
 }
@@ -725,12 +726,26 @@ ICalendarSource::occurrences(const QByteArray& ics, const std::optional<QString>
     return out;
 }
 
+std::vector<FoundCalendar> ICalendarSource::calendars(const CalendarLocations& locations)
+{
+    std::vector<FoundCalendar> out;
+    for (const CalendarFiles& calendar : calendarsAt(locations))
+        out.push_back({calendar.description.value_or(calendar.fallbackName), calendar.location});
+    return out;
+}
+
 std::vector<CalendarOccurrence> ICalendarSource::occurrences(const CalendarLocations& locations,
                                                              const Query& query,
                                                              QStringList* skipped)
 {
     std::vector<CalendarOccurrence> out;
-    for (const CalendarFiles& calendar : calendarsAt(locations)) {
+    std::vector<CalendarFiles> all = calendarsAt(locations);
+    if (!locations.subscriptions.isEmpty()) {
+        for (const QString& file :
+             sortedEntries(locations.subscriptions, QDir::Files, {QStringLiteral("*.ics")}))
+            all.push_back({{file}, std::nullopt, QStringLiteral("Subscribed calendar"), file});
+    }
+    for (const CalendarFiles& calendar : all) {
         for (const QString& path : calendar.paths) {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))

@@ -19,6 +19,15 @@ struct CalendarLocations {
     QString vdir;
     // Calendar files the user puts in the data folder, one calendar per ".ics" file.
     QString dataFolder;
+    // The cached copies of the calendars the user subscribed to, one per ".ics" file.
+    QString subscriptions;
+};
+
+// A calendar found on this computer, for the user to see what access means.
+struct FoundCalendar {
+    QString name;
+    QString path; // its file or folder
+    bool operator==(const FoundCalendar&) const = default;
 };
 
 // One occurrence of an event, with recurrences expanded.
@@ -55,6 +64,10 @@ public:
     static std::vector<CalendarOccurrence> occurrences(const CalendarLocations& locations,
                                                        const Query& query,
                                                        QStringList* skipped = nullptr);
+
+    // The calendars kept on this computer (Evolution's, the vdir's and the data folder's, in
+    // that order; subscriptions are not among them). Reads only names.
+    static std::vector<FoundCalendar> calendars(const CalendarLocations& locations);
 
     // The occurrences of the events of one iCalendar text; the calendar's name is the one the
     // text gives itself (X-WR-CALNAME), else fallbackName.

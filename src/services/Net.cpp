@@ -177,7 +177,7 @@ bool survivesOriginChange(const QByteArray& name)
 struct Transfer {
     Transfer(const Net::Request& r, const Net::Session& s, bool loopback)
         : request(r), session(s), loopbackOnly(loopback), url(r.url.toEncoded()),
-          deadline(Clock::now() + s.totalTimeout)
+          totalLimit(totalLimitOf(r, s)), deadline(Clock::now() + totalLimit)
     {
         errorBuffer[0] = 0;
     }
@@ -200,6 +200,7 @@ struct Transfer {
     const Net::Session& session;
     bool loopbackOnly;
     QByteArray url; // of the current hop
+    milliseconds totalLimit;
     Clock::time_point deadline;
     int redirects = 0;
     Origin origin;
@@ -237,12 +238,16 @@ struct Transfer {
             .arg(QString::fromUtf8(host));
     }
 
+    // A request with a limit of its own (a provider known to be slow) waits that long for
+    // data, and the whole transfer may take at least as long.
+    static bool hasOwnLimit(const Net::Request& r) { return r.timeout && r.timeout->count() > 0; }
+    static milliseconds totalLimitOf(const Net::Request& r, const Net::Session& s)
+    {
+        return hasOwnLimit(r) ? std::max(s.totalTimeout, *r.timeout) : s.totalTimeout;
+    }
     milliseconds idleTimeout() const
     {
-        auto idle = session.idleTimeout;
-        if (request.timeout && request.timeout->count() > 0)
-            idle = std::min(idle, *request.timeout);
-        return idle;
+        return hasOwnLimit(request) ? *request.timeout : session.idleTimeout;
     }
 
     static size_t writeBody(char* data, size_t size, size_t count, void* user)
@@ -348,7 +353,7 @@ struct Transfer {
         if (remaining.count() <= 0) {
             fail(NetError(NetError::Kind::timeout, CURLE_OPERATION_TIMEDOUT,
                           QStringLiteral("Operation timed out after %1 milliseconds")
-                              .arg(session.totalTimeout.count())));
+                              .arg(totalLimit.count())));
             return;
         }
 
@@ -520,6 +525,19 @@ const QByteArray& Net::Result::value() const
     return body;
 }
 
+bool Net::Result::isConnectionFailure() const
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const NetError& e) {
+        return e.kind() != NetError::Kind::refused;
+    } catch (...) {
+        return false;
+    }
+}
+
 QString Net::Result::errorMessage() const
 {
     if (!error)
@@ -639,4 +657,94 @@ std::vector<Net::Result> Net::dataAll(const std::vector<Request>& requests, cons
     for (auto& t : transfers)
         results.push_back(std::move(t->result));
     return results; // the transfers' destructors take their handles out of the multi handle
+}
+
+void Net::runSequences(const std::vector<Sequence>& sequences)
+{
+    curlGlobal();
+    CURLM* multi = threadMulti();
+    const bool loopback = loopbackOnly();
+    const Session shared = session();
+
+    // The running transfer of each sequence; destroying one takes it out of the multi
+    // handle, so an exception from a sequence cancels whatever still runs.
+    std::vector<std::unique_ptr<Transfer>> running(sequences.size());
+    std::size_t pending = 0;
+
+    // Asks sequence i for its next request until one is under way or the sequence is done.
+    auto advance = [&](std::size_t i, std::optional<Result> previous) {
+        for (;;) {
+            std::optional<Step> step = sequences[i](previous ? &*previous : nullptr);
+            if (!step)
+                return;
+            auto transfer = std::make_unique<Transfer>(
+                step->request, step->session ? *step->session : shared, loopback);
+            transfer->startHop(multi, false);
+            if (!transfer->finished) {
+                running[i] = std::move(transfer);
+                ++pending;
+                return;
+            }
+            previous = std::move(transfer->result);
+        }
+    };
+    for (std::size_t i = 0; i < sequences.size(); ++i)
+        advance(i, std::nullopt);
+
+    while (pending > 0) {
+        int active = 0;
+        CURLMcode mc = curl_multi_perform(multi, &active);
+        if (mc == CURLM_OK) {
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE)
+                    continue;
+                CURL* easy = message->easy_handle;
+                const CURLcode code = message->data.result;
+                Transfer* transfer = nullptr;
+                curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
+                curl_multi_remove_handle(multi, easy);
+                transfer->multi = nullptr;
+                transfer->finishHop(code, multi);
+                if (!transfer->finished)
+                    continue; // on to the next hop of a redirect
+                --pending;
+                const auto owner =
+                    std::find_if(running.begin(), running.end(),
+                                 [&](const auto& t) { return t.get() == transfer; });
+                const auto i = std::size_t(owner - running.begin());
+                Result result = std::move(transfer->result);
+                running[i].reset();
+                advance(i, std::move(result));
+            }
+            if (pending > 0)
+                mc = curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        if (mc != CURLM_OK) {
+            // The multi handle is broken: every running request ends in its error, and no
+            // sequence gets to send another.
+            const QString text = QString::fromUtf8(curl_multi_strerror(mc));
+            for (std::size_t i = 0; i < running.size(); ++i) {
+                if (!running[i])
+                    continue;
+                running[i].reset();
+                Result failed;
+                failed.error = std::make_exception_ptr(NetError(NetError::Kind::transport, 0, text));
+                sequences[i](&failed);
+            }
+            return;
+        }
+    }
+}
+
+Net::Sequence Net::once(Request request, std::function<void(const Result&)> done,
+                        const Session* session)
+{
+    return [request = std::move(request), done = std::move(done),
+            session](const Result* previous) -> std::optional<Step> {
+        if (!previous)
+            return Step{request, session};
+        done(*previous);
+        return std::nullopt;
+    };
 }

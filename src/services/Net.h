@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -55,7 +56,8 @@ public:
         QByteArray method = "GET";
         std::vector<Header> headers; // replace the session's headers of the same name
         QByteArray body;
-        // The request's own idle limit; the shorter of it and the session's applies.
+        // The request's own idle limit, in place of the session's; the whole transfer may
+        // then take at least as long.
         std::optional<std::chrono::milliseconds> timeout;
 
         // Sets a header, replacing any of the same name (names compare case-insensitively).
@@ -74,7 +76,21 @@ public:
         const QByteArray& value() const;
         // The error's user-readable message; empty on success.
         QString errorMessage() const;
+        // The server could not be reached or stopped answering (a NetError other than a
+        // request Net refused to send).
+        bool isConnectionFailure() const;
     };
+
+    // One request of a sequence, through this session (the process-wide one when null; a
+    // session given here must outlive the run).
+    struct Step {
+        Request request;
+        const Session* session = nullptr;
+    };
+    // A line of requests, each sent once the one before it has ended: called with the
+    // outcome of its last request (null before the first), it returns its next request, or
+    // nothing when it is done. Whatever it throws ends the whole run (see runSequences).
+    using Sequence = std::function<std::optional<Step>(const Result* previous)>;
 
     Net() = delete;
 
@@ -93,6 +109,15 @@ public:
     static std::vector<Result> dataAll(const std::vector<Request>& requests);
     static std::vector<Result> dataAll(const std::vector<Request>& requests,
                                        const Session& session);
+
+    // Runs the sequences at the same time on this thread, each one request after the other,
+    // so a slow line holds back no other; together they keep to the limit of connections
+    // per host. Returns once every sequence is done. When a sequence throws, every request
+    // still running is cancelled at once and the exception leaves runSequences.
+    static void runSequences(const std::vector<Sequence>& sequences);
+    // A sequence of one request whose outcome goes to `done` (which may throw).
+    static Sequence once(Request request, std::function<void(const Result&)> done,
+                         const Session* session = nullptr);
 
     // An Open-Meteo JSON document through OpenMeteoCache::shared(), decoded as T; defined in
     // services/OpenMeteoCache.h, which callers include.

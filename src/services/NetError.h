@@ -7,7 +7,8 @@
 
 // A transport failure of Net: no connection, name resolution, TLS, a time-out, a broken-off
 // body, or a request Net refuses to send (a scheme other than http and https, a host outside
-// loopback in loopback-only mode). The message is libcurl's own, or Net's for a refusal.
+// loopback in loopback-only mode). The message is libcurl's own, or Net's for a refusal,
+// ending in a full stop.
 class NetError : public std::exception {
 public:
     enum class Kind {

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 #include <optional>
 
@@ -34,11 +35,28 @@ Items itemsOf(const QByteArray& body, const QString& source)
     return parser.items();
 }
 
+struct Fetched {
+    std::vector<Items> lists;
+    // The first feed whose server could not be reached, if one could not.
+    std::exception_ptr connectionFailure;
+
+    // Nothing came: when a server could not be reached, that is what the user learns (being
+    // offline must not look like an empty feed).
+    [[noreturn]] void throwNothing() const
+    {
+        if (connectionFailure)
+            std::rethrow_exception(connectionFailure);
+        throw ServiceError::empty();
+    }
+};
+
 // Each feed's items, in the order of `feeds`; a feed that fails in any way gives an empty
 // list. All feeds are fetched at once.
-std::vector<Items> fetchAll(const std::vector<NewsService::Feed>& feeds)
+Fetched fetchAll(const std::vector<NewsService::Feed>& feeds)
 {
-    std::vector<Items> lists(feeds.size());
+    Fetched fetched;
+    auto& lists = fetched.lists;
+    lists.resize(feeds.size());
     std::vector<Net::Request> requests;
     std::vector<std::size_t> owners; // index into feeds of each request
     for (std::size_t i = 0; i < feeds.size(); ++i) {
@@ -48,18 +66,21 @@ std::vector<Items> fetchAll(const std::vector<NewsService::Feed>& feeds)
         }
     }
     if (requests.empty())
-        return lists;
+        return fetched;
 
     const auto results = Net::dataAll(requests);
     for (std::size_t r = 0; r < results.size(); ++r) {
-        if (!results[r].ok())
+        if (!results[r].ok()) {
+            if (!fetched.connectionFailure && results[r].isConnectionFailure())
+                fetched.connectionFailure = results[r].error;
             continue;
+        }
         const auto& feed = feeds[owners[r]];
         RSSParser parser(feed.name);
         parser.parse(results[r].body);
         lists[owners[r]] = parser.items();
     }
-    return lists;
+    return fetched;
 }
 
 // Newest first; an undated item counts as older than any dated one. Stable, so equal dates
@@ -86,10 +107,11 @@ Items firstItems(Items items, int limit)
 std::vector<NewsItem> NewsService::headlines(const std::vector<Feed>& feeds, int limit)
 {
     Items all;
-    for (auto& list : fetchAll(feeds))
+    Fetched fetched = fetchAll(feeds);
+    for (auto& list : fetched.lists)
         std::move(list.begin(), list.end(), std::back_inserter(all));
     if (all.empty())
-        throw ServiceError::empty();
+        fetched.throwNothing();
     sortNewestFirst(all);
     return firstItems(std::move(all), limit);
 }
@@ -98,12 +120,13 @@ std::vector<NewsItem> NewsService::multiSource(const std::vector<Feed>& feeds, i
                                                int perSource)
 {
     std::vector<Items> sources;
-    for (auto& list : fetchAll(feeds)) {
+    Fetched fetched = fetchAll(feeds);
+    for (auto& list : fetched.lists) {
         if (!list.empty())
             sources.push_back(std::move(list));
     }
     if (sources.empty())
-        throw ServiceError::empty();
+        fetched.throwNothing();
 
     const auto perSourceCount = std::size_t(std::max(perSource, 1));
     for (auto& list : sources) {

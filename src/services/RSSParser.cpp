@@ -86,39 +86,58 @@ QString leadingGraphemes(const QString& text, qsizetype count, bool* cut)
 
 std::optional<int> zoneOffsetSeconds(const QString& zone)
 {
-    static const std::array<std::pair<QLatin1StringView, int>, 16> named{{
-        {QLatin1StringView("GMT"), 0},
-        {QLatin1StringView("UTC"), 0},
-        {QLatin1StringView("UT"), 0},
-        {QLatin1StringView("Z"), 0},
-        {QLatin1StringView("EST"), -5 * 60},
-        {QLatin1StringView("EDT"), -4 * 60},
-        {QLatin1StringView("CST"), -6 * 60},
-        {QLatin1StringView("CDT"), -5 * 60},
-        {QLatin1StringView("MST"), -7 * 60},
-        {QLatin1StringView("MDT"), -6 * 60},
-        {QLatin1StringView("PST"), -8 * 60},
-        {QLatin1StringView("PDT"), -7 * 60},
-        {QLatin1StringView("AKST"), -9 * 60},
-        {QLatin1StringView("AKDT"), -8 * 60},
-        {QLatin1StringView("HST"), -10 * 60},
-        {QLatin1StringView("HDT"), -9 * 60},
-    }};
+    // The zones of RFC 822 and the abbreviations feeds commonly use. Where an abbreviation
+    // names several zones, the one feeds mostly mean wins (IST: India).
+    static const std::pair<QLatin1StringView, int> named[] = {
+        {QLatin1StringView("GMT"), 0},           {QLatin1StringView("UTC"), 0},
+        {QLatin1StringView("UT"), 0},            {QLatin1StringView("Z"), 0},
+        {QLatin1StringView("EST"), -5 * 60},     {QLatin1StringView("EDT"), -4 * 60},
+        {QLatin1StringView("CST"), -6 * 60},     {QLatin1StringView("CDT"), -5 * 60},
+        {QLatin1StringView("MST"), -7 * 60},     {QLatin1StringView("MDT"), -6 * 60},
+        {QLatin1StringView("PST"), -8 * 60},     {QLatin1StringView("PDT"), -7 * 60},
+        {QLatin1StringView("AKST"), -9 * 60},    {QLatin1StringView("AKDT"), -8 * 60},
+        {QLatin1StringView("HST"), -10 * 60},    {QLatin1StringView("HDT"), -9 * 60},
+        {QLatin1StringView("AST"), -4 * 60},     {QLatin1StringView("ADT"), -3 * 60},
+        {QLatin1StringView("NST"), -(3 * 60 + 30)}, {QLatin1StringView("NDT"), -(2 * 60 + 30)},
+        {QLatin1StringView("WET"), 0},           {QLatin1StringView("WEST"), 60},
+        {QLatin1StringView("BST"), 60},          {QLatin1StringView("IST"), 5 * 60 + 30},
+        {QLatin1StringView("CET"), 60},          {QLatin1StringView("CEST"), 2 * 60},
+        {QLatin1StringView("MET"), 60},          {QLatin1StringView("MEST"), 2 * 60},
+        {QLatin1StringView("MEZ"), 60},          {QLatin1StringView("MESZ"), 2 * 60},
+        {QLatin1StringView("EET"), 2 * 60},      {QLatin1StringView("EEST"), 3 * 60},
+        {QLatin1StringView("MSK"), 3 * 60},      {QLatin1StringView("SAST"), 2 * 60},
+        {QLatin1StringView("WAT"), 60},          {QLatin1StringView("CAT"), 2 * 60},
+        {QLatin1StringView("EAT"), 3 * 60},      {QLatin1StringView("PKT"), 5 * 60},
+        {QLatin1StringView("ICT"), 7 * 60},      {QLatin1StringView("WIB"), 7 * 60},
+        {QLatin1StringView("HKT"), 8 * 60},      {QLatin1StringView("SGT"), 8 * 60},
+        {QLatin1StringView("AWST"), 8 * 60},     {QLatin1StringView("JST"), 9 * 60},
+        {QLatin1StringView("KST"), 9 * 60},      {QLatin1StringView("ACST"), 9 * 60 + 30},
+        {QLatin1StringView("ACDT"), 10 * 60 + 30}, {QLatin1StringView("AEST"), 10 * 60},
+        {QLatin1StringView("AEDT"), 11 * 60},    {QLatin1StringView("NZST"), 12 * 60},
+        {QLatin1StringView("NZDT"), 13 * 60},
+    };
     for (const auto& [name, minutes] : named) {
         if (zone.compare(name, Qt::CaseInsensitive) == 0)
             return minutes * 60;
     }
-    // "+hhmm" or "+hh:mm"
-    thread_local const QRegularExpression numeric(QStringLiteral("^([+-])(\\d{2}):?(\\d{2})$"));
+    // RFC 822's one-letter military zones have their signs reversed in the standard itself;
+    // RFC 2822 reads them as an unknown offset, which is UTC.
+    if (zone.size() == 1 && zone.front().isLetter() &&
+        zone.compare(QLatin1String("J"), Qt::CaseInsensitive) != 0)
+        return 0;
+    // "+hhmm", "+hh:mm", "+hh", and after "GMT", "UTC" or "UT" also "+h" ("GMT+1").
+    thread_local const QRegularExpression numeric(
+        QStringLiteral("^(GMT|UTC|UT)?([+-])(\\d{1,2})(?::?(\\d{2}))?$"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto m = numeric.match(zone);
-    if (!m.hasMatch())
+    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(3).size() != 2))
         return std::nullopt;
-    const int hours = m.captured(2).toInt();
-    const int minutes = m.captured(3).toInt();
+    const int hours = m.captured(3).toInt();
+    const int minutes = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
     if (hours > 23 || minutes > 59)
         return std::nullopt;
     const int seconds = (hours * 60 + minutes) * 60;
-    return m.captured(1) == QLatin1String("-") ? -seconds : seconds;
+    return m.captured(2) == QLatin1String("-") ? -seconds : seconds;
 }
 
 std::optional<QDateTime> makeDate(int year, int month, int day, int hour, int minute, int second,
@@ -501,12 +520,13 @@ std::optional<QDateTime> RSSParser::parseDate(const QString& text)
     if (text.isEmpty())
         return std::nullopt;
 
-    // "EEE, dd MMM yyyy HH:mm:ss" followed by a numeric offset or a zone name.
+    // "EEE, dd MMM yyyy HH:mm:ss" followed by a numeric offset or a zone name; as RFC 822
+    // allows, without the weekday or the seconds.
     thread_local const QRegularExpression rfc822(QStringLiteral(
-        R"re(^([A-Za-z]{3}), (\d{1,2}) ([A-Za-z]{3}) (\d{4}) (\d{1,2}):(\d{1,2}):(\d{1,2}) (\S+)$)re"));
+        R"re(^(?:([A-Za-z]{3}), )?(\d{1,2}) ([A-Za-z]{3}) (\d{4}) (\d{1,2}):(\d{1,2})(?::(\d{1,2}))? (\S+)$)re"));
     if (const auto m = rfc822.match(text); m.hasMatch()) {
         const int month = monthFromName(m.captured(3));
-        if (!isWeekdayName(m.captured(1)) || month == 0)
+        if ((m.hasCaptured(1) && !isWeekdayName(m.captured(1))) || month == 0)
             return std::nullopt;
         return makeDate(m.captured(4).toInt(), month, m.captured(2).toInt(), m.captured(5).toInt(),
                         m.captured(6).toInt(), m.captured(7).toInt(), m.captured(8));

@@ -44,8 +44,9 @@ public:
     // The first http, https or protocol-relative picture of an <img> tag (src, then
     // data-lazy-src, then data-src), entity-decoded and trimmed.
     static std::optional<QString> firstEmbeddedImage(const QString& html);
-    // RFC 822 dates ("Tue, 05 Mar 2024 10:30:00 +0100" or with a zone name such as "GMT" or
-    // "EST") and ISO 8601 dates without fractional seconds ("2024-03-05T10:30:00Z",
+    // RFC 822 dates ("Tue, 05 Mar 2024 10:30:00 +0100", weekday and seconds optional; a zone
+    // of RFC 822, a common abbreviation such as "CET" or "BST", or an offset such as "+01:00"
+    // or "GMT+1") and ISO 8601 dates without fractional seconds ("2024-03-05T10:30:00Z",
     // "…+01:00", "…+0100"), read in the zone they name and returned in UTC.
     static std::optional<QDateTime> parseDate(const QString& text);
 

@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -495,43 +496,29 @@ std::vector<StockQuote> StocksService::fetch(const std::vector<QString>& symbols
             jobs.emplace_back(symbol, chart.range, now);
     }
 
-    // Every round sends the next request of each symbol still going, all at once.
-    for (;;) {
-        std::vector<QuoteJob*> plainJobs;
-        std::vector<QuoteJob*> chartJobs;
-        std::vector<Net::Request> plainRequests;
-        std::vector<Net::Request> chartRequests;
-        bool going = false;
-        for (QuoteJob& job : jobs) {
-            if (job.finished())
-                continue;
-            going = true;
-            try {
-                Net::Request request = job.request();
-                if (job.usesChartSession()) {
-                    chartJobs.push_back(&job);
-                    chartRequests.push_back(std::move(request));
-                } else {
-                    plainJobs.push_back(&job);
-                    plainRequests.push_back(std::move(request));
-                }
-            } catch (const std::exception&) {
-                job.complete(Net::Result{{}, std::current_exception()});
+    // Each symbol goes its own way through its requests, so a slow answer for one holds
+    // back no other.
+    std::vector<Net::Sequence> sequences;
+    std::exception_ptr connectionFailure;
+    for (QuoteJob& job : jobs) {
+        sequences.push_back([&](const Net::Result* previous) -> std::optional<Net::Step> {
+            if (previous) {
+                if (!connectionFailure && previous->isConnectionFailure())
+                    connectionFailure = previous->error;
+                job.complete(*previous);
             }
-        }
-        if (!going)
-            break;
-        if (!plainRequests.empty()) {
-            const auto results = Net::dataAll(plainRequests);
-            for (std::size_t i = 0; i < results.size(); ++i)
-                plainJobs[i]->complete(results[i]);
-        }
-        if (!chartRequests.empty()) {
-            const auto results = Net::dataAll(chartRequests, chartSession());
-            for (std::size_t i = 0; i < results.size(); ++i)
-                chartJobs[i]->complete(results[i]);
-        }
+            while (!job.finished()) {
+                try {
+                    return Net::Step{job.request(),
+                                     job.usesChartSession() ? &chartSession() : nullptr};
+                } catch (const std::exception&) {
+                    job.complete(Net::Result{{}, std::current_exception()});
+                }
+            }
+            return std::nullopt;
+        });
     }
+    Net::runSequences(sequences);
 
     // A symbol asked for twice stands twice, both times with the first quote it got.
     std::vector<StockQuote> quotes;
@@ -542,7 +529,11 @@ std::vector<StockQuote> StocksService::fetch(const std::vector<QString>& symbols
         if (match != jobs.end())
             quotes.push_back(*match->quote());
     }
-    if (quotes.empty())
+    if (quotes.empty()) {
+        // Offline must not look like symbols without quotes.
+        if (connectionFailure)
+            std::rethrow_exception(connectionFailure);
         throw ServiceError::empty();
+    }
     return quotes;
 }

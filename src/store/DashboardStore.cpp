@@ -93,6 +93,7 @@ void DashboardStore::construct()
     m_isFreshInstall = !QFileInfo::exists(m_fileURL);
 
     LoadedCollection loaded = loadCollection(m_fileURL);
+    const FileState fileState = loaded.state;
     m_collection = std::move(loaded.collection);
     if (loaded.state == FileState::unreadable || loaded.state == FileState::undecodable) {
         // Set the user's file aside before anything can be written over it.
@@ -103,14 +104,17 @@ void DashboardStore::construct()
     if (!m_collection.boards.empty() && !activeBoard())
         m_collection.activeBoardID = m_collection.boards.front().id;
 
-    migrateCustomSecrets();
+    // The keyring may be slow or never answer: the values move once the window is up.
+    holdPlaintextSecrets();
 
     if (m_collection.version <= 1) {
         const bool hasKiosk =
             std::any_of(m_collection.boards.begin(), m_collection.boards.end(),
                         [](const DashboardBoard& b) { return b.kind == BoardKind::kiosk; });
-        if (!hasKiosk)
-            m_collection.boards.push_back(DashboardBoard::kioskSample());
+        if (!hasKiosk) {
+            const DashboardEdits::HomePlace home = m_deps.homePlace();
+            m_collection.boards.push_back(DashboardBoard::kioskSample(home.place, home.celsius));
+        }
         m_collection.version = DashboardCollection::currentVersion;
         saveLayout();
     }
@@ -119,7 +123,10 @@ void DashboardStore::construct()
     restoreState();
     if (m_isFreshInstall)
         saveLayout();
-    pruneCache();
+    // Against a sample standing in for a file that could not be read, everything would go:
+    // restoring the user's backup must bring the data back with the boards.
+    if (fileState == FileState::read || fileState == FileState::legacy)
+        pruneCache();
 }
 
 // ==================================================================== state

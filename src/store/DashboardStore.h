@@ -80,7 +80,8 @@ public:
     };
 
     // Reads, repairs and migrates "dashboard.json" and restores "cache.json" from the
-    // application-support folder. Nothing is announced and nothing loads yet.
+    // application-support folder. Nothing is announced, nothing loads and the keyring is not
+    // touched yet.
     explicit DashboardStore(QObject* parent = nullptr);
     explicit DashboardStore(Dependencies dependencies, QObject* parent = nullptr);
     ~DashboardStore() override;
@@ -124,6 +125,12 @@ public:
     std::vector<WidgetSpec> allWidgets() const;
     // The first widget with this id on any board.
     std::optional<WidgetSpec> widget(const QUuid& id) const;
+
+    // Moves custom-header values that older files hold in the clear into the keychain, on
+    // the pool; start() does so once the window is up. Until a value has moved it stays in
+    // the file. Returns at once.
+    void moveSecretsToKeychain();
+    bool isMovingSecrets() const { return m_movingSecrets; }
 
     // Writes "dashboard.json" / "cache.json"; failures are dropped.
     void saveLayout();
@@ -285,7 +292,8 @@ private:
     void construct();
     void apply(const DashboardEdits::EditResult& result);
     void apply(QUuid widgetID, const WidgetSettings::SettingResult& result);
-    void migrateCustomSecrets();
+    void holdPlaintextSecrets();
+    void finishMovingSecrets(const std::vector<std::pair<QUuid, QString>>& moved);
     void restoreState();
     void pruneCache();
     bool backUpBrokenFile();
@@ -347,6 +355,7 @@ private:
     // Custom headers whose value could not be moved into the keychain: the value stays in
     // the file until a later start moves it.
     QSet<QUuid> m_unmovedHeaders;
+    bool m_movingSecrets = false;
 
     // Takes results from workers to the store while it lives: after the store is gone a
     // late result goes nowhere, so the store never has to wait for a load to end.

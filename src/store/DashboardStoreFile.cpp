@@ -4,6 +4,7 @@
 #include "platform/Keychain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -116,32 +117,76 @@ bool DashboardStore::backUpBrokenFile()
     return kept;
 }
 
-void DashboardStore::migrateCustomSecrets()
+void DashboardStore::holdPlaintextSecrets()
 {
-    bool moved = false;
+    for (const auto& board : m_collection.boards)
+        for (const auto& section : board.layout.sections)
+            for (const auto& spec : section.widgets)
+                if (spec.config && spec.config->custom)
+                    for (const auto& header : spec.config->custom->headers)
+                        if (!header.value.isEmpty())
+                            m_unmovedHeaders.insert(header.id);
+}
+
+void DashboardStore::moveSecretsToKeychain()
+{
+    if (m_movingSecrets)
+        return;
+    std::vector<std::pair<QUuid, QString>> pending;
+    for (const auto& board : m_collection.boards)
+        for (const auto& section : board.layout.sections)
+            for (const auto& spec : section.widgets)
+                if (spec.config && spec.config->custom)
+                    for (const auto& header : spec.config->custom->headers)
+                        if (!header.value.isEmpty() && m_unmovedHeaders.contains(header.id))
+                            pending.emplace_back(header.id, header.value);
+    if (pending.empty())
+        return;
+    m_movingSecrets = true;
+    QtConcurrent::run(m_pool, [pending] {
+        // One wait for the whole batch: a keyring that refuses or does not answer would do
+        // the same for every header after the first.
+        std::vector<std::pair<QUuid, QString>> moved;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        for (const auto& [id, value] : pending) {
+            if (elapsed.elapsed() >= Keychain::timeout.count() ||
+                !Keychain::set(value, json::uuidText(id), customHeadersService))
+                break;
+            moved.emplace_back(id, value);
+        }
+        return moved;
+    }).then(QtFuture::Launch::Sync,
+            [relay = m_relay, this](const std::vector<std::pair<QUuid, QString>>& moved) {
+                relay->post([this, moved] { finishMovingSecrets(moved); });
+            });
+}
+
+void DashboardStore::finishMovingSecrets(const std::vector<std::pair<QUuid, QString>>& moved)
+{
+    m_movingSecrets = false;
+    bool changed = false;
     for (auto& board : m_collection.boards) {
         for (auto& section : board.layout.sections) {
             for (auto& spec : section.widgets) {
                 if (!spec.config || !spec.config->custom)
                     continue;
                 for (auto& header : spec.config->custom->headers) {
-                    if (header.value.isEmpty())
+                    // A value edited meanwhile is not the one the keychain holds.
+                    const bool stored = std::any_of(moved.begin(), moved.end(), [&](const auto& m) {
+                        return m.first == header.id && m.second == header.value;
+                    });
+                    if (!stored)
                         continue;
-                    if (Keychain::set(header.value, json::uuidText(header.id),
-                                      customHeadersService)) {
-                        header.hasSecret = true;
-                        header.value.clear();
-                        m_unmovedHeaders.remove(header.id);
-                        moved = true;
-                    } else {
-                        // The keychain refused: the only copy stays where it was.
-                        m_unmovedHeaders.insert(header.id);
-                    }
+                    header.hasSecret = true;
+                    header.value.clear();
+                    m_unmovedHeaders.remove(header.id);
+                    changed = true;
                 }
             }
         }
     }
-    if (moved)
+    if (changed)
         saveLayout();
 }
 

@@ -41,6 +41,7 @@ void DashboardStore::start()
     primeSchedules();
     // The first tick comes at once, the others once a second.
     QTimer::singleShot(0, this, &DashboardStore::tick);
+    QTimer::singleShot(0, this, &DashboardStore::moveSecretsToKeychain);
     m_schedulerTimer.start();
 }
 

@@ -6,6 +6,7 @@
 #include "look/Typography.h"
 #include "look/UrlOpener.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -14,16 +15,63 @@
 
 // A link button ----------------------------------------------------------------------------
 
+namespace {
+
+// A link button reads as a link, and its press opens the address like a click.
+class LinkButtonAccessible : public QAccessibleWidget {
+public:
+    explicit LinkButtonAccessible(LinkButtonView* button)
+        : QAccessibleWidget(button, QAccessible::Link)
+    {
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            static_cast<LinkButtonView*>(widget())->press();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* linkButtonFactory(const QString&, QObject* object)
+{
+    auto* button = qobject_cast<LinkButtonView*>(object);
+    return button ? new LinkButtonAccessible(button) : nullptr;
+}
+
+} // namespace
+
 LinkButtonView::LinkButtonView(const QString& title, const QString& symbol, const QString& url,
                                QWidget* parent)
     : HoverButton(parent), m_urlString(url),
       m_symbol(Symbols::isKnown(symbol) ? symbol : QStringLiteral("link"))
 {
+    // Before anything below asks for the button's accessible interface, which is kept.
+    static const bool installed = [] {
+        QAccessible::installFactory(&linkButtonFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     m_titleLabel = {title, Typography::body(10.5, QFont::Medium), PaletteToken::textPrimary};
     setText(title);
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
     onClick = [this] { openLink(); };
+}
+
+bool LinkButtonView::press() const
+{
+    openLink();
+    return hasValidAddress();
+}
+
+bool LinkButtonView::hasValidAddress() const
+{
+    return !m_urlString.isEmpty() && QUrl(m_urlString, QUrl::StrictMode).isValid();
 }
 
 bool LinkButtonView::openLink() const

@@ -24,6 +24,10 @@ public:
 
     // Opens the address as typed; false when it is not a URL or not one that may be opened.
     bool openLink() const;
+    // The accessible press: opens the link as a click does and reports whether the address
+    // parsed.
+    bool press() const;
+    bool hasValidAddress() const;
 
     struct Layout {
         QRectF icon, title;

@@ -10,6 +10,7 @@
 #include "settings/WidgetEditors.h"
 #include "settings/WidgetSettingsController.h"
 
+#include "FakeKeychain.h"
 #include "TempHome.h"
 #include "UiEvents.h"
 
@@ -169,6 +170,7 @@ template <class Window> Window* shown()
 TEST(AppWindowsTest, TheDashboardOpensTheSettingsWindows)
 {
     TempHome home;
+    FakeKeychain keychain; // the header settings read the pollen key
     auto windows = std::make_unique<AppWindows>();
     AppWindows* factory = windows.get();
     DashboardViewController dashboard(std::make_unique<MemoryBoardStore>(), std::move(windows));
@@ -178,6 +180,8 @@ TEST(AppWindowsTest, TheDashboardOpensTheSettingsWindows)
     dashboard.manageSections();
     dashboard.showBoards();
     dashboard.showHeaderSettings();
+    // It opens once the key has been read off the main thread.
+    ASSERT_TRUE(UiEvents::waitFor([] { return shown<HeaderStatusSettingsWindowController>(); }));
     const std::vector<WidgetSpec> widgets = dashboard.store().activeWidgets();
     const auto configurable = std::find_if(widgets.begin(), widgets.end(), [](const WidgetSpec& w) {
         return WidgetEditors::hasEditor(w.kind);

@@ -2,6 +2,8 @@
 #include "app/AboutPanel.h"
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
+#include "dashboard/DashboardStoreAdapter.h"
+#include "dashboard/DashboardViewController.h"
 #include "look/Palette.h"
 #include "look/TileView.h"
 #include "platform/AppInfo.h"
@@ -20,6 +22,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -525,4 +529,47 @@ TEST_F(DelegateMenuTest, AboutPanelShowsTheBuildInformation)
     EXPECT_EQ(delegate->aboutPanel(), panel);
     panel->close();
     EXPECT_TRUE(UiEvents::waitFor([&] { return delegate->aboutPanel() == nullptr; }));
+}
+
+TEST_F(DelegateMenuTest, HandOverItemsReachTheDashboardOnItsStore)
+{
+    DashboardViewController* dashboard = delegate->dashboard();
+    ASSERT_NE(dashboard, nullptr);
+    QMenu* view = topMenu(*menu, "View");
+    QMenu* textSize = submenu(view, "Widget Text Size");
+
+    item(textSize, "A+ Larger")->trigger();
+    EXPECT_EQ(AppPreferences::widgetTextOffset(), 1);
+    item(textSize, "+2")->trigger();
+    item(textSize, "A+ Larger")->trigger(); // held at the largest step
+    EXPECT_EQ(AppPreferences::widgetTextOffset(), 2);
+    item(textSize, QStringLiteral("A\u2212 Smaller"))->trigger();
+    EXPECT_EQ(AppPreferences::widgetTextOffset(), 1);
+    item(textSize, "Standard")->trigger();
+    EXPECT_EQ(AppPreferences::widgetTextOffset(), 0);
+
+    // Refresh loads every widget of the board, seen or not.
+    item(view, "Refresh")->trigger();
+    auto* adapter = dynamic_cast<DashboardStoreAdapter*>(&dashboard->store());
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_TRUE(adapter->dashboardStore().isRefreshingAll());
+
+    dashboard->scrollArea()->verticalScrollBar()->setValue(
+        dashboard->scrollArea()->verticalScrollBar()->maximum());
+    item(view, "Scroll to Top")->trigger();
+    EXPECT_EQ(dashboard->scrollArea()->verticalScrollBar()->value(), 0);
+
+    // The board commands: a copy of the board, listed in the menu, then chosen from it.
+    QMenu* boards = menu->boardsMenu();
+    item(boards, "Duplicate Current Board")->trigger();
+    ASSERT_EQ(dashboard->store().collection().boards.size(), 2u);
+    const QUuid copy = dashboard->store().collection().boards[1].id;
+    ASSERT_TRUE(UiEvents::waitFor([&] { return menu->boardsMenu()->actions().size() == 7; }));
+    QAction* copyItem = menu->boardsMenu()->actions()[1];
+    EXPECT_EQ(copyItem->text(), dashboard->store().collection().boards[1].name);
+    copyItem->trigger();
+    EXPECT_EQ(dashboard->store().collection().activeBoardID, copy);
+    item(menu->boardsMenu(), dashboard->store().collection().boards[0].name)->trigger();
+    EXPECT_EQ(dashboard->store().collection().activeBoardID,
+              dashboard->store().collection().boards[0].id);
 }

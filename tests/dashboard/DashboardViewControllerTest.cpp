@@ -1,5 +1,7 @@
 #include "dashboard/MemoryBoardStore.h"
 
+#include "TestOutput.h"
+
 #include "dashboard/BoardView.h"
 #include "dashboard/DashboardViewController.h"
 #include "header/StatusStripView.h"
@@ -205,7 +207,7 @@ TEST(DashboardViewController, TheStoreLearnsWhichTilesCanBeSeen)
 TEST(DashboardViewController, OnAKioskBoardEveryWidgetCountsVisible)
 {
     DashboardCollection collection;
-    DashboardBoard kiosk = DashboardBoard::kioskSample();
+    DashboardBoard kiosk = DashboardBoard::kioskSample(std::nullopt, std::nullopt);
     collection.boards.push_back(kiosk);
     collection.activeBoardID = kiosk.id;
     Fixture f(collection);
@@ -384,7 +386,6 @@ TEST(DashboardViewController, TheCapsuleKeepsItsKeyValuesWholeInBothWindowSizes)
     controller.view()->resize(1320, 900);
     controller.view()->show();
     waitFor([&] { return controller.headerStatus() && controller.headerStatus()->weather; });
-    QDir().mkpath(QStringLiteral("header-png"));
     for (int width : {1320, 1040}) {
         controller.view()->resize(width, 900);
         QCoreApplication::processEvents();
@@ -399,6 +400,6 @@ TEST(DashboardViewController, TheCapsuleKeepsItsKeyValuesWholeInBothWindowSizes)
             EXPECT_EQ(text.shownText(), text.text) << width;
         }
         const QImage image = RenderHelper::render(strip);
-        EXPECT_TRUE(image.save(QStringLiteral("header-png/capsule-%1.png").arg(width)));
+        EXPECT_TRUE(image.save(TestOutput::path(QStringLiteral("header-png/capsule-%1.png").arg(width))));
     }
 }

@@ -1,9 +1,11 @@
 // Runs the real application on one board of every fetched family against the loopback fixture
 // server: the dashboard must be drawn into the snapshot, and every provider the board needs
-// must have been asked once. The snapshot is kept as e2e-png/dashboard.png in the test's
-// working folder so that a reviewer can look at it.
+// must have been asked once. The snapshot is kept as e2e-png/dashboard.png in the build tree
+// so that a reviewer can look at it.
 
 #include "model/Dashboard.h"
+
+#include "TestOutput.h"
 #include "model/JsonCoder.h"
 #include "store/FetchDispatcher.h"
 
@@ -347,9 +349,9 @@ std::vector<Request> runApp(FixtureServer& server, TempHome& home, const QString
     const QImage image(snapshot);
     EXPECT_FALSE(image.isNull()) << "no snapshot at " << snapshot.toStdString();
     EXPECT_EQ(image.size(), QSize(1320, 900));
-    QDir().mkpath(QStringLiteral("e2e-png"));
-    QFile::remove(keptAs);
-    EXPECT_TRUE(QFile::copy(snapshot, keptAs));
+    const QString kept = TestOutput::path(keptAs);
+    QFile::remove(kept);
+    EXPECT_TRUE(QFile::copy(snapshot, kept));
     return settledRequests(server);
 }
 

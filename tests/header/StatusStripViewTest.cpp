@@ -1,4 +1,6 @@
 #include "RenderHelper.h"
+
+#include "TestOutput.h"
 #include "TempHome.h"
 #include "UiEvents.h"
 
@@ -466,8 +468,7 @@ TEST_F(StatusStripTest, LargeTextPreviewIsLaidOutNarrowerAndMagnified)
     EXPECT_EQ(StatusStripView::scaleFor(PopoverTextSize::extraLarge), 1.3);
 
     const QImage image = RenderHelper::render(panel);
-    QDir().mkpath(QStringLiteral("header-png"));
-    ASSERT_TRUE(image.save(QStringLiteral("header-png/preview-temp-large.png")));
+    ASSERT_TRUE(image.save(TestOutput::path(QStringLiteral("header-png/preview-temp-large.png"))));
     // The magnified card fills the panel: its fill shows near the bottom edge.
     EXPECT_GT(RenderHelper::colorAt(image, 230, panel->height() - 6).alpha(), 200);
 }
@@ -499,13 +500,12 @@ TEST(PreviewPanel, PlacementKeepsClearOfTheScreenEdges)
 TEST_F(StatusStripTest, CapsuleDrawsInLightAndDark)
 {
     strip->setGeometry(0, 0, 900, 56);
-    QDir().mkpath(QStringLiteral("header-png"));
     for (bool isDark : {false, true}) {
         dark = isDark;
         strip->hover(strip->segmentFrames().value(Kind::temp).center());
         const QImage image = RenderHelper::renderOver(strip, Palette::bgTop());
         const QString name = isDark ? QStringLiteral("dark") : QStringLiteral("light");
-        ASSERT_TRUE(image.save(QStringLiteral("header-png/strip-") + name + ".png"));
+        ASSERT_TRUE(image.save(TestOutput::path(QStringLiteral("header-png/strip-") + name + ".png")));
         // Outside the capsule the board shows; inside its fill does.
         const int left = int((900 - strip->capsuleWidth()) / 2);
         EXPECT_EQ(RenderHelper::colorAt(image, left - 4, 28).rgb(), Palette::bgTop().rgb());

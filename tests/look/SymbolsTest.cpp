@@ -1,4 +1,6 @@
 #include "look/Symbols.h"
+
+#include "TestOutput.h"
 #include "look/SymbolView.h"
 #include "tiles/WeatherCode.h"
 
@@ -174,7 +176,8 @@ TEST(Symbols, HeavierWeightsDrawBolder)
     EXPECT_GT(bold, regular);
 }
 
-// A sheet of every symbol for a reviewer: symbols.png in the test's working folder.
+// A sheet of every symbol for a reviewer, symbols.png in the build tree; every symbol puts
+// ink in its cell.
 TEST(Symbols, WritesAContactSheet)
 {
     const QStringList names = Symbols::names();
@@ -188,5 +191,15 @@ TEST(Symbols, WritesAContactSheet)
         Symbols::paint(painter, rect, names[i], 20, QFont::Normal, QColor(30, 60, 160));
     }
     painter.end();
-    EXPECT_TRUE(sheet.save(QDir::current().filePath(QStringLiteral("symbols.png"))));
+    for (int i = 0; i < names.size(); ++i) {
+        const QRect cellRect((i % columns) * cell, (i / columns) * cell, cell, cell);
+        int inked = 0;
+        for (int y = cellRect.top(); y <= cellRect.bottom(); ++y)
+            for (int x = cellRect.left(); x <= cellRect.right(); ++x)
+                inked += sheet.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+        EXPECT_GT(inked, 8) << names[i].toStdString();
+    }
+    const QString path = TestOutput::path(QStringLiteral("symbols.png"));
+    ASSERT_TRUE(sheet.save(path));
+    EXPECT_EQ(QImage(path).size(), sheet.size());
 }

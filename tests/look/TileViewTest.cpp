@@ -1,4 +1,6 @@
 #include "look/TileView.h"
+
+#include "TestOutput.h"
 #include "look/BackgroundView.h"
 #include "look/Charts.h"
 #include "look/ChromeButton.h"
@@ -645,7 +647,7 @@ TEST_F(TileViewTest, HeaderTextsArePainted)
 
 TEST_F(TileViewTest, SampleTileImagesForReview)
 {
-    // Written into the test's working folder, for a person to look at.
+    // Written into the build tree, for a person to look at.
     const struct {
         const char* file;
         bool dark;
@@ -683,7 +685,7 @@ TEST_F(TileViewTest, SampleTileImagesForReview)
         button->setGeometry(QRect(QPoint(content.x(), content.y() + 140), button->sizeHint()));
 
         const QImage image = RenderHelper::render(&host, QSize(480, 370));
-        const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(look.file));
+        const QString path = TestOutput::path(QString::fromLatin1(look.file));
         ASSERT_TRUE(image.save(path)) << path.toStdString();
         EXPECT_EQ(QImage(path).size(), QSize(480, 370));
     }

@@ -1,7 +1,6 @@
 #include "model/StarterBoard.h"
 
 #include "TempHome.h"
-#include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -123,29 +122,6 @@ TEST(SampleLayouts, KioskSamplePresetsTheWeatherWidgetFromTheHomePlace)
     // Without a home place the settings are there but empty, whatever the unit.
     EXPECT_EQ(DashboardBoard::kioskSample(std::nullopt, true).layout.sections[0].widgets[0].config,
               WidgetConfig{});
-}
-
-TEST(SampleLayouts, KioskSampleReadsTheHeaderPreferences)
-{
-    TempHome home;
-    const UserDefaults defaults = UserDefaults::standard();
-    auto weatherConfig = [] {
-        return DashboardBoard::kioskSample().layout.sections.at(0).widgets.at(0).config;
-    };
-    EXPECT_EQ(weatherConfig(), WidgetConfig{});
-
-    defaults.setString("PlaxaHeaderPlaceName", "Bergen");
-    defaults.setNumber("PlaxaHeaderPlaceLatitude", 60.39);
-    EXPECT_EQ(weatherConfig(), WidgetConfig{}); // no longitude: no home place
-
-    defaults.setNumber("PlaxaHeaderPlaceLongitude", 5.32);
-    WidgetConfig expected;
-    expected.place = Place{"Bergen", 60.39, 5.32};
-    EXPECT_EQ(weatherConfig(), expected);
-
-    defaults.setBool("PlaxaHeaderCelsius", false);
-    expected.usesCelsius = false;
-    EXPECT_EQ(weatherConfig(), expected);
 }
 
 TEST(StarterBoard, MakesItsBoard)

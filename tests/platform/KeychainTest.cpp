@@ -16,7 +16,14 @@
 
 #include <gtest/gtest.h>
 
+// GLib names a member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
 #include <map>
+#include <optional>
 #include <mutex>
 
 using namespace std::chrono_literals;
@@ -33,12 +40,16 @@ bool secretServiceOnBus()
 }
 
 // A Secret Service of the test's own: gnome-keyring with an unlocked "login" keyring in a
-// temporary home, on the session bus the suite runs under. Stopped with the object.
+// temporary home, on a session bus of its own. The suite's bus is shared with every test
+// running at the same time, and one that reaches the desktop's keyring (the application
+// started by the launch tests) has that bus start the desktop's Secret Service, which then
+// holds the name. Stopped with the object.
 class TestKeyring {
 public:
     // Empty when the keyring is up, else the reason it cannot be.
     QString start()
     {
+        startPrivateBus();
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
             return QStringLiteral("no session bus; run the suite under dbus-run-session");
         const QString daemon = QStandardPaths::findExecutable("gnome-keyring-daemon");
@@ -107,18 +118,63 @@ public:
 
     ~TestKeyring()
     {
-        if (m_daemon.state() == QProcess::NotRunning)
-            return;
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(3000)) {
-            m_daemon.kill();
-            m_daemon.waitForFinished(3000);
+        stop(m_daemon);
+        if (m_bus.state() != QProcess::NotRunning) {
+            // The desktop keyring's library talks to the bus through GLib, whose session
+            // connection ends the process when its bus goes away.
+            if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+                g_dbus_connection_set_exit_on_close(bus, FALSE);
+                g_object_unref(bus);
+            }
         }
+        stop(m_bus);
+        if (m_savedBus)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", *m_savedBus);
     }
 
 private:
+    // Points this process's session bus at a new bus daemon, before anything here has
+    // connected to one (each test of the suite runs in a process of its own). Without
+    // dbus-daemon the suite's bus is used.
+    void startPrivateBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
+        if (daemon.isEmpty())
+            return;
+        m_bus.start(daemon, {"--session", "--nofork", "--print-address=1"});
+        if (!m_bus.waitForStarted(5000))
+            return;
+        QByteArray address;
+        const QDeadlineTimer deadline(5s);
+        while (!address.contains('\n') && !deadline.hasExpired() &&
+               m_bus.state() == QProcess::Running) {
+            m_bus.waitForReadyRead(100);
+            address += m_bus.readAllStandardOutput();
+        }
+        address = address.trimmed();
+        if (address.isEmpty()) {
+            stop(m_bus);
+            return;
+        }
+        m_savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    }
+
+    static void stop(QProcess& process)
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(3000)) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+
     QTemporaryDir m_home;
+    QProcess m_bus;
     QProcess m_daemon;
+    std::optional<QByteArray> m_savedBus;
 };
 
 // A stand-in keyring that answers at once from a map, or fails, or never answers.

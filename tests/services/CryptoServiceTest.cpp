@@ -245,6 +245,26 @@ TEST(CryptoService, FailuresOfTheSelectedCoin)
     }
 }
 
+TEST(CryptoService, AFailedCandleRequestEndsTheFetchAtOnce)
+{
+    using namespace std::chrono_literals;
+    Exchanges x;
+    x.server.route(ohlcPath, body("{}", 503));
+    for (const std::string& path : {tickerPath, marketsPath}) {
+        Response slow = fixture(path == tickerPath ? "ticker.json" : "markets.json");
+        slow.delay = 5000ms;
+        x.server.route(path, slow);
+    }
+    const auto begun = std::chrono::steady_clock::now();
+    try {
+        CryptoService::fetch(config("BTC", std::vector<QString>{"BTC", "ETH"}), fixedClock);
+        ADD_FAILURE() << "expected a failure";
+    } catch (const ServiceError& e) {
+        EXPECT_EQ(e.errorDescription(), "Server returned 503.");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, 2s);
+}
+
 TEST(CryptoService, WatchlistMergesExchangePricesWithCoinGeckoRows)
 {
     Exchanges x;

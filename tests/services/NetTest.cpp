@@ -402,8 +402,13 @@ TEST(Net, TransportFailuresAreNetErrors)
         ASSERT_TRUE(out.netError);
         EXPECT_EQ(out.netError->kind(), NetError::Kind::transport);
         EXPECT_NE(out.netError->curlCode(), 0);
-        EXPECT_FALSE(out.message().isEmpty());
+        // A sentence: the error tile writes more after it.
+        EXPECT_TRUE(out.message().endsWith('.')) << out.message().toStdString();
     }
+    EXPECT_EQ(NetError(NetError::Kind::transport, 7, "Couldn't connect to server")
+                  .errorDescription(),
+              "Couldn't connect to server.");
+    EXPECT_EQ(NetError(NetError::Kind::refused, 0, "Refused.").errorDescription(), "Refused.");
 }
 
 TEST(Net, IdleAndTotalTimeLimitsAreNetErrors)
@@ -450,6 +455,41 @@ TEST(Net, IdleAndTotalTimeLimitsAreNetErrors)
         }
         EXPECT_LT(std::chrono::steady_clock::now() - begun, 3s);
     }
+}
+
+TEST(Net, ARequestsOwnLimitReplacesTheSessions)
+{
+    FixtureServer server;
+    FixtureServer::Response late = answer(200, "late");
+    late.delay = 1200ms;
+    server.route("/late", late);
+
+    // Both of the session's limits are shorter than the server's silence.
+    Net::Session quick = Net::session();
+    quick.idleTimeout = 1000ms;
+    quick.totalTimeout = 1100ms;
+    Net::Request request(QUrl(server.url("/late")));
+    request.timeout = 4000ms;
+    EXPECT_EQ(Net::data(request, quick), "late");
+}
+
+TEST(Net, SessionDefaults)
+{
+    const Net::Session defaults;
+    EXPECT_EQ(defaults.idleTimeout, 12s);
+    EXPECT_EQ(defaults.totalTimeout, 20s);
+    EXPECT_EQ(Net::session().idleTimeout, 12s);
+    EXPECT_EQ(Net::session().totalTimeout, 20s);
+
+    FixtureServer server;
+    server.route("/d", answer(200, "ok"));
+    Net::data(QUrl(server.url("/d")));
+    const auto seen = server.requests("/d");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].header("accept"), "application/json, text/xml, */*");
+    EXPECT_EQ(seen[0].header("user-agent"),
+              "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like "
+              "Gecko) Chrome/126.0 Safari/537.36");
 }
 
 TEST(Net, BodiesAboveTheCapAreRefused)

@@ -1,11 +1,13 @@
 #include "services/NewsService.h"
 
+#include "services/NetError.h"
 #include "services/ServiceError.h"
 
 #include "FixtureServer.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -153,10 +155,26 @@ TEST(NewsService, NothingToShowThrowsEmpty)
     EXPECT_TRUE(server.requests().empty());
 
     const std::vector failing{feed("Gone", server.url("/gone")),
-                              feed("Broken", server.url("/broken")), feed("Down", refusedURL),
-                              feed("Blank", "")};
+                              feed("Broken", server.url("/broken")), feed("Blank", "")};
     expectEmptyError(serviceErrorOf([&] { NewsService::headlines(failing, 7); }));
     expectEmptyError(serviceErrorOf([&] { NewsService::multiSource(failing, 14, 1); }));
+
+    // With a server that cannot be reached among them, offline does not read as empty.
+    std::vector offline = failing;
+    offline.push_back(feed("Down", refusedURL));
+    for (const auto& call : std::vector<std::function<void()>>{
+             [&] { NewsService::headlines(offline, 7); },
+             [&] { NewsService::multiSource(offline, 14, 1); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "expected a failure";
+        } catch (const NetError& e) {
+            EXPECT_EQ(e.kind(), NetError::Kind::transport);
+            EXPECT_TRUE(e.errorDescription().endsWith('.'));
+        } catch (const ServiceError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
 }
 
 TEST(NewsService, MultiSourceInterleavesSources)

@@ -368,6 +368,21 @@ TEST(RSSParser, ParseDate)
         {"Tue, 05 Mar 2024 10:30:00 GMT", utc(2024, 3, 5, 10, 30)},
         {"Tue, 05 Mar 2024 10:30:00 EST", utc(2024, 3, 5, 15, 30)},
         {"Sun, 07 Jul 2024 23:59:59 PDT", utc(2024, 7, 8, 6, 59, 59)},
+        // Zones feeds use beyond RFC 822's own, and what RFC 822 leaves out.
+        {"Tue, 05 Mar 2024 10:30:00 CET", utc(2024, 3, 5, 9, 30)},
+        {"Sun, 07 Jul 2024 10:30:00 CEST", utc(2024, 7, 7, 8, 30)},
+        {"Sun, 07 Jul 2024 10:30:00 BST", utc(2024, 7, 7, 9, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 IST", utc(2024, 3, 5, 5, 0)},
+        {"Tue, 05 Mar 2024 10:30:00 AEDT", utc(2024, 3, 4, 23, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 ut", utc(2024, 3, 5, 10, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 +01:00", utc(2024, 3, 5, 9, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 GMT+01:00", utc(2024, 3, 5, 9, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 GMT+0100", utc(2024, 3, 5, 9, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 GMT-5", utc(2024, 3, 5, 15, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 UTC+05:30", utc(2024, 3, 5, 5, 0)},
+        {"Tue, 05 Mar 2024 10:30:00 A", utc(2024, 3, 5, 10, 30)},
+        {"05 Mar 2024 10:30:00 +0100", utc(2024, 3, 5, 9, 30)},
+        {"Tue, 05 Mar 2024 10:30 GMT", utc(2024, 3, 5, 10, 30)},
         // "yyyy-MM-dd'T'HH:mm:ssZ"
         {"2024-03-05T10:30:00+0530", utc(2024, 3, 5, 5, 0)},
         // "yyyy-MM-dd'T'HH:mm:ssXXXXX"
@@ -383,6 +398,11 @@ TEST(RSSParser, ParseDate)
         {"Tue, 05 Mar 2024 24:30:00 GMT", std::nullopt},
         {"Tue, 05 Foo 2024 10:30:00 GMT", std::nullopt},
         {"Tue, 05 Mar 2024 10:30:00 XYZ", std::nullopt},
+        {"Tue, 05 Mar 2024 10:30:00 J", std::nullopt},
+        {"Tue, 05 Mar 2024 10:30:00 +1", std::nullopt},
+        {"Tue, 05 Mar 2024 10:30:00 GMT+25", std::nullopt},
+        {"Tue, 05 Mar 2024 10:30:00 +01:75", std::nullopt},
+        {"Xyz, 05 Mar 2024 10:30:00 GMT", std::nullopt},
         {"Tuesday, 05 Mar 2024 10:30:00 GMT", std::nullopt},
         {"", std::nullopt},
     };

@@ -1,6 +1,7 @@
 #include "services/StocksService.h"
 
 #include "model/JsonCoder.h"
+#include "services/NetError.h"
 #include "services/ServiceError.h"
 
 #include "FixtureServer.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 
@@ -197,6 +199,40 @@ TEST(StocksService, KeepsRequestOrderAndDropsSymbolsWithoutAQuote)
                                                                          {"ZZZZ", "stocks"},
                                                                          {"ZZZZ", "etf"}}));
     EXPECT_EQ(m.requests(isPrimary).size(), 3u); // none for the symbol without a quote
+}
+
+TEST(StocksService, ASlowSymbolHoldsBackNoOther)
+{
+    using Clock = std::chrono::steady_clock;
+    Markets m;
+    std::mutex mutex;
+    std::optional<Clock::time_point> slowAsked, fastChartAsked;
+    m.answer([&](const Request& r) {
+        if (isInfo(r) && nasdaqSymbol(r) == "AAPL") {
+            std::lock_guard lock(mutex);
+            slowAsked = Clock::now();
+            Response slow = fixture("aapl-info.json");
+            slow.delay = std::chrono::milliseconds(900);
+            return slow;
+        }
+        if (isInfo(r))
+            return body(infoBody("MSFT", "Microsoft", "+3.80", "+0.90%", "up", "$425.23"));
+        if (isPrimary(r)) {
+            if (r.path.ends_with("/MSFT")) {
+                std::lock_guard lock(mutex);
+                fastChartAsked = Clock::now();
+            }
+            return body(chartBody(40));
+        }
+        return failure(404);
+    });
+
+    const auto quotes =
+        StocksService::fetch({"AAPL", "MSFT"}, StockChartConfig::defaultConfig(), fixedClock);
+    EXPECT_EQ(symbolsOf(quotes), (std::vector<QString>{"AAPL", "MSFT"}));
+    ASSERT_TRUE(slowAsked && fastChartAsked);
+    // The fast symbol asked for its chart while the slow one still waited for its quote.
+    EXPECT_LT(*fastChartAsked - *slowAsked, std::chrono::milliseconds(600));
 }
 
 TEST(StocksService, NotAvailableAsStockIsAskedForAsFundWithItsChartSeries)
@@ -451,6 +487,22 @@ TEST(StocksService, HourChartKeepsTheLastHourOfUsablePositions)
     const auto charts = m.requests(isPrimary);
     ASSERT_EQ(charts.size(), 1u);
     EXPECT_EQ(charts[0].param("interval"), "1m");
+}
+
+TEST(StocksService, AnUnreachableServerIsTheErrorNotNoData)
+{
+    TempHome home;
+    home.setHosts(QJsonObject{{"nasdaq", "http://127.0.0.1:1/nasdaq"},
+                              {"yahooFinance", "http://127.0.0.1:1/y1"},
+                              {"yahooFinanceSecondary", "http://127.0.0.1:1/y2"}});
+    try {
+        StocksService::fetch({"AAPL", "MSFT"}, StockChartConfig::defaultConfig(), fixedClock);
+        ADD_FAILURE() << "expected a failure";
+    } catch (const NetError& e) {
+        EXPECT_EQ(e.kind(), NetError::Kind::transport);
+    } catch (const ServiceError& e) {
+        ADD_FAILURE() << e.what();
+    }
 }
 
 TEST(StocksService, NoQuoteAtAllIsNoData)

@@ -1,5 +1,7 @@
 #include "StoreTestSupport.h"
 
+#include "platform/UserDefaults.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -37,6 +39,12 @@ WidgetSpec customWidget(std::vector<CustomConfig::Header> headers)
 }
 
 const QString headerService = QStringLiteral("com.korrim.vantobel.custom-headers");
+
+void moveSecrets(DashboardStore& store)
+{
+    store.moveSecretsToKeychain();
+    ASSERT_TRUE(waitFor([&] { return !store.isMovingSecrets(); }));
+}
 
 } // namespace
 
@@ -175,6 +183,27 @@ TEST_F(DashboardFile, VersionUpgrade)
     EXPECT_EQ(onDisk().version, 3);
 }
 
+TEST_F(DashboardFile, TheUpgradesKioskBoardStartsAtTheHeadersHomePlace)
+{
+    const UserDefaults defaults = UserDefaults::standard();
+    auto upgradedWeather = [&] {
+        writeCollection(collection({board("Home", {widget(WidgetKind::clock)})}, 1));
+        return makeStore().collection().boards.back().layout.sections.at(0).widgets.at(0).config;
+    };
+    EXPECT_EQ(upgradedWeather(), WidgetConfig{});
+
+    defaults.setString("PlaxaHeaderPlaceName", "Bergen");
+    defaults.setNumber("PlaxaHeaderPlaceLatitude", 60.39);
+    EXPECT_EQ(upgradedWeather(), WidgetConfig{}); // no longitude: no home place
+
+    defaults.setNumber("PlaxaHeaderPlaceLongitude", 5.32);
+    defaults.setBool("PlaxaHeaderCelsius", false);
+    WidgetConfig expected;
+    expected.place = Place{"Bergen", 60.39, 5.32};
+    expected.usesCelsius = false;
+    EXPECT_EQ(upgradedWeather(), expected);
+}
+
 TEST_F(DashboardFile, ActiveBoardRepairIsNotSavedByItself)
 {
     auto written = collection({board("One", {}), board("Two", {})});
@@ -199,6 +228,10 @@ TEST_F(DashboardFile, CustomHeaderValuesMoveIntoTheKeychain)
     writeFile(QStringLiteral("dashboard.json"), bytes);
 
     auto& s = makeStore();
+    // Nothing moves before the window is up.
+    EXPECT_EQ(keyring->writes, 0);
+    EXPECT_TRUE(fileBytes(QStringLiteral("dashboard.json")).contains("tok-1"));
+    moveSecrets(s);
     EXPECT_EQ((keyring->items[{headerService, json::uuidText(secretID)}]), "Bearer tok-1");
     EXPECT_EQ(keyring->items.count({headerService, json::uuidText(emptyID)}), 0u);
     const auto& headers =
@@ -215,6 +248,7 @@ TEST_F(DashboardFile, CustomHeaderValuesMoveIntoTheKeychain)
     keyring->refuseWrites = true;
     writeFile(QStringLiteral("dashboard.json"), bytes);
     auto& t = makeStore();
+    moveSecrets(t);
     const auto& kept =
         t.collection().boards[0].layout.sections[0].widgets[0].config->custom->headers;
     EXPECT_EQ(kept[0].value, "Bearer tok-1");
@@ -225,9 +259,36 @@ TEST_F(DashboardFile, CustomHeaderValuesMoveIntoTheKeychain)
     EXPECT_TRUE(reread[1].value.isEmpty());
 
     keyring->refuseWrites = false;
-    makeStore();
+    moveSecrets(makeStore());
     EXPECT_EQ((keyring->items[{headerService, json::uuidText(secretID)}]), "Bearer tok-1");
     EXPECT_FALSE(fileBytes(QStringLiteral("dashboard.json")).contains("tok-1"));
+}
+
+TEST_F(DashboardFile, AKeyringThatNeverAnswersCostsOneWaitAndKeepsTheValues)
+{
+    std::vector<CustomConfig::Header> headers;
+    for (int i = 0; i < 4; ++i)
+        headers.push_back({QUuid::createUuid(), QStringLiteral("X-Key-%1").arg(i), true, ""});
+    QByteArray bytes = DashboardDocument::fileBytes(collection({board("Home", {customWidget(headers)})}));
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray marker = QStringLiteral(R"("name": "X-Key-%1")").arg(i).toUtf8();
+        bytes.replace(marker, marker + QStringLiteral(R"(, "value": "secret-%1")").arg(i).toUtf8());
+    }
+    writeFile(QStringLiteral("dashboard.json"), bytes);
+    keyring->neverAnswer = true;
+
+    auto& s = makeStore();
+    s.start();
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(waitFor([&] { return keyring->writes > 0; }));
+    ASSERT_TRUE(waitFor([&] { return !s.isMovingSecrets(); }, 3000));
+    // The keyring's wait is half a second here: once, not once per header.
+    EXPECT_LT(waited.elapsed(), 1400);
+    EXPECT_EQ(keyring->writes, 1);
+    s.saveLayout();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(fileBytes(QStringLiteral("dashboard.json")).contains(QStringLiteral("secret-%1").arg(i).toUtf8()));
 }
 
 TEST_F(DashboardFile, LayoutAndWidgetLists)

@@ -191,9 +191,10 @@ TEST(FetchDispatcher, WordOfDayIndex)
 
 // ---------------------------------------------------------------- kinds without data
 
-TEST(FetchDispatcher, KindsWithoutFetchedDataOrServiceThrowEmpty)
+TEST(FetchDispatcher, KindsWithoutFetchedDataThrowEmpty)
 {
-    // The first ten keep their content in the tile; the others wait for their family's service.
+    // These keep their content in the tile. (The rows of kinds whose family has no service
+    // yet answer the same, but only until the family arrives: they are not pinned here.)
     const WidgetKind kinds[] = {
         WidgetKind::clock,
         WidgetKind::links,
@@ -205,28 +206,6 @@ TEST(FetchDispatcher, KindsWithoutFetchedDataOrServiceThrowEmpty)
         WidgetKind::radar,
         WidgetKind::magicEightBall,
         WidgetKind::calculator,
-
-        WidgetKind::horoscope,
-        WidgetKind::tarot,
-        WidgetKind::custom,
-        WidgetKind::nowPlaying,
-        WidgetKind::yearPlaxa,
-        WidgetKind::nextLaunch,
-        WidgetKind::art,
-        WidgetKind::animalOfDay,
-        WidgetKind::overhead,
-        WidgetKind::earth,
-        WidgetKind::aurora,
-        WidgetKind::almanac,
-        WidgetKind::temperatureMap,
-        WidgetKind::wordOfDay,
-        WidgetKind::fortuneCookie,
-        WidgetKind::seismicPulse,
-        WidgetKind::brenit,
-        WidgetKind::brenitCounters,
-        WidgetKind::brenitIntel,
-        WidgetKind::brenitTimeline,
-        WidgetKind::tamsholt,
     };
     FixtureServer server; // nothing may be asked of any host
     TempHome temp;

@@ -94,6 +94,31 @@ TEST_F(CacheFile, RestoreChecksTheKindAndPrunesVanishedWidgets)
     EXPECT_TRUE(onDisk.count(json::uuidText(crypto.id)));
 }
 
+TEST_F(CacheFile, ABrokenDashboardFileLeavesTheCacheForItsBackup)
+{
+    const auto stocks = widget(WidgetKind::stocks);
+    const auto written = collection({board("Home", {stocks})});
+    const QString key = json::uuidText(stocks.id);
+    for (const bool unreadable : {false, true}) {
+        SCOPED_TRACE(unreadable ? "unreadable" : "undecodable");
+        QDir(home.dataDir()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(home.dataDir()));
+        writeCache({{key, {epoch(), {quotes({"AAPL"})}}}});
+        if (unreadable)
+            ASSERT_TRUE(QDir(home.dataDir()).mkpath(QStringLiteral("dashboard.json/inner")));
+        else
+            writeFile(QStringLiteral("dashboard.json"), "{not json");
+
+        makeStore();
+        EXPECT_TRUE(PayloadCacheFile::read(path(QStringLiteral("cache.json"))).count(key));
+
+        // The user puts the backup back: the board returns with its data.
+        QDir(path(QStringLiteral("dashboard.json"))).removeRecursively();
+        writeCollection(written);
+        EXPECT_EQ(makeStore().state(stocks.id), LoadState::loaded(epoch()));
+    }
+}
+
 TEST_F(CacheFile, OneBadEntryCostsOnlyThatEntry)
 {
     const auto good = widget(WidgetKind::stocks);

@@ -166,6 +166,8 @@ class MemoryKeyring final : public Keychain::Store {
 public:
     std::map<std::pair<QString, QString>, QByteArray> items;
     std::atomic<bool> refuseWrites = false;
+    std::atomic<bool> neverAnswer = false;
+    std::atomic<int> writes = 0;
 
     void read(const QString& service, const QString& account, Done done) override
     {
@@ -178,6 +180,9 @@ public:
     void write(const QString& service, const QString& account, const QByteArray& utf8,
                Done done) override
     {
+        ++writes;
+        if (neverAnswer)
+            return;
         if (refuseWrites) {
             done(Outcome::Failed, {});
             return;

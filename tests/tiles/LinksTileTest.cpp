@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 using namespace TileTesting;
 
 namespace {
@@ -106,6 +108,32 @@ TEST_F(LinksTileTest, ClickReleasedInsideOpensOnceThroughTheOpener)
     press(&button, QPointF(70, 18));
     release(&button, QPointF(200, 18));
     EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(LinksTileTest, AButtonIsAnAccessibleLinkWhosePressReportsWhetherTheAddressParsed)
+{
+    LinkButtonView good(QStringLiteral("Docs"), QStringLiteral("book"),
+                        QStringLiteral("https://example.org/docs"));
+    LinkButtonView bad(QStringLiteral("Bad"), QStringLiteral("link"),
+                       QStringLiteral("https://exa mple.org"));
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&good);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::Link);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Docs"));
+    ASSERT_NE(access->actionInterface(), nullptr);
+    EXPECT_TRUE(access->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    access->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://example.org/docs")));
+
+    EXPECT_TRUE(good.press());
+    EXPECT_FALSE(bad.press());
+    EXPECT_EQ(opened.size(), 2u);
+    // A parsed address reports success even where the opener refuses its scheme.
+    EXPECT_TRUE(LinkButtonView(QStringLiteral("F"), QStringLiteral("link"),
+                               QStringLiteral("ftp://example.org"))
+                    .press());
 }
 
 TEST_F(LinksTileTest, OnlyWebAndMailAddressesOpen)

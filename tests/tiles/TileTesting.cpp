@@ -1,5 +1,7 @@
 #include "TileTesting.h"
 
+#include "TestOutput.h"
+
 #include "look/BackgroundView.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
@@ -251,8 +253,8 @@ QImage renderCard(TileView* tile, int width)
 
 void writePng(const QImage& image, const QString& name)
 {
-    QDir().mkpath(QStringLiteral("tiles-png"));
-    const QString path = QStringLiteral("tiles-png/") + name + QStringLiteral(".png");
+    const QString path = TestOutput::path(QStringLiteral("tiles-png/") + name +
+                                          QStringLiteral(".png"));
     EXPECT_TRUE(image.save(path)) << path.toStdString();
 }
 

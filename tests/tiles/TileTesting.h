@@ -183,7 +183,7 @@ QImage renderTile(TileView* tile, int width);
 // The same without the shadow: the card alone over the window colour.
 QImage renderCard(TileView* tile, int width);
 
-// Writes the image to tiles-png/<name>.png in the working folder, for a reviewer.
+// Writes the image to tiles-png/<name>.png in the build tree, for a reviewer.
 void writePng(const QImage& image, const QString& name);
 // Paints the tile on the board background at its own height and the width, with a margin for
 // its shadow, and writes it as tiles-png/<name>.png.

@@ -1,0 +1,166 @@
+#include "CalendarAccessWindow.h"
+
+#include "services/CalendarService.h"
+#include "services/CalendarSubscriptions.h"
+
+#include <QDir>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
+namespace {
+
+// "~/.calendars/work" rather than the whole home path.
+QString shortPath(const QString& path)
+{
+    const QString home = QDir::homePath();
+    if (path.startsWith(home + QLatin1Char('/')))
+        return QStringLiteral("~") + path.mid(home.size());
+    return path;
+}
+
+} // namespace
+
+CalendarAccessWindow::CalendarAccessWindow(Sources sources, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_sources(std::move(sources))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Calendar Access"));
+    setMinimumWidth(460);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* intro = new QLabel(
+        QStringLiteral("Vantobel can show your next events from the calendars below. It "
+                       "only reads them; your calendars are never changed or sent anywhere."),
+        this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    m_calendars = new QListWidget(this);
+    m_calendars->setSelectionMode(QAbstractItemView::NoSelection);
+    m_calendars->setAccessibleName(QStringLiteral("Calendars"));
+    layout->addWidget(m_calendars);
+    fillList();
+
+    auto* subscribe = new QLabel(QStringLiteral("Subscribe to a calendar by its address:"), this);
+    layout->addWidget(subscribe);
+    auto* addRow = new QHBoxLayout;
+    m_address = new QLineEdit(this);
+    m_address->setPlaceholderText(QStringLiteral("https://example.com/calendar.ics"));
+    m_address->setAccessibleName(QStringLiteral("Calendar address"));
+    m_add = new QPushButton(QStringLiteral("Add"), this);
+    addRow->addWidget(m_address, 1);
+    addRow->addWidget(m_add);
+    layout->addLayout(addRow);
+    m_status = new QLabel(this);
+    m_status->setWordWrap(true);
+    layout->addWidget(m_status);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_deny = new QPushButton(QStringLiteral("Don't Allow"), this);
+    m_allow = new QPushButton(QStringLiteral("Allow"), this);
+    m_allow->setDefault(true);
+    buttons->addWidget(m_deny);
+    buttons->addWidget(m_allow);
+    layout->addLayout(buttons);
+
+    connect(m_address, &QLineEdit::textChanged, this, [this] { updateAddButton(); });
+    connect(m_address, &QLineEdit::returnPressed, this, [this] {
+        if (m_add->isEnabled())
+            addSubscription();
+    });
+    connect(m_add, &QPushButton::clicked, this, [this] { addSubscription(); });
+    connect(m_allow, &QPushButton::clicked, this, [this] { answer(true); });
+    connect(m_deny, &QPushButton::clicked, this, [this] { answer(false); });
+    updateAddButton();
+}
+
+CalendarAccessWindow::~CalendarAccessWindow() = default;
+
+QString CalendarAccessWindow::statusText() const
+{
+    return m_status->text();
+}
+
+void CalendarAccessWindow::fillList()
+{
+    m_calendars->clear();
+    for (const FoundCalendar& calendar : m_sources.local)
+        m_calendars->addItem(calendar.name + QStringLiteral(" — ") + shortPath(calendar.path));
+    for (const QString& address : m_sources.subscriptions)
+        m_calendars->addItem(QStringLiteral("Subscription — ") + address);
+    if (m_calendars->count() == 0)
+        m_calendars->addItem(QStringLiteral(
+            "No calendars found in Evolution, ~/.calendars or Vantobel's Calendars folder."));
+}
+
+void CalendarAccessWindow::updateAddButton()
+{
+    m_add->setEnabled(!m_adding && CalendarSubscriptions::address(m_address->text()).has_value());
+}
+
+void CalendarAccessWindow::answer(bool allowed)
+{
+    if (m_answered)
+        return;
+    m_answered = true;
+    if (onAnswer)
+        onAnswer(allowed);
+    close();
+}
+
+void CalendarAccessWindow::addSubscription()
+{
+    const auto url = CalendarSubscriptions::address(m_address->text());
+    if (!url || m_adding)
+        return;
+    m_adding = true;
+    updateAddButton();
+    m_status->setText(QStringLiteral("Loading the calendar…"));
+    const QString folder = m_sources.subscriptionFolder;
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this,
+            [this, watcher, address = url->toString()] {
+                watcher->deleteLater();
+                subscriptionFetched(address, watcher->result());
+            });
+    watcher->setFuture(QtConcurrent::run([url = *url, folder]() -> QString {
+        try {
+            CalendarSubscriptions::fetch(url, folder);
+            return {};
+        } catch (const std::exception& error) {
+            const QString message = QString::fromUtf8(error.what());
+            return message.isEmpty() ? QStringLiteral("The calendar could not be loaded.")
+                                     : message;
+        }
+    }));
+}
+
+void CalendarAccessWindow::subscriptionFetched(const QString& address, const QString& error)
+{
+    m_adding = false;
+    if (!error.isEmpty()) {
+        m_status->setText(QStringLiteral("Couldn't add the calendar. ") + error);
+        updateAddButton();
+        return;
+    }
+    CalendarSubscriptions::add(QUrl(address));
+    if (!m_sources.subscriptions.contains(address))
+        m_sources.subscriptions.append(address);
+    fillList();
+    m_address->clear();
+    m_status->setText(QStringLiteral("Added. Its events appear on the calendar tile."));
+    updateAddButton();
+    // Adding a calendar is the user's way of granting access to it.
+    CalendarService::setAuthorizationStatus(CalendarService::AuthorizationStatus::authorized);
+    if (onSubscribed)
+        onSubscribed();
+}

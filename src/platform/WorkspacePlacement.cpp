@@ -1,0 +1,89 @@
+#include "WorkspacePlacement.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    const xcb_window_t root = geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(geometry);
+    return root;
+}
+
+// The workspace shown now, 0 when the window manager does not say.
+std::uint32_t currentDesktop(xcb_connection_t* connection, xcb_window_t root)
+{
+    const xcb_atom_t current = atom(connection, "_NET_CURRENT_DESKTOP");
+    if (current == XCB_ATOM_NONE)
+        return 0;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, current, XCB_ATOM_CARDINAL, 0, 1),
+        nullptr);
+    std::uint32_t desktop = 0;
+    if (reply && xcb_get_property_value_length(reply) == 4)
+        std::memcpy(&desktop, xcb_get_property_value(reply), 4);
+    std::free(reply);
+    return desktop == allDesktops ? 0 : desktop;
+}
+
+} // namespace
+
+bool WorkspacePlacement::setOnAllWorkspaces(QWindow* window, bool all)
+{
+    if (!window || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return false;
+    setOnAllWorkspaces(x11->connection(), std::uint32_t(window->winId()), all, window->isVisible());
+    return true;
+}
+
+void WorkspacePlacement::setOnAllWorkspaces(xcb_connection_t* connection, std::uint32_t window,
+                                            bool all, bool mapped)
+{
+    const xcb_atom_t desktopAtom = atom(connection, "_NET_WM_DESKTOP");
+    const xcb_window_t root = rootOf(connection, window);
+    if (desktopAtom == XCB_ATOM_NONE || root == XCB_WINDOW_NONE)
+        return;
+    const std::uint32_t desktop = all ? allDesktops : currentDesktop(connection, root);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktopAtom, XCB_ATOM_CARDINAL,
+                        32, 1, &desktop);
+    if (mapped) {
+        // A mapped window's desktop is the window manager's to change.
+        xcb_client_message_event_t message;
+        std::memset(&message, 0, sizeof message);
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = desktopAtom;
+        message.data.data32[0] = desktop;
+        message.data.data32[1] = 1; // from an application
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+    }
+    xcb_flush(connection);
+}

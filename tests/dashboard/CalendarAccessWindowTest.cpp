@@ -1,0 +1,205 @@
+#include "dashboard/CalendarAccessWindow.h"
+
+#include "FixtureServer.h"
+#include "TempHome.h"
+#include "dashboard/CalendarAccessPrompt.h"
+#include "dashboard/DashboardStoreAdapter.h"
+#include "dashboard/DashboardViewController.h"
+#include "look/ChromeButton.h"
+#include "services/CalendarService.h"
+#include "services/CalendarSubscriptions.h"
+#include "tiles/CalendarTile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 4000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::usleep(500);
+    }
+    return done();
+}
+
+// One event tomorrow, at this hour, in UTC.
+std::string calendarText(const char* name, const char* summary)
+{
+    const QString start =
+        QDateTime::currentDateTimeUtc().addDays(1).toString(QStringLiteral("yyyyMMdd'T'HH0000'Z'"));
+    return std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:test\r\nX-WR-CALNAME:") + name +
+           "\r\nBEGIN:VEVENT\r\nUID:" + summary + "\r\nSUMMARY:" + summary +
+           "\r\nDTSTART:" + start.toStdString() + "\r\nDURATION:PT1H\r\nEND:VEVENT\r\n" +
+           "END:VCALENDAR\r\n";
+}
+
+QStringList listed(const CalendarAccessWindow& window)
+{
+    QStringList out;
+    for (int i = 0; i < window.calendarList()->count(); ++i)
+        out.append(window.calendarList()->item(i)->text());
+    return out;
+}
+
+} // namespace
+
+TEST(CalendarAccess, FromTheTilesButtonToEventsOfALocalAndASubscribedCalendar)
+{
+    TempHome home;
+    home.writeFile(QStringLiteral("data/Calendars/Work.ics"),
+                   QByteArray::fromStdString(calendarText("Work", "Standup")));
+    FixtureServer server;
+    FixtureServer::Response team;
+    team.body = calendarText("Team", "Review");
+    team.contentType = "text/calendar";
+    server.route("/team.ics", team);
+    FixtureServer::Response notACalendar;
+    notACalendar.body = "<html></html>";
+    server.route("/page", notACalendar);
+
+    const WidgetSpec calendar{QUuid::createUuid(), WidgetKind::calendar, 6, std::nullopt};
+    DashboardSection section{QUuid::createUuid(), QStringLiteral("Main"), {calendar}};
+    DashboardBoard board{QUuid::createUuid(), QStringLiteral("Home"), DashboardLayout{{section}},
+                         BoardKind::grid, std::nullopt};
+    {
+        QFile file(QDir(home.dataDir()).filePath(QStringLiteral("dashboard.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(DashboardDocument::fileBytes(
+            DashboardCollection{{board}, board.id, DashboardCollection::currentVersion}));
+    }
+
+    // The real store with the real dispatcher: the calendar service reads the files.
+    DashboardStore::Dependencies deps;
+    deps.context = [] {
+        FetchContext context;
+        context.timeZone = QTimeZone::utc();
+        return context;
+    };
+    deps.tickInterval = std::chrono::milliseconds(20);
+    DashboardViewController controller(std::make_unique<DashboardStoreAdapter>(std::move(deps)));
+    controller.windowState = [] { return std::optional(Visibility::WindowState{}); };
+    controller.view()->resize(1320, 900);
+    controller.view()->show();
+    controller.rebuild();
+    controller.updateVisibility();
+
+    auto tile = [&] { return dynamic_cast<CalendarTile*>(controller.tileView(calendar.id)); };
+    ASSERT_TRUE(waitFor([&] { return tile() && tile()->actionButton(); }));
+    ASSERT_TRUE(tile()->actionButton()->onClick);
+    tile()->actionButton()->onClick();
+
+    ASSERT_TRUE(waitFor([&] { return controller.calendarAccessWindow() != nullptr; }));
+    auto* window = qobject_cast<CalendarAccessWindow*>(controller.calendarAccessWindow());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(listed(*window).size(), 1);
+    EXPECT_TRUE(listed(*window)[0].startsWith(QStringLiteral("Work — ")))
+        << listed(*window)[0].toStdString();
+
+    // Only an address that can be fetched safely can be added.
+    for (const char* refused : {"ftp://example.com/a.ics", "http://example.com/a.ics", "nothing"}) {
+        window->addressField()->setText(QString::fromLatin1(refused));
+        EXPECT_FALSE(window->addButton()->isEnabled()) << refused;
+    }
+    window->addressField()->setText(server.url("/page"));
+    window->addButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !window->isAdding(); }));
+    EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("Couldn't add the calendar.")));
+    EXPECT_TRUE(CalendarSubscriptions::addresses().isEmpty());
+
+    window->addressField()->setText(server.url("/team.ics"));
+    window->addButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !window->isAdding(); }));
+    EXPECT_EQ(CalendarSubscriptions::addresses(), QStringList{server.url("/team.ics")});
+    EXPECT_EQ(listed(*window).size(), 2);
+
+    window->allowButton()->click();
+    EXPECT_EQ(CalendarService::authorizationStatus(),
+              CalendarService::AuthorizationStatus::authorized);
+    ASSERT_TRUE(waitFor([&] { return tile() && tile()->rows().size() == 2; }));
+    const auto* snapshot = controller.store().payload(calendar.id);
+    ASSERT_NE(snapshot, nullptr);
+    QStringList titles;
+    for (const CalendarEvent& event : std::get<CalendarSnapshot>(snapshot->value).events)
+        titles.append(event.title);
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Review"), QStringLiteral("Standup")}));
+    EXPECT_EQ(server.requests("/team.ics").size(), 1u); // the cached copy served the load
+}
+
+TEST(CalendarAccess, OpenSettingsAfterARefusalOpensTheSameWindow)
+{
+    TempHome home;
+    CalendarService::setAuthorizationStatus(CalendarService::AuthorizationStatus::denied);
+    const WidgetSpec calendar{QUuid::createUuid(), WidgetKind::calendar, 6, std::nullopt};
+    DashboardBoard board{
+        QUuid::createUuid(), QStringLiteral("Home"),
+        DashboardLayout{{DashboardSection{QUuid::createUuid(), "Main", {calendar}}}},
+        BoardKind::grid, std::nullopt};
+    {
+        QFile file(QDir(home.dataDir()).filePath(QStringLiteral("dashboard.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(DashboardDocument::fileBytes(
+            DashboardCollection{{board}, board.id, DashboardCollection::currentVersion}));
+    }
+    DashboardStore::Dependencies deps;
+    deps.tickInterval = std::chrono::milliseconds(20);
+    DashboardViewController controller(std::make_unique<DashboardStoreAdapter>(std::move(deps)));
+    controller.windowState = [] { return std::optional(Visibility::WindowState{}); };
+    controller.view()->resize(1320, 900);
+    controller.view()->show();
+    controller.rebuild();
+    controller.updateVisibility();
+
+    auto tile = [&] { return dynamic_cast<CalendarTile*>(controller.tileView(calendar.id)); };
+    ASSERT_TRUE(waitFor([&] { return tile() && tile()->actionButton(); }));
+    tile()->actionButton()->onClick();
+    ASSERT_TRUE(waitFor([&] { return controller.calendarAccessWindow() != nullptr; }));
+    auto* window = qobject_cast<CalendarAccessWindow*>(controller.calendarAccessWindow());
+    ASSERT_NE(window, nullptr);
+    window->allowButton()->click();
+    ASSERT_TRUE(waitFor([&] {
+        const auto* payload = controller.store().payload(calendar.id);
+        return payload && std::get<CalendarSnapshot>(payload->value).access ==
+                              CalendarSnapshot::Access::authorized;
+    }));
+}
+
+TEST(CalendarAccess, TheServicesQuestionWaitsForTheWindowAndEndsWithIt)
+{
+    TempHome home;
+    DashboardStore::Dependencies deps;
+    auto controller = std::make_unique<DashboardViewController>(
+        std::make_unique<DashboardStoreAdapter>(std::move(deps)));
+    controller->view();
+
+    // Asked on a worker, answered in the window.
+    QFuture<bool> asked = QtConcurrent::run([] { return CalendarService::requestAccess(); });
+    ASSERT_TRUE(waitFor([&] { return controller->calendarAccessWindow() != nullptr; }));
+    qobject_cast<CalendarAccessWindow*>(controller->calendarAccessWindow())->denyButton()->click();
+    ASSERT_TRUE(waitFor([&] { return asked.isFinished(); }));
+    EXPECT_FALSE(asked.result());
+    EXPECT_EQ(CalendarService::authorizationStatus(), CalendarService::AuthorizationStatus::denied);
+
+    // A question still open when the window's owner goes ends without an answer.
+    CalendarService::setAuthorizationStatus(CalendarService::AuthorizationStatus::notDetermined);
+    QFuture<bool> pending = QtConcurrent::run([] { return CalendarService::requestAccess(); });
+    ASSERT_TRUE(waitFor([&] { return controller->calendarAccessWindow() != nullptr; }));
+    controller.reset();
+    ASSERT_TRUE(waitFor([&] { return pending.isFinished(); }));
+    EXPECT_FALSE(pending.result());
+    EXPECT_EQ(CalendarService::authorizationStatus(),
+              CalendarService::AuthorizationStatus::notDetermined);
+}

@@ -1,0 +1,451 @@
+// The window's commands and services on the real store: files, keyring and preferences as the
+// application has them, with fakes only for the fetches and the windows of other subsystems.
+
+#include "dashboard/DashboardStoreAdapter.h"
+
+#include "FakeKeychain.h"
+#include "TempHome.h"
+#include "dashboard/DashboardViewController.h"
+#include "platform/PreferenceKeys.h"
+#include "platform/UserDefaults.h"
+#include "services/PollenSettings.h"
+#include "services/ServiceError.h"
+#include "tiles/CryptoTile.h"
+#include "tiles/CurrencyTile.h"
+#include "tiles/StocksTile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::usleep(500);
+    }
+    return done();
+}
+
+WidgetSpec widget(WidgetKind kind)
+{
+    return WidgetSpec{QUuid::createUuid(), kind, 6, std::nullopt};
+}
+
+DashboardBoard board(const QString& name, std::vector<WidgetSpec> widgets)
+{
+    DashboardSection section{QUuid::createUuid(), QStringLiteral("Main"), std::move(widgets)};
+    return DashboardBoard{QUuid::createUuid(), name, DashboardLayout{{section}}, BoardKind::grid,
+                          std::nullopt};
+}
+
+// Records what the dashboard asks of the other subsystems' windows; each one it opens is a
+// plain widget, which the dashboard may delete once it closes.
+class RecordingWindows final : public DashboardWindows {
+public:
+    ~RecordingWindows() override
+    {
+        for (const QPointer<QWidget>& w : m_windows)
+            delete w.data();
+    }
+
+    bool opensWindows = true;
+    std::vector<WidgetSpec> settingsOpened;
+    std::function<void(const WidgetConfig&)> settingsSave;
+    std::optional<HeaderSettingsValues> headerValues;
+    std::function<void(HeaderSettingsValues)> headerSave;
+    int onboardingOpened = 0;
+    std::vector<WidgetSpec> kioskPanels;
+
+    QWidget* widgetSettings(const WidgetSpec& spec,
+                            std::function<void(const WidgetConfig&)> onSave) override
+    {
+        settingsOpened.push_back(spec);
+        settingsSave = std::move(onSave);
+        return window();
+    }
+    QWidget* headerSettings(const HeaderSettingsValues& values,
+                            std::function<void(HeaderSettingsValues)> onSave) override
+    {
+        headerValues = values;
+        headerSave = std::move(onSave);
+        return window();
+    }
+    QWidget* kioskPlayer(const std::vector<WidgetSpec>& panels, const KioskConfig&, TileProvider,
+                         std::function<void()>) override
+    {
+        kioskPanels = panels;
+        return window();
+    }
+    QWidget* onboarding(const OnboardingChoice&, std::function<void(OnboardingChoice)>) override
+    {
+        ++onboardingOpened;
+        return window();
+    }
+
+private:
+    QWidget* window()
+    {
+        if (!opensWindows)
+            return nullptr;
+        m_windows.push_back(new QWidget);
+        return m_windows.back();
+    }
+    std::vector<QPointer<QWidget>> m_windows;
+};
+
+// Answers the dashboard's questions as the test says.
+class ScriptedPrompts final : public DashboardPrompts {
+public:
+    std::optional<QString> text;
+    bool confirms = true;
+    int beeps = 0;
+    std::vector<QString> asked;
+
+    std::optional<QString> askText(QWidget*, const TextQuestion& question) override
+    {
+        asked.push_back(question.message);
+        return text;
+    }
+    bool confirm(QWidget*, const QString& message, const QString&, const QString&) override
+    {
+        asked.push_back(message);
+        return confirms;
+    }
+    void beep() override { ++beeps; }
+};
+
+struct Fixture {
+    TempHome home;
+    FakeKeychain keychain;
+    RecordingWindows* windows = nullptr;
+    ScriptedPrompts* prompts = nullptr;
+    std::unique_ptr<DashboardViewController> controller;
+
+    explicit Fixture(std::optional<DashboardCollection> collection = std::nullopt,
+                     DashboardStore::Dispatcher dispatcher = {})
+    {
+        if (collection) {
+            QFile file(QDir(home.dataDir()).filePath(QStringLiteral("dashboard.json")));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(DashboardDocument::fileBytes(*collection));
+        }
+        DashboardStore::Dependencies deps;
+        deps.context = [] { return FetchContext{}; };
+        deps.dispatcher =
+            dispatcher ? dispatcher : [](const WidgetSpec&, const FetchContext&) -> WidgetPayload {
+            throw ServiceError::empty();
+        };
+        deps.tickInterval = std::chrono::milliseconds(10);
+        auto recording = std::make_unique<RecordingWindows>();
+        windows = recording.get();
+        auto scripted = std::make_unique<ScriptedPrompts>();
+        prompts = scripted.get();
+        controller = std::make_unique<DashboardViewController>(
+            std::make_unique<DashboardStoreAdapter>(std::move(deps)), std::move(recording),
+            std::move(scripted));
+        controller->windowState = [] { return std::optional(Visibility::WindowState{}); };
+        controller->brenitStorage = {[] { return QString(); }, [](const QString&) {},
+                                     [](const QString&) { return std::optional<QString>(); },
+                                     [](const QString&, const QString&) {}};
+        controller->view()->resize(1320, 900);
+    }
+
+    DashboardStore& store()
+    {
+        return static_cast<DashboardStoreAdapter&>(controller->store()).dashboardStore();
+    }
+    // What "dashboard.json" holds now.
+    DashboardCollection onDisk() const
+    {
+        QFile file(QDir(home.dataDir()).filePath(QStringLiteral("dashboard.json")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return std::get<DashboardCollection>(DashboardDocument::fromBytes(file.readAll()).content);
+    }
+};
+
+std::vector<QString> boardNames(const DashboardCollection& c)
+{
+    std::vector<QString> out;
+    for (const auto& b : c.boards)
+        out.push_back(b.name);
+    return out;
+}
+
+const QString pollenService = QString(PollenSettings::keychainService);
+const QString pollenAccount = QString(PollenSettings::ambeeAccount);
+
+} // namespace
+
+TEST(DashboardWindowServices, HeaderSettingsShowAndKeepThePollenZipAndKey)
+{
+    Fixture f;
+    PollenSettings::setZip(QStringLiteral("94110"));
+    f.keychain.store->put(pollenService, pollenAccount, "key-one");
+
+    f.controller->showHeaderSettings();
+    ASSERT_TRUE(waitFor([&] { return f.windows->headerValues.has_value(); }));
+    EXPECT_EQ(f.windows->headerValues->pollenZIP, QStringLiteral("94110"));
+    EXPECT_EQ(f.windows->headerValues->ambeeKey, QStringLiteral("key-one"));
+
+    // Saving what was shown keeps both; a new ZIP and key replace them.
+    HeaderSettingsValues saved = *f.windows->headerValues;
+    saved.refreshSeconds = 99999;
+    f.windows->headerSave(saved);
+    EXPECT_EQ(PollenSettings::zip(), QStringLiteral("94110"));
+    EXPECT_EQ(f.keychain.store->item(pollenService, pollenAccount), "key-one");
+    EXPECT_EQ(UserDefaults::standard().integerValue(PreferenceKeys::headerRefreshSeconds), 3600);
+
+    f.controller->showHeaderSettings();
+    ASSERT_TRUE(waitFor([&] { return f.windows->headerSave != nullptr; }));
+    saved.pollenZIP = QStringLiteral(" 10001 ");
+    saved.ambeeKey = QStringLiteral("key-two");
+    f.windows->headerSave(saved);
+    f.controller->pendingKeyWrite().waitForFinished();
+    EXPECT_EQ(PollenSettings::zip(), QStringLiteral("10001"));
+    EXPECT_EQ(f.keychain.store->item(pollenService, pollenAccount), "key-two");
+}
+
+TEST(DashboardWindowServices, AKeyThatCouldNotBeReadIsNotOverwrittenByTheEmptyField)
+{
+    Fixture f;
+    f.keychain.store->put(pollenService, pollenAccount, "kept");
+    f.keychain.store->setFailing(true);
+    f.controller->showHeaderSettings();
+    ASSERT_TRUE(waitFor([&] { return f.windows->headerValues.has_value(); }));
+    EXPECT_EQ(f.windows->headerValues->ambeeKey, QString());
+
+    f.keychain.store->setFailing(false);
+    f.windows->headerSave(*f.windows->headerValues);
+    f.controller->pendingKeyWrite().waitForFinished();
+    EXPECT_EQ(f.keychain.store->item(pollenService, pollenAccount), "kept");
+}
+
+TEST(DashboardWindowServices, TheFirstRunFlagIsSetOnlyWhenTheAssistantIsShown)
+{
+    Fixture f;
+    const QString key(PreferenceKeys::hasOnboarded);
+    f.windows->opensWindows = false;
+    f.controller->showWelcome();
+    EXPECT_EQ(f.windows->onboardingOpened, 1);
+    EXPECT_FALSE(UserDefaults::standard().boolValue(key).has_value());
+
+    f.windows->opensWindows = true;
+    f.controller->showWelcome();
+    EXPECT_EQ(UserDefaults::standard().boolValue(key), true);
+}
+
+TEST(DashboardWindowServices, TheDebugWindowFindsAWidgetOfItsKindOnAnotherBoardOrTheSample)
+{
+    const WidgetSpec news = widget(WidgetKind::news);
+    DashboardBoard first = board(QStringLiteral("First"), {news});
+    DashboardBoard active = board(QStringLiteral("Active"), {widget(WidgetKind::clock)});
+    Fixture f(DashboardCollection{{first, active}, active.id, DashboardCollection::currentVersion});
+
+    f.controller->openDebugWindow(QStringLiteral("news"));
+    ASSERT_EQ(f.windows->settingsOpened.size(), 1u);
+    EXPECT_EQ(f.windows->settingsOpened[0].id, news.id);
+
+    // No weather widget on any board: the sample layout's.
+    f.controller->openDebugWindow(QStringLiteral("weather"));
+    ASSERT_EQ(f.windows->settingsOpened.size(), 2u);
+    EXPECT_EQ(f.windows->settingsOpened[1].kind, WidgetKind::weather);
+    EXPECT_FALSE(f.store().widget(f.windows->settingsOpened[1].id));
+
+    f.controller->openDebugWindow(QStringLiteral("noSuchKind"));
+    EXPECT_EQ(f.windows->settingsOpened.size(), 2u);
+}
+
+TEST(DashboardWindowServices, TileControlsReachTheStoreAndItsFile)
+{
+    const WidgetSpec stocks = widget(WidgetKind::stocks);
+    const WidgetSpec crypto = widget(WidgetKind::crypto);
+    const WidgetSpec currency = widget(WidgetKind::currency);
+    DashboardBoard home = board(QStringLiteral("Home"), {stocks, crypto, currency});
+    auto dispatcher = [](const WidgetSpec& spec, const FetchContext&) -> WidgetPayload {
+        switch (spec.kind) {
+        case WidgetKind::stocks:
+            return {std::vector<StockQuote>{
+                StockQuote{"AAPL", "Apple", "$1.00", "+1", "+1%", true, {1, 2, 3}, {}}}};
+        case WidgetKind::crypto: {
+            CryptoSnapshot snapshot;
+            snapshot.symbol = QStringLiteral("BTC");
+            snapshot.pair = QStringLiteral("BTC / USD");
+            snapshot.updated = QDateTime::currentDateTimeUtc();
+            return {snapshot};
+        }
+        default: {
+            CurrencySnapshot snapshot;
+            snapshot.base = QStringLiteral("USD");
+            for (const QString& code : CurrencyConfig::defaultConfig().effectiveTargets())
+                snapshot.quotes.push_back(CurrencyQuote{code, 1.5, {}});
+            snapshot.updated = QDateTime::currentDateTimeUtc();
+            return {snapshot};
+        }
+        }
+    };
+    Fixture f(DashboardCollection{{home}, home.id, DashboardCollection::currentVersion},
+              dispatcher);
+    f.controller->view()->show();
+    f.controller->rebuild();
+    f.controller->updateVisibility();
+    auto tile = [&](const WidgetSpec& spec) { return f.controller->tileView(spec.id); };
+    ASSERT_TRUE(waitFor([&] {
+        return dynamic_cast<StocksTile*>(tile(stocks)) && dynamic_cast<CryptoTile*>(tile(crypto)) &&
+               dynamic_cast<CurrencyTile*>(tile(currency));
+    }));
+    auto onDisk = [&](const WidgetSpec& spec) {
+        QFile file(QDir(f.home.dataDir()).filePath(QStringLiteral("dashboard.json")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto saved = DashboardDocument::fromBytes(file.readAll());
+        const auto& c = std::get<DashboardCollection>(saved.content);
+        for (const auto& section : c.boards.at(0).layout.sections)
+            for (const auto& w : section.widgets)
+                if (w.id == spec.id)
+                    return w.config.value_or(WidgetConfig{});
+        return WidgetConfig{};
+    };
+
+    auto* stocksTile = dynamic_cast<StocksTile*>(tile(stocks));
+    ASSERT_TRUE(stocksTile->rangePicker() && stocksTile->rangePicker()->onSelect);
+    stocksTile->rangePicker()->onSelect(StockRange::week);
+    ASSERT_TRUE(onDisk(stocks).stockChart);
+    EXPECT_EQ(onDisk(stocks).stockChart->range, StockRange::week);
+
+    auto* cryptoTile = dynamic_cast<CryptoTile*>(tile(crypto));
+    ASSERT_TRUE(cryptoTile->onSelectCoin);
+    cryptoTile->onSelectCoin(QStringLiteral("ETH"));
+    ASSERT_TRUE(onDisk(crypto).crypto);
+    EXPECT_EQ(onDisk(crypto).crypto->symbol, QStringLiteral("ETH"));
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<CryptoTile*>(tile(crypto)); }));
+    cryptoTile = dynamic_cast<CryptoTile*>(tile(crypto));
+    ASSERT_TRUE(cryptoTile->rangePicker() && cryptoTile->rangePicker()->onSelect);
+    cryptoTile->rangePicker()->onSelect(CryptoRange::week);
+    EXPECT_EQ(onDisk(crypto).crypto->range, CryptoRange::week);
+
+    auto* currencyTile = dynamic_cast<CurrencyTile*>(tile(currency));
+    ASSERT_TRUE(currencyTile->periodPicker() && currencyTile->periodPicker()->onSelect);
+    currencyTile->periodPicker()->onSelect(CurrencyPeriod::month);
+    ASSERT_TRUE(onDisk(currency).currency);
+    EXPECT_EQ(onDisk(currency).currency->period, CurrencyPeriod::month);
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<CurrencyTile*>(tile(currency)); }));
+    currencyTile = dynamic_cast<CurrencyTile*>(tile(currency));
+    const QString other = CurrencyConfig::defaultConfig().effectiveTargets().back();
+    ASSERT_TRUE(currencyTile->onSpotlightChange);
+    currencyTile->onSpotlightChange(other);
+    EXPECT_EQ(onDisk(currency).currency->spotlight, other);
+}
+
+TEST(DashboardWindowServices, BoardSectionAndWidgetCommandsOnTheRealStore)
+{
+    const WidgetSpec clock = widget(WidgetKind::clock);
+    DashboardBoard home = board(QStringLiteral("Home"), {clock});
+    Fixture f(DashboardCollection{{home}, home.id, DashboardCollection::currentVersion});
+    f.controller->view()->show();
+
+    // A new board takes the typed name, trimmed; a blank one is "New Board"; no answer, none.
+    f.prompts->text = QStringLiteral("  Travel ");
+    f.controller->createBoard();
+    f.prompts->text = QStringLiteral("   ");
+    f.controller->createBoard();
+    f.prompts->text.reset();
+    f.controller->createBoard();
+    EXPECT_EQ(boardNames(f.onDisk()), (std::vector<QString>{"Home", "Travel", "New Board"}));
+    ASSERT_EQ(f.controller->boardMenuItems().size(), 3u);
+    EXPECT_EQ(f.controller->boardMenuItems()[1].name, QStringLiteral("Travel"));
+
+    const QUuid travel = f.store().collection().boards[1].id;
+    f.controller->switchBoard(travel);
+    EXPECT_EQ(f.onDisk().activeBoardID, travel);
+    f.controller->switchBoard(QUuid::createUuid()); // no such board
+    EXPECT_EQ(f.store().collection().activeBoardID, travel);
+
+    // A widget added on the empty board lands in a section of its own and is saved.
+    f.controller->addWidget(WidgetKind::clock);
+    ASSERT_EQ(f.store().activeWidgets().size(), 1u);
+    const DashboardCollection saved = f.onDisk();
+    ASSERT_EQ(saved.boards[1].layout.sections.size(), 1u);
+    EXPECT_EQ(saved.boards[1].layout.sections[0].widgets.at(0).kind, WidgetKind::clock);
+
+    // Sections: renamed as typed; deleted with their widgets only when confirmed.
+    const QUuid section = saved.boards[1].layout.sections[0].id;
+    f.prompts->text = QStringLiteral("Clocks");
+    f.controller->presentRenameSection(section);
+    EXPECT_EQ(f.onDisk().boards[1].layout.sections[0].title, QStringLiteral("Clocks"));
+    f.prompts->confirms = false;
+    f.controller->presentDeleteSection(section);
+    EXPECT_EQ(f.onDisk().boards[1].layout.sections.size(), 1u);
+    f.prompts->confirms = true;
+    f.controller->presentDeleteSection(section);
+    EXPECT_TRUE(f.onDisk().boards[1].layout.sections.empty());
+
+    // Reset gives the active board the ready-made layout; the other boards stay.
+    f.controller->resetLayout();
+    EXPECT_EQ(f.onDisk().boards[1].layout.sections.size(),
+              DashboardLayout::sample().sections.size());
+    EXPECT_EQ(f.onDisk().boards[0].layout.sections[0].widgets.at(0).id, clock.id);
+}
+
+TEST(DashboardWindowServices, TheKioskPlayerPlaysTheActiveKioskBoard)
+{
+    DashboardBoard kiosk = DashboardBoard::kioskSample(std::nullopt, std::nullopt);
+    DashboardBoard empty = board(QStringLiteral("Wall"), {});
+    empty.kind = BoardKind::kiosk;
+    empty.layout.sections.clear();
+    DashboardBoard grid = board(QStringLiteral("Home"), {widget(WidgetKind::clock)});
+    Fixture f(
+        DashboardCollection{{grid, kiosk, empty}, grid.id, DashboardCollection::currentVersion});
+    f.controller->view()->show();
+
+    f.controller->startKioskPlayer(); // a grid board: nothing to play
+    EXPECT_TRUE(f.windows->kioskPanels.empty());
+    EXPECT_EQ(f.prompts->beeps, 0);
+
+    f.controller->switchBoard(kiosk.id);
+    f.controller->startKioskPlayer();
+    ASSERT_EQ(f.windows->kioskPanels.size(), kiosk.layout.sections[0].widgets.size());
+    EXPECT_EQ(f.windows->kioskPanels[0].id, kiosk.layout.sections[0].widgets[0].id);
+
+    f.windows->kioskPanels.clear();
+    f.controller->switchBoard(empty.id);
+    f.controller->startKioskPlayer();
+    EXPECT_TRUE(f.windows->kioskPanels.empty());
+    EXPECT_EQ(f.prompts->beeps, 1);
+}
+
+TEST(DashboardWindowServices, TheMenuSummaryAndTextSizeFollowTheStore)
+{
+    const WidgetSpec weather = widget(WidgetKind::weather);
+    DashboardBoard home = board(QStringLiteral("Home"), {weather});
+    auto dispatcher = [](const WidgetSpec&, const FetchContext&) -> WidgetPayload {
+        WeatherSnapshot snapshot;
+        snapshot.temp = 18;
+        snapshot.code = 0;
+        snapshot.updated = QDateTime::currentDateTimeUtc();
+        return {snapshot};
+    };
+    Fixture f(DashboardCollection{{home}, home.id, DashboardCollection::currentVersion},
+              dispatcher);
+    f.controller->view()->show();
+    f.controller->rebuild();
+    f.controller->updateVisibility();
+    EXPECT_EQ(f.controller->menuSummary().weather, std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return f.controller->menuSummary().weather.has_value(); }));
+    EXPECT_TRUE(f.controller->menuSummary().weather->startsWith(QStringLiteral("18°")));
+
+    const int before = f.controller->rebuildCount();
+    f.controller->setWidgetTextOffset(5); // held to the largest step
+    EXPECT_EQ(UserDefaults::standard().integerValue(PreferenceKeys::widgetTextOffset), 2);
+    EXPECT_GT(f.controller->rebuildCount(), before);
+}
