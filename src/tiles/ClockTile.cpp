@@ -12,6 +12,7 @@
 #include "tiles/TileClock.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -219,7 +220,16 @@ bool ClockTile::isTicking() const
 
 QString ClockTile::zoneText(const QTimeZone& zone, const QDateTime& at)
 {
-    QString text = zone.displayName(QTimeZone::StandardTime, QTimeZone::ShortName, QLocale());
+    // Looking a zone's name up is slow and the name does not change: once per zone and
+    // language, not on every tick.
+    static QHash<QString, QString> names;
+    const QLocale locale;
+    const QString key = QString::fromUtf8(zone.id()) + QLatin1Char('|') + locale.name();
+    auto found = names.constFind(key);
+    if (found == names.constEnd())
+        found = names.insert(
+            key, zone.displayName(QTimeZone::StandardTime, QTimeZone::ShortName, locale));
+    QString text = *found;
     if (text.isEmpty())
         text = zone.abbreviation(at);
     if (text.isEmpty())
