@@ -1,22 +1,97 @@
 #include "AnimationVisibilityMonitor.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+// One timer per interval, checking every monitor registered with it. It stops when its last
+// monitor goes.
+class SharedVisibilityTicker : public QObject {
+public:
+    explicit SharedVisibilityTicker(std::chrono::milliseconds interval)
+        : QObject(QCoreApplication::instance())
+    {
+        m_timer.setInterval(interval);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            // A report may create or destroy monitors: walk a copy, skipping the ones gone.
+            const std::vector<AnimationVisibilityMonitor*> round = m_monitors;
+            for (AnimationVisibilityMonitor* monitor : round) {
+                if (std::find(m_monitors.begin(), m_monitors.end(), monitor) != m_monitors.end())
+                    monitor->tick();
+            }
+        });
+    }
+
+    void add(AnimationVisibilityMonitor* monitor)
+    {
+        m_monitors.push_back(monitor);
+        if (!m_timer.isActive())
+            m_timer.start();
+    }
+
+    void remove(AnimationVisibilityMonitor* monitor)
+    {
+        std::erase(m_monitors, monitor);
+        if (m_monitors.empty())
+            m_timer.stop();
+    }
+
+    bool isActive() const { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+    std::vector<AnimationVisibilityMonitor*> m_monitors;
+};
+
+namespace {
+
+std::map<std::chrono::milliseconds::rep, QPointer<SharedVisibilityTicker>>& tickers()
+{
+    static std::map<std::chrono::milliseconds::rep, QPointer<SharedVisibilityTicker>> value;
+    return value;
+}
+
+SharedVisibilityTicker* tickerFor(std::chrono::milliseconds interval)
+{
+    QPointer<SharedVisibilityTicker>& ticker = tickers()[interval.count()];
+    if (!ticker)
+        ticker = new SharedVisibilityTicker(interval);
+    return ticker;
+}
+
+} // namespace
 
 AnimationVisibilityMonitor::AnimationVisibilityMonitor(QWidget* view,
                                                        std::function<void(bool)> onChange,
                                                        std::chrono::milliseconds interval,
                                                        QObject* parent)
-    : QObject(parent), m_view(view), m_onChange(std::move(onChange))
+    : QObject(parent), m_view(view), m_interval(interval), m_onChange(std::move(onChange))
 {
-    start(interval);
+    tickerFor(m_interval)->add(this);
+    tick();
 }
 
-void AnimationVisibilityMonitor::start(std::chrono::milliseconds interval)
+AnimationVisibilityMonitor::~AnimationVisibilityMonitor()
 {
-    m_timer.setInterval(interval);
-    connect(&m_timer, &QTimer::timeout, this, &AnimationVisibilityMonitor::tick);
-    m_timer.start();
+    const auto found = tickers().find(m_interval.count());
+    if (found != tickers().end() && found->second)
+        found->second->remove(this);
+}
+
+void AnimationVisibilityMonitor::recheck()
+{
     tick();
+    QTimer::singleShot(0, this, &AnimationVisibilityMonitor::tick);
+}
+
+int AnimationVisibilityMonitor::sharedTimerCount()
+{
+    return int(std::count_if(tickers().begin(), tickers().end(),
+                             [](const auto& entry) { return entry.second && entry.second->isActive(); }));
 }
 
 bool AnimationVisibilityMonitor::isVisible(const QWidget* view)

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -14,6 +13,9 @@
 // minimised and exposed, and part of it lies in the window's visible area. The first check
 // (at construction) always reports; later checks report changes only. The owner keeps the
 // monitor; the monitor does not keep the view.
+//
+// Every monitor with the same interval is checked from one shared timer, so a board of many
+// animated tiles wakes up once per interval, not once per tile.
 class AnimationVisibilityMonitor : public QObject {
     Q_OBJECT
 public:
@@ -22,18 +24,26 @@ public:
     AnimationVisibilityMonitor(QWidget* view, std::function<void(bool)> onChange,
                                std::chrono::milliseconds interval = defaultInterval,
                                QObject* parent = nullptr);
+    ~AnimationVisibilityMonitor() override;
 
     std::optional<bool> lastVisible() const { return m_lastVisible; }
+
+    // Checks at once (a view just shown or hidden need not wait for the next round), and once
+    // more when the events already posted (layout, exposure) have been handled.
+    void recheck();
 
     // Whether the view can be seen now.
     static bool isVisible(const QWidget* view);
 
+    // How many shared timers run now (one per interval in use), for tests.
+    static int sharedTimerCount();
+
 private:
-    void start(std::chrono::milliseconds interval);
+    friend class SharedVisibilityTicker;
     void tick();
 
     QPointer<QWidget> m_view;
-    QTimer m_timer;
+    std::chrono::milliseconds m_interval;
     std::optional<bool> m_lastVisible;
     std::function<void(bool)> m_onChange;
 };

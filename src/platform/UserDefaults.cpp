@@ -1,50 +1,63 @@
 #include "UserDefaults.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
-bool readJson(QIODevice& device, QSettings::SettingsMap& map)
+// Every domain's values, read once from its file and kept in memory; writes go to memory
+// and straight to the file. Keyed by file path, so a changed XDG_CONFIG_HOME (tests) reads
+// afresh. Workers read preferences too, hence the lock.
+std::mutex& cacheLock()
 {
-    const QByteArray bytes = device.readAll();
-    if (bytes.trimmed().isEmpty())
-        return true;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return false;
-    const QJsonObject object = document.object();
-    for (auto it = object.begin(); it != object.end(); ++it)
-        map.insert(it.key(), it.value().toVariant());
-    return true;
+    static std::mutex value;
+    return value;
 }
 
-bool writeJson(QIODevice& device, const QSettings::SettingsMap& map)
+std::unordered_map<QString, QJsonObject>& cache()
 {
-    QJsonObject object;
-    for (auto it = map.begin(); it != map.end(); ++it)
-        object.insert(it.key(), QJsonValue::fromVariant(it.value()));
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    return device.write(bytes) == bytes.size();
+    static std::unordered_map<QString, QJsonObject> value;
+    return value;
 }
 
-QSettings::Format jsonFormat()
+// An absent, empty or unreadable file reads as no values.
+QJsonObject readFile(const QString& path)
 {
-    static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
-    return format;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    return document.isObject() ? document.object() : QJsonObject();
 }
 
-QJsonValue fromVariant(const QVariant& v)
+// The domain's values; the caller holds the lock.
+QJsonObject& domain(const QString& path)
 {
-    return v.isValid() ? QJsonValue::fromVariant(v) : QJsonValue(QJsonValue::Undefined);
+    auto found = cache().find(path);
+    if (found == cache().end())
+        found = cache().emplace(path, readFile(path)).first;
+    return found->second;
+}
+
+// Written at once and in full: the app may end without running its exit handlers, and a
+// preference set must not be lost then. The file is replaced whole, never left half written.
+void writeFile(const QString& path, const QJsonObject& values)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
+    file.commit();
 }
 
 } // namespace
@@ -74,20 +87,20 @@ bool UserDefaults::exists() const
 
 QJsonValue UserDefaults::value(const QString& key) const
 {
-    QSettings settings(filePath(), jsonFormat());
-    return fromVariant(settings.value(key));
+    const std::lock_guard lock(cacheLock());
+    return domain(filePath()).value(key);
 }
 
 bool UserDefaults::contains(const QString& key) const
 {
-    QSettings settings(filePath(), jsonFormat());
-    return settings.contains(key);
+    const std::lock_guard lock(cacheLock());
+    return domain(filePath()).contains(key);
 }
 
 QStringList UserDefaults::keys() const
 {
-    QSettings settings(filePath(), jsonFormat());
-    return settings.allKeys();
+    const std::lock_guard lock(cacheLock());
+    return domain(filePath()).keys();
 }
 
 void UserDefaults::setValue(const QString& key, const QJsonValue& value) const
@@ -96,17 +109,22 @@ void UserDefaults::setValue(const QString& key, const QJsonValue& value) const
         remove(key);
         return;
     }
-    QDir().mkpath(QFileInfo(filePath()).path());
-    QSettings settings(filePath(), jsonFormat());
-    settings.setValue(key, value.toVariant());
-    settings.sync();
+    const QString path = filePath();
+    const std::lock_guard lock(cacheLock());
+    QJsonObject& values = domain(path);
+    values.insert(key, value);
+    writeFile(path, values);
 }
 
 void UserDefaults::remove(const QString& key) const
 {
-    QSettings settings(filePath(), jsonFormat());
-    settings.remove(key);
-    settings.sync();
+    const QString path = filePath();
+    const std::lock_guard lock(cacheLock());
+    QJsonObject& values = domain(path);
+    if (!values.contains(key))
+        return;
+    values.remove(key);
+    writeFile(path, values);
 }
 
 std::optional<bool> UserDefaults::boolValue(const QString& key) const

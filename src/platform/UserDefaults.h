@@ -7,10 +7,9 @@
 #include <optional>
 
 // The user's preferences: one JSON file per domain under the XDG config home
-// ("Vantobel/Vantobel.json" for the application's own), read through QSettings with a JSON
-// format so that booleans, whole numbers, reals and texts keep their types. Nothing is
-// cached here: every read goes to the settings file (QSettings shares the parsed file
-// between instances and notices when it changes).
+// ("Vantobel/Vantobel.json" for the application's own), so that booleans, whole numbers,
+// reals and texts keep their types. Each domain's file is read once into memory; every write
+// updates memory and replaces the file at once. Safe to use from any thread.
 class UserDefaults {
 public:
     // The application's own preferences.

@@ -1,5 +1,6 @@
 #include "ClockTile.h"
 
+#include "look/AnimationVisibilityMonitor.h"
 #include "look/Charts.h"
 #include "look/HairlineView.h"
 #include "look/ShortTime.h"
@@ -11,6 +12,7 @@
 #include "tiles/TileClock.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -189,9 +191,24 @@ ClockTile::ClockTile(const ClockConfig& config, const std::optional<QDateTime>& 
         m_worldClocks.push_back(new WorldClockView(entry.label, entry.identifier, this));
 
     tick();
-    // Ticks only while shown: a tile off screen or thrown away costs nothing.
+    // Ticks only while it can be seen: a tile scrolled out, hidden, minimised or thrown away
+    // costs nothing.
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &ClockTile::tick);
+    m_visibility = std::make_unique<AnimationVisibilityMonitor>(
+        this, [this](bool visible) { setTicking(visible); });
+}
+
+void ClockTile::setTicking(bool on)
+{
+    if (on == m_timer->isActive())
+        return;
+    if (on) {
+        tick(); // up to date at once after a while away
+        m_timer->start();
+    } else {
+        m_timer->stop();
+    }
 }
 
 ClockTile::~ClockTile() = default;
@@ -203,7 +220,16 @@ bool ClockTile::isTicking() const
 
 QString ClockTile::zoneText(const QTimeZone& zone, const QDateTime& at)
 {
-    QString text = zone.displayName(QTimeZone::StandardTime, QTimeZone::ShortName, QLocale());
+    // Looking a zone's name up is slow and the name does not change: once per zone and
+    // language, not on every tick.
+    static QHash<QString, QString> names;
+    const QLocale locale;
+    const QString key = QString::fromUtf8(zone.id()) + QLatin1Char('|') + locale.name();
+    auto found = names.constFind(key);
+    if (found == names.constEnd())
+        found = names.insert(
+            key, zone.displayName(QTimeZone::StandardTime, QTimeZone::ShortName, locale));
+    QString text = *found;
     if (text.isEmpty())
         text = zone.abbreviation(at);
     if (text.isEmpty())
@@ -350,12 +376,12 @@ void ClockTile::paintEvent(QPaintEvent* event)
 void ClockTile::showEvent(QShowEvent* event)
 {
     TileView::showEvent(event);
-    tick();
-    m_timer->start();
+    m_visibility->recheck();
 }
 
 void ClockTile::hideEvent(QHideEvent* event)
 {
     TileView::hideEvent(event);
-    m_timer->stop();
+    setTicking(false);
+    m_visibility->recheck();
 }

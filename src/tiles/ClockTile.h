@@ -8,10 +8,12 @@
 #include <QRectF>
 #include <QTimeZone>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class HairlineView;
+class AnimationVisibilityMonitor;
 class QTimer;
 class RingView;
 class SunArcView;
@@ -121,6 +123,9 @@ private:
     HairlineView* m_divider;
     SunArcView* m_sunArc = nullptr;
     std::vector<WorldClockView*> m_worldClocks;
+    void setTicking(bool on);
+
     QTimer* m_timer;
+    std::unique_ptr<AnimationVisibilityMonitor> m_visibility;
     Layout m_layout;
 };

@@ -1,6 +1,7 @@
 #include "SkeletonTile.h"
 
 #include "platform/MotionPreference.h"
+#include "look/AnimationVisibilityMonitor.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
 
@@ -84,6 +85,24 @@ SkeletonTile::SkeletonTile(WidgetKind kind, const std::optional<QString>& title,
     });
     for (SkeletonBar* bar : m_bars)
         bar->setOpacity(pulseLow);
+    // The pulse runs only while the tile can be seen: a placeholder below the fold, in a
+    // hidden board or a minimised window costs nothing.
+    m_visibility = std::make_unique<AnimationVisibilityMonitor>(
+        this, [this](bool visible) { setPulsing(visible); });
+}
+
+void SkeletonTile::setPulsing(bool on)
+{
+    if (!m_pulse)
+        return;
+    if (!on) {
+        if (m_pulse->state() == QAbstractAnimation::Running)
+            m_pulse->pause();
+    } else if (m_pulse->state() == QAbstractAnimation::Paused) {
+        m_pulse->resume();
+    } else if (m_pulse->state() == QAbstractAnimation::Stopped) {
+        m_pulse->start();
+    }
 }
 
 SkeletonTile::~SkeletonTile() = default;
@@ -110,18 +129,14 @@ void SkeletonTile::layoutContent(QRect rect)
 void SkeletonTile::showEvent(QShowEvent* event)
 {
     TileView::showEvent(event);
-    if (!m_pulse)
-        return;
-    // The pulse runs only while the tile can be seen.
-    if (m_pulse->state() == QAbstractAnimation::Paused)
-        m_pulse->resume();
-    else if (m_pulse->state() == QAbstractAnimation::Stopped)
-        m_pulse->start();
+    if (m_visibility)
+        m_visibility->recheck();
 }
 
 void SkeletonTile::hideEvent(QHideEvent* event)
 {
     TileView::hideEvent(event);
-    if (m_pulse && m_pulse->state() == QAbstractAnimation::Running)
-        m_pulse->pause();
+    setPulsing(false);
+    if (m_visibility)
+        m_visibility->recheck();
 }

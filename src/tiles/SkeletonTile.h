@@ -6,8 +6,10 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 
+class AnimationVisibilityMonitor;
 class QVariantAnimation;
 
 // One rounded bar of a loading placeholder, in the skeleton colour at an opacity.
@@ -52,7 +54,8 @@ public:
     static std::array<QRectF, 4> barFrames(const QRectF& content);
 
     const std::array<SkeletonBar*, 4>& bars() const { return m_bars; }
-    // The animation that drives every bar's opacity; none when motion is reduced.
+    // The animation that drives every bar's opacity; none when motion is reduced. It runs
+    // only while the tile can be seen.
     const QVariantAnimation* pulse() const { return m_pulse; }
 
 protected:
@@ -61,6 +64,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void setPulsing(bool on);
+
     std::array<SkeletonBar*, 4> m_bars{};
     QVariantAnimation* m_pulse = nullptr;
+    std::unique_ptr<AnimationVisibilityMonitor> m_visibility;
 };

@@ -1,5 +1,6 @@
 #include "WebTile.h"
 
+#include "look/AnimationVisibilityMonitor.h"
 #include "look/ChromeButton.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
@@ -238,6 +239,7 @@ void WebTile::buildWebView(const QUrl& url)
                     m_loadTimeout->stop();
                     m_errorLabel->hide();
                     m_webView->show();
+                    applyPageVisibility();
                     // The engine may reset the zoom when the page changes host.
                     page->setZoomFactor(zoom);
                     break;
@@ -254,13 +256,61 @@ void WebTile::buildWebView(const QUrl& url)
     if (const auto interval = reloadInterval(m_config.reloadSeconds)) {
         m_reloadTimer = new QTimer(this);
         m_reloadTimer->setInterval(*interval * 1000);
-        connect(m_reloadTimer, &QTimer::timeout, this, [this] {
-            if (m_webView)
-                m_webView->reload();
-        });
-        m_reloadTimer->start();
+        connect(m_reloadTimer, &QTimer::timeout, this, [this] { reload(); });
     }
     m_webView->load(url);
+    m_sinceLoad.start();
+    // Out of sight the page is told it is hidden (so it may throttle itself) and the reload
+    // timer waits; a reload missed meanwhile happens when the tile is seen again.
+    m_visibility = std::make_unique<AnimationVisibilityMonitor>(
+        this, [this](bool visible) { setSeen(visible); });
+}
+
+void WebTile::reload()
+{
+    if (!m_webView)
+        return;
+    m_webView->reload();
+    m_sinceLoad.restart();
+}
+
+void WebTile::applyPageVisibility()
+{
+    // The view marks its page visible whenever it is shown; what counts is whether the tile
+    // can be seen.
+    if (m_webView && m_visibility)
+        m_webView->page()->setVisible(m_visibility->lastVisible().value_or(false));
+}
+
+void WebTile::setSeen(bool seen)
+{
+    applyPageVisibility();
+    if (!m_reloadTimer)
+        return;
+    if (!seen) {
+        m_reloadTimer->stop();
+        return;
+    }
+    if (m_reloadTimer->isActive())
+        return;
+    if (m_sinceLoad.hasExpired(m_reloadTimer->interval()))
+        reload();
+    m_reloadTimer->start();
+}
+
+void WebTile::showEvent(QShowEvent* event)
+{
+    TileView::showEvent(event);
+    if (m_visibility)
+        m_visibility->recheck();
+    applyPageVisibility();
+}
+
+void WebTile::hideEvent(QHideEvent* event)
+{
+    TileView::hideEvent(event);
+    if (m_visibility)
+        m_visibility->recheck();
 }
 
 void WebTile::showLoadError(const QString& description)

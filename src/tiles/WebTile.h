@@ -5,12 +5,15 @@
 #include "model/WebConfig.h"
 #include "tiles/PaintedText.h"
 
+#include <QElapsedTimer>
 #include <QWebEnginePage>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class AnimationVisibilityMonitor;
 class ChromeButton;
 class QLabel;
 class QTimer;
@@ -60,6 +63,7 @@ public:
     QWebEngineView* webView() const { return m_webView; }
     WebContainerView* container() const { return m_container; }
     QWebEngineProfile* profile() const;
+    // Runs only while the tile can be seen.
     QTimer* reloadTimer() const { return m_reloadTimer; }
     ChromeButton* configureButton() const { return m_configureButton; }
     QLabel* errorLabel() const { return m_errorLabel; }
@@ -85,9 +89,14 @@ protected:
     void layoutContent(QRect rect) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildWebView(const QUrl& url);
+    void reload();
+    void setSeen(bool seen);
+    void applyPageVisibility();
     void showLoadError(const QString& description);
     void styleErrorLabel();
 
@@ -97,6 +106,8 @@ private:
     WebContainerView* m_container = nullptr;
     QTimer* m_reloadTimer = nullptr;
     QTimer* m_loadTimeout = nullptr;
+    QElapsedTimer m_sinceLoad;
+    std::unique_ptr<AnimationVisibilityMonitor> m_visibility;
     PaintedText m_messageLabel;
     PaintedText m_detailLabel;
     ChromeButton* m_configureButton = nullptr;

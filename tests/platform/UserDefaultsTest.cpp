@@ -2,6 +2,10 @@
 
 #include "TempHome.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 TEST(UserDefaults, ValuesKeepTheirJsonTypes)
@@ -51,4 +55,23 @@ TEST(UserDefaults, UnreadableFileReadsAsEmpty)
     TempHome home;
     home.writeFile("config/Vantobel/Vantobel.json", "{not json");
     EXPECT_TRUE(UserDefaults::standard().value("PlaxaTheme").isUndefined());
+}
+
+TEST(UserDefaults, EveryWriteReachesTheFileAtOnce)
+{
+    // The app may end without its exit handlers: nothing may wait in memory.
+    TempHome home;
+    const auto defaults = UserDefaults::standard();
+    const auto onDisk = [&] {
+        QFile file(defaults.filePath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(file.readAll()).object();
+    };
+    defaults.setString("PlaxaTheme", "dark");
+    defaults.setInteger("n", 3);
+    EXPECT_EQ(onDisk().value("PlaxaTheme").toString(), QStringLiteral("dark"));
+    EXPECT_EQ(onDisk().value("n").toInteger(), 3);
+    defaults.remove("PlaxaTheme");
+    EXPECT_FALSE(onDisk().contains("PlaxaTheme"));
+    EXPECT_TRUE(onDisk().contains("n"));
 }

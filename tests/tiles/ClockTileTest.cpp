@@ -1,6 +1,8 @@
 #include "tiles/ClockTile.h"
 
 #include "TileTesting.h"
+#include "ScrolledHost.h"
+#include "UiEvents.h"
 #include "look/Charts.h"
 #include "tiles/SunArcView.h"
 #include "tiles/TileClock.h"
@@ -169,36 +171,43 @@ TEST_F(ClockTileTest, LayoutOfColumnRingArcAndClocks)
     EXPECT_TRUE(tall.worldClocks.empty());
 }
 
-TEST_F(ClockTileTest, TicksOnlyWhileShown)
+TEST_F(ClockTileTest, TicksOnlyWhileItCanBeSeen)
 {
-    auto tile = std::make_unique<ClockTile>(fourCities, std::nullopt, std::nullopt, london());
+    auto* tile = new ClockTile(fourCities, std::nullopt, std::nullopt, london());
     auto* timer = tile->findChild<QTimer*>();
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->interval(), 1000);
     EXPECT_FALSE(tile->isTicking()); // built, not yet shown
+    const auto ticking = [&] { return tile->isTicking(); };
 
-    tile->resize(530, int(tile->fixedHeight()));
+    // Below the fold of a shown board: still.
+    ScrolledHost host(tile, int(tile->fixedHeight()));
+    ASSERT_TRUE(host.shown());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ticking());
     setNow(at(11, 0));
-    tile->show();
-    EXPECT_TRUE(tile->isTicking());
-    // Shown again after a while: up to date at once.
+    host.scroll(true);
+    EXPECT_TRUE(UiEvents::waitFor(ticking, 2000));
+    // Seen again after a while: up to date at once.
     EXPECT_EQ(tile->timeLabel().text, QStringLiteral("11:00 AM"));
-    tile->hide();
-    EXPECT_FALSE(tile->isTicking());
+    host.scroll(false);
+    EXPECT_TRUE(UiEvents::waitFor([&] { return !ticking(); }, 2000));
 
-    // Hidden with the window that holds it.
-    QWidget window;
-    tile->setParent(&window);
+    // Hidden, alone or with its window: stopped at once.
+    host.scroll(true);
+    ASSERT_TRUE(UiEvents::waitFor(ticking, 2000));
+    tile->hide();
+    EXPECT_FALSE(ticking());
     tile->show();
-    window.show();
-    EXPECT_TRUE(tile->isTicking());
-    window.hide();
-    EXPECT_FALSE(tile->isTicking());
-    window.show();
-    EXPECT_TRUE(tile->isTicking());
+    EXPECT_TRUE(UiEvents::waitFor(ticking, 2000));
+    host.window()->hide();
+    EXPECT_FALSE(ticking());
+    host.window()->show();
+    EXPECT_TRUE(UiEvents::waitFor(ticking, 2000));
+
     // Thrown away: the timer goes with it.
     QPointer<QTimer> watched(timer);
-    tile.reset();
+    delete tile;
     EXPECT_TRUE(watched.isNull());
 }
 

@@ -6,6 +6,8 @@
 
 #include "RenderHelper.h"
 #include "TileTesting.h"
+#include "ScrolledHost.h"
+#include "UiEvents.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -98,20 +100,42 @@ TEST_F(PlaceholderTilesTest, BarsPulseTogetherUnlessMotionIsReduced)
     for (const SkeletonBar* bar : pulsing.bars())
         EXPECT_EQ(bar->opacity(), 0.35);
 
-    // It runs while the tile is shown, and waits while it is hidden.
-    pulsing.show();
-    EXPECT_EQ(pulse->state(), QAbstractAnimation::Running);
-    pulsing.hide();
-    EXPECT_EQ(pulse->state(), QAbstractAnimation::Paused);
-    pulsing.show();
-    EXPECT_EQ(pulse->state(), QAbstractAnimation::Running);
-    pulsing.hide();
+    // It waits until the tile can be seen.
+    EXPECT_NE(pulse->state(), QAbstractAnimation::Running);
 
     reduceMotion = true;
     SkeletonTile still(WidgetKind::news);
     EXPECT_EQ(still.pulse(), nullptr);
     for (const SkeletonBar* bar : still.bars())
         EXPECT_EQ(bar->opacity(), 1.0);
+}
+
+TEST_F(PlaceholderTilesTest, PulsesOnlyWhileItCanBeSeen)
+{
+    auto* tile = new SkeletonTile(WidgetKind::news);
+    const QVariantAnimation* pulse = tile->pulse();
+    ASSERT_NE(pulse, nullptr);
+    ScrolledHost host(tile, int(tile->fixedHeight()));
+    ASSERT_TRUE(host.shown());
+    const auto running = [&] { return pulse->state() == QAbstractAnimation::Running; };
+
+    // Below the fold: still.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(running());
+    host.scroll(true);
+    EXPECT_TRUE(UiEvents::waitFor(running, 2000));
+    host.scroll(false);
+    EXPECT_TRUE(UiEvents::waitFor([&] { return !running(); }, 2000));
+
+    // Hidden in sight: still at once; shown again: running again.
+    host.scroll(true);
+    ASSERT_TRUE(UiEvents::waitFor(running, 2000));
+    tile->hide();
+    EXPECT_FALSE(running());
+    tile->show();
+    EXPECT_TRUE(UiEvents::waitFor(running, 2000));
+    host.window()->hide();
+    EXPECT_FALSE(running());
 }
 
 TEST_F(PlaceholderTilesTest, BarsTakeTheSkeletonColourOfTheAppearance)

@@ -456,3 +456,4 @@ Part text(const QString& name, const TileRichText& label)
 }
 
 } // namespace TileTesting
+

@@ -2,6 +2,7 @@
 
 #include "FixtureServer.h"
 #include "RenderHelper.h"
+#include "ScrolledHost.h"
 #include "TempHome.h"
 #include "look/ChromeButton.h"
 #include "tiles/WebTile.h"
@@ -172,7 +173,7 @@ TEST_F(WebTileTest, ProfilesTimerAndZoomOfAConfiguredTile)
     EXPECT_TRUE(forgetful.profile()->isOffTheRecord());
     ASSERT_NE(forgetful.reloadTimer(), nullptr);
     EXPECT_EQ(forgetful.reloadTimer()->interval(), 45000);
-    EXPECT_TRUE(forgetful.reloadTimer()->isActive());
+    EXPECT_FALSE(forgetful.reloadTimer()->isActive()); // not before the tile is seen
     EXPECT_EQ(forgetful.webView()->zoomFactor(), 2);
     EXPECT_TRUE(forgetful.configureButton()->isHidden());
     EXPECT_TRUE(TileInteractive::isInteractive(forgetful.container()));
@@ -191,6 +192,28 @@ TEST_F(WebTileTest, ProfilesTimerAndZoomOfAConfiguredTile)
     EXPECT_EQ(forgetful.container()->geometry(), forgetful.contentRect());
     EXPECT_EQ(forgetful.webView()->geometry(), forgetful.container()->rect());
     EXPECT_TRUE(waitFor([&] { return !server.requests("/page").empty(); }));
+}
+
+TEST_F(WebTileTest, ReloadTimerAndPageRunOnlyWhileTheTileCanBeSeen)
+{
+    FixtureServer server;
+    FixtureServer::Response page;
+    page.body = "<html><body>Hi</body></html>";
+    page.contentType = "text/html";
+    server.route("/page", page);
+    auto* tile = new WebTile(web(server.url("/page"), 45, false));
+    ScrolledHost host(tile, int(tile->fixedHeight()));
+    ASSERT_TRUE(host.shown());
+    const auto running = [&] { return tile->reloadTimer()->isActive(); };
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(running()); // below the fold
+    EXPECT_FALSE(tile->webView()->page()->isVisible());
+    host.scroll(true);
+    EXPECT_TRUE(waitFor(running, 2000));
+    EXPECT_TRUE(tile->webView()->page()->isVisible());
+    host.scroll(false);
+    EXPECT_TRUE(waitFor([&] { return !running(); }, 2000));
+    EXPECT_FALSE(tile->webView()->page()->isVisible());
 }
 
 TEST_F(WebTileTest, AFailedLoadShowsTheErrorStripOverThePage)

@@ -2,6 +2,8 @@
 
 #include "TimerStatusCenter.h"
 #include "TimerViews.h"
+
+#include "look/AnimationVisibilityMonitor.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
@@ -277,6 +279,9 @@ void TimerTile::commit()
 
 void TimerTile::startTicker()
 {
+    // Scrolled out of sight the display stands still; the status centre keeps the time.
+    if (m_visibility && m_visibility->lastVisible() == false)
+        return;
     m_ticker.start();
 }
 
@@ -534,10 +539,19 @@ void TimerTile::paintEvent(QPaintEvent* event)
 void TimerTile::showEvent(QShowEvent* event)
 {
     TileView::showEvent(event);
-    if ((m_running || m_alarmActive) && !m_ticker.isActive()) {
-        startTicker();
-        tick();
+    if (!m_visibility) {
+        // Watched from the first show on: before it, a tile being built or tested ticks as
+        // it always did.
+        m_visibility = std::make_unique<AnimationVisibilityMonitor>(this, [this](bool visible) {
+            if (!visible) {
+                m_ticker.stop();
+            } else if ((m_running || m_alarmActive) && !m_ticker.isActive()) {
+                startTicker();
+                tick();
+            }
+        });
     }
+    m_visibility->recheck();
 }
 
 void TimerTile::hideEvent(QHideEvent* event)
@@ -545,6 +559,8 @@ void TimerTile::hideEvent(QHideEvent* event)
     // Off screen the display stands still; the status centre keeps the time and the alarm.
     m_ticker.stop();
     TileView::hideEvent(event);
+    if (m_visibility)
+        m_visibility->recheck();
 }
 
 void TimerTile::keyPressEvent(QKeyEvent* event)

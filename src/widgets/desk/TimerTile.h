@@ -9,9 +9,11 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class AnimationVisibilityMonitor;
 class TimerCelebrationView;
 class TimerPresetPill;
 class TimerRingView;
@@ -96,6 +98,7 @@ private:
     bool m_finished = false;
     bool m_alarmActive = false;
     QTimer m_ticker;
+    std::unique_ptr<AnimationVisibilityMonitor> m_visibility;
     double m_statusAlpha = 1;
 
     TimerRingView* m_ring = nullptr;

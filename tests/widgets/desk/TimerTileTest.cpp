@@ -1,5 +1,6 @@
 #include "DeskTesting.h"
 
+#include "ScrolledHost.h"
 #include "TempHome.h"
 #include "tiles/TileClock.h"
 #include "widgets/desk/DeskPainting.h"
@@ -126,6 +127,25 @@ TEST_F(TimerTileTest, RebuildWhileRunningKeepsCountingWithoutACallback)
     EXPECT_TRUE(tile->isTicking());
     EXPECT_TRUE(stored.empty());
     EXPECT_EQ(tile->timeLabel().text, QStringLiteral("2:00"));
+}
+
+TEST_F(TimerTileTest, RunningTimerTicksOnlyWhileItCanBeSeen)
+{
+    TimerConfig running;
+    running.endDate = manual.now.addSecs(120);
+    auto* tile = make(running).release();
+    ScrolledHost host(tile, int(tile->fixedHeight()));
+    ASSERT_TRUE(host.shown());
+    const auto ticking = [&] { return tile->isTicking(); };
+    // Below the fold of a shown board the display stands still.
+    EXPECT_TRUE(UiEvents::waitFor([&] { return !ticking(); }, 2000));
+    manual.advance(30);
+    host.scroll(true);
+    EXPECT_TRUE(UiEvents::waitFor(ticking, 2000));
+    EXPECT_EQ(tile->timeLabel().text, QStringLiteral("1:30")); // up to date at once
+    host.scroll(false);
+    EXPECT_TRUE(UiEvents::waitFor([&] { return !ticking(); }, 2000));
+    EXPECT_EQ(tile->state(), TimerTile::State::running);
 }
 
 TEST_F(TimerTileTest, TimerThatEndedWhileClosedOpensRingingWithItsStopControl)
