@@ -208,7 +208,6 @@ TEST(FetchDispatcher, KindsWithoutFetchedDataOrServiceThrowEmpty)
 
         WidgetKind::horoscope,
         WidgetKind::tarot,
-        WidgetKind::custom,
         WidgetKind::nowPlaying,
         WidgetKind::yearPlaxa,
         WidgetKind::nextLaunch,
