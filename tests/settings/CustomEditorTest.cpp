@@ -410,7 +410,7 @@ TEST_F(CustomEditorTest, AConfiguredWidgetIsFetchedAndDrawnByTheCustomTile)
     EXPECT_EQ(server.requests()[0].header("x-api-key"), "k-123"); // from the keychain
     CustomTile tile(*snapshot, spec.config->custom->effectiveTitle());
     const QImage image =
-        render(&tile, QSize(360, int(CustomTile::tileHeight(CustomRenderer::stat))));
+        RenderHelper::render(&tile, QSize(360, int(CustomTile::tileHeight(CustomRenderer::stat))));
     ASSERT_TRUE(tile.valueLabel());
     EXPECT_EQ(tile.valueLabel()->text, QStringLiteral("21"));
     EXPECT_FALSE(image.isNull());
