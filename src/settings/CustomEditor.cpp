@@ -405,6 +405,15 @@ bool CustomEditor::prepareSave()
         }
         config.headers.push_back(std::move(header));
     }
+    // The form now stands for what was saved.
+    const std::vector<FieldRow*> shown = headerRows();
+    for (std::size_t i = 0; i < shown.size() && i < rows.size(); ++i) {
+        const auto meta = m_headerMeta.find(shown[i]->fields().front());
+        if (meta == m_headerMeta.end() || rows[i].name.isEmpty())
+            continue;
+        if (!rows[i].typed.isEmpty())
+            meta->second = {rows[i].meta.id, true, current};
+    }
     m_prepared = std::move(config);
     return true;
 }
