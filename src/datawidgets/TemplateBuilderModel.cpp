@@ -1,6 +1,7 @@
 #include "TemplateBuilderModel.h"
 
 #include "datawidgets/TemplateStore.h"
+#include "services/RequestChecks.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -52,12 +53,6 @@ std::optional<double> readDouble(const QString& text)
     return ok && std::isfinite(value) ? std::optional(value) : std::nullopt;
 }
 
-bool isToken(const QString& text)
-{
-    static const QRegularExpression token(QStringLiteral("^[!#$%&'*+.^_`|~0-9A-Za-z-]+$"));
-    return token.match(text).hasMatch();
-}
-
 std::optional<std::map<QString, QString>> parseHeaders(const QString& text, bool strict)
 {
     const QString trimmed = text.trimmed();
@@ -84,8 +79,7 @@ std::optional<std::map<QString, QString>> parseHeaders(const QString& text, bool
     }
     if (strict) {
         for (const auto& [name, value] : headers) {
-            if (!isToken(name) || value.contains(QLatin1Char('\r')) ||
-                value.contains(QLatin1Char('\n')) || value.contains(QChar(0)))
+            if (!RequestChecks::isToken(name) || !RequestChecks::isSafeHeaderValue(value))
                 throw TemplateBuilderError(QStringLiteral("The header \u201C") + name +
                                            QStringLiteral("\u201D is not valid: names are single "
                                                           "words and values have no line breaks."));

@@ -3,9 +3,9 @@
 #include "datawidgets/TemplateStore.h"
 #include "platform/ImageTools.h"
 #include "services/Net.h"
+#include "services/RequestChecks.h"
 
 #include <QBuffer>
-#include <QHostAddress>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QJsonDocument>
@@ -18,47 +18,6 @@ namespace {
 // The largest picture decoded, in bytes of its decoded form: a small header cannot make the
 // decoder allocate gigabytes.
 constexpr qint64 maxDecodedBytes = 64 * 1024 * 1024;
-
-bool isTokenChar(char16_t c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    return QStringView(u"!#$%&'*+-.^_`|~").contains(QChar(c));
-}
-
-bool isToken(const QString& text)
-{
-    return !text.isEmpty() &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return isTokenChar(c.unicode()); });
-}
-
-bool isSafeHeaderValue(const QString& value)
-{
-    return std::none_of(value.begin(), value.end(), [](QChar c) {
-        return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0;
-    });
-}
-
-// Hosts that plain http may carry header values to: this computer and the private network
-// (private and link-local addresses, single-label and ".local" names).
-bool isLocalNetworkHost(const QString& host)
-{
-    const QString lowered = host.toLower();
-    if (lowered == QLatin1String("localhost") || lowered.endsWith(QLatin1String(".localhost")) ||
-        lowered.endsWith(QLatin1String(".local")))
-        return true;
-    QHostAddress address;
-    if (address.setAddress(lowered)) {
-        if (address.isLoopback() || address.isLinkLocal() || address.isUniqueLocalUnicast())
-            return true;
-        if (address.protocol() == QAbstractSocket::IPv4Protocol)
-            return address.isInSubnet(QHostAddress(QStringLiteral("10.0.0.0")), 8) ||
-                   address.isInSubnet(QHostAddress(QStringLiteral("172.16.0.0")), 12) ||
-                   address.isInSubnet(QHostAddress(QStringLiteral("192.168.0.0")), 16);
-        return false;
-    }
-    return !lowered.isEmpty() && !lowered.contains(QLatin1Char('.'));
-}
 
 QSize fitted(QSize size, int maxPixel)
 {
@@ -91,7 +50,7 @@ TemplateSnapshot fetch(const TemplateDefinition& definition,
 
     Net::Request request(url);
     const QString method = definition.request.method.value_or(QStringLiteral("GET")).toUpper();
-    if (!isToken(method))
+    if (!RequestChecks::isToken(method))
         throw TemplateError::invalidMethod(*definition.request.method);
     request.method = method.toLatin1();
 
@@ -100,13 +59,14 @@ TemplateSnapshot fetch(const TemplateDefinition& definition,
         for (const auto& [name, fileValue] : *definition.request.headers) {
             const auto found = headerValues.find(name);
             const QString headerValue = found != headerValues.end() ? found->second : fileValue;
-            if (!isToken(name) || !isSafeHeaderValue(headerValue))
+            if (!RequestChecks::isToken(name) || !RequestChecks::isSafeHeaderValue(headerValue))
                 throw TemplateError::invalidHeader(name);
             carriesValues = carriesValues || !headerValue.isEmpty();
             request.setHeader(name.toLatin1(), headerValue.toUtf8());
         }
     }
-    if (carriesValues && scheme == QLatin1String("http") && !isLocalNetworkHost(url.host()))
+    if (carriesValues && scheme == QLatin1String("http") &&
+        !RequestChecks::isLocalNetworkHost(url.host()))
         throw TemplateError::insecureHeaders(url.host());
 
     const QByteArray body = Net::data(request);

@@ -3,6 +3,7 @@
 #include "model/TemplateDefinitionLookup.h"
 #include "platform/AppPaths.h"
 #include "platform/Keychain.h"
+#include "services/RequestChecks.h"
 
 #include <QCollator>
 #include <QDir>
@@ -40,18 +41,6 @@ bool writeAtomically(const QString& path, const QByteArray& bytes)
         return false;
     file.write(bytes);
     return file.commit();
-}
-
-std::optional<QString> origin(const QString& urlText)
-{
-    const QUrl url(urlText, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return std::nullopt;
-    const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
-    return scheme + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':') +
-           QString::number(port);
 }
 
 std::mutex& sharedMutex()
@@ -255,7 +244,8 @@ std::optional<QString> TemplateStore::filePath(const QString& id)
 std::optional<QString> TemplateStore::keychainAccount(const TemplateDefinition& definition,
                                                       const QString& headerName)
 {
-    const std::optional<QString> at = origin(definition.request.url);
+    const std::optional<QString> at =
+        RequestChecks::origin(QUrl(definition.request.url, QUrl::StrictMode));
     if (!at)
         return std::nullopt;
     // A JSON array keeps the three parts apart whatever characters they hold.

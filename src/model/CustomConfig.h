@@ -19,12 +19,15 @@ VANTOBEL_JSON_ENUM(CustomRenderer, stat, list, sparkline)
 struct CustomConfig {
     // One extra request header. Its value lives in the keychain under the header's id and is
     // never written to JSON; it is only held here while editing, or when an older file that
-    // still stored it is read.
+    // still stored it is read. `origin` is where the value may be sent ("scheme://host:port",
+    // see RequestChecks); empty for a header saved before origins were kept, whose value then
+    // belongs to the address it is stored with.
     struct Header {
         QUuid id;
         QString name;
         bool hasSecret = false;
         QString value;
+        QString origin = QString();
 
         template <class V> void codec(V& v)
         {
@@ -38,10 +41,13 @@ struct CustomConfig {
                 v.field("value", value, json::Default);
                 hasSecret = !value.isEmpty();
                 v.field("hasSecret", hasSecret, json::Default);
+                v.field("origin", origin, json::Default);
             } else {
                 v.field("id", id);
                 v.field("name", name);
                 v.field("hasSecret", hasSecret);
+                if (!origin.isEmpty())
+                    v.field("origin", origin);
             }
         }
         bool operator==(const Header&) const = default;

@@ -13,5 +13,8 @@ public:
 
     // The view placed in the window's scrolling body: the editor itself.
     virtual QWidget* body() { return this; }
+    // Runs on Save before apply(): an editor that keeps secrets writes them to the keychain
+    // here. False keeps the window open with nothing saved; the editor shows why.
+    virtual bool prepareSave() { return true; }
     virtual void apply(WidgetConfig& config) = 0;
 };

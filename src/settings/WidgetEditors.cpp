@@ -2,11 +2,15 @@
 
 #include "platform/HeaderStatusSettings.h"
 #include "settings/CompositeEditors.h"
+#include "settings/CustomEditor.h"
 #include "settings/ListEditors.h"
+#include "settings/NetworkEditor.h"
 #include "settings/OptionEditors.h"
 #include "settings/PickerEditors.h"
 #include "settings/PlaceEditors.h"
 #include "settings/SettingsEditor.h"
+#include "settings/TemplateEditor.h"
+#include "settings/WebEditor.h"
 
 #include <array>
 
@@ -135,6 +139,23 @@ SettingsEditor* yearPlaxa(const WidgetSpec&, const WidgetConfig& base)
 {
     return new YearPlaxaEditor(base);
 }
+SettingsEditor* custom(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new CustomEditor(base.custom.value_or(CustomConfig{}));
+}
+SettingsEditor* network(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new NetworkEditor(base.network.value_or(
+        NetworkConfig{NetworkConfig::defaultTarget(), 30, true, true, true, true}));
+}
+SettingsEditor* web(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new WebEditor(base.web.value_or(WebConfig{}));
+}
+SettingsEditor* dataWidget(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new TemplateEditor(base.template_.value_or(TemplateConfig{}));
+}
 
 using Table = std::array<Factory, WidgetKind::count>;
 
@@ -171,6 +192,10 @@ const Table& table()
         set(WidgetKind::radar, &radar);
         set(WidgetKind::calculator, &calculator);
         set(WidgetKind::seismicPulse, &seismic);
+        set(WidgetKind::custom, &custom);
+        set(WidgetKind::network, &network);
+        set(WidgetKind::web, &web);
+        set(WidgetKind::template_, &dataWidget);
         return t;
     }();
     return rows;

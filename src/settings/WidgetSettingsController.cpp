@@ -326,6 +326,8 @@ void WidgetSettingsController::save()
 {
     // The editor writes its slots over the configuration as stored now, so that what the
     // tile kept while the window was open survives the save.
+    if (!m_editor->prepareSave())
+        return;
     WidgetConfig config = m_baseConfig;
     if (m_current) {
         if (std::optional<WidgetConfig> stored = m_current())

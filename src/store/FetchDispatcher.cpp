@@ -1,5 +1,6 @@
 #include "FetchDispatcher.h"
 
+#include "datawidgets/CustomService.h"
 #include "datawidgets/TemplateService.h"
 #include "datawidgets/TemplateStore.h"
 #include "platform/HeaderStatusSettings.h"
@@ -199,10 +200,10 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
     }
 
     case WidgetKind::custom:
-        // Without a custom slot: CustomServiceError::notConfigured, no request. Otherwise
-        // CustomService::fetch(*config.custom, no header values: the service reads the secrets
-        // from the keychain itself).
-        noServiceYet();
+        // No header values: the service reads the secrets from the keychain itself.
+        if (!config.custom)
+            throw CustomServiceError::notConfigured();
+        return {CustomService::fetch(*config.custom)};
 
     case WidgetKind::nowPlaying:
         // NowPlayingService::fetch(), which never throws.

@@ -46,8 +46,9 @@ QString NetworkService::pingTarget(const QString& target)
         return NetworkConfig::defaultTarget();
     if (NetworkText::isIPAddress(trimmed))
         return trimmed;
-    static const QRegularExpression host(QStringLiteral(
-        "^(?=.{1,253}$)[A-Za-z0-9]([A-Za-z0-9-]{0,62})(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,62}))*\\.?$"));
+    static const QRegularExpression host(
+        QStringLiteral("^(?=.{1,253}$)[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?"
+                       "(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
     return host.match(trimmed).hasMatch() ? trimmed : NetworkConfig::defaultTarget();
 }
 
@@ -55,14 +56,20 @@ QStringList NetworkService::pingArguments(const QString& target)
 {
     // Five probes 0.2 s apart, the whole run ended by ping itself after 4 s (-w: a deadline;
     // on Linux -t sets the TTL).
-    return {QStringLiteral("-c"), QStringLiteral("5"), QStringLiteral("-i"), QStringLiteral("0.2"),
-            QStringLiteral("-w"), QStringLiteral("4"), target};
+    return {QStringLiteral("-c"),
+            QStringLiteral("5"),
+            QStringLiteral("-i"),
+            QStringLiteral("0.2"),
+            QStringLiteral("-w"),
+            QStringLiteral("4"),
+            target};
 }
 
 NetworkService::PingResult NetworkService::parsePing(const QString& output)
 {
     PingResult r;
-    for (const QString& text : NetworkText::matches(QStringLiteral("time[=<]([0-9.]+) ms"), output)) {
+    for (const QString& text :
+         NetworkText::matches(QStringLiteral("time[=<]([0-9.]+) ms"), output)) {
         bool ok = false;
         const double value = text.toDouble(&ok);
         if (ok && r.samples.size() < 64)

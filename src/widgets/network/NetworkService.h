@@ -38,7 +38,8 @@ public:
     static NetworkSnapshot fetch(const NetworkConfig& config, const Sources& sources);
 
     // The trimmed target when it is an address literal or a host name (labels of ASCII letters,
-    // digits and hyphens, none starting with "-"); else the default target.
+    // digits and hyphens, none starting or ending with "-"); else the default target, so the
+    // text never reaches ping as an option.
     static QString pingTarget(const QString& target);
     // Reads the output of the Linux ping.
     static PingResult parsePing(const QString& output);
