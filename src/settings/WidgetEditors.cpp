@@ -7,6 +7,7 @@
 #include "settings/PickerEditors.h"
 #include "settings/PlaceEditors.h"
 #include "settings/SettingsEditor.h"
+#include "widgets/weathermaps/TemperatureMapService.h"
 
 #include <array>
 
@@ -97,18 +98,10 @@ SettingsEditor* clock(const WidgetSpec&, const WidgetConfig& base)
 {
     return new ClockEditor(base.clock.value_or(ClockConfig{}));
 }
-// The cities a temperature map may plot: every region's own cities, by name. The weather
-// maps' full catalog takes this place once it is part of the build.
+// The cities a temperature map may plot.
 std::vector<TemperatureMapCity> temperatureMapCatalog()
 {
-    std::vector<TemperatureMapCity> all;
-    for (TemperatureRegion region :
-         {TemperatureRegion::usa, TemperatureRegion::europe, TemperatureRegion::africa}) {
-        const auto& cities = TemperatureMapConfig::builtInCities(region);
-        all.insert(all.end(), cities.begin(), cities.end());
-    }
-    TemperatureMapEditor::sortByName(all);
-    return all;
+    return TemperatureMapService::catalog();
 }
 SettingsEditor* temperatureMap(const WidgetSpec&, const WidgetConfig& base)
 {
