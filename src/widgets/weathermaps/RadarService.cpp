@@ -270,10 +270,11 @@ RadarManifest RadarService::manifest(bool force)
         } catch (const ServiceError&) {
             throw RadarServiceError(RadarServiceError::Case::badResponse);
         }
-        RadarManifest fresh = parseManifest(body, now());
+        const QDateTime fetchedAt = now();
+        RadarManifest fresh = parseManifest(body, fetchedAt);
         std::lock_guard guard(s.lock);
         s.cachedManifest = fresh;
-        s.manifestFetched = now();
+        s.manifestFetched = fetchedAt;
         return fresh;
     } catch (...) {
         if (!cached)

@@ -154,6 +154,7 @@ TEST(SeismicMapView, ProjectsShowsAtMostNinetyPlusTheNewestAndRipplesTheNew)
     events.push_back(event("newest", 1.0, 0));
     SeismicMapView view;
     view.resize(700, 400);
+    view.show();
     QSet<QString> fresh;
     for (int i = 0; i < 5; ++i)
         fresh.insert(QStringLiteral("e%1").arg(i));
