@@ -14,6 +14,7 @@
 #include "dashboard/HeaderView.h"
 #include "widgets/desk/TimerStatusCenter.h"
 #include "header/NetworkPopoverPresenter.h"
+#include "widgets/weathermaps/SeismicSeenStore.h"
 #include "header/StatusStripView.h"
 
 #include <QEvent>
@@ -232,6 +233,14 @@ void DashboardViewController::rebuild()
     restoreFocus();
     scheduleVisibilityUpdate();
     syncTimerStatusFromLayout();
+    // The earthquake widgets' seen lists go with their widgets.
+    QSet<QUuid> seismicWidgets;
+    for (const DashboardBoard& board : m_store->collection().boards)
+        for (const DashboardSection& section : board.layout.sections)
+            for (const WidgetSpec& spec : section.widgets)
+                if (spec.kind == WidgetKind::seismicPulse)
+                    seismicWidgets.insert(spec.id);
+    SeismicSeenStore::standard()->keepOnly(seismicWidgets);
     m_hasBuiltOnce = true;
     if (onBoardsChanged)
         onBoardsChanged();

@@ -8,6 +8,8 @@
 #include "look/TileView.h"
 #include "look/Typography.h"
 #include "platform/AppPreferences.h"
+#include "platform/HeaderStatusSettings.h"
+#include "store/FetchDispatcher.h"
 #include "tiles/AirQualityTile.h"
 #include "tiles/CalendarTile.h"
 #include "tiles/ClockTile.h"
@@ -44,6 +46,11 @@
 #include "widgets/sky/EarthTile.h"
 #include "widgets/sky/NextLaunchTile.h"
 #include "widgets/sky/OverheadTile.h"
+#include "widgets/weathermaps/RadarTile.h"
+#include "widgets/weathermaps/SeismicPulseTile.h"
+#include "widgets/weathermaps/TemperatureMapTile.h"
+#include "widgets/weathermaps/YearPlaxaTile.h"
+
 
 #include <algorithm>
 #include <array>
@@ -359,6 +366,44 @@ template <class Tile, class Snapshot> TileView* buildFrom(const BuildInput& in)
     return data ? new Tile(*data) : nullptr;
 }
 
+// The radar loads its own frames; its place is the configuration's, the widget's, the home
+// place or the fallback city.
+TileView* buildRadar(const BuildInput& in)
+{
+    const RadarConfig radar = in.config.radar.value_or(RadarConfig::defaultConfig());
+    const Place place = radar.place.value_or(in.config.place.value_or(
+        HeaderStatusSettings::place().value_or(FetchDispatcher::fallbackPlace())));
+    return new RadarTile(radar, place);
+}
+
+TileView* buildSeismic(const BuildInput& in)
+{
+    const auto* seismic = snapshot<SeismicSnapshot>(in);
+    return seismic ? new SeismicPulseTile(in.spec.id, *seismic,
+                                          in.config.seismic.value_or(SeismicConfig{}))
+                   : nullptr;
+}
+
+TileView* buildTemperatureMap(const BuildInput& in)
+{
+    const auto* map = snapshot<TemperatureMapSnapshot>(in);
+    const bool mapOnly = in.config.temperatureMap && in.config.temperatureMap->mapOnly.value_or(false);
+    return map ? new TemperatureMapTile(*map, mapOnly) : nullptr;
+}
+
+TileView* buildYearPlaxa(const BuildInput& in)
+{
+    const auto* year = snapshot<YearPlaxaSnapshot>(in);
+    if (!year)
+        return nullptr;
+    auto* tile = new YearPlaxaTile(*year);
+    const QUuid id = in.spec.id;
+    tile->onYearChange = guarded(in.host, [id](TileHost& host, qint64 chosen) {
+        host.setYearPlaxaYear(id, chosen);
+    });
+    return tile;
+}
+
 // In the kinds' declaration order. A kind whose tile is not part of the build yet has no
 // builder and shows its placeholder, so that every kind can already sit on a board.
 const std::array<Builder, WidgetKind::count>& builders()
@@ -399,6 +444,10 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::earth, &buildFrom<EarthTile, EarthSnapshot>);
         set(WidgetKind::nextLaunch, &buildFrom<NextLaunchTile, LaunchSnapshot>);
         set(WidgetKind::art, &buildFrom<ArtOfDayTile, ArtOfDaySnapshot>);
+        set(WidgetKind::radar, &buildRadar);
+        set(WidgetKind::seismicPulse, &buildSeismic);
+        set(WidgetKind::temperatureMap, &buildTemperatureMap);
+        set(WidgetKind::yearPlaxa, &buildYearPlaxa);
         return t;
     }();
     return table;

@@ -11,6 +11,7 @@
 #include "settings/SettingsEditor.h"
 #include "settings/TemplateEditor.h"
 #include "settings/WebEditor.h"
+#include "widgets/weathermaps/TemperatureMapService.h"
 
 #include <array>
 
@@ -101,18 +102,10 @@ SettingsEditor* clock(const WidgetSpec&, const WidgetConfig& base)
 {
     return new ClockEditor(base.clock.value_or(ClockConfig{}));
 }
-// The cities a temperature map may plot: every region's own cities, by name. The weather
-// maps' full catalog takes this place once it is part of the build.
+// The cities a temperature map may plot.
 std::vector<TemperatureMapCity> temperatureMapCatalog()
 {
-    std::vector<TemperatureMapCity> all;
-    for (TemperatureRegion region :
-         {TemperatureRegion::usa, TemperatureRegion::europe, TemperatureRegion::africa}) {
-        const auto& cities = TemperatureMapConfig::builtInCities(region);
-        all.insert(all.end(), cities.begin(), cities.end());
-    }
-    TemperatureMapEditor::sortByName(all);
-    return all;
+    return TemperatureMapService::catalog();
 }
 SettingsEditor* temperatureMap(const WidgetSpec&, const WidgetConfig& base)
 {

@@ -29,6 +29,10 @@
 #include "widgets/sky/EarthService.h"
 #include "widgets/sky/LaunchService.h"
 #include "widgets/sky/OverheadService.h"
+#include "widgets/network/NetworkService.h"
+#include "widgets/weathermaps/SeismicService.h"
+#include "widgets/weathermaps/TemperatureMapService.h"
+#include "widgets/weathermaps/YearPlaxaService.h"
 
 #include <QLocale>
 
@@ -210,9 +214,11 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
         noServiceYet();
 
     case WidgetKind::yearPlaxa:
-        // YearPlaxaService::fetch(homePlace, homeCelsius(usesCelsius), yearPlaxaYear or the
-        // year of now in timeZone, compareWithPreviousYear or false)
-        noServiceYet();
+        return {YearPlaxaService::fetch(homePlace(config, context),
+                                        homeCelsius(config.usesCelsius, context),
+                                        config.yearPlaxaYear,
+                                        config.compareWithPreviousYear.value_or(false),
+                                        context.now(), context.timeZone)};
 
     case WidgetKind::nextLaunch:
         return {LaunchService::fetch(now)};
@@ -245,11 +251,13 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
     case WidgetKind::onThisDay:
         return {OnThisDayService::fetch(context.now(), context.timeZone)};
 
-    case WidgetKind::temperatureMap:
-        // TemperatureMapService::fetch(region and metric of config.temperatureMap, usa and high
-        // when absent; homeCelsius(temperatureMap->celsius), usesCelsius not read;
-        // effectiveCities(region))
-        noServiceYet();
+    case WidgetKind::temperatureMap: {
+        // The widget's own unit or the home unit; usesCelsius is not read.
+        const TemperatureMapConfig map = config.temperatureMap.value_or(TemperatureMapConfig{});
+        return {TemperatureMapService::fetch(map.region, map.metric,
+                                             homeCelsius(map.celsius, context),
+                                             map.effectiveCities(map.region))};
+    }
 
     case WidgetKind::wordOfDay: {
         const WordOfDayConfig word = config.wordOfDay.value_or(WordOfDayConfig{});
@@ -278,8 +286,8 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
     }
 
     case WidgetKind::seismicPulse:
-        // SeismicService::fetch(config.seismic, m25Day and newest when absent; homePlace)
-        noServiceYet();
+        return {SeismicService::fetch(config.seismic.value_or(SeismicConfig{}),
+                                      homePlace(config, context))};
 
     case WidgetKind::brenit:
         // BrenitService::fetch(config.brenit, BrenitConfig{} when absent; spec.id)

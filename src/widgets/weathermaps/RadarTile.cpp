@@ -1,0 +1,481 @@
+#include "RadarTile.h"
+
+#include "RadarBaseMapService.h"
+#include "RadarViews.h"
+#include "look/AnimationVisibilityMonitor.h"
+#include "look/Palette.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
+
+#include <QFuture>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+// Frame downloads and the base map run here, apart from the store's loads.
+QThreadPool& radarPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(6);
+        p->setExpiryTimeout(30'000);
+        return p;
+    }();
+    return *pool;
+}
+
+QString timeText(const QDateTime& date)
+{
+    return QLocale().toString(date.toLocalTime().time(), QStringLiteral("h:mm AP"));
+}
+
+struct ManifestOutcome {
+    std::optional<RadarManifest> manifest;
+};
+
+} // namespace
+
+RadarTile::RadarTile(const RadarConfig& config, const Place& place, QWidget* parent)
+    : TileView(WidgetKind::radar, QStringLiteral("Radar"),
+               QStringLiteral("dot.radiowaves.left.and.right"), place.name, Palette::token(PaletteToken::weather),
+               TileMetrics::height(WidgetKind::radar), parent),
+      m_config(config), m_place(place), m_mapView(new RadarMapView(this)),
+      m_timeline(new RadarTimelineView(this)), m_attribution(new RadarAttributionView(this)),
+      m_statusLabel(new QLabel(this))
+{
+    m_mapView->showsRings = config.showsRings;
+    m_mapView->showsLegend = config.showsLegend;
+    m_mapView->cropFraction = config.range == RadarRange::local ? 0.55 : 1.0;
+    m_mapView->brightness = config.mapBrightness;
+
+    QPointer<RadarTile> self = this;
+    m_timeline->onTogglePlay = [self] {
+        if (!self)
+            return;
+        if (self->m_isPlaying)
+            self->pause();
+        else
+            self->play();
+    };
+    m_timeline->onScrub = [self](int index) {
+        if (!self)
+            return;
+        self->pause();
+        self->showFrame(index);
+    };
+
+    QFont font = Typography::body(10.5);
+    m_statusLabel->setFont(font);
+    m_statusLabel->setAlignment(Qt::AlignCenter);
+    QPalette labelPalette = m_statusLabel->palette();
+    labelPalette.setColor(QPalette::WindowText, QColor::fromRgbF(1, 1, 1, 0.66f));
+    m_statusLabel->setPalette(labelPalette);
+    m_statusLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_timeline->hide();
+    m_attribution->hide();
+    m_statusLabel->hide();
+
+    m_refreshTimer.setSingleShot(true);
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] { load(true); });
+    m_playbackTimer.setInterval(tickMilliseconds);
+    connect(&m_playbackTimer, &QTimer::timeout, this, [this] { tick(); });
+    m_baseDebounce.setSingleShot(true);
+    m_baseDebounce.setInterval(160);
+    connect(&m_baseDebounce, &QTimer::timeout, this, [this] {
+        const double aspect = m_baseAspect;
+        const int token = ++m_baseGeneration;
+        QPointer<RadarTile> tile = this;
+        QtConcurrent::run(&radarPool(), [place = m_place, config = m_config, aspect] {
+            return RadarBaseMapService::snapshot(place, config.range, config.mapBrightness, aspect);
+        }).then(this, [tile, token](const std::optional<QImage>& image) {
+            if (!tile || token != tile->m_baseGeneration)
+                return;
+            if (!image) {
+                tile->m_baseAspect = 0; // the next layout pass asks again
+                return;
+            }
+            tile->m_mapView->baseImage = *image;
+            tile->m_mapView->update();
+        });
+    });
+}
+
+RadarTile::~RadarTile()
+{
+    ++m_generation;
+    ++m_baseGeneration;
+}
+
+int RadarTile::zoom(RadarRange range)
+{
+    return range == RadarRange::wide ? 6 : 7;
+}
+
+QString RadarTile::statusText() const
+{
+    return m_statusLabel->isHidden() ? QString() : m_statusLabel->text();
+}
+
+std::optional<int> RadarTile::refreshInterval() const
+{
+    if (!m_refreshTimer.isActive())
+        return std::nullopt;
+    return m_refreshTimer.interval() / 1000;
+}
+
+void RadarTile::layoutContent(QRect rect)
+{
+    const QRectF r = rect;
+    const double h = std::max(140.0, r.height() - 30 - 10);
+    const QRectF map(r.left(), r.top(), r.width(), h);
+    m_mapView->setGeometry(map.toRect());
+    m_timeline->setGeometry(QRectF(r.left(), r.top() + h + 10, r.width(), 30).toRect());
+    m_attribution->setGeometry(
+        QRectF(map.right() - 118 - 10, map.bottom() - 18 - 10, 118, 18).toRect());
+    m_statusLabel->setGeometry(
+        QRectF(map.left() + 18, map.center().y() - 6, map.width() - 36, 16).toRect());
+    requestBaseMap();
+}
+
+void RadarTile::requestBaseMap()
+{
+    const double w = m_mapView->width(), h = m_mapView->height();
+    if (w <= 20 || h <= 20 || !m_started)
+        return;
+    if (std::abs(w / h - m_baseAspect) <= 0.04)
+        return;
+    m_baseAspect = w / h;
+    m_baseDebounce.start();
+}
+
+void RadarTile::showEvent(QShowEvent* event)
+{
+    TileView::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    if (!m_monitor) {
+        m_monitor = std::make_unique<AnimationVisibilityMonitor>(this, [this](bool visible) {
+            m_visible = visible;
+            setPlaybackRunning(m_isPlaying && visible);
+        });
+    }
+    load(false);
+    requestBaseMap();
+}
+
+void RadarTile::hideEvent(QHideEvent* event)
+{
+    TileView::hideEvent(event);
+    stop();
+}
+
+void RadarTile::stop()
+{
+    m_started = false;
+    m_refreshTimer.stop();
+    m_playbackTimer.stop();
+    m_baseDebounce.stop();
+    m_baseAspect = 0;
+    ++m_generation;
+    ++m_baseGeneration;
+    m_isPlaying = false;
+    m_timeline->playing = false;
+    m_timeline->update();
+}
+
+void RadarTile::setPlaybackRunning(bool running)
+{
+    if (running && !m_playbackTimer.isActive())
+        m_playbackTimer.start();
+    else if (!running)
+        m_playbackTimer.stop();
+}
+
+// Every load ends once: loadEnded() follows the frames and images, or the failure, unless a
+// newer load or stop() has superseded it.
+void RadarTile::load(bool force)
+{
+    const int generation = ++m_generation;
+    if (m_frames.empty()) {
+        m_statusLabel->setText(QStringLiteral("Fetching radar…"));
+        m_statusLabel->show();
+    }
+    setStale(std::nullopt);
+    QPointer<RadarTile> self = this;
+    QtConcurrent::run(&radarPool(), [force] {
+        ManifestOutcome outcome;
+        try {
+            outcome.manifest = RadarService::manifest(force);
+        } catch (const std::exception&) {
+            outcome.manifest.reset();
+        }
+        return outcome;
+    }).then(this, [self, generation](const ManifestOutcome& outcome) {
+        if (!self || generation != self->m_generation)
+            return;
+        if (!outcome.manifest || (outcome.manifest->staleSince && !self->m_frames.empty())) {
+            // A stand-in manifest is a failed refresh: the loop stays, marked stale.
+            if (outcome.manifest)
+                self->m_lastUpdate = *outcome.manifest->staleSince;
+            self->failLoad(generation);
+            return;
+        }
+        self->m_staleManifest = outcome.manifest->staleSince;
+        self->applyManifest(*outcome.manifest, generation);
+    });
+}
+
+void RadarTile::failLoad(int generation)
+{
+    if (generation != m_generation)
+        return;
+    if (m_frames.empty()) {
+        m_statusLabel->setText(QStringLiteral("Radar unavailable · retrying"));
+        m_statusLabel->show();
+        setTrailing(QStringLiteral("Radar · offline"));
+    } else {
+        m_statusLabel->clear();
+        m_statusLabel->hide();
+        setStale(m_lastUpdate.value_or(QDateTime::currentDateTime()));
+    }
+    scheduleRefresh(retrySeconds);
+    emit loadEnded();
+}
+
+void RadarTile::applyManifest(const RadarManifest& manifest, int generation)
+{
+    std::vector<RadarFrame> frames = manifest.frames;
+    if (frames.size() > std::size_t(maxFrames))
+        frames.erase(frames.begin(), frames.end() - maxFrames);
+    if (frames.empty()) {
+        failLoad(generation);
+        return;
+    }
+    std::optional<QDateTime> remembered;
+    if (m_selectedIndex >= 0 && std::size_t(m_selectedIndex) < m_frames.size())
+        remembered = m_frames[std::size_t(m_selectedIndex)].date;
+    m_frames = std::move(frames);
+    m_lastUpdate = m_staleManifest.value_or(QDateTime::currentDateTime());
+    // Frames that left the loop are never shown again: their images go.
+    for (auto it = m_images.begin(); it != m_images.end();) {
+        const bool listed = std::any_of(m_frames.begin(), m_frames.end(),
+                                        [&it](const RadarFrame& f) { return f.date == it->first; });
+        it = listed ? std::next(it) : m_images.erase(it);
+    }
+    m_selectedIndex = int(m_frames.size()) - 1;
+    if (remembered) {
+        for (std::size_t i = 0; i < m_frames.size(); ++i) {
+            if (m_frames[i].date >= *remembered) {
+                m_selectedIndex = int(i);
+                break;
+            }
+        }
+    }
+    m_timeline->count = int(m_frames.size());
+    m_timeline->selected = m_selectedIndex;
+    m_timeline->update();
+    m_timeline->show();
+    m_attribution->show();
+    m_mapView->show();
+
+    const RadarFrame newest = m_frames.back();
+    const QUrl url = RadarService::frameUrl(manifest, newest, zoom(m_config.range),
+                                            m_place.latitude, m_place.longitude);
+    if (!url.isValid()) {
+        fetchOthers(manifest, generation);
+        return;
+    }
+    QPointer<RadarTile> self = this;
+    QtConcurrent::run(&radarPool(), [url]() -> QImage {
+        try {
+            return RadarService::image(url);
+        } catch (const std::exception&) {
+            return {};
+        }
+    }).then(this, [self, generation, manifest, time = newest.date](const QImage& image) {
+        if (!self || generation != self->m_generation)
+            return;
+        if (!image.isNull()) {
+            self->storeImage(time, image);
+            self->showFrame(self->m_selectedIndex);
+            self->m_statusLabel->clear();
+            self->m_statusLabel->hide();
+        }
+        self->fetchOthers(manifest, generation);
+    });
+}
+
+void RadarTile::fetchOthers(const RadarManifest& manifest, int generation)
+{
+    const QDateTime newest = m_frames.back().date;
+    m_pending = 0;
+    QPointer<RadarTile> self = this;
+    for (const RadarFrame& frame : m_frames) {
+        if (frame.date == newest)
+            continue;
+        const QUrl url = RadarService::frameUrl(manifest, frame, zoom(m_config.range),
+                                                m_place.latitude, m_place.longitude);
+        if (!url.isValid())
+            continue;
+        ++m_pending;
+        QtConcurrent::run(&radarPool(), [url]() -> QImage {
+            try {
+                return RadarService::image(url);
+            } catch (const std::exception&) {
+                return {};
+            }
+        }).then(this, [self, generation, time = frame.date](const QImage& image) {
+            if (!self || generation != self->m_generation)
+                return;
+            if (!image.isNull()) {
+                self->storeImage(time, image);
+                const int index = self->m_selectedIndex;
+                if (index >= 0 && std::size_t(index) < self->m_frames.size() &&
+                    self->m_frames[std::size_t(index)].date == time)
+                    self->showFrame(index);
+            }
+            if (--self->m_pending == 0)
+                self->finishLoad(generation);
+        });
+    }
+    if (m_pending == 0)
+        finishLoad(generation);
+}
+
+void RadarTile::storeImage(const QDateTime& time, const QImage& image)
+{
+    m_images[time] = image;
+}
+
+void RadarTile::finishLoad(int generation)
+{
+    if (generation != m_generation)
+        return;
+    m_statusLabel->clear();
+    m_statusLabel->hide();
+    setTrailing(m_place.name + QStringLiteral(" · 2H"));
+    setLastUpdated(m_lastUpdate);
+    m_timeline->count = int(m_frames.size());
+    m_timeline->selected = m_selectedIndex;
+    m_timeline->update();
+    if (m_config.autoPlays && (m_isPlaying || !m_hasLoaded)) {
+        m_hasLoaded = true;
+        play();
+    } else {
+        m_hasLoaded = true;
+        pause();
+        showFrame(std::min(int(m_frames.size()) - 1, m_selectedIndex));
+    }
+    if (m_staleManifest) {
+        setStale(m_staleManifest);
+        scheduleRefresh(retrySeconds);
+    } else {
+        scheduleRefresh(refreshSeconds);
+    }
+    emit loadEnded();
+}
+
+void RadarTile::scheduleRefresh(int seconds)
+{
+    m_refreshTimer.start(seconds * 1000);
+}
+
+void RadarTile::play()
+{
+    if (m_frames.size() >= 2 && m_images.size() >= 2) {
+        m_isPlaying = true;
+        m_timeline->playing = true;
+        m_timeline->update();
+        if (m_selectedIndex >= int(m_frames.size()) - 1)
+            m_selectedIndex = 0;
+        m_holdTicks = 0;
+        showFrame(m_selectedIndex);
+        m_playbackTimer.stop();
+        setPlaybackRunning(m_visible || !m_monitor);
+        return;
+    }
+    showFrame(m_frames.empty() ? 0 : int(m_frames.size()) - 1);
+}
+
+void RadarTile::pause()
+{
+    m_isPlaying = false;
+    m_timeline->playing = false;
+    m_timeline->update();
+    m_playbackTimer.stop();
+}
+
+void RadarTile::tick()
+{
+    if (!m_isPlaying || m_frames.size() < 2)
+        return;
+    if (m_selectedIndex < int(m_frames.size()) - 1) {
+        ++m_selectedIndex;
+        m_holdTicks = 0;
+    } else if (++m_holdTicks >= 6) {
+        m_holdTicks = 0;
+        m_selectedIndex = 0;
+    } else {
+        return;
+    }
+    showFrame(m_selectedIndex);
+}
+
+QString RadarTile::caption(const std::vector<RadarFrame>& frames, int index)
+{
+    if (frames.empty())
+        return {};
+    const RadarFrame& frame = frames[std::size_t(std::clamp(index, 0, int(frames.size()) - 1))];
+    const bool latest = std::size_t(index) == frames.size() - 1;
+    if (latest)
+        return QStringLiteral("LATEST · ") + timeText(frame.date);
+    const double minutes = frame.date.secsTo(frames.back().date) / 60.0;
+    const qint64 shown = std::max<qint64>(0, std::llround(minutes));
+    return QString::number(shown) + QStringLiteral(" MIN AGO · ") + timeText(frame.date);
+}
+
+void RadarTile::showFrame(int index)
+{
+    if (m_frames.empty())
+        return;
+    const int count = int(m_frames.size());
+    index = std::clamp(index, 0, count - 1);
+    m_selectedIndex = index;
+    m_timeline->selected = index;
+    m_timeline->update();
+
+    QImage image;
+    const auto imageAt = [this](int i) -> const QImage* {
+        const auto it = m_images.find(m_frames[std::size_t(i)].date);
+        return it == m_images.end() ? nullptr : &it->second;
+    };
+    if (const QImage* own = imageAt(index)) {
+        image = *own;
+    } else {
+        for (int i = index - 1; i >= 0 && image.isNull(); --i)
+            if (const QImage* earlier = imageAt(i))
+                image = *earlier;
+        for (int i = index + 1; i < count && image.isNull(); ++i)
+            if (const QImage* later = imageAt(i))
+                image = *later;
+    }
+    const bool latest = index == count - 1;
+    m_mapView->image = image;
+    m_mapView->isLatest = latest;
+    m_mapView->relativeText = caption(m_frames, index);
+    m_mapView->update();
+    m_timeline->timeText =
+        latest ? QStringLiteral("NOW") : timeText(m_frames[std::size_t(index)].date);
+    m_timeline->update();
+    if (trailingText() != m_place.name + QStringLiteral(" · 2H"))
+        setTrailing(m_place.name + QStringLiteral(" · 2H"));
+}

@@ -1,0 +1,394 @@
+#include "RadarViews.h"
+
+#include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/Typography.h"
+#include "look/UrlOpener.h"
+#include "services/ServiceHosts.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QColor rgb(double r, double g, double b, double a = 1)
+{
+    return QColor::fromRgbF(float(r), float(g), float(b), float(a));
+}
+
+QColor white(double alpha)
+{
+    return rgb(1, 1, 1, alpha);
+}
+
+QFont mono(qreal size, QFont::Weight weight, qreal spacing = 0)
+{
+    QFont font = Fonts::font(FontDesign::monospaced, size, weight);
+    if (spacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    return font;
+}
+
+struct Opacities {
+    double tint;
+    double vignette;
+};
+
+Opacities opacities(RadarBrightness brightness)
+{
+    switch (brightness) {
+    case RadarBrightness::dim:
+        return {0.18, 0.22};
+    case RadarBrightness::balanced:
+        return {0.08, 0.10};
+    case RadarBrightness::bright:
+        break;
+    }
+    return {0.03, 0.06};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- map
+
+RadarMapView::RadarMapView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+std::pair<QColor, QColor> RadarMapView::panelColors(RadarBrightness brightness)
+{
+    switch (brightness) {
+    case RadarBrightness::dim:
+        return {rgb(0.06, 0.115, 0.18), rgb(0.022, 0.048, 0.085)};
+    case RadarBrightness::balanced:
+        return {rgb(0.08, 0.145, 0.22), rgb(0.032, 0.065, 0.11)};
+    case RadarBrightness::bright:
+        break;
+    }
+    return {rgb(0.09, 0.16, 0.24), rgb(0.038, 0.075, 0.125)};
+}
+
+QRectF RadarMapView::sourceRect(const QSizeF& imageSize, const QSizeF& target, double crop)
+{
+    const double w = imageSize.width(), h = imageSize.height();
+    if (w <= 0 || h <= 0 || target.width() <= 0 || target.height() <= 0)
+        return {};
+    const double c = std::clamp(crop, 0.2, 1.0);
+    const double cw = w * c, ch = h * c;
+    double sw = cw;
+    double sh = target.height() * cw / target.width();
+    if (sh > ch) {
+        sw = target.width() * ch / target.height();
+        sh = ch;
+    }
+    return {(w - sw) / 2, (h - sh) / 2, sw, sh};
+}
+
+std::vector<double> RadarMapView::ringRadii(double width)
+{
+    std::vector<double> radii;
+    for (double radius : {46.0, 92.0, 138.0})
+        if (width * 0.55 > radius)
+            radii.push_back(radius);
+    return radii;
+}
+
+void RadarMapView::paintEvent(QPaintEvent*)
+{
+    const QRectF b = rect();
+    if (b.width() <= 1 || b.height() <= 1)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath panel;
+    panel.addRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), 13, 13);
+    painter.save();
+    painter.setClipPath(panel);
+    const auto [top, bottom] = panelColors(brightness);
+    QLinearGradient background(b.topLeft(), b.bottomLeft());
+    background.setColorAt(0, top);
+    background.setColorAt(1, bottom);
+    painter.fillRect(b, background);
+    const Opacities o = opacities(brightness);
+    if (!baseImage.isNull()) {
+        painter.drawImage(b, baseImage);
+        painter.fillRect(b, rgb(0.015, 0.045, 0.095, o.tint));
+    }
+    QPainterPath grid;
+    for (double x = 0; x < b.width(); x += 56) {
+        grid.moveTo(x, 0);
+        grid.lineTo(x, b.height());
+    }
+    for (double y = 0; y < b.height(); y += 56) {
+        grid.moveTo(0, y);
+        grid.lineTo(b.width(), y);
+    }
+    painter.strokePath(grid, QPen(white(0.04), 1));
+    if (!image.isNull()) {
+        const QRectF source = sourceRect(image.size(), b.size(), cropFraction);
+        if (!source.isEmpty())
+            painter.drawImage(b, image, source);
+    }
+    QRadialGradient vignette(b.center(), std::hypot(b.width(), b.height()) / 2);
+    vignette.setColorAt(0, Qt::transparent);
+    vignette.setColorAt(1, rgb(0, 0, 0, o.vignette));
+    painter.fillRect(b, vignette);
+    if (showsRings)
+        drawRings(painter, b);
+    if (showsLegend)
+        drawLegend(painter, b);
+    drawChips(painter, b);
+    painter.restore();
+    painter.strokePath(panel, QPen(white(0.12), 1));
+}
+
+void RadarMapView::drawRings(QPainter& painter, const QRectF& r)
+{
+    const QPointF c = r.center();
+    for (double radius : ringRadii(r.width())) {
+        QPen pen(white(radius == 46 ? 0.16 : 0.09), 1);
+        pen.setDashPattern({3, 5});
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(c, radius, radius);
+    }
+    const QColor marker = rgb(0.38, 0.72, 1.0);
+    painter.setPen(Qt::NoPen);
+    QColor halo = marker;
+    halo.setAlphaF(0.22f);
+    painter.setBrush(halo);
+    painter.drawEllipse(c, 8, 8);
+    QColor ring = marker;
+    ring.setAlphaF(0.95f);
+    painter.setPen(QPen(ring, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(c, 4.5, 4.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(c, 2, 2);
+}
+
+void RadarMapView::drawLegend(QPainter& painter, const QRectF& r)
+{
+    const double h = r.height();
+    const QRectF bar(12, h - 24, 72, 4);
+    QLinearGradient gradient(bar.topLeft(), bar.topRight());
+    gradient.setColorAt(0, rgb(0.3, 0.72, 0.95));
+    gradient.setColorAt(1 / 3.0, rgb(0.32, 0.82, 0.54));
+    gradient.setColorAt(2 / 3.0, rgb(0.95, 0.8, 0.32));
+    gradient.setColorAt(1, rgb(0.94, 0.35, 0.3));
+    painter.fillRect(bar, gradient);
+    const QFont font = mono(7.5, QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(white(0.44));
+    const QFontMetricsF metrics(font);
+    painter.drawText(QPointF(12, h - 16 + metrics.ascent()), QStringLiteral("LIGHT"));
+    const QString heavy = QStringLiteral("HEAVY");
+    painter.drawText(QPointF(84 - metrics.horizontalAdvance(heavy), h - 16 + metrics.ascent()),
+                     heavy);
+}
+
+void RadarMapView::drawChips(QPainter& painter, const QRectF& r)
+{
+    const QFont font = mono(8.5, QFont::DemiBold, 0.5);
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    const double th = metrics.height();
+
+    const double leftWidth = metrics.horizontalAdvance(relativeText) + 28;
+    QPainterPath left;
+    const QRectF leftRect(10, 10, leftWidth, th + 10);
+    left.addRoundedRect(leftRect, leftRect.height() / 2, leftRect.height() / 2);
+    painter.fillPath(left, rgb(0, 0, 0, 0.46));
+    painter.strokePath(left, QPen(white(0.08), 1));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isLatest ? rgb(0.35, 0.9, 0.62) : rgb(1.0, 0.72, 0.3));
+    painter.drawEllipse(QRectF(17, 10 + (th + 10 - 5) / 2, 5, 5));
+    painter.setPen(white(0.8));
+    painter.drawText(QPointF(29, 15 + metrics.ascent()), relativeText);
+
+    const QString loop = QStringLiteral("2H LOOP");
+    const double width = metrics.horizontalAdvance(loop) + 16;
+    const double x = r.width() - 10 - width;
+    if (x < leftRect.right() + 6)
+        return; // a narrow map keeps the caption of the frame on show
+    QPainterPath right;
+    const QRectF rightRect(x, 10, width, th + 10);
+    right.addRoundedRect(rightRect, rightRect.height() / 2, rightRect.height() / 2);
+    painter.fillPath(right, rgb(0, 0, 0, 0.4));
+    painter.strokePath(right, QPen(white(0.08), 1));
+    painter.setPen(white(0.52));
+    painter.drawText(QPointF(x + 8, 15 + metrics.ascent()), loop);
+}
+
+// ---------------------------------------------------------------- timeline
+
+RadarTimelineView::RadarTimelineView(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QRectF RadarTimelineView::playRect() const
+{
+    return {0, (height() - 24) / 2.0, 24, 24};
+}
+
+QRectF RadarTimelineView::trackRect() const
+{
+    return {36, height() / 2.0 - 1.5, std::max(40.0, width() - 36.0 - 70.0), 3};
+}
+
+void RadarTimelineView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF play = playRect();
+    painter.setBrush(m_hovering ? Palette::overlayButtonFillHover() : Palette::overlayButtonFill());
+    painter.setPen(QPen(Palette::overlayButtonStroke(), 1));
+    painter.drawEllipse(play.adjusted(0.5, 0.5, -0.5, -0.5));
+    const QPointF c = play.center();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Palette::textPrimary());
+    if (playing) {
+        painter.drawRoundedRect(QRectF(c.x() - 4.5, c.y() - 4.5, 3, 9), 1, 1);
+        painter.drawRoundedRect(QRectF(c.x() + 1.5, c.y() - 4.5, 3, 9), 1, 1);
+    } else {
+        const QPointF triangle[] = {{c.x() - 3.5, c.y() - 5}, {c.x() - 3.5, c.y() + 5},
+                                    {c.x() + 5, c.y()}};
+        painter.drawPolygon(triangle, 3);
+    }
+    const QRectF t = trackRect();
+    painter.setBrush(Palette::track());
+    painter.drawRoundedRect(t, 1.5, 1.5);
+    if (count < 1)
+        return;
+    const double f = count == 1 ? 1.0 : double(std::clamp(selected, 0, count - 1)) / (count - 1);
+    QColor accent = Palette::weather();
+    QColor progress = accent;
+    progress.setAlphaF(0.72f);
+    painter.setBrush(progress);
+    painter.drawRoundedRect(QRectF(t.left(), t.top(), std::max(1.0, t.width() * f), t.height()),
+                            1.5, 1.5);
+    for (int i = 0; i < count; ++i) {
+        const double at = count == 1 ? 1.0 : double(i) / (count - 1);
+        const bool current = i == selected;
+        const double tall = current ? 7 : 5;
+        painter.fillRect(QRectF(t.left() + at * t.width() - 0.5, t.center().y() - tall / 2, 1, tall),
+                         current ? accent : white(0.18));
+    }
+    painter.setBrush(accent);
+    painter.setPen(QPen(white(0.9), 1));
+    painter.drawEllipse(QRectF(t.left() + f * t.width() - 4, t.center().y() - 4, 8, 8));
+    QFont font = Typography::digits(9.5, QFont::Medium);
+    painter.setFont(font);
+    painter.setPen(Palette::textSecondary());
+    const QFontMetricsF metrics(font);
+    painter.drawText(QPointF(width() - metrics.horizontalAdvance(timeText),
+                             height() / 2.0 - metrics.height() / 2 + metrics.ascent()),
+                     timeText);
+}
+
+void RadarTimelineView::scrub(const QPointF& point)
+{
+    if (count <= 1)
+        return;
+    const QRectF t = trackRect();
+    const double f = std::clamp((point.x() - t.left()) / t.width(), 0.0, 1.0);
+    selected = int(std::lround((count - 1) * f));
+    if (onScrub)
+        onScrub(selected);
+    update();
+}
+
+void RadarTimelineView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (playRect().adjusted(-3, -3, 3, 3).contains(event->position())) {
+        if (onTogglePlay)
+            onTogglePlay();
+        return;
+    }
+    scrub(event->position());
+}
+
+void RadarTimelineView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        scrub(event->position());
+}
+
+void RadarTimelineView::enterEvent(QEnterEvent*)
+{
+    m_hovering = true;
+    update();
+}
+
+void RadarTimelineView::leaveEvent(QEvent*)
+{
+    m_hovering = false;
+    update();
+}
+
+// ---------------------------------------------------------------- attribution
+
+RadarAttributionView::RadarAttributionView(QWidget* parent) : QWidget(parent)
+{
+    setToolTip(QStringLiteral("Weather data by RainViewer · Map drawn by Vantobel from GSHHG "
+                              "coastlines"));
+    setAccessibleName(QStringLiteral("Weather data by RainViewer, map drawn by Vantobel"));
+    setAccessibleDescription(QStringLiteral("Opens the RainViewer web site in your browser"));
+    setCursor(Qt::PointingHandCursor);
+}
+
+QString RadarAttributionView::text()
+{
+    return QStringLiteral("RAINVIEWER · VANTOBEL ↗");
+}
+
+QUrl RadarAttributionView::providerPage()
+{
+    return ServiceHosts::url(QStringLiteral("rainViewerSite"),
+                             QStringLiteral("https://www.rainviewer.com"), QStringLiteral("/"));
+}
+
+void RadarAttributionView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF b = rect();
+    QPainterPath chip;
+    chip.addRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+    painter.fillPath(chip, rgb(0, 0, 0, m_hovering ? 0.58 : 0.42));
+    painter.strokePath(chip, QPen(white(0.1), 1));
+    QFont font = Typography::body(7.5, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    painter.setFont(font);
+    painter.setPen(white(m_hovering ? 0.82 : 0.52));
+    painter.drawText(b, Qt::AlignCenter, text());
+}
+
+void RadarAttributionView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        UrlOpener::open(providerPage());
+}
+
+void RadarAttributionView::enterEvent(QEnterEvent*)
+{
+    m_hovering = true;
+    update();
+}
+
+void RadarAttributionView::leaveEvent(QEvent*)
+{
+    m_hovering = false;
+    update();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "look/TileInteractive.h"
+#include "model/RadarTypes.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+// The rounded map panel of the radar tile: base map, grid, the radar frame, vignette, range
+// rings with the place marker, the colour legend and two caption chips.
+class RadarMapView : public QWidget {
+    Q_OBJECT
+public:
+    explicit RadarMapView(QWidget* parent = nullptr);
+
+    QImage image;     // the radar frame on show
+    QImage baseImage; // the styled base map
+    bool isLatest = true;
+    QString relativeText;
+    bool showsRings = true;
+    bool showsLegend = true;
+    double cropFraction = 1;
+    RadarBrightness brightness = RadarBrightness::bright;
+
+    // The part of a w x h frame drawn into a target of the given size: the crop around the
+    // centre, trimmed to the target's aspect ratio.
+    static QRectF sourceRect(const QSizeF& imageSize, const QSizeF& target, double cropFraction);
+    // The ring radii drawn in a view of this width.
+    static std::vector<double> ringRadii(double width);
+    static std::pair<QColor, QColor> panelColors(RadarBrightness brightness);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void drawRings(QPainter& painter, const QRectF& rect);
+    void drawLegend(QPainter& painter, const QRectF& rect);
+    void drawChips(QPainter& painter, const QRectF& rect);
+};
+
+// Play/pause button, frame scrubber and the frame time under the map.
+class RadarTimelineView : public QWidget, public TileInteractive {
+    Q_OBJECT
+public:
+    explicit RadarTimelineView(QWidget* parent = nullptr);
+
+    std::function<void()> onTogglePlay;
+    std::function<void(int)> onScrub;
+    int count = 0;
+    int selected = 0;
+    bool playing = false;
+    QString timeText;
+
+    QRectF playRect() const;
+    QRectF trackRect() const;
+    // Picks the frame under x; nothing with fewer than two frames.
+    void scrub(const QPointF& point);
+    bool isHovering() const { return m_hovering; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool m_hovering = false;
+};
+
+// The source chip in the map's lower right corner; a click opens the radar provider's site.
+class RadarAttributionView : public QWidget, public TileInteractive {
+    Q_OBJECT
+public:
+    explicit RadarAttributionView(QWidget* parent = nullptr);
+    static QString text();
+    static QUrl providerPage();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool m_hovering = false;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "look/TileInteractive.h"
+#include "model/SeismicTypes.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+// Text helpers shared by the earthquake panels.
+namespace SeismicText {
+// "M 4.7" (spaced) or "M4.7".
+QString magnitude(double value, bool spaced);
+// Whole kilometres, halves away from zero; "–" for a value that is no ordinary distance.
+QString kilometres(double value);
+// "12.34°S, 0.00°E"
+QString coordinates(double latitude, double longitude);
+// Whether the hover card shows a row of badges for the event.
+bool hasBadges(const SeismicEvent& event);
+} // namespace SeismicText
+
+// The card along the top of the map: the strongest event and the counters.
+class SeismicSummaryView : public QWidget {
+    Q_OBJECT
+public:
+    explicit SeismicSummaryView(QWidget* parent = nullptr);
+    std::optional<SeismicSnapshot> snapshot;
+    std::function<QDateTime()> clock; // now, for relative times
+    // The counters shown at a card width: (label, value), left to right.
+    std::vector<std::pair<QString, QString>> counters(double width) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The row of up to four event cards along the bottom of the map.
+class SeismicTickerView : public QWidget, public TileInteractive {
+    Q_OBJECT
+public:
+    explicit SeismicTickerView(QWidget* parent = nullptr);
+
+    std::function<void(const QUrl&)> onOpen;
+    std::function<void(const std::optional<SeismicEvent>&, const std::optional<QPointF>&)>
+        onHoverEvent;
+    std::vector<SeismicEvent> events;
+    std::optional<int> hoverIndex;
+    std::function<QDateTime()> clock;
+    static constexpr int maxCards = 4;
+    static constexpr double gap = 6;
+
+    QRectF cardRect(int index) const;
+    std::optional<int> index(const QPointF& point) const;
+    void pointerMoved(const QPointF& point);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The detail card with a pointer arrow beside the hovered marker or ticker card.
+class SeismicHoverCardView : public QWidget {
+    Q_OBJECT
+public:
+    explicit SeismicHoverCardView(QWidget* parent = nullptr);
+    std::optional<SeismicEvent> event;
+    bool arrowDown = true;
+    double arrowX = 0;
+    std::function<QDateTime()> clock;
+    static constexpr double arrowHeight = 7;
+    static constexpr double pad = 12;
+    static QFont placeFont();
+    // The place text's height in a card of this width: at most two lines.
+    static double placeHeight(const QString& place, double width);
+    // The card's height for an event at this width.
+    static double cardHeight(const SeismicEvent& event, double width);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

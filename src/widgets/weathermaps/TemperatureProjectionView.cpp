@@ -1,0 +1,322 @@
+#include "TemperatureProjectionView.h"
+
+#include "WeatherMapAssets.h"
+#include "look/Palette.h"
+#include "look/Typography.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QColor rgb(double r, double g, double b, double a = 1)
+{
+    return QColor::fromRgbF(float(r), float(g), float(b), float(a));
+}
+
+QFont tempFont()
+{
+    return Typography::body(10.5 - Typography::offset(), QFont::DemiBold);
+}
+
+QFont cityFont()
+{
+    return Typography::body(8.5 - Typography::offset(), QFont::DemiBold);
+}
+
+void shiftInto(double& low, double& high, double limitLow, double limitHigh)
+{
+    if (low < limitLow) {
+        high += limitLow - low;
+        low = limitLow;
+    }
+    if (high > limitHigh) {
+        low -= high - limitHigh;
+        high = limitHigh;
+    }
+}
+
+} // namespace
+
+const std::array<QColor, 5>& TemperatureScale::colors()
+{
+    static const std::array<QColor, 5> stops{rgb(0.33, 0.53, 0.90), rgb(0.36, 0.76, 0.64),
+                                             rgb(0.80, 0.85, 0.32), rgb(0.98, 0.64, 0.16),
+                                             rgb(0.86, 0.20, 0.17)};
+    return stops;
+}
+
+TemperatureScale TemperatureScale::forUnit(bool celsius)
+{
+    return celsius ? TemperatureScale{-15, 40} : TemperatureScale{5, 105};
+}
+
+QColor TemperatureScale::color(double value) const
+{
+    double t = (value - minimum) / std::max(maximum - minimum, 0.0001);
+    t = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.0;
+    const double p = t * 4;
+    const int i = std::clamp(int(std::floor(p)), 0, 4);
+    const int j = std::min(i + 1, 4);
+    const QColor& a = colors()[std::size_t(i)];
+    const QColor& b = colors()[std::size_t(j)];
+    const double f = p - i;
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * f),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * f),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * f), 1.0f);
+}
+
+TemperatureProjectionView::TemperatureProjectionView(const std::optional<QByteArray>& imageData,
+                                                     const TemperatureMapBounds& bounds,
+                                                     const std::vector<TemperatureMapPoint>& points,
+                                                     const TemperatureScale& scale, QWidget* parent)
+    : QWidget(parent), m_maskedHeat(makeMaskedHeat(imageData, bounds)), m_imageBounds(bounds),
+      m_points(points), m_scale(scale)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(QStringLiteral("Temperature heat map"));
+}
+
+QString TemperatureProjectionView::tempText(double value)
+{
+    if (!std::isfinite(value) || std::abs(value) > 1e6)
+        return QStringLiteral("–°");
+    return QString::number(std::llround(value)) + QStringLiteral("°");
+}
+
+std::optional<TemperatureProjectionView::Crop>
+TemperatureProjectionView::cropRect(const QSizeF& image, const TemperatureMapBounds& box,
+                                    const QRectF& view)
+{
+    if (image.width() <= 0 || image.height() <= 0 || view.width() <= 0 || view.height() <= 0)
+        return std::nullopt;
+    TemperatureMapBounds v = box;
+    const double a = view.width() / view.height();
+    const double g = (v.maxLon - v.minLon) / std::max(v.maxLat - v.minLat, 0.001);
+    if (a > g) {
+        const double mid = (v.minLon + v.maxLon) / 2;
+        const double half = (v.maxLat - v.minLat) * a / 2;
+        v.minLon = mid - half, v.maxLon = mid + half;
+    } else if (a < g) {
+        const double mid = (v.minLat + v.maxLat) / 2;
+        const double half = (v.maxLon - v.minLon) / a / 2;
+        v.minLat = mid - half, v.maxLat = mid + half;
+    }
+    shiftInto(v.minLon, v.maxLon, -180, 180);
+    shiftInto(v.minLat, v.maxLat, -90, 90);
+    v.minLon = std::max(v.minLon, -180.0), v.maxLon = std::min(v.maxLon, 180.0);
+    v.minLat = std::max(v.minLat, -90.0), v.maxLat = std::min(v.maxLat, 90.0);
+    const double W = image.width(), H = image.height();
+    const double x = (v.minLon + 180) / 360 * W;
+    const double y = (90 - v.maxLat) / 180 * H;
+    const double w = std::max((v.maxLon + 180) / 360 * W - x, 1.0);
+    const double h = std::max((90 - v.minLat) / 180 * H - y, 1.0);
+    return Crop{QRectF(x, y, w, h), v};
+}
+
+QRectF TemperatureProjectionView::destinationRect(const TemperatureMapBounds& box, const Crop& crop,
+                                                  const QRectF& b)
+{
+    const TemperatureMapBounds& v = crop.visibleBounds;
+    const double lonSpan = std::max(v.maxLon - v.minLon, 0.001);
+    const double latSpan = std::max(v.maxLat - v.minLat, 0.001);
+    return {b.left() + (box.minLon - v.minLon) / lonSpan * b.width(),
+            b.top() + (v.maxLat - box.maxLat) / latSpan * b.height(),
+            (box.maxLon - box.minLon) / lonSpan * b.width(),
+            (box.maxLat - box.minLat) / latSpan * b.height()};
+}
+
+std::optional<QPointF> TemperatureProjectionView::position(const TemperatureMapPoint& point,
+                                                           const Crop& crop, const QRectF& b)
+{
+    const TemperatureMapBounds& v = crop.visibleBounds;
+    const double lonSpan = std::max(v.maxLon - v.minLon, 0.001);
+    const double latSpan = std::max(v.maxLat - v.minLat, 0.001);
+    const double x = b.left() + b.width() * (point.longitude - v.minLon) / lonSpan;
+    const double y = b.top() + b.height() * (v.maxLat - point.latitude) / latSpan;
+    if (!(x >= b.left() - 10 && x <= b.right() + 10 && y >= b.top() - 10 && y <= b.bottom() + 10))
+        return std::nullopt;
+    return QPointF(x, y);
+}
+
+QImage TemperatureProjectionView::makeMaskedHeat(const std::optional<QByteArray>& data,
+                                                 const TemperatureMapBounds& box)
+{
+    const QImage& mask = WeatherMapAssets::landAlpha();
+    if (!data || data->isEmpty() || mask.isNull())
+        return {};
+    QByteArray bytes = *data;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(64); // megabytes; the picture is about 1200 x 800
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > 2400 || size.height() > 2400))
+        reader.setScaledSize(size.scaled(2400, 2400, Qt::KeepAspectRatio));
+    const QImage heat = reader.read();
+    if (heat.isNull())
+        return {};
+    const double W = mask.width(), H = mask.height();
+    const double x = (box.minLon + 180) / 360 * W;
+    const double y = (90 - box.maxLat) / 180 * H;
+    const QRectF cut(x, y, (box.maxLon + 180) / 360 * W - x, (90 - box.minLat) / 180 * H - y);
+    if (!(cut.width() > 0 && cut.height() > 0))
+        return {};
+    QImage out = heat.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawImage(QRectF(QPointF(0, 0), out.size()), mask, cut);
+    painter.end();
+    return out;
+}
+
+std::optional<TemperatureProjectionView::Crop> TemperatureProjectionView::currentCrop() const
+{
+    const QImage& world = WeatherMapAssets::worldMap();
+    if (world.isNull())
+        return std::nullopt;
+    return cropRect(world.size(), m_imageBounds, rect());
+}
+
+std::vector<TemperatureProjectionView::Placed> TemperatureProjectionView::placeCallouts() const
+{
+    std::vector<Placed> placed;
+    const std::optional<Crop> crop = currentCrop();
+    if (!crop)
+        return placed;
+    const QRectF b = rect();
+    struct Callout {
+        TemperatureMapPoint point;
+        QPointF center;
+        QRectF dot;
+    };
+    std::vector<Callout> callouts;
+    for (const TemperatureMapPoint& p : m_points) {
+        if (const auto c = position(p, *crop, b))
+            callouts.push_back({p, *c, QRectF(c->x() - 6, c->y() - 6, 12, 12)});
+    }
+    const double midLon = (crop->visibleBounds.minLon + crop->visibleBounds.maxLon) / 2;
+    const QFontMetricsF tempMetrics(tempFont()), cityMetrics(cityFont());
+    std::vector<QRectF> labels;
+    for (const Callout& c : callouts) {
+        const QString temp = tempText(c.point.value);
+        const double W = std::max(tempMetrics.horizontalAdvance(temp),
+                                  cityMetrics.horizontalAdvance(c.point.name)) + 14;
+        const double cx = c.center.x(), cy = c.center.y();
+        const QPointF origins[8] = {{cx + 8, cy - 13.5},   {cx - 8 - W, cy - 13.5},
+                                    {cx + 6, cy - 29},     {cx + 6, cy + 2},
+                                    {cx - W - 6, cy - 29}, {cx - W - 6, cy + 2},
+                                    {cx - W / 2, cy - 35}, {cx - W / 2, cy + 8}};
+        static const int west[8] = {1, 4, 5, 0, 2, 3, 6, 7};
+        static const int east[8] = {0, 2, 3, 1, 4, 5, 6, 7};
+        const int* order = c.point.longitude < midLon ? west : east;
+        std::optional<QRectF> best;
+        double bestScore = 0;
+        for (int k = 0; k < 8; ++k) {
+            const QPointF o = origins[order[k]];
+            const double x = std::clamp(o.x(), b.left() + 6, std::max(b.left() + 6, b.right() - W - 6));
+            const double y = std::clamp(o.y(), b.top() + 6, std::max(b.top() + 6, b.bottom() - 27 - 6));
+            const QRectF candidate(x, y, W, 27);
+            double score = 0;
+            for (const QRectF& other : labels) {
+                const QRectF overlap = candidate.intersected(other);
+                score += overlap.width() * overlap.height();
+            }
+            for (const Callout& other : callouts) {
+                if (other.point.name == c.point.name)
+                    continue;
+                const QRectF grown = other.dot.adjusted(-2, -2, 2, 2);
+                const QRectF overlap = candidate.intersected(grown);
+                if (!overlap.isNull() && overlap.width() > 0 && overlap.height() > 0)
+                    score += overlap.width() * overlap.height() + 8;
+            }
+            if (score == 0) {
+                best = candidate;
+                break;
+            }
+            if (!best || score < bestScore) {
+                best = candidate;
+                bestScore = score;
+            }
+        }
+        labels.push_back(*best);
+        placed.push_back({c.point, c.center, *best, temp});
+    }
+    return placed;
+}
+
+void TemperatureProjectionView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF b = rect();
+    QPainterPath card;
+    card.addRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter.save();
+    painter.setClipPath(card);
+    painter.fillRect(b, Palette::tileFill());
+    const std::optional<Crop> crop = currentCrop();
+    if (!crop) {
+        painter.restore();
+        return;
+    }
+    painter.setOpacity(0.85);
+    painter.drawImage(b, WeatherMapAssets::worldMap(), crop->sourceRect);
+    painter.setOpacity(1);
+    if (!m_maskedHeat.isNull()) {
+        painter.setOpacity(0.86);
+        painter.drawImage(destinationRect(m_imageBounds, *crop, b), m_maskedHeat);
+        painter.setOpacity(1);
+    }
+    if (!m_points.empty()) {
+        const std::vector<Placed> placed = placeCallouts();
+        QColor line = Palette::textTertiary();
+        line.setAlphaF(0.35f);
+        painter.setPen(QPen(line, 1));
+        for (const Placed& p : placed) {
+            const QPointF nearest(std::clamp(p.dotCenter.x(), p.label.left(), p.label.right()),
+                                  std::clamp(p.dotCenter.y(), p.label.top(), p.label.bottom()));
+            painter.drawLine(p.dotCenter, nearest);
+        }
+        painter.setPen(Qt::NoPen);
+        for (const Placed& p : placed) {
+            painter.setBrush(Qt::white);
+            painter.drawEllipse(p.dotCenter, 5.5, 5.5);
+            painter.setBrush(m_scale.color(p.point.value));
+            painter.drawEllipse(p.dotCenter, 3.5, 3.5);
+        }
+        for (const Placed& p : placed) {
+            QPainterPath label;
+            label.addRoundedRect(p.label, 7, 7);
+            // A soft edge in place of a blurred shadow: one offset, faint fill.
+            painter.fillPath(label.translated(0, 1), rgb(0, 0, 0, 0.12));
+            painter.fillPath(label, rgb(1, 1, 1, 0.94));
+            painter.strokePath(label, QPen(rgb(0, 0, 0, 0.08), 0.75));
+            painter.setFont(tempFont());
+            painter.setPen(rgb(0, 0, 0, 0.86));
+            painter.drawText(QPointF(p.label.left() + 7,
+                                     p.label.top() + 2 + QFontMetricsF(tempFont()).ascent()),
+                             p.tempText);
+            painter.setFont(cityFont());
+            painter.setPen(rgb(0, 0, 0, 0.55));
+            painter.drawText(QPointF(p.label.left() + 7,
+                                     p.label.top() + 14.5 + QFontMetricsF(cityFont()).ascent()),
+                             p.point.name);
+        }
+    }
+    QColor attribution = Palette::textTertiary();
+    attribution.setAlphaF(0.85f);
+    painter.setPen(attribution);
+    painter.setFont(Typography::body(7.5 - Typography::offset(), QFont::Medium));
+    painter.drawText(QPointF(10, b.height() - 17 + QFontMetricsF(painter.font()).ascent()),
+                     QStringLiteral("ECCC GeoMet · Vantobel map"));
+    painter.restore();
+    painter.strokePath(card, QPen(Palette::tileStroke(), 1));
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "model/TemperatureMapTypes.h"
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+// The five-colour temperature scale every view of the temperature map shares.
+struct TemperatureScale {
+    double minimum = -15;
+    double maximum = 40;
+    static const std::array<QColor, 5>& colors();
+    QColor color(double value) const;
+    static TemperatureScale forUnit(bool celsius);
+};
+
+// The map of the temperature-map widget: a cut-out of the world picture, the heat-map picture
+// masked to land, and a dot and a label per city, the labels placed clear of each other.
+class TemperatureProjectionView : public QWidget {
+    Q_OBJECT
+public:
+    TemperatureProjectionView(const std::optional<QByteArray>& imageData,
+                              const TemperatureMapBounds& bounds,
+                              const std::vector<TemperatureMapPoint>& points,
+                              const TemperatureScale& scale, QWidget* parent = nullptr);
+
+    struct Crop {
+        QRectF sourceRect;
+        TemperatureMapBounds visibleBounds;
+    };
+    struct Placed {
+        TemperatureMapPoint point;
+        QPointF dotCenter;
+        QRectF label;
+        QString tempText;
+    };
+
+    static std::optional<Crop> cropRect(const QSizeF& imageSize, const TemperatureMapBounds& box,
+                                        const QRectF& view);
+    static QRectF destinationRect(const TemperatureMapBounds& box, const Crop& crop,
+                                  const QRectF& view);
+    static std::optional<QPointF> position(const TemperatureMapPoint& point, const Crop& crop,
+                                           const QRectF& view);
+    // The heat picture kept only over land; null without bytes, image or mask.
+    static QImage makeMaskedHeat(const std::optional<QByteArray>& data,
+                                 const TemperatureMapBounds& bounds);
+    // The labels as they are placed in this view now.
+    std::vector<Placed> placeCallouts() const;
+    static QString tempText(double value);
+    bool hasHeat() const { return !m_maskedHeat.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<Crop> currentCrop() const;
+
+    QImage m_maskedHeat;
+    TemperatureMapBounds m_imageBounds;
+    std::vector<TemperatureMapPoint> m_points;
+    TemperatureScale m_scale;
+};

@@ -1,0 +1,340 @@
+#include "YearPlaxaTile.h"
+
+#include "YearPlaxaService.h"
+#include "look/IconButton.h"
+#include "look/Palette.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString shortDate(const QDateTime& date)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date.date(), QStringLiteral("MMM d"));
+}
+
+QString rounded(double value)
+{
+    if (!std::isfinite(value) || std::abs(value) > 1e9)
+        return QStringLiteral("–");
+    return QString::number(std::llround(value));
+}
+
+void setColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    setColor(label, color);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- grid
+
+PlaxaGridView::PlaxaGridView(const std::vector<YearPlaxaDay>& days, qint64 year, bool celsius,
+                             Qt::DayOfWeek firstDay, const QDate& today, QWidget* parent)
+    : QWidget(parent), m_year(year)
+{
+    Q_UNUSED(celsius); // the colour range is fitted to the data, whatever the unit
+    setMouseTracking(true);
+    const QDate first(int(year), 1, 1);
+    if (first.isValid()) {
+        m_firstOffset = (first.dayOfWeek() - int(firstDay) + 7) % 7;
+        m_totalDays = first.daysInYear();
+    }
+    // Enough week columns for every day: a leap year starting in the last row needs 54.
+    m_columns = std::max(53, (m_firstOffset + m_totalDays + 6) / 7);
+    for (const YearPlaxaDay& day : days) {
+        const QDate date = day.date.date();
+        if (!date.isValid() || date.year() != year)
+            continue;
+        m_dayForCell[m_firstOffset + date.dayOfYear() - 1] = day;
+    }
+    if (today.isValid() && today.year() == year)
+        m_todayCell = m_firstOffset + today.dayOfYear() - 1;
+    std::vector<double> highs;
+    for (const YearPlaxaDay& day : days)
+        highs.push_back(day.high);
+    std::sort(highs.begin(), highs.end());
+    double upper = 1;
+    if (highs.size() < 5) {
+        m_minHigh = highs.empty() ? 0 : highs.front();
+        upper = highs.empty() ? 1 : highs.back();
+    } else {
+        const std::size_t k = highs.size();
+        m_minHigh = highs[std::size_t(0.05 * double(k))];
+        upper = highs[std::size_t(0.95 * double(k))];
+    }
+    m_maxHigh = upper > m_minHigh + 1 ? upper : m_minHigh + 1;
+    setAccessibleName(QStringLiteral("Year weather grid for ") + QString::number(year));
+}
+
+QColor PlaxaGridView::color(double value) const
+{
+    double t = (value - m_minHigh) / (m_maxHigh - m_minHigh);
+    t = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.0;
+    struct Stop {
+        double at, r, g, b;
+    };
+    static const Stop stops[] = {{0.0, 0.20, 0.39, 0.88},
+                                 {0.33, 0.10, 0.68, 0.64},
+                                 {0.66, 0.95, 0.72, 0.20},
+                                 {1.0, 0.88, 0.25, 0.12}};
+    int segment = 0;
+    while (segment < 2 && t > stops[segment + 1].at)
+        ++segment;
+    const Stop& a = stops[segment];
+    const Stop& b = stops[segment + 1];
+    const double local = (t - a.at) / std::max(b.at - a.at, 0.0001);
+    return QColor::fromRgbF(float(a.r + (b.r - a.r) * local), float(a.g + (b.g - a.g) * local),
+                            float(a.b + (b.b - a.b) * local), Palette::isDark() ? 0.92f : 0.86f);
+}
+
+std::vector<std::pair<int, QRectF>> PlaxaGridView::cellRects() const
+{
+    std::vector<std::pair<int, QRectF>> rects;
+    const double W = width(), H = height();
+    if (W <= 0 || H <= 0)
+        return rects;
+    const double gap = gapFor(W);
+    const int cols = m_columns;
+    const double cell = std::min((W - (cols - 1) * gap) / cols, (H - 6 * gap) / 7);
+    if (cell < 2)
+        return rects;
+    const double ox = (W - ((cols - 1) * gap + cols * cell)) / 2;
+    const double oy = (H - (6 * gap + 7 * cell)) / 2;
+    rects.reserve(std::size_t(cellCount()));
+    for (int c = 0; c < cellCount(); ++c)
+        rects.emplace_back(c, QRectF(ox + (c / 7) * (cell + gap), oy + (c % 7) * (cell + gap),
+                                     cell, cell));
+    return rects;
+}
+
+void PlaxaGridView::paintEvent(QPaintEvent*)
+{
+    const auto rects = cellRects();
+    if (rects.empty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double cell = rects.front().second.width();
+    const double r = std::max(0.24 * cell, 1.5);
+    const double d = std::max(0.16 * cell, 1.0);
+    const double m = std::max(0.12 * cell, 1.5);
+    const int lastCell = m_firstOffset + m_totalDays - 1;
+    QColor rain = Palette::weather();
+    rain.setAlphaF(0.8f);
+    for (const auto& [c, square] : rects) {
+        QPainterPath path;
+        path.addRoundedRect(square.adjusted(0.2, 0.2, -0.2, -0.2), r, r);
+        const auto it = m_dayForCell.find(c);
+        if (it != m_dayForCell.end()) {
+            painter.fillPath(path, color(it->second.high));
+            if (it->second.precip > 0.15) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(rain);
+                painter.drawEllipse(QRectF(square.right() - d - m, square.bottom() - d - m, d, d));
+            }
+        } else {
+            QColor empty = Palette::hairline();
+            empty.setAlphaF(c <= lastCell ? 0.35f : 0.16f);
+            painter.fillPath(path, empty);
+        }
+        const bool today = m_todayCell == c;
+        if (today || m_hoveredCell == c) {
+            QColor outline = today ? Palette::textPrimary() : Palette::textSecondary();
+            outline.setAlphaF(today ? 0.9f : 0.7f);
+            QPainterPath ring;
+            ring.addRoundedRect(square.adjusted(0.7, 0.7, -0.7, -0.7), r, r);
+            painter.strokePath(ring, QPen(outline, today ? 1.4 : 1.0));
+        }
+    }
+}
+
+void PlaxaGridView::setHovered(std::optional<int> cell)
+{
+    if (cell == m_hoveredCell)
+        return;
+    m_hoveredCell = cell;
+    update();
+    if (!onHover)
+        return;
+    const auto it = cell ? m_dayForCell.find(*cell) : m_dayForCell.end();
+    onHover(it == m_dayForCell.end() ? std::nullopt : std::optional<YearPlaxaDay>(it->second));
+}
+
+void PlaxaGridView::mouseMoveEvent(QMouseEvent* event)
+{
+    for (const auto& [c, square] : cellRects()) {
+        if (square.contains(event->position())) {
+            setHovered(c);
+            return;
+        }
+    }
+    if (m_hoveredCell)
+        setHovered(std::nullopt);
+}
+
+void PlaxaGridView::leaveEvent(QEvent*)
+{
+    if (m_hoveredCell)
+        setHovered(std::nullopt);
+}
+
+// ---------------------------------------------------------------- tile
+
+QString YearPlaxaTile::summary(const YearPlaxaSnapshot& s)
+{
+    if (s.days.empty())
+        return QStringLiteral("Waiting for the year");
+    return QString::number(s.days.size()) + QStringLiteral(" days stitched · ") +
+           shortDate(s.days.front().date) + QStringLiteral(" – ") + shortDate(s.days.back().date);
+}
+
+QString YearPlaxaTile::comparisonSummary(const YearPlaxaSnapshot& s)
+{
+    return QString::number(s.previousYear.value_or(s.year - 1)) + QStringLiteral(" & ") +
+           QString::number(s.year) + QStringLiteral(" · ") +
+           QString::number(s.previousDays ? s.previousDays->size() : 0) + QStringLiteral(" / ") +
+           QString::number(s.days.size()) + QStringLiteral(" days stitched");
+}
+
+QString YearPlaxaTile::detail(const YearPlaxaDay& day, bool celsius, bool includesYear)
+{
+    QString text;
+    if (includesYear)
+        text = QString::number(day.date.date().year()) + QStringLiteral(" · ");
+    // Amounts are stored in millimetres; a Fahrenheit widget reads them in inches.
+    const QString rain = celsius ? QString::number(day.precip, 'f', 1) + QStringLiteral(" mm")
+                                 : QString::number(day.precip / 25.4, 'f', 2) + QStringLiteral(" in");
+    return text + shortDate(day.date) + QStringLiteral(" · ") + rounded(day.high) +
+           QStringLiteral("° / ") + rounded(day.low) + QStringLiteral("° · ") + rain;
+}
+
+YearPlaxaTile::YearPlaxaTile(const YearPlaxaSnapshot& snapshot, Qt::DayOfWeek firstDay,
+                             const QDate& today, QWidget* parent)
+    : TileView(WidgetKind::yearPlaxa, QStringLiteral("Year Plaxa"),
+               QStringLiteral("square.grid.3x3.fill"), snapshot.placeName,
+               Palette::token(PaletteToken::plaxa),
+               TileMetrics::height(WidgetKind::yearPlaxa) +
+                   (snapshot.previousYear && snapshot.previousDays && !snapshot.previousDays->empty()
+                        ? 96
+                        : 0),
+               parent),
+      m_snapshot(snapshot), m_currentYear(today.year()),
+      m_isComparing(snapshot.previousYear && snapshot.previousDays &&
+                    !snapshot.previousDays->empty())
+{
+    m_yearLabel = makeLabel(QString::number(snapshot.year),
+                            Typography::display(m_isComparing ? 17 : 32, QFont::DemiBold),
+                            Palette::textPrimary(), this);
+    m_previous = new IconButton(QStringLiteral("chevron.left"), QStringLiteral("Previous year"), this);
+    m_next = new IconButton(QStringLiteral("chevron.right"), QStringLiteral("Next year"), this);
+    m_grid = new PlaxaGridView(snapshot.days, snapshot.year, snapshot.celsius, firstDay, today, this);
+    if (m_isComparing) {
+        m_comparisonLabel = makeLabel(QString::number(*snapshot.previousYear),
+                                      Typography::display(17, QFont::DemiBold),
+                                      Palette::textSecondary(), this);
+        m_comparisonGrid = new PlaxaGridView(*snapshot.previousDays, *snapshot.previousYear,
+                                             snapshot.celsius, firstDay, today, this);
+    }
+    m_hoverLabel = makeLabel(m_isComparing ? comparisonSummary(snapshot) : summary(snapshot),
+                             Typography::body(10), Palette::textTertiary(), this);
+
+    QPointer<YearPlaxaTile> self = this;
+    connect(m_previous, &QAbstractButton::clicked, this, [self] {
+        if (self)
+            self->changeYear(-1);
+    });
+    connect(m_next, &QAbstractButton::clicked, this, [self] {
+        if (self)
+            self->changeYear(+1);
+    });
+    const bool hasPrevious = snapshot.year > YearPlaxaService::firstYear;
+    const bool hasNext = snapshot.year < m_currentYear;
+    m_previous->setEnabled(hasPrevious);
+    m_next->setEnabled(hasNext);
+    m_previous->setToolTip(hasPrevious ? QStringLiteral("Show ") + QString::number(snapshot.year - 1)
+                                       : QStringLiteral("Already showing the first year"));
+    m_next->setToolTip(hasNext ? QStringLiteral("Show ") + QString::number(snapshot.year + 1)
+                               : QStringLiteral("Already showing the current year"));
+
+    const bool comparing = m_isComparing;
+    m_grid->onHover = [self, comparing](const std::optional<YearPlaxaDay>& day) {
+        if (!self)
+            return;
+        const YearPlaxaSnapshot& s = self->m_snapshot;
+        self->m_hoverLabel->setText(day ? detail(*day, s.celsius, comparing)
+                                        : (comparing ? comparisonSummary(s) : summary(s)));
+    };
+    if (m_comparisonGrid) {
+        m_comparisonGrid->onHover = [self](const std::optional<YearPlaxaDay>& day) {
+            if (!self)
+                return;
+            const YearPlaxaSnapshot& s = self->m_snapshot;
+            self->m_hoverLabel->setText(day ? detail(*day, s.celsius, true) : comparisonSummary(s));
+        };
+    }
+}
+
+void YearPlaxaTile::changeYear(int step)
+{
+    const qint64 target = m_snapshot.year + step;
+    if (target < YearPlaxaService::firstYear || target > m_currentYear)
+        return;
+    if (onYearChange)
+        onYearChange(target);
+}
+
+void YearPlaxaTile::layoutContent(QRect rect)
+{
+    const QRectF r = rect;
+    const bool chevrons = r.width() >= 220;
+    m_previous->setVisible(chevrons);
+    m_next->setVisible(chevrons);
+    const double hoverHeight = std::ceil(m_hoverLabel->sizeHint().height());
+    m_hoverLabel->setGeometry(QRectF(r.left(), r.bottom() - hoverHeight, r.width(), hoverHeight).toRect());
+    const double hoverTop = r.bottom() - hoverHeight;
+    double yearWidth = 0, chevronY = 0;
+    if (m_isComparing && m_comparisonGrid && m_comparisonLabel) {
+        const double half = std::max(60.0, (hoverTop - 8 - r.top() - 12) / 2);
+        const double g = std::max(30.0, half - 24);
+        m_comparisonLabel->setGeometry(QRectF(r.left(), r.top(), r.width(), 20).toRect());
+        m_comparisonGrid->setGeometry(QRectF(r.left(), r.top() + 24, r.width(), g).toRect());
+        const double y2 = r.top() + half + 12;
+        yearWidth = std::min(r.width(), std::max(52.0, std::ceil(m_yearLabel->sizeHint().width()) + 4));
+        m_yearLabel->setGeometry(QRectF(r.left(), y2, yearWidth, 20).toRect());
+        m_grid->setGeometry(QRectF(r.left(), y2 + 24, r.width(), g).toRect());
+        chevronY = y2 + 1;
+    } else {
+        yearWidth = std::min(r.width(), std::max(72.0, std::ceil(m_yearLabel->sizeHint().width()) + 4));
+        const double yearHeight = std::ceil(m_yearLabel->sizeHint().height());
+        m_yearLabel->setGeometry(QRectF(r.left(), r.top(), yearWidth, yearHeight).toRect());
+        chevronY = r.top() + (yearHeight - 18) / 2;
+        const double bottom = r.top() + yearHeight;
+        m_grid->setGeometry(
+            QRectF(r.left(), bottom + 6, r.width(), std::max(30.0, hoverTop - bottom - 12)).toRect());
+    }
+    const double px = std::min(r.left() + yearWidth + 12, r.right() - 40);
+    m_previous->setGeometry(QRectF(px, chevronY, 18, 18).toRect());
+    m_next->setGeometry(QRectF(px + 18 + 4, chevronY, 18, 18).toRect());
+}

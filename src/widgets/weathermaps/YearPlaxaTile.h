@@ -1,0 +1,98 @@
+#pragma once
+
+#include "look/TileInteractive.h"
+#include "look/TileView.h"
+#include "model/YearPlaxaTypes.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class IconButton;
+class QLabel;
+
+// One small square per day of a year, in week columns and weekday rows, coloured by the day's
+// high and dotted on rainy days. A year whose first day falls in the last row and that has
+// 366 days needs a 54th column; otherwise there are 53.
+class PlaxaGridView : public QWidget, public TileInteractive {
+    Q_OBJECT
+public:
+    PlaxaGridView(const std::vector<YearPlaxaDay>& days, qint64 year, bool celsius,
+                  Qt::DayOfWeek firstDay = QLocale().firstDayOfWeek(),
+                  const QDate& today = QDate::currentDate(), QWidget* parent = nullptr);
+
+    std::function<void(const std::optional<YearPlaxaDay>&)> onHover;
+
+    int firstOffset() const { return m_firstOffset; }
+    int totalDays() const { return m_totalDays; }
+    int columns() const { return m_columns; }
+    int cellCount() const { return m_columns * 7; }
+    std::optional<int> todayCell() const { return m_todayCell; }
+    std::optional<int> hoveredCell() const { return m_hoveredCell; }
+    const std::map<int, YearPlaxaDay>& dayForCell() const { return m_dayForCell; }
+    double minHigh() const { return m_minHigh; }
+    double maxHigh() const { return m_maxHigh; }
+    QColor color(double high) const;
+    // The squares as drawn at the current size: (cell, rectangle) in cell order.
+    std::vector<std::pair<int, QRectF>> cellRects() const;
+    void setHovered(std::optional<int> cell);
+    static double gapFor(double width) { return width > 800 ? 4 : 3; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    qint64 m_year;
+    int m_firstOffset = 0;
+    int m_totalDays = 365;
+    int m_columns = 53;
+    std::map<int, YearPlaxaDay> m_dayForCell;
+    std::optional<int> m_todayCell;
+    std::optional<int> m_hoveredCell;
+    double m_minHigh = 0;
+    double m_maxHigh = 1;
+};
+
+// The year grid widget: the year in large digits with chevrons to step years, the grid (and
+// the year before above it when compared), and a line with the summary or the hovered day.
+class YearPlaxaTile final : public TileView {
+    Q_OBJECT
+public:
+    explicit YearPlaxaTile(const YearPlaxaSnapshot& snapshot,
+                           Qt::DayOfWeek firstDay = QLocale().firstDayOfWeek(),
+                           const QDate& today = QDate::currentDate(), QWidget* parent = nullptr);
+
+    std::function<void(qint64)> onYearChange;
+
+    static QString summary(const YearPlaxaSnapshot& snapshot);
+    static QString comparisonSummary(const YearPlaxaSnapshot& snapshot);
+    static QString detail(const YearPlaxaDay& day, bool celsius, bool includesYear);
+
+    PlaxaGridView* grid() const { return m_grid; }
+    PlaxaGridView* comparisonGrid() const { return m_comparisonGrid; }
+    QLabel* hoverLabel() const { return m_hoverLabel; }
+    QLabel* yearLabel() const { return m_yearLabel; }
+    IconButton* previousYearButton() const { return m_previous; }
+    IconButton* nextYearButton() const { return m_next; }
+    void changeYear(int step);
+
+protected:
+    void layoutContent(QRect rect) override;
+
+private:
+    YearPlaxaSnapshot m_snapshot;
+    int m_currentYear;
+    bool m_isComparing;
+    PlaxaGridView* m_grid;
+    PlaxaGridView* m_comparisonGrid = nullptr;
+    QLabel* m_yearLabel;
+    QLabel* m_comparisonLabel = nullptr;
+    QLabel* m_hoverLabel;
+    IconButton* m_previous;
+    IconButton* m_next;
+};

@@ -1,0 +1,266 @@
+#include "WeatherMapsTesting.h"
+
+#include "services/NetError.h"
+#include "widgets/weathermaps/RadarBaseMapService.h"
+#include "widgets/weathermaps/RadarService.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+
+using namespace WeatherMapsTesting;
+
+namespace {
+
+struct RadarServer {
+    FixtureServer server;
+    TempHome home;
+    std::shared_ptr<QDateTime> clock =
+        std::make_shared<QDateTime>(QDate(2024, 12, 19), QTime(12, 0), QTimeZone::utc());
+
+    RadarServer()
+    {
+        pointHostsAt(home, server);
+        RadarService::resetForTesting();
+        RadarService::setClockForTesting([c = clock] { return *c; });
+    }
+    ~RadarServer()
+    {
+        RadarService::setClockForTesting({});
+        RadarService::resetForTesting();
+    }
+    void serveManifest(const QByteArray& body)
+    {
+        server.route("/public/weather-maps.json", answer(body));
+    }
+    QByteArray manifestFixture() const
+    {
+        return fixture("radar-manifest.json").replace("HOST_PLACEHOLDER", server.baseUrl().toUtf8());
+    }
+};
+
+RadarServiceError::Case errorOf(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const RadarServiceError& error) {
+        return error.errorCase();
+    }
+    ADD_FAILURE() << "no radar error";
+    return RadarServiceError::Case::badResponse;
+}
+
+} // namespace
+
+TEST(RadarService, ReadsTheManifestOldestFirstWithATrimmedHost)
+{
+    const QDateTime now(QDate(2024, 12, 19), QTime(12, 0), QTimeZone::utc());
+    const RadarManifest m = RadarService::parseManifest(
+        R"({"host":"/https://tiles.example.com//","radar":{"past":[
+            {"time":300,"path":"/b"},{"time":100,"path":"/a"},{"time":300,"path":"/c"},
+            {"time":200,"path":""}]}})",
+        now);
+    EXPECT_EQ(m.host, QStringLiteral("https://tiles.example.com"));
+    ASSERT_EQ(m.frames.size(), 3u); // the empty path is dropped
+    EXPECT_EQ(m.frames[0].path, QStringLiteral("/a"));
+    EXPECT_EQ(m.frames[1].path, QStringLiteral("/b")); // equal times keep the document's order
+    EXPECT_EQ(m.frames[2].path, QStringLiteral("/c"));
+    EXPECT_EQ(m.updated, now); // no "generated": the fetch time
+    EXPECT_EQ(m.frames[0].date.toSecsSinceEpoch(), 100);
+}
+
+TEST(RadarService, RefusesManifestsWithoutFramesOrWithAHostThatIsNoWebAddress)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    struct Case {
+        const char* body;
+        RadarServiceError::Case expected;
+    };
+    const Case cases[] = {
+        {R"({"host":"https://a.example"})", RadarServiceError::Case::noFrames},
+        {R"({"host":"https://a.example","radar":{}})", RadarServiceError::Case::noFrames},
+        {R"({"host":"https://a.example","radar":{"past":[{"time":1,"path":""}]}})",
+         RadarServiceError::Case::noFrames},
+        {R"({"radar":{"past":[{"time":1,"path":"/a"}]}})", RadarServiceError::Case::badResponse},
+        {R"({"host":"https://a.example","radar":{"past":[{"time":"1","path":"/a"}]}})",
+         RadarServiceError::Case::badResponse},
+        {R"({"host":"file:///etc","radar":{"past":[{"time":1,"path":"/a"}]}})",
+         RadarServiceError::Case::badResponse},
+        {R"({"host":"javascript:x","radar":{"past":[{"time":1,"path":"/a"}]}})",
+         RadarServiceError::Case::badResponse},
+        {R"({"host":"tilecache.example","radar":{"past":[{"time":1,"path":"/a"}]}})",
+         RadarServiceError::Case::badResponse},
+        {"<html>", RadarServiceError::Case::badResponse},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorOf([&] { RadarService::parseManifest(c.body, now); }), c.expected) << c.body;
+}
+
+TEST(RadarService, ReusesTheManifestForFourMinutesAndFallsBackWhenTheProviderFails)
+{
+    RadarServer s;
+    s.serveManifest(s.manifestFixture());
+    const RadarManifest first = RadarService::manifest(false);
+    EXPECT_EQ(first.frames.size(), 20u);
+    EXPECT_EQ(first.host, s.server.baseUrl());
+    EXPECT_FALSE(first.staleSince);
+    s.clock->operator=(s.clock->addSecs(239));
+    RadarService::manifest(false);
+    EXPECT_EQ(s.server.requests("/public/weather-maps.json").size(), 1u);
+    RadarService::manifest(true);
+    EXPECT_EQ(s.server.requests("/public/weather-maps.json").size(), 2u);
+
+    // A failing provider: the last good manifest, marked with when it was fetched.
+    s.server.route("/public/weather-maps.json", answer("oops", 503));
+    const RadarManifest fallback = RadarService::manifest(true);
+    EXPECT_EQ(fallback.frames, first.frames);
+    ASSERT_TRUE(fallback.staleSince);
+    EXPECT_EQ(*fallback.staleSince, *s.clock);
+}
+
+TEST(RadarService, WithoutAnEarlierManifestAFailureIsThrown)
+{
+    RadarServer s;
+    s.serveManifest(R"({"host":"https://a.example","radar":{"past":[]}})");
+    EXPECT_EQ(errorOf([] { RadarService::manifest(false); }), RadarServiceError::Case::noFrames);
+    s.server.route("/public/weather-maps.json", answer("{}", 500));
+    EXPECT_EQ(errorOf([] { RadarService::manifest(true); }), RadarServiceError::Case::badResponse);
+}
+
+TEST(RadarService, ConcurrentRequestsForOneFrameMakeOneDownload)
+{
+    RadarServer s;
+    QImage frame(8, 8, QImage::Format_ARGB32);
+    frame.fill(QColor(40, 200, 60));
+    std::atomic<int> downloads{0};
+    s.server.route("/frame.png", [&](const FixtureServer::Request&) {
+        ++downloads;
+        FixtureServer::Response r = answer(png(frame), 200, "image/png");
+        r.delay = std::chrono::milliseconds(150);
+        return r;
+    });
+    const QUrl url(s.server.url(QStringLiteral("/frame.png")));
+    auto a = QtConcurrent::run([url] { return RadarService::image(url); });
+    auto b = QtConcurrent::run([url] { return RadarService::image(url); });
+    const QImage first = a.result(), second = b.result();
+    EXPECT_EQ(downloads.load(), 1);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(RadarService::image(url), first); // from the cache
+    EXPECT_EQ(downloads.load(), 1);
+}
+
+TEST(RadarService, FrameFailuresAreNamedAndNotCached)
+{
+    RadarServer s;
+    s.server.route("/missing.png", answer("", 404, "text/plain"));
+    s.server.route("/page.png", answer("<html>hello</html>", 200, "text/html"));
+    EXPECT_EQ(errorOf([&] { RadarService::image(QUrl(s.server.url("/missing.png"))); }),
+              RadarServiceError::Case::badResponse);
+    EXPECT_EQ(errorOf([&] { RadarService::image(QUrl(s.server.url("/page.png"))); }),
+              RadarServiceError::Case::invalidImage);
+    EXPECT_EQ(errorOf([&] { RadarService::image(QUrl(s.server.url("/page.png"))); }),
+              RadarServiceError::Case::invalidImage);
+    EXPECT_EQ(s.server.requests("/page.png").size(), 2u);
+}
+
+TEST(RadarService, TheFrameAddressNamesSizeZoomAndPlace)
+{
+    RadarManifest m;
+    m.host = QStringLiteral("https://tilecache.example.com");
+    const RadarFrame frame{QDateTime::fromSecsSinceEpoch(1), QStringLiteral("/v2/radar/1")};
+    EXPECT_EQ(RadarService::frameUrl(m, frame, 7, 52.52, -13.405).toString(),
+              QStringLiteral("https://tilecache.example.com/v2/radar/1/512/7/52.52000/-13.40500/4/1_1.png"));
+}
+
+TEST(RadarImageStyler, KeepsSaturatedEchoesAndDropsGreys)
+{
+    QImage image(5, 1, QImage::Format_ARGB32);
+    const QColor colours[] = {QColor(0, 200, 0), QColor(128, 128, 128), QColor(255, 255, 255),
+                              QColor(0, 0, 0), QColor(230, 40, 30)};
+    for (int x = 0; x < 5; ++x)
+        image.setPixelColor(x, 0, colours[x]);
+    const QImage styled = RadarImageStyler::style(image);
+    EXPECT_EQ(styled.pixelColor(0, 0), QColor(0, 200, 0));     // green stays
+    EXPECT_EQ(styled.pixelColor(1, 0).alpha(), 0);             // grey goes
+    EXPECT_EQ(styled.pixelColor(2, 0).alpha(), 0);             // white goes
+    EXPECT_EQ(styled.pixelColor(3, 0).alpha(), 0);             // black goes
+    EXPECT_EQ(styled.pixelColor(4, 0), QColor(230, 40, 30));   // red stays
+}
+
+TEST(RadarBaseMap, TheRegionFollowsTheFrameImage)
+{
+    const Place berlin{QStringLiteral("Berlin"), 52.52, 13.405};
+    const auto square = RadarBaseMapService::region(berlin, RadarRange::regional, 1);
+    const auto wide = RadarBaseMapService::region(berlin, RadarRange::regional, 2);
+    ASSERT_TRUE(square && wide);
+    EXPECT_NEAR(wide->longitudeSpan, 5.625, 1e-9);
+    EXPECT_NEAR(square->longitudeSpan, 5.625, 1e-9);
+    EXPECT_NEAR(square->latitudeSpan, 3.42, 0.01);
+    EXPECT_NEAR(wide->latitudeSpan, 1.71, 0.01);
+    EXPECT_NEAR(square->centerLongitude, 13.405, 1e-9);
+    EXPECT_LT(square->centerLatitude, 52.52); // the mean of the edges lies south of the place
+    EXPECT_NEAR(RadarBaseMapService::region(berlin, RadarRange::local, 1)->longitudeSpan, 3.09, 0.01);
+    EXPECT_NEAR(RadarBaseMapService::region(berlin, RadarRange::wide, 1)->longitudeSpan, 11.25, 1e-9);
+    EXPECT_EQ(RadarBaseMapService::key(berlin, RadarRange::regional, RadarBrightness::bright, 1.6),
+              QStringLiteral("52520,13405,regional,bright,32"));
+    EXPECT_EQ(RadarBaseMapService::mapSize(0.5), QSize(608, 760));
+    EXPECT_EQ(RadarBaseMapService::mapSize(5), QSize(2660, 760));
+}
+
+TEST(RadarBaseMap, CachesBoundedAndBlocksAFailedKeyForFiveMinutes)
+{
+    auto clock = std::make_shared<QDateTime>(QDate(2024, 12, 19), QTime(8, 0), QTimeZone::utc());
+    RadarBaseMapService::resetForTesting();
+    RadarBaseMapService::setClockForTesting([clock] { return *clock; });
+    int draws = 0;
+    bool failing = false;
+    RadarBaseMapService::setRendererForTesting(
+        [&](const RadarBaseMapService::Region&, const QSize& size) -> std::optional<QImage> {
+            ++draws;
+            if (failing)
+                return std::nullopt;
+            QImage image(size / 20, QImage::Format_ARGB32);
+            image.fill(Qt::darkBlue);
+            return image;
+        });
+    const Place place{QStringLiteral("P"), 40, -3};
+    EXPECT_TRUE(RadarBaseMapService::snapshot(place, RadarRange::wide, RadarBrightness::dim, 1.5));
+    EXPECT_TRUE(RadarBaseMapService::snapshot(place, RadarRange::wide, RadarBrightness::dim, 1.5));
+    EXPECT_EQ(draws, 1);
+    // Many places: the cache keeps its limit.
+    for (int i = 0; i < 30; ++i)
+        RadarBaseMapService::snapshot(Place{QStringLiteral("P"), double(i), 0}, RadarRange::wide,
+                                      RadarBrightness::dim, 1.5);
+    EXPECT_EQ(RadarBaseMapService::cachedCountForTesting(), RadarBaseMapService::cacheLimit);
+
+    failing = true;
+    const Place other{QStringLiteral("Q"), -20, 30};
+    EXPECT_FALSE(RadarBaseMapService::snapshot(other, RadarRange::local, RadarBrightness::bright, 1));
+    const int afterFailure = draws;
+    *clock = clock->addSecs(299);
+    EXPECT_FALSE(RadarBaseMapService::snapshot(other, RadarRange::local, RadarBrightness::bright, 1));
+    EXPECT_EQ(draws, afterFailure);
+    *clock = clock->addSecs(2);
+    failing = false;
+    EXPECT_TRUE(RadarBaseMapService::snapshot(other, RadarRange::local, RadarBrightness::bright, 1));
+    RadarBaseMapService::setRendererForTesting({});
+    RadarBaseMapService::setClockForTesting({});
+    RadarBaseMapService::resetForTesting();
+}
+
+TEST(RadarBaseMap, DrawsLandFromTheBundledOutlines)
+{
+    RadarBaseMapService::resetForTesting();
+    const Place berlin{QStringLiteral("Berlin"), 52.52, 13.405};
+    const auto image = RadarBaseMapService::snapshot(berlin, RadarRange::wide, RadarBrightness::bright, 1.6);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(1216, 760));
+    // Berlin lies on land: the middle is lighter than the sea colour of the corner of the Baltic.
+    const QColor middle = image->pixelColor(image->width() / 2, image->height() / 2);
+    const QColor sea = RadarBaseMapStyler::style(
+        [] { QImage i(1, 1, QImage::Format_ARGB32); i.fill(QColor::fromRgbF(0.055f, 0.09f, 0.14f)); return i; }(),
+        RadarBrightness::bright).pixelColor(0, 0);
+    EXPECT_GT(middle.lightness(), sea.lightness());
+    writePng(*image, QStringLiteral("radar-basemap-berlin"));
+    RadarBaseMapService::resetForTesting();
+}

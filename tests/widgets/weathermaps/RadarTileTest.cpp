@@ -1,0 +1,254 @@
+#include "WeatherMapsTesting.h"
+
+#include "widgets/weathermaps/RadarBaseMapService.h"
+#include "widgets/weathermaps/RadarService.h"
+#include "widgets/weathermaps/RadarTile.h"
+#include "widgets/weathermaps/RadarViews.h"
+
+#include <QMouseEvent>
+
+using namespace WeatherMapsTesting;
+
+namespace {
+
+struct RadarTileRig {
+    FixtureServer server;
+    TempHome home;
+    RadarTileRig()
+    {
+        pointHostsAt(home, server);
+        RadarService::resetForTesting();
+        RadarBaseMapService::resetForTesting();
+        serveManifest(20);
+        // Every frame: a green echo on grey, so styling leaves the green only.
+        server.fallback([](const FixtureServer::Request& request) {
+            if (request.path.rfind("/v2/radar/", 0) != 0)
+                return answer("", 404, "text/plain");
+            QImage frame(64, 64, QImage::Format_ARGB32);
+            frame.fill(QColor(128, 128, 128));
+            for (int y = 24; y < 40; ++y)
+                for (int x = 24; x < 40; ++x)
+                    frame.setPixelColor(x, y, QColor(40, 210, 80));
+            return answer(png(frame), 200, "image/png");
+        });
+    }
+    ~RadarTileRig()
+    {
+        RadarService::resetForTesting();
+        RadarBaseMapService::resetForTesting();
+    }
+    // The fixture's last `count` frames.
+    void serveManifest(int count, int shift = 0)
+    {
+        QJsonDocument doc = QJsonDocument::fromJson(
+            fixture("radar-manifest.json").replace("HOST_PLACEHOLDER", server.baseUrl().toUtf8()));
+        QJsonObject root = doc.object();
+        QJsonObject radar = root.value("radar").toObject();
+        QJsonArray past = radar.value("past").toArray();
+        QJsonArray kept;
+        for (int i = 0; i < count && i < past.size(); ++i) {
+            QJsonObject frame = past[i].toObject();
+            frame["time"] = frame["time"].toDouble() + shift * 600;
+            frame["path"] = QStringLiteral("/v2/radar/%1").arg(qint64(frame["time"].toDouble()));
+            kept.append(frame);
+        }
+        radar["past"] = kept;
+        root["radar"] = radar;
+        server.route("/public/weather-maps.json",
+                     answer(QJsonDocument(root).toJson(QJsonDocument::Compact)));
+    }
+};
+
+RadarConfig config(bool autoPlays = true)
+{
+    RadarConfig c = RadarConfig::defaultConfig();
+    c.autoPlays = autoPlays;
+    return c;
+}
+
+const Place berlin{QStringLiteral("Berlin"), 52.52, 13.405};
+
+bool loaded(RadarTile& tile)
+{
+    return waitFor([&] { return tile.refreshInterval().has_value(); });
+}
+
+} // namespace
+
+TEST(RadarTile, TwentyFramesLoopTheLastThirteenWithTheNewestSelected)
+{
+    RadarTileRig rig;
+    RadarTile tile(config(false), berlin);
+    tile.resize(400, 430);
+    tile.show();
+    ASSERT_TRUE(loaded(tile));
+    ASSERT_EQ(tile.frames().size(), 13u);
+    EXPECT_EQ(tile.selectedIndex(), 12);
+    EXPECT_EQ(tile.imageCount(), 13u);
+    EXPECT_FALSE(tile.isPlaying());
+    EXPECT_EQ(tile.refreshInterval(), 240);
+    EXPECT_EQ(tile.trailingText(), QStringLiteral("Berlin · 2H"));
+    EXPECT_TRUE(tile.mapView()->isLatest);
+    EXPECT_TRUE(tile.mapView()->relativeText.startsWith(QStringLiteral("LATEST · ")));
+    EXPECT_EQ(tile.timeline()->timeText, QStringLiteral("NOW"));
+    EXPECT_EQ(tile.timeline()->count, 13);
+    // The newest 13 frames are the ones asked for, at zoom 7 around the place.
+    const auto requests = rig.server.requests();
+    const bool asked = std::any_of(requests.begin(), requests.end(), [](const auto& r) {
+        return r.path.find("/512/7/52.52000/13.40500/4/1_1.png") != std::string::npos;
+    });
+    EXPECT_TRUE(asked);
+}
+
+TEST(RadarTile, AForcedRefreshAgainstADeadServerKeepsTheLoopAndShowsItStale)
+{
+    RadarTileRig rig;
+    RadarTile tile(config(true), berlin);
+    tile.resize(400, 430);
+    tile.show();
+    ASSERT_TRUE(loaded(tile));
+    EXPECT_FALSE(tile.isStaleBadgeShown());
+    const auto frames = tile.frames();
+
+    rig.server.route("/public/weather-maps.json", answer("", 503, "text/plain"));
+    bool ended = false;
+    QObject::connect(&tile, &RadarTile::loadEnded, &tile, [&] { ended = true; });
+    tile.load(true);
+    ASSERT_TRUE(waitFor([&] { return ended; }));
+    EXPECT_EQ(tile.frames(), frames);
+    EXPECT_TRUE(tile.isStaleBadgeShown());
+    EXPECT_TRUE(tile.statusText().isEmpty());
+    EXPECT_EQ(tile.refreshInterval(), 60);
+}
+
+TEST(RadarTile, WithoutAnyManifestItSaysSoAndRetriesInAMinute)
+{
+    RadarTileRig rig;
+    rig.server.route("/public/weather-maps.json", answer(R"({"host":"x","radar":{"past":[]}})"));
+    RadarTile tile(config(), berlin);
+    tile.resize(400, 430);
+    tile.show();
+    ASSERT_TRUE(loaded(tile));
+    EXPECT_EQ(tile.statusText(), QStringLiteral("Radar unavailable · retrying"));
+    EXPECT_EQ(tile.trailingText(), QStringLiteral("Radar · offline"));
+    EXPECT_EQ(tile.refreshInterval(), 60);
+    EXPECT_FALSE(tile.isStaleBadgeShown());
+}
+
+TEST(RadarTile, PlaybackHoldsTheNewestFrameSixTicksThenStartsOver)
+{
+    RadarTileRig rig;
+    rig.serveManifest(3);
+    RadarTile tile(config(true), berlin);
+    tile.resize(400, 430);
+    tile.show();
+    ASSERT_TRUE(loaded(tile));
+    ASSERT_TRUE(tile.isPlaying());
+    EXPECT_EQ(tile.selectedIndex(), 0); // started on the newest: the loop starts from the oldest
+    tile.tick();
+    tile.tick();
+    EXPECT_EQ(tile.selectedIndex(), 2);
+    for (int i = 0; i < 5; ++i)
+        tile.tick();
+    EXPECT_EQ(tile.selectedIndex(), 2);
+    tile.tick();
+    EXPECT_EQ(tile.selectedIndex(), 0);
+    EXPECT_EQ(tile.mapView()->relativeText.left(12), QStringLiteral("20 MIN AGO ·"));
+
+    // Scrubbing pauses on the chosen frame.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(tile.timeline()->trackRect().right(), 15),
+                      tile.timeline()->mapToGlobal(QPointF(0, 0)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(tile.timeline(), &press);
+    EXPECT_FALSE(tile.isPlaying());
+    EXPECT_EQ(tile.selectedIndex(), 2);
+}
+
+TEST(RadarTile, ARefreshKeepsTheFrameOnShowAndDropsImagesThatLeftTheLoop)
+{
+    RadarTileRig rig;
+    RadarTile tile(config(false), berlin);
+    tile.resize(400, 430);
+    tile.show();
+    ASSERT_TRUE(loaded(tile));
+    tile.showFrame(8);
+    const QDateTime shown = tile.frames()[8].date;
+
+    rig.serveManifest(19, 1); // one step on: the oldest frame leaves, a new one arrives
+    bool ended = false;
+    QObject::connect(&tile, &RadarTile::loadEnded, &tile, [&] { ended = true; });
+    tile.load(true);
+    ASSERT_TRUE(waitFor([&] { return ended; }));
+    ASSERT_EQ(tile.frames().size(), 13u);
+    EXPECT_EQ(tile.frames()[std::size_t(tile.selectedIndex())].date, shown);
+    EXPECT_EQ(tile.selectedIndex(), 7);
+    EXPECT_FALSE(tile.isPlaying());
+    EXPECT_EQ(tile.imageCount(), 13u); // never more images than frames
+}
+
+TEST(RadarTile, HidingStopsTimersAndDropsLateResults)
+{
+    RadarTileRig rig;
+    RadarTile tile(config(true), berlin);
+    tile.resize(400, 430);
+    tile.show();
+    tile.hide(); // before the manifest arrives
+    waitFor([] { return false; }, 300);
+    EXPECT_TRUE(tile.frames().empty());
+    EXPECT_FALSE(tile.refreshInterval());
+    tile.show();
+    ASSERT_TRUE(loaded(tile));
+    EXPECT_EQ(tile.frames().size(), 13u);
+}
+
+TEST(RadarViews, GeometryOfTheMapAndTimeline)
+{
+    EXPECT_TRUE(RadarMapView::ringRadii(80).empty());
+    EXPECT_EQ(RadarMapView::ringRadii(120), (std::vector<double>{46}));
+    EXPECT_EQ(RadarMapView::ringRadii(200), (std::vector<double>{46, 92}));
+    EXPECT_EQ(RadarMapView::ringRadii(260), (std::vector<double>{46, 92, 138}));
+    // A wide target keeps the crop's width and trims top and bottom equally.
+    EXPECT_EQ(RadarMapView::sourceRect({512, 512}, {400, 200}, 1), QRectF(0, 128, 512, 256));
+    EXPECT_EQ(RadarMapView::sourceRect({512, 512}, {200, 400}, 1), QRectF(128, 0, 256, 512));
+    EXPECT_EQ(RadarMapView::sourceRect({512, 512}, {100, 100}, 0.1), QRectF(204.8, 204.8, 102.4, 102.4));
+
+    RadarTimelineView timeline;
+    timeline.resize(300, 30);
+    int toggles = 0;
+    std::vector<int> scrubs;
+    timeline.onTogglePlay = [&] { ++toggles; };
+    timeline.onScrub = [&](int i) { scrubs.push_back(i); };
+    timeline.count = 1;
+    timeline.scrub({200, 15});
+    EXPECT_TRUE(scrubs.empty()); // one frame: nothing to pick
+    timeline.count = 13;
+    timeline.scrub({-50, 15});
+    timeline.scrub({1000, 15});
+    EXPECT_EQ(scrubs, (std::vector<int>{0, 12}));
+    QMouseEvent nearButton(QEvent::MouseButtonPress, QPointF(26, 15), QPointF(26, 15),
+                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&timeline, &nearButton);
+    EXPECT_EQ(toggles, 1);
+}
+
+TEST(RadarTile, RendersForTheReviewer)
+{
+    RadarTileRig rig;
+    for (auto [dark, offset] : Look::all) {
+        Look look(dark, offset);
+        for (int width : {tileWidths().front(), tileWidths().back()}) {
+            RadarTile tile(config(false), berlin);
+            tile.resize(width, int(tile.fixedHeight()));
+            tile.show();
+            ASSERT_TRUE(loaded(tile));
+            waitFor([&] { return !tile.mapView()->baseImage.isNull(); });
+            const QImage image = RenderHelper::renderOver(&tile, dark ? Qt::black : Qt::white);
+            // The echo's green is on show in the middle of the map.
+            const QRect map = tile.mapView()->geometry();
+            EXPECT_TRUE(hasColorNear(image, QRect(map.center() - QPoint(30, 30), QSize(60, 60)),
+                                     QColor(40, 210, 80), 40));
+            writePng(image, QStringLiteral("radar-%1-%2-o%3").arg(width).arg(dark ? "dark" : "light").arg(offset));
+            tile.hide();
+        }
+    }
+}

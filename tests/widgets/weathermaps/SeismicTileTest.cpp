@@ -1,0 +1,248 @@
+#include "WeatherMapsTesting.h"
+
+#include "look/UrlOpener.h"
+#include "platform/UserDefaults.h"
+#include "widgets/weathermaps/SeismicMapView.h"
+#include "widgets/weathermaps/SeismicPanels.h"
+#include "widgets/weathermaps/SeismicPulseTile.h"
+#include "widgets/weathermaps/SeismicSeenStore.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+using namespace WeatherMapsTesting;
+
+namespace {
+
+const QDateTime base(QDate(2024, 12, 19), QTime(12, 0), QTimeZone::utc());
+
+SeismicEvent event(const QString& id, double magnitude, int minutesAgo, double lat = 10,
+                   double lon = 20)
+{
+    SeismicEvent e;
+    e.id = id;
+    e.magnitude = magnitude;
+    e.place = QStringLiteral("Near ") + id;
+    e.time = base.addSecs(-60 * minutesAgo);
+    e.latitude = lat;
+    e.longitude = lon;
+    e.depthKm = 10;
+    e.url = QUrl(QStringLiteral("https://earthquake.usgs.gov/earthquakes/eventpage/") + id);
+    return e;
+}
+
+SeismicSnapshot snapshot(std::vector<SeismicEvent> events, SeismicFeed feed = SeismicFeed::m25Day)
+{
+    SeismicSnapshot s;
+    s.feed = feed;
+    s.events = std::move(events);
+    s.totalCount = qint64(s.events.size());
+    s.origin = Place{QStringLiteral("Home"), 35, 139};
+    s.updated = base;
+    return s;
+}
+
+QStringList ids(const std::vector<SeismicEvent>& events)
+{
+    QStringList out;
+    for (const auto& e : events)
+        out << e.id;
+    return out;
+}
+
+} // namespace
+
+TEST(SeismicSeenStore, OnlyTheSecondBuildReportsNewEventsAndPreviewsWriteNothing)
+{
+    TempHome home;
+    const QUuid widget = QUuid::createUuid();
+    const auto store = SeismicSeenStore::standard();
+    const SeismicSnapshot first = snapshot({event("a", 3, 30), event("b", 4, 20)});
+    SeismicPulseTile one(widget, first, SeismicConfig{});
+    EXPECT_TRUE(one.newEventIDs().isEmpty()); // the first load sees nothing new
+
+    const SeismicSnapshot second =
+        snapshot({event("c", 2.5, 5), event("a", 3, 30), event("d", 5, 1), event("b", 4, 20)});
+    SeismicPulseTile two(widget, second, SeismicConfig{});
+    EXPECT_EQ(two.newEventIDs(), (QSet<QString>{"c", "d"}));
+    SeismicPulseTile three(widget, second, SeismicConfig{});
+    EXPECT_TRUE(three.newEventIDs().isEmpty());
+
+    const QString key = SeismicSeenStore::key(widget, SeismicFeed::m25Day);
+    EXPECT_TRUE(key.startsWith(QStringLiteral("PlaxaSeismicSeen-") +
+                               widget.toString(QUuid::WithoutBraces).toUpper() + "-m25Day"));
+    EXPECT_TRUE(UserDefaults::standard().contains(key));
+
+    // A preview keeps its list in memory: the defaults stay as they were.
+    const QUuid previewID = QUuid::createUuid();
+    SeismicPulseTile preview(previewID, second, SeismicConfig{}, SeismicSeenStore::inMemory());
+    EXPECT_FALSE(UserDefaults::standard().contains(SeismicSeenStore::key(previewID, SeismicFeed::m25Day)));
+
+    // Removed with the widget.
+    const QUuid other = QUuid::createUuid();
+    SeismicPulseTile kept(other, first, SeismicConfig{});
+    store->keepOnly({other});
+    EXPECT_FALSE(UserDefaults::standard().contains(key));
+    EXPECT_TRUE(UserDefaults::standard().contains(SeismicSeenStore::key(other, SeismicFeed::m25Day)));
+    store->removeWidget(other);
+    EXPECT_FALSE(UserDefaults::standard().contains(SeismicSeenStore::key(other, SeismicFeed::m25Day)));
+}
+
+TEST(SeismicSeenStore, KeepsFiveHundredIdentifiers)
+{
+    const auto store = SeismicSeenStore::inMemory();
+    std::vector<SeismicEvent> many;
+    for (int i = 0; i < 600; ++i)
+        many.push_back(event(QString::number(i), 3, i));
+    const QUuid widget = QUuid::createUuid();
+    store->consumeNewEvents(many, widget, SeismicFeed::m10Day);
+    EXPECT_EQ(store->consumeNewEvents(many, widget, SeismicFeed::m10Day).size(), 100);
+    // Another feed of the same widget is its own list.
+    EXPECT_TRUE(store->consumeNewEvents(many, widget, SeismicFeed::m45Week).isEmpty());
+}
+
+TEST(SeismicPulseTile, OrdersTheTickerAndFindsTheNewestWhateverTheSort)
+{
+    const std::vector<SeismicEvent> events{event("old", 4.2, 50), event("strong", 6, 40),
+                                           event("late", 4.2, 10), event("tieA", 3, 5),
+                                           event("tieB", 3, 5)};
+    EXPECT_EQ(ids(SeismicPulseTile::ordered(events, SeismicSort::strongest)),
+              (QStringList{"strong", "late", "old", "tieA", "tieB"}));
+    EXPECT_EQ(ids(SeismicPulseTile::ordered(events, SeismicSort::newest)),
+              (QStringList{"tieA", "tieB", "late", "strong", "old"}));
+    EXPECT_EQ(SeismicPulseTile::newestEventID(events), QStringLiteral("tieA"));
+
+    TempHome home;
+    SeismicConfig config;
+    config.feed = SeismicFeed::m10Day; // the snapshot's own feed names the header
+    SeismicPulseTile tile(QUuid::createUuid(), snapshot(events, SeismicFeed::significantWeek), config,
+                          SeismicSeenStore::inMemory());
+    EXPECT_EQ(tile.trailingText(), QStringLiteral("Significant · 7D · USGS"));
+    EXPECT_EQ(tile.tickerView()->events.size(), 5u);
+    EXPECT_EQ(tile.tickerView()->events.front().id, QStringLiteral("tieA"));
+}
+
+TEST(SeismicPalette, MagnitudeAndAlertScales)
+{
+    EXPECT_EQ(SeismicPalette::color(6.0), QColor::fromRgbF(1.0f, 0.34f, 0.37f));
+    EXPECT_EQ(SeismicPalette::color(2.89), QColor::fromRgbF(0.38f, 0.64f, 1.0f));
+    EXPECT_EQ(SeismicPalette::color(4.9), QColor::fromRgbF(1.0f, 0.60f, 0.25f));
+    EXPECT_DOUBLE_EQ(SeismicPalette::markerRadius(2.0), 2.6);
+    EXPECT_DOUBLE_EQ(SeismicPalette::markerRadius(6.0), 8.0);
+    EXPECT_DOUBLE_EQ(SeismicPalette::markerRadius(9.1), 11.0);
+    for (const char* red : {"red", "Red", "RED"})
+        EXPECT_EQ(SeismicPalette::alertColor(QString::fromLatin1(red)), QColor::fromRgbF(1.0f, 0.34f, 0.37f));
+    EXPECT_FALSE(SeismicPalette::alertColor(QStringLiteral("purple")));
+    EXPECT_FALSE(SeismicPalette::alertColor(std::nullopt));
+    EXPECT_EQ(SeismicText::kilometres(10.5), QStringLiteral("11"));
+    EXPECT_EQ(SeismicText::kilometres(0.4), QStringLiteral("0"));
+    EXPECT_EQ(SeismicText::coordinates(-12.345, 0), QStringLiteral("12.35°S, 0.00°E"));
+}
+
+TEST(SeismicMapView, ProjectsShowsAtMostNinetyPlusTheNewestAndRipplesTheNew)
+{
+    EXPECT_EQ(SeismicMapView::computedMapRect(QRectF(0, 0, 700, 200)).height(), 86);
+    EXPECT_NEAR(SeismicMapView::computedMapRect(QRectF(0, 0, 700, 200)).width(), 218.03, 0.01);
+    const QRectF map(0, 0, 360, 142);
+    EXPECT_EQ(SeismicMapView::point(map, 84.03, 0)->y(), 0);
+    EXPECT_FALSE(SeismicMapView::point(map, 84.1, 0));
+    EXPECT_EQ(SeismicMapView::point(map, 0, 190)->x(), 360);
+
+    std::vector<SeismicEvent> events;
+    for (int i = 0; i < 120; ++i)
+        events.push_back(event(QStringLiteral("e%1").arg(i), 3 + i * 0.01, 100 + i));
+    events.push_back(event("newest", 1.0, 0));
+    SeismicMapView view;
+    view.resize(700, 400);
+    view.show();
+    QSet<QString> fresh;
+    for (int i = 0; i < 5; ++i)
+        fresh.insert(QStringLiteral("e%1").arg(i));
+    fresh.insert("newest");
+    auto clock = std::make_shared<double>(100.0);
+    view.rippleView()->setClock([clock] { return *clock; });
+    view.configure(events, QStringLiteral("newest"), fresh);
+    const auto shown = view.shownMarkers();
+    ASSERT_EQ(shown.size(), 91u);
+    EXPECT_EQ(shown.back().id, QStringLiteral("newest"));
+    const auto& seeds = view.rippleView()->seeds();
+    ASSERT_EQ(seeds.size(), 5u); // the endless ring and the four latest of the five new
+    EXPECT_TRUE(seeds[0].persistent);
+    EXPECT_EQ(std::count_if(seeds.begin(), seeds.end(), [](const auto& s) { return s.persistent; }), 1);
+    EXPECT_EQ(view.rippleView()->rings().size(), 6u);
+    *clock += 2.7; // one-shot rings are over; the newest keeps two
+    EXPECT_EQ(view.rippleView()->rings().size(), 2u);
+    view.rippleView()->setOnScreen(false);
+    EXPECT_FALSE(view.rippleView()->isTicking());
+}
+
+TEST(SeismicPulseTile, PlacesTheHoverCardInsideAndOpensOnlyWebLinks)
+{
+    std::vector<QUrl> opened;
+    UrlOpener::setOpenerForTesting([&](const QUrl& url) { opened.push_back(url); });
+    SeismicEvent unsafe = event("x", 5.5, 3, 0, 0);
+    unsafe.url = QUrl(QStringLiteral("javascript:alert(1)"));
+    SeismicPulseTile tile(QUuid::createUuid(), snapshot({event("a", 4.5, 2, 30, 100), unsafe}),
+                          SeismicConfig{}, SeismicSeenStore::inMemory());
+    tile.resize(500, int(tile.fixedHeight()));
+    tile.show();
+    QCoreApplication::processEvents();
+    const QRect content = tile.contentRect();
+    // Near the top: the card goes below with the arrow up.
+    tile.showHover(tile.tickerView()->events.front(), QPointF(content.right() - 4, content.top() + 20));
+    const auto* card = tile.hoverCard();
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_FALSE(card->arrowDown);
+    EXPECT_LE(card->geometry().right(), content.right() - 5);
+    EXPECT_NEAR(card->arrowX, content.right() - 4 - card->x(), 1);
+    tile.hideHover();
+    EXPECT_FALSE(card->isVisible());
+
+    auto* ticker = tile.tickerView();
+    const QPointF second = ticker->cardRect(1).center();
+    QMouseEvent click(QEvent::MouseButtonRelease, second, ticker->mapToGlobal(second), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(ticker, &click);
+    const QPointF first = ticker->cardRect(0).center();
+    QMouseEvent click2(QEvent::MouseButtonRelease, first, ticker->mapToGlobal(first), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(ticker, &click2);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].scheme(), QStringLiteral("https"));
+    UrlOpener::setOpenerForTesting({});
+}
+
+TEST(SeismicPulseTile, RendersForTheReviewer)
+{
+    std::vector<SeismicEvent> events{event("jp", 6.1, 3, 38.1, 142.3), event("cl", 4.6, 30, -33, -71),
+                                     event("us", 2.7, 80, 36, -120), event("id", 5.2, 200, -6, 105),
+                                     event("is", 3.4, 400, 64, -21)};
+    events[0].alert = QStringLiteral("orange");
+    events[0].tsunami = true;
+    for (auto [dark, offset] : Look::all) {
+        Look look(dark, offset);
+        for (int width : tileWidths()) {
+            SeismicPulseTile tile(QUuid::createUuid(), snapshot(events), SeismicConfig{},
+                                  SeismicSeenStore::inMemory());
+            tile.resize(width, int(tile.fixedHeight()));
+            tile.show();
+            QCoreApplication::processEvents();
+            const QRectF map = tile.mapView()->mapRect();
+            const auto p = SeismicMapView::point(map, 38.1, 142.3);
+            ASSERT_TRUE(p);
+            tile.showHover(events[0], *p + QPointF(tile.mapView()->pos()));
+            const QImage image = RenderHelper::renderOver(&tile, dark ? Qt::black : Qt::white);
+            const QPoint marker = (*p + QPointF(tile.mapView()->pos())).toPoint();
+            EXPECT_TRUE(hasColorNear(image, QRect(marker - QPoint(6, 6), QSize(12, 12)),
+                                     SeismicPalette::color(6.1), 30));
+            writePng(image, QStringLiteral("seismic-%1-%2-o%3").arg(width).arg(dark ? "dark" : "light").arg(offset));
+        }
+    }
+    // No events: the quiet message.
+    SeismicPulseTile quiet(QUuid::createUuid(), snapshot({}), SeismicConfig{}, SeismicSeenStore::inMemory());
+    quiet.resize(400, int(quiet.fixedHeight()));
+    quiet.show();
+    EXPECT_TRUE(quiet.emptyLabel()->isVisible());
+    EXPECT_FALSE(quiet.tickerView()->isVisible());
+    writePng(RenderHelper::render(&quiet), QStringLiteral("seismic-empty"));
+}

@@ -1,0 +1,166 @@
+#include "WeatherMapsTesting.h"
+
+#include "widgets/weathermaps/TemperatureMapService.h"
+#include "widgets/weathermaps/TemperatureMapTile.h"
+#include "widgets/weathermaps/TemperatureProjectionView.h"
+
+using namespace WeatherMapsTesting;
+
+namespace {
+
+TemperatureMapSnapshot usaSnapshot(TemperatureMetric metric = TemperatureMetric::high, bool celsius = true)
+{
+    TemperatureMapSnapshot s;
+    s.region = TemperatureRegion::usa;
+    s.metric = metric;
+    s.celsius = celsius;
+    s.updated = QDateTime::currentDateTime();
+    double value = 1;
+    for (const TemperatureMapCity& c : TemperatureMapService::sampleCities(TemperatureRegion::usa)) {
+        s.points.push_back({c.name, c.latitude, c.longitude, value});
+        value += 3.5;
+    }
+    QImage heat(120, 77, QImage::Format_ARGB32);
+    heat.fill(QColor(240, 110, 40, 200));
+    s.imageData = png(heat);
+    return s;
+}
+
+} // namespace
+
+TEST(TemperatureScale, SpreadsFiveStopsOverTheRange)
+{
+    const TemperatureScale celsius = TemperatureScale::forUnit(true);
+    EXPECT_EQ(celsius.color(40), TemperatureScale::colors()[4]);
+    EXPECT_EQ(celsius.color(99), TemperatureScale::colors()[4]);
+    EXPECT_EQ(celsius.color(-30), TemperatureScale::colors()[0]);
+    EXPECT_EQ(celsius.color(12.5), TemperatureScale::colors()[2]);
+    const QColor half = celsius.color(5.625);
+    EXPECT_NEAR(half.redF(), (0.36 + 0.80) / 2, 0.01);
+    EXPECT_EQ(TemperatureProjectionView::tempText(-3.5), QStringLiteral("-4°"));
+    EXPECT_EQ(TemperatureProjectionView::tempText(2.5), QStringLiteral("3°"));
+}
+
+TEST(TemperatureProjection, CropsTheWorldToTheViewAndPlacesCities)
+{
+    const QSizeF world(2048, 1024);
+    const TemperatureMapBounds europe = TemperatureMapService::defaultBounds(TemperatureRegion::europe);
+    // A view twice as wide as the box widens the longitudes about the centre.
+    const double g = (36 + 12) / 30.0;
+    const auto crop = TemperatureProjectionView::cropRect(world, europe, QRectF(0, 0, 2 * g * 100, 100));
+    ASSERT_TRUE(crop);
+    EXPECT_NEAR(crop->visibleBounds.minLon, 12 - 48, 1e-9);
+    EXPECT_NEAR(crop->visibleBounds.maxLon, 12 + 48, 1e-9);
+    const QRectF heat = TemperatureProjectionView::destinationRect(europe, *crop, QRectF(0, 0, 2 * g * 100, 100));
+    EXPECT_NEAR(heat.left(), g * 50, 1e-6);
+    EXPECT_NEAR(heat.width(), g * 100, 1e-6);
+    // Near the antimeridian the window shifts west.
+    const auto pacific = TemperatureProjectionView::cropRect(world, {-50, -10, 160, 179}, QRectF(0, 0, 400, 100));
+    EXPECT_EQ(pacific->visibleBounds.maxLon, 180);
+    const QRectF view(0, 0, 300, 200);
+    const auto c = *TemperatureProjectionView::cropRect(world, europe, view);
+    const double lonSpan = c.visibleBounds.maxLon - c.visibleBounds.minLon;
+    const double edgeLon = c.visibleBounds.maxLon + 5 * lonSpan / 300;
+    EXPECT_TRUE(TemperatureProjectionView::position({"Edge", 50, edgeLon, 1}, c, view));
+    EXPECT_FALSE(TemperatureProjectionView::position({"Far", 50, c.visibleBounds.maxLon + 11 * lonSpan / 300, 1}, c, view));
+}
+
+TEST(TemperatureProjection, LabelsAvoidEachOtherAndOpenTowardTheMiddle)
+{
+    const TemperatureMapBounds europe = TemperatureMapService::defaultBounds(TemperatureRegion::europe);
+    TemperatureProjectionView lone(std::nullopt, europe, {{"East", 48, 20, 10}}, TemperatureScale::forUnit(true));
+    lone.resize(480, 300);
+    auto placed = lone.placeCallouts();
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_NEAR(placed[0].label.left(), placed[0].dotCenter.x() + 8, 1e-9); // right of the dot
+    EXPECT_NEAR(placed[0].label.center().y(), placed[0].dotCenter.y(), 1e-9);
+    TemperatureProjectionView west(std::nullopt, europe, {{"West", 48, 0, 10}}, TemperatureScale::forUnit(true));
+    west.resize(480, 300);
+    placed = west.placeCallouts();
+    EXPECT_NEAR(placed[0].label.right(), placed[0].dotCenter.x() - 8, 1e-9); // left of the dot
+
+    TemperatureProjectionView pair(std::nullopt, europe, {{"A", 48, 2, 10}, {"B", 48.3, 2.6, 12}},
+                                   TemperatureScale::forUnit(true));
+    pair.resize(480, 300);
+    placed = pair.placeCallouts();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_FALSE(placed[0].label.intersects(placed[1].label));
+}
+
+TEST(TemperatureMapTile, PutsTheRankListBesideTheMapFromFiveHundredPoints)
+{
+    TemperatureMapTile tile(usaSnapshot(), false);
+    tile.resize(536, int(tile.fixedHeight()));
+    tile.show();
+    QCoreApplication::processEvents();
+    const QRect content = tile.contentRect();
+    ASSERT_EQ(content.width(), 500);
+    EXPECT_TRUE(tile.rankView()->isVisible());
+    EXPECT_EQ(tile.rankView()->width(), 190);
+    EXPECT_EQ(tile.map()->width(), 294);
+    EXPECT_FALSE(tile.legendView()->showsBackground);
+
+    tile.resize(535, int(tile.fixedHeight()));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tile.rankView()->isVisible());
+    EXPECT_EQ(tile.map()->width(), 499);
+    EXPECT_TRUE(tile.legendView()->showsBackground);
+
+    tile.resize(1036, int(tile.fixedHeight()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tile.rankView()->width(), 260);
+    EXPECT_EQ(tile.map()->width(), 724);
+
+    TemperatureMapTile mapOnly(usaSnapshot(), true);
+    mapOnly.resize(1036, int(mapOnly.fixedHeight()));
+    mapOnly.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(mapOnly.rankView()->isVisible());
+}
+
+TEST(TemperatureMapTile, RanksHeadersAndStaleCityValues)
+{
+    TemperatureMapTile lows(usaSnapshot(TemperatureMetric::low, false), false);
+    EXPECT_EQ(lows.trailingText(), QStringLiteral("Lows · USA · °F"));
+    const auto* rank = lows.rankView();
+    EXPECT_EQ(rank->primaryTitle, QStringLiteral("COOLEST"));
+    ASSERT_EQ(rank->primaryPoints.size(), 4u);
+    EXPECT_EQ(rank->primaryPoints.front().name, QStringLiteral("Seattle"));
+    EXPECT_EQ(rank->secondaryPoints.front().name, QStringLiteral("Miami"));
+
+    TemperatureMapSnapshot custom = usaSnapshot(TemperatureMetric::current);
+    custom.areaTitle = QStringLiteral("Custom");
+    EXPECT_EQ(TemperatureMapTile::trailing(custom), QStringLiteral("Now · Custom · °C"));
+
+    TemperatureMapSnapshot old = usaSnapshot();
+    const QDateTime now = QDateTime::currentDateTime();
+    old.updated = now.addSecs(-2 * 3600);
+    TemperatureMapTile stale(old, false, now);
+    ASSERT_TRUE(stale.valuesStaleSince());
+    stale.resize(500, int(stale.fixedHeight()));
+    stale.show();
+    EXPECT_TRUE(stale.isStaleBadgeShown());
+    TemperatureMapTile fresh(usaSnapshot(), false, now);
+    fresh.show();
+    EXPECT_FALSE(fresh.isStaleBadgeShown());
+}
+
+TEST(TemperatureMapTile, RendersForTheReviewer)
+{
+    for (auto [dark, offset] : Look::all) {
+        Look look(dark, offset);
+        for (int width : tileWidths()) {
+            TemperatureMapTile tile(usaSnapshot(), false);
+            tile.resize(width, int(tile.fixedHeight()));
+            tile.show();
+            QCoreApplication::processEvents();
+            const QImage image = RenderHelper::renderOver(&tile, dark ? Qt::black : Qt::white);
+            // Every city's label lies inside the map.
+            const QRect map = tile.map()->geometry();
+            for (const auto& placed : tile.map()->placeCallouts())
+                EXPECT_TRUE(QRectF(QPointF(0, 0), map.size()).contains(placed.label))
+                    << placed.point.name.toStdString() << " at " << width;
+            writePng(image, QStringLiteral("temperature-%1-%2-o%3").arg(width).arg(dark ? "dark" : "light").arg(offset));
+        }
+    }
+}

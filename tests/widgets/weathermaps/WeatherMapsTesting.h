@@ -1,0 +1,126 @@
+#pragma once
+
+#include "FixtureServer.h"
+#include "RenderHelper.h"
+#include "TempHome.h"
+
+#include "dashboard/BoardView.h"
+#include "look/Palette.h"
+#include "look/Typography.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonObject>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QThread>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace WeatherMapsTesting {
+
+// Every weather-map host pointed at one fixture server.
+inline void pointHostsAt(TempHome& home, const FixtureServer& server)
+{
+    const QString base = server.baseUrl();
+    home.setHosts(QJsonObject{{"rainViewer", base},       {"rainViewerSite", base},
+                              {"usgsEarthquakes", base},  {"geoMetWms", base},
+                              {"openMeteoForecast", base}, {"openMeteoArchive", base}});
+}
+
+inline FixtureServer::Response answer(const QByteArray& body, int status = 200,
+                                      const std::string& type = "application/json")
+{
+    FixtureServer::Response r;
+    r.status = status;
+    r.body = body.toStdString();
+    r.contentType = type;
+    return r;
+}
+
+inline QByteArray fixture(const char* name)
+{
+    return FixtureServer::fixture(QStringLiteral("weathermaps/") + QLatin1String(name));
+}
+
+inline QByteArray png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Light or dark and a text offset for the life of the object.
+class Look {
+public:
+    Look(bool dark, int offset)
+    {
+        Palette::setDarkProvider([dark] { return dark; });
+        Typography::setOffsetOverride(offset);
+    }
+    ~Look()
+    {
+        Palette::setDarkProvider({});
+        Typography::setOffsetOverride(std::nullopt);
+    }
+    Look(const Look&) = delete;
+    Look& operator=(const Look&) = delete;
+    static constexpr std::pair<bool, int> all[] = {{false, 0}, {false, 2}, {true, 0}, {true, 2}};
+};
+
+// The widths a tile gets at spans 3, 4 and 6 in the 1320 and the 1040 windows.
+inline std::vector<int> tileWidths()
+{
+    std::vector<int> widths;
+    for (qreal grid : {1076.0, 796.0})
+        for (int span : {3, 4, 6})
+            widths.push_back(int(BoardView::horizontalPlacement(0, span, grid, 16).second));
+    return widths;
+}
+
+// Writes a review image into the build tree.
+inline void writePng(const QImage& image, const QString& name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/weathermaps-png");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")))
+        << name.toStdString();
+}
+
+// Runs the event loop until the condition holds, at most five seconds.
+inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return condition();
+}
+
+// Whether a rendered image holds a pixel near the colour in the rectangle.
+inline bool hasColorNear(const QImage& image, const QRect& area, const QColor& color, int tolerance)
+{
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) <= tolerance &&
+                std::abs(c.green() - color.green()) <= tolerance &&
+                std::abs(c.blue() - color.blue()) <= tolerance)
+                return true;
+        }
+    return false;
+}
+
+} // namespace WeatherMapsTesting
