@@ -232,7 +232,9 @@ TEST(DashboardWindowServices, AKeyThatCouldNotBeReadIsNotOverwrittenByTheEmptyFi
     EXPECT_EQ(f.keychain.store->item(pollenService, pollenAccount), "kept");
 }
 
-TEST(DashboardWindowServices, TheFirstRunFlagIsSetOnlyWhenTheAssistantIsShown)
+// The flag is written when the assistant finishes or closes (see the onboarding wiring
+// test), so a crash while it is open shows it again.
+TEST(DashboardWindowServices, TheFirstRunFlagIsNotSetWhileTheAssistantOpens)
 {
     Fixture f;
     const QString key(PreferenceKeys::hasOnboarded);
@@ -243,7 +245,8 @@ TEST(DashboardWindowServices, TheFirstRunFlagIsSetOnlyWhenTheAssistantIsShown)
 
     f.windows->opensWindows = true;
     f.controller->showWelcome();
-    EXPECT_EQ(UserDefaults::standard().boolValue(key), true);
+    EXPECT_EQ(f.windows->onboardingOpened, 2);
+    EXPECT_FALSE(UserDefaults::standard().boolValue(key).has_value());
 }
 
 TEST(DashboardWindowServices, TheDebugWindowFindsAWidgetOfItsKindOnAnotherBoardOrTheSample)
