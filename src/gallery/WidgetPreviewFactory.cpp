@@ -31,6 +31,12 @@
 #include "widgets/network/NetworkTile.h"
 #include "widgets/news/NewsTickerTile.h"
 #include "widgets/news/OnThisDayTile.h"
+#include "widgets/sky/AlmanacTile.h"
+#include "widgets/sky/ArtOfDayTile.h"
+#include "widgets/sky/AuroraTile.h"
+#include "widgets/sky/EarthTile.h"
+#include "widgets/sky/NextLaunchTile.h"
+#include "widgets/sky/OverheadTile.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -221,6 +227,13 @@ TileView* buildCalculator(const PreviewInput& in)
                               CalculatorTile::Tape::memory);
 }
 
+// The sky tiles draw their snapshot and nothing else.
+template <class Tile, class Snapshot> TileView* buildFrom(const PreviewInput& in)
+{
+    const auto* data = snapshot<Snapshot>(in);
+    return data ? new Tile(*data) : nullptr;
+}
+
 // One row per kind, in declaration order. A kind without a row has no tile in this build yet
 // and previews as unavailable; `template` previews through its definition instead.
 const std::array<Builder, WidgetKind::count>& builders()
@@ -249,14 +262,14 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::nowPlaying, nullptr);
         set(WidgetKind::spotifySearch, nullptr);
         set(WidgetKind::yearPlaxa, nullptr);
-        set(WidgetKind::nextLaunch, nullptr);
-        set(WidgetKind::art, nullptr);
+        set(WidgetKind::nextLaunch, &buildFrom<NextLaunchTile, LaunchSnapshot>);
+        set(WidgetKind::art, &buildFrom<ArtOfDayTile, ArtOfDaySnapshot>);
         set(WidgetKind::animalOfDay, nullptr);
-        set(WidgetKind::overhead, nullptr);
-        set(WidgetKind::earth, nullptr);
-        set(WidgetKind::aurora, nullptr);
+        set(WidgetKind::overhead, &buildFrom<OverheadTile, OverheadSnapshot>);
+        set(WidgetKind::earth, &buildFrom<EarthTile, EarthSnapshot>);
+        set(WidgetKind::aurora, &buildFrom<AuroraTile, AuroraSnapshot>);
         set(WidgetKind::network, &buildNetwork);
-        set(WidgetKind::almanac, nullptr);
+        set(WidgetKind::almanac, &buildFrom<AlmanacTile, AlmanacSnapshot>);
         set(WidgetKind::onThisDay, &buildOnThisDay);
         set(WidgetKind::temperatureMap, nullptr);
         set(WidgetKind::wordOfDay, nullptr);

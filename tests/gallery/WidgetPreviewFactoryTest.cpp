@@ -68,6 +68,12 @@ TEST(WidgetPreviewFactoryTest, EveryKindHasItsRow)
         {WidgetKind::tasks, {none, "TaskListTile", "TaskListTile"}},
         {WidgetKind::geoIP, {none, "GeoIPTile", "GeoIPTile"}},
         {WidgetKind::calculator, {none, "CalculatorTile", "CalculatorTile"}},
+        {WidgetKind::nextLaunch, {WidgetPayload{LaunchSnapshot{}}, "NextLaunchTile", "none"}},
+        {WidgetKind::art, {WidgetPayload{ArtOfDaySnapshot{}}, "ArtOfDayTile", "none"}},
+        {WidgetKind::overhead, {WidgetPayload{OverheadSnapshot{}}, "OverheadTile", "none"}},
+        {WidgetKind::earth, {WidgetPayload{EarthSnapshot{}}, "EarthTile", "none"}},
+        {WidgetKind::aurora, {WidgetPayload{AuroraSnapshot{}}, "AuroraTile", "none"}},
+        {WidgetKind::almanac, {WidgetPayload{AlmanacSnapshot{}}, "AlmanacTile", "none"}},
     };
     for (const WidgetKind kind : WidgetKind::allCases()) {
         const auto it = rows.find(kind);

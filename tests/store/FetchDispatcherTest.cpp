@@ -703,7 +703,7 @@ TEST(FetchDispatcher, CalendarShowsFiveEventsOfTheNextSevenDays)
     UserDefaults::standard().setString(CalendarService::vdirFolderKey, temp.root() + "/cal");
     CalendarService::setAuthorizationStatus(CalendarService::AuthorizationStatus::authorized);
     const auto add = [&temp](const QString& uid, qint64 secondsFromNow) {
-        temp.writeFile("cal/work/" + uid + ".ics", event(uid, now.addSecs(secondsFromNow)));
+        temp.writeFile("cal/office/" + uid + ".ics", event(uid, now.addSecs(secondsFromNow)));
     };
     add("inside", 7 * 86400 - 3600);
     add("outside", 7 * 86400 + 3600);
