@@ -39,20 +39,6 @@ QString service()
     return QString::fromLatin1(CustomService::keychainService);
 }
 
-// A whole decimal number: an optional sign, then digits only.
-std::optional<qint64> wholeNumber(const QString& text)
-{
-    QStringView digits(text);
-    if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-'))
-        digits = digits.mid(1);
-    if (digits.isEmpty() ||
-        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
-
 // A caption over a control.
 QWidget* block(const QString& caption, QWidget* view)
 {
@@ -272,7 +258,7 @@ CustomConfig CustomEditor::formConfig() const
     config.method = EditorKit::selected(m_method, methods);
     config.body = m_body->text();
     config.renderer = EditorKit::selected(m_renderer, renderers);
-    config.refreshSeconds = wholeNumber(m_refresh->text()).value_or(300);
+    config.refreshSeconds = EditorKit::wholeNumber(m_refresh->text()).value_or(300);
     config.valuePath.clear();
     config.labelPath.clear();
     config.detailPath.clear();

@@ -1,5 +1,7 @@
 #include "EditorKit.h"
 
+#include <algorithm>
+
 #include "look/Fonts.h"
 
 #include <QHBoxLayout>
@@ -80,6 +82,19 @@ QWidget* row(const std::vector<QWidget*>& views, int spacing)
         layout->addWidget(view, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     return holder;
+}
+
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    QStringView digits(text);
+    if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-'))
+        digits = digits.mid(1);
+    if (digits.isEmpty() ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? std::optional(value) : std::nullopt;
 }
 
 } // namespace EditorKit

@@ -40,6 +40,9 @@ QWidget* row(const std::vector<QWidget*>& views, int spacing);
 
 // The preset a stored value opens on: after clamping to the presets' range, the one equal to
 // it, else the nearest above it. Save then writes the preset shown.
+// A whole decimal number: an optional sign, then digits only; nothing for anything else.
+std::optional<qint64> wholeNumber(const QString& text);
+
 template <class T> int presetIndex(const std::vector<T>& presets, T value)
 {
     if (presets.empty())

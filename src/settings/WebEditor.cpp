@@ -42,19 +42,6 @@ int zoomIndex(double zoom)
     return best;
 }
 
-std::optional<qint64> wholeNumber(const QString& text)
-{
-    QStringView digits(text);
-    if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-'))
-        digits = digits.mid(1);
-    if (digits.isEmpty() ||
-        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
-
 } // namespace
 
 WebEditor::WebEditor(const WebConfig& config)
@@ -103,7 +90,7 @@ void WebEditor::apply(WidgetConfig& config)
     web.title = m_title->text().trimmed();
     web.url = m_url->text().trimmed();
     web.zoom = m_zoom->currentIndex() < 0 ? 1.0 : EditorKit::selected(m_zoom, zoomValues());
-    web.reloadSeconds = wholeNumber(m_reload->text()).value_or(0);
+    web.reloadSeconds = EditorKit::wholeNumber(m_reload->text()).value_or(0);
     web.rememberCookies = m_cookies->isChecked();
     config.web = web;
 }
