@@ -354,6 +354,19 @@ int DashboardViewController::inlineKioskHeight(int viewHeight)
     return std::clamp(viewHeight - 350, 460, 1000);
 }
 
+namespace {
+
+// A kiosk board's panels: its widgets in reading order across its sections.
+std::vector<WidgetSpec> playlistOf(const DashboardBoard& board)
+{
+    std::vector<WidgetSpec> panels;
+    for (const DashboardSection& section : board.layout.sections)
+        panels.insert(panels.end(), section.widgets.begin(), section.widgets.end());
+    return panels;
+}
+
+} // namespace
+
 void DashboardViewController::closeKioskPlayer()
 {
     if (!m_kioskPlayer)
@@ -370,9 +383,7 @@ void DashboardViewController::startKioskPlayer()
     const DashboardBoard* board = m_store->activeBoard();
     if (!board || board->kind != BoardKind::kiosk)
         return;
-    std::vector<WidgetSpec> panels;
-    for (const DashboardSection& section : board->layout.sections)
-        panels.insert(panels.end(), section.widgets.begin(), section.widgets.end());
+    const std::vector<WidgetSpec> panels = playlistOf(*board);
     if (panels.empty()) {
         m_prompts->beep();
         return;
@@ -403,9 +414,7 @@ void DashboardViewController::startInlineKiosk()
     const DashboardBoard* board = m_store->activeBoard();
     if (!board || board->kind != BoardKind::kiosk)
         return;
-    std::vector<WidgetSpec> panels;
-    for (const DashboardSection& section : board->layout.sections)
-        panels.insert(panels.end(), section.widgets.begin(), section.widgets.end());
+    const std::vector<WidgetSpec> panels = playlistOf(*board);
     if (panels.empty()) {
         m_prompts->beep();
         return;
