@@ -138,8 +138,16 @@ void RadarTile::layoutContent(QRect rect)
     const QRectF map(r.left(), r.top(), r.width(), h);
     m_mapView->setGeometry(map.toRect());
     m_timeline->setGeometry(QRectF(r.left(), r.top() + h + 10, r.width(), 30).toRect());
-    m_attribution->setGeometry(
-        QRectF(map.right() - 118 - 10, map.bottom() - 18 - 10, 118, 18).toRect());
+    // The source chip sits in the lower right corner, raised above the legend when a narrow
+    // map leaves no room beside it.
+    const QSizeF chip = RadarAttributionView::chipSize();
+    QRectF source(map.right() - chip.width() - 10, map.bottom() - chip.height() - 10,
+                  chip.width(), chip.height());
+    const QRectF legend =
+        RadarMapView::legendRect(map.size()).translated(map.topLeft());
+    if (m_config.showsLegend && source.left() < legend.right() + 8)
+        source.moveBottom(legend.top() - 6);
+    m_attribution->setGeometry(source.toAlignedRect());
     m_statusLabel->setGeometry(
         QRectF(map.left() + 18, map.center().y() - 6, map.width() - 36, 16).toRect());
     requestBaseMap();

@@ -5,6 +5,7 @@
 #include "widgets/weathermaps/RadarTile.h"
 #include "widgets/weathermaps/RadarViews.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 
 using namespace WeatherMapsTesting;
@@ -236,17 +237,28 @@ TEST(RadarTile, RendersForTheReviewer)
     RadarTileRig rig;
     for (auto [dark, offset] : Look::all) {
         Look look(dark, offset);
-        for (int width : {tileWidths().front(), tileWidths().back()}) {
+        for (int width : tileWidths()) {
             RadarTile tile(config(false), berlin);
-            tile.resize(width, int(tile.fixedHeight()));
-            tile.show();
+            Host host(&tile, width);
             ASSERT_TRUE(loaded(tile));
             waitFor([&] { return !tile.mapView()->baseImage.isNull(); });
-            const QImage image = RenderHelper::renderOver(&tile, dark ? Qt::black : Qt::white);
+            const QImage image = host.render(dark);
             // The echo's green is on show in the middle of the map.
             const QRect map = tile.mapView()->geometry();
             EXPECT_TRUE(hasColorNear(image, QRect(map.center() - QPoint(30, 30), QSize(60, 60)),
                                      QColor(40, 210, 80), 40));
+            // The source chip holds its whole text, inside the map and clear of the legend.
+            const QRect source = tile.attribution()->geometry();
+            EXPECT_GE(source.width(), RadarAttributionView::chipSize().width()) << width;
+            EXPECT_TRUE(map.contains(source)) << width;
+            const QRectF legend = RadarMapView::legendRect(map.size()).translated(map.topLeft());
+            EXPECT_FALSE(legend.intersects(QRectF(source))) << width;
+            // The frame's time beside the scrubber is whole.
+            const RadarTimelineView* timeline = tile.timeline();
+            const QFontMetricsF digits(Typography::digits(9.5, QFont::Medium));
+            EXPECT_LE(timeline->trackRect().right() + 4,
+                      timeline->width() - digits.horizontalAdvance(QStringLiteral("12:50 PM")))
+                << width;
             writePng(image, QStringLiteral("radar-%1-%2-o%3").arg(width).arg(dark ? "dark" : "light").arg(offset));
             tile.hide();
         }

@@ -224,14 +224,12 @@ TEST(SeismicPulseTile, RendersForTheReviewer)
         for (int width : tileWidths()) {
             SeismicPulseTile tile(QUuid::createUuid(), snapshot(events), SeismicConfig{},
                                   SeismicSeenStore::inMemory());
-            tile.resize(width, int(tile.fixedHeight()));
-            tile.show();
-            QCoreApplication::processEvents();
+            Host host(&tile, width);
             const QRectF map = tile.mapView()->mapRect();
             const auto p = SeismicMapView::point(map, 38.1, 142.3);
             ASSERT_TRUE(p);
             tile.showHover(events[0], *p + QPointF(tile.mapView()->pos()));
-            const QImage image = RenderHelper::renderOver(&tile, dark ? Qt::black : Qt::white);
+            const QImage image = host.render(dark);
             const QPoint marker = (*p + QPointF(tile.mapView()->pos())).toPoint();
             EXPECT_TRUE(hasColorNear(image, QRect(marker - QPoint(6, 6), QSize(12, 12)),
                                      SeismicPalette::color(6.1), 30));

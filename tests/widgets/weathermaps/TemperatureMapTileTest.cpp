@@ -151,10 +151,8 @@ TEST(TemperatureMapTile, RendersForTheReviewer)
         Look look(dark, offset);
         for (int width : tileWidths()) {
             TemperatureMapTile tile(usaSnapshot(), false);
-            tile.resize(width, int(tile.fixedHeight()));
-            tile.show();
-            QCoreApplication::processEvents();
-            const QImage image = RenderHelper::renderOver(&tile, dark ? Qt::black : Qt::white);
+            Host host(&tile, width);
+            const QImage image = host.render(dark);
             // Every city's label lies inside the map.
             const QRect map = tile.map()->geometry();
             for (const auto& placed : tile.map()->placeCallouts())
