@@ -140,7 +140,8 @@ void SeismicPulseTile::showHover(const SeismicEvent& event, const QPointF& p)
     const QRectF c = m_contentRect;
     if (c.width() <= 30)
         return;
-    const double w = std::clamp(c.width() * 0.42, 210.0, 264.0);
+    // Never wider than the content less its margins, however narrow the tile.
+    const double w = std::min(std::clamp(c.width() * 0.42, 210.0, 264.0), c.width() - 12);
     const double h = SeismicHoverCardView::cardHeight(event, w);
     m_hoverCard->event = event;
     double x = std::max(p.x() - w / 2, c.left() + 6);

@@ -7,6 +7,7 @@
 #include "widgets/weathermaps/SeismicPulseTile.h"
 #include "widgets/weathermaps/SeismicSeenStore.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -233,6 +234,33 @@ TEST(SeismicPulseTile, RendersForTheReviewer)
             const QPoint marker = (*p + QPointF(tile.mapView()->pos())).toPoint();
             EXPECT_TRUE(hasColorNear(image, QRect(marker - QPoint(6, 6), QSize(12, 12)),
                                      SeismicPalette::color(6.1), 30));
+            // The summary's magnitude and counters are whole, inside the card and apart.
+            const SeismicSummaryView* summary = tile.summaryView();
+            const auto parts = summary->arrange(QSizeF(summary->size()));
+            const QRectF card(QPointF(0, 0), QSizeF(summary->size()));
+            std::vector<QRectF> boxes{parts.pill, parts.text};
+            ASSERT_FALSE(parts.counters.empty()) << width;
+            for (const auto& counter : parts.counters) {
+                boxes.push_back(counter.label.united(counter.value));
+                EXPECT_GE(counter.value.width(),
+                          QFontMetricsF(SeismicSummaryView::counterValueFont())
+                              .horizontalAdvance(counter.valueText));
+            }
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                EXPECT_TRUE(boxes[i].isEmpty() || card.contains(boxes[i])) << width << " " << i;
+                for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                    EXPECT_FALSE(boxes[i].intersects(boxes[j])) << width << " " << i << " " << j;
+            }
+            // The hover card stays in the tile and shows the quake's date and time whole.
+            const auto* hover = tile.hoverCard();
+            EXPECT_TRUE(QRect(tile.contentRect()).contains(hover->geometry())) << width;
+            const QString when = QLocale().toString(events[0].time.toLocalTime(),
+                                                    QLocale::ShortFormat);
+            const QString line =
+                SeismicHoverCardView::timeLine(events[0], QDateTime::currentDateTime(), hover->width());
+            EXPECT_TRUE(line.endsWith(when)) << line.toStdString();
+            EXPECT_LE(QFontMetricsF(SeismicHoverCardView::lineFont()).horizontalAdvance(line),
+                      hover->width() - 24);
             writePng(image, QStringLiteral("seismic-%1-%2-o%3").arg(width).arg(dark ? "dark" : "light").arg(offset));
         }
     }
