@@ -245,10 +245,16 @@ SeismicTickerView::SeismicTickerView(QWidget* parent) : QWidget(parent)
     setAccessibleName(QStringLiteral("Recent earthquakes"));
 }
 
+int SeismicTickerView::shownCount() const
+{
+    // As many cards as leave each room for its place beside the magnitude.
+    const int fitting = int(std::floor((width() + gap) / (minCardWidth + gap)));
+    return std::min({int(events.size()), maxCards, std::max(fitting, 1)});
+}
+
 QRectF SeismicTickerView::cardRect(int i) const
 {
-    const int n = std::max<int>(1, int(events.size()));
-    const int columns = std::min(n, maxCards);
+    const int columns = std::max(shownCount(), 1);
     const double w = (width() - (columns - 1) * gap) / columns;
     return {(w + gap) * i, 0, std::max(w, 0.0), double(height())};
 }
@@ -257,7 +263,7 @@ std::optional<int> SeismicTickerView::index(const QPointF& p) const
 {
     if (!QRectF(rect()).contains(p))
         return std::nullopt;
-    const int shown = std::min<int>(int(events.size()), maxCards);
+    const int shown = shownCount();
     for (int i = 0; i < shown; ++i)
         if (cardRect(i).contains(p))
             return i;
@@ -271,7 +277,7 @@ void SeismicTickerView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QDateTime now = nowOf(clock);
-    const int shown = std::min<int>(int(events.size()), maxCards);
+    const int shown = shownCount();
     for (int i = 0; i < shown; ++i) {
         const SeismicEvent& e = events[std::size_t(i)];
         const QRectF r = cardRect(i);

@@ -69,6 +69,10 @@ public:
     std::function<QDateTime()> clock;
     static constexpr int maxCards = 4;
     static constexpr double gap = 6;
+    static constexpr double minCardWidth = 130;
+
+    // The cards on show: up to four, fewer where they would be too narrow to name the place.
+    int shownCount() const;
 
     QRectF cardRect(int index) const;
     std::optional<int> index(const QPointF& point) const;

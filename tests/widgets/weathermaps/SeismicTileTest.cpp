@@ -251,6 +251,11 @@ TEST(SeismicPulseTile, RendersForTheReviewer)
                 for (std::size_t j = i + 1; j < boxes.size(); ++j)
                     EXPECT_FALSE(boxes[i].intersects(boxes[j])) << width << " " << i << " " << j;
             }
+            // Ticker cards leave room to name the place, or only one card shows.
+            const SeismicTickerView* ticker = tile.tickerView();
+            EXPECT_TRUE(ticker->shownCount() == 1 ||
+                        ticker->cardRect(0).width() >= SeismicTickerView::minCardWidth)
+                << width;
             // The hover card stays in the tile and shows the quake's date and time whole.
             const auto* hover = tile.hoverCard();
             EXPECT_TRUE(QRect(tile.contentRect()).contains(hover->geometry())) << width;
@@ -271,4 +276,24 @@ TEST(SeismicPulseTile, RendersForTheReviewer)
     EXPECT_TRUE(quiet.emptyLabel()->isVisible());
     EXPECT_FALSE(quiet.tickerView()->isVisible());
     writePng(RenderHelper::render(&quiet), QStringLiteral("seismic-empty"));
+}
+
+TEST(SeismicTickerView, ShowsFewerCardsOnNarrowTiles)
+{
+    SeismicTickerView ticker;
+    for (int i = 0; i < 6; ++i)
+        ticker.events.push_back(event(QString::number(i), 3, i));
+    const std::pair<int, int> cases[] = {{574, 4}, {434, 3}, {360, 2}, {253, 1}, {100, 1}};
+    for (const auto& [width, count] : cases) {
+        ticker.resize(width, 48);
+        EXPECT_EQ(ticker.shownCount(), count) << width;
+        EXPECT_NEAR(ticker.cardRect(count - 1).right(), width, 0.01) << width;
+    }
+    ticker.events.resize(2);
+    ticker.resize(574, 48);
+    EXPECT_EQ(ticker.shownCount(), 2);
+    // The pointer finds the cards as drawn: two across 300 points.
+    ticker.events.resize(6);
+    ticker.resize(300, 48);
+    EXPECT_EQ(ticker.index(QPointF(299, 20)), std::optional<int>(1));
 }
