@@ -10,7 +10,9 @@
 #include <QFuture>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPointer>
+#include <QTimeZone>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -114,6 +116,63 @@ RadarTile::~RadarTile()
     ++m_baseGeneration;
 }
 
+RadarTile* RadarTile::sample(const RadarConfig& config, const Place& place)
+{
+    auto* tile = new RadarTile(config, place);
+    tile->m_sample = true;
+    return tile;
+}
+
+QImage RadarTile::sampleFrame(int index, int count)
+{
+    // A few rain cells drifting east across the frame, light at the edges, heavy at the core.
+    QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const double t = count > 1 ? double(index) / (count - 1) : 1.0;
+    struct Cell {
+        double x, y, radius, heavy;
+    };
+    static const Cell cells[] = {
+        {70, 120, 46, 0.9}, {40, 170, 30, 0.5}, {120, 80, 26, 0.6}, {20, 90, 22, 0.4}};
+    for (const Cell& c : cells) {
+        const QPointF centre(c.x + 70 * t, c.y - 14 * t);
+        QRadialGradient gradient(centre, c.radius);
+        gradient.setColorAt(0, QColor::fromRgbF(0.94f, 0.35f, 0.30f, float(0.85 * c.heavy)));
+        gradient.setColorAt(0.3, QColor::fromRgbF(0.95f, 0.80f, 0.32f, 0.8f));
+        gradient.setColorAt(0.6, QColor::fromRgbF(0.32f, 0.82f, 0.54f, 0.75f));
+        gradient.setColorAt(0.85, QColor::fromRgbF(0.30f, 0.72f, 0.95f, 0.55f));
+        gradient.setColorAt(1, Qt::transparent);
+        painter.setBrush(gradient);
+        painter.drawEllipse(centre, c.radius, c.radius * 0.78);
+    }
+    return image;
+}
+
+void RadarTile::loadSample()
+{
+    const qint64 step = 600;
+    const qint64 newest = QDateTime::currentSecsSinceEpoch() / step * step;
+    m_frames.clear();
+    m_images.clear();
+    for (int i = 0; i < maxFrames; ++i) {
+        const RadarFrame frame{QDateTime::fromSecsSinceEpoch(newest - step * (maxFrames - 1 - i),
+                                                             QTimeZone::utc()),
+                               QString()};
+        m_frames.push_back(frame);
+        m_images[frame.date] = sampleFrame(i, maxFrames);
+    }
+    m_selectedIndex = maxFrames - 1;
+    m_lastUpdate = m_frames.back().date;
+    m_timeline->show();
+    m_mapView->show();
+    // The frames are ours: no provider to name or to open.
+    m_attribution->hide();
+    finishLoad(m_generation);
+}
+
 int RadarTile::zoom(RadarRange range)
 {
     return range == RadarRange::wide ? 6 : 7;
@@ -212,6 +271,11 @@ void RadarTile::setPlaybackRunning(bool running)
 // newer load or stop() has superseded it.
 void RadarTile::load(bool force)
 {
+    if (m_sample) {
+        ++m_generation;
+        loadSample();
+        return;
+    }
     const int generation = ++m_generation;
     if (m_frames.empty()) {
         m_statusLabel->setText(QStringLiteral("Fetching radar…"));
@@ -386,7 +450,7 @@ void RadarTile::finishLoad(int generation)
     if (m_staleManifest) {
         setStale(m_staleManifest);
         scheduleRefresh(retrySeconds);
-    } else {
+    } else if (!m_sample) { // a drawn loop has nothing to refresh
         scheduleRefresh(refreshSeconds);
     }
     emit loadEnded();

@@ -264,3 +264,22 @@ TEST(RadarTile, RendersForTheReviewer)
         }
     }
 }
+
+TEST(RadarTile, ASamplePlaysADrawnShowerOverTheMapWithoutAsking)
+{
+    RadarTileRig rig;
+    for (auto [dark, offset] : {std::pair{false, 0}, std::pair{true, 2}}) {
+        Look look(dark, offset);
+        std::unique_ptr<RadarTile> tile(RadarTile::sample(config(true), berlin));
+        Host host(tile.get(), 480);
+        ASSERT_TRUE(waitFor([&] { return !tile->mapView()->baseImage.isNull(); }));
+        EXPECT_TRUE(tile->isPlaying());
+        EXPECT_FALSE(tile->attribution()->isVisible()) << "no provider's data on show";
+        tile->showFrame(RadarTile::maxFrames - 1);
+        const QImage image = host.render(dark);
+        // The shower's yellow band shows on the map.
+        EXPECT_TRUE(hasColorNear(image, tile->mapView()->geometry(), QColor(230, 200, 90), 40));
+        writePng(image, QStringLiteral("radar-sample-%1").arg(dark ? "dark" : "light"));
+    }
+    EXPECT_TRUE(rig.server.requests().empty());
+}
