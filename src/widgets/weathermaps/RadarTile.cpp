@@ -7,6 +7,7 @@
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
 
+#include <QFontMetricsF>
 #include <QFuture>
 #include <QLabel>
 #include <QLocale>
@@ -76,6 +77,7 @@ RadarTile::RadarTile(const RadarConfig& config, const Place& place, QWidget* par
     QFont font = Typography::body(10.5);
     m_statusLabel->setFont(font);
     m_statusLabel->setAlignment(Qt::AlignCenter);
+    m_statusLabel->setWordWrap(true);
     QPalette labelPalette = m_statusLabel->palette();
     labelPalette.setColor(QPalette::WindowText, QColor::fromRgbF(1, 1, 1, 0.66f));
     m_statusLabel->setPalette(labelPalette);
@@ -207,8 +209,11 @@ void RadarTile::layoutContent(QRect rect)
     if (m_config.showsLegend && source.left() < legend.right() + 8)
         source.moveBottom(legend.top() - 6);
     m_attribution->setGeometry(source.toAlignedRect());
-    m_statusLabel->setGeometry(
-        QRectF(map.left() + 18, map.center().y() - 6, map.width() - 36, 16).toRect());
+    // Room for two lines: a narrow map wraps the message rather than cut it.
+    const double statusHeight = 2 * std::ceil(QFontMetricsF(m_statusLabel->font()).lineSpacing());
+    m_statusLabel->setGeometry(QRectF(map.left() + 12, map.center().y() - statusHeight / 2,
+                                      map.width() - 24, statusHeight)
+                                   .toRect());
     requestBaseMap();
 }
 

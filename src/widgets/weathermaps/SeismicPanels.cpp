@@ -142,13 +142,12 @@ void SeismicSummaryView::paintEvent(QPaintEvent*)
     const std::optional<SeismicEvent> strongest =
         snapshot ? snapshot->strongestEvent() : std::nullopt;
     if (!strongest) {
-        const QFont f = panelFont(11, QFont::Medium);
-        const QString text = QStringLiteral("No earthquakes in this window");
+        const QFont f = quietFont();
+        const QString text = quietText();
         painter.setFont(f);
         painter.setPen(SeismicPalette::textSecondary());
-        painter.drawText(QPointF(card.center().x() - textWidth(f, text) / 2,
-                                 card.center().y() - 7 + QFontMetricsF(f).ascent()),
-                         text);
+        // Wrapped within the card's margins when the card is narrow.
+        painter.drawText(quietRect(b.size()), Qt::AlignCenter | Qt::TextWordWrap, text);
         return;
     }
     const SeismicEvent& s = *strongest;
@@ -174,6 +173,21 @@ void SeismicSummaryView::paintEvent(QPaintEvent*)
              QStringLiteral("STRONGEST · ") + detail(s, now));
     drawLine(painter, QRectF(a.text.left(), a.text.top() + 11, a.text.width(), 16),
              panelFont(11.5, QFont::Medium), SeismicPalette::textPrimary(), s.place);
+}
+
+QFont SeismicSummaryView::quietFont()
+{
+    return panelFont(11, QFont::Medium);
+}
+
+QString SeismicSummaryView::quietText()
+{
+    return QStringLiteral("No earthquakes in this window");
+}
+
+QRectF SeismicSummaryView::quietRect(const QSizeF& size)
+{
+    return QRectF(QPointF(0, 0), size).adjusted(12.5, 2.5, -12.5, -2.5);
 }
 
 QFont SeismicSummaryView::pillFont()

@@ -48,6 +48,10 @@ public:
     };
     Arrangement arrange(const QSizeF& size) const;
     static QFont pillFont();
+    // The line of a feed without events, wrapped in its rectangle on narrow cards.
+    static QFont quietFont();
+    static QString quietText();
+    static QRectF quietRect(const QSizeF& size);
     static QFont counterLabelFont();
     static QFont counterValueFont();
 

@@ -8,6 +8,7 @@
 #include "look/Typography.h"
 #include "look/UrlOpener.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPointer>
 
@@ -32,6 +33,7 @@ SeismicPulseTile::SeismicPulseTile(const QUuid& widgetID, const SeismicSnapshot&
 
     m_emptyLabel->setFont(Typography::body(12, QFont::Medium));
     m_emptyLabel->setAlignment(Qt::AlignCenter);
+    m_emptyLabel->setWordWrap(true);
     QPalette labelPalette = m_emptyLabel->palette();
     labelPalette.setColor(QPalette::WindowText, SeismicPalette::textSecondary());
     m_emptyLabel->setPalette(labelPalette);
@@ -124,8 +126,11 @@ void SeismicPulseTile::layoutContent(QRect rect)
         QRectF(r.left() + 8, r.top() + 8, std::max(r.width() - 16, 0.0), 40).toRect());
     m_tickerView->setGeometry(
         QRectF(r.left() + 8, r.bottom() - 8 - 48, std::max(r.width() - 16, 0.0), 48).toRect());
-    m_emptyLabel->setGeometry(
-        QRectF(r.left() + 20, r.center().y() - 10, std::max(r.width() - 40, 0.0), 20).toRect());
+    // Up to three lines, so a narrow tile wraps the message rather than cut it.
+    const double emptyHeight = 3 * std::ceil(QFontMetricsF(m_emptyLabel->font()).lineSpacing());
+    m_emptyLabel->setGeometry(QRectF(r.left() + 20, r.center().y() - emptyHeight / 2,
+                                     std::max(r.width() - 40, 0.0), emptyHeight)
+                                  .toRect());
 }
 
 void SeismicPulseTile::hideHover()

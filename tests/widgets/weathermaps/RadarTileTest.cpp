@@ -6,6 +6,7 @@
 #include "widgets/weathermaps/RadarViews.h"
 
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QMouseEvent>
 
 using namespace WeatherMapsTesting;
@@ -282,4 +283,26 @@ TEST(RadarTile, ASamplePlaysADrawnShowerOverTheMapWithoutAsking)
         writePng(image, QStringLiteral("radar-sample-%1").arg(dark ? "dark" : "light"));
     }
     EXPECT_TRUE(rig.server.requests().empty());
+}
+
+// The messages of a radar without frames are whole at the narrowest board width.
+TEST(RadarTile, StatusMessagesFitTheNarrowestTile)
+{
+    RadarTileRig rig;
+    rig.server.route("/public/weather-maps.json", answer(R"({"host":"x","radar":{"past":[]}})"));
+    for (auto [dark, offset] : Look::all) {
+        Look look(dark, offset);
+        RadarTile tile(config(), berlin);
+        Host host(&tile, tileWidths()[3]); // span 3 in the 1040 window
+        ASSERT_TRUE(loaded(tile));
+        const auto* status = tile.findChild<QLabel*>();
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text(), QStringLiteral("Radar unavailable · retrying"));
+        const QRect needed = QFontMetrics(status->font())
+                                 .boundingRect(status->rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                                               status->text());
+        EXPECT_LE(needed.width(), status->width()) << offset;
+        EXPECT_LE(needed.height(), status->height()) << offset;
+        EXPECT_TRUE(tile.mapView()->geometry().contains(status->geometry()));
+    }
 }

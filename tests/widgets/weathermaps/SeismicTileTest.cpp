@@ -297,3 +297,32 @@ TEST(SeismicTickerView, ShowsFewerCardsOnNarrowTiles)
     ticker.resize(300, 48);
     EXPECT_EQ(ticker.index(QPointF(299, 20)), std::optional<int>(1));
 }
+
+// A quiet feed says so in full at the narrowest board width.
+TEST(SeismicPulseTile, TheQuietMessageFitsTheNarrowestTile)
+{
+    for (auto [dark, offset] : Look::all) {
+        Look look(dark, offset);
+        SeismicPulseTile quiet(QUuid::createUuid(), snapshot({}), SeismicConfig{},
+                               SeismicSeenStore::inMemory());
+        Host host(&quiet, tileWidths()[3]);
+        const QLabel* label = quiet.emptyLabel();
+        EXPECT_TRUE(label->isVisible());
+        const QRect needed = QFontMetrics(label->font())
+                                 .boundingRect(label->geometry(), int(label->alignment()) |
+                                                                      Qt::TextWordWrap,
+                                               label->text());
+        EXPECT_LE(needed.width(), label->width()) << offset;
+        EXPECT_LE(needed.height(), label->height()) << offset;
+        // So does the summary card's line.
+        const QSizeF card(quiet.summaryView()->size());
+        const QRectF room = SeismicSummaryView::quietRect(card);
+        const QRectF line = QFontMetricsF(SeismicSummaryView::quietFont())
+                                .boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap,
+                                              SeismicSummaryView::quietText());
+        EXPECT_LE(line.width(), room.width() + 0.5) << offset;
+        EXPECT_LE(line.height(), room.height() + 0.5) << offset;
+        if (offset == 2 && dark)
+            writePng(host.render(dark), QStringLiteral("seismic-quiet-235"));
+    }
+}
