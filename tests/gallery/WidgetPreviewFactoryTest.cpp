@@ -74,6 +74,13 @@ TEST(WidgetPreviewFactoryTest, EveryKindHasItsRow)
         {WidgetKind::earth, {WidgetPayload{EarthSnapshot{}}, "EarthTile", "none"}},
         {WidgetKind::aurora, {WidgetPayload{AuroraSnapshot{}}, "AuroraTile", "none"}},
         {WidgetKind::almanac, {WidgetPayload{AlmanacSnapshot{}}, "AlmanacTile", "none"}},
+        {WidgetKind::horoscope, {WidgetPayload{HoroscopeSnapshot{}}, "HoroscopeTile", "none"}},
+        {WidgetKind::tarot, {WidgetPayload{TarotSnapshot{}}, "TarotTile", "none"}},
+        {WidgetKind::animalOfDay, {WidgetPayload{AnimalSnapshot{}}, "AnimalTile", "none"}},
+        {WidgetKind::wordOfDay, {WidgetPayload{WordOfDaySnapshot{}}, "WordOfDayTile", "none"}},
+        {WidgetKind::fortuneCookie,
+         {WidgetPayload{FortuneSnapshot{}}, "FortuneCookieTile", "none"}},
+        {WidgetKind::magicEightBall, {none, "MagicEightBallTile", "MagicEightBallTile"}},
     };
     for (const WidgetKind kind : WidgetKind::allCases()) {
         const auto it = rows.find(kind);
