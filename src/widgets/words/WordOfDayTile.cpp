@@ -79,17 +79,39 @@ PaintedText WordOfDayTile::fittedWord(const QString& word, const QFont& font, qr
 WordOfDayTile::FittedText WordOfDayTile::fittedTranslation(const QString& translation,
                                                            const QFont& font, qreal width)
 {
+    width = std::max(width, qreal(0));
     FittedText fitted{PaintedText(translation, font, QColor(Qt::white)),
                       std::ceil(lineHeight(font))};
     PaintedText& text = fitted.text;
-    text.frame = QRectF(0, 0, std::max(width, qreal(0)), fitted.height);
+    text.frame = QRectF(0, 0, width, fitted.height);
     text.fitWidth(font, 0.6);
-    if (std::ceil(textWidth(text.font, text.text)) > std::ceil(text.frame.width())) {
-        text.maxLines = 2;
-        text.fromTop = true;
-        fitted.height = std::max(fitted.height, wrappedHeight(text, text.frame.width()));
-        text.frame.setHeight(fitted.height);
+    const auto fits = [width](const QFont& f, const QString& line) {
+        return std::ceil(textWidth(f, line)) <= std::ceil(width);
+    };
+    if (fits(text.font, translation))
+        return fitted;
+
+    // Two lines, as large as they go whole; a single long word just gets smaller.
+    QString flat = translation.simplified();
+    flat.remove(QLatin1Char(' '));
+    QFont smaller = font;
+    const qreal smallest = font.pointSizeF() * 0.4;
+    while (smaller.pointSizeF() - 0.25 >= smallest) {
+        const QStringList lines =
+            wrapLines(translation, smaller, width, 2, QTextOption::WordWrap);
+        QString shown = lines.join(QString());
+        shown.remove(QLatin1Char(' '));
+        if (shown == flat &&
+            std::all_of(lines.begin(), lines.end(),
+                        [&](const QString& line) { return fits(smaller, line); }))
+            break;
+        smaller.setPointSizeF(smaller.pointSizeF() - 0.25);
     }
+    text.font = smaller;
+    text.maxLines = 2;
+    text.fromTop = true;
+    fitted.height = std::max(fitted.height, wrappedHeight(text, width));
+    text.frame.setHeight(fitted.height);
     return fitted;
 }
 
@@ -119,6 +141,7 @@ WordOfDayTile::WordOfDayTile(const WordOfDaySnapshot& snapshot, const WordOfDayC
 
     // Created back to front: each view lies above those made before it.
     m_backdrop = new WordOfDayBackdrop(language, snapshot.word.left(1), this);
+    m_backdrop->lower(); // beneath the card's own controls too
 
     m_eyebrowLabel = label(eyebrowText(snapshot.level),
                            withKern(Typography::heading(9, QFont::DemiBold), 1.2),
@@ -233,7 +256,12 @@ void WordOfDayTile::layoutContent(QRect rect)
 {
     const QRectF r(rect);
     const qreal W = r.width();
-    m_backdrop->setGeometry(rect);
+    // The backdrop takes the whole card, so that its glow and letter fade out into the header
+    // instead of stopping at a straight edge.
+    m_backdrop->setGeometry(this->rect());
+    m_backdrop->area = r;
+    m_backdrop->cornerRadius = TileView::cornerRadius;
+    m_backdrop->update();
 
     const qreal n = qreal(m_pills.size());
     const qreal total = pillWidth * n + pillGap * std::max(n - 1, qreal(0));

@@ -563,7 +563,14 @@ void WordOfDayBackdrop::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const qreal w = width(), h = height();
+    if (cornerRadius > 0) {
+        QPainterPath card;
+        card.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+        painter.setClipPath(card);
+    }
+    const QRectF box = area.isEmpty() ? QRectF(rect()) : area;
+    painter.translate(box.topLeft());
+    const qreal w = box.width(), h = box.height();
     const QColor tint = S::accent(language);
     QPainterPath glow;
     glow.addEllipse(QRectF(0.4 * w, -0.45 * h, 0.85 * w, 1.15 * h));

@@ -198,6 +198,11 @@ public:
     WordOfDayBackdrop(WordLanguage language, const QString& letter, QWidget* parent = nullptr);
     WordLanguage language;
     QString letter;
+    // The rectangle the drawing is measured on, in the backdrop's coordinates; its bounds when
+    // empty. The glow and the letter reach past its top and right edges, as far as the
+    // backdrop goes, and never past the rounded corners of `cornerRadius`.
+    QRectF area;
+    qreal cornerRadius = 0;
     // The letter's size at a width: 0.44 of it, 190 at most.
     static qreal letterSize(qreal width);
 
