@@ -338,7 +338,8 @@ TileView* buildWordOfDay(const BuildInput& in)
                 [id](TileHost& host, WordLanguage language) {
                     host.updateWordOfDay(id, language, std::nullopt);
                 }),
-        guarded(in.host, [id, next](TileHost& host) { host.updateWordOfDay(id, std::nullopt, next); }));
+        guarded(in.host,
+                [id, next](TileHost& host) { host.updateWordOfDay(id, std::nullopt, next); }));
 }
 
 TileView* buildMagicEightBall(const BuildInput&)

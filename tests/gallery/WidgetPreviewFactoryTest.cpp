@@ -148,7 +148,8 @@ TEST(WidgetPreviewFactoryTest, AWordPreviewFollowsTheSettingsAndKeepsItsChoicesT
     WidgetConfig quiz;
     quiz.wordOfDay = WordOfDayConfig{};
     quiz.wordOfDay->quizMode = true;
-    for (const auto& [config, covered] : {std::pair{WidgetConfig{}, false}, std::pair{quiz, true}}) {
+    for (const auto& [config, covered] :
+         {std::pair{WidgetConfig{}, false}, std::pair{quiz, true}}) {
         auto tile = make(WidgetKind::wordOfDay, config, WidgetPayload{word});
         auto* view = dynamic_cast<WordOfDayTile*>(tile.get());
         ASSERT_NE(view, nullptr);

@@ -4,18 +4,19 @@
 #include <QPointer>
 #include <QTextToSpeech>
 
+#include <optional>
+
 namespace {
 
 // QTextToSpeech on the speech-dispatcher engine (espeak-ng voices), created on first use.
 class SpeechEngineSpeaker final : public Speaker {
 public:
-    bool isAvailable() override
+    bool isAvailable(const QString& languageCode) override
     {
-        if (m_failed)
+        if (!hasEngine())
             return false;
-        // Reading the plugin list loads no engine.
-        static const bool installed = !QTextToSpeech::availableEngines().isEmpty();
-        return installed;
+        // Until the engine has started, its voices are unknown; it is not started to find out.
+        return !m_engine || voiceLocale(languageCode).has_value();
     }
 
     void speak(const QObject* owner, const QString& text, const QString& languageCode) override
@@ -25,26 +26,10 @@ public:
             return;
         engine->stop(QTextToSpeech::BoundaryHint::Immediate);
         m_owner = owner;
-        const QLocale wanted(QString(languageCode).replace(QLatin1Char('-'), QLatin1Char('_')));
-        QLocale chosen = wanted;
-        bool found = false;
-        const QList<QLocale> locales = engine->availableLocales();
-        for (const QLocale& locale : locales) {
-            if (locale == wanted) {
-                chosen = locale;
-                found = true;
-                break;
-            }
-        }
-        for (qsizetype i = 0; !found && i < locales.size(); ++i) {
-            if (locales.at(i).language() == wanted.language()) {
-                chosen = locales.at(i);
-                found = true;
-            }
-        }
         // Without a voice for the language the engine keeps its default voice.
-        if (found && engine->locale() != chosen)
-            engine->setLocale(chosen);
+        const std::optional<QLocale> chosen = voiceLocale(languageCode);
+        if (chosen && engine->locale() != *chosen)
+            engine->setLocale(*chosen);
         // A little slower than normal (-1 ... 1, 0 normal) at the normal pitch, so that a
         // learner hears each sound.
         engine->setRate(-0.14);
@@ -61,11 +46,33 @@ public:
     }
 
 private:
+    bool hasEngine() const
+    {
+        // Reading the plugin list loads no engine.
+        static const bool installed = !QTextToSpeech::availableEngines().isEmpty();
+        return installed && !m_failed;
+    }
+
+    // The engine's locale for a language code: the same locale, else one of the same language.
+    std::optional<QLocale> voiceLocale(const QString& languageCode) const
+    {
+        if (!m_engine)
+            return std::nullopt;
+        const QLocale wanted(QString(languageCode).replace(QLatin1Char('-'), QLatin1Char('_')));
+        if (m_locales.contains(wanted))
+            return wanted;
+        for (const QLocale& locale : m_locales) {
+            if (locale.language() == wanted.language())
+                return locale;
+        }
+        return std::nullopt;
+    }
+
     QTextToSpeech* engine()
     {
         if (m_engine)
             return m_engine;
-        if (!isAvailable() || !QCoreApplication::instance())
+        if (!hasEngine() || !QCoreApplication::instance())
             return nullptr;
         const QStringList engines = QTextToSpeech::availableEngines();
         const QString name =
@@ -77,10 +84,13 @@ private:
             delete m_engine;
             return nullptr;
         }
+        // Asked once: the engine may ask its server.
+        m_locales = m_engine->availableLocales();
         return m_engine;
     }
 
     QPointer<QTextToSpeech> m_engine;
+    QList<QLocale> m_locales;
     const QObject* m_owner = nullptr;
     bool m_failed = false;
 };

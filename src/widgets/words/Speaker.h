@@ -13,9 +13,9 @@ class Speaker {
 public:
     virtual ~Speaker() = default;
 
-    // Whether speech can work here at all: an engine is installed and has not failed. Starts
-    // nothing.
-    virtual bool isAvailable() = 0;
+    // Whether text in `languageCode` ("de-DE") can be spoken: an engine is installed and has not
+    // failed and, once it has started, it has a voice for the language. Starts nothing.
+    virtual bool isAvailable(const QString& languageCode) = 0;
     // Cuts off whatever is being spoken, then speaks `text` in the voice of `languageCode`
     // ("de-DE"), or in the default voice where there is none for it. Returns at once.
     // `owner` is remembered as the one speaking.

@@ -97,13 +97,11 @@ WordOfDayTile::FittedText WordOfDayTile::fittedTranslation(const QString& transl
     QFont smaller = font;
     const qreal smallest = font.pointSizeF() * 0.4;
     while (smaller.pointSizeF() - 0.25 >= smallest) {
-        const QStringList lines =
-            wrapLines(translation, smaller, width, 2, QTextOption::WordWrap);
+        const QStringList lines = wrapLines(translation, smaller, width, 2, QTextOption::WordWrap);
         QString shown = lines.join(QString());
         shown.remove(QLatin1Char(' '));
-        if (shown == flat &&
-            std::all_of(lines.begin(), lines.end(),
-                        [&](const QString& line) { return fits(smaller, line); }))
+        if (shown == flat && std::all_of(lines.begin(), lines.end(),
+                                         [&](const QString& line) { return fits(smaller, line); }))
             break;
         smaller.setPointSizeF(smaller.pointSizeF() - 0.25);
     }
@@ -143,25 +141,25 @@ WordOfDayTile::WordOfDayTile(const WordOfDaySnapshot& snapshot, const WordOfDayC
     m_backdrop = new WordOfDayBackdrop(language, snapshot.word.left(1), this);
     m_backdrop->lower(); // beneath the card's own controls too
 
-    m_eyebrowLabel = label(eyebrowText(snapshot.level),
-                           withKern(Typography::heading(9, QFont::DemiBold), 1.2),
-                           PaletteToken::textTertiary, this);
+    m_eyebrowLabel =
+        label(eyebrowText(snapshot.level), withKern(Typography::heading(9, QFont::DemiBold), 1.2),
+              PaletteToken::textTertiary, this);
     m_wordLabel = label(snapshot.word, m_wordFont, PaletteToken::textPrimary, this);
     m_wordAudio = new WordAudioButton(tint, QStringLiteral("Pronounce ") + snapshot.word, this);
     m_phoneticLabel = label(snapshot.phonetic, Typography::digits(10.5, QFont::Medium),
                             PaletteToken::textSecondary, this);
     m_partOfSpeech = new WordTagView(snapshot.partOfSpeech.toUpper(), tint, this);
-    m_definitionLabel = wrapping(snapshot.definition, Typography::body(12.5),
-                                 PaletteToken::textPrimary, this);
+    m_definitionLabel =
+        wrapping(snapshot.definition, Typography::body(12.5), PaletteToken::textPrimary, this);
     m_exampleLabel =
         wrapping(QStringLiteral("\u201C") + snapshot.example + QStringLiteral("\u201D"),
                  italicFont(11.5), PaletteToken::textSecondary, this);
     QStringList synonyms;
     for (const QString& synonym : snapshot.synonyms)
         synonyms << synonym;
-    m_synonymsLabel = label(synonyms.join(QStringLiteral("  \u00B7  ")),
-                            Typography::body(10.5, QFont::Medium), PaletteToken::textSecondary,
-                            this);
+    m_synonymsLabel =
+        label(synonyms.join(QStringLiteral("  \u00B7  ")), Typography::body(10.5, QFont::Medium),
+              PaletteToken::textSecondary, this);
     m_synonymsLabel->setLead(PaintedText(QStringLiteral("SYNONYMS   "),
                                          withKern(Typography::heading(8.5, QFont::DemiBold), 1.0),
                                          PaletteToken::textTertiary));
@@ -172,7 +170,8 @@ WordOfDayTile::WordOfDayTile(const WordOfDaySnapshot& snapshot, const WordOfDayC
         simplePrompt(snapshot.level), this);
 
     m_card = new WordTranslationCard(language, this);
-    const QString caption = S::nativeName(language).toUpper() + QStringLiteral(" \u00B7 TRANSLATION");
+    const QString caption =
+        S::nativeName(language).toUpper() + QStringLiteral(" \u00B7 TRANSLATION");
     m_translationCaption = label(caption, withKern(fixedFont(8.5, QFont::DemiBold), 1.2),
                                  alpha(Qt::white, 0.72), this);
     m_translationLabel = label(snapshot.translation, m_translationFont, QColor(Qt::white), this);
@@ -188,8 +187,8 @@ WordOfDayTile::WordOfDayTile(const WordOfDaySnapshot& snapshot, const WordOfDayC
         m_synonymsLabel->hide();
 
     QPointer<WordOfDayTile> self(this);
-    for (const WordLanguage choice : {WordLanguage::german, WordLanguage::french,
-                                      WordLanguage::spanish}) {
+    for (const WordLanguage choice :
+         {WordLanguage::german, WordLanguage::french, WordLanguage::spanish}) {
         auto* pill = new WordLanguagePill(choice, this);
         pill->selected = choice == language;
         pill->update();
@@ -223,12 +222,13 @@ WordOfDayTile::WordOfDayTile(const WordOfDaySnapshot& snapshot, const WordOfDayC
     if (!config.quizMode)
         m_cover->hide();
 
-    if (!Speaker::shared().isAvailable()) {
-        const QString why =
-            QStringLiteral("Speech is not available: install speech-dispatcher and espeak-ng.");
-        for (WordAudioButton* button : {m_wordAudio, m_translationAudio}) {
+    const std::pair<WordAudioButton*, QString> speakers[] = {
+        {m_wordAudio, QStringLiteral("en-US")}, {m_translationAudio, S::speechCode(language)}};
+    for (const auto& [button, code] : speakers) {
+        if (!Speaker::shared().isAvailable(code)) {
             button->setEnabled(false);
-            button->setToolTip(why);
+            button->setToolTip(QStringLiteral(
+                "Speech is not available: install speech-dispatcher and espeak-ng."));
         }
     }
 
@@ -270,10 +270,9 @@ void WordOfDayTile::layoutContent(QRect rect)
         pill->setGeometry(QRectF(x, r.top(), pillWidth, 22).toRect());
         x += pillWidth + pillGap;
     }
-    m_eyebrowLabel->setGeometry(
-        QRectF(r.left(), r.top() + 3, std::max(W - total - 14, qreal(0)),
-               std::ceil(m_eyebrowLabel->text().naturalHeight()))
-            .toRect());
+    m_eyebrowLabel->setGeometry(QRectF(r.left(), r.top() + 3, std::max(W - total - 14, qreal(0)),
+                                       std::ceil(m_eyebrowLabel->text().naturalHeight()))
+                                    .toRect());
 
     // The word is the one thing the tile is about: a long one is drawn smaller, never cut.
     qreal y = r.top() + 22;
@@ -330,9 +329,7 @@ void WordOfDayTile::layoutContent(QRect rect)
 
     m_translationCaption->setGeometry(
         QRectF(r.left() + 16, T + 13, std::max(W - 60, qreal(0)), 11).toRect());
-    m_translationLabel->setGeometry(
-        QRectF(r.left() + 16, T + 27, tw, ht).toRect());
-    m_translationAudio->setGeometry(
-        QRectF(r.right() - 42, T + (ch - 26) / 2, 26, 26).toRect());
+    m_translationLabel->setGeometry(QRectF(r.left() + 16, T + 27, tw, ht).toRect());
+    m_translationAudio->setGeometry(QRectF(r.right() - 42, T + (ch - 26) / 2, 26, 26).toRect());
     m_cover->setGeometry(card.toRect());
 }

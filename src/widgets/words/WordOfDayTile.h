@@ -43,8 +43,7 @@ public:
         PaintedText text;
         qreal height = 0;
     };
-    static FittedText fittedTranslation(const QString& translation, const QFont& font,
-                                        qreal width);
+    static FittedText fittedTranslation(const QString& translation, const QFont& font, qreal width);
 
     WordOfDayBackdrop* backdrop() const { return m_backdrop; }
     WordLabel* eyebrowLabel() const { return m_eyebrowLabel; }

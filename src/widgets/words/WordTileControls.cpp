@@ -1,20 +1,20 @@
 #include "WordTileControls.h"
 
 #include "look/Fonts.h"
+#include "look/Gradients.h"
 #include "look/Palette.h"
 #include "look/SymbolView.h"
 #include "look/Symbols.h"
 #include "look/Typography.h"
+#include "tiles/TileRichText.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 using namespace WordPaint;
 
@@ -134,8 +134,7 @@ QFont withKern(QFont font, qreal kern)
 
 QColor alpha(QColor color, qreal a)
 {
-    color.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return color;
+    return withAlpha(std::move(color), std::clamp(a, 0.0, 1.0));
 }
 
 QFont roundedBold(qreal size)
@@ -158,22 +157,6 @@ qreal wrappedHeight(const PaintedText& text, qreal width)
 } // namespace WordPaint
 
 namespace {
-
-// Fills `path` with evenly spaced colours running along `angle` (degrees, y down) across the
-// path's bounds.
-void fillLinear(QPainter& painter, const QPainterPath& path, const QList<QColor>& colors,
-                qreal angle)
-{
-    const QRectF b = path.boundingRect();
-    const qreal radians = angle * std::numbers::pi / 180;
-    const QPointF d(std::cos(radians), std::sin(radians));
-    const qreal half = (std::abs(b.width() * d.x()) + std::abs(b.height() * d.y())) / 2;
-    QLinearGradient gradient(b.center() - d * half, b.center() + d * half);
-    const qsizetype n = colors.size();
-    for (qsizetype i = 0; i < n; ++i)
-        gradient.setColorAt(n == 1 ? 0 : qreal(i) / qreal(n - 1), colors.at(i));
-    painter.fillPath(path, gradient);
-}
 
 QPainterPath rounded(const QRectF& rect, qreal radius)
 {
@@ -198,9 +181,10 @@ void drawCentred(QPainter& painter, const QRectF& rect, const QFont& font, const
     const qreal width = metrics.horizontalAdvance(text);
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(QPointF(rect.left() + (rect.width() - width) / 2,
-                             rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent()),
-                     text);
+    painter.drawText(
+        QPointF(rect.left() + (rect.width() - width) / 2,
+                rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent()),
+        text);
 }
 
 // A text that never wraps, cut at the tail.
@@ -456,12 +440,12 @@ void WordTranslationCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal w = width(), h = height();
     const QPainterPath outline = rounded(QRectF(rect()), 14);
-    fillLinear(painter, outline, {S::deep(language), S::accent(language)}, 0);
-    fillLinear(painter, outline, {alpha(Qt::black, 0.10), alpha(Qt::black, 0), alpha(Qt::black, 0.14)},
-               -70);
+    fillLinearGradient(painter, outline, {S::deep(language), S::accent(language)}, 0);
+    fillLinearGradient(painter, outline,
+                       {alpha(Qt::black, 0.10), alpha(Qt::black, 0), alpha(Qt::black, 0.14)}, -70);
     QPainterPath sheen;
     sheen.addEllipse(QRectF(0.62 * w, -0.55 * h, 0.62 * w, 1.6 * h));
-    fillLinear(painter, sheen, {alpha(Qt::white, 0.18), alpha(Qt::white, 0)}, 0);
+    fillLinearGradient(painter, sheen, {alpha(Qt::white, 0.18), alpha(Qt::white, 0)}, 0);
     painter.setPen(QPen(alpha(Qt::white, 0.18), 1));
     painter.drawPath(outline);
 }
@@ -516,7 +500,7 @@ void WordRevealCover::paintEvent(QPaintEvent*)
     const qreal w = width(), h = height();
     const QPainterPath outline = rounded(QRectF(rect()), 14);
     painter.fillPath(outline, S::deep(m_language));
-    fillLinear(painter, outline, {alpha(Qt::black, 0.02), alpha(Qt::black, 0.16)}, -90);
+    fillLinearGradient(painter, outline, {alpha(Qt::black, 0.02), alpha(Qt::black, 0.16)}, -90);
     if (isHovering())
         painter.fillPath(outline, alpha(Qt::white, 0.07));
 
@@ -574,7 +558,7 @@ void WordOfDayBackdrop::paintEvent(QPaintEvent*)
     const QColor tint = S::accent(language);
     QPainterPath glow;
     glow.addEllipse(QRectF(0.4 * w, -0.45 * h, 0.85 * w, 1.15 * h));
-    fillLinear(painter, glow, {alpha(tint, 0.14), alpha(tint, 0.03), alpha(tint, 0)}, -20);
+    fillLinearGradient(painter, glow, {alpha(tint, 0.14), alpha(tint, 0.03), alpha(tint, 0)}, -20);
 
     const QString shown = letter.toUpper();
     const qreal size = letterSize(w);
@@ -597,14 +581,13 @@ WordPracticeCard::WordPracticeCard(const QString& word, const std::optional<QStr
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const QString quoted = QStringLiteral("\u201C") + word + QStringLiteral("\u201D");
-    m_caption = line(QStringLiteral("TRY IT"), withKern(fixedFont(8.5, QFont::DemiBold), 1.2),
-                     m_accent);
-    m_prompt = PaintedText::atTop(simplePrompt
-                                      ? QStringLiteral("Make a simple sentence with ") + quoted +
-                                            QStringLiteral(".")
-                                      : QStringLiteral("Use ") + quoted +
-                                            QStringLiteral(" in a sentence about your day."),
-                                  Typography::body(10.5), PaletteToken::textPrimary);
+    m_caption =
+        line(QStringLiteral("TRY IT"), withKern(fixedFont(8.5, QFont::DemiBold), 1.2), m_accent);
+    m_prompt = PaintedText::atTop(
+        simplePrompt
+            ? QStringLiteral("Make a simple sentence with ") + quoted + QStringLiteral(".")
+            : QStringLiteral("Use ") + quoted + QStringLiteral(" in a sentence about your day."),
+        Typography::body(10.5), PaletteToken::textPrimary);
     m_prompt.maxLines = 2;
     m_sayLine = line(translation ? QStringLiteral("Then say \u201C") + *translation +
                                        QStringLiteral("\u201D aloud.")

@@ -1,5 +1,5 @@
-#include "widgets/words/WordOfDayDeck.h"
 #include "widgets/words/WordOfDayTile.h"
+#include "widgets/words/WordOfDayDeck.h"
 #include "widgets/words/WordTileControls.h"
 
 #include "look/Typography.h"
@@ -88,7 +88,8 @@ TEST(WordOfDayTile, ShowsTheWordItsDetailsAndTheTranslation)
     EXPECT_EQ(made->wordAudio()->accessibleName(), QStringLiteral("Pronounce apple"));
     EXPECT_EQ(made->translationAudio()->accessibleName(),
               QStringLiteral("Pronounce la pomme in French"));
-    EXPECT_EQ(made->practice()->sayLine().text, QStringLiteral("Then say \u201Cla pomme\u201D aloud."));
+    EXPECT_EQ(made->practice()->sayLine().text,
+              QStringLiteral("Then say \u201Cla pomme\u201D aloud."));
     EXPECT_EQ(made->toolTip(),
               QStringLiteral("apple \u2014 noun. A round fruit with red or green skin."));
     EXPECT_EQ(made->accessibleName(),
@@ -120,7 +121,8 @@ TEST(WordOfDayTile, QuizModeCoversTheTranslationUntilTheCoverIsClicked)
     ASSERT_TRUE(shows(cover));
     EXPECT_EQ(cover->geometry(), made->card()->geometry());
     EXPECT_EQ(made->practice()->sayLine().text, QStringLiteral("Then say the French word aloud."));
-    EXPECT_TRUE(made->accessibleName().endsWith(QStringLiteral("Translation hidden until revealed.")));
+    EXPECT_TRUE(
+        made->accessibleName().endsWith(QStringLiteral("Translation hidden until revealed.")));
     // The cover lies above everything on the card.
     const QPoint middle = made->translationLabel()->geometry().center();
     EXPECT_EQ(made->childAt(middle), cover);
@@ -199,6 +201,13 @@ TEST(WordOfDayTile, WithoutSpeechTheSpeakerButtonsAreOffAndSayWhy)
     // The quiz still works; it only stays silent.
     UiEvents::click(made->cover(), QPointF(10, 10));
     EXPECT_FALSE(shows(made->cover()));
+
+    // Without a voice for the translation only its button is off.
+    speech.speaker->available = true;
+    speech.speaker->silent = QStringList{QStringLiteral("de-DE")};
+    const auto german = tile(apple(WordLanguage::german));
+    EXPECT_TRUE(german->wordAudio()->isEnabled());
+    EXPECT_FALSE(german->translationAudio()->isEnabled());
 }
 
 // The rows close up behind what the widget does not show; the button keeps its place at the
@@ -231,8 +240,8 @@ TEST(WordOfDayTile, RowsCloseUpBehindWhatIsNotShown)
             const QRectF r = content(*made);
             EXPECT_EQ(shows(made->exampleLabel()), c.showsExample);
             EXPECT_EQ(shows(made->synonymsLabel()), c.showsSynonyms && c.hasSynonyms);
-            const QRect above =
-                c.showsExample ? made->exampleLabel()->geometry() : made->definitionLabel()->geometry();
+            const QRect above = c.showsExample ? made->exampleLabel()->geometry()
+                                               : made->definitionLabel()->geometry();
             const int gap = c.showsExample ? 4 : 5;
             const QRect button = made->anotherButton()->geometry();
             EXPECT_EQ(button.top(), above.bottom() + 1 + gap);
@@ -252,8 +261,10 @@ TEST(WordOfDayTile, ThePracticeCardGivesWayToTheTranslation)
     WordOfDayConfig terse;
     terse.showsExample = false;
     WordOfDaySnapshot wordy = apple();
-    wordy.definition = QString(QStringLiteral("A fruit that grows on trees in cool places. ")).repeated(4);
-    wordy.example = QString(QStringLiteral("We picked a basket of them in the orchard. ")).repeated(4);
+    wordy.definition =
+        QString(QStringLiteral("A fruit that grows on trees in cool places. ")).repeated(4);
+    wordy.example =
+        QString(QStringLiteral("We picked a basket of them in the orchard. ")).repeated(4);
     struct Case {
         WordOfDaySnapshot snapshot;
         WordOfDayConfig config;
@@ -293,8 +304,8 @@ TEST(WordOfDayTile, EveryWordAndTranslationOfTheDecksShowsWhole)
                     const auto fitted = WordOfDayTile::fittedTranslation(
                         translation, translationFont, narrowest - 90);
                     if (!whole(fitted.text, translation)) {
-                        ADD_FAILURE() << "translation " << translation.toStdString()
-                                      << " offset " << offset;
+                        ADD_FAILURE()
+                            << "translation " << translation.toStdString() << " offset " << offset;
                         ++cut;
                     }
                 }
@@ -363,8 +374,8 @@ TEST(WordOfDayTile, PicturesAtEveryWidthAndTextSize)
          fromDeck(beginner[spanish], WordLanguage::spanish, WordLevel::beginner,
                   qint64(spanish) + 1, qint64(beginner.size())),
          false},
-        {"quiz-french",
-         fromDeck(beginner[3], WordLanguage::french, WordLevel::level101, 4, 100), true},
+        {"quiz-french", fromDeck(beginner[3], WordLanguage::french, WordLevel::level101, 4, 100),
+         true},
     };
     for (const Variant& variant : variants) {
         for (const int width : DeskTesting::tileWidths) {

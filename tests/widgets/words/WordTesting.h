@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <tuple>
@@ -16,7 +17,10 @@ namespace WordTesting {
 
 class FakeSpeaker : public Speaker {
 public:
-    bool isAvailable() override { return available; }
+    bool isAvailable(const QString& languageCode) override
+    {
+        return available && !silent.contains(languageCode);
+    }
     void speak(const QObject* owner, const QString& text, const QString& languageCode) override
     {
         spoken.emplace_back(owner, text, languageCode);
@@ -24,6 +28,7 @@ public:
     void stop(const QObject* owner) override { stops.push_back(owner); }
 
     bool available = true;
+    QStringList silent; // codes without a voice
     std::vector<std::tuple<const QObject*, QString, QString>> spoken;
     std::vector<const QObject*> stops;
 };
@@ -67,8 +72,8 @@ inline std::unique_ptr<WordOfDayTile> tile(const WordOfDaySnapshot& snapshot,
                                            std::function<void(WordLanguage)> onLanguage = {},
                                            std::function<void()> onNext = {}, int width = 412)
 {
-    auto made = std::make_unique<WordOfDayTile>(snapshot, config, std::move(onLanguage),
-                                                std::move(onNext));
+    auto made =
+        std::make_unique<WordOfDayTile>(snapshot, config, std::move(onLanguage), std::move(onNext));
     made->resize(width, int(made->fixedHeight()));
     made->show();
     return made;

@@ -125,7 +125,8 @@ TEST(WordTileControls, ClicksAndAccessiblePressesReachTheCallbackOnce)
         HoverButton* bare = control.make(&window, {});
         bare->setGeometry(100, 10, 80, 60);
         UiEvents::click(bare, QPointF(4, 4));
-        accessiblePress(bare, [] { return false; }, 150); // the click comes after 100 ms
+        accessiblePress(
+            bare, [] { return false; }, 150); // the click comes after 100 ms
         EXPECT_EQ(calls, 2);
     }
 }
@@ -178,7 +179,9 @@ TEST(WordTileControls, PracticeCardTexts)
     };
     const Case cases[] = {
         {true, QStringLiteral("Apfel"), WordLanguage::german,
-         "Make a simple sentence with \u201Capple\u201D.", "Then say \u201C" "Apfel\u201D aloud."},
+         "Make a simple sentence with \u201Capple\u201D.",
+         "Then say \u201C"
+         "Apfel\u201D aloud."},
         {false, std::nullopt, WordLanguage::french,
          "Use \u201Capple\u201D in a sentence about your day.", "Then say the French word aloud."},
     };
