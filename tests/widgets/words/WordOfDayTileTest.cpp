@@ -9,6 +9,8 @@
 #include "UiEvents.h"
 #include "WordTesting.h"
 
+#include <QTextToSpeech>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -364,6 +366,7 @@ TEST(WordOfDayTile, PicturesAtEveryWidthAndTextSize)
         const char* name;
         WordOfDaySnapshot snapshot;
         bool quiz;
+        bool showsExample = true;
     };
     const std::vector<Variant> variants{
         {"advanced-german",
@@ -376,6 +379,9 @@ TEST(WordOfDayTile, PicturesAtEveryWidthAndTextSize)
          false},
         {"quiz-french", fromDeck(beginner[3], WordLanguage::french, WordLevel::level101, 4, 100),
          true},
+        // Room for the practice prompt.
+        {"practice-german",
+         fromDeck(beginner[0], WordLanguage::german, WordLevel::level101, 1, 100), false, false},
     };
     for (const Variant& variant : variants) {
         for (const int width : DeskTesting::tileWidths) {
@@ -390,6 +396,7 @@ TEST(WordOfDayTile, PicturesAtEveryWidthAndTextSize)
                     const DeskTesting::Appearance look(dark, offset);
                     WordOfDayConfig config;
                     config.quizMode = variant.quiz;
+                    config.showsExample = variant.showsExample;
                     WordOfDayTile made(variant.snapshot, config, {}, {});
                     const QImage image = DeskTesting::renderTile(&made, width, dark);
                     image.save(TestOutput::path(QStringLiteral("words-png/") + name +
@@ -423,4 +430,18 @@ TEST(WordOfDayTile, PicturesAtEveryWidthAndTextSize)
             }
         }
     }
+}
+
+// The desktop's speech engine starts on the first press of a speaker button, not when tiles
+// are built.
+TEST(WordOfDayTile, BuildingTilesStartsNoSpeechEngine)
+{
+    {
+        WordOfDayConfig quiz;
+        quiz.quizMode = true;
+        const auto plain = tile(apple());
+        const auto covered = tile(apple(WordLanguage::spanish), quiz);
+        Speaker::shared().stop(plain.get());
+    }
+    EXPECT_TRUE(QCoreApplication::instance()->findChildren<QTextToSpeech*>().isEmpty());
 }
