@@ -22,95 +22,73 @@ using namespace WordPaint;
 
 namespace WordLanguageStyle {
 
+namespace {
+
+struct Style {
+    const char* english;
+    const char* native;
+    const char* flag;
+    const char* code;
+    const char* speech;
+    float accent[3];
+    float deep[3];
+};
+
+// In the order of WordLanguage.
+constexpr Style styles[] = {
+    {"German", "Deutsch", "\U0001F1E9\U0001F1EA", "DE", "de-DE", {0.94f, 0.68f, 0.24f},
+     {0.48f, 0.29f, 0.05f}},
+    {"French", "Fran\u00e7ais", "\U0001F1EB\U0001F1F7", "FR", "fr-FR", {0.32f, 0.58f, 0.97f},
+     {0.09f, 0.22f, 0.52f}},
+    {"Spanish", "Espa\u00f1ol", "\U0001F1EA\U0001F1F8", "ES", "es-ES", {0.96f, 0.46f, 0.34f},
+     {0.46f, 0.12f, 0.10f}},
+};
+
+const Style& style(WordLanguage language)
+{
+    return styles[std::size_t(language)];
+}
+
+QColor color(const float (&rgb)[3])
+{
+    return QColor::fromRgbF(rgb[0], rgb[1], rgb[2]);
+}
+
+} // namespace
+
 QString englishName(WordLanguage language)
 {
-    switch (language) {
-    case WordLanguage::german:
-        return QStringLiteral("German");
-    case WordLanguage::french:
-        return QStringLiteral("French");
-    case WordLanguage::spanish:
-        return QStringLiteral("Spanish");
-    }
-    return {};
+    return QString::fromUtf8(style(language).english);
 }
 
 QString nativeName(WordLanguage language)
 {
-    switch (language) {
-    case WordLanguage::german:
-        return QStringLiteral("Deutsch");
-    case WordLanguage::french:
-        return QStringLiteral("Fran\u00e7ais");
-    case WordLanguage::spanish:
-        return QStringLiteral("Espa\u00f1ol");
-    }
-    return {};
+    return QString::fromUtf8(style(language).native);
 }
 
 QString flag(WordLanguage language)
 {
-    switch (language) {
-    case WordLanguage::german:
-        return QStringLiteral("\U0001F1E9\U0001F1EA");
-    case WordLanguage::french:
-        return QStringLiteral("\U0001F1EB\U0001F1F7");
-    case WordLanguage::spanish:
-        return QStringLiteral("\U0001F1EA\U0001F1F8");
-    }
-    return {};
+    return QString::fromUtf8(style(language).flag);
 }
 
 QString code(WordLanguage language)
 {
-    switch (language) {
-    case WordLanguage::german:
-        return QStringLiteral("DE");
-    case WordLanguage::french:
-        return QStringLiteral("FR");
-    case WordLanguage::spanish:
-        return QStringLiteral("ES");
-    }
-    return {};
+    return QString::fromUtf8(style(language).code);
 }
 
 QString speechCode(WordLanguage language)
 {
-    switch (language) {
-    case WordLanguage::german:
-        return QStringLiteral("de-DE");
-    case WordLanguage::french:
-        return QStringLiteral("fr-FR");
-    case WordLanguage::spanish:
-        return QStringLiteral("es-ES");
-    }
-    return {};
+    return QString::fromUtf8(style(language).speech);
 }
 
 QColor accent(WordLanguage language)
 {
-    switch (language) {
-    case WordLanguage::german:
-        return QColor::fromRgbF(0.94f, 0.68f, 0.24f);
-    case WordLanguage::french:
-        return QColor::fromRgbF(0.32f, 0.58f, 0.97f);
-    case WordLanguage::spanish:
-        return QColor::fromRgbF(0.96f, 0.46f, 0.34f);
-    }
-    return {};
+    return color(style(language).accent);
 }
 
 QColor deep(WordLanguage language)
 {
-    switch (language) {
-    case WordLanguage::german:
-        return QColor::fromRgbF(0.48f, 0.29f, 0.05f);
-    case WordLanguage::french:
-        return QColor::fromRgbF(0.09f, 0.22f, 0.52f);
-    case WordLanguage::spanish:
-        return QColor::fromRgbF(0.46f, 0.12f, 0.10f);
-    }
-    return {};
+    return color(style(language).deep);
 }
 
 } // namespace WordLanguageStyle
