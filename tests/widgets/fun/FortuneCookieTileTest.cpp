@@ -123,7 +123,7 @@ TEST(FortuneCookieTile, RendersAtEveryWidthAndOffset)
     for (const bool dark : {false, true}) {
         for (const int offset : {0, 2}) {
             Appearance appearance(dark, offset);
-            for (const int width : tileWidths) {
+            for (const int width : tileWidths()) {
                 FortuneCookieTile tile(newYear(), FortuneCookieConfig{}, {});
                 const QImage image = renderTile(&tile, width, dark);
                 // The fortune never runs into the lucky numbers.
