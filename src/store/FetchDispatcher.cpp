@@ -20,6 +20,7 @@
 #include "widgets/fun/TarotService.h"
 #include "widgets/words/WordOfDayDeck.h"
 #include "widgets/hackernews/HackerNewsService.h"
+#include "widgets/music/NowPlayingService.h"
 #include "widgets/network/NetworkService.h"
 #include "widgets/news/NewsTickerService.h"
 #include "widgets/news/OnThisDayService.h"
@@ -210,8 +211,7 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
         return {CustomService::fetch(*config.custom)};
 
     case WidgetKind::nowPlaying:
-        // NowPlayingService::fetch(), which never throws.
-        noServiceYet();
+        return {NowPlayingService::fetch()};
 
     case WidgetKind::yearPlaxa:
         return {YearPlaxaService::fetch(homePlace(config, context),
