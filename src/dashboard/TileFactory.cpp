@@ -36,6 +36,8 @@
 #include "widgets/fun/TarotTile.h"
 #include "widgets/hackernews/HackerNewsBBSTile.h"
 #include "widgets/hackernews/HackerNewsPhosphorTile.h"
+#include "widgets/music/NowPlayingTile.h"
+#include "widgets/music/SpotifySearchTile.h"
 #include "widgets/news/NewsTickerTile.h"
 #include "widgets/news/OnThisDayTile.h"
 #include "widgets/network/GeoIPTile.h"
@@ -366,6 +368,27 @@ template <class Tile, class Snapshot> TileView* buildFrom(const BuildInput& in)
     return data ? new Tile(*data) : nullptr;
 }
 
+TileView* buildNowPlaying(const BuildInput& in)
+{
+    const auto* playing = snapshot<NowPlayingSnapshot>(in);
+    if (!playing)
+        return nullptr;
+    auto* tile = new NowPlayingTile(*playing);
+    const QUuid id = in.spec.id;
+    tile->onCommandSent = guarded(in.host, [id](TileHost& host) { host.playerCommandSent(id); });
+    return tile;
+}
+
+// The music search loads its own results.
+TileView* buildSpotifySearch(const BuildInput& in)
+{
+    auto* tile = new SpotifySearchTile();
+    const QUuid id = in.spec.id;
+    tile->onRequestSettings = guarded(in.host, [id](TileHost& host) { host.configureWidget(id); });
+    tile->onPlayed = guarded(in.host, [](TileHost& host) { host.musicPlayed(); });
+    return tile;
+}
+
 // The radar loads its own frames; its place is the configuration's, the widget's, the home
 // place or the fallback city.
 TileView* buildRadar(const BuildInput& in)
@@ -448,6 +471,8 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::seismicPulse, &buildSeismic);
         set(WidgetKind::temperatureMap, &buildTemperatureMap);
         set(WidgetKind::yearPlaxa, &buildYearPlaxa);
+        set(WidgetKind::nowPlaying, &buildNowPlaying);
+        set(WidgetKind::spotifySearch, &buildSpotifySearch);
         return t;
     }();
     return table;

@@ -22,6 +22,8 @@
 #include "tiles/SystemTile.h"
 #include "tiles/WeatherTile.h"
 #include "tiles/WebTile.h"
+#include "widgets/music/NowPlayingTile.h"
+#include "widgets/music/SpotifySearchTile.h"
 #include "widgets/desk/CalculatorTile.h"
 #include "widgets/desk/TaskListTile.h"
 #include "widgets/desk/TimerTile.h"
@@ -181,6 +183,29 @@ TileView* buildNetwork(const PreviewInput& in)
     return network ? new NetworkTile(*network) : nullptr;
 }
 
+// A board's own reading when there is one, else a paused demo track.
+TileView* buildNowPlaying(const PreviewInput& in)
+{
+    if (const auto* playing = snapshot<NowPlayingSnapshot>(in))
+        return new NowPlayingTile(*playing);
+    NowPlayingSnapshot demo;
+    demo.hasTrack = true;
+    demo.title = QStringLiteral("Lantern Hours");
+    demo.artist = QStringLiteral("Juniper Vale");
+    demo.album = QStringLiteral("Harbour Lights");
+    demo.duration = 214;
+    demo.position = 83;
+    demo.source = QStringLiteral("Spotify");
+    demo.volume = 60;
+    demo.updated = QDateTime::currentDateTimeUtc();
+    return new NowPlayingTile(demo);
+}
+
+TileView* buildSpotifySearch(const PreviewInput&)
+{
+    return new SpotifySearchTile();
+}
+
 TileView* buildOnThisDay(const PreviewInput& in)
 {
     const auto* day = snapshot<OnThisDaySnapshot>(in);
@@ -259,8 +284,8 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::links, &buildLinks);
         set(WidgetKind::custom, &buildCustom);
         set(WidgetKind::web, &buildWeb);
-        set(WidgetKind::nowPlaying, nullptr);
-        set(WidgetKind::spotifySearch, nullptr);
+        set(WidgetKind::nowPlaying, &buildNowPlaying);
+        set(WidgetKind::spotifySearch, &buildSpotifySearch);
         set(WidgetKind::yearPlaxa, nullptr);
         set(WidgetKind::nextLaunch, &buildFrom<NextLaunchTile, LaunchSnapshot>);
         set(WidgetKind::art, &buildFrom<ArtOfDayTile, ArtOfDaySnapshot>);

@@ -9,6 +9,7 @@
 #include "settings/PickerEditors.h"
 #include "settings/PlaceEditors.h"
 #include "settings/SettingsEditor.h"
+#include "settings/SpotifySearchEditor.h"
 #include "settings/TemplateEditor.h"
 #include "settings/WebEditor.h"
 #include "widgets/weathermaps/TemperatureMapService.h"
@@ -145,6 +146,10 @@ SettingsEditor* web(const WidgetSpec&, const WidgetConfig& base)
 {
     return new WebEditor(base.web.value_or(WebConfig{}));
 }
+SettingsEditor* spotifySearch(const WidgetSpec&, const WidgetConfig&)
+{
+    return new SpotifySearchEditor();
+}
 SettingsEditor* dataWidget(const WidgetSpec&, const WidgetConfig& base)
 {
     return new TemplateEditor(base.template_.value_or(TemplateConfig{}));
@@ -189,6 +194,7 @@ const Table& table()
         set(WidgetKind::network, &network);
         set(WidgetKind::web, &web);
         set(WidgetKind::template_, &dataWidget);
+        set(WidgetKind::spotifySearch, &spotifySearch);
         return t;
     }();
     return rows;
