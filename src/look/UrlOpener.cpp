@@ -61,7 +61,7 @@ bool UrlOpener::open(const QUrl& url, bool allowMailto)
 
 bool UrlOpener::openSpotifyTrack(const QString& uri)
 {
-    static const QRegularExpression track(QStringLiteral("^spotify:track:[A-Za-z0-9]{1,64}$"));
+    static const QRegularExpression track(QStringLiteral("\\Aspotify:track:[A-Za-z0-9]{1,64}\\z"));
     if (!track.match(uri).hasMatch())
         return false;
     const QUrl url(uri, QUrl::StrictMode);

@@ -74,7 +74,7 @@ RecordSleeveView::RecordSleeveView(const std::optional<QImage>& image, TintColor
     connect(&m_timer, &QTimer::timeout, this, [this] { update(); });
 }
 
-RecordSleeveView::Geometry RecordSleeveView::geometry(qreal width, qreal height)
+RecordSleeveView::Geometry RecordSleeveView::parts(qreal width, qreal height)
 {
     Geometry g;
     const qreal h = std::max<qreal>(height, 0);
@@ -137,7 +137,7 @@ void RecordSleeveView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const bool dark = Palette::isDark();
     const QColor tint = m_tint.resolve(dark);
-    const Geometry g = geometry(width(), h);
+    const Geometry g = parts(width(), h);
 
     painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.32f), 1));
     painter.setBrush(srgb(0.075, 0.06, 0.09));

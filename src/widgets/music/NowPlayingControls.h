@@ -45,7 +45,7 @@ public:
         QRectF disc, label, hole, sleeve;
         qreal grooveStep = 0;
     };
-    static Geometry geometry(qreal width, qreal height);
+    static Geometry parts(qreal width, qreal height);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

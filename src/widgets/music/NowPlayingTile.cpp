@@ -14,6 +14,10 @@
 
 namespace {
 
+// The narrowest text column, and the smallest record worth drawing.
+constexpr qreal minimumColumn = 150;
+constexpr qreal minimumSleeve = 64;
+
 NowPlayingTile::Sender& testSender()
 {
     static NowPlayingTile::Sender sender;
@@ -300,11 +304,18 @@ void NowPlayingTile::layoutContent(QRect rect)
     m_wash->setGeometry(rect);
     m_text->setGeometry(this->rect());
 
-    const qreal s = std::max(std::min({w * 0.52 / 1.38, h - 4, 200.0}), 112.0);
-    const QRectF sleeve(r.left(), r.top() + (h - s) / 2, 1.38 * s, s);
-    m_sleeve->setGeometry(sleeve.toRect());
+    qreal s = std::max(std::min({w * 0.52 / 1.38, h - 4, 200.0}), 112.0);
+    // The track, the buttons and the times need their column: in a narrow tile the record
+    // gives way, and where even a small one leaves too little room it goes.
+    if (w - 1.38 * s - 16 < minimumColumn)
+        s = (w - 16 - minimumColumn) / 1.38;
+    const bool showsSleeve = s >= minimumSleeve;
+    const QRectF sleeve(r.left(), r.top() + (h - s) / 2, showsSleeve ? 1.38 * s : 0, s);
+    m_sleeve->setVisible(showsSleeve);
+    if (showsSleeve)
+        m_sleeve->setGeometry(sleeve.toRect());
 
-    const qreal x = sleeve.right() + 16;
+    const qreal x = showsSleeve ? sleeve.right() + 16 : r.left();
     const qreal column = std::max(r.right() - x, 0.0);
     m_showsFader = m_snapshot.hasTrack && m_snapshot.volume && column >= 160;
     const qreal labelWidth = m_showsFader ? std::max(column - 34, 0.0) : column;

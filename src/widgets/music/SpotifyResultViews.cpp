@@ -277,7 +277,7 @@ SpotifySearchStateView::SpotifySearchStateView(QWidget* parent) : QWidget(parent
     });
 }
 
-void SpotifySearchStateView::show(const Content& content)
+void SpotifySearchStateView::present(const Content& content)
 {
     m_content = content;
     m_title.text = content.title;

@@ -115,7 +115,7 @@ public:
         QString detail;
         std::optional<QString> button; // the button's title; none hides it
     };
-    void show(const Content& content);
+    void present(const Content& content);
     const Content& content() const { return m_content; }
 
     ChromeButton* button() const { return m_button; }

@@ -304,7 +304,7 @@ std::vector<SpotifyTrack> SpotifySearchService::parseResponse(const QByteArray& 
 
 bool SpotifySearchService::isTrackURI(const QString& uri)
 {
-    static const QRegularExpression pattern(QStringLiteral("^spotify:track:[A-Za-z0-9]{1,64}$"));
+    static const QRegularExpression pattern(QStringLiteral("\\Aspotify:track:[A-Za-z0-9]{1,64}\\z"));
     return pattern.match(uri).hasMatch();
 }
 

@@ -224,7 +224,7 @@ void SpotifySearchTile::layoutContent(QRect rect)
 void SpotifySearchTile::refreshStateForSettings()
 {
     if (!SpotifySearchService::isSpotifyInstalled()) {
-        show(Failed{notInstalledMessage()});
+        showMode(Failed{notInstalledMessage()});
         m_bar->setFieldEnabled(false);
         return;
     }
@@ -235,18 +235,18 @@ void SpotifySearchTile::refreshStateForSettings()
 void SpotifySearchTile::showIdleOrSetup()
 {
     if (const std::optional<bool> configured = SpotifySearchSettings::knownConfigured()) {
-        show(*configured ? Mode{Idle{}} : Mode{Setup{}});
+        showMode(*configured ? Mode{Idle{}} : Mode{Setup{}});
         return;
     }
     // Until the keychain has answered the prompt to search stands; the answer may turn it
     // into the setup prompt, unless the user has typed meanwhile.
-    show(Idle{});
+    showMode(Idle{});
     const quint64 generation = m_generation;
     QtConcurrent::run([] { return SpotifySearchSettings::isConfigured(); })
         .then(this, [this, generation](bool configured) {
             if (generation == m_generation && std::holds_alternative<Idle>(m_mode) &&
                 fieldText().isEmpty())
-                show(configured ? Mode{Idle{}} : Mode{Setup{}});
+                showMode(configured ? Mode{Idle{}} : Mode{Setup{}});
         });
 }
 
@@ -266,20 +266,20 @@ void SpotifySearchTile::runSearch()
     m_debounce.stop();
     ++m_generation;
     if (!SpotifySearchService::isSpotifyInstalled()) {
-        show(Failed{notInstalledMessage()});
+        showMode(Failed{notInstalledMessage()});
         return;
     }
     if (SpotifySearchSettings::knownConfigured() == false) {
-        show(Setup{});
+        showMode(Setup{});
         return;
     }
     const QString query = fieldText();
     if (query.isEmpty()) {
-        show(Idle{});
+        showMode(Idle{});
         return;
     }
     m_lastQuery = query;
-    show(Searching{});
+    showMode(Searching{});
     const quint64 generation = m_generation;
     QtConcurrent::run([query]() -> Outcome {
         try {
@@ -296,11 +296,11 @@ void SpotifySearchTile::runSearch()
         if (generation != m_generation || fieldText() != query)
             return;
         if (const auto* tracks = std::get_if<std::vector<SpotifyTrack>>(&outcome))
-            show(tracks->empty() ? Mode{Empty{}} : Mode{Results{*tracks}});
+            showMode(tracks->empty() ? Mode{Empty{}} : Mode{Results{*tracks}});
         else if (std::holds_alternative<NeedsSetup>(outcome))
-            show(Setup{});
+            showMode(Setup{});
         else
-            show(Failed{std::get<QString>(outcome)});
+            showMode(Failed{std::get<QString>(outcome)});
     });
 }
 
@@ -336,7 +336,7 @@ void SpotifySearchTile::stateAction()
 void SpotifySearchTile::play(const SpotifyTrack& track)
 {
     if (!SpotifySearchService::isSpotifyInstalled()) {
-        show(Failed{notInstalledMessage()});
+        showMode(Failed{notInstalledMessage()});
         return;
     }
     const QString uri = track.uri;
@@ -361,7 +361,7 @@ void SpotifySearchTile::play(const SpotifyTrack& track)
     });
 }
 
-void SpotifySearchTile::show(const Mode& mode)
+void SpotifySearchTile::showMode(const Mode& mode)
 {
     m_mode = mode;
     const bool results = std::holds_alternative<Results>(mode);
@@ -396,5 +396,5 @@ void SpotifySearchTile::show(const Mode& mode)
         content = {QStringLiteral("questionmark.circle"), QStringLiteral("No tracks found"),
                    QStringLiteral("Try a different spelling or a broader search."), std::nullopt};
     }
-    m_stateView->show(content);
+    m_stateView->present(content);
 }

@@ -108,7 +108,7 @@ private:
     void move(int step);
     void stateAction();
     void play(const SpotifyTrack& track);
-    void show(const Mode& mode);
+    void showMode(const Mode& mode);
     QString fieldText() const;
     // Idle with credentials, else the setup prompt; asks the keychain on a worker first when
     // it has not been read yet.
