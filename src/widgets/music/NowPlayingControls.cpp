@@ -264,10 +264,66 @@ void MediaControlButton::paintEvent(QPaintEvent*)
                    Palette::color(PaletteToken::textSecondary, dark));
 }
 
+// ---- DragControl ----
+
+DragControl::DragControl(QWidget* parent) : QWidget(parent) {}
+
+double DragControl::step(const QPointF& point)
+{
+    const double value = valueAt(point);
+    takeValue(value);
+    if (onPreview)
+        onPreview(value);
+    return value;
+}
+
+void DragControl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    if (handlesPress(event->position()))
+        return;
+    m_dragging = true;
+    step(event->position());
+}
+
+void DragControl::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging)
+        step(event->position());
+}
+
+void DragControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_dragging || event->button() != Qt::LeftButton)
+        return;
+    const double value = step(event->position());
+    m_dragging = false;
+    update();
+    if (onCommit)
+        onCommit(value);
+}
+
+void DragControl::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    if (hoverIsActive(this)) {
+        m_hovering = true;
+        update();
+    }
+}
+
+void DragControl::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    m_hovering = false;
+    update();
+}
+
 // ---- VolumeFaderView ----
 
 VolumeFaderView::VolumeFaderView(TintColor accent, QWidget* parent)
-    : QWidget(parent), m_accent(accent)
+    : DragControl(parent), m_accent(accent)
 {
     setAccessibleName(QStringLiteral("Volume"));
     setAccessibleRole(this, QAccessible::Slider);
@@ -301,63 +357,20 @@ QString VolumeFaderView::speakerSymbol(double volume)
     return QStringLiteral("speaker.wave.3.fill");
 }
 
-void VolumeFaderView::step(const QPointF& point)
+double VolumeFaderView::valueAt(const QPointF& point) const
 {
     const QRectF track = trackRect();
-    const double level = 1.0 - (point.y() - track.top()) / track.height();
-    m_volume = std::clamp(level, 0.0, 1.0) * 100.0;
-    update();
-    if (onPreview)
-        onPreview(m_volume);
+    return std::clamp(1.0 - (point.y() - track.top()) / track.height(), 0.0, 1.0) * 100.0;
 }
 
-void VolumeFaderView::mousePressEvent(QMouseEvent* event)
+bool VolumeFaderView::handlesPress(const QPointF& point)
 {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    const QPointF point = event->position();
     if (muteRect().adjusted(-4, -4, 4, 4).contains(point)) {
         if (onMute)
             onMute();
-        return;
+        return true;
     }
-    if (!rect().contains(point.toPoint()))
-        return;
-    m_dragging = true;
-    step(point);
-}
-
-void VolumeFaderView::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        step(event->position());
-}
-
-void VolumeFaderView::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (!m_dragging || event->button() != Qt::LeftButton)
-        return;
-    step(event->position());
-    m_dragging = false;
-    update();
-    if (onCommit)
-        onCommit(m_volume);
-}
-
-void VolumeFaderView::enterEvent(QEnterEvent* event)
-{
-    QWidget::enterEvent(event);
-    if (hoverIsActive(this)) {
-        m_hovering = true;
-        update();
-    }
-}
-
-void VolumeFaderView::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    m_hovering = false;
-    update();
+    return !rect().contains(point.toPoint());
 }
 
 void VolumeFaderView::paintEvent(QPaintEvent*)
@@ -368,7 +381,7 @@ void VolumeFaderView::paintEvent(QPaintEvent*)
     const QColor accent = m_accent.resolve(dark);
     const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(Palette::color(PaletteToken::controlStroke, dark), 1));
-    painter.setBrush(Palette::color(m_hovering || m_dragging ? PaletteToken::controlFillHover
+    painter.setBrush(Palette::color(isHovering() || isDragging() ? PaletteToken::controlFillHover
                                                               : PaletteToken::controlFill,
                                     dark));
     painter.drawRoundedRect(capsule, capsule.width() / 2, capsule.width() / 2);
@@ -383,7 +396,7 @@ void VolumeFaderView::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(QRectF(track.left(), track.bottom() - fill, track.width(), fill), 2,
                                 2);
     }
-    const bool large = m_dragging || m_hovering;
+    const bool large = isDragging() || isHovering();
     const QSizeF knob = large ? QSizeF(20, 7) : QSizeF(18, 6);
     const QRectF knobRect(width() / 2.0 - knob.width() / 2, track.bottom() - fill - knob.height() / 2,
                           knob.width(), knob.height());
@@ -394,7 +407,7 @@ void VolumeFaderView::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(knobRect.adjusted(0.7, 0.7, -0.7, -0.7), 2, 2);
 
     Symbols::paint(painter, muteRect(), speakerSymbol(m_volume), 10, QFont::DemiBold,
-                   Palette::color(m_hovering ? PaletteToken::textSecondary
+                   Palette::color(isHovering() ? PaletteToken::textSecondary
                                              : PaletteToken::textTertiary,
                                   dark));
 }
@@ -402,7 +415,7 @@ void VolumeFaderView::paintEvent(QPaintEvent*)
 // ---- ScrubberView ----
 
 ScrubberView::ScrubberView(TintColor accent, const QString& label, QWidget* parent)
-    : QWidget(parent), m_accent(accent)
+    : DragControl(parent), m_accent(accent)
 {
     setAccessibleName(label);
     setAccessibleRole(this, QAccessible::Slider);
@@ -411,60 +424,21 @@ ScrubberView::ScrubberView(TintColor accent, const QString& label, QWidget* pare
 
 void ScrubberView::setFraction(double fraction)
 {
-    if (m_dragging)
+    if (isDragging())
         return;
-    m_fraction = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0;
+    takeValue(fraction);
+}
+
+void ScrubberView::takeValue(double value)
+{
+    m_fraction = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0;
     update();
 }
 
-void ScrubberView::step(const QPointF& point)
+double ScrubberView::valueAt(const QPointF& point) const
 {
     const qreal w = width() <= 1 ? 1 : width();
-    m_fraction = std::clamp(point.x() / w, 0.0, 1.0);
-    update();
-    if (onPreview)
-        onPreview(m_fraction);
-}
-
-void ScrubberView::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    m_dragging = true;
-    step(event->position());
-}
-
-void ScrubberView::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        step(event->position());
-}
-
-void ScrubberView::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (!m_dragging || event->button() != Qt::LeftButton)
-        return;
-    step(event->position());
-    m_dragging = false;
-    update();
-    if (onCommit)
-        onCommit(m_fraction);
-}
-
-void ScrubberView::enterEvent(QEnterEvent* event)
-{
-    QWidget::enterEvent(event);
-    if (hoverIsActive(this)) {
-        m_hovering = true;
-        update();
-    }
-}
-
-void ScrubberView::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    m_hovering = false;
-    update();
+    return std::clamp(point.x() / w, 0.0, 1.0);
 }
 
 void ScrubberView::paintEvent(QPaintEvent*)
@@ -473,7 +447,7 @@ void ScrubberView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = Palette::isDark();
     const QColor accent = m_accent.resolve(dark);
-    const bool large = m_hovering || m_dragging;
+    const bool large = isHovering() || isDragging();
     const qreal t = large ? 6 : 4;
     const qreal w = width(), h = height();
     painter.setPen(Qt::NoPen);

@@ -95,19 +95,53 @@ private:
     QString m_symbol;
 };
 
+// A control dragged with the mouse: every step of a drag previews its value, the release
+// commits it.
+class DragControl : public QWidget, public TileInteractive {
+    Q_OBJECT
+public:
+    std::function<void(double)> onPreview;
+    std::function<void(double)> onCommit;
+
+    bool isDragging() const { return m_dragging; }
+    bool isHovering() const { return m_hovering; }
+
+protected:
+    explicit DragControl(QWidget* parent);
+
+    // The value a point of the drag stands for, and taking it.
+    virtual double valueAt(const QPointF& point) const = 0;
+    virtual void takeValue(double value) = 0;
+    // A press that is no drag (the fader's speaker); true when it was handled.
+    virtual bool handlesPress(const QPointF& point)
+    {
+        Q_UNUSED(point);
+        return false;
+    }
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    double step(const QPointF& point);
+
+    bool m_dragging = false;
+    bool m_hovering = false;
+};
+
 // The vertical volume fader with the speaker as its mute area at the foot.
-class VolumeFaderView : public QWidget, public TileInteractive {
+class VolumeFaderView : public DragControl {
     Q_OBJECT
 public:
     explicit VolumeFaderView(TintColor accent, QWidget* parent = nullptr);
 
-    std::function<void(double)> onPreview;
-    std::function<void(double)> onCommit;
     std::function<void()> onMute;
 
     void setVolume(double volume);
     double volume() const { return m_volume; }
-    bool isDragging() const { return m_dragging; }
 
     QRectF trackRect() const;
     QRectF muteRect() const;
@@ -115,50 +149,33 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    double valueAt(const QPointF& point) const override;
+    void takeValue(double value) override { setVolume(value); }
+    bool handlesPress(const QPointF& point) override;
 
 private:
-    void step(const QPointF& point);
-
     TintColor m_accent;
     double m_volume = 50;
-    bool m_dragging = false;
-    bool m_hovering = false;
 };
 
 // The horizontal track position slider.
-class ScrubberView : public QWidget, public TileInteractive {
+class ScrubberView : public DragControl {
     Q_OBJECT
 public:
     ScrubberView(TintColor accent, const QString& label, QWidget* parent = nullptr);
 
-    std::function<void(double)> onPreview;
-    std::function<void(double)> onCommit;
-
     // Redraws unless the user is dragging.
     void setFraction(double fraction);
     double fraction() const { return m_fraction; }
-    bool isDragging() const { return m_dragging; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    double valueAt(const QPointF& point) const override;
+    void takeValue(double value) override;
 
 private:
-    void step(const QPointF& point);
-
     TintColor m_accent;
     double m_fraction = 0;
-    bool m_dragging = false;
-    bool m_hovering = false;
 };
 
 // Five bars that bounce while music plays and rest short and faint otherwise.

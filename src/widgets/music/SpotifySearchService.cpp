@@ -8,7 +8,6 @@
 
 #include <QCache>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFileInfo>
@@ -213,11 +212,16 @@ bool hasDesktopEntry()
 bool playerIsRunning()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
+    if (!bus.isConnected())
         return false;
-    const QDBusReply<bool> owned =
-        bus.interface()->isServiceRegistered(QString::fromLatin1(SpotifySearchService::playerBusName));
-    return owned.isValid() && owned.value();
+    // Asked on the main thread too: the bus gets a second, not the default 25.
+    QDBusMessage question = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    question << QString::fromLatin1(SpotifySearchService::playerBusName);
+    const QDBusMessage reply = bus.call(question, QDBus::Block, 1000);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().constFirst().toBool();
 }
 
 } // namespace
