@@ -137,14 +137,25 @@ double seconds(const std::optional<double>& microseconds)
     return std::clamp(*microseconds / 1e6, 0.0, maxSeconds);
 }
 
+struct BusChoice {
+    std::mutex mutex;
+    QString testConnection;
+};
+
+BusChoice& busChoice()
+{
+    static BusChoice choice;
+    return choice;
+}
+
 QDBusMessage call(const QDBusMessage& message)
 {
-    return QDBusConnection::sessionBus().call(message, QDBus::Block, busTimeoutMs);
+    return NowPlayingService::bus().call(message, QDBus::Block, busTimeoutMs);
 }
 
 QStringList busNames()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = NowPlayingService::bus();
     if (!bus.isConnected())
         return {};
     const QDBusMessage reply = call(QDBusMessage::createMethodCall(
@@ -332,6 +343,22 @@ void perform(const NowPlayingService::Command& command, const QString& busName)
 }
 
 } // namespace
+
+QDBusConnection NowPlayingService::bus()
+{
+    BusChoice& choice = busChoice();
+    std::lock_guard lock(choice.mutex);
+    if (choice.testConnection.isEmpty())
+        return QDBusConnection::sessionBus();
+    return QDBusConnection(choice.testConnection);
+}
+
+void NowPlayingService::setBusForTesting(const QString& connectionName)
+{
+    BusChoice& choice = busChoice();
+    std::lock_guard lock(choice.mutex);
+    choice.testConnection = connectionName;
+}
 
 NowPlayingService::Players NowPlayingService::players(const QStringList& busNames)
 {

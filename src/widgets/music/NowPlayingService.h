@@ -2,6 +2,7 @@
 
 #include "model/NowPlayingTypes.h"
 
+#include <QDBusConnection>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +59,12 @@ public:
     static qint64 seekMicroseconds(double seconds);
     // The Volume property for a percentage: 0 to 1.
     static double volumeLevel(qint64 percent);
+
+    // The bus the players are on: the session bus, or in tests a private one of their own.
+    static QDBusConnection bus();
+    // Tests: the name of a connection made with QDBusConnection::connectToBus; empty restores
+    // the session bus.
+    static void setBusForTesting(const QString& connectionName);
 
     // Tests: wait for the commands sent so far; the cover cache.
     static bool waitForCommands(int milliseconds);

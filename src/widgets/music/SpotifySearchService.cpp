@@ -1,5 +1,6 @@
 #include "SpotifySearchService.h"
 
+#include "NowPlayingService.h"
 #include "SpotifySearchError.h"
 #include "SpotifySearchSettings.h"
 #include "SpotifyTokenStore.h"
@@ -211,7 +212,7 @@ bool hasDesktopEntry()
 
 bool playerIsRunning()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = NowPlayingService::bus();
     if (!bus.isConnected())
         return false;
     // Asked on the main thread too: the bus gets a second, not the default 25.
@@ -316,7 +317,7 @@ bool SpotifySearchService::openOnPlayer(const QString& uri)
 {
     if (!isTrackURI(uri))
         return false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = NowPlayingService::bus();
     if (!bus.isConnected() || !playerIsRunning())
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(

@@ -7,6 +7,7 @@
 #include "dashboard/BoardView.h"
 #include "look/Palette.h"
 #include "look/Typography.h"
+#include "widgets/music/NowPlayingService.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <QUuid>
 
@@ -108,10 +111,56 @@ inline QImage solid(const QColor& color, int side = 64)
     return image;
 }
 
-inline bool hasSessionBus()
-{
-    return QDBusConnection::sessionBus().isConnected();
-}
+// A bus daemon of the test's own, which the players' code is pointed at for the life of the
+// object: tests that run at the same time never see each other's players.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                 QStringLiteral("--print-address=1")});
+        if (!m_process.waitForStarted(3000))
+            return;
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_process.canReadLine() && timer.elapsed() < 3000)
+            m_process.waitForReadyRead(100);
+        address() = QString::fromUtf8(m_process.readLine()).trimmed();
+        if (address().isEmpty())
+            return;
+        m_up = QDBusConnection::connectToBus(address(), m_name).isConnected();
+        if (m_up)
+            NowPlayingService::setBusForTesting(m_name);
+    }
+    ~PrivateBus()
+    {
+        NowPlayingService::setBusForTesting({});
+        QDBusConnection::disconnectFromBus(m_name);
+        address().clear();
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    bool isUp() const { return m_up; }
+    // The address of the bus now in use; empty without one.
+    static QString& address()
+    {
+        static QString value;
+        return value;
+    }
+
+private:
+    QProcess m_process;
+    QString m_name = QStringLiteral("music-test-bus");
+    bool m_up = false;
+};
 
 // An MPRIS player of our own on the test's private session bus, on a connection of its own:
 // it answers the Player properties and records every method call and property write.
@@ -128,8 +177,7 @@ public:
                            QUuid::createUuid().toString(QUuid::WithoutBraces)),
           m_properties(std::move(properties))
     {
-        QDBusConnection bus =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName);
+        QDBusConnection bus = QDBusConnection::connectToBus(PrivateBus::address(), m_connectionName);
         m_registered = bus.isConnected() &&
                        bus.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), this) &&
                        bus.registerService(busName);

@@ -87,9 +87,9 @@ TEST(MusicWiring, TheSearchTileOpensItsSettingsAndReportsPlays)
 
 TEST(MusicWiring, TheDispatcherReadsThePlayers)
 {
-    if (!hasSessionBus())
-        GTEST_SKIP() << "no session bus";
     TempHome home;
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isUp());
     FakePlayer player(QStringLiteral("org.mpris.MediaPlayer2.spotify"),
                       FakePlayer::track(QStringLiteral("Playing"), QStringLiteral("Wired")));
     const WidgetSpec spec = widget(WidgetKind::nowPlaying);

@@ -28,11 +28,11 @@ class NowPlayingServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!hasSessionBus())
-            GTEST_SKIP() << "no session bus";
+        ASSERT_TRUE(bus.isUp()) << "a private bus daemon of our own";
         NowPlayingService::clearArtworkCache();
     }
     TempHome home;
+    PrivateBus bus;
 };
 
 } // namespace

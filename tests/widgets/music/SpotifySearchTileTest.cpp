@@ -191,8 +191,8 @@ TEST_F(SpotifyTileTest, TypingAndDeletingWithinTheWaitSearchesNothing)
 
 TEST_F(SpotifyTileTest, ReturnPlaysTheHighlightedTrackOnTheRunningPlayer)
 {
-    if (!hasSessionBus())
-        GTEST_SKIP() << "no session bus";
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isUp());
     FakePlayer player(QStringLiteral("org.mpris.MediaPlayer2.spotify"),
                       FakePlayer::track(QStringLiteral("Paused"), QStringLiteral("S")));
     ASSERT_TRUE(player.isRegistered());
@@ -222,6 +222,7 @@ TEST_F(SpotifyTileTest, ReturnPlaysTheHighlightedTrackOnTheRunningPlayer)
 
 TEST_F(SpotifyTileTest, WithoutARunningPlayerTheDesktopOpensTheTrack)
 {
+    PrivateBus bus; // where no player runs
     server.route("/v1/search", searchAnswer(2));
     auto tile = shownTile();
     tile->searchBar()->field()->setText(QStringLiteral("abc"));
