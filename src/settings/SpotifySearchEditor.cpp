@@ -41,8 +41,8 @@ SpotifySearchEditor::SpotifySearchEditor()
     where->setFixedWidth(540);
     EditorKit::add(stack, m_status);
     EditorKit::add(stack, new ClosureButton(QStringLiteral("Open Spotify Developer Dashboard"), [] {
-        UrlOpener::open(QUrl(QString::fromLatin1(dashboardAddress)));
-    }));
+                       UrlOpener::open(QUrl(QString::fromLatin1(dashboardAddress)));
+                   }));
     QPointer<SpotifySearchEditor> self = this;
     m_remove = new ClosureButton(QStringLiteral("Remove stored credentials"), [self] {
         if (!self)
@@ -61,11 +61,12 @@ SpotifySearchEditor::SpotifySearchEditor()
         m_status->setText(SpotifySearchSettings::clientID().isEmpty()
                               ? notConfiguredText()
                               : QStringLiteral("Checking the keychain\u2026"));
-        QtConcurrent::run([] { return !SpotifySearchSettings::clientSecret().isEmpty(); })
-            .then(this, [this](bool stored) {
-                if (!m_removeRequested)
-                    showSecretState(stored);
-            });
+        QtConcurrent::run([] {
+            return !SpotifySearchSettings::clientSecret().isEmpty();
+        }).then(this, [this](bool stored) {
+            if (!m_removeRequested)
+                showSecretState(stored);
+        });
     }
 }
 
@@ -87,7 +88,7 @@ void SpotifySearchEditor::showSecretState(bool stored)
                                                       "blank to keep")
                                      : QStringLiteral("Client Secret"));
     m_status->setText(stored && !SpotifySearchSettings::clientID().isEmpty() ? configuredText()
-                                                                              : notConfiguredText());
+                                                                             : notConfiguredText());
     emit secretStateKnown();
 }
 

@@ -63,9 +63,18 @@ protected:
         EXPECT_EQ(config, WidgetConfig{}) << "the widget's own settings stay as they were";
         return true;
     }
-    QString storedID() const { return UserDefaults::standard().stringValue(idKey).value_or(QString()); }
-    std::optional<QByteArray> storedSecret() const { return keychain.store->item(service, account); }
-    qint64 revision() const { return UserDefaults::standard().integerValue(revisionKey).value_or(0); }
+    QString storedID() const
+    {
+        return UserDefaults::standard().stringValue(idKey).value_or(QString());
+    }
+    std::optional<QByteArray> storedSecret() const
+    {
+        return keychain.store->item(service, account);
+    }
+    qint64 revision() const
+    {
+        return UserDefaults::standard().integerValue(revisionKey).value_or(0);
+    }
 
     TempHome home;
     FakeKeychain keychain;
@@ -126,7 +135,8 @@ TEST_F(SpotifyEditorTest, SaveMatrix)
     {
         auto editor = open();
         editor->removeButton()->fire();
-        EXPECT_EQ(editor->statusText(), QStringLiteral("Credentials will be removed when you save."));
+        EXPECT_EQ(editor->statusText(),
+                  QStringLiteral("Credentials will be removed when you save."));
         EXPECT_TRUE(editor->clientIDField()->text().isEmpty());
         editor->clientIDField()->setText(QStringLiteral("typed-after"));
         ASSERT_TRUE(save(*editor));
@@ -144,7 +154,8 @@ TEST_F(SpotifyEditorTest, AKeychainThatRefusesIsReportedAndNothingIsSaved)
     editor->secretField()->setText(QStringLiteral("new-secret"));
     keychain.store->setFailing(true);
     EXPECT_FALSE(editor->prepareSave()) << "the window stays open";
-    EXPECT_TRUE(editor->statusText().startsWith(QStringLiteral("Couldn\u2019t store the Client Secret")));
+    EXPECT_TRUE(
+        editor->statusText().startsWith(QStringLiteral("Couldn\u2019t store the Client Secret")));
     EXPECT_NE(editor->statusText(), SpotifySearchEditor::configuredText());
     keychain.store->setFailing(false);
     EXPECT_EQ(storedID(), QStringLiteral("old-id"));

@@ -239,8 +239,7 @@ void PlayPauseButton::paintEvent(QPaintEvent*)
 
 // ---- MediaControlButton ----
 
-MediaControlButton::MediaControlButton(const QString& symbol, const QString& label,
-                                       QWidget* parent)
+MediaControlButton::MediaControlButton(const QString& symbol, const QString& label, QWidget* parent)
     : HoverButton(parent), m_symbol(symbol)
 {
     setAccessibleName(label);
@@ -382,7 +381,7 @@ void VolumeFaderView::paintEvent(QPaintEvent*)
     const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(Palette::color(PaletteToken::controlStroke, dark), 1));
     painter.setBrush(Palette::color(isHovering() || isDragging() ? PaletteToken::controlFillHover
-                                                              : PaletteToken::controlFill,
+                                                                 : PaletteToken::controlFill,
                                     dark));
     painter.drawRoundedRect(capsule, capsule.width() / 2, capsule.width() / 2);
 
@@ -398,18 +397,18 @@ void VolumeFaderView::paintEvent(QPaintEvent*)
     }
     const bool large = isDragging() || isHovering();
     const QSizeF knob = large ? QSizeF(20, 7) : QSizeF(18, 6);
-    const QRectF knobRect(width() / 2.0 - knob.width() / 2, track.bottom() - fill - knob.height() / 2,
-                          knob.width(), knob.height());
+    const QRectF knobRect(width() / 2.0 - knob.width() / 2,
+                          track.bottom() - fill - knob.height() / 2, knob.width(), knob.height());
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(knobRect, 2.5, 2.5);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(accent, 1));
     painter.drawRoundedRect(knobRect.adjusted(0.7, 0.7, -0.7, -0.7), 2, 2);
 
-    Symbols::paint(painter, muteRect(), speakerSymbol(m_volume), 10, QFont::DemiBold,
-                   Palette::color(isHovering() ? PaletteToken::textSecondary
-                                             : PaletteToken::textTertiary,
-                                  dark));
+    Symbols::paint(
+        painter, muteRect(), speakerSymbol(m_volume), 10, QFont::DemiBold,
+        Palette::color(isHovering() ? PaletteToken::textSecondary : PaletteToken::textTertiary,
+                       dark));
 }
 
 // ---- ScrubberView ----

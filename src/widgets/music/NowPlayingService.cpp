@@ -245,8 +245,8 @@ std::optional<Cover> artwork(const Reading& reading, const QString& key)
     const std::optional<QByteArray> bytes = coverBytes(reading.artUrl);
     if (!bytes)
         return std::nullopt;
-    const std::optional<QByteArray> jpeg = ImageTools::jpeg(*bytes, NowPlayingService::artworkPixels,
-                                                            NowPlayingService::artworkQuality);
+    const std::optional<QByteArray> jpeg = ImageTools::jpeg(
+        *bytes, NowPlayingService::artworkPixels, NowPlayingService::artworkQuality);
     if (!jpeg)
         return std::nullopt;
     std::optional<std::vector<double>> accent;
@@ -290,8 +290,8 @@ void callPlayer(const QString& busName, const QString& method, const QVariantLis
 // The current track's id, which SetPosition must name.
 std::optional<QDBusObjectPath> trackID(const QString& busName)
 {
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(busName, objectPath, propertiesInterface, QStringLiteral("Get"));
+    QDBusMessage message = QDBusMessage::createMethodCall(busName, objectPath, propertiesInterface,
+                                                          QStringLiteral("Get"));
     message << playerInterface << QStringLiteral("Metadata");
     const QDBusMessage reply = call(message);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -325,14 +325,14 @@ void perform(const NowPlayingService::Command& command, const QString& busName)
         const std::optional<QDBusObjectPath> id = trackID(busName);
         if (!id)
             return;
-        return callPlayer(busName, QStringLiteral("SetPosition"),
-                          {QVariant::fromValue(*id),
-                           QVariant::fromValue(NowPlayingService::seekMicroseconds(command.seconds))});
+        return callPlayer(
+            busName, QStringLiteral("SetPosition"),
+            {QVariant::fromValue(*id),
+             QVariant::fromValue(NowPlayingService::seekMicroseconds(command.seconds))});
     }
     case Kind::setVolume: {
-        QDBusMessage message = QDBusMessage::createMethodCall(busName, objectPath,
-                                                              propertiesInterface,
-                                                              QStringLiteral("Set"));
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            busName, objectPath, propertiesInterface, QStringLiteral("Set"));
         message << playerInterface << QStringLiteral("Volume")
                 << QVariant::fromValue(
                        QDBusVariant(NowPlayingService::volumeLevel(command.percent)));
@@ -398,7 +398,8 @@ NowPlayingSnapshot NowPlayingService::fetch()
         if (auto reading = readPlayer(*running.music, QStringLiteral("Music")))
             readings.push_back(std::move(*reading));
     if (running.spotify)
-        if (auto reading = readPlayer(QString::fromLatin1(spotifyBusName), QStringLiteral("Spotify")))
+        if (auto reading =
+                readPlayer(QString::fromLatin1(spotifyBusName), QStringLiteral("Spotify")))
             readings.push_back(std::move(*reading));
 
     const Reading* chosen = nullptr;
@@ -425,8 +426,8 @@ NowPlayingSnapshot NowPlayingService::fetch()
     snapshot.isPlaying = chosen->state == QLatin1String("playing");
     snapshot.source = chosen->source;
     snapshot.volume = chosen->volume;
-    const QString key = QStringList{chosen->source, chosen->title, chosen->artist, chosen->album}
-                            .join(u'|');
+    const QString key =
+        QStringList{chosen->source, chosen->title, chosen->artist, chosen->album}.join(u'|');
     if (const std::optional<Cover> cover = artwork(*chosen, key)) {
         snapshot.artwork = cover->first;
         snapshot.accent = cover->second;

@@ -28,8 +28,8 @@ public:
     struct Command {
         enum class Kind { seek, setVolume, playPause, nextTrack, previousTrack };
         Kind kind = Kind::playPause;
-        double seconds = 0;  // seek
-        qint64 percent = 0;  // setVolume
+        double seconds = 0; // seek
+        qint64 percent = 0; // setVolume
 
         static Command seek(double seconds) { return {Kind::seek, seconds, 0}; }
         static Command setVolume(qint64 percent) { return {Kind::setVolume, 0, percent}; }

@@ -79,7 +79,7 @@ NowPlayingTile::NowPlayingTile(const NowPlayingSnapshot& snapshot, QWidget* pare
     : TileView(WidgetKind::nowPlaying, QStringLiteral("Now Playing"), QStringLiteral("music.note"),
                snapshot.source.value_or(QStringLiteral("Nothing playing")),
                snapshot.accent && snapshot.accent->size() >= 3 ? TintColor(tileColor(snapshot))
-                                                              : TintColor(PaletteToken::music),
+                                                               : TintColor(PaletteToken::music),
                TileMetrics::height(WidgetKind::nowPlaying), parent),
       m_snapshot(snapshot)
 {
@@ -98,22 +98,22 @@ NowPlayingTile::NowPlayingTile(const NowPlayingSnapshot& snapshot, QWidget* pare
                                  Typography::body(18, QFont::DemiBold), PaletteToken::textPrimary);
     m_title.maxLines = 2;
     // A hint is never set by our service; one from an older cache still shows.
-    m_artist = PaintedText::atTop(hasTrack ? snapshot.artist
-                                           : snapshot.hint.value_or(
-                                                 QStringLiteral("Open Music or Spotify")),
-                                  Typography::body(12.5, QFont::Medium), PaletteToken::textSecondary);
-    m_album = PaintedText::atTop(snapshot.album, Typography::body(10.5),
-                                 PaletteToken::textTertiary);
+    m_artist = PaintedText::atTop(
+        hasTrack ? snapshot.artist
+                 : snapshot.hint.value_or(QStringLiteral("Open Music or Spotify")),
+        Typography::body(12.5, QFont::Medium), PaletteToken::textSecondary);
+    m_album =
+        PaintedText::atTop(snapshot.album, Typography::body(10.5), PaletteToken::textTertiary);
     m_elapsed = PaintedText::atTop(QStringLiteral("0:00"), Typography::digits(9, QFont::Medium),
                                    PaletteToken::textTertiary);
-    m_duration = PaintedText::atTop(timeText(snapshot.duration),
-                                    Typography::digits(9, QFont::Medium),
-                                    PaletteToken::textTertiary, Qt::AlignRight);
+    m_duration =
+        PaintedText::atTop(timeText(snapshot.duration), Typography::digits(9, QFont::Medium),
+                           PaletteToken::textTertiary, Qt::AlignRight);
 
     m_eq = new EqualizerView(tint, this);
     m_playButton = new PlayPauseButton(tint, this);
-    m_previousButton =
-        new MediaControlButton(QStringLiteral("backward.fill"), QStringLiteral("Previous track"), this);
+    m_previousButton = new MediaControlButton(QStringLiteral("backward.fill"),
+                                              QStringLiteral("Previous track"), this);
     m_nextButton =
         new MediaControlButton(QStringLiteral("forward.fill"), QStringLiteral("Next track"), this);
     m_scrubber = new ScrubberView(tint, QStringLiteral("Track position"), this);
@@ -169,8 +169,8 @@ NowPlayingTile::NowPlayingTile(const NowPlayingSnapshot& snapshot, QWidget* pare
     m_fader->onMute = [this] { mute(); };
 
     if (!hasTrack) {
-        for (QWidget* control : std::initializer_list<QWidget*>{
-                 m_playButton, m_previousButton, m_nextButton, m_scrubber, m_fader})
+        for (QWidget* control : std::initializer_list<QWidget*>{m_playButton, m_previousButton,
+                                                                m_nextButton, m_scrubber, m_fader})
             control->hide();
         m_elapsed.visible = false;
         m_duration.visible = false;

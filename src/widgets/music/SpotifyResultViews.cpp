@@ -32,7 +32,8 @@ qreal wrappedHeight(const PaintedText& label, qreal width)
         return lineHeight(label.font);
     const QStringList lines = wrapLines(label.text, label.font, std::max(width, 1.0), 12,
                                         QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return std::ceil(qreal(std::max<qsizetype>(lines.size(), 1)) * QFontMetricsF(label.font).lineSpacing());
+    return std::ceil(qreal(std::max<qsizetype>(lines.size(), 1)) *
+                     QFontMetricsF(label.font).lineSpacing());
 }
 
 } // namespace
@@ -42,8 +43,8 @@ qreal wrappedHeight(const PaintedText& label, qreal width)
 SpotifyResultRow::SpotifyResultRow(const SpotifyTrack& track, QWidget* parent)
     : QWidget(parent), m_track(track)
 {
-    m_title = PaintedText(track.name, Typography::body(12, QFont::DemiBold),
-                          PaletteToken::textPrimary);
+    m_title =
+        PaintedText(track.name, Typography::body(12, QFont::DemiBold), PaletteToken::textPrimary);
     m_subtitle = PaintedText(track.artist + QStringLiteral(" \u00b7 ") + track.album,
                              Typography::body(9.5), PaletteToken::textSecondary);
     m_duration = PaintedText(track.durationText(), Typography::digits(9, QFont::Medium),
@@ -154,8 +155,8 @@ void SpotifyResultRow::paintEvent(QPaintEvent*)
         Symbols::paint(painter, m_artworkRect.adjusted(9, 9, -9, -9), QStringLiteral("music.note"),
                        10, QFont::DemiBold, accent);
     } else {
-        const QSizeF size = QSizeF(m_artwork.size()).scaled(m_artworkRect.size(),
-                                                            Qt::KeepAspectRatioByExpanding);
+        const QSizeF size =
+            QSizeF(m_artwork.size()).scaled(m_artworkRect.size(), Qt::KeepAspectRatioByExpanding);
         painter.drawImage(QRectF(m_artworkRect.center().x() - size.width() / 2,
                                  m_artworkRect.center().y() - size.height() / 2, size.width(),
                                  size.height()),
@@ -178,8 +179,8 @@ void SpotifyResultRow::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool wasPressed = m_pressed;
     m_pressed = false;
-    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-        onPlay)
+    if (wasPressed && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint()) && onPlay)
         onPlay(m_track);
 }
 
@@ -333,9 +334,8 @@ void SpotifySearchStateView::layoutParts()
     m_title.frame = QRectF(12, top + 38, std::max(W - 24, 0.0), th);
     m_detail.frame = QRectF(24, m_title.frame.bottom() + 5, std::max(W - 48, 0.0), dh);
     if (button)
-        m_button->setGeometry(QRectF((W - bs.width()) / 2, m_detail.frame.bottom() + 12,
-                                     bs.width(), 28)
-                                  .toRect());
+        m_button->setGeometry(
+            QRectF((W - bs.width()) / 2, m_detail.frame.bottom() + 12, bs.width(), 28).toRect());
 }
 
 void SpotifySearchStateView::paintEvent(QPaintEvent*)
@@ -352,9 +352,9 @@ void SpotifySearchStateView::paintEvent(QPaintEvent*)
         for (int i = 0; i < 12; ++i) {
             const double angle = (i * 30.0 - 90.0) * M_PI / 180.0;
             const int age = (m_spinStep - i + 12) % 12;
-            painter.setPen(QPen(withAlpha(Palette::color(PaletteToken::textSecondary, dark),
-                                          1.0 - age / 13.0),
-                                1.6, Qt::SolidLine, Qt::RoundCap));
+            painter.setPen(
+                QPen(withAlpha(Palette::color(PaletteToken::textSecondary, dark), 1.0 - age / 13.0),
+                     1.6, Qt::SolidLine, Qt::RoundCap));
             painter.drawLine(QPointF(c.x() + 4.5 * std::cos(angle), c.y() + 4.5 * std::sin(angle)),
                              QPointF(c.x() + 8 * std::cos(angle), c.y() + 8 * std::sin(angle)));
         }

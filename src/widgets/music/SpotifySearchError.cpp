@@ -16,7 +16,8 @@ QString SpotifySearchError::errorDescription() const
     case Case::notConfigured:
         return QStringLiteral("Add a Spotify Client ID and Secret in this widget\u2019s settings.");
     case Case::invalidCredentials:
-        return QStringLiteral("Spotify rejected those credentials. Check the Client ID and Secret.");
+        return QStringLiteral(
+            "Spotify rejected those credentials. Check the Client ID and Secret.");
     case Case::unauthorized:
         return QStringLiteral("Spotify search needs fresh credentials.");
     case Case::rateLimited:

@@ -8,8 +8,14 @@
 // The failure of a music search or of its token; the description is what the tile shows.
 class SpotifySearchError : public std::exception {
 public:
-    enum class Case { badStatus, message, notConfigured, invalidCredentials, unauthorized,
-                      rateLimited };
+    enum class Case {
+        badStatus,
+        message,
+        notConfigured,
+        invalidCredentials,
+        unauthorized,
+        rateLimited
+    };
 
     static SpotifySearchError badStatus(qint64 status) { return {Case::badStatus, status, {}}; }
     static SpotifySearchError message(const QString& text) { return {Case::message, 0, text}; }

@@ -7,13 +7,13 @@
 #include "services/Net.h"
 #include "services/ServiceHosts.h"
 
+#include <QBuffer>
 #include <QCache>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -268,7 +268,8 @@ std::vector<SpotifyTrack> SpotifySearchService::requestSearch(const QString& que
         return QString::fromLatin1(QUrl::toPercentEncoding(name) + '=' +
                                    QUrl::toPercentEncoding(value));
     };
-    QStringList items{part(QStringLiteral("q"), query), part(QStringLiteral("type"), QStringLiteral("track")),
+    QStringList items{part(QStringLiteral("q"), query),
+                      part(QStringLiteral("type"), QStringLiteral("track")),
                       part(QStringLiteral("limit"), QString::number(count))};
     const QString market = SpotifySearchSettings::market();
     if (market.size() == 2)
@@ -295,7 +296,8 @@ std::vector<SpotifyTrack> SpotifySearchService::parseResponse(const QByteArray& 
         const QJsonDocument document = QJsonDocument::fromJson(body, &error);
         if (error.error != QJsonParseError::NoError || !document.isObject())
             throw Unreadable{};
-        const QJsonArray items = requiredArray(requiredObject(document.object(), "tracks"), "items");
+        const QJsonArray items =
+            requiredArray(requiredObject(document.object(), "tracks"), "items");
         std::vector<SpotifyTrack> tracks;
         const qsizetype keep = std::clamp<qsizetype>(limit, 1, maxLimit);
         for (qsizetype i = 0; i < items.size() && i < keep; ++i)
@@ -309,7 +311,8 @@ std::vector<SpotifyTrack> SpotifySearchService::parseResponse(const QByteArray& 
 
 bool SpotifySearchService::isTrackURI(const QString& uri)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\Aspotify:track:[A-Za-z0-9]{1,64}\\z"));
+    static const QRegularExpression pattern(
+        QStringLiteral("\\Aspotify:track:[A-Za-z0-9]{1,64}\\z"));
     return pattern.match(uri).hasMatch();
 }
 
@@ -332,7 +335,8 @@ bool SpotifySearchService::isSpotifyInstalled()
 {
     if (const auto& check = installedCheck())
         return check();
-    return playerIsRunning() || !QStandardPaths::findExecutable(QStringLiteral("spotify")).isEmpty() ||
+    return playerIsRunning() ||
+           !QStandardPaths::findExecutable(QStringLiteral("spotify")).isEmpty() ||
            hasDesktopEntry();
 }
 

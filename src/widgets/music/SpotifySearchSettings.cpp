@@ -33,8 +33,8 @@ QString account()
 void raiseRevision()
 {
     const UserDefaults defaults = UserDefaults::standard();
-    const qint64 current = defaults.integerValue(QString(SpotifySearchSettings::revisionKey))
-                               .value_or(0);
+    const qint64 current =
+        defaults.integerValue(QString(SpotifySearchSettings::revisionKey)).value_or(0);
     defaults.setInteger(QString(SpotifySearchSettings::revisionKey), current + 1);
 }
 

@@ -50,9 +50,9 @@ void SpotifySearchClearButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF icon(width() / 2.0 - 6, height() / 2.0 - 6, 12, 12);
-    Symbols::paint(painter, icon, QStringLiteral("xmark.circle.fill"), 10, QFont::Medium,
-                   Palette::color(isHovering() ? PaletteToken::textSecondary
-                                               : PaletteToken::textTertiary));
+    Symbols::paint(
+        painter, icon, QStringLiteral("xmark.circle.fill"), 10, QFont::Medium,
+        Palette::color(isHovering() ? PaletteToken::textSecondary : PaletteToken::textTertiary));
 }
 
 // ---- SpotifySearchBar ----
@@ -242,12 +242,13 @@ void SpotifySearchTile::showIdleOrSetup()
     // into the setup prompt, unless the user has typed meanwhile.
     showMode(Idle{});
     const quint64 generation = m_generation;
-    QtConcurrent::run([] { return SpotifySearchSettings::isConfigured(); })
-        .then(this, [this, generation](bool configured) {
-            if (generation == m_generation && std::holds_alternative<Idle>(m_mode) &&
-                fieldText().isEmpty())
-                showMode(configured ? Mode{Idle{}} : Mode{Setup{}});
-        });
+    QtConcurrent::run([] {
+        return SpotifySearchSettings::isConfigured();
+    }).then(this, [this, generation](bool configured) {
+        if (generation == m_generation && std::holds_alternative<Idle>(m_mode) &&
+            fieldText().isEmpty())
+            showMode(configured ? Mode{Idle{}} : Mode{Setup{}});
+    });
 }
 
 void SpotifySearchTile::scheduleSearch()
@@ -322,7 +323,8 @@ void SpotifySearchTile::move(int step)
     const int count = int(m_resultsView->tracks().size());
     if (count == 0)
         return;
-    m_resultsView->setSelectedIndex(std::clamp(m_resultsView->selectedIndex() + step, 0, count - 1));
+    m_resultsView->setSelectedIndex(
+        std::clamp(m_resultsView->selectedIndex() + step, 0, count - 1));
 }
 
 void SpotifySearchTile::stateAction()
@@ -346,11 +348,12 @@ void SpotifySearchTile::play(const SpotifyTrack& track)
             return;
         // The running player takes it over the bus; without one the desktop's handler of
         // spotify: links starts the player with it.
-        QtConcurrent::run([uri] { return SpotifySearchService::openOnPlayer(uri); })
-            .then(qApp, [uri](bool sent) {
-                if (!sent)
-                    UrlOpener::openSpotifyTrack(uri);
-            });
+        QtConcurrent::run([uri] {
+            return SpotifySearchService::openOnPlayer(uri);
+        }).then(qApp, [uri](bool sent) {
+            if (!sent)
+                UrlOpener::openSpotifyTrack(uri);
+        });
     });
     m_resultsView->setPlayingURI(uri);
     if (onPlayed)

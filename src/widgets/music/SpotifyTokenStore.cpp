@@ -64,16 +64,16 @@ QString SpotifyTokenStore::fetchToken()
 {
     if (!SpotifySearchSettings::isConfigured())
         throw SpotifySearchError::notConfigured();
-    const QUrl url = ServiceHosts::url(QString::fromLatin1(hostName),
-                                       QString::fromLatin1(defaultHost), QStringLiteral("/api/token"));
+    const QUrl url =
+        ServiceHosts::url(QString::fromLatin1(hostName), QString::fromLatin1(defaultHost),
+                          QStringLiteral("/api/token"));
     if (!url.isValid())
         throw SpotifySearchError::message(QStringLiteral("Couldn\u2019t reach Spotify."));
 
     Net::Request request(url);
     request.method = "POST";
-    const QByteArray pair = (SpotifySearchSettings::clientID() + u':' +
-                             SpotifySearchSettings::clientSecret())
-                                .toUtf8();
+    const QByteArray pair =
+        (SpotifySearchSettings::clientID() + u':' + SpotifySearchSettings::clientSecret()).toUtf8();
     request.setHeader("Authorization", "Basic " + pair.toBase64());
     request.setHeader("Content-Type", "application/x-www-form-urlencoded");
     request.body = "grant_type=client_credentials";

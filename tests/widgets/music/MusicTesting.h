@@ -172,12 +172,12 @@ public:
     };
 
     FakePlayer(const QString& busName, QVariantMap properties)
-        : m_busName(busName),
-          m_connectionName(QStringLiteral("fake-player-") +
-                           QUuid::createUuid().toString(QUuid::WithoutBraces)),
+        : m_busName(busName), m_connectionName(QStringLiteral("fake-player-") +
+                                               QUuid::createUuid().toString(QUuid::WithoutBraces)),
           m_properties(std::move(properties))
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(PrivateBus::address(), m_connectionName);
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(PrivateBus::address(), m_connectionName);
         m_registered = bus.isConnected() &&
                        bus.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), this) &&
                        bus.registerService(busName);
@@ -224,8 +224,8 @@ public:
                 QVariant value = message.arguments().value(2);
                 if (value.canConvert<QDBusVariant>())
                     value = value.value<QDBusVariant>().variant();
-                m_calls.push_back({QStringLiteral("Set:") + message.arguments().value(1).toString(),
-                                   {value}});
+                m_calls.push_back(
+                    {QStringLiteral("Set:") + message.arguments().value(1).toString(), {value}});
                 reply = message.createReply();
             }
         } else if (message.interface() == QLatin1String("org.mpris.MediaPlayer2.Player")) {
@@ -241,14 +241,16 @@ public:
 
     // Player properties of a track.
     static QVariantMap track(const QString& status, const QString& title,
-                             std::optional<double> volume = 0.5, qlonglong lengthMicros = 200'000'000,
+                             std::optional<double> volume = 0.5,
+                             qlonglong lengthMicros = 200'000'000,
                              qlonglong positionMicros = 30'000'000, const QString& artUrl = {})
     {
         QVariantMap metadata{
             {QStringLiteral("mpris:trackid"),
              QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/example/track/1")))},
             {QStringLiteral("xesam:title"), title},
-            {QStringLiteral("xesam:artist"), QStringList{QStringLiteral("Ada"), QStringLiteral("Bo")}},
+            {QStringLiteral("xesam:artist"),
+             QStringList{QStringLiteral("Ada"), QStringLiteral("Bo")}},
             {QStringLiteral("xesam:album"), QStringLiteral("Album of ") + title},
             {QStringLiteral("mpris:length"), QVariant::fromValue(lengthMicros)}};
         if (!artUrl.isEmpty())

@@ -93,8 +93,8 @@ TEST(MusicWiring, TheDispatcherReadsThePlayers)
     FakePlayer player(QStringLiteral("org.mpris.MediaPlayer2.spotify"),
                       FakePlayer::track(QStringLiteral("Playing"), QStringLiteral("Wired")));
     const WidgetSpec spec = widget(WidgetKind::nowPlaying);
-    QFuture<WidgetPayload> future = QtConcurrent::run(
-        [spec] { return FetchDispatcher::fetch(spec, FetchContext{}); });
+    QFuture<WidgetPayload> future =
+        QtConcurrent::run([spec] { return FetchDispatcher::fetch(spec, FetchContext{}); });
     ASSERT_TRUE(waitFor([&] { return future.isFinished(); }));
     const WidgetPayload payload = future.result();
     const auto* snapshot = std::get_if<NowPlayingSnapshot>(&payload.value);

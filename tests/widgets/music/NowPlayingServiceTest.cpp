@@ -19,7 +19,8 @@ const QString vlc = QStringLiteral("org.mpris.MediaPlayer2.vlc");
 // The service blocks on the bus: it runs on the pool while the test keeps its loop going.
 NowPlayingSnapshot fetchOffMain()
 {
-    QFuture<NowPlayingSnapshot> future = QtConcurrent::run([] { return NowPlayingService::fetch(); });
+    QFuture<NowPlayingSnapshot> future =
+        QtConcurrent::run([] { return NowPlayingService::fetch(); });
     EXPECT_TRUE(waitFor([&] { return future.isFinished(); }));
     return future.result();
 }
@@ -39,14 +40,17 @@ protected:
 
 TEST(NowPlayingPlayers, SpotifyByItsNameAndMusicAsTheFirstOtherPlayer)
 {
-    const auto found = NowPlayingService::players(
-        {QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("org.mpris.MediaPlayer2.vlc"),
-         QStringLiteral("org.mpris.MediaPlayer2.spotify"), QStringLiteral("org.mpris.MediaPlayer2.amarok"),
-         QStringLiteral("org.mpris.MediaPlayer2."), QStringLiteral(":1.42")});
+    const auto found = NowPlayingService::players({QStringLiteral("org.freedesktop.Notifications"),
+                                                   QStringLiteral("org.mpris.MediaPlayer2.vlc"),
+                                                   QStringLiteral("org.mpris.MediaPlayer2.spotify"),
+                                                   QStringLiteral("org.mpris.MediaPlayer2.amarok"),
+                                                   QStringLiteral("org.mpris.MediaPlayer2."),
+                                                   QStringLiteral(":1.42")});
     EXPECT_TRUE(found.spotify);
     ASSERT_TRUE(found.music);
     EXPECT_EQ(*found.music, QStringLiteral("org.mpris.MediaPlayer2.amarok"));
-    EXPECT_FALSE(NowPlayingService::players({QStringLiteral("org.mpris.MediaPlayer2.spotify")}).music);
+    EXPECT_FALSE(
+        NowPlayingService::players({QStringLiteral("org.mpris.MediaPlayer2.spotify")}).music);
     EXPECT_FALSE(NowPlayingService::players({vlc}).spotify);
 }
 
@@ -56,9 +60,9 @@ TEST(NowPlayingPlayers, SeekAndVolumeAreClampedBeforeTheyBecomeWholeNumbers)
         double seconds;
         qint64 micros;
     };
-    for (const Seek& row : {Seek{-3, 0}, Seek{std::nan(""), 0}, Seek{83.4, 83'400'000},
-                            Seek{std::numeric_limits<double>::infinity(), 0},
-                            Seek{1e300, 10'000'000'000'000}})
+    for (const Seek& row :
+         {Seek{-3, 0}, Seek{std::nan(""), 0}, Seek{83.4, 83'400'000},
+          Seek{std::numeric_limits<double>::infinity(), 0}, Seek{1e300, 10'000'000'000'000}})
         EXPECT_EQ(NowPlayingService::seekMicroseconds(row.seconds), row.micros) << row.seconds;
     EXPECT_DOUBLE_EQ(NowPlayingService::volumeLevel(150), 1.0);
     EXPECT_DOUBLE_EQ(NowPlayingService::volumeLevel(-5), 0.0);
@@ -101,9 +105,10 @@ TEST_F(NowPlayingServiceTest, ChoiceBetweenTwoPlayers)
         const char* spotifyState;
         const char* source; // nullptr: no track
     };
-    for (const Row& row : {Row{"Playing", "Playing", "Music"}, Row{"Paused", "Paused", "Music"},
-                           Row{"Stopped", "Paused", "Spotify"}, Row{"Buffering", "Stopped", nullptr},
-                           Row{"Buffering", "Playing", "Spotify"}}) {
+    for (const Row& row :
+         {Row{"Playing", "Playing", "Music"}, Row{"Paused", "Paused", "Music"},
+          Row{"Stopped", "Paused", "Spotify"}, Row{"Buffering", "Stopped", nullptr},
+          Row{"Buffering", "Playing", "Spotify"}}) {
         FakePlayer music(vlc, FakePlayer::track(QLatin1String(row.music), QStringLiteral("M")));
         FakePlayer player(spotify,
                           FakePlayer::track(QLatin1String(row.spotifyState), QStringLiteral("S")));
@@ -112,7 +117,8 @@ TEST_F(NowPlayingServiceTest, ChoiceBetweenTwoPlayers)
             EXPECT_FALSE(snapshot.hasTrack) << row.music << " " << row.spotifyState;
             continue;
         }
-        EXPECT_EQ(snapshot.source, QLatin1String(row.source)) << row.music << " " << row.spotifyState;
+        EXPECT_EQ(snapshot.source, QLatin1String(row.source))
+            << row.music << " " << row.spotifyState;
     }
 }
 

@@ -40,7 +40,10 @@ public:
 // The animation clock under the test's hand.
 class ManualClock {
 public:
-    ManualClock() { NowPlayingClock::setForTesting([this] { return ms; }); }
+    ManualClock()
+    {
+        NowPlayingClock::setForTesting([this] { return ms; });
+    }
     ~ManualClock() { NowPlayingClock::setForTesting({}); }
     ManualClock(const ManualClock&) = delete;
     ManualClock& operator=(const ManualClock&) = delete;
@@ -78,7 +81,8 @@ struct Shown {
 
 void mouse(QWidget* widget, QEvent::Type type, const QPointF& at)
 {
-    QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+    QMouseEvent event(type, at, widget->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
@@ -101,7 +105,8 @@ TEST(NowPlayingTile, WhatEachStateShows)
     NowPlayingSnapshot hinted;
     hinted.hint = QStringLiteral("The player did not answer.");
     const std::vector<Row> rows{
-        {"no track", NowPlayingSnapshot{}, "Nothing playing", "Open Music or Spotify", false, false},
+        {"no track", NowPlayingSnapshot{}, "Nothing playing", "Open Music or Spotify", false,
+         false},
         {"no track, hint", hinted, "Nothing playing", "The player did not answer.", false, false},
         {"paused", track(false), "Lantern Hours", "Juniper Vale", true, false},
         {"playing", track(true), "Lantern Hours", "Juniper Vale", true, true},
@@ -147,7 +152,8 @@ TEST(NowPlayingTile, HidingStopsEveryAnimation)
                !tile->equalizer()->isMoving();
     }));
     shown.window.show();
-    EXPECT_TRUE(waitFor([&] { return tile->isProgressTimerRunning() && tile->sleeve()->isTurning(); }));
+    EXPECT_TRUE(
+        waitFor([&] { return tile->isProgressTimerRunning() && tile->sleeve()->isTurning(); }));
 }
 
 TEST(NowPlayingTile, ThePositionCountsOnToTheEndOfTheTrack)
@@ -178,9 +184,9 @@ TEST(NowPlayingTile, TimeTexts)
         double seconds;
         const char* text;
     };
-    for (const Row& row : {Row{59.5, "1:00"}, Row{0, "0:00"}, Row{-4, "0:00"}, Row{std::nan(""), "0:00"},
-                           Row{3600, "60:00"}, Row{3725, "62:05"}, Row{185, "3:05"},
-                           Row{std::numeric_limits<double>::infinity(), "0:00"}})
+    for (const Row& row : {Row{59.5, "1:00"}, Row{0, "0:00"}, Row{-4, "0:00"},
+                           Row{std::nan(""), "0:00"}, Row{3600, "60:00"}, Row{3725, "62:05"},
+                           Row{185, "3:05"}, Row{std::numeric_limits<double>::infinity(), "0:00"}})
         EXPECT_EQ(NowPlayingTile::timeText(row.seconds), QLatin1String(row.text)) << row.seconds;
     EXPECT_FALSE(NowPlayingTile::timeText(1e300).isEmpty());
 }
@@ -262,7 +268,8 @@ TEST(NowPlayingTile, TheFaderNeedsAVolumeAndRoom)
     Shown without(track(false, std::nullopt));
     EXPECT_FALSE(without.tile->showsFader()) << "no made-up 50";
     EXPECT_FALSE(without.tile->fader()->isVisible());
-    EXPECT_GT(without.tile->artistLabel().frame.width(), withVolume.tile->artistLabel().frame.width());
+    EXPECT_GT(without.tile->artistLabel().frame.width(),
+              withVolume.tile->artistLabel().frame.width());
     Shown narrow(track(false), 300);
     EXPECT_FALSE(narrow.tile->showsFader());
 }
@@ -354,9 +361,10 @@ TEST(NowPlayingControls, FaderAndScrubberDrags)
         double volume;
         const char* symbol;
     };
-    for (const Speaker& row : {Speaker{0, "speaker.slash.fill"}, Speaker{33.9, "speaker.wave.1.fill"},
-                               Speaker{34, "speaker.wave.2.fill"}, Speaker{66.9, "speaker.wave.2.fill"},
-                               Speaker{67, "speaker.wave.3.fill"}})
+    for (const Speaker& row :
+         {Speaker{0, "speaker.slash.fill"}, Speaker{33.9, "speaker.wave.1.fill"},
+          Speaker{34, "speaker.wave.2.fill"}, Speaker{66.9, "speaker.wave.2.fill"},
+          Speaker{67, "speaker.wave.3.fill"}})
         EXPECT_EQ(VolumeFaderView::speakerSymbol(row.volume), QLatin1String(row.symbol));
 
     for (int width : {200, 0}) {
@@ -406,8 +414,8 @@ TEST(NowPlayingTile, RendersForTheReviewer)
                 NowPlayingTile tile(snapshot);
                 tile.enablePreviewMode();
                 const int height = int(std::ceil(tile.fixedHeight()));
-                const QImage image =
-                    RenderHelper::renderOver(&tile, dark ? Qt::black : Qt::white, QSize(width, height));
+                const QImage image = RenderHelper::renderOver(&tile, dark ? Qt::black : Qt::white,
+                                                              QSize(width, height));
                 const QString name = QStringLiteral("nowplaying-%1-%2-%3-o%4")
                                          .arg(QLatin1String(state))
                                          .arg(width)
@@ -423,7 +431,8 @@ TEST(NowPlayingTile, RendersForTheReviewer)
                 }
                 EXPECT_FALSE(tile.titleLabel().shownText().isEmpty()) << name.toStdString();
                 EXPECT_TRUE(bounds.contains(tile.titleLabel().frame)) << name.toStdString();
-                EXPECT_TRUE(bounds.contains(QRectF(tile.sleeve()->geometry()))) << name.toStdString();
+                EXPECT_TRUE(bounds.contains(QRectF(tile.sleeve()->geometry())))
+                    << name.toStdString();
                 if (snapshot.hasTrack) {
                     const QRectF scrub = tile.scrubber()->geometry();
                     EXPECT_LE(scrub.center().y() + 3, tile.elapsedLabel().inkRect().top())

@@ -151,7 +151,8 @@ TEST_F(SpotifySearchTest, TokenFailures)
          "Spotify is rate-limiting searches. Try again in a minute."},
         {status(500), SpotifySearchError::Case::badStatus, "Spotify returned 500."},
         {jsonReply({{"access_token", "T"}}), SpotifySearchError::Case::invalidCredentials, nullptr},
-        {jsonReply(tokenAnswer(QString(), 3600)), SpotifySearchError::Case::invalidCredentials, nullptr},
+        {jsonReply(tokenAnswer(QString(), 3600)), SpotifySearchError::Case::invalidCredentials,
+         nullptr},
         {jsonReply({{"access_token", "T"}, {"expires_in", "3600"}}),
          SpotifySearchError::Case::invalidCredentials, nullptr},
     };
@@ -172,7 +173,8 @@ TEST_F(SpotifySearchTest, TokenFailures)
 
 TEST_F(SpotifySearchTest, WithoutCredentialsNothingIsSent)
 {
-    for (const auto& [id, secret] : {std::pair{"", "s"}, std::pair{"id", ""}, std::pair{"  ", " \n"}}) {
+    for (const auto& [id, secret] :
+         {std::pair{"", "s"}, std::pair{"id", ""}, std::pair{"  ", " \n"}}) {
         SpotifySearchSettings::forgetForTesting();
         UserDefaults::standard().setString(QStringLiteral("PlaxaSpotifySearchClientID"),
                                            QString::fromLatin1(id));
@@ -183,7 +185,8 @@ TEST_F(SpotifySearchTest, WithoutCredentialsNothingIsSent)
         } catch (const SpotifySearchError& error) {
             EXPECT_EQ(error.errorCase(), SpotifySearchError::Case::notConfigured);
             EXPECT_EQ(error.errorDescription(),
-                      QStringLiteral("Add a Spotify Client ID and Secret in this widget\u2019s settings."));
+                      QStringLiteral(
+                          "Add a Spotify Client ID and Secret in this widget\u2019s settings."));
         }
     }
     EXPECT_TRUE(server.requests().empty());
@@ -194,16 +197,19 @@ TEST_F(SpotifySearchTest, WithoutCredentialsNothingIsSent)
 TEST_F(SpotifySearchTest, ASearchAsksForTracksAndReadsTheAnswer)
 {
     server.route("/v1/search",
-                 jsonReply(answer({item("A1", {QJsonObject{{"name", "Ada"}}, QJsonObject{{"name", "Bo"}}},
-                                   {imageObject("http://img/640", 640), imageObject("http://img/300", 300),
-                                    imageObject("http://img/64", 64)}),
-                              item("B2", {}, {imageObject("http://img/640", 640), imageObject("http://img/300", 300),
-                                              imageObject("http://img/50", 50)},
-                                   59600),
-                              item("C3", {QJsonObject{{"name", ""}}},
-                                   {imageObject("http://img/x", std::nullopt), imageObject("http://img/y", std::nullopt)},
-                                   0),
-                              item("D4", {QJsonObject{{"name", "Di"}}}, {})})));
+                 jsonReply(answer(
+                     {item("A1", {QJsonObject{{"name", "Ada"}}, QJsonObject{{"name", "Bo"}}},
+                           {imageObject("http://img/640", 640), imageObject("http://img/300", 300),
+                            imageObject("http://img/64", 64)}),
+                      item("B2", {},
+                           {imageObject("http://img/640", 640), imageObject("http://img/300", 300),
+                            imageObject("http://img/50", 50)},
+                           59600),
+                      item("C3", {QJsonObject{{"name", ""}}},
+                           {imageObject("http://img/x", std::nullopt),
+                            imageObject("http://img/y", std::nullopt)},
+                           0),
+                      item("D4", {QJsonObject{{"name", "Di"}}}, {})})));
     const std::vector<SpotifyTrack> tracks =
         SpotifySearchService::search(QStringLiteral("  AC/DC & co+ \u00e9 "), 25, tokens);
     const auto sent = server.requests("/v1/search");
@@ -257,7 +263,8 @@ TEST_F(SpotifySearchTest, A401IsTriedOnceMoreWithAFreshToken)
         ADD_FAILURE() << "two 401 answers gave results";
     } catch (const SpotifySearchError& error) {
         EXPECT_EQ(error.errorCase(), SpotifySearchError::Case::unauthorized);
-        EXPECT_EQ(error.errorDescription(), QStringLiteral("Spotify search needs fresh credentials."));
+        EXPECT_EQ(error.errorDescription(),
+                  QStringLiteral("Spotify search needs fresh credentials."));
     }
 }
 
@@ -289,7 +296,8 @@ TEST_F(SpotifySearchTest, SearchFailures)
             EXPECT_EQ(error.errorDescription(), row.text);
         }
     }
-    server.route("/v1/search", jsonReply(answer({item("A", {}, {QJsonObject{{"url", "http://i"}}})})));
+    server.route("/v1/search",
+                 jsonReply(answer({item("A", {}, {QJsonObject{{"url", "http://i"}}})})));
     EXPECT_EQ(SpotifySearchService::search(QStringLiteral("x"), 6, tokens).size(), 1u)
         << "an image without a width is fine";
 }
@@ -315,11 +323,12 @@ TEST_F(SpotifySearchTest, ArtworkIsLoadedOnceAndNothingIsKeptOfAFailure)
 
 TEST(SpotifyTrackURIs, OnlyTrackURIsOfLettersAndDigits)
 {
-    EXPECT_TRUE(SpotifySearchService::isTrackURI(QStringLiteral("spotify:track:4uLU6hMCjMI75M1A2tKUQC")));
-    for (const char* uri : {"spotify:album:4uLU6hMC", "spotify:playlist:37i9dQ", "spotify:track:",
-                            "spotify:track:abc\"def", "spotify:track:abc\\", "spotify:track:a b",
-                            "spotify:track:abc\n", "https://open.spotify.com/track/abc",
-                            "spotify:track:abc?x=1"})
+    EXPECT_TRUE(
+        SpotifySearchService::isTrackURI(QStringLiteral("spotify:track:4uLU6hMCjMI75M1A2tKUQC")));
+    for (const char* uri :
+         {"spotify:album:4uLU6hMC", "spotify:playlist:37i9dQ",
+          "spotify:track:", "spotify:track:abc\"def", "spotify:track:abc\\", "spotify:track:a b",
+          "spotify:track:abc\n", "https://open.spotify.com/track/abc", "spotify:track:abc?x=1"})
         EXPECT_FALSE(SpotifySearchService::isTrackURI(QString::fromLatin1(uri))) << uri;
 }
 
@@ -331,7 +340,8 @@ TEST(SpotifyMarket, TheLocalesRegionOrUS)
     };
     for (const Row& row : {Row{"en_GB", "GB"}, Row{"de_DE.UTF-8", "DE"}, Row{"C", "US"},
                            Row{"es_419", "US"}, Row{"sr_RS@latin", "RS"}, Row{"fr", "US"}})
-        EXPECT_EQ(SpotifySearchSettings::market(QLatin1String(row.locale)), QLatin1String(row.market))
+        EXPECT_EQ(SpotifySearchSettings::market(QLatin1String(row.locale)),
+                  QLatin1String(row.market))
             << row.locale;
 }
 
@@ -363,7 +373,8 @@ TEST(SpotifySearchSettingsTest, SaveAndRemove)
     EXPECT_FALSE(SpotifySearchSettings::save(QStringLiteral("id4"), QStringLiteral("s4")));
     EXPECT_FALSE(SpotifySearchSettings::remove());
     keychain.store->setFailing(false);
-    EXPECT_EQ(SpotifySearchSettings::clientID(), QStringLiteral("id3")) << "a failed write changes nothing";
+    EXPECT_EQ(SpotifySearchSettings::clientID(), QStringLiteral("id3"))
+        << "a failed write changes nothing";
     EXPECT_EQ(stored(), QByteArray("s3"));
     EXPECT_EQ(SpotifySearchSettings::revision(), 3);
     EXPECT_EQ(SpotifySearchSettings::clientSecret(), QStringLiteral("s3"));

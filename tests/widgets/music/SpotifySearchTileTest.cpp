@@ -51,13 +51,13 @@ FixtureServer::Response searchAnswer(int count)
 {
     QJsonArray items;
     for (int i = 0; i < count; ++i)
-        items.append(QJsonObject{
-            {"id", QStringLiteral("t%1").arg(i)},
-            {"name", QStringLiteral("Track %1").arg(i)},
-            {"uri", QStringLiteral("spotify:track:t%1").arg(i)},
-            {"duration_ms", 200000},
-            {"artists", QJsonArray{QJsonObject{{"name", "Ada"}}}},
-            {"album", QJsonObject{{"name", "Album"}, {"images", QJsonArray{}}}}});
+        items.append(
+            QJsonObject{{"id", QStringLiteral("t%1").arg(i)},
+                        {"name", QStringLiteral("Track %1").arg(i)},
+                        {"uri", QStringLiteral("spotify:track:t%1").arg(i)},
+                        {"duration_ms", 200000},
+                        {"artists", QJsonArray{QJsonObject{{"name", "Ada"}}}},
+                        {"album", QJsonObject{{"name", "Album"}, {"images", QJsonArray{}}}}});
     FixtureServer::Response r;
     r.body = QJsonDocument(QJsonObject{{"tracks", QJsonObject{{"items", items}}}})
                  .toJson(QJsonDocument::Compact)
@@ -76,7 +76,9 @@ void key(QWidget* widget, int code, const QString& text = {})
 void type(QLineEdit* field, const QString& text)
 {
     for (const QChar c : text)
-        key(field, c.unicode() >= 'a' && c.unicode() <= 'z' ? Qt::Key_A + (c.unicode() - 'a') : Qt::Key_Space,
+        key(field,
+            c.unicode() >= 'a' && c.unicode() <= 'z' ? Qt::Key_A + (c.unicode() - 'a')
+                                                     : Qt::Key_Space,
             QString(c));
 }
 
@@ -147,7 +149,8 @@ TEST_F(SpotifyTileTest, TypingFastSearchesOnce320MillisecondsAfterTheLastKey)
     const Clock::time_point lastKey = Clock::now();
     EXPECT_TRUE(tile->isDebouncing());
     EXPECT_TRUE(server.requests("/v1/search").empty());
-    ASSERT_TRUE(waitFor([&] { return std::holds_alternative<SpotifySearchTile::Results>(tile->mode()); }));
+    ASSERT_TRUE(
+        waitFor([&] { return std::holds_alternative<SpotifySearchTile::Results>(tile->mode()); }));
     ASSERT_EQ(searchedAt.size(), 1u);
     EXPECT_GE(searchedAt[0] - lastKey, std::chrono::milliseconds(300));
     EXPECT_EQ(server.requests("/v1/search")[0].param("q"), "abc");
@@ -203,7 +206,8 @@ TEST_F(SpotifyTileTest, ReturnPlaysTheHighlightedTrackOnTheRunningPlayer)
     QLineEdit* field = tile->searchBar()->field();
     field->setText(QStringLiteral("abc"));
     key(field, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return std::holds_alternative<SpotifySearchTile::Results>(tile->mode()); }));
+    ASSERT_TRUE(
+        waitFor([&] { return std::holds_alternative<SpotifySearchTile::Results>(tile->mode()); }));
     key(field, Qt::Key_Down);
     key(field, Qt::Key_Down);
     key(field, Qt::Key_Up);
@@ -227,7 +231,8 @@ TEST_F(SpotifyTileTest, WithoutARunningPlayerTheDesktopOpensTheTrack)
     auto tile = shownTile();
     tile->searchBar()->field()->setText(QStringLiteral("abc"));
     key(tile->searchBar()->field(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return std::holds_alternative<SpotifySearchTile::Results>(tile->mode()); }));
+    ASSERT_TRUE(
+        waitFor([&] { return std::holds_alternative<SpotifySearchTile::Results>(tile->mode()); }));
     SpotifyResultRow* row = tile->resultsView()->rows()[0];
     mouse(row, QEvent::MouseButtonPress, QPointF(20, 10));
     mouse(row, QEvent::MouseButtonRelease, QPointF(20, 10));
@@ -247,7 +252,8 @@ TEST_F(SpotifyTileTest, KeysOnTheField)
 
     field->setText(QStringLiteral("abc"));
     key(field, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return std::holds_alternative<SpotifySearchTile::Results>(tile->mode()); }));
+    ASSERT_TRUE(
+        waitFor([&] { return std::holds_alternative<SpotifySearchTile::Results>(tile->mode()); }));
     for (int i = 0; i < 5; ++i)
         key(field, Qt::Key_Down);
     EXPECT_EQ(tile->resultsView()->selectedIndex(), 2) << "no wrap at the end";
@@ -278,14 +284,16 @@ TEST_F(SpotifyTileTest, FailuresAndTryAgain)
     auto tile = shownTile();
     tile->searchBar()->field()->setText(QStringLiteral("abc"));
     key(tile->searchBar()->field(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return std::holds_alternative<SpotifySearchTile::Failed>(tile->mode()); }));
+    ASSERT_TRUE(
+        waitFor([&] { return std::holds_alternative<SpotifySearchTile::Failed>(tile->mode()); }));
     EXPECT_EQ(tile->stateView()->content().title, QStringLiteral("Search failed"));
     EXPECT_EQ(tile->stateView()->content().detail, QStringLiteral("Spotify returned 503."));
     ASSERT_TRUE(tile->stateView()->content().button);
     EXPECT_EQ(*tile->stateView()->content().button, QStringLiteral("Try again"));
     server.route("/v1/search", searchAnswer(2));
     tile->stateView()->button()->onClick();
-    ASSERT_TRUE(waitFor([&] { return std::holds_alternative<SpotifySearchTile::Results>(tile->mode()); }));
+    ASSERT_TRUE(
+        waitFor([&] { return std::holds_alternative<SpotifySearchTile::Results>(tile->mode()); }));
     EXPECT_EQ(server.requests("/v1/search").size(), 2u);
 }
 
@@ -304,7 +312,8 @@ TEST_F(SpotifyTileTest, WithoutCredentialsTheSetupPromptOpensSettings)
     SpotifySearchTile tile;
     int requests = 0;
     tile.onRequestSettings = [&] { ++requests; };
-    ASSERT_TRUE(waitFor([&] { return std::holds_alternative<SpotifySearchTile::Setup>(tile.mode()); }));
+    ASSERT_TRUE(
+        waitFor([&] { return std::holds_alternative<SpotifySearchTile::Setup>(tile.mode()); }));
     EXPECT_EQ(tile.stateView()->content().title, QStringLiteral("Connect Spotify search"));
     ASSERT_TRUE(tile.stateView()->content().button);
     tile.stateView()->button()->onClick();
@@ -383,11 +392,11 @@ TEST(SpotifyResultViews, TheMessageBlockSitsLowerWithoutItsButton)
     panel.resize(360, 300);
     panel.show();
     panel.present({QStringLiteral("key.fill"), QStringLiteral("Connect"), QStringLiteral("Detail"),
-                QStringLiteral("Open settings")});
+                   QStringLiteral("Open settings")});
     const qreal withButton = panel.iconRect().top();
     EXPECT_EQ(panel.button()->geometry().top(), int(panel.detailLabel().frame.bottom() + 12));
     panel.present({QStringLiteral("key.fill"), QStringLiteral("Connect"), QStringLiteral("Detail"),
-                std::nullopt});
+                   std::nullopt});
     EXPECT_NEAR(panel.iconRect().top() - withButton, 20, 0.01);
     EXPECT_TRUE(panel.button()->isHidden());
 }
@@ -418,8 +427,8 @@ TEST_F(SpotifyTileTest, RendersForTheReviewer)
                     }));
                 }
                 tile->enablePreviewMode();
-                const QImage image = RenderHelper::renderOver(tile.get(), dark ? Qt::black : Qt::white,
-                                                              QSize(width, height));
+                const QImage image = RenderHelper::renderOver(
+                    tile.get(), dark ? Qt::black : Qt::white, QSize(width, height));
                 const QString name = QStringLiteral("spotify-%1-%2-%3-o%4")
                                          .arg(QLatin1String(state))
                                          .arg(width)
@@ -442,7 +451,8 @@ TEST_F(SpotifyTileTest, RendersForTheReviewer)
                     EXPECT_LE(content.top() + panel->detailLabel().frame.bottom(), tile->height())
                         << name.toStdString();
                     if (!panel->button()->isHidden()) {
-                        EXPECT_LE(content.top() + panel->button()->geometry().bottom(), tile->height())
+                        EXPECT_LE(content.top() + panel->button()->geometry().bottom(),
+                                  tile->height())
                             << name.toStdString();
                     }
                 }
