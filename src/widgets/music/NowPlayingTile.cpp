@@ -247,6 +247,14 @@ void NowPlayingTile::tick()
     updateTimeLabels();
 }
 
+void NowPlayingTile::showEvent(QShowEvent* event)
+{
+    TileView::showEvent(event);
+    // A tile is rebuilt every two seconds while music plays: its record and bars move on at
+    // once instead of waiting for the next round of visibility checks.
+    m_monitor->recheck();
+}
+
 void NowPlayingTile::setOnScreen(bool onScreen)
 {
     m_onScreen = onScreen;

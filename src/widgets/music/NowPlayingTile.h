@@ -69,6 +69,7 @@ public:
 
 protected:
     void layoutContent(QRect rect) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     class TextLayer;

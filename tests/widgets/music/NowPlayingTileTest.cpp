@@ -5,6 +5,7 @@
 #include "widgets/music/NowPlayingTile.h"
 
 #include <QMouseEvent>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -154,6 +155,23 @@ TEST(NowPlayingTile, HidingStopsEveryAnimation)
     shown.window.show();
     EXPECT_TRUE(
         waitFor([&] { return tile->isProgressTimerRunning() && tile->sleeve()->isTurning(); }));
+}
+
+TEST(NowPlayingTile, ARebuiltTileMovesOnAtOnce)
+{
+    TempHome home;
+    Shown shown(track(false));
+    ASSERT_TRUE(waitFor(
+        [&] { return shown.window.windowHandle() && shown.window.windowHandle()->isExposed(); }));
+    // The next reading replaces the tile in a window already on screen.
+    auto* next = new NowPlayingTile(track(true), &shown.window);
+    next->setGeometry(shown.tile->geometry());
+    delete shown.tile;
+    next->show();
+    // Well before the shared visibility round of 750 ms.
+    EXPECT_TRUE(waitFor([&] { return next->sleeve()->isTurning(); }, 300));
+    EXPECT_TRUE(next->equalizer()->isMoving());
+    EXPECT_TRUE(next->isProgressTimerRunning());
 }
 
 TEST(NowPlayingTile, ThePositionCountsOnToTheEndOfTheTrack)
