@@ -498,6 +498,7 @@ struct Transfer {
             fail(ServiceError::badStatus(status));
             return;
         }
+        result.status = status;
         succeed();
     }
 };

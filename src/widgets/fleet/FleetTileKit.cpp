@@ -1,0 +1,62 @@
+#include "FleetTileKit.h"
+
+#include "look/Typography.h"
+#include "tiles/TileClock.h"
+
+#include <QLocale>
+#include <QPainter>
+
+#include <cmath>
+
+namespace FleetTileKit {
+
+QString updatedText(const QDateTime& updated)
+{
+    return QStringLiteral("Updated ") + DateTexts::shortTime(updated);
+}
+
+QString grouped(qint64 value)
+{
+    return QLocale().toString(value);
+}
+
+PaintedText errorText(const QString& text)
+{
+    PaintedText label =
+        PaintedText::atTop(text, Typography::body(10, QFont::Normal), PaletteToken::down);
+    label.maxLines = 2;
+    return label;
+}
+
+void placeAtBottom(PaintedText& text, const QRectF& rect, qreal gap)
+{
+    // Measured at the rectangle's width, so that a second line counts.
+    text.frame = QRectF(rect.left(), 0, rect.width(), 1000);
+    const qreal h = std::ceil(text.textRect().height());
+    text.frame = QRectF(rect.left(), rect.bottom() - h - gap, rect.width(), h);
+}
+
+void layoutFigures(std::vector<Figure>& figures, qreal x, qreal y, qreal width, qreal gap,
+                   qreal rowGap, qreal captionGap)
+{
+    if (figures.empty())
+        return;
+    const qreal hv = figures.front().value.naturalHeight();
+    const qreal hl = figures.front().label.naturalHeight();
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const qreal fx = x + qreal(i % 2) * (width + gap);
+        const qreal fy = y + qreal(i / 2) * (hv + hl + rowGap);
+        figures[i].value.frame = QRectF(fx, fy, width, hv);
+        figures[i].label.frame = QRectF(fx, fy + hv + captionGap, width, hl);
+    }
+}
+
+void paintFigures(QPainter& painter, const std::vector<Figure>& figures)
+{
+    for (const Figure& figure : figures) {
+        figure.value.paint(painter);
+        figure.label.paint(painter);
+    }
+}
+
+} // namespace FleetTileKit

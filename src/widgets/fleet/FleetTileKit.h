@@ -1,0 +1,39 @@
+#pragma once
+
+#include "tiles/PaintedText.h"
+
+#include <QDateTime>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+// What the five fleet tiles draw alike: the header's "Updated" text, grouped numbers, the
+// two-line error text and the grids of figures with a caption below each.
+namespace FleetTileKit {
+
+// "Updated " and the time in the locale's short style, without a date.
+QString updatedText(const QDateTime& updated);
+// The value with the locale's group separators ("12,345" in English).
+QString grouped(qint64 value);
+
+// The error text: two lines at most, wrapped at word boundaries, in the down colour.
+PaintedText errorText(const QString& text);
+// The error text across the rectangle, its last line `gap` points above the rectangle's bottom.
+void placeAtBottom(PaintedText& text, const QRectF& rect, qreal gap);
+
+// A figure and its caption.
+struct Figure {
+    PaintedText value;
+    PaintedText label;
+};
+// Lays the figures out two to a row from (x, y): columns `width` wide and `gap` apart, rows
+// as tall as the first figure's two texts and `rowGap`, the caption `captionGap` below its
+// value.
+void layoutFigures(std::vector<Figure>& figures, qreal x, qreal y, qreal width, qreal gap,
+                   qreal rowGap, qreal captionGap = 1);
+void paintFigures(QPainter& painter, const std::vector<Figure>& figures);
+
+} // namespace FleetTileKit
