@@ -74,6 +74,13 @@ TEST(WidgetPreviewFactoryTest, EveryKindHasItsRow)
         {WidgetKind::earth, {WidgetPayload{EarthSnapshot{}}, "EarthTile", "none"}},
         {WidgetKind::aurora, {WidgetPayload{AuroraSnapshot{}}, "AuroraTile", "none"}},
         {WidgetKind::almanac, {WidgetPayload{AlmanacSnapshot{}}, "AlmanacTile", "none"}},
+        {WidgetKind::brenit, {WidgetPayload{BrenitSnapshot{}}, "BrenitTile", "none"}},
+        {WidgetKind::brenitCounters,
+         {WidgetPayload{BrenitCounterSnapshot{}}, "BrenitCounterTile", "none"}},
+        {WidgetKind::brenitIntel, {WidgetPayload{BrenitIntelSnapshot{}}, "BrenitIntelTile", "none"}},
+        {WidgetKind::brenitTimeline,
+         {WidgetPayload{BrenitTimelineSnapshot{}}, "BrenitTimelineTile", "none"}},
+        {WidgetKind::tamsholt, {WidgetPayload{TamsholtSnapshot{}}, "TamsholtTile", "none"}},
     };
     for (const WidgetKind kind : WidgetKind::allCases()) {
         const auto it = rows.find(kind);
