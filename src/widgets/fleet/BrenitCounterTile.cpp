@@ -22,9 +22,12 @@ CounterBarRow::CounterBarRow(const QString& name, qint64 packets, TintColor tint
 void CounterBarRow::layout(const QRectF& r, double maxPackets)
 {
     m_maxPackets = maxPackets;
-    m_name.frame = QRectF(r.left(), r.top(), std::min(m_name.naturalWidth(), qreal(114)),
-                          m_name.naturalHeight());
     m_count.frame = QRectF(r.right() - 70, r.top(), 70, m_count.naturalHeight());
+    // In a narrow column the name gives way to the count, which is never covered.
+    const qreal countWidth = std::min(m_count.naturalWidth(), qreal(70));
+    const qreal nameRoom = std::max(r.width() - countWidth - 8, qreal(0));
+    m_name.frame = QRectF(r.left(), r.top(), std::min({m_name.naturalWidth(), qreal(114), nameRoom}),
+                          m_name.naturalHeight());
     const double fraction = m_maxPackets > 0 ? double(m_packets) / m_maxPackets : 0;
     m_bar = QRectF(r.left() + 128, r.top() + 3, std::max((r.width() - 204) * fraction, 0.0), 12);
     m_shown = true;
@@ -149,10 +152,11 @@ void BrenitCounterTile::layoutContent(QRect rect)
     }
     const qreal left = 0.42 * r.width();
     m_packetsLabel.frame = QRectF(r.left(), r.top() + 4, left, m_packetsLabel.naturalHeight());
-    m_packetsValue.frame = QRectF(r.left(), m_packetsLabel.frame.bottom() + 4, left,
+    // The total may use the room up to the divider, and is drawn smaller rather than cut.
+    m_packetsValue.frame = QRectF(r.left(), m_packetsLabel.frame.bottom() + 4,
+                                  std::max(0.5 * r.width() - 8, left),
                                   m_packetsValue.naturalHeight());
-    // A long total is drawn smaller rather than cut.
-    m_packetsValue.fitWidth(Typography::display(44, QFont::DemiBold), 0.5);
+    m_packetsValue.fitWidth(Typography::display(44, QFont::DemiBold), 0.4);
     m_bytesLabel.frame = QRectF(r.left(), m_packetsValue.frame.bottom() + 6, left,
                                 m_bytesLabel.naturalHeight());
     m_bytesValue.frame = QRectF(r.left(), m_bytesLabel.frame.bottom() + 2, left,

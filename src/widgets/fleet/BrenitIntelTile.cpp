@@ -117,10 +117,10 @@ void BrenitIntelTile::layoutContent(QRect rect)
     m_divider->setGeometry(QRectF(r.left() + 0.5 * r.width(), r.top(), 1, r.height()).toRect());
     const qreal left = 0.45 * r.width();
     m_totalLabel.frame = QRectF(r.left(), r.top(), left, m_totalLabel.naturalHeight());
-    m_totalValue.frame = QRectF(r.left(), m_totalLabel.frame.bottom() + 4, left,
-                                m_totalValue.naturalHeight());
-    // A long total is drawn smaller rather than cut.
-    m_totalValue.fitWidth(Typography::display(44, QFont::DemiBold), 0.5);
+    // The total may use the room up to the divider, and is drawn smaller rather than cut.
+    m_totalValue.frame = QRectF(r.left(), m_totalLabel.frame.bottom() + 4,
+                                std::max(0.5 * r.width() - 8, left), m_totalValue.naturalHeight());
+    m_totalValue.fitWidth(Typography::display(44, QFont::DemiBold), 0.4);
     const qreal below = m_totalValue.frame.bottom();
     if (m_splitBar)
         m_splitBar->setGeometry(QRectF(r.left(), below + 20, left, 8).toRect());

@@ -37,20 +37,23 @@ BrenitTile::BrenitTile(const BrenitSnapshot& snapshot, QWidget* parent)
                                      Typography::body(9, QFont::DemiBold), PaletteToken::textTertiary);
         m_blockedValue = PaintedText(QString::number(snapshot.blockedIPs),
                                      Typography::display(44, QFont::DemiBold));
-        const auto add = [this](const QString& value, const QString& caption, qreal size) {
+        const auto add = [this](const QString& value, const QString& caption, qreal size,
+                                bool count) {
             m_stats.push_back({PaintedText(value, Typography::display(size, QFont::DemiBold)),
                                PaintedText(caption, Typography::body(8, QFont::DemiBold),
-                                           PaletteToken::textTertiary)});
+                                           PaletteToken::textTertiary),
+                               std::nullopt, count});
         };
-        add(QString::number(snapshot.distinctSources), QStringLiteral("DISTINCT SOURCES"), 14);
-        add(QString::number(snapshot.fleetBlocks), QStringLiteral("FLEET BLOCKS"), 14);
-        add(QString::number(snapshot.activeNodeCount), QStringLiteral("ACTIVE NODES"), 14);
+        add(QString::number(snapshot.distinctSources), QStringLiteral("DISTINCT SOURCES"), 14,
+            true);
+        add(QString::number(snapshot.fleetBlocks), QStringLiteral("FLEET BLOCKS"), 14, true);
+        add(QString::number(snapshot.activeNodeCount), QStringLiteral("ACTIVE NODES"), 14, true);
         if (snapshot.topSourceIP && !snapshot.topSourceIP->isEmpty())
-            add(*snapshot.topSourceIP, QStringLiteral("TOP SOURCE"), 12);
+            add(*snapshot.topSourceIP, QStringLiteral("TOP SOURCE"), 12, false);
         if (snapshot.topEventType && !snapshot.topEventType->isEmpty())
-            add(*snapshot.topEventType, QStringLiteral("TOP EVENT"), 12);
+            add(*snapshot.topEventType, QStringLiteral("TOP EVENT"), 12, false);
         if (snapshot.latestReason && !snapshot.latestReason->isEmpty())
-            add(*snapshot.latestReason, QStringLiteral("LATEST REASON"), 14);
+            add(*snapshot.latestReason, QStringLiteral("LATEST REASON"), 14, false);
     }
     setToolTip(QStringLiteral("Brenit fleet security \u2014 ") +
                QString::number(hasError(snapshot.error) ? 0 : snapshot.blockedIPs) +
@@ -62,7 +65,7 @@ BrenitTile::BrenitTile(const BrenitSnapshot& snapshot, QWidget* parent)
 void BrenitTile::layoutContent(QRect rect)
 {
     const QRectF r = rect;
-    m_pill->setGeometry(QRectF(r.left(), r.top(), 92, 23).toRect());
+    m_pill->setGeometry(QRectF(r.left(), r.top(), m_pill->fittedWidth(92, r.width() * 0.5 - 6), 23).toRect());
     if (m_error) {
         FleetTileKit::placeAtBottom(*m_error, r, 14);
         update();

@@ -6,6 +6,7 @@
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
 #include "model/SaturatingInt.h"
+#include "tiles/TileClock.h"
 
 #include <QDate>
 #include <QEvent>
@@ -183,12 +184,7 @@ QString BrenitTimelineTile::dateText(const std::vector<QString>& labels, qint64 
     if (!day.isValid())
         return label;
     const QLocale locale;
-    QString pattern = locale.dateFormat(QLocale::ShortFormat);
-    // The abbreviated month and the day, in the locale's order.
-    const bool dayFirst = pattern.indexOf(QLatin1Char('d')) < pattern.indexOf(QLatin1Char('M'));
-    const QString month = locale.monthName(day.month(), QLocale::ShortFormat);
-    const QString text = dayFirst ? QString::number(day.day()) + QLatin1Char(' ') + month
-                                  : month + QLatin1Char(' ') + QString::number(day.day());
+    const QString text = locale.toString(day, DateTexts::monthDayPattern(locale));
     return text.toUpper();
 }
 

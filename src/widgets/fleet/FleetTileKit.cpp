@@ -41,7 +41,26 @@ void layoutFigures(std::vector<Figure>& figures, qreal x, qreal y, qreal width, 
 {
     if (figures.empty())
         return;
+    qreal factor = 1;
+    for (Figure& figure : figures) {
+        if (!figure.valueFont)
+            figure.valueFont = figure.value.font;
+        figure.value.font = *figure.valueFont;
+        const qreal need = figure.value.naturalWidth();
+        if (figure.shrinks && need > width && need > 0)
+            factor = std::min(factor, width / need);
+    }
     const qreal hv = figures.front().value.naturalHeight();
+    if (factor < 1) {
+        for (Figure& figure : figures) {
+            if (!figure.shrinks)
+                continue;
+            QFont smaller = *figure.valueFont;
+            // Below the floor a digit is no longer readable; the text is then cut instead.
+            smaller.setPointSizeF(std::max(smaller.pointSizeF() * factor * 0.98, qreal(7)));
+            figure.value.font = smaller;
+        }
+    }
     const qreal hl = figures.front().label.naturalHeight();
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const qreal fx = x + qreal(i % 2) * (width + gap);

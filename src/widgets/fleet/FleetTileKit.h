@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -28,10 +29,14 @@ void placeAtBottom(PaintedText& text, const QRectF& rect, qreal gap);
 struct Figure {
     PaintedText value;
     PaintedText label;
+    std::optional<QFont> valueFont{}; // the value's own size, before a narrow grid shrank it
+    // A count is drawn smaller where its column is narrow; a name is cut with an ellipsis.
+    bool shrinks = true;
 };
 // Lays the figures out two to a row from (x, y): columns `width` wide and `gap` apart, rows
 // as tall as the first figure's two texts and `rowGap`, the caption `captionGap` below its
-// value.
+// value. Where a column is too narrow for a count, every count is drawn smaller by the same
+// factor, so that none is cut.
 void layoutFigures(std::vector<Figure>& figures, qreal x, qreal y, qreal width, qreal gap,
                    qreal rowGap, qreal captionGap = 1);
 void paintFigures(QPainter& painter, const std::vector<Figure>& figures);

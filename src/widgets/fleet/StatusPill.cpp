@@ -5,7 +5,10 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QPainterPath>
+
+#include <cmath>
 
 StatusPill::StatusPill(Status status, QWidget* parent) : QWidget(parent), m_status(status)
 {
@@ -53,6 +56,24 @@ TintColor StatusPill::color(Status status)
     return PaletteToken::down;
 }
 
+namespace {
+
+QFont pillFont()
+{
+    // A fixed size: the badge keeps its look at every text offset.
+    QFont font = Fonts::font(FontDesign::plain, 8.5, QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    return font;
+}
+
+} // namespace
+
+qreal StatusPill::fittedWidth(qreal preferred, qreal limit) const
+{
+    const qreal need = QFontMetricsF(pillFont()).horizontalAdvance(text(m_status));
+    return std::max(preferred, std::min(std::ceil(22 + need + 10), limit));
+}
+
 void StatusPill::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -69,13 +90,15 @@ void StatusPill::paintEvent(QPaintEvent*)
     p.setBrush(tint);
     p.drawEllipse(QRectF(10, h / 2 - 2.5, 5, 5));
 
-    // A fixed size: the badge keeps its look at every text offset.
-    QFont font = Fonts::font(FontDesign::plain, 8.5, QFont::Bold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    QFont font = pillFont();
+    const QString label = text(m_status);
+    const qreal room = bounds.width() - 22 - 8;
+    while (font.pointSizeF() > 7 && QFontMetricsF(font).horizontalAdvance(label) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
     p.setFont(font);
     p.setPen(tint);
-    const QRectF textRect(22, 0, std::max(bounds.width() - 26, qreal(0)), h);
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text(m_status));
+    const QRectF textRect(22, 0, std::max(bounds.width() - 22, qreal(0)), h);
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, label);
 }
 
 void StatusPill::changeEvent(QEvent* event)

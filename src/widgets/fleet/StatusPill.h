@@ -19,6 +19,9 @@ public:
     // The same capitalised word by word, for assistive technology.
     static QString accessibleText(Status status);
     static TintColor color(Status status);
+    // The badge's width: `preferred`, or more where the text needs it, up to `limit`. In a
+    // badge narrower than its text the text is drawn smaller, so that it is never cut.
+    qreal fittedWidth(qreal preferred, qreal limit) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

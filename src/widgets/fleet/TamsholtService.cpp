@@ -91,7 +91,6 @@ std::optional<Sample> parseSample(const QString& line)
 MetricMap parsePrometheus(const QString& text)
 {
     MetricMap metrics;
-    std::size_t series = 0;
     int lines = 0;
     qsizetype start = 0;
     while (start < text.size() && lines < maxLines) {
@@ -114,12 +113,9 @@ MetricMap parsePrometheus(const QString& text)
         const auto existing = metric.find(sample->labels);
         if (existing != metric.end()) {
             existing->second = sample->value;
-        } else if (series < maxSeries) {
+        } else if (metric.size() < maxSeries) {
             metric.emplace(sample->labels, sample->value);
-            ++series;
         }
-        if (metric.empty())
-            metrics.erase(sample->name);
     }
     return metrics;
 }

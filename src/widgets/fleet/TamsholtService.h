@@ -30,11 +30,11 @@ std::optional<QString> storedAPIKey(const QUuid& widgetID);
 using MetricMap = std::map<QString, std::map<QString, double>>;
 
 // The metrics text read line by line; lines that are not samples are skipped. At most
-// maxLines lines are read and maxSeries series kept (a later value of a kept series still
-// replaces it).
+// maxLines lines are read and maxSeries series kept of each metric (a later value of a kept
+// series still replaces it), so no metric crowds out another.
 MetricMap parsePrometheus(const QString& text);
 inline constexpr int maxLines = 200'000;
-inline constexpr std::size_t maxSeries = 20'000;
+inline constexpr std::size_t maxSeries = 1'000;
 
 struct Sample {
     QString name;

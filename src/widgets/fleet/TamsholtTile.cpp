@@ -59,7 +59,7 @@ TamsholtTile::TamsholtTile(const TamsholtSnapshot& s, QWidget* parent)
 void TamsholtTile::layoutContent(QRect rect)
 {
     const QRectF r = rect;
-    m_pill->setGeometry(QRectF(r.left(), r.top(), 92, 23).toRect());
+    m_pill->setGeometry(QRectF(r.left(), r.top(), m_pill->fittedWidth(92, r.width() * 0.5 - 6), 23).toRect());
     if (m_error) {
         FleetTileKit::placeAtBottom(*m_error, r, 14);
         update();
