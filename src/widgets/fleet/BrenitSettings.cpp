@@ -40,16 +40,7 @@ std::optional<QString> storedKey(const QString& account)
 
 bool storeKey(const QString& account, const std::optional<QString>& key, const QString& origin)
 {
-    if (!key || key->isEmpty()) {
-        if (!Keychain::deleteItem(account, keychainService))
-            return false;
-        FleetRequest::setKeyOrigin(keychainService, account, QString());
-        return true;
-    }
-    if (!Keychain::set(*key, account, keychainService))
-        return false;
-    FleetRequest::setKeyOrigin(keychainService, account, origin);
-    return true;
+    return FleetRequest::storeKey(keychainService, account, key, origin);
 }
 
 bool setSharedAPIKey(const std::optional<QString>& key, const QString& origin)

@@ -1,5 +1,6 @@
 #include "FleetRequest.h"
 
+#include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 #include "services/NetError.h"
 #include "services/RequestChecks.h"
@@ -149,6 +150,21 @@ void setKeyOrigin(const QString& service, const QString& account, const QString&
         defaults.remove(originsKey);
     else
         defaults.setValue(originsKey, origins);
+}
+
+bool storeKey(const QString& service, const QString& account, const std::optional<QString>& key,
+              const QString& origin)
+{
+    if (!key || key->isEmpty()) {
+        if (!Keychain::deleteItem(account, service))
+            return false;
+        setKeyOrigin(service, account, QString());
+        return true;
+    }
+    if (!Keychain::set(*key, account, service))
+        return false;
+    setKeyOrigin(service, account, origin);
+    return true;
 }
 
 QString originOf(const QString& address)

@@ -51,6 +51,12 @@ Outcomes fetchInOrder(const std::vector<Net::Request>& requests, const Net::Sess
 QString keyOrigin(const QString& service, const QString& account);
 void setKeyOrigin(const QString& service, const QString& account, const QString& origin);
 
+// A present, non-empty key stored in the keychain item, bound to `origin`; an absent or empty
+// one deletes the item and its record. False when the keychain refused: the earlier key and
+// its origin are then kept.
+[[nodiscard]] bool storeKey(const QString& service, const QString& account,
+                            const std::optional<QString>& key, const QString& origin);
+
 // The address's origin, or empty when it has none.
 QString originOf(const QString& address);
 

@@ -1,7 +1,9 @@
 #include "FleetTileKit.h"
 
+#include "look/HairlineView.h"
 #include "look/Typography.h"
 #include "tiles/TileClock.h"
+#include "widgets/fleet/StatusPill.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -76,6 +78,36 @@ void paintFigures(QPainter& painter, const std::vector<Figure>& figures)
         figure.value.paint(painter);
         figure.label.paint(painter);
     }
+}
+
+void PillBody::layout(const QRectF& r)
+{
+    pill->setGeometry(QRectF(r.left(), r.top(), pill->fittedWidth(92, r.width() * 0.5 - 6), 23)
+                          .toRect());
+    if (error) {
+        placeAtBottom(*error, r, 14);
+        return;
+    }
+    const qreal half = r.width() * 0.5;
+    caption.frame = QRectF(r.left(), r.top() + 27, half, caption.naturalHeight());
+    value.frame = QRectF(r.left(), caption.frame.bottom() + 2, half, value.naturalHeight());
+    // A long count is drawn smaller rather than cut.
+    value.fitWidth(valueFont);
+    divider->setGeometry(QRectF(r.left() + half, r.top(), 1, r.height()).toRect());
+    const qreal x = r.left() + half + 14;
+    const qreal column = (std::max(r.right() - x, qreal(0)) - 12) * 0.5;
+    layoutFigures(figures, x, r.top(), std::max(column, qreal(0)), 12, 10);
+}
+
+void PillBody::paint(QPainter& painter) const
+{
+    if (error) {
+        error->paint(painter);
+        return;
+    }
+    caption.paint(painter);
+    value.paint(painter);
+    paintFigures(painter, figures);
 }
 
 } // namespace FleetTileKit

@@ -9,7 +9,9 @@
 #include <optional>
 #include <vector>
 
+class HairlineView;
 class QPainter;
+class StatusPill;
 
 // What the five fleet tiles draw alike: the header's "Updated" text, grouped numbers, the
 // two-line error text and the grids of figures with a caption below each.
@@ -40,5 +42,21 @@ struct Figure {
 void layoutFigures(std::vector<Figure>& figures, qreal x, qreal y, qreal width, qreal gap,
                    qreal rowGap, qreal captionGap = 1);
 void paintFigures(QPainter& painter, const std::vector<Figure>& figures);
+
+// The body of the block-status and hub tiles: a status pill over a caption and a large count
+// on the left, a divider, and a grid of figures on the right; after a failure the pill and the
+// error text only.
+struct PillBody {
+    StatusPill* pill = nullptr;
+    HairlineView* divider = nullptr;
+    PaintedText caption;
+    PaintedText value;
+    QFont valueFont; // the count's own size; a narrow column draws it smaller
+    std::vector<Figure> figures;
+    std::optional<PaintedText> error;
+
+    void layout(const QRectF& rect);
+    void paint(QPainter& painter) const;
+};
 
 } // namespace FleetTileKit

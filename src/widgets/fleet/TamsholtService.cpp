@@ -44,17 +44,7 @@ std::optional<QString> storedAPIKey(const QUuid& widgetID)
 
 bool setAPIKey(const std::optional<QString>& key, const QUuid& widgetID, const QString& origin)
 {
-    const QString account = FleetRequest::account(widgetID);
-    if (!key || key->isEmpty()) {
-        if (!Keychain::deleteItem(account, keychainService))
-            return false;
-        FleetRequest::setKeyOrigin(keychainService, account, QString());
-        return true;
-    }
-    if (!Keychain::set(*key, account, keychainService))
-        return false;
-    FleetRequest::setKeyOrigin(keychainService, account, origin);
-    return true;
+    return FleetRequest::storeKey(keychainService, FleetRequest::account(widgetID), key, origin);
 }
 
 std::optional<double> parseValue(const QString& text)

@@ -27,18 +27,20 @@ TamsholtTile::TamsholtTile(const TamsholtSnapshot& s, QWidget* parent)
     : TileView(WidgetKind::tamsholt, QStringLiteral("Tamsholt"),
                QStringLiteral("desktopcomputer.and.arrow.down"),
                FleetTileKit::updatedText(s.updated), PaletteToken::tamsholt,
-               TileMetrics::height(WidgetKind::tamsholt), parent),
-      m_divider(new HairlineView(this)), m_pill(new StatusPill(pillStatus(s), this))
+               TileMetrics::height(WidgetKind::tamsholt), parent)
 {
-    m_hostsLabel = PaintedText(QStringLiteral("HOSTS"), Typography::body(9, QFont::DemiBold),
-                               PaletteToken::textTertiary);
+    m_body.divider = new HairlineView(this);
+    m_body.pill = new StatusPill(pillStatus(s), this);
+    m_body.caption = PaintedText(QStringLiteral("HOSTS"), Typography::body(9, QFont::DemiBold),
+                                 PaletteToken::textTertiary);
     if (hasError(s)) {
-        m_hostsValue = PaintedText(QStringLiteral("\u2014"), Typography::display(40, QFont::DemiBold));
-        m_error = FleetTileKit::errorText(*s.error);
-        m_divider->hide();
+        m_body.value =
+            PaintedText(QStringLiteral("\u2014"), Typography::display(40, QFont::DemiBold));
+        m_body.error = FleetTileKit::errorText(*s.error);
+        m_body.divider->hide();
     } else {
-        m_hostsValue = PaintedText(QString::number(s.hostsOnline),
-                                   Typography::display(44, QFont::DemiBold));
+        m_body.valueFont = Typography::display(44, QFont::DemiBold);
+        m_body.value = PaintedText(QString::number(s.hostsOnline), m_body.valueFont);
         const std::pair<qint64, QString> figures[] = {
             {s.hosts, QStringLiteral("ENROLLED")},
             {s.pendingChanges, QStringLiteral("PENDING CHANGES")},
@@ -46,10 +48,10 @@ TamsholtTile::TamsholtTile(const TamsholtSnapshot& s, QWidget* parent)
             {s.complianceFailing, QStringLiteral("COMPLIANCE FAILING")},
         };
         for (const auto& [value, caption] : figures)
-            m_stats.push_back({PaintedText(QString::number(value),
-                                           Typography::display(14, QFont::DemiBold)),
-                               PaintedText(caption, Typography::body(8, QFont::DemiBold),
-                                           PaletteToken::textTertiary)});
+            m_body.figures.push_back({PaintedText(QString::number(value),
+                                                  Typography::display(14, QFont::DemiBold)),
+                                      PaintedText(caption, Typography::body(8, QFont::DemiBold),
+                                                  PaletteToken::textTertiary)});
     }
     setToolTip(QStringLiteral("Tamsholt fleet posture \u2014 ") +
                QString::number(hasError(s) ? 0 : s.hostsOnline) + QStringLiteral(" of ") +
@@ -58,23 +60,7 @@ TamsholtTile::TamsholtTile(const TamsholtSnapshot& s, QWidget* parent)
 
 void TamsholtTile::layoutContent(QRect rect)
 {
-    const QRectF r = rect;
-    m_pill->setGeometry(QRectF(r.left(), r.top(), m_pill->fittedWidth(92, r.width() * 0.5 - 6), 23).toRect());
-    if (m_error) {
-        FleetTileKit::placeAtBottom(*m_error, r, 14);
-        update();
-        return;
-    }
-    const qreal half = r.width() * 0.5;
-    m_hostsLabel.frame = QRectF(r.left(), r.top() + 27, half, m_hostsLabel.naturalHeight());
-    m_hostsValue.frame =
-        QRectF(r.left(), m_hostsLabel.frame.bottom() + 2, half, m_hostsValue.naturalHeight());
-    // A long count is drawn smaller rather than cut.
-    m_hostsValue.fitWidth(Typography::display(44, QFont::DemiBold));
-    m_divider->setGeometry(QRectF(r.left() + half, r.top(), 1, r.height()).toRect());
-    const qreal x = r.left() + half + 14;
-    const qreal column = (std::max(r.right() - x, qreal(0)) - 12) * 0.5;
-    FleetTileKit::layoutFigures(m_stats, x, r.top(), std::max(column, qreal(0)), 12, 10);
+    m_body.layout(rect);
     update();
 }
 
@@ -82,11 +68,5 @@ void TamsholtTile::paintEvent(QPaintEvent* event)
 {
     TileView::paintEvent(event);
     QPainter painter(this);
-    if (m_error) {
-        m_error->paint(painter);
-        return;
-    }
-    m_hostsLabel.paint(painter);
-    m_hostsValue.paint(painter);
-    FleetTileKit::paintFigures(painter, m_stats);
+    m_body.paint(painter);
 }
