@@ -25,6 +25,11 @@
 #include "widgets/desk/CalculatorTile.h"
 #include "widgets/desk/TaskListTile.h"
 #include "widgets/desk/TimerTile.h"
+#include "widgets/fun/AnimalTile.h"
+#include "widgets/fun/FortuneCookieTile.h"
+#include "widgets/fun/HoroscopeTile.h"
+#include "widgets/fun/MagicEightBallTile.h"
+#include "widgets/fun/TarotTile.h"
 #include "widgets/hackernews/HackerNewsBBSTile.h"
 #include "widgets/hackernews/HackerNewsPhosphorTile.h"
 #include "widgets/network/GeoIPTile.h"
@@ -42,6 +47,7 @@
 #include "widgets/sky/EarthTile.h"
 #include "widgets/sky/NextLaunchTile.h"
 #include "widgets/sky/OverheadTile.h"
+#include "widgets/words/WordOfDayTile.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -232,7 +238,35 @@ TileView* buildCalculator(const PreviewInput& in)
                               CalculatorTile::Tape::memory);
 }
 
-// The sky tiles draw their snapshot and nothing else.
+TileView* buildAnimalOfDay(const PreviewInput& in)
+{
+    const auto* animal = snapshot<AnimalSnapshot>(in);
+    return animal ? new AnimalTile(*animal, in.config.animalOfDay.value_or(AnimalConfig{}).imageFit)
+                  : nullptr;
+}
+
+TileView* buildWordOfDay(const PreviewInput& in)
+{
+    const auto* word = snapshot<WordOfDaySnapshot>(in);
+    return word ? new WordOfDayTile(*word, in.config.wordOfDay.value_or(WordOfDayConfig{}),
+                                    [](WordLanguage) {}, [] {})
+                : nullptr;
+}
+
+TileView* buildFortuneCookie(const PreviewInput& in)
+{
+    const auto* fortune = snapshot<FortuneSnapshot>(in);
+    return fortune ? new FortuneCookieTile(*fortune,
+                                           in.config.fortune.value_or(FortuneCookieConfig{}), [] {})
+                   : nullptr;
+}
+
+TileView* buildMagicEightBall(const PreviewInput&)
+{
+    return new MagicEightBallTile();
+}
+
+// The sky and fun tiles draw their snapshot and nothing else.
 template <class Tile, class Snapshot> TileView* buildFrom(const PreviewInput& in)
 {
     const auto* data = snapshot<Snapshot>(in);
@@ -261,8 +295,8 @@ const std::array<Builder, WidgetKind::count>& builders()
         };
         set(WidgetKind::weather, &buildWeather);
         set(WidgetKind::moon, &buildMoon);
-        set(WidgetKind::horoscope, nullptr);
-        set(WidgetKind::tarot, nullptr);
+        set(WidgetKind::horoscope, &buildFrom<HoroscopeTile, HoroscopeSnapshot>);
+        set(WidgetKind::tarot, &buildFrom<TarotTile, TarotSnapshot>);
         set(WidgetKind::air, &buildAir);
         set(WidgetKind::calendar, &buildCalendar);
         set(WidgetKind::news, &buildNews);
@@ -280,7 +314,7 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::yearPlaxa, nullptr);
         set(WidgetKind::nextLaunch, &buildFrom<NextLaunchTile, LaunchSnapshot>);
         set(WidgetKind::art, &buildFrom<ArtOfDayTile, ArtOfDaySnapshot>);
-        set(WidgetKind::animalOfDay, nullptr);
+        set(WidgetKind::animalOfDay, &buildAnimalOfDay);
         set(WidgetKind::overhead, &buildFrom<OverheadTile, OverheadSnapshot>);
         set(WidgetKind::earth, &buildFrom<EarthTile, EarthSnapshot>);
         set(WidgetKind::aurora, &buildFrom<AuroraTile, AuroraSnapshot>);
@@ -288,15 +322,15 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::almanac, &buildFrom<AlmanacTile, AlmanacSnapshot>);
         set(WidgetKind::onThisDay, &buildOnThisDay);
         set(WidgetKind::temperatureMap, nullptr);
-        set(WidgetKind::wordOfDay, nullptr);
+        set(WidgetKind::wordOfDay, &buildWordOfDay);
         set(WidgetKind::newsTicker, &buildNewsTicker);
-        set(WidgetKind::fortuneCookie, nullptr);
+        set(WidgetKind::fortuneCookie, &buildFortuneCookie);
         set(WidgetKind::timer, &buildTimer);
         set(WidgetKind::tasks, &buildTasks);
         set(WidgetKind::geoIP, &buildGeoIP);
         set(WidgetKind::radar, nullptr);
         set(WidgetKind::template_, nullptr);
-        set(WidgetKind::magicEightBall, nullptr);
+        set(WidgetKind::magicEightBall, &buildMagicEightBall);
         set(WidgetKind::calculator, &buildCalculator);
         set(WidgetKind::seismicPulse, nullptr);
         set(WidgetKind::brenit, &buildFrom<BrenitTile, BrenitSnapshot>);

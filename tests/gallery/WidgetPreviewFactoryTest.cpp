@@ -8,8 +8,11 @@
 #include "widgets/desk/CalculatorTile.h"
 #include "widgets/desk/TaskListTile.h"
 #include "widgets/network/GeoIPTile.h"
+#include "widgets/words/WordOfDayTile.h"
+#include "widgets/words/WordTileControls.h"
 
 #include "TempHome.h"
+#include "UiEvents.h"
 
 #include <QLabel>
 
@@ -81,6 +84,13 @@ TEST(WidgetPreviewFactoryTest, EveryKindHasItsRow)
         {WidgetKind::brenitTimeline,
          {WidgetPayload{BrenitTimelineSnapshot{}}, "BrenitTimelineTile", "none"}},
         {WidgetKind::tamsholt, {WidgetPayload{TamsholtSnapshot{}}, "TamsholtTile", "none"}},
+        {WidgetKind::horoscope, {WidgetPayload{HoroscopeSnapshot{}}, "HoroscopeTile", "none"}},
+        {WidgetKind::tarot, {WidgetPayload{TarotSnapshot{}}, "TarotTile", "none"}},
+        {WidgetKind::animalOfDay, {WidgetPayload{AnimalSnapshot{}}, "AnimalTile", "none"}},
+        {WidgetKind::wordOfDay, {WidgetPayload{WordOfDaySnapshot{}}, "WordOfDayTile", "none"}},
+        {WidgetKind::fortuneCookie,
+         {WidgetPayload{FortuneSnapshot{}}, "FortuneCookieTile", "none"}},
+        {WidgetKind::magicEightBall, {none, "MagicEightBallTile", "MagicEightBallTile"}},
     };
     for (const WidgetKind kind : WidgetKind::allCases()) {
         const auto it = rows.find(kind);
@@ -133,6 +143,30 @@ TEST(WidgetPreviewFactoryTest, SamplesStandInWhereAKindHasNoDataOfItsOwn)
     EXPECT_EQ(demo[0].title, QStringLiteral("Review pull request"));
     EXPECT_TRUE(demo[0].done);
     EXPECT_FALSE(demo[1].done || demo[2].done);
+}
+
+// The word previews with the widget's own settings, and its choices go nowhere.
+TEST(WidgetPreviewFactoryTest, AWordPreviewFollowsTheSettingsAndKeepsItsChoicesToItself)
+{
+    TempHome home;
+    WordOfDaySnapshot word;
+    word.word = QStringLiteral("kindle");
+    word.translation = QStringLiteral("entfachen");
+    WidgetConfig quiz;
+    quiz.wordOfDay = WordOfDayConfig{};
+    quiz.wordOfDay->quizMode = true;
+    for (const auto& [config, covered] :
+         {std::pair{WidgetConfig{}, false}, std::pair{quiz, true}}) {
+        auto tile = make(WidgetKind::wordOfDay, config, WidgetPayload{word});
+        auto* view = dynamic_cast<WordOfDayTile*>(tile.get());
+        ASSERT_NE(view, nullptr);
+        view->resize(466, int(view->fixedHeight()));
+        view->show();
+        EXPECT_EQ(!view->cover()->isHidden(), covered);
+        UiEvents::click(view->pills()[2], QPointF(5, 5));
+        UiEvents::click(view->anotherButton(), QPointF(3, 3));
+        EXPECT_TRUE(view->pills()[0]->selected) << "nothing was saved or rebuilt";
+    }
 }
 
 // A preview writes nothing: the calculator's tape stays in the tile.
