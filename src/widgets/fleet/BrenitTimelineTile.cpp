@@ -1,6 +1,5 @@
 #include "BrenitTimelineTile.h"
 
-#include "look/AccessibleRole.h"
 #include "look/Fonts.h"
 #include "look/HairlineView.h"
 #include "look/TileMetrics.h"
@@ -8,6 +7,7 @@
 #include "model/SaturatingInt.h"
 #include "tiles/TileClock.h"
 
+#include <QAccessibleWidget>
 #include <QDate>
 #include <QEvent>
 #include <QKeyEvent>
@@ -34,6 +34,35 @@ QColor alpha(QColor color, qreal a)
 {
     color.setAlphaF(float(a));
     return color;
+}
+
+// A range pill pressed through assistive technology acts as a click.
+class RangePillAccessible : public QAccessibleWidget {
+public:
+    explicit RangePillAccessible(TimelineRangePill* pill)
+        : QAccessibleWidget(pill, QAccessible::Button)
+    {
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        auto* pill = static_cast<TimelineRangePill*>(widget());
+        if (actionName == pressAction() && pill->onClick)
+            pill->onClick();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+};
+
+QAccessibleInterface* rangePillFactory(const QString&, QObject* object)
+{
+    auto* pill = qobject_cast<TimelineRangePill*>(object);
+    return pill ? new RangePillAccessible(pill) : nullptr;
 }
 
 } // namespace
@@ -114,9 +143,13 @@ void TimelineChartView::changeEvent(QEvent* event)
 TimelineRangePill::TimelineRangePill(const QString& value, QWidget* parent)
     : QWidget(parent), m_value(value)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(&rangePillFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleRole(this, QAccessible::Button);
     setAccessibleName(value.toUpper());
 }
 

@@ -14,6 +14,7 @@
 #include "RenderHelper.h"
 #include "TestOutput.h"
 
+#include <QAccessible>
 #include <QLocale>
 #include <QMouseEvent>
 
@@ -380,6 +381,14 @@ TEST(BrenitTimelineTile, PeakFiguresAndPills)
     EXPECT_TRUE(ranges.empty());
     release(tile->pills()[0], {20, 10}, {20, 10});
     EXPECT_EQ(ranges, std::vector<QString>{QStringLiteral("7d")});
+    // Assistive technology presses the same button.
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(tile->pills()[1]);
+    ASSERT_TRUE(button && button->actionInterface());
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("30D"));
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(ranges.back(), QStringLiteral("30d"));
+    ranges.pop_back();
 
     // A pill that outlives its tile does nothing.
     TimelineRangePill* orphan = tile->pills()[1];
