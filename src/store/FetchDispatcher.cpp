@@ -66,13 +66,6 @@ std::vector<NewsService::Feed> serviceFeeds(const std::vector<WidgetConfig::Feed
     return out;
 }
 
-// The row of a kind whose family has no service in this build yet. Each caller is the place
-// where that family's service joins.
-[[noreturn]] void noServiceYet()
-{
-    throw ServiceError::empty();
-}
-
 // Kinds that keep their content in the tile or in their own settings: nothing to fetch.
 [[noreturn]] void nothingToFetch()
 {
