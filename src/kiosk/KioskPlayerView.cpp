@@ -285,7 +285,7 @@ void KioskPlayerView::advance(int step)
             m_paused = true;
             setPlayButton();
             m_elapsed = double(m_config.duration(m_panels[count - 1].id));
-            setBar(1);
+            m_progress->setProgress(1);
             m_hideControlsAt.reset();
             showControls(true);
             return;
