@@ -81,6 +81,10 @@ private:
 KioskTileHost::KioskTileHost(TileView* tile, QSizeF baseSize, qreal scale)
     : m_tile(tile), m_baseSize(baseSize), m_scale(scale)
 {
+    // Drawn as a card on the backdrop: no window background around its rounded corners.
+    tile->setAttribute(Qt::WA_TranslucentBackground);
+    tile->setAttribute(Qt::WA_NoSystemBackground);
+    tile->setAutoFillBackground(false);
     setWidget(tile);
     tile->setFixedSize(baseSize.toSize());
     setGeometry(QRectF(QPointF(0, 0), baseSize));

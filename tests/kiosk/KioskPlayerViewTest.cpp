@@ -9,9 +9,12 @@
 #include "kiosk/KioskBackdropView.h"
 #include "kiosk/KioskControlsView.h"
 #include "kiosk/KioskTileHost.h"
+#include "look/Palette.h"
 #include "look/TileMetrics.h"
+#include "tiles/ClockTile.h"
 
 #include <QGraphicsView>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -32,9 +35,11 @@ struct Player {
     std::unique_ptr<KioskPlayerView> view;
     int closes = 0;
 
-    Player(std::vector<WidgetSpec> list, KioskConfig c, QSize size = {1200, 800})
+    Player(std::vector<WidgetSpec> list, KioskConfig c, QSize size = {1200, 800},
+           KioskPlayerView::TileProvider provider = {})
     {
-        view = std::make_unique<KioskPlayerView>(std::move(list), std::move(c), tiles.provider(),
+        view = std::make_unique<KioskPlayerView>(std::move(list), std::move(c),
+                                                 provider ? provider : tiles.provider(),
                                                  time.clock());
         view->onClose = [this] { ++closes; };
         view->resize(size);
@@ -452,4 +457,56 @@ TEST(KioskPlayer, NothingRunsWhileThePlayerIsHiddenOrStopped)
     p.view->show();
     QCoreApplication::processEvents();
     EXPECT_FALSE(p.view->isTimerRunning());
+}
+
+// The player as it is seen, inline in both windows and full screen, light and dark: the tile
+// lies inside the player clear of the caption and the controls, and mid-transition both
+// panels are drawn.
+TEST(KioskPlayer, DrawsItsPanelsAndChromeAtTheSizesUsersGet)
+{
+    bool dark = false;
+    Palette::setDarkProvider([&] { return dark; });
+    struct Case {
+        QSize size;
+        QString name;
+    };
+    const Case cases[] = {{{1268, 550}, "inline-1320"},
+                          {{988, 550}, "inline-1040"},
+                          {{2000, 1200}, "full-2000"}};
+    for (const Case& c : cases) {
+        for (const bool isDark : {false, true}) {
+            dark = isDark;
+            // A live clock tile and a weather tile still loading.
+            Player p(panels({WidgetKind::clock, WidgetKind::weather}),
+                     config(15, true, KioskTransition::slide), c.size,
+                     [](const WidgetSpec& spec) -> TileView* {
+                         if (spec.kind == WidgetKind::clock)
+                             return new ClockTile(ClockConfig{}, std::nullopt, std::nullopt,
+                                                  QTimeZone::systemTimeZone());
+                         return new SkeletonTile(spec.kind);
+                     });
+            p.view->start();
+            const QString stem = QStringLiteral("kiosk-png/player-%1-%2")
+                                     .arg(c.name, isDark ? "dark" : "light");
+            const QImage rest = RenderHelper::render(p.view.get());
+            ASSERT_TRUE(rest.save(TestOutput::path(stem + QStringLiteral(".png"))));
+            const QRectF frame = p.view->currentHost()->frame();
+            EXPECT_GE(frame.top(), 84);
+            EXPECT_LE(frame.bottom(), c.size.height() - 108 + 0.5);
+            EXPECT_GE(frame.left(), 0);
+            EXPECT_LE(frame.right(), c.size.width());
+            // The card is drawn where the host stands: its centre is not the backdrop.
+            const QColor backdrop = RenderHelper::colorAt(rest, 8, c.size.height() / 2);
+            const QColor card = RenderHelper::colorAt(rest, int(frame.center().x()),
+                                                      int(frame.top() + 20));
+            EXPECT_NE(card, backdrop);
+
+            p.press(Qt::Key_Right);
+            p.run(0.08);
+            const QImage moving = RenderHelper::render(p.view.get());
+            ASSERT_TRUE(moving.save(TestOutput::path(stem + QStringLiteral("-moving.png"))));
+            EXPECT_NE(moving, rest);
+        }
+    }
+    Palette::setDarkProvider({});
 }
