@@ -202,9 +202,9 @@ QWidget* AppWindows::kioskEditor(const std::vector<WidgetSpec>& panels, const Ki
 QWidget* AppWindows::kioskPlayer(const std::vector<WidgetSpec>& panels, const KioskConfig& config,
                                  TileProvider tiles, std::function<void()> onClose)
 {
-    auto* controller = new KioskPlayerWindowController(panels, config, std::move(tiles),
-                                                       std::move(onClose),
-                                                       DisplaySleepInhibitor::screenSaver());
+    auto* controller = new KioskPlayerWindowController(
+        panels, config, std::move(tiles), std::move(onClose), DisplaySleepInhibitor::screenSaver(),
+        kioskClock ? kioskClock : KioskPlayerView::steadyClock());
     QPointer<KioskWindow> window = controller->window();
     controller->show();
     return window && !controller->didClose() ? window.data() : nullptr;
@@ -214,7 +214,8 @@ QWidget* AppWindows::inlineKioskPlayer(const std::vector<WidgetSpec>& panels,
                                        const KioskConfig& config, TileProvider tiles,
                                        std::function<void()> onClose)
 {
-    auto* player = new KioskPlayerView(panels, config, std::move(tiles));
+    auto* player = new KioskPlayerView(panels, config, std::move(tiles),
+                                       kioskClock ? kioskClock : KioskPlayerView::steadyClock());
     player->onClose = std::move(onClose);
     return player;
 }

@@ -43,6 +43,9 @@ public:
     void stopKioskPlayer(QWidget* player) override;
     void refreshKioskPlayer(QWidget* player, const QSet<QUuid>& ids) override;
 
+    // The players' clock, in seconds; the steady clock when empty. Tests step their own.
+    std::function<double()> kioskClock;
+
 private:
     const BoardStore* m_store = nullptr;
 };

@@ -92,6 +92,11 @@ KioskTileHost::KioskTileHost(TileView* tile, QSizeF baseSize, qreal scale)
     setFrame(QRectF(QPointF(0, 0), baseSize * scale));
 }
 
+TileView* KioskTileHost::tile() const
+{
+    return m_tile;
+}
+
 void KioskTileHost::setFrame(const QRectF& frame)
 {
     m_frame = frame;

@@ -15,7 +15,7 @@ public:
     // Takes the tile, which must have no parent.
     KioskTileHost(TileView* tile, QSizeF baseSize, qreal scale);
 
-    TileView* tile() const { return m_tile; }
+    TileView* tile() const;
     QSizeF baseSize() const { return m_baseSize; }
     // The resting scale the player chose for the tile.
     qreal tileScale() const { return m_scale; }
