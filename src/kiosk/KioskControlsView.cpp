@@ -1,5 +1,6 @@
 #include "KioskControlsView.h"
 
+#include "look/AccessibleRole.h"
 #include "look/Symbols.h"
 
 #include <QMouseEvent>
@@ -25,7 +26,7 @@ KioskControlButton::KioskControlButton(const QString& symbol, const QString& lab
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(label);
-    setAttribute(Qt::WA_Hover);
+    setAccessibleRole(this, QAccessible::Button);
 }
 
 void KioskControlButton::setSymbol(const QString& symbol, const QString& label)

@@ -2,30 +2,15 @@
 
 #include "kiosk/KioskButtons.h"
 #include "kiosk/KioskHeroCard.h"
+#include "kiosk/KioskLabel.h"
 #include "kiosk/KioskOptions.h"
 #include "kiosk/KioskPanelRowView.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
 #include "look/Typography.h"
-#include "settings/FormKit.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-namespace {
-
-FormKit::Label* headerLabel(const QString& text, const QFont& font, Qt::Alignment alignment)
-{
-    auto* label = new FormKit::Label(text, false);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, Palette::textTertiary());
-    label->setPalette(colours);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
-}
-
-} // namespace
 
 KioskEditorView::KioskEditorView(const std::vector<WidgetSpec>& panels, const KioskConfig& config,
                                  KioskEditorCallbacks callbacks, QWidget* parent)
@@ -43,10 +28,11 @@ KioskEditorView::KioskEditorView(const std::vector<WidgetSpec>& panels, const Ki
     header->setSpacing(8);
     QFont heading = Typography::heading(9, QFont::DemiBold);
     heading.setLetterSpacing(QFont::AbsoluteSpacing, 1.3);
-    header->addWidget(headerLabel(QStringLiteral("PLAYLIST"), heading, Qt::AlignLeft), 0);
+    header->addWidget(new KioskLabel(QStringLiteral("PLAYLIST"), heading, Palette::textTertiary()), 0);
     header->addStretch(1);
-    m_headerSummary = headerLabel(
-        cycle, Fonts::font(FontDesign::plain, Typography::size(10), QFont::Medium), Qt::AlignRight);
+    m_headerSummary =
+        new KioskLabel(cycle, Fonts::font(FontDesign::plain, Typography::size(10), QFont::Medium),
+                       Palette::textTertiary(), Qt::AlignRight);
     header->addWidget(m_headerSummary, 0);
     m_stack->addLayout(header);
     m_stack->addSpacing(6);

@@ -1,6 +1,7 @@
 #include "KioskHeroCard.h"
 
 #include "kiosk/KioskButtons.h"
+#include "kiosk/KioskLabel.h"
 #include "kiosk/KioskOptions.h"
 #include "look/ChromeButton.h"
 #include "look/Fonts.h"
@@ -20,17 +21,6 @@
 
 namespace {
 
-FormKit::Label* cardLabel(const QString& text, const QFont& font, const QColor& color,
-                          QWidget* parent)
-{
-    auto* label = new FormKit::Label(text, false, parent);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, color);
-    label->setPalette(colours);
-    return label;
-}
-
 QColor withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(float(alpha));
@@ -46,15 +36,15 @@ KioskHeroCard::KioskHeroCard(const KioskConfig& config, int panelCount, const QS
     m_iconBack = new KioskIconPlate(this);
     m_iconView = makeSymbol(QStringLiteral("play.rectangle.fill"), 20, QFont::DemiBold,
                             Palette::kiosk(), this);
-    m_titleLabel = cardLabel(QStringLiteral("Kiosk"), Typography::display(24, QFont::Bold),
-                             Palette::textPrimary(), this);
-    m_subtitleLabel = cardLabel(QStringLiteral("Play your chosen panels full-screen in order, "
+    m_titleLabel = new KioskLabel(QStringLiteral("Kiosk"), Typography::display(24, QFont::Bold),
+                             Palette::textPrimary(), Qt::AlignLeft, this);
+    m_subtitleLabel = new KioskLabel(QStringLiteral("Play your chosen panels full-screen in order, "
                                                "with a smooth transition between each."),
                                 Fonts::font(FontDesign::plain, Typography::size(11.5)),
-                                Palette::textSecondary(), this);
+                                Palette::textSecondary(), Qt::AlignLeft, this);
     m_summaryLabel =
-        cardLabel(cycleText, Fonts::font(FontDesign::plain, Typography::size(10.5), QFont::Medium),
-                  Palette::textTertiary(), this);
+        new KioskLabel(cycleText, Fonts::font(FontDesign::plain, Typography::size(10.5), QFont::Medium),
+                  Palette::textTertiary(), Qt::AlignLeft, this);
     const bool hasPanels = panelCount > 0;
     m_startButton = new KioskPrimaryButton(
         hasPanels ? QStringLiteral("Start Kiosk") : QStringLiteral("Add a panel first"),

@@ -1,70 +1,36 @@
 #include "KioskPanelRowView.h"
 
 #include "kiosk/KioskButtons.h"
+#include "kiosk/KioskLabel.h"
 #include "kiosk/KioskOptions.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
 #include "look/Symbols.h"
 #include "look/SymbolView.h"
 #include "look/Typography.h"
-#include "settings/FormKit.h"
 
 #include <QComboBox>
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
-
-FormKit::Label* rowLabel(const QString& text, const QFont& font, const QColor& color,
-                         Qt::Alignment alignment, QWidget* parent)
-{
-    auto* label = new FormKit::Label(text, false, parent);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, color);
-    label->setPalette(colours);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
-} // namespace
-
-bool KioskPanelRowView::isConfigurable(WidgetKind kind)
-{
-    switch (kind) {
-    case WidgetKind::calendar:
-    case WidgetKind::nowPlaying:
-    case WidgetKind::nextLaunch:
-    case WidgetKind::art:
-    case WidgetKind::earth:
-    case WidgetKind::onThisDay:
-    case WidgetKind::timer:
-    case WidgetKind::tasks:
-    case WidgetKind::magicEightBall:
-        return false;
-    default:
-        return true;
-    }
-}
 
 KioskPanelRowView::KioskPanelRowView(int index, const WidgetSpec& spec, const KioskConfig& config,
                                      bool isFirst, bool isLast, KioskEditorCallbacks callbacks,
                                      QWidget* parent)
     : QWidget(parent), m_spec(spec), m_callbacks(std::move(callbacks)),
-      m_isConfigurable(isConfigurable(spec.kind))
+      m_isConfigurable(spec.kind.hasSettings())
 {
     const QString title = spec.kind.title();
-    m_indexLabel = rowLabel(QStringLiteral("%1").arg(index + 1, 2, 10, QLatin1Char('0')),
+    m_indexLabel = new KioskLabel(QStringLiteral("%1").arg(index + 1, 2, 10, QLatin1Char('0')),
                             Fonts::digitsFont(Typography::size(11), QFont::DemiBold),
                             Palette::textTertiary(), Qt::AlignHCenter, this);
     m_iconView = makeSymbol(spec.kind.symbol(), 14, QFont::DemiBold, Palette::accent(spec.kind),
                             this);
     m_iconView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_titleLabel = rowLabel(title, Fonts::font(FontDesign::plain, Typography::size(13),
+    m_titleLabel = new KioskLabel(title, Fonts::font(FontDesign::plain, Typography::size(13),
                                                QFont::DemiBold),
                             Palette::textPrimary(), Qt::AlignLeft, this);
-    m_subtitleLabel = rowLabel(spec.kind.blurb(), Fonts::font(FontDesign::plain,
+    m_subtitleLabel = new KioskLabel(spec.kind.blurb(), Fonts::font(FontDesign::plain,
                                                               Typography::size(10)),
                                Palette::textSecondary(), Qt::AlignLeft, this);
 

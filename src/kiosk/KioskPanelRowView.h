@@ -25,9 +25,6 @@ public:
     KioskPanelRowView(int index, const WidgetSpec& spec, const KioskConfig& config, bool isFirst,
                       bool isLast, KioskEditorCallbacks callbacks, QWidget* parent = nullptr);
 
-    // The nine kinds without a settings window have no configure button.
-    static bool isConfigurable(WidgetKind kind);
-
     const WidgetSpec& spec() const { return m_spec; }
     QLabel* indexLabel() const { return m_indexLabel; }
     QLabel* titleLabel() const { return m_titleLabel; }

@@ -3,12 +3,12 @@
 #include "datawidgets/TemplateStore.h"
 #include "kiosk/KioskBackdropView.h"
 #include "kiosk/KioskControlsView.h"
+#include "kiosk/KioskLabel.h"
 #include "kiosk/KioskTileHost.h"
 #include "look/AnimationVisibilityMonitor.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
 #include "look/TileView.h"
-#include "settings/FormKit.h"
 
 #include <QElapsedTimer>
 #include <QGraphicsScene>
@@ -58,18 +58,6 @@ qreal lerp(qreal a, qreal b, qreal t)
     return a + (b - a) * t;
 }
 
-FormKit::Label* makeLabel(const QString& text, const QFont& font, const QColor& color,
-                          Qt::Alignment alignment, QWidget* parent)
-{
-    auto* label = new FormKit::Label(text, false, parent);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, color);
-    label->setPalette(colours);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
 
 } // namespace
 
@@ -122,13 +110,13 @@ KioskPlayerView::KioskPlayerView(std::vector<WidgetSpec> panels, KioskConfig con
     m_progress = new KioskProgressView(this);
     QFont tagFont = Fonts::font(FontDesign::plain, 9, QFont::DemiBold);
     tagFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
-    m_tagLabel = makeLabel(QStringLiteral("KIOSK"), tagFont, Palette::textTertiary(),
+    m_tagLabel = new KioskLabel(QStringLiteral("KIOSK"), tagFont, Palette::textTertiary(),
                            Qt::AlignLeft, this);
-    m_titleLabel = makeLabel(QString(), Fonts::font(FontDesign::plain, 16, QFont::DemiBold),
+    m_titleLabel = new KioskLabel(QString(), Fonts::font(FontDesign::plain, 16, QFont::DemiBold),
                              Palette::textPrimary(), Qt::AlignLeft, this);
-    m_counterLabel = makeLabel(QString(), Fonts::font(FontDesign::plain, 11, QFont::Medium),
+    m_counterLabel = new KioskLabel(QString(), Fonts::font(FontDesign::plain, 11, QFont::Medium),
                                Palette::textSecondary(), Qt::AlignRight, this);
-    m_hintLabel = makeLabel(QStringLiteral("Space pause   ·   ← → skip   ·   Esc exit"),
+    m_hintLabel = new KioskLabel(QStringLiteral("Space pause   ·   ← → skip   ·   Esc exit"),
                             Fonts::font(FontDesign::plain, 9.5, QFont::Medium),
                             Palette::textTertiary(), Qt::AlignLeft, this);
 

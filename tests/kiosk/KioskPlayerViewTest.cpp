@@ -9,6 +9,7 @@
 #include "kiosk/KioskBackdropView.h"
 #include "kiosk/KioskControlsView.h"
 #include "kiosk/KioskTileHost.h"
+#include "look/AnimationVisibilityMonitor.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
 #include "tiles/ClockTile.h"
@@ -509,4 +510,17 @@ TEST(KioskPlayer, DrawsItsPanelsAndChromeAtTheSizesUsersGet)
         }
     }
     Palette::setDarkProvider({});
+}
+
+// A tile's own animations (a clock's seconds, a placeholder's pulse) run while the player
+// shows it, and stop with the player.
+TEST(KioskPlayer, AShownPanelCountsAsVisibleToItsTile)
+{
+    Player p(panels({WidgetKind::weather}), config(15, true));
+    p.view->show();
+    p.view->start();
+    TileView* tile = p.view->currentHost()->tile();
+    ASSERT_TRUE(UiEvents::waitFor([&] { return AnimationVisibilityMonitor::isVisible(tile); }));
+    p.view->hide();
+    EXPECT_FALSE(AnimationVisibilityMonitor::isVisible(tile));
 }

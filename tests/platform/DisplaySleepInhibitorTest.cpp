@@ -3,6 +3,8 @@
 #include "UiEvents.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QObject>
 #include <QStringList>
 
@@ -11,7 +13,8 @@
 namespace {
 
 // The desktop's screen saver as far as the inhibitor speaks to it, on a connection of its own.
-class FakeScreenSaver : public QObject {
+// Tests running at the same time share the bus: only this process's calls are recorded.
+class FakeScreenSaver : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 public:
@@ -21,10 +24,22 @@ public:
 public slots:
     uint Inhibit(const QString& application, const QString& reason)
     {
+        if (!fromThisProcess())
+            return 7;
         calls << QStringLiteral("Inhibit ") + application + QStringLiteral(": ") + reason;
         return ++nextCookie;
     }
-    void UnInhibit(uint cookie) { calls << QStringLiteral("UnInhibit ") + QString::number(cookie); }
+    void UnInhibit(uint cookie)
+    {
+        if (fromThisProcess())
+            calls << QStringLiteral("UnInhibit ") + QString::number(cookie);
+    }
+
+private:
+    bool fromThisProcess() const
+    {
+        return message().service() == QDBusConnection::sessionBus().baseService();
+    }
 };
 
 struct ScreenSaverService {
