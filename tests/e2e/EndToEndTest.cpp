@@ -9,6 +9,7 @@
 #include "app/AppWindows.h"
 #include "dashboard/DashboardStoreAdapter.h"
 #include "dashboard/DashboardViewController.h"
+#include "kiosk/KioskEditorView.h"
 #include "kiosk/KioskPlayerView.h"
 #include "kiosk/KioskTileHost.h"
 
@@ -462,5 +463,9 @@ TEST(EndToEnd, AKioskBoardOfTheFixturePlaysInTheWindow)
 
     // Escape leaves the player; the playlist editor is back.
     UiEvents::key(player, Qt::Key_Escape);
-    EXPECT_TRUE(UiEvents::waitFor([&] { return !view->findChild<KioskPlayerView*>(); }));
+    ASSERT_TRUE(UiEvents::waitFor([&] { return !view->findChild<KioskPlayerView*>(); }));
+    auto* editor = view->findChild<KioskEditorView*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->rows().size(), playlist.widgets.size());
+    ASSERT_TRUE(view->grab().save(TestOutput::path(QStringLiteral("e2e-png/kiosk-editor.png"))));
 }
