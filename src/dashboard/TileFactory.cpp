@@ -29,6 +29,11 @@
 #include "widgets/desk/CalculatorTile.h"
 #include "widgets/desk/TaskListTile.h"
 #include "widgets/desk/TimerTile.h"
+#include "widgets/fleet/BrenitCounterTile.h"
+#include "widgets/fleet/BrenitIntelTile.h"
+#include "widgets/fleet/BrenitTile.h"
+#include "widgets/fleet/BrenitTimelineTile.h"
+#include "widgets/fleet/TamsholtTile.h"
 #include "widgets/fun/AnimalTile.h"
 #include "widgets/fun/FortuneCookieTile.h"
 #include "widgets/fun/HoroscopeTile.h"
@@ -427,6 +432,26 @@ TileView* buildYearPlaxa(const BuildInput& in)
     return tile;
 }
 
+// The range pills save the widget's new range; the reload brings the new tile.
+TileView* buildBrenitTimeline(const BuildInput& in)
+{
+    const auto* timeline = snapshot<BrenitTimelineSnapshot>(in);
+    if (!timeline)
+        return nullptr;
+    const BrenitConfig brenit = in.config.brenit.value_or(BrenitConfig{});
+    const QUuid id = in.spec.id;
+    const WidgetConfig config = in.config;
+    return new BrenitTimelineTile(
+        *timeline, brenit.effectiveTimelineRange(),
+        guarded(in.host, [id, config](TileHost& host, const QString& range) {
+            WidgetConfig changed = config;
+            BrenitConfig settings = changed.brenit.value_or(BrenitConfig{});
+            settings.timelineRange = range;
+            changed.brenit = settings;
+            host.updateConfig(id, changed);
+        }));
+}
+
 // In the kinds' declaration order. A kind whose tile is not part of the build yet has no
 // builder and shows its placeholder, so that every kind can already sit on a board.
 const std::array<Builder, WidgetKind::count>& builders()
@@ -472,6 +497,11 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::seismicPulse, &buildSeismic);
         set(WidgetKind::temperatureMap, &buildTemperatureMap);
         set(WidgetKind::yearPlaxa, &buildYearPlaxa);
+        set(WidgetKind::brenit, &buildFrom<BrenitTile, BrenitSnapshot>);
+        set(WidgetKind::brenitCounters, &buildFrom<BrenitCounterTile, BrenitCounterSnapshot>);
+        set(WidgetKind::brenitIntel, &buildFrom<BrenitIntelTile, BrenitIntelSnapshot>);
+        set(WidgetKind::brenitTimeline, &buildBrenitTimeline);
+        set(WidgetKind::tamsholt, &buildFrom<TamsholtTile, TamsholtSnapshot>);
         return t;
     }();
     return table;

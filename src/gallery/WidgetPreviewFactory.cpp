@@ -39,6 +39,11 @@
 #include "widgets/network/NetworkTile.h"
 #include "widgets/news/NewsTickerTile.h"
 #include "widgets/news/OnThisDayTile.h"
+#include "widgets/fleet/BrenitCounterTile.h"
+#include "widgets/fleet/BrenitIntelTile.h"
+#include "widgets/fleet/BrenitTile.h"
+#include "widgets/fleet/BrenitTimelineTile.h"
+#include "widgets/fleet/TamsholtTile.h"
 #include "widgets/sky/AlmanacTile.h"
 #include "widgets/sky/ArtOfDayTile.h"
 #include "widgets/sky/AuroraTile.h"
@@ -314,6 +319,17 @@ template <class Tile, class Snapshot> TileView* buildFrom(const PreviewInput& in
     return data ? new Tile(*data) : nullptr;
 }
 
+// A preview's range pills change nothing.
+TileView* buildBrenitTimeline(const PreviewInput& in)
+{
+    const auto* timeline = snapshot<BrenitTimelineSnapshot>(in);
+    if (!timeline)
+        return nullptr;
+    return new BrenitTimelineTile(*timeline,
+                                  in.config.brenit.value_or(BrenitConfig{}).effectiveTimelineRange(),
+                                  [](const QString&) {});
+}
+
 // One row per kind, in declaration order. A kind without a row has no tile in this build yet
 // and previews as unavailable; `template` previews through its definition instead.
 const std::array<Builder, WidgetKind::count>& builders()
@@ -363,11 +379,11 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::magicEightBall, &buildMagicEightBall);
         set(WidgetKind::calculator, &buildCalculator);
         set(WidgetKind::seismicPulse, &buildSeismic);
-        set(WidgetKind::brenit, nullptr);
-        set(WidgetKind::brenitCounters, nullptr);
-        set(WidgetKind::brenitIntel, nullptr);
-        set(WidgetKind::brenitTimeline, nullptr);
-        set(WidgetKind::tamsholt, nullptr);
+        set(WidgetKind::brenit, &buildFrom<BrenitTile, BrenitSnapshot>);
+        set(WidgetKind::brenitCounters, &buildFrom<BrenitCounterTile, BrenitCounterSnapshot>);
+        set(WidgetKind::brenitIntel, &buildFrom<BrenitIntelTile, BrenitIntelSnapshot>);
+        set(WidgetKind::brenitTimeline, &buildBrenitTimeline);
+        set(WidgetKind::tamsholt, &buildFrom<TamsholtTile, TamsholtSnapshot>);
         return rows;
     }();
     return table;

@@ -3,6 +3,7 @@
 #include "platform/HeaderStatusSettings.h"
 #include "settings/CompositeEditors.h"
 #include "settings/CustomEditor.h"
+#include "settings/FleetEditors.h"
 #include "settings/ListEditors.h"
 #include "settings/NetworkEditor.h"
 #include "settings/OptionEditors.h"
@@ -150,6 +151,16 @@ SettingsEditor* dataWidget(const WidgetSpec&, const WidgetConfig& base)
     return new TemplateEditor(base.template_.value_or(TemplateConfig{}));
 }
 
+SettingsEditor* brenit(const WidgetSpec& spec, const WidgetConfig& base)
+{
+    return new BrenitEditor(base.brenit.value_or(BrenitConfig{}), spec.id);
+}
+
+SettingsEditor* tamsholt(const WidgetSpec& spec, const WidgetConfig& base)
+{
+    return new TamsholtEditor(base.tamsholt.value_or(TamsholtConfig{}), spec.id);
+}
+
 using Table = std::array<Factory, WidgetKind::count>;
 
 const Table& table()
@@ -189,6 +200,11 @@ const Table& table()
         set(WidgetKind::network, &network);
         set(WidgetKind::web, &web);
         set(WidgetKind::template_, &dataWidget);
+        set(WidgetKind::brenit, &brenit);
+        set(WidgetKind::brenitCounters, &brenit);
+        set(WidgetKind::brenitIntel, &brenit);
+        set(WidgetKind::brenitTimeline, &brenit);
+        set(WidgetKind::tamsholt, &tamsholt);
         return t;
     }();
     return rows;

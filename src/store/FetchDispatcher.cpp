@@ -19,6 +19,8 @@
 #include "widgets/fun/HoroscopeService.h"
 #include "widgets/fun/TarotService.h"
 #include "widgets/words/WordOfDayDeck.h"
+#include "widgets/fleet/BrenitService.h"
+#include "widgets/fleet/TamsholtService.h"
 #include "widgets/hackernews/HackerNewsService.h"
 #include "widgets/network/NetworkService.h"
 #include "widgets/news/NewsTickerService.h"
@@ -290,24 +292,20 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
                                       homePlace(config, context))};
 
     case WidgetKind::brenit:
-        // BrenitService::fetch(config.brenit, BrenitConfig{} when absent; spec.id)
-        noServiceYet();
+        return {BrenitService::fetch(config.brenit.value_or(BrenitConfig{}), spec.id)};
 
     case WidgetKind::brenitCounters:
-        // BrenitService::fetchCounterSummary(as brenit)
-        noServiceYet();
+        return {BrenitService::fetchCounterSummary(config.brenit.value_or(BrenitConfig{}),
+                                                   spec.id)};
 
     case WidgetKind::brenitIntel:
-        // BrenitService::fetchIntel(as brenit)
-        noServiceYet();
+        return {BrenitService::fetchIntel(config.brenit.value_or(BrenitConfig{}), spec.id)};
 
     case WidgetKind::brenitTimeline:
-        // BrenitService::fetchTimeline(as brenit)
-        noServiceYet();
+        return {BrenitService::fetchTimeline(config.brenit.value_or(BrenitConfig{}), spec.id)};
 
     case WidgetKind::tamsholt:
-        // TamsholtService::fetch(config.tamsholt, TamsholtConfig{} when absent; spec.id)
-        noServiceYet();
+        return {TamsholtService::fetch(config.tamsholt.value_or(TamsholtConfig{}), spec.id)};
 
     case WidgetKind::clock:
     case WidgetKind::links:
