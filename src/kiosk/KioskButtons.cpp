@@ -1,13 +1,12 @@
 #include "KioskButtons.h"
 
-#include "look/AccessibleRole.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
 #include "look/Symbols.h"
 #include "look/Typography.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -41,48 +40,18 @@ void elide(QPainter& painter, const QRectF& rect, const QString& text, const QFo
 
 // ---------------------------------------------------------------- common
 
-KioskButton::KioskButton(const QString& label, QWidget* parent) : QWidget(parent)
+KioskButton::KioskButton(const QString& label, QWidget* parent) : HoverButton(parent)
 {
     setAccessibleName(label);
-    setAccessibleRole(this, QAccessible::Button);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
 }
 
 bool KioskButton::press()
 {
     if (!isEnabled())
         return false;
-    if (onClick)
-        onClick();
+    click();
     return true;
-}
-
-void KioskButton::enterEvent(QEnterEvent* event)
-{
-    m_hovering = true;
-    hoverChanged();
-    update();
-    QWidget::enterEvent(event);
-}
-
-void KioskButton::leaveEvent(QEvent* event)
-{
-    m_hovering = false;
-    hoverChanged();
-    update();
-    QWidget::leaveEvent(event);
-}
-
-void KioskButton::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
-void KioskButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        press();
 }
 
 void KioskButton::changeEvent(QEvent* event)
@@ -90,10 +59,8 @@ void KioskButton::changeEvent(QEvent* event)
     if (event->type() == QEvent::EnabledChange) {
         setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
         update();
-    } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        update();
     }
-    QWidget::changeEvent(event);
+    HoverButton::changeEvent(event);
 }
 
 // ---------------------------------------------------------------- primary

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/HoverButton.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -11,29 +13,18 @@ class SymbolView;
 class QLabel;
 
 // What the playlist editor's buttons share: a click acts on release inside the bounds while
-// enabled, the pointer shows a hand, hovering redraws, and the button reads as a button to
-// assistive technology under its label.
-class KioskButton : public QWidget {
+// enabled (an accessible press too), the pointer shows a hand while enabled, and hovering
+// redraws.
+class KioskButton : public HoverButton {
     Q_OBJECT
 public:
-    std::function<void()> onClick;
-
-    bool isHovering() const { return m_hovering; }
-    // What a click or an accessible press does: runs onClick while enabled.
+    // What a click does: runs onClick while enabled, and says whether it could.
     bool press();
 
 protected:
     KioskButton(const QString& label, QWidget* parent);
 
-    virtual void hoverChanged() {}
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
-
-private:
-    bool m_hovering = false;
 };
 
 // The "Start Kiosk" button of the title card: the kiosk accent, a symbol and a title in white.

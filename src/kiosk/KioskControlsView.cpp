@@ -1,9 +1,7 @@
 #include "KioskControlsView.h"
 
-#include "look/AccessibleRole.h"
 #include "look/Symbols.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -21,12 +19,10 @@ qreal capsuleOpacity(const QWidget* button)
 
 KioskControlButton::KioskControlButton(const QString& symbol, const QString& label,
                                        QWidget* parent)
-    : QWidget(parent), m_symbol(symbol), m_label(label)
+    : HoverButton(parent), m_symbol(symbol), m_label(label)
 {
-    setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(label);
-    setAccessibleRole(this, QAccessible::Button);
 }
 
 void KioskControlButton::setSymbol(const QString& symbol, const QString& label)
@@ -42,40 +38,13 @@ void KioskControlButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(capsuleOpacity(this));
-    if (m_hovering) {
+    if (isHovering()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 46));
         painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
     }
     const QRectF icon((width() - 16) / 2.0, (height() - 16) / 2.0, 16, 16);
     Symbols::paint(painter, icon, m_symbol, 12, QFont::DemiBold, Qt::white);
-}
-
-void KioskControlButton::enterEvent(QEnterEvent* event)
-{
-    m_hovering = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void KioskControlButton::leaveEvent(QEvent* event)
-{
-    m_hovering = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
-void KioskControlButton::mousePressEvent(QMouseEvent* event)
-{
-    // Taken, so that the release comes here; the keyboard stays with the player.
-    event->accept();
-}
-
-void KioskControlButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-        onClick)
-        onClick();
 }
 
 KioskControlsView::KioskControlsView(QWidget* parent)

@@ -1,36 +1,31 @@
 #pragma once
 
+#include "look/HoverButton.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
 // A round icon button of the player's control capsule. It acts on release inside its bounds
-// and takes no keyboard focus, so a click leaves the keys with the player.
-class KioskControlButton : public QWidget {
+// (an accessible press too) and takes no keyboard focus, so a click leaves the keys with the
+// player.
+class KioskControlButton : public HoverButton {
     Q_OBJECT
 public:
     KioskControlButton(const QString& symbol, const QString& label, QWidget* parent = nullptr);
-
-    std::function<void()> onClick;
 
     QString symbol() const { return m_symbol; }
     QString label() const { return m_label; }
     // Replaces the icon and the accessible name.
     void setSymbol(const QString& symbol, const QString& label);
-    bool isHovering() const { return m_hovering; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QString m_symbol;
     QString m_label;
-    bool m_hovering = false;
 };
 
 // The capsule of four buttons (previous, pause or resume, next, exit) at the foot of the

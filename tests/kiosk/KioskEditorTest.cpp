@@ -13,6 +13,8 @@
 #include "look/Palette.h"
 #include "look/Typography.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -278,6 +280,21 @@ TEST(KioskPanelRow, KindsWithoutSettingsAndTheEndsOfTheListDisableWhatCannotAct)
     click(only.upButton());
     click(only.downButton());
     EXPECT_TRUE(r.events.isEmpty());
+
+    // Assistive technology presses the buttons like a click, and a disabled one not at all.
+    const auto accessiblePress = [](QWidget* button) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::Button);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    accessiblePress(only.upButton());
+    accessiblePress(weather.downButton());
+    accessiblePress(weather.configureButton());
+    EXPECT_TRUE(UiEvents::waitFor([&] { return r.events.size() >= 2; }));
+    EXPECT_EQ(r.events, (QStringList{"move 1", "configure"}));
+    r.events.clear();
 
     only.resize(150, KioskPanelRowView::rowHeight);
     EXPECT_EQ(only.titleLabel()->width(), 0);

@@ -14,6 +14,8 @@
 #include "look/TileMetrics.h"
 #include "tiles/ClockTile.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QGraphicsView>
 #include <QTimeZone>
 
@@ -523,4 +525,23 @@ TEST(KioskPlayer, AShownPanelCountsAsVisibleToItsTile)
     ASSERT_TRUE(UiEvents::waitFor([&] { return AnimationVisibilityMonitor::isVisible(tile); }));
     p.view->hide();
     EXPECT_FALSE(AnimationVisibilityMonitor::isVisible(tile));
+}
+
+TEST(KioskPlayer, TheCapsuleButtonsActOnAClickOrAnAccessiblePress)
+{
+    Player p(panels({WidgetKind::weather, WidgetKind::clock}), config(15, true));
+    p.view->show();
+    p.view->start();
+    KioskControlsView* controls = p.view->controls();
+    UiEvents::click(controls->playButton(), {18, 18});
+    EXPECT_TRUE(p.view->isPaused());
+    UiEvents::click(controls->nextButton(), {18, 18});
+    EXPECT_TRUE(p.view->isTransitioning());
+
+    QAccessibleInterface* exit = QAccessible::queryAccessibleInterface(controls->closeButton());
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->role(), QAccessible::Button);
+    EXPECT_EQ(exit->text(QAccessible::Name), QStringLiteral("Exit Kiosk"));
+    exit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(UiEvents::waitFor([&] { return p.closes == 1; }));
 }
