@@ -586,9 +586,7 @@ bool TileFactory::showsUpdatedAge(WidgetKind kind)
 
 bool TileFactory::hasSettings(WidgetKind kind)
 {
-    return !isOneOf(kind, {WidgetKind::calendar, WidgetKind::nowPlaying, WidgetKind::nextLaunch,
-                           WidgetKind::art, WidgetKind::earth, WidgetKind::onThisDay,
-                           WidgetKind::timer, WidgetKind::tasks, WidgetKind::magicEightBall});
+    return kind.hasSettings();
 }
 
 bool TileFactory::payloadMatches(WidgetKind kind, const WidgetPayload& payload)
