@@ -306,7 +306,7 @@ TEST_F(CalculatorTileTest, ThreeLooksRenderAtEveryWidth)
         for (const bool dark : {false, true}) {
             for (const int offset : {0, 1, 2}) {
                 Appearance look(dark, offset);
-                for (const int width : tileWidths()) {
+                for (const int width : tileWidths) {
                     const QUuid widget = QUuid::createUuid();
                     CalculatorTapeStore::save({QStringLiteral("2 + 3 = 5"),
                                                QStringLiteral("5 × 12 = 60"),

@@ -87,7 +87,8 @@ public:
 // Light or dark drawing and a text offset for the life of the object.
 using Appearance = ViewLook::Look;
 
-using BoardWidths::tileWidths;
+// The widths a board gives a tile at spans 3, 4 and 6 in the 1320 and the 1040 windows.
+inline const std::vector<int> tileWidths = BoardWidths::tileWidths();
 
 // The tile laid out at a width and its own height, painted over the board's colour.
 inline QImage renderTile(TileView* tile, int width, bool dark)

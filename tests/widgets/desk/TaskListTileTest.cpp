@@ -135,7 +135,7 @@ TEST_F(TaskListTileTest, RendersAtEveryWidth)
     for (const bool dark : {false, true}) {
         for (const int offset : {0, 1, 2}) {
             Appearance look(dark, offset);
-            for (const int width : tileWidths()) {
+            for (const int width : tileWidths) {
                 for (const bool empty : {false, true}) {
                     std::vector<TodoItem> tasks;
                     if (!empty)

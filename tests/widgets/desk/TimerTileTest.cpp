@@ -313,7 +313,7 @@ TEST_F(TimerTileTest, EveryStateRendersAtEveryWidth)
         for (const int offset : {0, 1, 2}) {
             Appearance look(dark, offset);
             for (const Named& state : states) {
-                for (const int width : tileWidths()) {
+                for (const int width : tileWidths) {
                     auto tile = make(minutes(25));
                     state.setUp(*tile);
                     const QImage image = renderTile(tile.get(), width, dark);

@@ -74,7 +74,7 @@ TEST(AnimalTile, RendersAtEveryWidthAndOffset)
     for (const bool dark : {false, true}) {
         for (const int offset : {0, 2}) {
             Appearance appearance(dark, offset);
-            for (const int width : tileWidths()) {
+            for (const int width : tileWidths) {
                 for (const bool photo : {true, false}) {
                     AnimalTile tile(dog(photo), photo ? AnimalImageFit::fit : AnimalImageFit::fill);
                     const QImage image = renderTile(&tile, width, dark);

@@ -77,11 +77,11 @@ TEST(FortuneCookieTile, LuckyNumbersCanBeHiddenAndMoveLeftWhenNarrow)
     EXPECT_TRUE(quiet.accessibleName().endsWith("Lucky numbers 44, 46, 6, 63."));
 
     FortuneCookieTile narrow(newYear(), FortuneCookieConfig{}, {});
-    narrow.resize(tileWidths()[3], int(narrow.fixedHeight())); // span 3, 1040 window
+    narrow.resize(tileWidths[3], int(narrow.fixedHeight())); // span 3, 1040 window
     narrow.show();
     EXPECT_EQ(narrow.numbersView()->x(), narrow.contentRect().left() + 8);
     FortuneCookieTile wide(newYear(), FortuneCookieConfig{}, {});
-    wide.resize(tileWidths()[2], int(wide.fixedHeight())); // span 6, 1320 window
+    wide.resize(tileWidths[2], int(wide.fixedHeight())); // span 6, 1320 window
     wide.show();
     EXPECT_GT(wide.numbersView()->x(), wide.contentRect().left());
     // The cookie stays between 90 and 140 points.
@@ -123,7 +123,7 @@ TEST(FortuneCookieTile, RendersAtEveryWidthAndOffset)
     for (const bool dark : {false, true}) {
         for (const int offset : {0, 1, 2}) {
             Appearance appearance(dark, offset);
-            for (const int width : tileWidths()) {
+            for (const int width : tileWidths) {
                 FortuneCookieTile tile(newYear(), FortuneCookieConfig{}, {});
                 const QImage image = renderTile(&tile, width, dark);
                 // The fortune never runs into the lucky numbers.

@@ -148,7 +148,7 @@ TEST(MagicEightBallTile, RendersAtEveryWidthAndOffset)
     for (const bool dark : {false, true}) {
         for (const int offset : {0, 2}) {
             Appearance appearance(dark, offset);
-            for (const int width : tileWidths()) {
+            for (const int width : tileWidths) {
                 MagicEightBallTile tile;
                 tile.shake();
                 world.now += 3.3;

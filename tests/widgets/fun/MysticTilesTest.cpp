@@ -158,7 +158,7 @@ TEST(MysticTiles, RenderAtEveryWidthAndOffset)
     for (const bool dark : {false, true}) {
         for (const int offset : {0, 1, 2}) {
             Appearance appearance(dark, offset);
-            for (const int width : tileWidths()) {
+            for (const int width : tileWidths) {
                 const QString suffix =
                     QStringLiteral("%1-o%2-%3").arg(width).arg(offset).arg(dark ? "dark" : "light");
                 HoroscopeTile h(horoscope(ZodiacSign::sagittarius, text));

@@ -74,7 +74,7 @@ void reviewAll(const QString& name, const std::function<std::unique_ptr<TileView
     for (const bool dark : {false, true}) {
         for (const int offset : {0, 1, 2}) {
             const Look look(dark, offset);
-            for (const int width : tileWidths()) {
+            for (const int width : tileWidths) {
                 auto tile = make();
                 const QImage image = renderTile(tile.get(), width, dark);
                 ASSERT_FALSE(image.isNull());

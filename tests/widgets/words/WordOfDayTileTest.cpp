@@ -384,7 +384,7 @@ TEST(WordOfDayTile, PicturesAtEveryWidthAndTextSize)
          fromDeck(beginner[0], WordLanguage::german, WordLevel::level101, 1, 100), false, false},
     };
     for (const Variant& variant : variants) {
-        for (const int width : DeskTesting::tileWidths()) {
+        for (const int width : DeskTesting::tileWidths) {
             for (const int offset : {0, 1, 2}) {
                 for (const bool dark : {false, true}) {
                     const QString name = QStringLiteral("word-%1-%2-o%3-%4")
