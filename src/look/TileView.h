@@ -15,7 +15,6 @@
 #include <optional>
 
 class IconButton;
-class QGraphicsDropShadowEffect;
 class QMenu;
 class QMouseEvent;
 class ResizeHandleView;
@@ -156,6 +155,8 @@ public:
     Border currentBorder() const;
     // The shadow's colour: the shadow token, at 0.28 when dark and 0.12 when light.
     static QColor shadowColor(bool dark);
+    // Whether the card casts a shadow (not in preview mode). The holder of the tile draws it
+    // (TileShadow), under the card and beyond its bounds.
     bool hasShadow() const;
 
     static QFont titleFont();
@@ -213,5 +214,4 @@ private:
     // remove, settings, enlarge, move up, move down
     std::array<IconButton*, 5> m_buttons{};
     ResizeHandleView* m_resizeHandle = nullptr;
-    QGraphicsDropShadowEffect* m_shadow = nullptr;
 };
