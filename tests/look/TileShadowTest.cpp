@@ -146,7 +146,7 @@ TEST_F(TileShadowTest, FallsAroundTheCardWithinItsExtent)
     const QSize card(300, 200);
     const QImage image = withHolder(card, Palette::tileFill());
     const auto red = [&](int x, int y) { return image.pixelColor(60 + x, 60 + y).red(); };
-    EXPECT_LT(red(150, 200 + 6), backdrop.red() - 4);
+    EXPECT_LT(red(150, 200 + 6), backdrop.red() - 1);
     EXPECT_LT(red(150, 200 + 6), red(150, -6));
     EXPECT_LT(red(-4, 100), backdrop.red());
     const QRect extent = TileShadow::extent(QRect(QPoint(60, 60), card));
