@@ -1,5 +1,6 @@
 #include "DashboardViewController.h"
 
+#include "platform/SystemTimeZone.h"
 #include "look/BackgroundView.h"
 #include "look/SectionHeaderView.h"
 #include "look/TileView.h"
@@ -475,7 +476,7 @@ std::optional<SunTimes> DashboardViewController::weatherSunTimes() const
             continue;
         const WidgetPayload* data = m_store->payload(spec.id);
         if (const auto* weather = data ? std::get_if<WeatherSnapshot>(&data->value) : nullptr)
-            return SunTimes{weather->sunrise, weather->sunset, QTimeZone::systemTimeZone()};
+            return SunTimes{weather->sunrise, weather->sunset, SystemTimeZone::zone()};
     }
     return std::nullopt;
 }

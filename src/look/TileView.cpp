@@ -1,4 +1,5 @@
 #include "TileView.h"
+#include "platform/SystemTimeZone.h"
 
 #include "look/Fonts.h"
 #include "look/ShortTime.h"
@@ -37,7 +38,7 @@ enum ButtonIndex { removeIndex, configureIndex, enlargeIndex, moveUpIndex, moveD
 QString relativeAge(const QDateTime& date)
 {
     return abbreviatedRelativeTime(date, QDateTime::currentDateTimeUtc(),
-                                   QTimeZone::systemTimeZone());
+                                   SystemTimeZone::zone());
 }
 
 QString shortTime(const QDateTime& date)
