@@ -140,6 +140,7 @@ void BM_TickChoosingTwoOf500Due(benchmark::State& state)
 }
 BENCHMARK(BM_TickChoosingTwoOf500Due)->Unit(benchmark::kMicrosecond);
 
+// A dashboard of 40 boards of 25 widgets read and decoded. Target: under 3 ms.
 void BM_LoadDashboardFile(benchmark::State& state)
 {
     environment();
@@ -208,7 +209,8 @@ QString cachePath()
     return QDir(environment().folder.path()).filePath(QStringLiteral("cache.json"));
 }
 
-// Every entry encoded afresh, as after a start. Argument 1: weather entries only.
+// Every entry encoded afresh, as after a start. Argument 1: weather entries only. Target:
+// 300 entries under 25 ms.
 void BM_WriteCacheFileFirstTime(benchmark::State& state)
 {
     environment();

@@ -166,9 +166,11 @@ void DashboardViewController::setupScrollView()
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollView->setWidgetResizable(true);
+    // Nothing fills the area or its viewport, so the board's background shows through. No
+    // style sheet: one here would put every tile of every rebuild under the style-sheet
+    // style as it is added.
     m_scrollView->viewport()->setAutoFillBackground(false);
     m_scrollView->setAutoFillBackground(false);
-    m_scrollView->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     // A thin bar over the board that shows itself while it scrolls; the board keeps its width.
     m_scrollView->verticalScrollBar()->setStyle(TransientScrollBarStyle::shared());
 
