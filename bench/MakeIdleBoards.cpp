@@ -7,6 +7,8 @@
 // The mix: weather, headlines, markets (cached just now), clocks and quick links (local); with
 // --web one widget is a web page on the loopback.
 
+#include "BenchSamples.h"
+
 #include "model/Dashboard.h"
 #include "model/JsonCoder.h"
 #include "platform/AppPaths.h"
@@ -28,19 +30,6 @@ const WidgetKind mix[] = {WidgetKind::weather, WidgetKind::clock, WidgetKind::ne
                           WidgetKind::weather, WidgetKind::links};
 const int spans[] = {4, 4, 4, 6, 6, 3, 3, 3, 3, 4, 8};
 
-WidgetPayload weatherPayload(const QDateTime& now)
-{
-    WeatherSnapshot weather;
-    weather.temp = 18;
-    weather.windUnit = QStringLiteral("km/h");
-    weather.updated = now;
-    weather.sunrise = now.addSecs(-20000);
-    weather.timeZoneIdentifier = QStringLiteral("Europe/Lisbon");
-    for (int d = 0; d < 7; ++d)
-        weather.days.push_back({now.addDays(d), 3, 20 + d, 10 + d});
-    return {weather};
-}
-
 WidgetPayload newsPayload(const QDateTime& now)
 {
     Headlines headlines;
@@ -54,28 +43,6 @@ WidgetPayload newsPayload(const QDateTime& now)
         headlines.items.push_back(std::move(item));
     }
     return {headlines};
-}
-
-WidgetPayload stocksPayload(const QDateTime& now)
-{
-    std::vector<StockQuote> quotes;
-    for (const char* symbol : {"AAPL", "MSFT", "NVDA", "TSLA"}) {
-        StockQuote quote{QString::fromLatin1(symbol),
-                         QStringLiteral("Company"),
-                         "123.45",
-                         "+1.2",
-                         "+0.98%",
-                         true,
-                         {},
-                         std::vector<StockCandle>{}};
-        for (int k = 0; k < 48; ++k) {
-            quote.spark.push_back(100 + k * 0.5);
-            quote.candles->push_back(
-                {now.addSecs(k * 1800 - 86400), 100.0 + k, 101.5 + k, 99.0 + k, 100.5 + k});
-        }
-        quotes.push_back(std::move(quote));
-    }
-    return {quotes};
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -119,11 +86,11 @@ int main(int argc, char** argv)
             }
             std::optional<WidgetPayload> payload;
             if (spec.kind == WidgetKind::weather)
-                payload = weatherPayload(now);
+                payload = BenchSamples::weather(now);
             else if (spec.kind == WidgetKind::news)
                 payload = newsPayload(now);
             else if (spec.kind == WidgetKind::stocks)
-                payload = stocksPayload(now);
+                payload = BenchSamples::stocks(now.addSecs(-86400));
             if (payload)
                 cache.emplace(json::uuidText(spec.id), PayloadCacheEntry{now, *payload});
             section.widgets.push_back(std::move(spec));

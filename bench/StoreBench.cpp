@@ -1,3 +1,5 @@
+#include "BenchSamples.h"
+
 #include "services/ServiceError.h"
 #include "store/DashboardStore.h"
 
@@ -164,35 +166,7 @@ BENCHMARK(BM_LoadDashboardFile)->Unit(benchmark::kMillisecond);
 // (about 7 kB an entry), or weather only (under 1 kB) with `light`.
 WidgetPayload samplePayload(int i, bool light = false)
 {
-    if (light || i % 2 == 0) {
-        WeatherSnapshot weather;
-        weather.temp = 18;
-        weather.windUnit = QStringLiteral("km/h");
-        weather.updated = start;
-        weather.sunrise = start.addSecs(-20000);
-        weather.timeZoneIdentifier = QStringLiteral("Europe/Lisbon");
-        for (int d = 0; d < 7; ++d)
-            weather.days.push_back({start.addDays(d), 3, 20 + d, 10 + d});
-        return {weather};
-    }
-    std::vector<StockQuote> quotes;
-    for (const char* symbol : {"AAPL", "MSFT", "NVDA", "TSLA"}) {
-        StockQuote quote{QString::fromLatin1(symbol),
-                         QStringLiteral("Company"),
-                         "123.45",
-                         "+1.2",
-                         "+0.98%",
-                         true,
-                         {},
-                         std::vector<StockCandle>{}};
-        for (int k = 0; k < 48; ++k) {
-            quote.spark.push_back(100 + k * 0.5);
-            quote.candles->push_back(
-                {start.addSecs(k * 1800), 100.0 + k, 101.5 + k, 99.0 + k, 100.5 + k});
-        }
-        quotes.push_back(std::move(quote));
-    }
-    return {quotes};
+    return light || i % 2 == 0 ? BenchSamples::weather(start) : BenchSamples::stocks(start);
 }
 
 PayloadCacheFile::Entries sampleEntries(bool light)

@@ -113,15 +113,8 @@ QImage TileShadow::render(QSize card, const QColor& shadow, const QColor& fill, 
         QPainterPath path;
         path.addRoundedRect(bounds, radius, radius);
         painter.fillPath(path, QColor(0, 0, 0, fill.alpha()));
-        const TileView::Border line =
-            TileView::border(QColor(Qt::black), false, false, false, false);
-        const qreal inset = line.width / 2;
-        QPainterPath edge;
-        edge.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius - inset,
-                            radius - inset);
-        painter.setPen(QPen(line.color, line.width));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(edge);
+        TileView::paintBorder(painter, bounds,
+                              TileView::border(QColor(Qt::black), false, false, false, false));
     }
 
     // The blur is the drop-shadow effect's own, so that the look stays what it was. The

@@ -460,17 +460,21 @@ void TileView::paintEvent(QPaintEvent*)
                          m_staleText);
     }
 
+    paintBorder(painter, bounds, currentBorder());
+}
+
+void TileView::paintBorder(QPainter& painter, const QRectF& bounds, const Border& line)
+{
     // The border is drawn inside the card's edge.
-    const Border line = currentBorder();
-    if (line.width > 0) {
-        const qreal inset = line.width / 2;
-        QPainterPath edge;
-        edge.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
-                            cornerRadius - inset);
-        painter.setPen(QPen(line.color, line.width));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(edge);
-    }
+    if (!(line.width > 0))
+        return;
+    const qreal inset = line.width / 2;
+    QPainterPath edge;
+    edge.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
+                        cornerRadius - inset);
+    painter.setPen(QPen(line.color, line.width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(edge);
 }
 
 void TileView::resizeEvent(QResizeEvent* event)

@@ -17,6 +17,7 @@
 class IconButton;
 class QMenu;
 class QMouseEvent;
+class QPainter;
 class ResizeHandleView;
 class TileView;
 
@@ -153,6 +154,8 @@ public:
     static Border border(const QColor& accent, bool focused, bool hovering, bool liquid,
                          bool preview);
     Border currentBorder() const;
+    // Strokes a border inside the edge of a card with those bounds.
+    static void paintBorder(QPainter& painter, const QRectF& bounds, const Border& line);
     // The shadow's colour: the shadow token, at 0.28 when dark and 0.12 when light.
     static QColor shadowColor(bool dark);
     // Whether the card casts a shadow (not in preview mode). The holder of the tile draws it

@@ -35,14 +35,8 @@ protected:
         QPainterPath card;
         card.addRoundedRect(bounds, TileView::cornerRadius, TileView::cornerRadius);
         painter.fillPath(card, m_fill);
-        const TileView::Border line = TileView::border(QColor(40, 90, 200), false, false, false,
-                                                       false);
-        const qreal inset = line.width / 2;
-        QPainterPath edge;
-        edge.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset),
-                            TileView::cornerRadius - inset, TileView::cornerRadius - inset);
-        painter.setPen(QPen(line.color, line.width));
-        painter.drawPath(edge);
+        TileView::paintBorder(painter, bounds,
+                              TileView::border(QColor(40, 90, 200), false, false, false, false));
     }
 
 private:
