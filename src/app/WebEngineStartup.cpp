@@ -15,6 +15,19 @@ namespace {
 
 constexpr const char* glIntegrationVariable = "QT_XCB_GL_INTEGRATION";
 bool setGlIntegration = false;
+QtMessageHandler previousHandler = nullptr;
+
+// The web engine still asks for its shared context as the application starts; without
+// OpenGL the X11 plugin says so once. That is the intended state, not a fault to report.
+void quietAboutMissingOpenGL(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message)
+{
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
 
 bool holdsWebTile(const std::vector<DashboardSection>& sections)
 {
@@ -62,6 +75,7 @@ bool WebEngineStartup::prepare()
     if (!qEnvironmentVariableIsSet(glIntegrationVariable)) {
         qputenv(glIntegrationVariable, "none");
         setGlIntegration = true;
+        previousHandler = qInstallMessageHandler(&quietAboutMissingOpenGL);
     }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     return false;
@@ -72,5 +86,7 @@ void WebEngineStartup::finish()
     if (setGlIntegration) {
         qunsetenv(glIntegrationVariable);
         setGlIntegration = false;
+        qInstallMessageHandler(previousHandler);
+        previousHandler = nullptr;
     }
 }
