@@ -170,8 +170,12 @@ QByteArray recentFeed(const char* name, qint64 perSecond, qint64 agoSeconds)
     const QJsonObject root =
         QJsonDocument::fromJson(FixtureServer::fixture(QString::fromLatin1(name))).object();
     const qint64 now = QDateTime::currentSecsSinceEpoch() - agoSeconds;
-    const qint64 shift = (now - now % 600) * perSecond - root.value(QStringLiteral("generated"))
-                                                              .toInteger();
+    // The moment of the feed: at its top, or in its metadata (GeoJSON).
+    const QJsonValue generated =
+        root.contains(QStringLiteral("generated"))
+            ? root.value(QStringLiteral("generated"))
+            : root.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("generated"));
+    const qint64 shift = (now - now % 600) * perSecond - generated.toInteger();
     return QJsonDocument(shiftedTimes(root, shift).toObject()).toJson(QJsonDocument::Compact);
 }
 
