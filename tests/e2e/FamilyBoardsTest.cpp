@@ -26,10 +26,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -179,6 +181,34 @@ QByteArray recentFeed(const char* name, qint64 perSecond, qint64 agoSeconds)
     return QJsonDocument(shiftedTimes(root, shift).toObject()).toJson(QJsonDocument::Compact);
 }
 
+// The board's own gazette as the `number`th outlet asking: its stories under links of their
+// own, with a picture each, the first of them published `number` minutes ago and the rest an
+// hour apart, so that every outlet of the wire (several share a path) has stories from today.
+QByteArray wireFeed(int number, const std::string& base)
+{
+    QString feed = QString::fromUtf8(
+        FixtureServer::fixture(QStringLiteral("e2e/harbour-gazette.xml")));
+    feed.replace(QStringLiteral("https://gazette.example/"),
+                 QStringLiteral("https://gazette.example/outlet-%1/").arg(number));
+    const QRegularExpression stamp(QStringLiteral("<pubDate>[^<]*</pubDate>"));
+    QDateTime published = QDateTime::currentDateTimeUtc().addSecs(-60 * qint64(number));
+    qsizetype from = 0;
+    for (int story = 1;; ++story) {
+        const QRegularExpressionMatch match = stamp.match(feed, from);
+        if (!match.hasMatch())
+            break;
+        const QString replaced =
+            QStringLiteral("<pubDate>") + published.toString(Qt::RFC2822Date) +
+            QStringLiteral("</pubDate><enclosure url=\"") + QString::fromStdString(base) +
+            QStringLiteral("/thumbs/story-") + QString::number(story) +
+            QStringLiteral(".png\" type=\"image/png\" length=\"1000\"/>");
+        feed.replace(match.capturedStart(), match.capturedLength(), replaced);
+        from = match.capturedStart() + replaced.size();
+        published = published.addSecs(-3600);
+    }
+    return feed.toUtf8();
+}
+
 // A flat map image for the map layers.
 Response pictureAnswer()
 {
@@ -274,12 +304,13 @@ void serveFamilies(FixtureServer& server, const std::shared_ptr<Misses>& misses)
                                                 {"status", "success"}})
                           .toJson());
     });
-    server.fallback([misses, base](const Request& r) {
+    const auto outlets = std::make_shared<std::atomic<int>>(0);
+    server.fallback([misses, base, outlets](const Request& r) {
         // Every outlet of the news wire reads the same feed.
         if (r.path.ends_with("feed/") || r.path.ends_with(".xml") || r.path.ends_with("/index") ||
             r.path.ends_with("/rss/feed") || r.path.ends_with(".atom") ||
             r.path.starts_with("/rdf/"))
-            return fixtureAnswer("news/rss2.xml", "application/rss+xml");
+            return answer(wireFeed(++*outlets, base), "application/rss+xml");
         if (r.path.starts_with("/feed/v1/wikipedia/en/onthisday/selected/"))
             return answer(withBase(
                 FixtureServer::fixture(QStringLiteral("e2e/onthisday-selected.json")), base));
