@@ -1,7 +1,8 @@
-// Runs the application shell on one board per widget family against the loopback fixture
-// server, switching boards in one run: every tile of a board must leave the loading state, and
-// every served kind must load. Each board is kept as e2e-png/board-<name>.png in the build tree
-// so that a reviewer can look at it.
+// Runs the application shell in this process, as the binary starts it, on one board per widget
+// family against the loopback fixture server, switching boards from here so that one run draws
+// them all: every tile of a board must leave the loading state, every scheduled kind must load,
+// and nothing may be asked for without a fixture. Each board is kept, at the height of all its
+// tiles, as e2e-png/board-<name>.png in the build tree so that a reviewer can look at it.
 
 #include "model/Dashboard.h"
 
@@ -256,8 +257,6 @@ void serveFamilies(FixtureServer& server, const std::shared_ptr<Misses>& misses)
         // fun
         {"/api/v1/get-horoscope/daily", {"fun/horoscope-aries.json", "application/json"}},
         // sky
-        {"/2.2.0/launch/upcoming/", {"sky/launches-upcoming.json", "application/json"}},
-        {"/api/artworks/", {"sky/artworks.json", "application/json"}},
         {"/api/natural", {"sky/epic-natural.json", "application/json"}},
         {"/json/planetary_k_index_1m.json", {"sky/planetary-k-index.json", "application/json"}},
         {"/json/ovation_aurora_latest.json", {"sky/ovation-grid.json", "application/json"}},
@@ -292,6 +291,16 @@ void serveFamilies(FixtureServer& server, const std::shared_ptr<Misses>& misses)
         manifest.replace("HOST_PLACEHOLDER", QByteArray::fromStdString(base));
         return answer(manifest);
     });
+    // The launch's and the painting's pictures come from the server, too.
+    for (const auto& [path, name] : std::map<std::string, QString>{
+             {"/2.2.0/launch/upcoming/", QStringLiteral("sky/launches-upcoming.json")},
+             {"/api/artworks/", QStringLiteral("sky/artworks.json")}}) {
+        server.route(path, [base, name](const Request&) {
+            QByteArray body = FixtureServer::fixture(name);
+            body.replace("IMAGE_URL", QByteArray::fromStdString(base + "/thumbs/sky.png"));
+            return answer(body);
+        });
+    }
     server.route("/v1/images/search", [base](const Request&) {
         QByteArray cats = FixtureServer::fixture(QStringLiteral("fun/cat-bengal.json"));
         cats.replace("PICTURE", QByteArray::fromStdString(base + "/cats/1.jpg"));
@@ -381,6 +390,19 @@ TEST(EndToEnd, EveryFamilyBoardLoadsFromTheFixturesInOneRun)
                  server.baseUrl().toStdString());
     home.writeFile(QStringLiteral("data/dashboard.json"), boardFile);
     const auto collection = json::decodeBytes<DashboardCollection>(boardFile);
+    std::set<QString> kinds;
+    for (const DashboardBoard& board : collection.boards)
+        for (const DashboardSection& section : board.layout.sections)
+            for (const WidgetSpec& spec : section.widgets)
+                kinds.insert(spec.kind.rawValue());
+    EXPECT_EQ(kinds, (std::set<QString>{
+                         "network", "geoIP", "calculator", "timer", "tasks", "pulse",
+                         "newsTicker", "onThisDay", "fortuneCookie", "magicEightBall", "tarot",
+                         "horoscope", "animalOfDay", "wordOfDay", "nextLaunch", "art",
+                         "overhead", "earth", "aurora", "almanac", "radar", "seismicPulse",
+                         "temperatureMap", "yearPlaxa", "custom", "template", "brenit",
+                         "brenitCounters", "brenitIntel", "brenitTimeline", "tamsholt",
+                         "nowPlaying", "spotifySearch"}));
     // The shipped earthquake data widget, reading the fixture server's copy of its feed.
     QFile sample(QStringLiteral(":/Templates/earthquakes-today.json"));
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
