@@ -309,7 +309,7 @@ void serveFamilies(FixtureServer& server, const std::shared_ptr<Misses>& misses)
     // The day's selection in the path; the events list stays empty, the selection is enough.
     server.route("/api/breeds/image/random", [base](const Request&) {
         return answer(QJsonDocument(QJsonObject{{"message", QString::fromStdString(
-                                                                base + "/breeds/e2e/1.jpg")},
+                                                                base + "/breeds/hound-afghan/1.jpg")},
                                                 {"status", "success"}})
                           .toJson());
     });
