@@ -88,7 +88,7 @@ TEST(NewsWireTileTest, TheFrontPageOfFourteenStories)
     EXPECT_EQ(small.briefCountText(), "2 STORIES");
     EXPECT_TRUE(small.tickerText().startsWith(story(0).title));
     std::vector<NewsItem> twins{story(1, "Same"), story(2, "Same")};
-    EXPECT_EQ(NewsTickerTile(twins, config(), {}).trailingText(), "1 sources");
+    EXPECT_EQ(NewsTickerTile(twins, config(), {}).trailingText(), "1 source");
 }
 
 TEST(NewsWireTileTest, RotationCountsDownAndHoverFreezesIt)
