@@ -100,7 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)TemplateService::resolveURL(QJsonValue(path));
         (void)TemplateColor::hex(path, Qt::black);
         (void)CustomService::text(path, root);
-        if (found && found->isArray() && i + 1 < w.strings.size()) {
+        // The sort's cost on a long list is the definition target's to measure.
+        if (found && found->isArray() && found->toArray().size() <= 1000 &&
+            i + 1 < w.strings.size()) {
             const QJsonArray array = found->toArray();
             (void)TemplateService::sortItems({array.begin(), array.end()}, w.strings[i + 1],
                                              i % 2 == 0);
