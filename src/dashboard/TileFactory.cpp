@@ -50,6 +50,7 @@
 #include "widgets/weathermaps/SeismicPulseTile.h"
 #include "widgets/weathermaps/TemperatureMapTile.h"
 #include "widgets/weathermaps/YearPlaxaTile.h"
+#include "widgets/words/WordOfDayTile.h"
 
 
 #include <algorithm>
@@ -319,6 +320,28 @@ TileView* buildFortuneCookie(const BuildInput& in)
                                  }));
 }
 
+// A language choice saves the language and builds the word anew; another word moves one on
+// from the word shown, counted in the deck it came from.
+TileView* buildWordOfDay(const BuildInput& in)
+{
+    const auto* word = snapshot<WordOfDaySnapshot>(in);
+    if (!word)
+        return nullptr;
+    const WordOfDayConfig config = in.config.wordOfDay.value_or(WordOfDayConfig{});
+    const QUuid id = in.spec.id;
+    const qint64 next = (word->totalWords > 0 ? config.effectiveWordOffset(word->totalWords)
+                                              : config.effectiveWordOffset()) +
+                        1;
+    return new WordOfDayTile(
+        *word, config,
+        guarded(in.host,
+                [id](TileHost& host, WordLanguage language) {
+                    host.updateWordOfDay(id, language, std::nullopt);
+                }),
+        guarded(in.host,
+                [id, next](TileHost& host) { host.updateWordOfDay(id, std::nullopt, next); }));
+}
+
 TileView* buildMagicEightBall(const BuildInput&)
 {
     return new MagicEightBallTile();
@@ -436,6 +459,7 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::horoscope, &buildHoroscope);
         set(WidgetKind::tarot, &buildTarot);
         set(WidgetKind::animalOfDay, &buildAnimalOfDay);
+        set(WidgetKind::wordOfDay, &buildWordOfDay);
         set(WidgetKind::network, &buildNetwork);
         set(WidgetKind::geoIP, &buildGeoIP);
         set(WidgetKind::almanac, &buildFrom<AlmanacTile, AlmanacSnapshot>);

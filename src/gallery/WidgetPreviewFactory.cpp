@@ -3,10 +3,13 @@
 #include "datawidgets/TemplatePanelTile.h"
 #include "datawidgets/TemplateService.h"
 #include "header/PopoverBackgroundView.h"
+#include "look/IconButton.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
+#include "platform/HeaderStatusSettings.h"
 #include "settings/FormKit.h"
+#include "store/FetchDispatcher.h"
 #include "tiles/AirQualityTile.h"
 #include "tiles/CalendarTile.h"
 #include "tiles/ClockTile.h"
@@ -25,6 +28,11 @@
 #include "widgets/desk/CalculatorTile.h"
 #include "widgets/desk/TaskListTile.h"
 #include "widgets/desk/TimerTile.h"
+#include "widgets/fun/AnimalTile.h"
+#include "widgets/fun/FortuneCookieTile.h"
+#include "widgets/fun/HoroscopeTile.h"
+#include "widgets/fun/MagicEightBallTile.h"
+#include "widgets/fun/TarotTile.h"
 #include "widgets/hackernews/HackerNewsBBSTile.h"
 #include "widgets/hackernews/HackerNewsPhosphorTile.h"
 #include "widgets/network/GeoIPTile.h"
@@ -37,6 +45,12 @@
 #include "widgets/sky/EarthTile.h"
 #include "widgets/sky/NextLaunchTile.h"
 #include "widgets/sky/OverheadTile.h"
+#include "widgets/weathermaps/RadarTile.h"
+#include "widgets/weathermaps/SeismicPulseTile.h"
+#include "widgets/weathermaps/SeismicSeenStore.h"
+#include "widgets/weathermaps/TemperatureMapTile.h"
+#include "widgets/weathermaps/YearPlaxaTile.h"
+#include "widgets/words/WordOfDayTile.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -227,7 +241,73 @@ TileView* buildCalculator(const PreviewInput& in)
                               CalculatorTile::Tape::memory);
 }
 
-// The sky tiles draw their snapshot and nothing else.
+// The year buttons have no owner to store a year in a preview: they are disabled.
+TileView* buildYearPlaxa(const PreviewInput& in)
+{
+    const auto* year = snapshot<YearPlaxaSnapshot>(in);
+    if (!year)
+        return nullptr;
+    auto* tile = new YearPlaxaTile(*year);
+    tile->previousYearButton()->setEnabled(false);
+    tile->nextYearButton()->setEnabled(false);
+    return tile;
+}
+
+TileView* buildTemperatureMap(const PreviewInput& in)
+{
+    const auto* map = snapshot<TemperatureMapSnapshot>(in);
+    const bool mapOnly = in.config.temperatureMap && in.config.temperatureMap->mapOnly.value_or(false);
+    return map ? new TemperatureMapTile(*map, mapOnly) : nullptr;
+}
+
+// The radar previews a drawn loop over the place's map: nothing is downloaded for it.
+TileView* buildRadar(const PreviewInput& in)
+{
+    const RadarConfig radar = in.config.radar.value_or(RadarConfig::defaultConfig());
+    const Place place = radar.place.value_or(in.config.place.value_or(
+        HeaderStatusSettings::place().value_or(FetchDispatcher::fallbackPlace())));
+    return RadarTile::sample(radar, place);
+}
+
+// The earthquakes a preview has seen stay in memory, away from the widget's own list.
+TileView* buildSeismic(const PreviewInput& in)
+{
+    const auto* seismic = snapshot<SeismicSnapshot>(in);
+    return seismic ? new SeismicPulseTile(in.widgetID, *seismic,
+                                          in.config.seismic.value_or(SeismicConfig{}),
+                                          SeismicSeenStore::inMemory())
+                   : nullptr;
+}
+
+TileView* buildAnimalOfDay(const PreviewInput& in)
+{
+    const auto* animal = snapshot<AnimalSnapshot>(in);
+    return animal ? new AnimalTile(*animal, in.config.animalOfDay.value_or(AnimalConfig{}).imageFit)
+                  : nullptr;
+}
+
+TileView* buildWordOfDay(const PreviewInput& in)
+{
+    const auto* word = snapshot<WordOfDaySnapshot>(in);
+    return word ? new WordOfDayTile(*word, in.config.wordOfDay.value_or(WordOfDayConfig{}),
+                                    [](WordLanguage) {}, [] {})
+                : nullptr;
+}
+
+TileView* buildFortuneCookie(const PreviewInput& in)
+{
+    const auto* fortune = snapshot<FortuneSnapshot>(in);
+    return fortune ? new FortuneCookieTile(*fortune,
+                                           in.config.fortune.value_or(FortuneCookieConfig{}), [] {})
+                   : nullptr;
+}
+
+TileView* buildMagicEightBall(const PreviewInput&)
+{
+    return new MagicEightBallTile();
+}
+
+// The sky and fun tiles draw their snapshot and nothing else.
 template <class Tile, class Snapshot> TileView* buildFrom(const PreviewInput& in)
 {
     const auto* data = snapshot<Snapshot>(in);
@@ -245,8 +325,8 @@ const std::array<Builder, WidgetKind::count>& builders()
         };
         set(WidgetKind::weather, &buildWeather);
         set(WidgetKind::moon, &buildMoon);
-        set(WidgetKind::horoscope, nullptr);
-        set(WidgetKind::tarot, nullptr);
+        set(WidgetKind::horoscope, &buildFrom<HoroscopeTile, HoroscopeSnapshot>);
+        set(WidgetKind::tarot, &buildFrom<TarotTile, TarotSnapshot>);
         set(WidgetKind::air, &buildAir);
         set(WidgetKind::calendar, &buildCalendar);
         set(WidgetKind::news, &buildNews);
@@ -261,28 +341,28 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::web, &buildWeb);
         set(WidgetKind::nowPlaying, nullptr);
         set(WidgetKind::spotifySearch, nullptr);
-        set(WidgetKind::yearPlaxa, nullptr);
+        set(WidgetKind::yearPlaxa, &buildYearPlaxa);
         set(WidgetKind::nextLaunch, &buildFrom<NextLaunchTile, LaunchSnapshot>);
         set(WidgetKind::art, &buildFrom<ArtOfDayTile, ArtOfDaySnapshot>);
-        set(WidgetKind::animalOfDay, nullptr);
+        set(WidgetKind::animalOfDay, &buildAnimalOfDay);
         set(WidgetKind::overhead, &buildFrom<OverheadTile, OverheadSnapshot>);
         set(WidgetKind::earth, &buildFrom<EarthTile, EarthSnapshot>);
         set(WidgetKind::aurora, &buildFrom<AuroraTile, AuroraSnapshot>);
         set(WidgetKind::network, &buildNetwork);
         set(WidgetKind::almanac, &buildFrom<AlmanacTile, AlmanacSnapshot>);
         set(WidgetKind::onThisDay, &buildOnThisDay);
-        set(WidgetKind::temperatureMap, nullptr);
-        set(WidgetKind::wordOfDay, nullptr);
+        set(WidgetKind::temperatureMap, &buildTemperatureMap);
+        set(WidgetKind::wordOfDay, &buildWordOfDay);
         set(WidgetKind::newsTicker, &buildNewsTicker);
-        set(WidgetKind::fortuneCookie, nullptr);
+        set(WidgetKind::fortuneCookie, &buildFortuneCookie);
         set(WidgetKind::timer, &buildTimer);
         set(WidgetKind::tasks, &buildTasks);
         set(WidgetKind::geoIP, &buildGeoIP);
-        set(WidgetKind::radar, nullptr);
+        set(WidgetKind::radar, &buildRadar);
         set(WidgetKind::template_, nullptr);
-        set(WidgetKind::magicEightBall, nullptr);
+        set(WidgetKind::magicEightBall, &buildMagicEightBall);
         set(WidgetKind::calculator, &buildCalculator);
-        set(WidgetKind::seismicPulse, nullptr);
+        set(WidgetKind::seismicPulse, &buildSeismic);
         set(WidgetKind::brenit, nullptr);
         set(WidgetKind::brenitCounters, nullptr);
         set(WidgetKind::brenitIntel, nullptr);

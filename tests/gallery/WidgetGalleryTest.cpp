@@ -302,12 +302,20 @@ TEST(WidgetGalleryTest, PreviewsComeFromSamplesOrOneFetchAndLateResultsAreDroppe
               QStringLiteral("MoonTile"));
     EXPECT_EQ(f.fetches.size(), 1u);
 
-    // A kind whose tile is not built yet says so without fetching.
-    UiEvents::click(gallery->card(WidgetKind(WidgetKind::tarot).title())->previewButton(),
-                    QPointF(5, 5));
-    EXPECT_EQ(QString::fromLatin1(gallery->previewTile()->metaObject()->className()),
-              QStringLiteral("PreviewUnavailableTile"));
-    EXPECT_EQ(f.fetches.size(), 1u);
+    // A kind whose tile is not built yet (while there is one) says so without fetching.
+    std::optional<WidgetKind> unbuilt;
+    for (const auto& group : WidgetGalleryWindowController::groups()) {
+        for (const WidgetKind kind : group.kinds) {
+            if (!unbuilt && !WidgetPreviewFactory::hasPreview(kind))
+                unbuilt = kind;
+        }
+    }
+    if (unbuilt) {
+        UiEvents::click(gallery->card(unbuilt->title())->previewButton(), QPointF(5, 5));
+        EXPECT_EQ(QString::fromLatin1(gallery->previewTile()->metaObject()->className()),
+                  QStringLiteral("PreviewUnavailableTile"));
+        EXPECT_EQ(f.fetches.size(), 1u);
+    }
 
     // Searching hides the preview.
     search(*gallery, QStringLiteral("moon"));

@@ -1,5 +1,6 @@
 #include "gallery/WidgetPreviewFactory.h"
 #include "header/PopoverBackgroundView.h"
+#include "look/IconButton.h"
 #include "look/Typography.h"
 #include "platform/UserDefaults.h"
 #include "tiles/CustomTile.h"
@@ -8,9 +9,20 @@
 #include "widgets/desk/CalculatorTile.h"
 #include "widgets/desk/TaskListTile.h"
 #include "widgets/network/GeoIPTile.h"
+#include "widgets/weathermaps/RadarTile.h"
+#include "widgets/weathermaps/SeismicPulseTile.h"
+#include "widgets/weathermaps/SeismicSeenStore.h"
+#include "widgets/weathermaps/YearPlaxaTile.h"
+#include "widgets/words/WordOfDayTile.h"
+#include "widgets/words/WordTileControls.h"
 
+#include "FixtureServer.h"
 #include "TempHome.h"
+#include "UiEvents.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonObject>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -74,6 +86,19 @@ TEST(WidgetPreviewFactoryTest, EveryKindHasItsRow)
         {WidgetKind::earth, {WidgetPayload{EarthSnapshot{}}, "EarthTile", "none"}},
         {WidgetKind::aurora, {WidgetPayload{AuroraSnapshot{}}, "AuroraTile", "none"}},
         {WidgetKind::almanac, {WidgetPayload{AlmanacSnapshot{}}, "AlmanacTile", "none"}},
+        {WidgetKind::yearPlaxa, {WidgetPayload{YearPlaxaSnapshot{}}, "YearPlaxaTile", "none"}},
+        {WidgetKind::temperatureMap,
+         {WidgetPayload{TemperatureMapSnapshot{}}, "TemperatureMapTile", "none"}},
+        {WidgetKind::seismicPulse,
+         {WidgetPayload{SeismicSnapshot{}}, "SeismicPulseTile", "none"}},
+        {WidgetKind::radar, {none, "RadarTile", "RadarTile"}},
+        {WidgetKind::horoscope, {WidgetPayload{HoroscopeSnapshot{}}, "HoroscopeTile", "none"}},
+        {WidgetKind::tarot, {WidgetPayload{TarotSnapshot{}}, "TarotTile", "none"}},
+        {WidgetKind::animalOfDay, {WidgetPayload{AnimalSnapshot{}}, "AnimalTile", "none"}},
+        {WidgetKind::wordOfDay, {WidgetPayload{WordOfDaySnapshot{}}, "WordOfDayTile", "none"}},
+        {WidgetKind::fortuneCookie,
+         {WidgetPayload{FortuneSnapshot{}}, "FortuneCookieTile", "none"}},
+        {WidgetKind::magicEightBall, {none, "MagicEightBallTile", "MagicEightBallTile"}},
     };
     for (const WidgetKind kind : WidgetKind::allCases()) {
         const auto it = rows.find(kind);
@@ -126,6 +151,30 @@ TEST(WidgetPreviewFactoryTest, SamplesStandInWhereAKindHasNoDataOfItsOwn)
     EXPECT_EQ(demo[0].title, QStringLiteral("Review pull request"));
     EXPECT_TRUE(demo[0].done);
     EXPECT_FALSE(demo[1].done || demo[2].done);
+}
+
+// The word previews with the widget's own settings, and its choices go nowhere.
+TEST(WidgetPreviewFactoryTest, AWordPreviewFollowsTheSettingsAndKeepsItsChoicesToItself)
+{
+    TempHome home;
+    WordOfDaySnapshot word;
+    word.word = QStringLiteral("kindle");
+    word.translation = QStringLiteral("entfachen");
+    WidgetConfig quiz;
+    quiz.wordOfDay = WordOfDayConfig{};
+    quiz.wordOfDay->quizMode = true;
+    for (const auto& [config, covered] :
+         {std::pair{WidgetConfig{}, false}, std::pair{quiz, true}}) {
+        auto tile = make(WidgetKind::wordOfDay, config, WidgetPayload{word});
+        auto* view = dynamic_cast<WordOfDayTile*>(tile.get());
+        ASSERT_NE(view, nullptr);
+        view->resize(466, int(view->fixedHeight()));
+        view->show();
+        EXPECT_EQ(!view->cover()->isHidden(), covered);
+        UiEvents::click(view->pills()[2], QPointF(5, 5));
+        UiEvents::click(view->anotherButton(), QPointF(3, 3));
+        EXPECT_TRUE(view->pills()[0]->selected) << "nothing was saved or rebuilt";
+    }
 }
 
 // A preview writes nothing: the calculator's tape stays in the tile.
@@ -194,4 +243,57 @@ TEST(WidgetPreviewFactoryTest, ChromeAroundA440By256Tile)
     std::unique_ptr<PopoverBackgroundView> ownView(own.view());
     EXPECT_NE(own.footer()->text(), QStringLiteral("Preview · default settings"))
         << "only data fetched with the defaults says so";
+}
+
+// The weather-map previews download nothing and store nothing: the radar plays a drawn loop,
+// the earthquakes keep what they have seen in memory, the year cannot be stepped.
+TEST(WidgetPreviewFactoryTest, WeatherMapPreviewsStayLocal)
+{
+    TempHome home;
+    FixtureServer server;
+    const QString base = server.baseUrl();
+    home.setHosts(QJsonObject{{"rainViewer", base}, {"rainViewerSite", base}});
+
+    const std::unique_ptr<TileView> tile = make(WidgetKind::radar);
+    auto* radar = dynamic_cast<RadarTile*>(tile.get());
+    ASSERT_NE(radar, nullptr);
+    EXPECT_TRUE(radar->isSample());
+    EXPECT_EQ(radar->trailingText(), QStringLiteral("San Francisco"));
+    radar->resize(480, int(radar->fixedHeight()));
+    radar->show();
+    QElapsedTimer timer;
+    timer.start();
+    while (radar->frames().empty() && timer.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(radar->frames().size(), std::size_t(RadarTile::maxFrames));
+    EXPECT_EQ(radar->imageCount(), std::size_t(RadarTile::maxFrames));
+    EXPECT_TRUE(radar->isPlaying());
+    EXPECT_FALSE(radar->refreshInterval()) << "a drawn loop is never refreshed";
+    radar->load(true);
+    EXPECT_TRUE(server.requests().empty());
+    // The drawn shower moves between frames.
+    EXPECT_NE(RadarTile::sampleFrame(0, 13), RadarTile::sampleFrame(12, 13));
+    radar->hide();
+
+    SeismicEvent event;
+    event.id = QStringLiteral("us7000abcd");
+    event.magnitude = 5.1;
+    event.time = QDateTime::currentDateTimeUtc();
+    SeismicSnapshot quakes;
+    quakes.events = {event};
+    quakes.totalCount = 1;
+    const QUuid id = QUuid::createUuid();
+    const WidgetPayload payload{quakes};
+    const std::unique_ptr<TileView> seismic(WidgetPreviewFactory::makeTile(
+        WidgetPreviewSubject::kind(WidgetKind::seismicPulse), {}, &payload, id));
+    ASSERT_NE(dynamic_cast<SeismicPulseTile*>(seismic.get()), nullptr);
+    EXPECT_FALSE(UserDefaults::standard().contains(SeismicSeenStore::key(id, SeismicFeed::m25Day)));
+
+    YearPlaxaSnapshot year;
+    year.year = 2020;
+    const std::unique_ptr<TileView> grid = make(WidgetKind::yearPlaxa, {}, WidgetPayload{year});
+    auto* plaxa = dynamic_cast<YearPlaxaTile*>(grid.get());
+    ASSERT_NE(plaxa, nullptr);
+    EXPECT_FALSE(plaxa->previousYearButton()->isEnabled());
+    EXPECT_FALSE(plaxa->nextYearButton()->isEnabled());
 }

@@ -1,6 +1,7 @@
 #include "FunViews.h"
 
 #include "look/Fonts.h"
+#include "look/Gradients.h"
 
 #include <QElapsedTimer>
 #include <QLinearGradient>
@@ -127,13 +128,7 @@ template <class G> void setStops(G& gradient, const QList<QColor>& colors)
 void fillLinear(QPainter& painter, const QPainterPath& path, const QList<QColor>& colors,
                 qreal angle)
 {
-    const QRectF b = path.boundingRect();
-    const qreal radians = angle * std::numbers::pi / 180;
-    const QPointF d(std::cos(radians), std::sin(radians));
-    const qreal half = (std::abs(b.width() * d.x()) + std::abs(b.height() * d.y())) / 2;
-    QLinearGradient gradient(b.center() - d * half, b.center() + d * half);
-    setStops(gradient, colors);
-    painter.fillPath(path, gradient);
+    fillLinearGradient(painter, path, colors, angle);
 }
 
 void fillRadial(QPainter& painter, const QPainterPath& path, const QList<QColor>& colors,

@@ -7,10 +7,13 @@
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
 
+#include <QFontMetricsF>
 #include <QFuture>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPointer>
+#include <QTimeZone>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -74,6 +77,7 @@ RadarTile::RadarTile(const RadarConfig& config, const Place& place, QWidget* par
     QFont font = Typography::body(10.5);
     m_statusLabel->setFont(font);
     m_statusLabel->setAlignment(Qt::AlignCenter);
+    m_statusLabel->setWordWrap(true);
     QPalette labelPalette = m_statusLabel->palette();
     labelPalette.setColor(QPalette::WindowText, QColor::fromRgbF(1, 1, 1, 0.66f));
     m_statusLabel->setPalette(labelPalette);
@@ -114,6 +118,63 @@ RadarTile::~RadarTile()
     ++m_baseGeneration;
 }
 
+RadarTile* RadarTile::sample(const RadarConfig& config, const Place& place)
+{
+    auto* tile = new RadarTile(config, place);
+    tile->m_sample = true;
+    return tile;
+}
+
+QImage RadarTile::sampleFrame(int index, int count)
+{
+    // A few rain cells drifting east across the frame, light at the edges, heavy at the core.
+    QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const double t = count > 1 ? double(index) / (count - 1) : 1.0;
+    struct Cell {
+        double x, y, radius, heavy;
+    };
+    static const Cell cells[] = {
+        {70, 120, 46, 0.9}, {40, 170, 30, 0.5}, {120, 80, 26, 0.6}, {20, 90, 22, 0.4}};
+    for (const Cell& c : cells) {
+        const QPointF centre(c.x + 70 * t, c.y - 14 * t);
+        QRadialGradient gradient(centre, c.radius);
+        gradient.setColorAt(0, QColor::fromRgbF(0.94f, 0.35f, 0.30f, float(0.85 * c.heavy)));
+        gradient.setColorAt(0.3, QColor::fromRgbF(0.95f, 0.80f, 0.32f, 0.8f));
+        gradient.setColorAt(0.6, QColor::fromRgbF(0.32f, 0.82f, 0.54f, 0.75f));
+        gradient.setColorAt(0.85, QColor::fromRgbF(0.30f, 0.72f, 0.95f, 0.55f));
+        gradient.setColorAt(1, Qt::transparent);
+        painter.setBrush(gradient);
+        painter.drawEllipse(centre, c.radius, c.radius * 0.78);
+    }
+    return image;
+}
+
+void RadarTile::loadSample()
+{
+    const qint64 step = 600;
+    const qint64 newest = QDateTime::currentSecsSinceEpoch() / step * step;
+    m_frames.clear();
+    m_images.clear();
+    for (int i = 0; i < maxFrames; ++i) {
+        const RadarFrame frame{QDateTime::fromSecsSinceEpoch(newest - step * (maxFrames - 1 - i),
+                                                             QTimeZone::utc()),
+                               QString()};
+        m_frames.push_back(frame);
+        m_images[frame.date] = sampleFrame(i, maxFrames);
+    }
+    m_selectedIndex = maxFrames - 1;
+    m_lastUpdate = m_frames.back().date;
+    m_timeline->show();
+    m_mapView->show();
+    // The frames are ours: no provider to name or to open.
+    m_attribution->hide();
+    finishLoad(m_generation);
+}
+
 int RadarTile::zoom(RadarRange range)
 {
     return range == RadarRange::wide ? 6 : 7;
@@ -138,10 +199,21 @@ void RadarTile::layoutContent(QRect rect)
     const QRectF map(r.left(), r.top(), r.width(), h);
     m_mapView->setGeometry(map.toRect());
     m_timeline->setGeometry(QRectF(r.left(), r.top() + h + 10, r.width(), 30).toRect());
-    m_attribution->setGeometry(
-        QRectF(map.right() - 118 - 10, map.bottom() - 18 - 10, 118, 18).toRect());
-    m_statusLabel->setGeometry(
-        QRectF(map.left() + 18, map.center().y() - 6, map.width() - 36, 16).toRect());
+    // The source chip sits in the lower right corner, raised above the legend when a narrow
+    // map leaves no room beside it.
+    const QSizeF chip = RadarAttributionView::chipSize();
+    QRectF source(map.right() - chip.width() - 10, map.bottom() - chip.height() - 10,
+                  chip.width(), chip.height());
+    const QRectF legend =
+        RadarMapView::legendRect(map.size()).translated(map.topLeft());
+    if (m_config.showsLegend && source.left() < legend.right() + 8)
+        source.moveBottom(legend.top() - 6);
+    m_attribution->setGeometry(source.toAlignedRect());
+    // Room for two lines: a narrow map wraps the message rather than cut it.
+    const double statusHeight = 2 * std::ceil(QFontMetricsF(m_statusLabel->font()).lineSpacing());
+    m_statusLabel->setGeometry(QRectF(map.left() + 12, map.center().y() - statusHeight / 2,
+                                      map.width() - 24, statusHeight)
+                                   .toRect());
     requestBaseMap();
 }
 
@@ -204,6 +276,11 @@ void RadarTile::setPlaybackRunning(bool running)
 // newer load or stop() has superseded it.
 void RadarTile::load(bool force)
 {
+    if (m_sample) {
+        ++m_generation;
+        loadSample();
+        return;
+    }
     const int generation = ++m_generation;
     if (m_frames.empty()) {
         m_statusLabel->setText(QStringLiteral("Fetching radar…"));
@@ -378,7 +455,7 @@ void RadarTile::finishLoad(int generation)
     if (m_staleManifest) {
         setStale(m_staleManifest);
         scheduleRefresh(retrySeconds);
-    } else {
+    } else if (!m_sample) { // a drawn loop has nothing to refresh
         scheduleRefresh(refreshSeconds);
     }
     emit loadEnded();

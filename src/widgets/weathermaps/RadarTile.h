@@ -27,6 +27,13 @@ public:
     RadarTile(const RadarConfig& config, const Place& place, QWidget* parent = nullptr);
     ~RadarTile() override;
 
+    // A tile for a preview: a drawn loop of a passing shower over the place's real base map.
+    // It asks no server for anything and never refreshes.
+    static RadarTile* sample(const RadarConfig& config, const Place& place);
+    bool isSample() const { return m_sample; }
+    // One frame of the drawn shower, `index` of `count`, as a radar frame image.
+    static QImage sampleFrame(int index, int count);
+
     static constexpr int maxFrames = 13;
     static constexpr int tickMilliseconds = 330;
     static constexpr int refreshSeconds = 240;
@@ -73,6 +80,7 @@ private:
     void storeImage(const QDateTime& time, const QImage& image);
     void fetchOthers(const RadarManifest& manifest, int generation);
     void setPlaybackRunning(bool running);
+    void loadSample();
 
     RadarConfig m_config;
     Place m_place;
@@ -90,6 +98,7 @@ private:
     int m_pending = 0;
     std::optional<QDateTime> m_lastUpdate;
     std::optional<QDateTime> m_staleManifest;
+    bool m_sample = false;
     bool m_started = false;
     bool m_visible = false;
     double m_baseAspect = 0;

@@ -174,6 +174,12 @@ void RadarMapView::drawRings(QPainter& painter, const QRectF& r)
     painter.drawEllipse(c, 2, 2);
 }
 
+QRectF RadarMapView::legendRect(const QSizeF& size)
+{
+    const QFontMetricsF metrics(mono(7.5, QFont::DemiBold));
+    return {12, size.height() - 24, 72, 8 + metrics.height()};
+}
+
 void RadarMapView::drawLegend(QPainter& painter, const QRectF& r)
 {
     const double h = r.height();
@@ -359,6 +365,24 @@ QUrl RadarAttributionView::providerPage()
                              QStringLiteral("https://www.rainviewer.com"), QStringLiteral("/"));
 }
 
+namespace {
+
+QFont attributionFont()
+{
+    QFont font = Typography::body(7.5, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    return font;
+}
+
+} // namespace
+
+QSizeF RadarAttributionView::chipSize()
+{
+    const QFontMetricsF metrics(attributionFont());
+    return {std::ceil(metrics.horizontalAdvance(RadarAttributionView::text())) + 16,
+            std::max(18.0, std::ceil(metrics.height()) + 4)};
+}
+
 void RadarAttributionView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -368,9 +392,7 @@ void RadarAttributionView::paintEvent(QPaintEvent*)
     chip.addRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
     painter.fillPath(chip, rgb(0, 0, 0, m_hovering ? 0.58 : 0.42));
     painter.strokePath(chip, QPen(white(0.1), 1));
-    QFont font = Typography::body(7.5, QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
-    painter.setFont(font);
+    painter.setFont(attributionFont());
     painter.setPen(white(m_hovering ? 0.82 : 0.52));
     painter.drawText(b, Qt::AlignCenter, text());
 }

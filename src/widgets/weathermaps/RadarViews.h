@@ -30,6 +30,8 @@ public:
     // The ring radii drawn in a view of this width.
     static std::vector<double> ringRadii(double width);
     static std::pair<QColor, QColor> panelColors(RadarBrightness brightness);
+    // The colour legend's bar and captions in a view of this size.
+    static QRectF legendRect(const QSizeF& size);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -77,6 +79,8 @@ public:
     explicit RadarAttributionView(QWidget* parent = nullptr);
     static QString text();
     static QUrl providerPage();
+    // The chip that holds the whole text.
+    static QSizeF chipSize();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

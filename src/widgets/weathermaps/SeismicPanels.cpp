@@ -142,52 +142,112 @@ void SeismicSummaryView::paintEvent(QPaintEvent*)
     const std::optional<SeismicEvent> strongest =
         snapshot ? snapshot->strongestEvent() : std::nullopt;
     if (!strongest) {
-        const QFont f = panelFont(11, QFont::Medium);
-        const QString text = QStringLiteral("No earthquakes in this window");
+        const QFont f = quietFont();
+        const QString text = quietText();
         painter.setFont(f);
         painter.setPen(SeismicPalette::textSecondary());
-        painter.drawText(QPointF(card.center().x() - textWidth(f, text) / 2,
-                                 card.center().y() - 7 + QFontMetricsF(f).ascent()),
-                         text);
+        // Wrapped within the card's margins when the card is narrow.
+        painter.drawText(quietRect(b.size()), Qt::AlignCenter | Qt::TextWordWrap, text);
         return;
     }
     const SeismicEvent& s = *strongest;
     const QColor c = SeismicPalette::color(s.magnitude);
-    const QFont pillFont = digits(14, QFont::Bold);
-    const QString mag = SeismicText::magnitude(s.magnitude, true);
-    const QRectF pillRect(card.left() + 12, card.center().y() - 13,
-                          std::max(std::ceil(textWidth(pillFont, mag)) + 18, 58.0), 26);
-    pill(painter, pillRect, 8, c, 0.22, 0.5);
-    painter.setFont(pillFont);
+    const Arrangement a = arrange(b.size());
+    pill(painter, a.pill, 8, c, 0.22, 0.5);
+    painter.setFont(pillFont());
     painter.setPen(c);
-    painter.drawText(pillRect, Qt::AlignCenter, mag);
-
-    const QFont labelFont = panelFont(8, QFont::DemiBold, 0.8);
-    const QFont valueFont = digits(14, QFont::DemiBold);
-    double x = card.right() - 12;
-    const auto list = counters(b.width());
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        const double lw = textWidth(labelFont, it->first);
-        const double vw = textWidth(valueFont, it->second);
-        painter.setFont(labelFont);
+    painter.drawText(a.pill, Qt::AlignCenter, SeismicText::magnitude(s.magnitude, true));
+    for (const Counter& counter : a.counters) {
+        painter.setFont(counterLabelFont());
         painter.setPen(SeismicPalette::textTertiary());
-        painter.drawText(QPointF(x - lw, card.top() + 6 + QFontMetricsF(labelFont).ascent()),
-                         it->first);
-        painter.setFont(valueFont);
+        painter.drawText(counter.label, Qt::AlignRight | Qt::AlignTop, counter.labelText);
+        painter.setFont(counterValueFont());
         painter.setPen(SeismicPalette::textPrimary());
-        painter.drawText(QPointF(x - vw, card.top() + 16 + QFontMetricsF(valueFont).ascent()),
-                         it->second);
-        x -= std::ceil(std::max(lw, vw)) + 18;
+        painter.drawText(counter.value, Qt::AlignRight | Qt::AlignTop, counter.valueText);
     }
-    const double countersLeft = x + 18;
-    const double left = pillRect.right() + 10;
-    const double right = std::max(countersLeft - 10, left + 30);
-    const double width = std::max(right - left, 20.0);
+    if (a.text.isEmpty())
+        return; // no room for the place between the pill and the counters
     const QDateTime now = nowOf(clock);
-    drawLine(painter, QRectF(left, card.top() + 5, width, 12), panelFont(8.5, QFont::DemiBold),
-             SeismicPalette::textTertiary(), QStringLiteral("STRONGEST · ") + detail(s, now));
-    drawLine(painter, QRectF(left, card.top() + 16, width, 16), panelFont(11.5, QFont::Medium),
-             SeismicPalette::textPrimary(), s.place);
+    drawLine(painter, QRectF(a.text.left(), a.text.top(), a.text.width(), 12),
+             panelFont(8.5, QFont::DemiBold), SeismicPalette::textTertiary(),
+             QStringLiteral("STRONGEST · ") + detail(s, now));
+    drawLine(painter, QRectF(a.text.left(), a.text.top() + 11, a.text.width(), 16),
+             panelFont(11.5, QFont::Medium), SeismicPalette::textPrimary(), s.place);
+}
+
+QFont SeismicSummaryView::quietFont()
+{
+    return panelFont(11, QFont::Medium);
+}
+
+QString SeismicSummaryView::quietText()
+{
+    return QStringLiteral("No earthquakes in this window");
+}
+
+QRectF SeismicSummaryView::quietRect(const QSizeF& size)
+{
+    return QRectF(QPointF(0, 0), size).adjusted(12.5, 2.5, -12.5, -2.5);
+}
+
+QFont SeismicSummaryView::pillFont()
+{
+    return digits(14, QFont::Bold);
+}
+
+QFont SeismicSummaryView::counterLabelFont()
+{
+    return panelFont(8, QFont::DemiBold, 0.8);
+}
+
+QFont SeismicSummaryView::counterValueFont()
+{
+    return digits(14, QFont::DemiBold);
+}
+
+SeismicSummaryView::Arrangement SeismicSummaryView::arrange(const QSizeF& size) const
+{
+    Arrangement a;
+    const QRectF card = QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5);
+    const std::optional<SeismicEvent> strongest =
+        snapshot ? snapshot->strongestEvent() : std::nullopt;
+    if (!strongest)
+        return a;
+    const QString mag = SeismicText::magnitude(strongest->magnitude, true);
+    a.pill = QRectF(card.left() + 12, card.center().y() - 13,
+                    std::max(std::ceil(textWidth(pillFont(), mag)) + 18, 58.0), 26);
+    const QFont labelFont = counterLabelFont();
+    const QFont valueFont = counterValueFont();
+    // Counters that would run into the magnitude pill give way, the last first.
+    auto list = counters(size.width());
+    const auto widthOf = [&](const std::pair<QString, QString>& counter) {
+        return std::ceil(std::max(textWidth(labelFont, counter.first),
+                                  textWidth(valueFont, counter.second)));
+    };
+    const auto total = [&] {
+        double w = -18;
+        for (const auto& counter : list)
+            w += widthOf(counter) + 18;
+        return w;
+    };
+    while (!list.empty() && card.right() - 12 - total() < a.pill.right() + 10)
+        list.pop_back();
+    const QFontMetricsF labelMetrics(labelFont), valueMetrics(valueFont);
+    double x = card.right() - 12;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        const double w = widthOf(*it);
+        a.counters.insert(a.counters.begin(),
+                          Counter{it->first, it->second,
+                                  QRectF(x - w, card.top() + 6, w, labelMetrics.height()),
+                                  QRectF(x - w, card.top() + 16, w, valueMetrics.height())});
+        x -= w + 18;
+    }
+    const double left = a.pill.right() + 10;
+    const double width = x + 18 - 10 - left;
+    // Under a few letters' room the lines would say nothing: they go.
+    if (width >= 56)
+        a.text = QRectF(left, card.top() + 5, width, 27);
+    return a;
 }
 
 // ---------------------------------------------------------------- ticker
@@ -199,10 +259,16 @@ SeismicTickerView::SeismicTickerView(QWidget* parent) : QWidget(parent)
     setAccessibleName(QStringLiteral("Recent earthquakes"));
 }
 
+int SeismicTickerView::shownCount() const
+{
+    // As many cards as leave each room for its place beside the magnitude.
+    const int fitting = int(std::floor((width() + gap) / (minCardWidth + gap)));
+    return std::min({int(events.size()), maxCards, std::max(fitting, 1)});
+}
+
 QRectF SeismicTickerView::cardRect(int i) const
 {
-    const int n = std::max<int>(1, int(events.size()));
-    const int columns = std::min(n, maxCards);
+    const int columns = std::max(shownCount(), 1);
     const double w = (width() - (columns - 1) * gap) / columns;
     return {(w + gap) * i, 0, std::max(w, 0.0), double(height())};
 }
@@ -211,7 +277,7 @@ std::optional<int> SeismicTickerView::index(const QPointF& p) const
 {
     if (!QRectF(rect()).contains(p))
         return std::nullopt;
-    const int shown = std::min<int>(int(events.size()), maxCards);
+    const int shown = shownCount();
     for (int i = 0; i < shown; ++i)
         if (cardRect(i).contains(p))
             return i;
@@ -225,7 +291,7 @@ void SeismicTickerView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QDateTime now = nowOf(clock);
-    const int shown = std::min<int>(int(events.size()), maxCards);
+    const int shown = shownCount();
     for (int i = 0; i < shown; ++i) {
         const SeismicEvent& e = events[std::size_t(i)];
         const QRectF r = cardRect(i);
@@ -321,6 +387,19 @@ double SeismicHoverCardView::placeHeight(const QString& place, double width)
     return std::min(std::ceil(bounds.height()), 2 * line);
 }
 
+QFont SeismicHoverCardView::lineFont()
+{
+    return panelFont(10.5, QFont::Medium);
+}
+
+QString SeismicHoverCardView::timeLine(const SeismicEvent& e, const QDateTime& now, double width)
+{
+    // The age is also in the card's corner: it goes when both do not fit.
+    const QString when = QLocale().toString(e.time.toLocalTime(), QLocale::ShortFormat);
+    const QString full = SeismicStyle::relativeTime(e.time, now) + QStringLiteral("  ·  ") + when;
+    return textWidth(lineFont(), full) <= width - 24 ? full : when;
+}
+
 double SeismicHoverCardView::cardHeight(const SeismicEvent& e, double width)
 {
     return placeHeight(e.place, width) + 41 + 7 + 45 + (SeismicText::hasBadges(e) ? 27 : 0) +
@@ -386,15 +465,12 @@ void SeismicHoverCardView::paintEvent(QPaintEvent*)
     painter.restore();
     y += p + 7;
 
-    const QFont lineFont = panelFont(10.5, QFont::Medium);
-    const QLocale locale;
+    const QFont lineFont = SeismicHoverCardView::lineFont();
     QString second = SeismicText::kilometres(e.depthKm) + QStringLiteral(" km deep");
     if (e.magnitudeType && !e.magnitudeType->isEmpty())
         second += QStringLiteral("  ·  ") + *e.magnitudeType;
-    const QString lines[] = {
-        age + QStringLiteral("  ·  ") +
-            locale.toString(e.time.toLocalTime(), QLocale::ShortFormat),
-        second, SeismicText::coordinates(e.latitude, e.longitude)};
+    const QString lines[] = {timeLine(e, now, W), second,
+                             SeismicText::coordinates(e.latitude, e.longitude)};
     for (const QString& line : lines) {
         drawLine(painter, QRectF(12, y, W - 24, 14), lineFont, SeismicPalette::textSecondary(),
                  line);

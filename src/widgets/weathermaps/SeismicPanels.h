@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
@@ -32,6 +33,28 @@ public:
     // The counters shown at a card width: (label, value), left to right.
     std::vector<std::pair<QString, QString>> counters(double width) const;
 
+    struct Counter {
+        QString labelText;
+        QString valueText;
+        QRectF label;
+        QRectF value;
+    };
+    // Where the parts go in a card of this size: the magnitude pill, the counters that fit
+    // beside it and the strongest event's lines between them (empty when there is no room).
+    struct Arrangement {
+        QRectF pill;
+        std::vector<Counter> counters;
+        QRectF text;
+    };
+    Arrangement arrange(const QSizeF& size) const;
+    static QFont pillFont();
+    // The line of a feed without events, wrapped in its rectangle on narrow cards.
+    static QFont quietFont();
+    static QString quietText();
+    static QRectF quietRect(const QSizeF& size);
+    static QFont counterLabelFont();
+    static QFont counterValueFont();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
@@ -50,6 +73,10 @@ public:
     std::function<QDateTime()> clock;
     static constexpr int maxCards = 4;
     static constexpr double gap = 6;
+    static constexpr double minCardWidth = 130;
+
+    // The cards on show: up to four, fewer where they would be too narrow to name the place.
+    int shownCount() const;
 
     QRectF cardRect(int index) const;
     std::optional<int> index(const QPointF& point) const;
@@ -78,6 +105,10 @@ public:
     static double placeHeight(const QString& place, double width);
     // The card's height for an event at this width.
     static double cardHeight(const SeismicEvent& event, double width);
+    // The line with the event's age, date and time in a card of this width; the date and time
+    // are always whole.
+    static QString timeLine(const SeismicEvent& event, const QDateTime& now, double width);
+    static QFont lineFont();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

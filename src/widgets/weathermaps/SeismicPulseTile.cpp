@@ -8,6 +8,7 @@
 #include "look/Typography.h"
 #include "look/UrlOpener.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPointer>
 
@@ -32,6 +33,7 @@ SeismicPulseTile::SeismicPulseTile(const QUuid& widgetID, const SeismicSnapshot&
 
     m_emptyLabel->setFont(Typography::body(12, QFont::Medium));
     m_emptyLabel->setAlignment(Qt::AlignCenter);
+    m_emptyLabel->setWordWrap(true);
     QPalette labelPalette = m_emptyLabel->palette();
     labelPalette.setColor(QPalette::WindowText, SeismicPalette::textSecondary());
     m_emptyLabel->setPalette(labelPalette);
@@ -124,8 +126,11 @@ void SeismicPulseTile::layoutContent(QRect rect)
         QRectF(r.left() + 8, r.top() + 8, std::max(r.width() - 16, 0.0), 40).toRect());
     m_tickerView->setGeometry(
         QRectF(r.left() + 8, r.bottom() - 8 - 48, std::max(r.width() - 16, 0.0), 48).toRect());
-    m_emptyLabel->setGeometry(
-        QRectF(r.left() + 20, r.center().y() - 10, std::max(r.width() - 40, 0.0), 20).toRect());
+    // Up to three lines, so a narrow tile wraps the message rather than cut it.
+    const double emptyHeight = 3 * std::ceil(QFontMetricsF(m_emptyLabel->font()).lineSpacing());
+    m_emptyLabel->setGeometry(QRectF(r.left() + 20, r.center().y() - emptyHeight / 2,
+                                     std::max(r.width() - 40, 0.0), emptyHeight)
+                                  .toRect());
 }
 
 void SeismicPulseTile::hideHover()
@@ -140,7 +145,8 @@ void SeismicPulseTile::showHover(const SeismicEvent& event, const QPointF& p)
     const QRectF c = m_contentRect;
     if (c.width() <= 30)
         return;
-    const double w = std::clamp(c.width() * 0.42, 210.0, 264.0);
+    // Never wider than the content less its margins, however narrow the tile.
+    const double w = std::min(std::clamp(c.width() * 0.42, 210.0, 264.0), c.width() - 12);
     const double h = SeismicHoverCardView::cardHeight(event, w);
     m_hoverCard->event = event;
     double x = std::max(p.x() - w / 2, c.left() + 6);

@@ -134,6 +134,12 @@ TemperatureLegendView::TemperatureLegendView(const TemperatureScale& scale, QWid
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+double TemperatureLegendView::heightFor(bool background)
+{
+    const double captions = 14 + std::ceil(QFontMetricsF(fixedDigits(8.5, QFont::Medium)).height());
+    return background ? std::max(24.0, captions + 4) : std::max(22.0, captions);
+}
+
 void TemperatureLegendView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -201,11 +207,15 @@ void TemperatureMapTile::layoutContent(QRect rect)
 {
     const QRectF r = rect;
     const double w = r.width(), h = r.height();
+    // Over the map the legend sits above the source line, and the city labels keep clear.
     const auto overlayLegend = [&] {
         m_legendView->showsBackground = true;
-        m_legendView->setGeometry(
-            QRectF(r.left() + 12, r.bottom() - 32, std::min(w - 24, 240.0), 24).toRect());
+        const double lh = TemperatureLegendView::heightFor(true);
+        const QRect legend =
+            QRectF(r.left() + 12, r.bottom() - 20 - lh, std::min(w - 24, 240.0), lh).toRect();
+        m_legendView->setGeometry(legend);
         m_legendView->show();
+        m_map->setReserved({QRectF(legend.translated(-m_map->pos())).adjusted(-2, -2, 2, 2)});
     };
     if (m_mapOnly || m_snapshot.points.empty()) {
         m_map->setGeometry(rect);
@@ -214,11 +224,13 @@ void TemperatureMapTile::layoutContent(QRect rect)
     } else if (w >= 500) {
         const double f = std::min(std::max(0.3 * w, 190.0), 260.0);
         m_map->setGeometry(QRectF(r.left(), r.top(), std::max(w - f - 16, 140.0), h).toRect());
-        m_rankView->setGeometry(QRectF(r.right() - f, r.top(), f, h - 34).toRect());
+        const double lh = TemperatureLegendView::heightFor(false);
+        m_rankView->setGeometry(QRectF(r.right() - f, r.top(), f, h - lh - 12).toRect());
         m_rankView->show();
         m_legendView->showsBackground = false;
-        m_legendView->setGeometry(QRectF(r.right() - f, r.bottom() - 26, f, 22).toRect());
+        m_legendView->setGeometry(QRectF(r.right() - f, r.bottom() - lh, f, lh).toRect());
         m_legendView->show();
+        m_map->setReserved({});
     } else {
         m_map->setGeometry(QRectF(r.left(), r.top(), std::max(w, 140.0), h).toRect());
         m_rankView->setGeometry(QRect());

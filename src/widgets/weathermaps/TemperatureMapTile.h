@@ -31,6 +31,8 @@ class TemperatureLegendView : public QWidget {
 public:
     explicit TemperatureLegendView(const TemperatureScale& scale, QWidget* parent = nullptr);
     bool showsBackground = false;
+    // Tall enough for the bar and the whole of its captions.
+    static double heightFor(bool background);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -184,6 +184,33 @@ std::optional<TemperatureProjectionView::Crop> TemperatureProjectionView::curren
     return cropRect(world.size(), m_imageBounds, rect());
 }
 
+namespace {
+
+QFont attributionFont()
+{
+    return Typography::body(7.5 - Typography::offset(), QFont::Medium);
+}
+
+} // namespace
+
+void TemperatureProjectionView::setReserved(std::vector<QRectF> areas)
+{
+    m_reserved = std::move(areas);
+    update();
+}
+
+QString TemperatureProjectionView::attributionText()
+{
+    return QStringLiteral("ECCC GeoMet · Vantobel map");
+}
+
+QRectF TemperatureProjectionView::attributionRect() const
+{
+    const QFontMetricsF metrics(attributionFont());
+    return {10, height() - 17.0, std::ceil(metrics.horizontalAdvance(attributionText())) + 1,
+            std::ceil(metrics.height())};
+}
+
 std::vector<TemperatureProjectionView::Placed> TemperatureProjectionView::placeCallouts() const
 {
     std::vector<Placed> placed;
@@ -204,6 +231,8 @@ std::vector<TemperatureProjectionView::Placed> TemperatureProjectionView::placeC
     const double midLon = (crop->visibleBounds.minLon + crop->visibleBounds.maxLon) / 2;
     const QFontMetricsF tempMetrics(tempFont()), cityMetrics(cityFont());
     std::vector<QRectF> labels;
+    std::vector<QRectF> reserved = m_reserved;
+    reserved.push_back(attributionRect());
     for (const Callout& c : callouts) {
         const QString temp = tempText(c.point.value);
         const double W = std::max(tempMetrics.horizontalAdvance(temp),
@@ -218,16 +247,26 @@ std::vector<TemperatureProjectionView::Placed> TemperatureProjectionView::placeC
         const int* order = c.point.longitude < midLon ? west : east;
         std::optional<QRectF> best;
         double bestScore = 0;
-        for (int k = 0; k < 8; ++k) {
-            const QPointF o = origins[order[k]];
+        bool coversLabel = false;
+        // The eight places beside the dot first, then the same directions twice as far out,
+        // so that crowded cities still find a clear spot.
+        for (int k = 0; k < 16; ++k) {
+            const QPointF near = origins[order[k % 8]];
+            const QPointF o = k < 8 ? near : near + (near + QPointF(W / 2, 13.5) - c.center);
             const double x = std::clamp(o.x(), b.left() + 6, std::max(b.left() + 6, b.right() - W - 6));
             const double y = std::clamp(o.y(), b.top() + 6, std::max(b.top() + 6, b.bottom() - 27 - 6));
             const QRectF candidate(x, y, W, 27);
             double score = 0;
+            double labelOverlap = 0;
             for (const QRectF& other : labels) {
                 const QRectF overlap = candidate.intersected(other);
-                score += overlap.width() * overlap.height();
+                labelOverlap += overlap.width() * overlap.height();
             }
+            for (const QRectF& other : reserved) {
+                const QRectF overlap = candidate.intersected(other);
+                labelOverlap += overlap.width() * overlap.height();
+            }
+            score += labelOverlap;
             for (const Callout& other : callouts) {
                 if (other.point.name == c.point.name)
                     continue;
@@ -238,15 +277,21 @@ std::vector<TemperatureProjectionView::Placed> TemperatureProjectionView::placeC
             }
             if (score == 0) {
                 best = candidate;
+                coversLabel = false;
                 break;
             }
             if (!best || score < bestScore) {
                 best = candidate;
                 bestScore = score;
+                coversLabel = labelOverlap > 0;
             }
         }
+        if (coversLabel) {
+            placed.push_back({c.point, c.center, QRectF(), temp, false});
+            continue;
+        }
         labels.push_back(*best);
-        placed.push_back({c.point, c.center, *best, temp});
+        placed.push_back({c.point, c.center, *best, temp, true});
     }
     return placed;
 }
@@ -281,6 +326,8 @@ void TemperatureProjectionView::paintEvent(QPaintEvent*)
         line.setAlphaF(0.35f);
         painter.setPen(QPen(line, 1));
         for (const Placed& p : placed) {
+            if (!p.labelled)
+                continue;
             const QPointF nearest(std::clamp(p.dotCenter.x(), p.label.left(), p.label.right()),
                                   std::clamp(p.dotCenter.y(), p.label.top(), p.label.bottom()));
             painter.drawLine(p.dotCenter, nearest);
@@ -293,6 +340,8 @@ void TemperatureProjectionView::paintEvent(QPaintEvent*)
             painter.drawEllipse(p.dotCenter, 3.5, 3.5);
         }
         for (const Placed& p : placed) {
+            if (!p.labelled)
+                continue;
             QPainterPath label;
             label.addRoundedRect(p.label, 7, 7);
             // A soft edge in place of a blurred shadow: one offset, faint fill.
@@ -314,9 +363,8 @@ void TemperatureProjectionView::paintEvent(QPaintEvent*)
     QColor attribution = Palette::textTertiary();
     attribution.setAlphaF(0.85f);
     painter.setPen(attribution);
-    painter.setFont(Typography::body(7.5 - Typography::offset(), QFont::Medium));
-    painter.drawText(QPointF(10, b.height() - 17 + QFontMetricsF(painter.font()).ascent()),
-                     QStringLiteral("ECCC GeoMet · Vantobel map"));
+    painter.setFont(attributionFont());
+    painter.drawText(attributionRect(), Qt::AlignLeft | Qt::AlignTop, attributionText());
     painter.restore();
     painter.strokePath(card, QPen(Palette::tileStroke(), 1));
 }

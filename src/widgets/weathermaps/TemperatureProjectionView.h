@@ -37,6 +37,9 @@ public:
         QPointF dotCenter;
         QRectF label;
         QString tempText;
+        // False when every place for the label would cover another label or a reserved
+        // area: the dot shows alone rather than hide another city's value.
+        bool labelled = true;
     };
 
     static std::optional<Crop> cropRect(const QSizeF& imageSize, const TemperatureMapBounds& box,
@@ -50,6 +53,11 @@ public:
                                  const TemperatureMapBounds& bounds);
     // The labels as they are placed in this view now.
     std::vector<Placed> placeCallouts() const;
+    // Areas in the view's coordinates that labels keep clear of (a legend laid over the map).
+    void setReserved(std::vector<QRectF> areas);
+    // Where the source line is drawn, also kept clear of labels.
+    QRectF attributionRect() const;
+    static QString attributionText();
     static QString tempText(double value);
     bool hasHeat() const { return !m_maskedHeat.isNull(); }
 
@@ -62,5 +70,6 @@ private:
     QImage m_maskedHeat;
     TemperatureMapBounds m_imageBounds;
     std::vector<TemperatureMapPoint> m_points;
+    std::vector<QRectF> m_reserved;
     TemperatureScale m_scale;
 };

@@ -6,6 +6,7 @@
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -109,14 +110,29 @@ QColor PlaxaGridView::color(double value) const
                             float(a.b + (b.b - a.b) * local), Palette::isDark() ? 0.92f : 0.86f);
 }
 
+double PlaxaGridView::gapFor(double width, int columns)
+{
+    if (width > 800)
+        return 4;
+    const double pitch = width / std::max(columns, 1);
+    return std::clamp(std::floor(0.44 * pitch), 1.0, 3.0);
+}
+
+PlaxaGridView::CellStyle PlaxaGridView::cellStyle(double cell)
+{
+    const double dot = std::max(0.16 * cell, 1.0);
+    return {std::min(std::max(0.24 * cell, 1.5), 0.36 * cell), dot,
+            std::min(std::max(0.12 * cell, 1.5), std::max(cell - dot, 0.0) / 2)};
+}
+
 std::vector<std::pair<int, QRectF>> PlaxaGridView::cellRects() const
 {
     std::vector<std::pair<int, QRectF>> rects;
     const double W = width(), H = height();
     if (W <= 0 || H <= 0)
         return rects;
-    const double gap = gapFor(W);
     const int cols = m_columns;
+    const double gap = gapFor(W, cols);
     const double cell = std::min((W - (cols - 1) * gap) / cols, (H - 6 * gap) / 7);
     if (cell < 2)
         return rects;
@@ -136,10 +152,7 @@ void PlaxaGridView::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double cell = rects.front().second.width();
-    const double r = std::max(0.24 * cell, 1.5);
-    const double d = std::max(0.16 * cell, 1.0);
-    const double m = std::max(0.12 * cell, 1.5);
+    const auto [r, d, m] = cellStyle(rects.front().second.width());
     const int lastCell = m_firstOffset + m_totalDays - 1;
     QColor rain = Palette::weather();
     rain.setAlphaF(0.8f);
@@ -257,8 +270,8 @@ YearPlaxaTile::YearPlaxaTile(const YearPlaxaSnapshot& snapshot, Qt::DayOfWeek fi
         m_comparisonGrid = new PlaxaGridView(*snapshot.previousDays, *snapshot.previousYear,
                                              snapshot.celsius, firstDay, today, this);
     }
-    m_hoverLabel = makeLabel(m_isComparing ? comparisonSummary(snapshot) : summary(snapshot),
-                             Typography::body(10), Palette::textTertiary(), this);
+    m_hoverLabel = makeLabel(QString(), Typography::body(10), Palette::textTertiary(), this);
+    setHoverText(m_isComparing ? comparisonSummary(snapshot) : summary(snapshot));
 
     QPointer<YearPlaxaTile> self = this;
     connect(m_previous, &QAbstractButton::clicked, this, [self] {
@@ -283,17 +296,38 @@ YearPlaxaTile::YearPlaxaTile(const YearPlaxaSnapshot& snapshot, Qt::DayOfWeek fi
         if (!self)
             return;
         const YearPlaxaSnapshot& s = self->m_snapshot;
-        self->m_hoverLabel->setText(day ? detail(*day, s.celsius, comparing)
-                                        : (comparing ? comparisonSummary(s) : summary(s)));
+        self->setHoverText(day ? detail(*day, s.celsius, comparing)
+                               : (comparing ? comparisonSummary(s) : summary(s)));
     };
     if (m_comparisonGrid) {
         m_comparisonGrid->onHover = [self](const std::optional<YearPlaxaDay>& day) {
             if (!self)
                 return;
             const YearPlaxaSnapshot& s = self->m_snapshot;
-            self->m_hoverLabel->setText(day ? detail(*day, s.celsius, true) : comparisonSummary(s));
+            self->setHoverText(day ? detail(*day, s.celsius, true) : comparisonSummary(s));
         };
     }
+}
+
+void YearPlaxaTile::setHoverText(const QString& text)
+{
+    m_hoverLabel->setText(text);
+    fitHoverLabel();
+}
+
+void YearPlaxaTile::fitHoverLabel()
+{
+    const int room = m_hoverLabel->width();
+    // Half a point at a time, down to the smallest size any tile text takes.
+    double base = 10;
+    QFont font = Typography::body(base);
+    while (room > 0 && Typography::size(base) > 7 &&
+           QFontMetricsF(font).horizontalAdvance(m_hoverLabel->text()) > room) {
+        base -= 0.5;
+        font = Typography::body(base);
+    }
+    if (font != m_hoverLabel->font())
+        m_hoverLabel->setFont(font);
 }
 
 void YearPlaxaTile::changeYear(int step)
@@ -313,6 +347,7 @@ void YearPlaxaTile::layoutContent(QRect rect)
     m_next->setVisible(chevrons);
     const double hoverHeight = std::ceil(m_hoverLabel->sizeHint().height());
     m_hoverLabel->setGeometry(QRectF(r.left(), r.bottom() - hoverHeight, r.width(), hoverHeight).toRect());
+    fitHoverLabel();
     const double hoverTop = r.bottom() - hoverHeight;
     double yearWidth = 0, chevronY = 0;
     if (m_isComparing && m_comparisonGrid && m_comparisonLabel) {

@@ -39,7 +39,18 @@ public:
     // The squares as drawn at the current size: (cell, rectangle) in cell order.
     std::vector<std::pair<int, QRectF>> cellRects() const;
     void setHovered(std::optional<int> cell);
-    static double gapFor(double width) { return width > 800 ? 4 : 3; }
+    // The space between squares: 4 on wide grids, 3 below, and narrower still where a gap of
+    // 3 would leave squares hardly bigger than the gaps (about 45% of a column at most, and
+    // never under 1), so that a narrow tile still shows its year.
+    static double gapFor(double width, int columns = 53);
+    // Corner radius, rain-dot size and the dot's margin for squares of a size: the dot stays
+    // inside its square and the corners never round a small square into a disc.
+    struct CellStyle {
+        double radius;
+        double dot;
+        double margin;
+    };
+    static CellStyle cellStyle(double cell);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,6 +80,10 @@ public:
 
     std::function<void(qint64)> onYearChange;
 
+    // The hover line's text; its font steps down from the tile's size until the line fits,
+    // so a day's figures are never cut.
+    void setHoverText(const QString& text);
+
     static QString summary(const YearPlaxaSnapshot& snapshot);
     static QString comparisonSummary(const YearPlaxaSnapshot& snapshot);
     static QString detail(const YearPlaxaDay& day, bool celsius, bool includesYear);
@@ -85,6 +100,8 @@ protected:
     void layoutContent(QRect rect) override;
 
 private:
+    void fitHoverLabel();
+
     YearPlaxaSnapshot m_snapshot;
     int m_currentYear;
     bool m_isComparing;

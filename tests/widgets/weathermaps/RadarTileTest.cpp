@@ -5,6 +5,8 @@
 #include "widgets/weathermaps/RadarTile.h"
 #include "widgets/weathermaps/RadarViews.h"
 
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QMouseEvent>
 
 using namespace WeatherMapsTesting;
@@ -236,19 +238,71 @@ TEST(RadarTile, RendersForTheReviewer)
     RadarTileRig rig;
     for (auto [dark, offset] : Look::all) {
         Look look(dark, offset);
-        for (int width : {tileWidths().front(), tileWidths().back()}) {
+        for (int width : tileWidths()) {
             RadarTile tile(config(false), berlin);
-            tile.resize(width, int(tile.fixedHeight()));
-            tile.show();
+            Host host(&tile, width);
             ASSERT_TRUE(loaded(tile));
             waitFor([&] { return !tile.mapView()->baseImage.isNull(); });
-            const QImage image = RenderHelper::renderOver(&tile, dark ? Qt::black : Qt::white);
+            const QImage image = host.render(dark);
             // The echo's green is on show in the middle of the map.
             const QRect map = tile.mapView()->geometry();
             EXPECT_TRUE(hasColorNear(image, QRect(map.center() - QPoint(30, 30), QSize(60, 60)),
                                      QColor(40, 210, 80), 40));
+            // The source chip holds its whole text, inside the map and clear of the legend.
+            const QRect source = tile.attribution()->geometry();
+            EXPECT_GE(source.width(), RadarAttributionView::chipSize().width()) << width;
+            EXPECT_TRUE(map.contains(source)) << width;
+            const QRectF legend = RadarMapView::legendRect(map.size()).translated(map.topLeft());
+            EXPECT_FALSE(legend.intersects(QRectF(source))) << width;
+            // The frame's time beside the scrubber is whole.
+            const RadarTimelineView* timeline = tile.timeline();
+            const QFontMetricsF digits(Typography::digits(9.5, QFont::Medium));
+            EXPECT_LE(timeline->trackRect().right() + 4,
+                      timeline->width() - digits.horizontalAdvance(QStringLiteral("12:50 PM")))
+                << width;
             writePng(image, QStringLiteral("radar-%1-%2-o%3").arg(width).arg(dark ? "dark" : "light").arg(offset));
             tile.hide();
         }
+    }
+}
+
+TEST(RadarTile, ASamplePlaysADrawnShowerOverTheMapWithoutAsking)
+{
+    RadarTileRig rig;
+    for (auto [dark, offset] : {std::pair{false, 0}, std::pair{true, 2}}) {
+        Look look(dark, offset);
+        std::unique_ptr<RadarTile> tile(RadarTile::sample(config(true), berlin));
+        Host host(tile.get(), 480);
+        ASSERT_TRUE(waitFor([&] { return !tile->mapView()->baseImage.isNull(); }));
+        EXPECT_TRUE(tile->isPlaying());
+        EXPECT_FALSE(tile->attribution()->isVisible()) << "no provider's data on show";
+        tile->showFrame(RadarTile::maxFrames - 1);
+        const QImage image = host.render(dark);
+        // The shower's yellow band shows on the map.
+        EXPECT_TRUE(hasColorNear(image, tile->mapView()->geometry(), QColor(230, 200, 90), 40));
+        writePng(image, QStringLiteral("radar-sample-%1").arg(dark ? "dark" : "light"));
+    }
+    EXPECT_TRUE(rig.server.requests().empty());
+}
+
+// The messages of a radar without frames are whole at the narrowest board width.
+TEST(RadarTile, StatusMessagesFitTheNarrowestTile)
+{
+    RadarTileRig rig;
+    rig.server.route("/public/weather-maps.json", answer(R"({"host":"x","radar":{"past":[]}})"));
+    for (auto [dark, offset] : Look::all) {
+        Look look(dark, offset);
+        RadarTile tile(config(), berlin);
+        Host host(&tile, tileWidths()[3]); // span 3 in the 1040 window
+        ASSERT_TRUE(loaded(tile));
+        const auto* status = tile.findChild<QLabel*>();
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text(), QStringLiteral("Radar unavailable · retrying"));
+        const QRect needed = QFontMetrics(status->font())
+                                 .boundingRect(status->rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                                               status->text());
+        EXPECT_LE(needed.width(), status->width()) << offset;
+        EXPECT_LE(needed.height(), status->height()) << offset;
+        EXPECT_TRUE(tile.mapView()->geometry().contains(status->geometry()));
     }
 }

@@ -7,6 +7,7 @@
 #include "widgets/weathermaps/SeismicPulseTile.h"
 #include "widgets/weathermaps/SeismicSeenStore.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -224,17 +225,47 @@ TEST(SeismicPulseTile, RendersForTheReviewer)
         for (int width : tileWidths()) {
             SeismicPulseTile tile(QUuid::createUuid(), snapshot(events), SeismicConfig{},
                                   SeismicSeenStore::inMemory());
-            tile.resize(width, int(tile.fixedHeight()));
-            tile.show();
-            QCoreApplication::processEvents();
+            Host host(&tile, width);
             const QRectF map = tile.mapView()->mapRect();
             const auto p = SeismicMapView::point(map, 38.1, 142.3);
             ASSERT_TRUE(p);
             tile.showHover(events[0], *p + QPointF(tile.mapView()->pos()));
-            const QImage image = RenderHelper::renderOver(&tile, dark ? Qt::black : Qt::white);
+            const QImage image = host.render(dark);
             const QPoint marker = (*p + QPointF(tile.mapView()->pos())).toPoint();
             EXPECT_TRUE(hasColorNear(image, QRect(marker - QPoint(6, 6), QSize(12, 12)),
                                      SeismicPalette::color(6.1), 30));
+            // The summary's magnitude and counters are whole, inside the card and apart.
+            const SeismicSummaryView* summary = tile.summaryView();
+            const auto parts = summary->arrange(QSizeF(summary->size()));
+            const QRectF card(QPointF(0, 0), QSizeF(summary->size()));
+            std::vector<QRectF> boxes{parts.pill, parts.text};
+            ASSERT_FALSE(parts.counters.empty()) << width;
+            for (const auto& counter : parts.counters) {
+                boxes.push_back(counter.label.united(counter.value));
+                EXPECT_GE(counter.value.width(),
+                          QFontMetricsF(SeismicSummaryView::counterValueFont())
+                              .horizontalAdvance(counter.valueText));
+            }
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                EXPECT_TRUE(boxes[i].isEmpty() || card.contains(boxes[i])) << width << " " << i;
+                for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                    EXPECT_FALSE(boxes[i].intersects(boxes[j])) << width << " " << i << " " << j;
+            }
+            // Ticker cards leave room to name the place, or only one card shows.
+            const SeismicTickerView* ticker = tile.tickerView();
+            EXPECT_TRUE(ticker->shownCount() == 1 ||
+                        ticker->cardRect(0).width() >= SeismicTickerView::minCardWidth)
+                << width;
+            // The hover card stays in the tile and shows the quake's date and time whole.
+            const auto* hover = tile.hoverCard();
+            EXPECT_TRUE(QRect(tile.contentRect()).contains(hover->geometry())) << width;
+            const QString when = QLocale().toString(events[0].time.toLocalTime(),
+                                                    QLocale::ShortFormat);
+            const QString line =
+                SeismicHoverCardView::timeLine(events[0], QDateTime::currentDateTime(), hover->width());
+            EXPECT_TRUE(line.endsWith(when)) << line.toStdString();
+            EXPECT_LE(QFontMetricsF(SeismicHoverCardView::lineFont()).horizontalAdvance(line),
+                      hover->width() - 24);
             writePng(image, QStringLiteral("seismic-%1-%2-o%3").arg(width).arg(dark ? "dark" : "light").arg(offset));
         }
     }
@@ -245,4 +276,53 @@ TEST(SeismicPulseTile, RendersForTheReviewer)
     EXPECT_TRUE(quiet.emptyLabel()->isVisible());
     EXPECT_FALSE(quiet.tickerView()->isVisible());
     writePng(RenderHelper::render(&quiet), QStringLiteral("seismic-empty"));
+}
+
+TEST(SeismicTickerView, ShowsFewerCardsOnNarrowTiles)
+{
+    SeismicTickerView ticker;
+    for (int i = 0; i < 6; ++i)
+        ticker.events.push_back(event(QString::number(i), 3, i));
+    const std::pair<int, int> cases[] = {{574, 4}, {434, 3}, {360, 2}, {253, 1}, {100, 1}};
+    for (const auto& [width, count] : cases) {
+        ticker.resize(width, 48);
+        EXPECT_EQ(ticker.shownCount(), count) << width;
+        EXPECT_NEAR(ticker.cardRect(count - 1).right(), width, 0.01) << width;
+    }
+    ticker.events.resize(2);
+    ticker.resize(574, 48);
+    EXPECT_EQ(ticker.shownCount(), 2);
+    // The pointer finds the cards as drawn: two across 300 points.
+    ticker.events.resize(6);
+    ticker.resize(300, 48);
+    EXPECT_EQ(ticker.index(QPointF(299, 20)), std::optional<int>(1));
+}
+
+// A quiet feed says so in full at the narrowest board width.
+TEST(SeismicPulseTile, TheQuietMessageFitsTheNarrowestTile)
+{
+    for (auto [dark, offset] : Look::all) {
+        Look look(dark, offset);
+        SeismicPulseTile quiet(QUuid::createUuid(), snapshot({}), SeismicConfig{},
+                               SeismicSeenStore::inMemory());
+        Host host(&quiet, tileWidths()[3]);
+        const QLabel* label = quiet.emptyLabel();
+        EXPECT_TRUE(label->isVisible());
+        const QRect needed = QFontMetrics(label->font())
+                                 .boundingRect(label->geometry(), int(label->alignment()) |
+                                                                      Qt::TextWordWrap,
+                                               label->text());
+        EXPECT_LE(needed.width(), label->width()) << offset;
+        EXPECT_LE(needed.height(), label->height()) << offset;
+        // So does the summary card's line.
+        const QSizeF card(quiet.summaryView()->size());
+        const QRectF room = SeismicSummaryView::quietRect(card);
+        const QRectF line = QFontMetricsF(SeismicSummaryView::quietFont())
+                                .boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap,
+                                              SeismicSummaryView::quietText());
+        EXPECT_LE(line.width(), room.width() + 0.5) << offset;
+        EXPECT_LE(line.height(), room.height() + 0.5) << offset;
+        if (offset == 2 && dark)
+            writePng(host.render(dark), QStringLiteral("seismic-quiet-235"));
+    }
 }

@@ -151,15 +151,32 @@ TEST(TemperatureMapTile, RendersForTheReviewer)
         Look look(dark, offset);
         for (int width : tileWidths()) {
             TemperatureMapTile tile(usaSnapshot(), false);
-            tile.resize(width, int(tile.fixedHeight()));
-            tile.show();
-            QCoreApplication::processEvents();
-            const QImage image = RenderHelper::renderOver(&tile, dark ? Qt::black : Qt::white);
-            // Every city's label lies inside the map.
+            Host host(&tile, width);
+            const QImage image = host.render(dark);
+            // Every city's label lies inside the map, clear of the other labels, the legend
+            // and the source line: no value is covered.
             const QRect map = tile.map()->geometry();
-            for (const auto& placed : tile.map()->placeCallouts())
-                EXPECT_TRUE(QRectF(QPointF(0, 0), map.size()).contains(placed.label))
-                    << placed.point.name.toStdString() << " at " << width;
+            const auto placed = tile.map()->placeCallouts();
+            std::vector<QRectF> taken{tile.map()->attributionRect()};
+            if (tile.legendView()->showsBackground)
+                taken.push_back(QRectF(tile.legendView()->geometry().translated(-map.topLeft())));
+            int labelled = 0;
+            for (const auto& p : placed) {
+                if (!p.labelled)
+                    continue;
+                ++labelled;
+                EXPECT_TRUE(QRectF(QPointF(0, 0), map.size()).contains(p.label))
+                    << p.point.name.toStdString() << " at " << width;
+                for (const QRectF& other : taken)
+                    EXPECT_FALSE(p.label.intersects(other))
+                        << p.point.name.toStdString() << " at " << width;
+                taken.push_back(p.label);
+            }
+            EXPECT_GE(labelled, int(placed.size()) - 2) << width;
+            // The legend holds its captions.
+            EXPECT_GE(tile.legendView()->height(),
+                      TemperatureLegendView::heightFor(tile.legendView()->showsBackground) - 1);
+            EXPECT_TRUE(tile.contentRect().contains(tile.legendView()->geometry()));
             writePng(image, QStringLiteral("temperature-%1-%2-o%3").arg(width).arg(dark ? "dark" : "light").arg(offset));
         }
     }

@@ -6,6 +6,7 @@
 
 #include "dashboard/BoardView.h"
 #include "look/Palette.h"
+#include "look/TileView.h"
 #include "look/Typography.h"
 
 #include <QBuffer>
@@ -21,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace WeatherMapsTesting {
@@ -74,16 +77,53 @@ public:
     }
     Look(const Look&) = delete;
     Look& operator=(const Look&) = delete;
-    static constexpr std::pair<bool, int> all[] = {{false, 0}, {false, 2}, {true, 0}, {true, 2}};
+    static constexpr std::pair<bool, int> all[] = {{false, 0}, {false, 1}, {false, 2},
+                                                   {true, 0},  {true, 1},  {true, 2}};
 };
 
-// The widths a tile gets at spans 3, 4 and 6 in the 1320 and the 1040 windows.
+// A window holding one tile at a width and its own height, clear of the pointer's corner so
+// that the tile is drawn as at rest (no hover buttons). The tile is handed back on
+// destruction.
+class Host {
+public:
+    Host(TileView* tile, int width) : m_tile(tile)
+    {
+        tile->setParent(&window);
+        const int height = int(std::ceil(tile->fixedHeight()));
+        tile->setGeometry(24, 16, width, height);
+        window.resize(width + 48, height + 32);
+        tile->show();
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    ~Host()
+    {
+        m_tile->hide();
+        m_tile->setParent(nullptr);
+    }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    QImage render(bool dark) const
+    {
+        return RenderHelper::renderOver(m_tile, dark ? QColor(28, 28, 32) : QColor(238, 238, 242));
+    }
+
+    QWidget window;
+
+private:
+    TileView* m_tile;
+};
+
+// The widths a tile gets at spans 3, 4 and 6 in the 1320 and the 1040 windows: the board's
+// grid is the window less its 26-point side margins, its columns 16 points apart.
 inline std::vector<int> tileWidths()
 {
     std::vector<int> widths;
-    for (qreal grid : {1076.0, 796.0})
+    for (qreal window : {1320.0, 1040.0})
         for (int span : {3, 4, 6})
-            widths.push_back(int(BoardView::horizontalPlacement(0, span, grid, 16).second));
+            widths.push_back(int(std::floor(
+                BoardView::horizontalPlacement(0, span, window - 2 * 26, 16).second)));
     return widths;
 }
 

@@ -3,6 +3,7 @@
 #include "look/IconButton.h"
 #include "widgets/weathermaps/YearPlaxaTile.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -127,31 +128,84 @@ TEST(YearPlaxaTile, ComparingAddsTheYearBeforeAndHidesChevronsWhenNarrow)
     EXPECT_EQ(both.hoverLabel()->text(), QStringLiteral("2022 & 2023 · 365 / 365 days stitched"));
 }
 
-TEST(YearPlaxaTile, RendersForTheReviewer)
+// At every board width, narrow ones included, the year is drawn: squares of at least two
+// points, 31 December inside the grid, the year's digits and the hover line whole.
+TEST(YearPlaxaTile, DrawsTheWholeYearAtEveryBoardWidth)
 {
     const QLocale british(QLocale::English, QLocale::UnitedKingdom);
     for (auto [dark, offset] : Look::all) {
         Look look(dark, offset);
         for (int width : tileWidths()) {
             for (bool compare : {false, true}) {
+                const QString name = QStringLiteral("yearplaxa-%1-%2-o%3%4")
+                                         .arg(width)
+                                         .arg(dark ? "dark" : "light")
+                                         .arg(offset)
+                                         .arg(compare ? "-compare" : "");
+                SCOPED_TRACE(name.toStdString());
                 YearPlaxaSnapshot s = snapshotOf(2012, compare);
+                s.days.back().high = -12.4; // the widest figures on the last day
+                s.days.back().low = -18.6;
+                s.days.back().precip = 12.3;
                 YearPlaxaTile tile(s, british.firstDayOfWeek(), QDate(2024, 5, 1));
-                tile.resize(width, int(tile.fixedHeight()));
-                tile.show();
-                QCoreApplication::processEvents();
-                const QImage image = RenderHelper::renderOver(&tile, dark ? Qt::black : Qt::white);
-                // 31 December has its square, inside the grid.
+                Host host(&tile, width);
+                for (const PlaxaGridView* grid : {tile.grid(), tile.comparisonGrid()}) {
+                    if (!grid)
+                        continue;
+                    const auto rects = grid->cellRects();
+                    ASSERT_EQ(int(rects.size()), grid->cellCount());
+                    const QRectF square = rects[std::size_t(grid->firstOffset() +
+                                                            grid->totalDays() - 1)].second;
+                    EXPECT_GE(square.width(), 2.0);
+                    // Square cells whose gaps stay under their size, whatever the width.
+                    const double gap = rects[7].second.left() - rects[0].second.right();
+                    EXPECT_LE(gap, square.width());
+                    EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(grid->size()))
+                                    .adjusted(-0.01, -0.01, 0.01, 0.01)
+                                    .contains(square));
+                }
+                const QImage image = host.render(dark);
+                // The last day's square is painted in its (cold) colour.
                 const auto rects = tile.grid()->cellRects();
-                const int last = tile.grid()->firstOffset() + 365;
-                // Narrow tiles leave cells under two points, which the grid does not draw.
-                if (rects.empty())
-                    continue;
-                ASSERT_GT(int(rects.size()), last);
-                EXPECT_TRUE(QRectF(QPointF(0, 0), tile.grid()->size()).contains(rects[std::size_t(last)].second));
-                // The year's digits are not cut.
+                const QRectF last =
+                    rects[std::size_t(tile.grid()->firstOffset() + 365)].second.translated(
+                        tile.grid()->pos());
+                const QColor cold = tile.grid()->color(-12.4);
+                EXPECT_TRUE(hasColorNear(image, last.toAlignedRect(), cold, 60));
                 EXPECT_GE(tile.yearLabel()->width(), tile.yearLabel()->sizeHint().width());
-                writePng(image, QStringLiteral("yearplaxa-%1-%2-o%3%4").arg(width).arg(dark ? "dark" : "light").arg(offset).arg(compare ? "-compare" : ""));
+                // The longest line the grid can ask for, the last day with its year, fits.
+                tile.grid()->setHovered(tile.grid()->firstOffset() + 365);
+                const QLabel* line = tile.hoverLabel();
+                EXPECT_TRUE(line->text().contains(QStringLiteral("-12° / -19°")))
+                    << line->text().toStdString();
+                EXPECT_LE(QFontMetricsF(line->font()).horizontalAdvance(line->text()),
+                          line->width())
+                    << line->text().toStdString();
+                EXPECT_TRUE(tile.contentRect().contains(line->geometry()));
+                if (tile.previousYearButton()->isVisible()) {
+                    EXPECT_FALSE(tile.previousYearButton()->geometry().intersects(
+                        tile.yearLabel()->geometry()));
+                }
+                writePng(host.render(dark), name);
             }
         }
     }
+}
+
+TEST(PlaxaGrid, NarrowGridsCloseTheGapsAndKeepDotsInsideTheirSquares)
+{
+    // Wide grids keep their gaps; narrow ones step down to a single point.
+    EXPECT_EQ(PlaxaGridView::gapFor(376, 54), 3);
+    EXPECT_EQ(PlaxaGridView::gapFor(282, 53), 2);
+    EXPECT_EQ(PlaxaGridView::gapFor(199, 54), 1);
+    EXPECT_EQ(PlaxaGridView::gapFor(60, 53), 1);
+    for (const double cell : {2.0, 2.7, 4.2, 8.0, 12.0}) {
+        const auto style = PlaxaGridView::cellStyle(cell);
+        EXPECT_GE(cell - style.margin - style.dot, 0) << cell;
+        EXPECT_LT(style.radius, cell / 2) << cell;
+    }
+    // At the usual sizes the squares keep their look.
+    EXPECT_DOUBLE_EQ(PlaxaGridView::cellStyle(8).radius, 1.92);
+    EXPECT_DOUBLE_EQ(PlaxaGridView::cellStyle(5).radius, 1.5);
+    EXPECT_DOUBLE_EQ(PlaxaGridView::cellStyle(8).margin, 1.5);
 }

@@ -126,7 +126,7 @@ TEST(WordOfDayDeck, NoHeadwordTwiceWithinOrAcrossDecks)
 TEST(WordOfDayDeck, EveryEntryIsComplete)
 {
     static const QRegularExpression ipa(QStringLiteral("^/[^/ g]+/$"));
-    static const QRegularExpression headword(QStringLiteral("^[a-z]{3,12}$"));
+    static const QRegularExpression headword(QStringLiteral("^[a-zé]{3,13}$"));
     for (const auto* deck : {&WordOfDayDeck::entries(), &WordOfDayDeck::beginnerEntries()}) {
         for (const WordOfDayEntry& e : *deck) {
             SCOPED_TRACE(e.word.toStdString());

@@ -1,0 +1,335 @@
+#include "WordOfDayTile.h"
+
+#include "Speaker.h"
+#include "WordTileControls.h"
+
+#include "look/Palette.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
+
+#include <QFontMetricsF>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace WordPaint;
+namespace S = WordLanguageStyle;
+
+namespace {
+
+constexpr qreal pillWidth = 62;
+constexpr qreal pillGap = 6;
+const char* const anotherTitle = "ANOTHER WORD  \u2192";
+
+// A label of one line, cut at the tail.
+WordLabel* label(const QString& text, const QFont& font, TintColor color, QWidget* parent)
+{
+    return new WordLabel(PaintedText(text, font, color), parent);
+}
+
+// A label of up to three lines from the top of its frame, broken between words.
+WordLabel* wrapping(const QString& text, const QFont& font, TintColor color, QWidget* parent)
+{
+    PaintedText painted = PaintedText::atTop(text, font, color);
+    painted.maxLines = 3;
+    return new WordLabel(painted, parent);
+}
+
+qreal cappedHeight(const WordLabel* label, qreal width, qreal cap)
+{
+    return std::min(label->heightFor(std::max(width, qreal(20))), cap);
+}
+
+} // namespace
+
+QString WordOfDayTile::eyebrowText(std::optional<WordLevel> level)
+{
+    const QString base = QStringLiteral("TODAY'S WORD");
+    if (!level)
+        return base;
+    switch (*level) {
+    case WordLevel::beginner:
+        return base + QStringLiteral(" \u00B7 BEGINNER");
+    case WordLevel::level101:
+        return base + QStringLiteral(" \u00B7 101");
+    case WordLevel::level102:
+        return base + QStringLiteral(" \u00B7 102");
+    case WordLevel::level103:
+        return base + QStringLiteral(" \u00B7 103");
+    case WordLevel::advanced:
+        break;
+    }
+    return base;
+}
+
+bool WordOfDayTile::simplePrompt(std::optional<WordLevel> level)
+{
+    return level && *level != WordLevel::advanced;
+}
+
+PaintedText WordOfDayTile::fittedWord(const QString& word, const QFont& font, qreal width)
+{
+    PaintedText text(word, font, PaletteToken::textPrimary);
+    text.frame = QRectF(0, 0, std::max(width, qreal(0)), std::ceil(lineHeight(font)));
+    text.fitWidth(font, 0.3);
+    return text;
+}
+
+WordOfDayTile::FittedText WordOfDayTile::fittedTranslation(const QString& translation,
+                                                           const QFont& font, qreal width)
+{
+    width = std::max(width, qreal(0));
+    FittedText fitted{PaintedText(translation, font, QColor(Qt::white)),
+                      std::ceil(lineHeight(font))};
+    PaintedText& text = fitted.text;
+    text.frame = QRectF(0, 0, width, fitted.height);
+    text.fitWidth(font, 0.6);
+    const auto fits = [width](const QFont& f, const QString& line) {
+        return std::ceil(textWidth(f, line)) <= std::ceil(width);
+    };
+    if (fits(text.font, translation))
+        return fitted;
+
+    // Two lines, as large as they go whole; a single long word just gets smaller.
+    QString flat = translation.simplified();
+    flat.remove(QLatin1Char(' '));
+    QFont smaller = font;
+    const qreal smallest = font.pointSizeF() * 0.4;
+    while (smaller.pointSizeF() - 0.25 >= smallest) {
+        const QStringList lines = wrapLines(translation, smaller, width, 2, QTextOption::WordWrap);
+        QString shown = lines.join(QString());
+        shown.remove(QLatin1Char(' '));
+        if (shown == flat && std::all_of(lines.begin(), lines.end(),
+                                         [&](const QString& line) { return fits(smaller, line); }))
+            break;
+        smaller.setPointSizeF(smaller.pointSizeF() - 0.25);
+    }
+    text.font = smaller;
+    text.maxLines = 2;
+    text.fromTop = true;
+    fitted.height = std::max(fitted.height, wrappedHeight(text, width));
+    text.frame.setHeight(fitted.height);
+    return fitted;
+}
+
+QFont WordOfDayTile::italicFont(qreal size)
+{
+    QFont font = Typography::body(size);
+    font.setItalic(true);
+    return font;
+}
+
+WordOfDayTile::WordOfDayTile(const WordOfDaySnapshot& snapshot, const WordOfDayConfig& config,
+                             std::function<void(WordLanguage)> onLanguageChange,
+                             std::function<void()> onNextWord, QWidget* parent)
+    : TileView(WidgetKind::wordOfDay, QStringLiteral("Word of the Day"),
+               QStringLiteral("book.closed.fill"),
+               QStringLiteral("No. %1 of %2").arg(snapshot.dayNumber).arg(snapshot.totalWords),
+               PaletteToken::wordOfDay, TileMetrics::height(WidgetKind::wordOfDay), parent),
+      m_snapshot(snapshot), m_config(config),
+      m_showsSynonyms(config.showsSynonyms && !snapshot.synonyms.empty()),
+      m_onLanguageChange(std::move(onLanguageChange)), m_onNextWord(std::move(onNextWord)),
+      m_wordFont(Typography::display(44, QFont::DemiBold)),
+      m_translationFont(Typography::display(24, QFont::DemiBold))
+{
+    const WordLanguage language = snapshot.language;
+    const QString english = S::englishName(language);
+    const QColor tint = Palette::wordOfDay();
+
+    // Created back to front: each view lies above those made before it.
+    m_backdrop = new WordOfDayBackdrop(language, snapshot.word.left(1), this);
+    m_backdrop->lower(); // beneath the card's own controls too
+
+    m_eyebrowLabel =
+        label(eyebrowText(snapshot.level), withKern(Typography::heading(9, QFont::DemiBold), 1.2),
+              PaletteToken::textTertiary, this);
+    m_wordLabel = label(snapshot.word, m_wordFont, PaletteToken::textPrimary, this);
+    m_wordAudio = new WordAudioButton(tint, QStringLiteral("Pronounce ") + snapshot.word, this);
+    m_phoneticLabel = label(snapshot.phonetic, Typography::digits(10.5, QFont::Medium),
+                            PaletteToken::textSecondary, this);
+    m_partOfSpeech = new WordTagView(snapshot.partOfSpeech.toUpper(), tint, this);
+    m_definitionLabel =
+        wrapping(snapshot.definition, Typography::body(12.5), PaletteToken::textPrimary, this);
+    m_exampleLabel =
+        wrapping(QStringLiteral("\u201C") + snapshot.example + QStringLiteral("\u201D"),
+                 italicFont(11.5), PaletteToken::textSecondary, this);
+    QStringList synonyms;
+    for (const QString& synonym : snapshot.synonyms)
+        synonyms << synonym;
+    m_synonymsLabel =
+        label(synonyms.join(QStringLiteral("  \u00B7  ")), Typography::body(10.5, QFont::Medium),
+              PaletteToken::textSecondary, this);
+    m_synonymsLabel->setLead(PaintedText(QStringLiteral("SYNONYMS   "),
+                                         withKern(Typography::heading(8.5, QFont::DemiBold), 1.0),
+                                         PaletteToken::textTertiary));
+    m_anotherButton = new WordTextButton(QString::fromUtf8(anotherTitle), tint, this);
+    m_practice = new WordPracticeCard(
+        snapshot.word,
+        config.quizMode ? std::nullopt : std::optional<QString>(snapshot.translation), language,
+        simplePrompt(snapshot.level), this);
+
+    m_card = new WordTranslationCard(language, this);
+    const QString caption =
+        S::nativeName(language).toUpper() + QStringLiteral(" \u00B7 TRANSLATION");
+    m_translationCaption = label(caption, withKern(fixedFont(8.5, QFont::DemiBold), 1.2),
+                                 alpha(Qt::white, 0.72), this);
+    m_translationLabel = label(snapshot.translation, m_translationFont, QColor(Qt::white), this);
+    m_translationAudio = new WordAudioButton(alpha(Qt::white, 0.92),
+                                             QStringLiteral("Pronounce ") + snapshot.translation +
+                                                 QStringLiteral(" in ") + english,
+                                             this);
+    m_cover = new WordRevealCover(language, this);
+
+    if (!config.showsExample)
+        m_exampleLabel->hide();
+    if (!m_showsSynonyms)
+        m_synonymsLabel->hide();
+
+    QPointer<WordOfDayTile> self(this);
+    for (const WordLanguage choice :
+         {WordLanguage::german, WordLanguage::french, WordLanguage::spanish}) {
+        auto* pill = new WordLanguagePill(choice, this);
+        pill->selected = choice == language;
+        pill->update();
+        pill->onClick = [self, choice] {
+            // The new selection arrives with the next tile.
+            if (self && choice != self->m_snapshot.language && self->m_onLanguageChange)
+                self->m_onLanguageChange(choice);
+        };
+        m_pills.push_back(pill);
+    }
+
+    m_wordAudio->onClick = [self] {
+        if (self)
+            self->speak(self->m_snapshot.word, QStringLiteral("en-US"));
+    };
+    m_translationAudio->onClick = [self] {
+        if (self)
+            self->speak(self->m_snapshot.translation, S::speechCode(self->m_snapshot.language));
+    };
+    m_anotherButton->onClick = [self] {
+        if (self && self->m_onNextWord)
+            self->m_onNextWord();
+    };
+    // Once revealed, the translation stays in view for the life of this tile.
+    m_cover->onReveal = [self] {
+        if (!self)
+            return;
+        self->m_cover->hide();
+        self->speak(self->m_snapshot.translation, S::speechCode(self->m_snapshot.language));
+    };
+    if (!config.quizMode)
+        m_cover->hide();
+
+    const std::pair<WordAudioButton*, QString> speakers[] = {
+        {m_wordAudio, QStringLiteral("en-US")}, {m_translationAudio, S::speechCode(language)}};
+    for (const auto& [button, code] : speakers) {
+        if (!Speaker::shared().isAvailable(code)) {
+            button->setEnabled(false);
+            button->setToolTip(QStringLiteral(
+                "Speech is not available: install speech-dispatcher and espeak-ng."));
+        }
+    }
+
+    setToolTip(snapshot.word + QStringLiteral(" \u2014 ") + snapshot.partOfSpeech +
+               QStringLiteral(". ") + snapshot.definition);
+    setAccessibleName(QStringLiteral("Word of the day: ") + snapshot.word + QStringLiteral(". ") +
+                      snapshot.definition + QLatin1Char(' ') +
+                      (config.quizMode ? QStringLiteral("Translation hidden until revealed.")
+                                       : QStringLiteral("In ") + english + QStringLiteral(": ") +
+                                             snapshot.translation));
+}
+
+WordOfDayTile::~WordOfDayTile()
+{
+    // What this tile started saying ends with it.
+    Speaker::shared().stop(this);
+}
+
+void WordOfDayTile::speak(const QString& text, const QString& languageCode)
+{
+    Speaker::shared().speak(this, text, languageCode);
+}
+
+void WordOfDayTile::layoutContent(QRect rect)
+{
+    const QRectF r(rect);
+    const qreal W = r.width();
+    // The backdrop takes the whole card, so that its glow and letter fade out into the header
+    // instead of stopping at a straight edge.
+    m_backdrop->setGeometry(this->rect());
+    m_backdrop->area = r;
+    m_backdrop->cornerRadius = TileView::cornerRadius;
+    m_backdrop->update();
+
+    const qreal n = qreal(m_pills.size());
+    const qreal total = pillWidth * n + pillGap * std::max(n - 1, qreal(0));
+    qreal x = r.right() - total;
+    for (WordLanguagePill* pill : m_pills) {
+        pill->setGeometry(QRectF(x, r.top(), pillWidth, 22).toRect());
+        x += pillWidth + pillGap;
+    }
+    m_eyebrowLabel->setGeometry(QRectF(r.left(), r.top() + 3, std::max(W - total - 14, qreal(0)),
+                                       std::ceil(m_eyebrowLabel->text().naturalHeight()))
+                                    .toRect());
+
+    // The word is the one thing the tile is about: a long one is drawn smaller, never cut.
+    qreal y = r.top() + 22;
+    const qreal hw = std::ceil(lineHeight(m_wordFont));
+    PaintedText word = fittedWord(m_snapshot.word, m_wordFont, W - 36);
+    word.frame.moveTo(r.left(), y);
+    m_wordLabel->setText(word);
+    m_wordLabel->setGeometry(word.frame.toRect());
+    m_wordAudio->setGeometry(QRectF(r.right() - 26, y + 8, 26, 26).toRect());
+    y += hw + 1;
+
+    const QString tag = m_partOfSpeech->text();
+    const qreal tagWidth = WordTagView::widthFor(tag);
+    const qreal phoneticWidth =
+        std::min(m_phoneticLabel->text().naturalWidth(), std::max(W - tagWidth - 10, qreal(0)));
+    const QRectF phonetic(r.left(), y + 2, phoneticWidth, 16);
+    m_phoneticLabel->setGeometry(phonetic.toRect());
+    m_partOfSpeech->setGeometry(QRectF(phonetic.right() + 10, y, tagWidth, 18).toRect());
+    y += 22;
+
+    const qreal hd = cappedHeight(m_definitionLabel, W, 46);
+    m_definitionLabel->setGeometry(QRectF(r.left(), y, W, hd).toRect());
+    y += hd + 5;
+    if (m_config.showsExample) {
+        const qreal he = cappedHeight(m_exampleLabel, W, 44);
+        m_exampleLabel->setGeometry(QRectF(r.left(), y, W, he).toRect());
+        y += he + 4;
+    }
+
+    const qreal bw = WordTextButton::widthFor(m_anotherButton->title());
+    qreal row = 16;
+    if (m_showsSynonyms) {
+        m_synonymsLabel->setGeometry(
+            QRectF(r.left(), y, std::max(W - bw - 14, qreal(0)), 16).toRect());
+        row = 18;
+    }
+    m_anotherButton->setGeometry(QRectF(r.right() - bw, y, bw, 16).toRect());
+
+    // The translation is the card's reason to be: drawn smaller, then on two lines, rather
+    // than cut; the card grows with it.
+    const qreal tw = std::max(W - 90, qreal(0));
+    const FittedText translation = fittedTranslation(m_snapshot.translation, m_translationFont, tw);
+    m_translationLabel->setText(translation.text);
+    const qreal ht = translation.height;
+    const qreal ch = std::max(ht + 40, qreal(84));
+    const QRectF card(r.left(), r.bottom() - ch, W, ch);
+    const qreal T = card.top();
+    m_card->setGeometry(card.toRect());
+
+    const qreal p = y + row + 10;
+    const qreal ph = m_practice->heightFor(W);
+    m_practice->setGeometry(QRectF(r.left(), p, W, ph).toRect());
+    m_practice->setVisible(p + ph <= T - 6);
+
+    m_translationCaption->setGeometry(
+        QRectF(r.left() + 16, T + 13, std::max(W - 60, qreal(0)), 11).toRect());
+    m_translationLabel->setGeometry(QRectF(r.left() + 16, T + 27, tw, ht).toRect());
+    m_translationAudio->setGeometry(QRectF(r.right() - 42, T + (ch - 26) / 2, 26, 26).toRect());
+    m_cover->setGeometry(card.toRect());
+}
