@@ -6,7 +6,11 @@
 #include "datawidgets/TemplateStore.h"
 #include "gallery/DataWidgetsGuideWindowController.h"
 #include "gallery/WidgetGalleryWindowController.h"
+#include "kiosk/KioskEditorView.h"
+#include "kiosk/KioskPlayerView.h"
+#include "kiosk/KioskPlayerWindowController.h"
 #include "onboarding/OnboardingWindowController.h"
+#include "platform/DisplaySleepInhibitor.h"
 #include "services/PollenSettings.h"
 #include "settings/HeaderStatusSettingsWindowController.h"
 #include "settings/ManageBoardsWindowController.h"
@@ -173,4 +177,63 @@ QWidget* AppWindows::onboarding(const OnboardingChoice& choice,
         onFinish(out);
     };
     return deletingOnClose(new OnboardingWindowController(selection, std::move(finish)));
+}
+
+// ---------------------------------------------------------------- kiosk
+
+namespace {
+
+// The player inside a full-screen window or shown inline.
+KioskPlayerView* kioskPlayerView(QWidget* player)
+{
+    if (auto* window = qobject_cast<KioskWindow*>(player))
+        return window->controller() ? window->controller()->playerView() : nullptr;
+    return qobject_cast<KioskPlayerView*>(player);
+}
+
+} // namespace
+
+QWidget* AppWindows::kioskEditor(const std::vector<WidgetSpec>& panels, const KioskConfig& config,
+                                 KioskEditorCallbacks callbacks)
+{
+    return new KioskEditorView(panels, config, std::move(callbacks));
+}
+
+QWidget* AppWindows::kioskPlayer(const std::vector<WidgetSpec>& panels, const KioskConfig& config,
+                                 TileProvider tiles, std::function<void()> onClose)
+{
+    auto* controller = new KioskPlayerWindowController(
+        panels, config, std::move(tiles), std::move(onClose), DisplaySleepInhibitor::screenSaver(),
+        kioskClock ? kioskClock : KioskPlayerView::steadyClock());
+    QPointer<KioskWindow> window = controller->window();
+    controller->show();
+    return window && !controller->didClose() ? window.data() : nullptr;
+}
+
+QWidget* AppWindows::inlineKioskPlayer(const std::vector<WidgetSpec>& panels,
+                                       const KioskConfig& config, TileProvider tiles,
+                                       std::function<void()> onClose)
+{
+    auto* player = new KioskPlayerView(panels, config, std::move(tiles),
+                                       kioskClock ? kioskClock : KioskPlayerView::steadyClock());
+    player->onClose = std::move(onClose);
+    return player;
+}
+
+void AppWindows::startKioskPlayer(QWidget* player)
+{
+    if (KioskPlayerView* view = kioskPlayerView(player))
+        view->start();
+}
+
+void AppWindows::stopKioskPlayer(QWidget* player)
+{
+    if (KioskPlayerView* view = kioskPlayerView(player))
+        view->stop();
+}
+
+void AppWindows::refreshKioskPlayer(QWidget* player, const QSet<QUuid>& ids)
+{
+    if (KioskPlayerView* view = kioskPlayerView(player))
+        view->refreshData(ids);
 }

@@ -5,7 +5,7 @@
 class BoardStore;
 
 // The windows the shell offers the dashboard: the settings windows, the widget gallery, the
-// data-widget builder and guide, and the setup assistant. Every window deletes itself once it
+// data-widget builder and guide, the kiosk editor and players, and the setup assistant. Every window deletes itself once it
 // has closed, which is when the dashboard forgets it.
 class AppWindows : public DashboardWindows {
 public:
@@ -31,6 +31,20 @@ public:
     bool offersDataWidgetsGuide() const override { return true; }
     QWidget* onboarding(const OnboardingChoice& selection,
                         std::function<void(OnboardingChoice)> onFinish) override;
+
+    QWidget* kioskEditor(const std::vector<WidgetSpec>& panels, const KioskConfig& config,
+                         KioskEditorCallbacks callbacks) override;
+    QWidget* kioskPlayer(const std::vector<WidgetSpec>& panels, const KioskConfig& config,
+                         TileProvider tiles, std::function<void()> onClose) override;
+    QWidget* inlineKioskPlayer(const std::vector<WidgetSpec>& panels, const KioskConfig& config,
+                               TileProvider tiles, std::function<void()> onClose) override;
+    bool offersKioskPlayer() const override { return true; }
+    void startKioskPlayer(QWidget* player) override;
+    void stopKioskPlayer(QWidget* player) override;
+    void refreshKioskPlayer(QWidget* player, const QSet<QUuid>& ids) override;
+
+    // The players' clock, in seconds; the steady clock when empty. Tests step their own.
+    std::function<double()> kioskClock;
 
 private:
     const BoardStore* m_store = nullptr;

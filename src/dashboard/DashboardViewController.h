@@ -112,6 +112,8 @@ public:
     void resetLayout();
     void presentRenameSection(const QUuid& id);
     void presentDeleteSection(const QUuid& id);
+    // Asks first; one click must not wipe a panel.
+    void removeKioskPanel(const QUuid& id);
     KioskEditorCallbacks makeKioskCallbacks();
     DashboardWindows::TileProvider makeKioskTileProvider();
     void startKioskPlayer();
@@ -119,6 +121,8 @@ public:
     void cancelInlineKiosk();
     // The inline player's height for a content view of that height.
     static int inlineKioskHeight(int viewHeight);
+    // A kiosk board's panels: its widgets in reading order across its sections.
+    static std::vector<WidgetSpec> playlistOf(const DashboardBoard& board);
 
     // ---- header status
     // What the header status controller fetches with; set before the view is first built.

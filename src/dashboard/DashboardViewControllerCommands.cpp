@@ -173,10 +173,8 @@ void DashboardViewController::showWidgetGallery()
             self->manageSections();
     };
     callbacks.onResetLayout = [self] {
-        if (self) {
-            self->closeFocus(std::nullopt);
-            self->m_store->reset();
-        }
+        if (self)
+            self->resetLayout();
     };
     QWidget* gallery = m_windows->widgetGallery(*m_store, kiosk, std::move(callbacks));
     if (!gallery)
@@ -248,7 +246,32 @@ void DashboardViewController::manageSections()
 void DashboardViewController::resetLayout()
 {
     closeFocus(std::nullopt);
+    // One click must not wipe a playlist.
+    if (m_store->isKioskBoardActive()) {
+        if (m_root)
+            m_root->window()->raise();
+        if (!m_prompts->confirm(m_root, QStringLiteral("Reset the playlist?"),
+                                QStringLiteral("The ready-made panels and the default kiosk "
+                                               "settings take the place of this playlist."),
+                                QStringLiteral("Reset")))
+            return;
+    }
     m_store->reset();
+}
+
+void DashboardViewController::removeKioskPanel(const QUuid& id)
+{
+    const std::optional<WidgetSpec> spec = m_store->widget(id);
+    if (!spec)
+        return;
+    if (m_root)
+        m_root->window()->raise();
+    const QString message =
+        QStringLiteral("Remove “") + spec->kind.title() + QStringLiteral("” from the playlist?");
+    if (m_prompts->confirm(m_root, message,
+                           QStringLiteral("The panel leaves the board together with its data."),
+                           QStringLiteral("Remove")))
+        m_store->remove(id);
 }
 
 void DashboardViewController::presentRenameSection(const QUuid& id)
@@ -301,9 +324,14 @@ KioskEditorCallbacks DashboardViewController::makeKioskCallbacks()
         };
     };
     KioskEditorCallbacks callbacks;
-    callbacks.onStart = guarded([](DashboardViewController& c) { c.startKioskPlayer(); });
-    callbacks.onPlayInline = guarded([](DashboardViewController& c) { c.startInlineKiosk(); });
-    callbacks.onAddPanel = guarded([](DashboardViewController& c) { c.showWidgetGallery(); });
+    // Left empty while the window cannot do it, so that the editor disables the button.
+    if (m_windows->offersKioskPlayer()) {
+        callbacks.onStart = guarded([](DashboardViewController& c) { c.startKioskPlayer(); });
+        callbacks.onPlayInline =
+            guarded([](DashboardViewController& c) { c.startInlineKiosk(); });
+    }
+    if (m_windows->offersWidgetGallery())
+        callbacks.onAddPanel = guarded([](DashboardViewController& c) { c.showWidgetGallery(); });
     callbacks.onDefaultDuration = guarded([](DashboardViewController& c, qint64 seconds) {
         c.m_store->updateKioskDefaultDuration(seconds);
     });
@@ -315,7 +343,7 @@ KioskEditorCallbacks DashboardViewController::makeKioskCallbacks()
         c.m_store->shiftWidget(id, offset);
     });
     callbacks.onRemove =
-        guarded([](DashboardViewController& c, QUuid id) { c.m_store->remove(id); });
+        guarded([](DashboardViewController& c, QUuid id) { c.removeKioskPanel(id); });
     callbacks.onConfigure =
         guarded([](DashboardViewController& c, QUuid id) { c.presentSettings(id); });
     callbacks.onDuration =
@@ -354,18 +382,13 @@ int DashboardViewController::inlineKioskHeight(int viewHeight)
     return std::clamp(viewHeight - 350, 460, 1000);
 }
 
-namespace {
-
-// A kiosk board's panels: its widgets in reading order across its sections.
-std::vector<WidgetSpec> playlistOf(const DashboardBoard& board)
+std::vector<WidgetSpec> DashboardViewController::playlistOf(const DashboardBoard& board)
 {
     std::vector<WidgetSpec> panels;
     for (const DashboardSection& section : board.layout.sections)
         panels.insert(panels.end(), section.widgets.begin(), section.widgets.end());
     return panels;
 }
-
-} // namespace
 
 void DashboardViewController::closeKioskPlayer()
 {

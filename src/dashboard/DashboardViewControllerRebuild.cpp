@@ -199,7 +199,7 @@ void DashboardViewController::rebuild()
             m_inlineKioskView->setFixedHeight(inlineKioskHeight(m_root->height()));
             m_stack->addWidget(m_inlineKioskView);
             m_inlineKioskView->show();
-        } else if (QWidget* editor = m_windows->kioskEditor(m_store->activeWidgets(),
+        } else if (QWidget* editor = m_windows->kioskEditor(playlistOf(*board),
                                                             board->kiosk.value_or(KioskConfig{}),
                                                             makeKioskCallbacks())) {
             m_stack->addWidget(editor);

@@ -4,6 +4,7 @@
 #include "platform/HeaderStatusSettings.h"
 #include "dashboard/TileFactory.h"
 #include "dashboard/TimerStatusPill.h"
+#include "kiosk/KioskEditorCallbacks.h"
 #include "model/ClockConfig.h"
 #include "model/KioskConfig.h"
 #include "model/MoonConfig.h"
@@ -23,20 +24,6 @@
 #include <vector>
 
 class BoardStore;
-
-// The playlist editor's ten actions on the window and the store.
-struct KioskEditorCallbacks {
-    std::function<void()> onStart;
-    std::function<void()> onPlayInline;
-    std::function<void()> onAddPanel;
-    std::function<void(qint64)> onDefaultDuration;
-    std::function<void(KioskTransition)> onTransition;
-    std::function<void(bool)> onLoops;
-    std::function<void(QUuid, int)> onMove;
-    std::function<void(QUuid)> onRemove;
-    std::function<void(QUuid)> onConfigure;
-    std::function<void(QUuid, std::optional<qint64>)> onDuration;
-};
 
 // What the setup assistant starts from and what it hands back.
 struct OnboardingChoice {
@@ -162,6 +149,9 @@ public:
         Q_UNUSED(onClose);
         return nullptr;
     }
+    // Whether both players exist in this build; the editor's play buttons are disabled until
+    // they do.
+    virtual bool offersKioskPlayer() const { return false; }
     virtual void startKioskPlayer(QWidget* player) { Q_UNUSED(player); }
     virtual void stopKioskPlayer(QWidget* player) { Q_UNUSED(player); }
     // New data for some widgets: the panel on show is built anew when it is among them.

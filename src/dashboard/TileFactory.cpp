@@ -29,6 +29,11 @@
 #include "widgets/desk/CalculatorTile.h"
 #include "widgets/desk/TaskListTile.h"
 #include "widgets/desk/TimerTile.h"
+#include "widgets/fleet/BrenitCounterTile.h"
+#include "widgets/fleet/BrenitIntelTile.h"
+#include "widgets/fleet/BrenitTile.h"
+#include "widgets/fleet/BrenitTimelineTile.h"
+#include "widgets/fleet/TamsholtTile.h"
 #include "widgets/fun/AnimalTile.h"
 #include "widgets/fun/FortuneCookieTile.h"
 #include "widgets/fun/HoroscopeTile.h"
@@ -36,6 +41,8 @@
 #include "widgets/fun/TarotTile.h"
 #include "widgets/hackernews/HackerNewsBBSTile.h"
 #include "widgets/hackernews/HackerNewsPhosphorTile.h"
+#include "widgets/music/NowPlayingTile.h"
+#include "widgets/music/SpotifySearchTile.h"
 #include "widgets/news/NewsTickerTile.h"
 #include "widgets/news/OnThisDayTile.h"
 #include "widgets/network/GeoIPTile.h"
@@ -389,6 +396,27 @@ template <class Tile, class Snapshot> TileView* buildFrom(const BuildInput& in)
     return data ? new Tile(*data) : nullptr;
 }
 
+TileView* buildNowPlaying(const BuildInput& in)
+{
+    const auto* playing = snapshot<NowPlayingSnapshot>(in);
+    if (!playing)
+        return nullptr;
+    auto* tile = new NowPlayingTile(*playing);
+    const QUuid id = in.spec.id;
+    tile->onCommandSent = guarded(in.host, [id](TileHost& host) { host.playerCommandSent(id); });
+    return tile;
+}
+
+// The music search loads its own results.
+TileView* buildSpotifySearch(const BuildInput& in)
+{
+    auto* tile = new SpotifySearchTile();
+    const QUuid id = in.spec.id;
+    tile->onRequestSettings = guarded(in.host, [id](TileHost& host) { host.configureWidget(id); });
+    tile->onPlayed = guarded(in.host, [](TileHost& host) { host.musicPlayed(); });
+    return tile;
+}
+
 // The radar loads its own frames; its place is the configuration's, the widget's, the home
 // place or the fallback city.
 TileView* buildRadar(const BuildInput& in)
@@ -425,6 +453,26 @@ TileView* buildYearPlaxa(const BuildInput& in)
         host.setYearPlaxaYear(id, chosen);
     });
     return tile;
+}
+
+// The range pills save the widget's new range; the reload brings the new tile.
+TileView* buildBrenitTimeline(const BuildInput& in)
+{
+    const auto* timeline = snapshot<BrenitTimelineSnapshot>(in);
+    if (!timeline)
+        return nullptr;
+    const BrenitConfig brenit = in.config.brenit.value_or(BrenitConfig{});
+    const QUuid id = in.spec.id;
+    const WidgetConfig config = in.config;
+    return new BrenitTimelineTile(
+        *timeline, brenit.effectiveTimelineRange(),
+        guarded(in.host, [id, config](TileHost& host, const QString& range) {
+            WidgetConfig changed = config;
+            BrenitConfig settings = changed.brenit.value_or(BrenitConfig{});
+            settings.timelineRange = range;
+            changed.brenit = settings;
+            host.updateConfig(id, changed);
+        }));
 }
 
 // In the kinds' declaration order. A kind whose tile is not part of the build yet has no
@@ -472,6 +520,13 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::seismicPulse, &buildSeismic);
         set(WidgetKind::temperatureMap, &buildTemperatureMap);
         set(WidgetKind::yearPlaxa, &buildYearPlaxa);
+        set(WidgetKind::brenit, &buildFrom<BrenitTile, BrenitSnapshot>);
+        set(WidgetKind::brenitCounters, &buildFrom<BrenitCounterTile, BrenitCounterSnapshot>);
+        set(WidgetKind::brenitIntel, &buildFrom<BrenitIntelTile, BrenitIntelSnapshot>);
+        set(WidgetKind::brenitTimeline, &buildBrenitTimeline);
+        set(WidgetKind::tamsholt, &buildFrom<TamsholtTile, TamsholtSnapshot>);
+        set(WidgetKind::nowPlaying, &buildNowPlaying);
+        set(WidgetKind::spotifySearch, &buildSpotifySearch);
         return t;
     }();
     return table;
@@ -531,9 +586,7 @@ bool TileFactory::showsUpdatedAge(WidgetKind kind)
 
 bool TileFactory::hasSettings(WidgetKind kind)
 {
-    return !isOneOf(kind, {WidgetKind::calendar, WidgetKind::nowPlaying, WidgetKind::nextLaunch,
-                           WidgetKind::art, WidgetKind::earth, WidgetKind::onThisDay,
-                           WidgetKind::timer, WidgetKind::tasks, WidgetKind::magicEightBall});
+    return kind.hasSettings();
 }
 
 bool TileFactory::payloadMatches(WidgetKind kind, const WidgetPayload& payload)

@@ -1,8 +1,8 @@
 #include "WindowServices.h"
 
-#include "platform/Keychain.h"
-#include "platform/UserDefaults.h"
 #include "tiles/WeatherCode.h"
+#include "widgets/fleet/BrenitSettings.h"
+#include "widgets/fleet/FleetRequest.h"
 
 #include <variant>
 
@@ -53,24 +53,17 @@ QString normalizedHost(const QString& host)
 
 Storage Storage::standard()
 {
-    const QString service = QString::fromLatin1(keychainService);
+    // The fleet settings themselves, so that an adopted key is bound to the shared host's
+    // origin like one the editor saved.
     Storage storage;
-    storage.sharedHost = [] {
-        return UserDefaults::standard()
-            .stringValue(QString::fromLatin1(sharedHostKey))
-            .value_or(QString());
-    };
-    storage.setSharedHost = [](const QString& host) {
-        const QString text = host.trimmed();
-        if (text.isEmpty())
-            UserDefaults::standard().remove(QString::fromLatin1(sharedHostKey));
-        else
-            UserDefaults::standard().setString(QString::fromLatin1(sharedHostKey), text);
-    };
-    storage.key = [service](const QString& account) { return Keychain::value(account, service); };
-    storage.setKey = [service](const QString& value, const QString& account) {
+    storage.sharedHost = [] { return BrenitSettings::sharedHost(); };
+    storage.setSharedHost = [](const QString& host) { BrenitSettings::setSharedHost(host); };
+    storage.key = [](const QString& account) { return BrenitSettings::storedKey(account); };
+    storage.setKey = [](const QString& value, const QString& account) {
+        const QString origin =
+            FleetRequest::originOf(FleetRequest::normalizedHost(BrenitSettings::sharedHost()));
         // A failed write leaves the shared key missing; the next rebuild tries again.
-        (void)Keychain::set(value, account, service);
+        (void)BrenitSettings::storeKey(account, value, origin);
     };
     return storage;
 }

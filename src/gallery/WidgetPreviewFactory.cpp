@@ -25,6 +25,8 @@
 #include "tiles/SystemTile.h"
 #include "tiles/WeatherTile.h"
 #include "tiles/WebTile.h"
+#include "widgets/music/NowPlayingTile.h"
+#include "widgets/music/SpotifySearchTile.h"
 #include "widgets/desk/CalculatorTile.h"
 #include "widgets/desk/TaskListTile.h"
 #include "widgets/desk/TimerTile.h"
@@ -39,6 +41,11 @@
 #include "widgets/network/NetworkTile.h"
 #include "widgets/news/NewsTickerTile.h"
 #include "widgets/news/OnThisDayTile.h"
+#include "widgets/fleet/BrenitCounterTile.h"
+#include "widgets/fleet/BrenitIntelTile.h"
+#include "widgets/fleet/BrenitTile.h"
+#include "widgets/fleet/BrenitTimelineTile.h"
+#include "widgets/fleet/TamsholtTile.h"
 #include "widgets/sky/AlmanacTile.h"
 #include "widgets/sky/ArtOfDayTile.h"
 #include "widgets/sky/AuroraTile.h"
@@ -195,6 +202,29 @@ TileView* buildNetwork(const PreviewInput& in)
     return network ? new NetworkTile(*network) : nullptr;
 }
 
+// A board's own reading when there is one, else a paused demo track.
+TileView* buildNowPlaying(const PreviewInput& in)
+{
+    if (const auto* playing = snapshot<NowPlayingSnapshot>(in))
+        return new NowPlayingTile(*playing);
+    NowPlayingSnapshot demo;
+    demo.hasTrack = true;
+    demo.title = QStringLiteral("Lantern Hours");
+    demo.artist = QStringLiteral("Juniper Vale");
+    demo.album = QStringLiteral("Harbour Lights");
+    demo.duration = 214;
+    demo.position = 83;
+    demo.source = QStringLiteral("Spotify");
+    demo.volume = 60;
+    demo.updated = QDateTime::currentDateTimeUtc();
+    return new NowPlayingTile(demo);
+}
+
+TileView* buildSpotifySearch(const PreviewInput&)
+{
+    return new SpotifySearchTile();
+}
+
 TileView* buildOnThisDay(const PreviewInput& in)
 {
     const auto* day = snapshot<OnThisDaySnapshot>(in);
@@ -314,6 +344,17 @@ template <class Tile, class Snapshot> TileView* buildFrom(const PreviewInput& in
     return data ? new Tile(*data) : nullptr;
 }
 
+// A preview's range pills change nothing.
+TileView* buildBrenitTimeline(const PreviewInput& in)
+{
+    const auto* timeline = snapshot<BrenitTimelineSnapshot>(in);
+    if (!timeline)
+        return nullptr;
+    return new BrenitTimelineTile(*timeline,
+                                  in.config.brenit.value_or(BrenitConfig{}).effectiveTimelineRange(),
+                                  [](const QString&) {});
+}
+
 // One row per kind, in declaration order. A kind without a row has no tile in this build yet
 // and previews as unavailable; `template` previews through its definition instead.
 const std::array<Builder, WidgetKind::count>& builders()
@@ -339,8 +380,8 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::links, &buildLinks);
         set(WidgetKind::custom, &buildCustom);
         set(WidgetKind::web, &buildWeb);
-        set(WidgetKind::nowPlaying, nullptr);
-        set(WidgetKind::spotifySearch, nullptr);
+        set(WidgetKind::nowPlaying, &buildNowPlaying);
+        set(WidgetKind::spotifySearch, &buildSpotifySearch);
         set(WidgetKind::yearPlaxa, &buildYearPlaxa);
         set(WidgetKind::nextLaunch, &buildFrom<NextLaunchTile, LaunchSnapshot>);
         set(WidgetKind::art, &buildFrom<ArtOfDayTile, ArtOfDaySnapshot>);
@@ -363,11 +404,11 @@ const std::array<Builder, WidgetKind::count>& builders()
         set(WidgetKind::magicEightBall, &buildMagicEightBall);
         set(WidgetKind::calculator, &buildCalculator);
         set(WidgetKind::seismicPulse, &buildSeismic);
-        set(WidgetKind::brenit, nullptr);
-        set(WidgetKind::brenitCounters, nullptr);
-        set(WidgetKind::brenitIntel, nullptr);
-        set(WidgetKind::brenitTimeline, nullptr);
-        set(WidgetKind::tamsholt, nullptr);
+        set(WidgetKind::brenit, &buildFrom<BrenitTile, BrenitSnapshot>);
+        set(WidgetKind::brenitCounters, &buildFrom<BrenitCounterTile, BrenitCounterSnapshot>);
+        set(WidgetKind::brenitIntel, &buildFrom<BrenitIntelTile, BrenitIntelSnapshot>);
+        set(WidgetKind::brenitTimeline, &buildBrenitTimeline);
+        set(WidgetKind::tamsholt, &buildFrom<TamsholtTile, TamsholtSnapshot>);
         return rows;
     }();
     return table;

@@ -1,6 +1,9 @@
 #include "AnimationVisibilityMonitor.h"
 
 #include <QCoreApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QTimer>
 #include <QWindow>
 
@@ -99,6 +102,14 @@ bool AnimationVisibilityMonitor::isVisible(const QWidget* view)
     if (!view || !view->isVisible())
         return false;
     const QWidget* top = view->window();
+    // A view drawn into a graphics scene (a kiosk panel) is seen through the scene's views.
+    if (const QGraphicsProxyWidget* proxy = top->graphicsProxyWidget()) {
+        if (!proxy->isVisible() || !proxy->scene())
+            return false;
+        const QList<QGraphicsView*> views = proxy->scene()->views();
+        return std::any_of(views.begin(), views.end(),
+                           [](const QGraphicsView* v) { return isVisible(v); });
+    }
     const QWindow* window = top->windowHandle();
     if (!window || !window->isVisible())
         return false;

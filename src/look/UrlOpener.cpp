@@ -1,6 +1,7 @@
 #include "UrlOpener.h"
 
 #include <QDesktopServices>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace {
@@ -51,6 +52,19 @@ bool UrlOpener::open(const QUrl& url, bool allowMailto)
 {
     if (!isAllowed(url, allowMailto))
         return false;
+    if (const auto& opener = testOpener()) {
+        opener(url);
+        return true;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+bool UrlOpener::openSpotifyTrack(const QString& uri)
+{
+    static const QRegularExpression track(QStringLiteral("\\Aspotify:track:[A-Za-z0-9]{1,64}\\z"));
+    if (!track.match(uri).hasMatch())
+        return false;
+    const QUrl url(uri, QUrl::StrictMode);
     if (const auto& opener = testOpener()) {
         opener(url);
         return true;

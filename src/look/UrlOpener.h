@@ -14,6 +14,9 @@ public:
     // Hands the link to the desktop's default handler when its scheme is http or https with a
     // host (or mailto with an address, when allowed). True when it was handed on.
     static bool open(const QUrl& url, bool allowMailto = false);
+    // Hands a Spotify track URI ("spotify:track:" and letters and digits, nothing else) to the
+    // desktop's handler of that scheme, the music player. False for any other text.
+    static bool openSpotifyTrack(const QString& uri);
     // Whether open() would hand the link on.
     static bool isAllowed(const QUrl& url, bool allowMailto = false);
 

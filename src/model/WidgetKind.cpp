@@ -162,3 +162,21 @@ WidgetKind WidgetKind::fromJson(const QJsonValue& value, json::Path& path)
         json::fail(path, QStringLiteral("Unknown widget kind \"%1\".").arg(key));
     return *kind;
 }
+
+bool WidgetKind::hasSettings() const
+{
+    switch (m_value) {
+    case calendar:
+    case nowPlaying:
+    case nextLaunch:
+    case art:
+    case earth:
+    case onThisDay:
+    case timer:
+    case tasks:
+    case magicEightBall:
+        return false;
+    default:
+        return true;
+    }
+}

@@ -77,6 +77,8 @@ public:
     QString title() const;
     QString symbol() const; // a symbol name; several kinds share one
     QString blurb() const;  // one sentence for the gallery and the playlist rows
+    // Whether the kind has a settings window; nine kinds have nothing to set.
+    bool hasSettings() const;
     // Default seconds between scheduled loads; 0 = never loaded by the scheduler. Five kinds
     // replace it per widget (WidgetSpec::refreshInterval).
     double refreshInterval() const;

@@ -498,6 +498,7 @@ struct Transfer {
             fail(ServiceError::badStatus(status));
             return;
         }
+        result.status = status;
         succeed();
     }
 };
@@ -717,13 +718,16 @@ void Net::runSequences(const std::vector<Sequence>& sequences)
                 running[i].reset();
                 advance(i, std::move(result));
             }
+            // Short waits, so that quitting is noticed within a moment.
             if (pending > 0)
-                mc = curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+                mc = curl_multi_poll(multi, nullptr, 0, 200, nullptr);
         }
-        if (mc != CURLM_OK) {
-            // The multi handle is broken: every running request ends in its error, and no
-            // sequence gets to send another.
-            const QString text = QString::fromUtf8(curl_multi_strerror(mc));
+        const bool stopping = ShutdownFlag::stopRequested();
+        if (mc != CURLM_OK || stopping) {
+            // Quitting, or the multi handle is broken: every running request ends in its
+            // error, and no sequence gets to send another.
+            const QString text = stopping ? QStringLiteral("The request was stopped.")
+                                          : QString::fromUtf8(curl_multi_strerror(mc));
             for (std::size_t i = 0; i < running.size(); ++i) {
                 if (!running[i])
                     continue;

@@ -70,6 +70,7 @@ public:
     struct Result {
         QByteArray body;
         std::exception_ptr error;
+        long status = 0; // of the final answer, on success (200 to 299)
 
         bool ok() const { return !error; }
         // The body, or rethrows the error.

@@ -3,12 +3,14 @@
 #include "platform/HeaderStatusSettings.h"
 #include "settings/CompositeEditors.h"
 #include "settings/CustomEditor.h"
+#include "settings/FleetEditors.h"
 #include "settings/ListEditors.h"
 #include "settings/NetworkEditor.h"
 #include "settings/OptionEditors.h"
 #include "settings/PickerEditors.h"
 #include "settings/PlaceEditors.h"
 #include "settings/SettingsEditor.h"
+#include "settings/SpotifySearchEditor.h"
 #include "settings/TemplateEditor.h"
 #include "settings/WebEditor.h"
 #include "widgets/weathermaps/TemperatureMapService.h"
@@ -145,9 +147,23 @@ SettingsEditor* web(const WidgetSpec&, const WidgetConfig& base)
 {
     return new WebEditor(base.web.value_or(WebConfig{}));
 }
+SettingsEditor* spotifySearch(const WidgetSpec&, const WidgetConfig&)
+{
+    return new SpotifySearchEditor();
+}
 SettingsEditor* dataWidget(const WidgetSpec&, const WidgetConfig& base)
 {
     return new TemplateEditor(base.template_.value_or(TemplateConfig{}));
+}
+
+SettingsEditor* brenit(const WidgetSpec& spec, const WidgetConfig& base)
+{
+    return new BrenitEditor(base.brenit.value_or(BrenitConfig{}), spec.id);
+}
+
+SettingsEditor* tamsholt(const WidgetSpec& spec, const WidgetConfig& base)
+{
+    return new TamsholtEditor(base.tamsholt.value_or(TamsholtConfig{}), spec.id);
 }
 
 using Table = std::array<Factory, WidgetKind::count>;
@@ -189,6 +205,12 @@ const Table& table()
         set(WidgetKind::network, &network);
         set(WidgetKind::web, &web);
         set(WidgetKind::template_, &dataWidget);
+        set(WidgetKind::brenit, &brenit);
+        set(WidgetKind::brenitCounters, &brenit);
+        set(WidgetKind::brenitIntel, &brenit);
+        set(WidgetKind::brenitTimeline, &brenit);
+        set(WidgetKind::tamsholt, &tamsholt);
+        set(WidgetKind::spotifySearch, &spotifySearch);
         return t;
     }();
     return rows;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <type_traits>
+#include <variant>
 
 // Running a widget's fetch on the pool and taking its outcome in on the main thread.
 
@@ -17,6 +19,25 @@ const Place fallbackPlace{QStringLiteral("San Francisco"), 37.7749, -122.4194};
 bool localeIsMetric()
 {
     return QLocale().measurementSystem() == QLocale::MetricSystem;
+}
+
+// A fleet server's snapshot that carries its failure: the tile shows it, but the cache keeps
+// the last good figures for the next launch.
+bool reportsFailure(const WidgetPayload& payload)
+{
+    return std::visit(
+        [](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, BrenitSnapshot> ||
+                          std::is_same_v<T, BrenitCounterSnapshot> ||
+                          std::is_same_v<T, BrenitIntelSnapshot> ||
+                          std::is_same_v<T, BrenitTimelineSnapshot> ||
+                          std::is_same_v<T, TamsholtSnapshot>)
+                return value.error && !value.error->isEmpty();
+            else
+                return false;
+        },
+        payload.value);
 }
 
 } // namespace
@@ -116,7 +137,7 @@ void DashboardStore::finishLoad(const WidgetSpec& spec, quint64 token, Outcome o
     m_lastSuccess[id] = finished;
     m_states[id] = LoadState::loaded(finished);
     scheduleSuccess(spec);
-    if (isCachedKind(spec.kind)) {
+    if (isCachedKind(spec.kind) && !reportsFailure(payload)) {
         m_cache.set(json::uuidText(id), PayloadCacheEntry{finished, std::move(payload)});
         saveCache();
     }

@@ -19,7 +19,10 @@
 #include "widgets/fun/HoroscopeService.h"
 #include "widgets/fun/TarotService.h"
 #include "widgets/words/WordOfDayDeck.h"
+#include "widgets/fleet/BrenitService.h"
+#include "widgets/fleet/TamsholtService.h"
 #include "widgets/hackernews/HackerNewsService.h"
+#include "widgets/music/NowPlayingService.h"
 #include "widgets/network/NetworkService.h"
 #include "widgets/news/NewsTickerService.h"
 #include "widgets/news/OnThisDayService.h"
@@ -61,13 +64,6 @@ std::vector<NewsService::Feed> serviceFeeds(const std::vector<WidgetConfig::Feed
     for (const auto& feed : feeds)
         out.push_back({feed.id, feed.name, feed.url});
     return out;
-}
-
-// The row of a kind whose family has no service in this build yet. Each caller is the place
-// where that family's service joins.
-[[noreturn]] void noServiceYet()
-{
-    throw ServiceError::empty();
 }
 
 // Kinds that keep their content in the tile or in their own settings: nothing to fetch.
@@ -210,8 +206,7 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
         return {CustomService::fetch(*config.custom)};
 
     case WidgetKind::nowPlaying:
-        // NowPlayingService::fetch(), which never throws.
-        noServiceYet();
+        return {NowPlayingService::fetch()};
 
     case WidgetKind::yearPlaxa:
         return {YearPlaxaService::fetch(homePlace(config, context),
@@ -290,24 +285,20 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
                                       homePlace(config, context))};
 
     case WidgetKind::brenit:
-        // BrenitService::fetch(config.brenit, BrenitConfig{} when absent; spec.id)
-        noServiceYet();
+        return {BrenitService::fetch(config.brenit.value_or(BrenitConfig{}), spec.id)};
 
     case WidgetKind::brenitCounters:
-        // BrenitService::fetchCounterSummary(as brenit)
-        noServiceYet();
+        return {BrenitService::fetchCounterSummary(config.brenit.value_or(BrenitConfig{}),
+                                                   spec.id)};
 
     case WidgetKind::brenitIntel:
-        // BrenitService::fetchIntel(as brenit)
-        noServiceYet();
+        return {BrenitService::fetchIntel(config.brenit.value_or(BrenitConfig{}), spec.id)};
 
     case WidgetKind::brenitTimeline:
-        // BrenitService::fetchTimeline(as brenit)
-        noServiceYet();
+        return {BrenitService::fetchTimeline(config.brenit.value_or(BrenitConfig{}), spec.id)};
 
     case WidgetKind::tamsholt:
-        // TamsholtService::fetch(config.tamsholt, TamsholtConfig{} when absent; spec.id)
-        noServiceYet();
+        return {TamsholtService::fetch(config.tamsholt.value_or(TamsholtConfig{}), spec.id)};
 
     case WidgetKind::clock:
     case WidgetKind::links:

@@ -40,8 +40,7 @@ public:
     FetchDispatcher() = delete;
 
     // Blocks; call it on a worker thread. Throws what the service throws, unchanged.
-    // Kinds without fetched data, and kinds whose family has no service yet, throw
-    // ServiceError::empty ("No data available right now.").
+    // Kinds without fetched data throw ServiceError::empty ("No data available right now.").
     static WidgetPayload fetch(const WidgetSpec& spec, const FetchContext& context);
 
     // San Francisco: where a widget is when neither it nor the header names a place.

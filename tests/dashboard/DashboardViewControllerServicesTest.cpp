@@ -88,6 +88,17 @@ public:
         kioskPanels = panels;
         return window();
     }
+    bool offersKiosk = false;
+    std::vector<WidgetSpec> editorPanels;
+    std::optional<KioskEditorCallbacks> editorCallbacks;
+    QWidget* kioskEditor(const std::vector<WidgetSpec>& panels, const KioskConfig&,
+                         KioskEditorCallbacks callbacks) override
+    {
+        editorPanels = panels;
+        editorCallbacks = std::move(callbacks);
+        return window();
+    }
+    bool offersKioskPlayer() const override { return offersKiosk; }
     QWidget* onboarding(const OnboardingChoice&, std::function<void(OnboardingChoice)>) override
     {
         ++onboardingOpened;
@@ -425,6 +436,70 @@ TEST(DashboardWindowServices, TheKioskPlayerPlaysTheActiveKioskBoard)
     f.controller->startKioskPlayer();
     EXPECT_TRUE(f.windows->kioskPanels.empty());
     EXPECT_EQ(f.prompts->beeps, 1);
+}
+
+TEST(DashboardWindowServices, TheKioskEditorActsThroughTheStoreAndAsksBeforeRemovingPanels)
+{
+    DashboardBoard kiosk = DashboardBoard::kioskSample(std::nullopt, std::nullopt);
+    const WidgetSpec extra = widget(WidgetKind::moon);
+    kiosk.layout.sections.push_back({QUuid::createUuid(), QStringLiteral("More"), {extra}});
+    Fixture f(DashboardCollection{{kiosk}, kiosk.id, DashboardCollection::currentVersion});
+    f.controller->view()->show();
+    const auto kioskOnDisk = [&] { return f.onDisk().boards.at(0); };
+
+    // The playlist is every section's widgets in order.
+    std::vector<QUuid> expected;
+    for (const DashboardSection& section : kiosk.layout.sections)
+        for (const WidgetSpec& spec : section.widgets)
+            expected.push_back(spec.id);
+    std::vector<QUuid> shown;
+    for (const WidgetSpec& spec : f.windows->editorPanels)
+        shown.push_back(spec.id);
+    EXPECT_EQ(shown, expected);
+
+    // Without players or a gallery in the build, their buttons have nothing to run.
+    ASSERT_TRUE(f.windows->editorCallbacks);
+    EXPECT_FALSE(f.windows->editorCallbacks->onStart);
+    EXPECT_FALSE(f.windows->editorCallbacks->onPlayInline);
+    EXPECT_FALSE(f.windows->editorCallbacks->onAddPanel);
+    f.windows->offersKiosk = true;
+    f.controller->rebuild();
+    EXPECT_TRUE(f.windows->editorCallbacks->onStart);
+    EXPECT_TRUE(f.windows->editorCallbacks->onPlayInline);
+
+    // The settings go to the store, bounded.
+    const QUuid first = expected[0], second = expected[1];
+    f.windows->editorCallbacks->onDefaultDuration(1000);
+    EXPECT_EQ(kioskOnDisk().kiosk->defaultDurationSeconds, 600);
+    f.windows->editorCallbacks->onDuration(first, 2);
+    EXPECT_EQ(kioskOnDisk().kiosk->durations.at(json::uuidText(first)), 3);
+    f.windows->editorCallbacks->onDuration(first, std::nullopt);
+    EXPECT_EQ(kioskOnDisk().kiosk->durations.count(json::uuidText(first)), 0u);
+    f.windows->editorCallbacks->onMove(first, 1);
+    EXPECT_EQ(kioskOnDisk().layout.sections[0].widgets[0].id, second);
+
+    // Removing a panel asks first; declined, nothing changes.
+    f.prompts->confirms = false;
+    f.windows->editorCallbacks->onRemove(second);
+    EXPECT_EQ(kioskOnDisk().layout.sections[0].widgets[0].id, second);
+    ASSERT_FALSE(f.prompts->asked.empty());
+    EXPECT_EQ(f.prompts->asked.back(), QStringLiteral("Remove “") +
+                                           kiosk.layout.sections[0].widgets[1].kind.title() +
+                                           QStringLiteral("” from the playlist?"));
+    f.prompts->confirms = true;
+    f.windows->editorCallbacks->onRemove(second);
+    EXPECT_EQ(kioskOnDisk().layout.sections[0].widgets[0].id, first);
+
+    // So does resetting the playlist.
+    const std::size_t asked = f.prompts->asked.size();
+    f.prompts->confirms = false;
+    f.controller->resetLayout();
+    EXPECT_EQ(f.prompts->asked.size(), asked + 1);
+    EXPECT_EQ(kioskOnDisk().layout.sections.size(), 2u);
+    f.prompts->confirms = true;
+    f.controller->resetLayout();
+    EXPECT_EQ(kioskOnDisk().layout.sections.size(), 1u);
+    EXPECT_EQ(kioskOnDisk().kiosk, KioskConfig{});
 }
 
 TEST(DashboardWindowServices, TheMenuSummaryAndTextSizeFollowTheStore)

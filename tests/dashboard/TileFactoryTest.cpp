@@ -12,6 +12,9 @@
 #include "tiles/SkeletonTile.h"
 #include "tiles/WeatherTile.h"
 
+#include "widgets/fleet/BrenitTimelineTile.h"
+#include "widgets/fleet/TamsholtTile.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -223,4 +226,36 @@ TEST(TileFactory, EachKindGetsItsOwnTileFromAPayloadOfItsCase)
     EXPECT_NE(dynamic_cast<SkeletonTile*>(make(wrongCase, host).get()), nullptr);
     // A local kind builds its tile without any payload or state.
     EXPECT_NE(dynamic_cast<ClockTile*>(make(clock, host).get()), nullptr);
+}
+
+// The fleet kinds get their tiles; the timeline's range pills save the new range.
+TEST(TileFactory, FleetTilesAndTheTimelineRange)
+{
+    struct Host : FakeTileHost {
+        void updateConfig(const QUuid& id, const WidgetConfig& config) override
+        {
+            saved.emplace_back(id, config);
+        }
+        std::vector<std::pair<QUuid, WidgetConfig>> saved;
+    };
+    Host host;
+    WidgetConfig config;
+    config.brenit = BrenitConfig{QStringLiteral("https://brenit.lan"), 120, QStringLiteral("90d")};
+    const WidgetSpec timeline = spec(WidgetKind::brenitTimeline, config);
+    const WidgetSpec hub = spec(WidgetKind::tamsholt);
+    host.payloads[timeline.id] = WidgetPayload{BrenitTimelineSnapshot{}};
+    host.payloads[hub.id] = WidgetPayload{TamsholtSnapshot{}};
+    EXPECT_NE(dynamic_cast<TamsholtTile*>(make(hub, host).get()), nullptr);
+
+    const auto tile = make(timeline, host);
+    auto* built = dynamic_cast<BrenitTimelineTile*>(tile.get());
+    ASSERT_NE(built, nullptr);
+    EXPECT_TRUE(built->pills()[2]->selected);
+    built->pills()[0]->onClick();
+    ASSERT_EQ(host.saved.size(), 1u);
+    EXPECT_EQ(host.saved[0].first, timeline.id);
+    const BrenitConfig brenit = host.saved[0].second.brenit.value();
+    EXPECT_EQ(brenit.timelineRange, QStringLiteral("7d"));
+    EXPECT_EQ(brenit.host, QStringLiteral("https://brenit.lan"));
+    EXPECT_EQ(brenit.refreshSeconds, 120);
 }

@@ -1,5 +1,10 @@
 #include "dashboard/WindowServices.h"
 
+#include "FakeKeychain.h"
+#include "TempHome.h"
+#include "widgets/fleet/BrenitSettings.h"
+#include "widgets/fleet/FleetRequest.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -170,4 +175,19 @@ TEST(BrenitCredentials, HostsLoseOneTrailingSlash)
               QStringLiteral("https://x"));
     EXPECT_EQ(BrenitCredentials::normalizedHost(QStringLiteral("https://x//")),
               QStringLiteral("https://x/"));
+}
+
+// The window adopts into the fleet settings themselves: the shared key it copies is bound to
+// the shared host's server like one the editor saved.
+TEST(BrenitCredentials, TheStandardStorageIsTheFleetSettings)
+{
+    TempHome home;
+    FakeKeychain keychain;
+    const WidgetSpec alpha = fleet(WidgetKind::brenit, QStringLiteral("https://a.example/"));
+    keychain.store->put(BrenitSettings::keychainService, account(alpha), "key-of-a");
+    BrenitCredentials::adoptIfNeeded({alpha}, BrenitCredentials::Storage::standard());
+    EXPECT_EQ(BrenitSettings::sharedHost(), QStringLiteral("https://a.example"));
+    EXPECT_EQ(BrenitSettings::sharedAPIKey(), QStringLiteral("key-of-a"));
+    EXPECT_EQ(FleetRequest::keyOrigin(BrenitSettings::keychainService, BrenitSettings::sharedAccount),
+              QStringLiteral("https://a.example:443"));
 }

@@ -5,6 +5,14 @@
 
 #include "model/Dashboard.h"
 
+#include "UiEvents.h"
+#include "app/AppWindows.h"
+#include "dashboard/DashboardStoreAdapter.h"
+#include "dashboard/DashboardViewController.h"
+#include "kiosk/KioskEditorView.h"
+#include "kiosk/KioskPlayerView.h"
+#include "kiosk/KioskTileHost.h"
+
 #include "TestOutput.h"
 #include "model/JsonCoder.h"
 #include "store/FetchDispatcher.h"
@@ -377,4 +385,87 @@ TEST(EndToEnd, WithTheHeaderCapsuleOffTheHeaderAsksForNothing)
     TempHome home;
     runApp(server, home, QStringLiteral("e2e-png/dashboard-no-header.png"), false);
     expectOneRequestPerProvider(server, false);
+}
+
+// The fixture's widgets as a kiosk board of the window: the inline player shows them with the
+// data the services read from the fixtures, and a picture of it mid-slide is kept as
+// e2e-png/kiosk-mid-transition.png for a reviewer.
+TEST(EndToEnd, AKioskBoardOfTheFixturePlaysInTheWindow)
+{
+    FixtureServer server;
+    TempHome home;
+    serveProviders(server);
+    home.setHosts(allHosts(server.baseUrl()));
+    DashboardCollection collection =
+        json::decodeBytes<DashboardCollection>(dashboardFor(server));
+    DashboardBoard kiosk;
+    kiosk.id = QUuid::createUuid();
+    kiosk.name = QStringLiteral("Wall");
+    kiosk.kind = BoardKind::kiosk;
+    kiosk.kiosk = KioskConfig{};
+    DashboardSection playlist{QUuid::createUuid(), QStringLiteral("Playlist"), {}};
+    for (const DashboardSection& section : collection.boards.at(0).layout.sections) {
+        for (WidgetSpec spec : section.widgets) {
+            if (spec.kind != WidgetKind::weather && spec.kind != WidgetKind::crypto &&
+                spec.kind != WidgetKind::currency && spec.kind != WidgetKind::clock)
+                continue;
+            spec.id = QUuid::createUuid();
+            playlist.widgets.push_back(spec);
+        }
+    }
+    kiosk.layout.sections.push_back(playlist);
+    collection.boards.push_back(kiosk);
+    collection.activeBoardID = kiosk.id;
+    home.writeFile(QStringLiteral("data/dashboard.json"), DashboardDocument::fileBytes(collection));
+
+    double now = 1000;
+    auto windows = std::make_unique<AppWindows>();
+    windows->kioskClock = [&now] { return now; };
+    DashboardViewController controller(std::make_unique<DashboardStoreAdapter>(),
+                                       std::move(windows));
+    controller.windowState = [] { return std::optional(Visibility::WindowState{}); };
+    QWidget* view = controller.view();
+    view->resize(1320, 900);
+    view->show();
+
+    // Every fetched panel has its data before the player starts.
+    const auto loaded = [&] {
+        for (const WidgetSpec& spec : playlist.widgets) {
+            if (spec.kind != WidgetKind::clock && !controller.store().payload(spec.id))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(UiEvents::waitFor(loaded, 15000)) << describe(server.requests());
+
+    controller.startInlineKiosk();
+    auto* player = view->findChild<KioskPlayerView*>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->panels().size(), playlist.widgets.size());
+    EXPECT_EQ(player->counterText(),
+              QStringLiteral("1 / ") + QString::number(playlist.widgets.size()));
+    EXPECT_EQ(player->height(), DashboardViewController::inlineKioskHeight(view->height()));
+
+    // The first panel's time runs out; the second slides in.
+    for (int i = 0; i < 15 * 20 + 2; ++i) {
+        now += 0.05;
+        player->tick();
+    }
+    ASSERT_TRUE(player->isTransitioning());
+    now += 0.03;
+    player->tick();
+    const QImage picture = view->grab().toImage();
+    const QString kept = TestOutput::path(QStringLiteral("e2e-png/kiosk-mid-transition.png"));
+    ASSERT_TRUE(picture.save(kept));
+    EXPECT_TRUE(player->isTransitioning());
+    EXPECT_GT(player->incomingHost()->opacity(), 0);
+    EXPECT_EQ(picture.size(), QSize(1320, 900));
+
+    // Escape leaves the player; the playlist editor is back.
+    UiEvents::key(player, Qt::Key_Escape);
+    ASSERT_TRUE(UiEvents::waitFor([&] { return !view->findChild<KioskPlayerView*>(); }));
+    auto* editor = view->findChild<KioskEditorView*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->rows().size(), playlist.widgets.size());
+    ASSERT_TRUE(view->grab().save(TestOutput::path(QStringLiteral("e2e-png/kiosk-editor.png"))));
 }

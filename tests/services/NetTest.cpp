@@ -1,5 +1,7 @@
 #include "services/Net.h"
 
+#include "platform/ShutdownFlag.h"
+
 #include "FixtureServer.h"
 
 #include <QFuture>
@@ -11,7 +13,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <functional>
 #include <optional>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -625,4 +629,48 @@ TEST(Net, ReplacedSessionAppliesToLaterFetches)
     EXPECT_EQ(seen[0].header("accept"), "text/plain");
     EXPECT_NE(seen[1].header("user-agent"), "TestAgent/2");
     EXPECT_EQ(seen[1].header("x-session"), "");
+}
+
+// Quitting must not wait for a server that has not answered yet: both the plain and the
+// sequenced multi fetch give up on the stop flag, well before the server would answer.
+TEST(Net, MultiFetchesEndWhenTheAppQuits)
+{
+    FixtureServer server;
+    FixtureServer::Response idle = answer(200, "late");
+    idle.delay = 8000ms;
+    server.route("/idle", idle);
+    const QUrl url(server.url("/idle"));
+
+    struct Case {
+        const char* name;
+        std::function<QString()> run; // the error message the fetch ended in
+    };
+    const Case cases[] = {
+        {"dataAll",
+         [&] {
+             const auto results = Net::dataAll({Net::Request(url), Net::Request(url)},
+                                               Net::session());
+             return results.at(1).errorMessage();
+         }},
+        {"runSequences",
+         [&] {
+             QString message;
+             Net::runSequences({Net::once(Net::Request(url), [&](const Net::Result& r) {
+                 message = r.errorMessage();
+             })});
+             return message;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShutdownFlag::resetForTesting();
+        const auto started = std::chrono::steady_clock::now();
+        QFuture<QString> done = QtConcurrent::run(c.run);
+        std::this_thread::sleep_for(150ms); // the requests are under way
+        ShutdownFlag::requestStop();
+        done.waitForFinished();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+        EXPECT_EQ(done.result(), "The request was stopped.");
+    }
+    ShutdownFlag::resetForTesting();
 }

@@ -239,3 +239,40 @@ TEST_F(LoadExecution, WeatherReadingsReplaceNearbyMapCities)
     load(map, {celsiusMap});
     EXPECT_DOUBLE_EQ(payloadOf<TemperatureMapSnapshot>(map.id).points[0].value, 20);
 }
+
+// A fleet server's snapshot that reports its failure is shown, but the cache keeps the last
+// good figures, so that they come back after a restart instead of an outage's zeros.
+TEST_F(LoadExecution, AFleetErrorSnapshotNeverReplacesTheCachedOne)
+{
+    BrenitSnapshot good;
+    good.blockedIPs = 42;
+    good.updated = epoch();
+    BrenitSnapshot failed;
+    failed.updated = epoch();
+    failed.error = QStringLiteral("Brenit host not configured");
+
+    const auto spec = widget(WidgetKind::brenit);
+    auto& s = storeWith({spec});
+    load(spec, WidgetPayload{good});
+    const QByteArray cached = fileBytes("cache.json");
+    ASSERT_FALSE(cached.isEmpty());
+
+    advance(60);
+    load(spec, WidgetPayload{failed});
+    // The tile gets the failure to show.
+    EXPECT_EQ(payloadOf<BrenitSnapshot>(spec.id).error, failed.error);
+    EXPECT_EQ(fileBytes("cache.json"), cached);
+    const auto entry = PayloadCacheFile::read(path("cache.json")).at(json::uuidText(spec.id));
+    EXPECT_EQ(std::get<BrenitSnapshot>(entry.payload.value).blockedIPs, 42);
+
+    // An empty error text is no failure: that snapshot is cached.
+    BrenitSnapshot quiet = good;
+    quiet.blockedIPs = 7;
+    quiet.error = QString();
+    load(spec, WidgetPayload{quiet});
+    EXPECT_EQ(std::get<BrenitSnapshot>(
+                  PayloadCacheFile::read(path("cache.json")).at(json::uuidText(spec.id)).payload.value)
+                  .blockedIPs,
+              7);
+    (void)s;
+}

@@ -1,0 +1,112 @@
+#include "KioskBackdropView.h"
+
+#include "look/Palette.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+
+namespace {
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+// A radial gradient filling an oval, its stops reaching the oval's edge.
+void fillOval(QPainter& painter, const QRectF& oval, const QGradientStops& stops)
+{
+    if (oval.width() <= 0 || oval.height() <= 0)
+        return;
+    QRadialGradient gradient(QPointF(0, 0), 1);
+    gradient.setStops(stops);
+    painter.save();
+    painter.translate(oval.center());
+    painter.scale(oval.width() / 2, oval.height() / 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(QPointF(0, 0), 1, 1);
+    painter.restore();
+}
+
+} // namespace
+
+KioskBackdropView::KioskBackdropView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void KioskBackdropView::setAccent(const QColor& accent)
+{
+    m_accent = accent;
+    update();
+}
+
+void KioskBackdropView::paintEvent(QPaintEvent*)
+{
+    const qreal w = width(), h = height();
+    if (w <= 2 || h <= 2)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient background(0, 0, 0, h);
+    background.setColorAt(0, Palette::bgTop());
+    background.setColorAt(1, Palette::bgBottom());
+    painter.fillRect(rect(), background);
+
+    painter.save();
+    fillOval(painter, QRectF(w / 2 - 0.46 * w, h / 2 - 0.42 * h, 0.92 * w, 0.84 * h),
+             {{0, withAlpha(m_accent, 0.20)}, {0.5, withAlpha(m_accent, 0.05)},
+              {1, withAlpha(m_accent, 0)}});
+    // Reaches past the right and bottom edges: the glow sits in the lower right corner.
+    const QColor kiosk = Palette::kiosk();
+    fillOval(painter, QRectF(w - 0.45 * w, h - 0.45 * h, 0.65 * w, 0.70 * h),
+             {{0, withAlpha(kiosk, 0.12)}, {1, withAlpha(kiosk, 0)}});
+    painter.restore();
+
+    // The vignette's centre lies a little above the middle.
+    const QPointF centre(w / 2, h / 2 - 0.1 * h);
+    QRadialGradient vignette(QPointF(0, 0), 1);
+    vignette.setColorAt(0, QColor(0, 0, 0, 0));
+    vignette.setColorAt(1, withAlpha(Qt::black, 0.34));
+    painter.save();
+    painter.translate(centre);
+    // As wide and as tall as the farthest corner, so the darkest ring meets the corners.
+    const qreal rx = std::max(centre.x(), w - centre.x()) * 1.4142;
+    const qreal ry = std::max(centre.y(), h - centre.y()) * 1.4142;
+    painter.scale(rx, ry);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(vignette);
+    painter.drawRect(QRectF(-centre.x() / rx, -centre.y() / ry, w / rx, h / ry));
+    painter.restore();
+}
+
+KioskProgressView::KioskProgressView(QWidget* parent)
+    : QWidget(parent), m_tint(Palette::kiosk())
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void KioskProgressView::setProgress(qreal progress)
+{
+    m_progress = std::clamp(progress, qreal(0), qreal(1));
+    update();
+}
+
+void KioskProgressView::setTint(const QColor& tint)
+{
+    m_tint = tint;
+    update();
+}
+
+void KioskProgressView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), withAlpha(Qt::white, 0.10));
+    const qreal filled = width() * std::clamp(m_progress, qreal(0), qreal(1));
+    if (filled > 0)
+        painter.fillRect(QRectF(0, 0, filled, height()), m_tint);
+}

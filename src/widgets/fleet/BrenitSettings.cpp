@@ -1,0 +1,88 @@
+#include "BrenitSettings.h"
+
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+#include "widgets/fleet/FleetRequest.h"
+
+namespace BrenitSettings {
+
+QString sharedHost()
+{
+    return UserDefaults::standard().stringValue(sharedHostKey).value_or(QString());
+}
+
+void setSharedHost(const QString& host)
+{
+    const QString text = host.trimmed();
+    if (text.isEmpty())
+        UserDefaults::standard().remove(sharedHostKey);
+    else
+        UserDefaults::standard().setString(sharedHostKey, text);
+}
+
+std::optional<QString> sharedAPIKey()
+{
+    std::optional<QString> key = Keychain::value(sharedAccount, keychainService);
+    if (key && key->isEmpty())
+        return std::nullopt;
+    return key;
+}
+
+std::optional<QString> widgetAPIKey(const QUuid& widgetID)
+{
+    return Keychain::value(FleetRequest::account(widgetID), keychainService);
+}
+
+std::optional<QString> storedKey(const QString& account)
+{
+    return Keychain::value(account, keychainService);
+}
+
+bool storeKey(const QString& account, const std::optional<QString>& key, const QString& origin)
+{
+    return FleetRequest::storeKey(keychainService, account, key, origin);
+}
+
+bool setSharedAPIKey(const std::optional<QString>& key, const QString& origin)
+{
+    return storeKey(sharedAccount, key, origin);
+}
+
+bool setAPIKey(const std::optional<QString>& key, const QUuid& widgetID, const QString& origin)
+{
+    return storeKey(FleetRequest::account(widgetID), key, origin);
+}
+
+QString resolvedHost(const BrenitConfig& config)
+{
+    const QString shared = sharedHost();
+    if (!shared.isEmpty())
+        return shared;
+    return FleetRequest::normalizedHost(config.host);
+}
+
+KeyChoice keyFor(const BrenitConfig& config, const QUuid& widgetID, const QString& origin)
+{
+    KeyChoice choice;
+    // Whether a key saved for `saved` (or, unrecorded, with the host it was stored beside) may
+    // go to the request's origin.
+    const auto belongs = [&](const QString& saved, const QString& storedWith) {
+        const QString bound = saved.isEmpty() ? FleetRequest::originOf(storedWith) : saved;
+        return bound.isEmpty() || bound == origin;
+    };
+    if (const std::optional<QString> shared = sharedAPIKey()) {
+        if (belongs(FleetRequest::keyOrigin(keychainService, sharedAccount), sharedHost()))
+            return {KeyChoice::Source::shared, *shared, false};
+        choice.elsewhere = true;
+    }
+    const std::optional<QString> own = widgetAPIKey(widgetID);
+    if (own && !own->isEmpty()) {
+        if (belongs(FleetRequest::keyOrigin(keychainService, FleetRequest::account(widgetID)),
+                    FleetRequest::normalizedHost(config.host)))
+            return {KeyChoice::Source::own, *own, false};
+        choice.elsewhere = true;
+    }
+    return choice;
+}
+
+} // namespace BrenitSettings

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "model/BrenitTypes.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// Where the fleet-security widgets find their server: one shared host in the user defaults,
+// one shared API key and one key per widget in the keychain. Nothing is kept in memory: every
+// read goes to the stores, so a change applies to the next fetch.
+//
+// Each key is bound to the origin of the host it was saved with (recorded beside it in the
+// user defaults, see FleetRequest::keyOrigin) and is never sent anywhere else.
+namespace BrenitSettings {
+
+inline const QString keychainService = QStringLiteral("com.korrim.vantobel.brenit");
+inline const QString sharedAccount = QStringLiteral("shared");
+inline const QString sharedHostKey = QStringLiteral("BrenitSharedHost");
+
+// The stored shared host, or empty.
+QString sharedHost();
+// Stores the host trimmed; an empty one removes the shared host.
+void setSharedHost(const QString& host);
+
+// The shared key when one is stored and not empty.
+std::optional<QString> sharedAPIKey();
+// The widget's own key as stored (possibly empty).
+std::optional<QString> widgetAPIKey(const QUuid& widgetID);
+// A keychain account's stored key as it is, for the window's credential adoption.
+std::optional<QString> storedKey(const QString& account);
+
+// A present, non-empty key is stored for `origin`; an absent or empty one deletes the item.
+// False when the keychain refused: the earlier key and its origin are then kept.
+[[nodiscard]] bool setSharedAPIKey(const std::optional<QString>& key, const QString& origin);
+[[nodiscard]] bool setAPIKey(const std::optional<QString>& key, const QUuid& widgetID,
+                             const QString& origin);
+[[nodiscard]] bool storeKey(const QString& account, const std::optional<QString>& key,
+                            const QString& origin);
+
+// The host a fetch uses: the shared host exactly as stored when there is one, else the
+// widget's own host trimmed with one trailing "/" removed.
+QString resolvedHost(const BrenitConfig& config);
+
+// The key a request to `origin` carries: the shared key, else the widget's own, each only
+// when it was saved for that origin (a key saved before origins were recorded belongs to the
+// host it was stored with). `elsewhere` tells that a key is stored but belongs to another
+// server.
+struct KeyChoice {
+    enum class Source { none, shared, own };
+    Source source = Source::none;
+    QString key;
+    bool elsewhere = false;
+};
+KeyChoice keyFor(const BrenitConfig& config, const QUuid& widgetID, const QString& origin);
+
+} // namespace BrenitSettings

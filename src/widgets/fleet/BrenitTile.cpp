@@ -1,0 +1,78 @@
+#include "BrenitTile.h"
+
+#include "look/HairlineView.h"
+#include "look/TileMetrics.h"
+#include "look/Typography.h"
+#include "widgets/fleet/StatusPill.h"
+
+#include <QPainter>
+
+namespace {
+
+bool hasError(const std::optional<QString>& error)
+{
+    return error && !error->isEmpty();
+}
+
+StatusPill::Status pillStatus(const BrenitSnapshot& s)
+{
+    if (hasError(s.error))
+        return StatusPill::Status::offline;
+    return s.blockedIPs > 0 ? StatusPill::Status::warning : StatusPill::Status::up;
+}
+
+} // namespace
+
+BrenitTile::BrenitTile(const BrenitSnapshot& snapshot, QWidget* parent)
+    : TileView(WidgetKind::brenit, QStringLiteral("Brenit"), QStringLiteral("shield.fill"),
+               FleetTileKit::updatedText(snapshot.updated), PaletteToken::brenit,
+               TileMetrics::height(WidgetKind::brenit), parent)
+{
+    m_body.divider = new HairlineView(this);
+    m_body.pill = new StatusPill(pillStatus(snapshot), this);
+    if (hasError(snapshot.error)) {
+        m_body.error = FleetTileKit::errorText(*snapshot.error);
+        m_body.divider->hide();
+    } else {
+        m_body.caption = PaintedText(QStringLiteral("BLOCKED IPs"),
+                                     Typography::body(9, QFont::DemiBold), PaletteToken::textTertiary);
+        m_body.valueFont = Typography::display(44, QFont::DemiBold);
+        m_body.value = PaintedText(QString::number(snapshot.blockedIPs), m_body.valueFont);
+        const auto add = [this](const QString& value, const QString& caption, qreal size,
+                                bool count) {
+            m_body.figures.push_back({PaintedText(value, Typography::display(size, QFont::DemiBold)),
+                                      PaintedText(caption, Typography::body(8, QFont::DemiBold),
+                                                  PaletteToken::textTertiary),
+                                      std::nullopt, count});
+        };
+        add(QString::number(snapshot.distinctSources), QStringLiteral("DISTINCT SOURCES"), 14,
+            true);
+        add(QString::number(snapshot.fleetBlocks), QStringLiteral("FLEET BLOCKS"), 14, true);
+        add(QString::number(snapshot.activeNodeCount), QStringLiteral("ACTIVE NODES"), 14, true);
+        if (snapshot.topSourceIP && !snapshot.topSourceIP->isEmpty())
+            add(*snapshot.topSourceIP, QStringLiteral("TOP SOURCE"), 12, false);
+        if (snapshot.topEventType && !snapshot.topEventType->isEmpty())
+            add(*snapshot.topEventType, QStringLiteral("TOP EVENT"), 12, false);
+        if (snapshot.latestReason && !snapshot.latestReason->isEmpty())
+            add(*snapshot.latestReason, QStringLiteral("LATEST REASON"), 14, false);
+    }
+    const bool failed = hasError(snapshot.error);
+    setToolTip(QStringLiteral("Brenit fleet security \u2014 ") +
+               QString::number(failed ? 0 : snapshot.blockedIPs) +
+               QStringLiteral(" active block(s) across ") +
+               QString::number(failed ? 0 : snapshot.distinctSources) +
+               QStringLiteral(" source(s)."));
+}
+
+void BrenitTile::layoutContent(QRect rect)
+{
+    m_body.layout(rect);
+    update();
+}
+
+void BrenitTile::paintEvent(QPaintEvent* event)
+{
+    TileView::paintEvent(event);
+    QPainter painter(this);
+    m_body.paint(painter);
+}

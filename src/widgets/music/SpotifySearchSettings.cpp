@@ -1,0 +1,150 @@
+#include "SpotifySearchSettings.h"
+
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+
+#include <QLocale>
+
+#include <mutex>
+
+namespace {
+
+struct SecretCopy {
+    std::mutex mutex;
+    std::optional<QString> secret; // trimmed; empty when none is stored
+};
+
+SecretCopy& copy()
+{
+    static SecretCopy value;
+    return value;
+}
+
+QString service()
+{
+    return QString(SpotifySearchSettings::keychainService);
+}
+
+QString account()
+{
+    return QString(SpotifySearchSettings::keychainAccount);
+}
+
+void raiseRevision()
+{
+    const UserDefaults defaults = UserDefaults::standard();
+    const qint64 current =
+        defaults.integerValue(QString(SpotifySearchSettings::revisionKey)).value_or(0);
+    defaults.setInteger(QString(SpotifySearchSettings::revisionKey), current + 1);
+}
+
+void setKnown(const QString& secret)
+{
+    std::lock_guard lock(copy().mutex);
+    copy().secret = secret;
+}
+
+} // namespace
+
+QString SpotifySearchSettings::clientID()
+{
+    return UserDefaults::standard().stringValue(QString(clientIDKey)).value_or(QString()).trimmed();
+}
+
+QString SpotifySearchSettings::clientSecret()
+{
+    if (const std::optional<QString> known = knownSecret())
+        return *known;
+    const std::optional<QString> stored = Keychain::value(account(), service());
+    const QString secret = stored.value_or(QString()).trimmed();
+    // An empty answer (no item, or a keychain that failed) is kept as well, so the tiles do not
+    // ask again and again; a save or a removal through this class replaces it.
+    setKnown(secret);
+    return secret;
+}
+
+std::optional<QString> SpotifySearchSettings::knownSecret()
+{
+    std::lock_guard lock(copy().mutex);
+    return copy().secret;
+}
+
+bool SpotifySearchSettings::isConfigured()
+{
+    return !clientID().isEmpty() && !clientSecret().isEmpty();
+}
+
+std::optional<bool> SpotifySearchSettings::knownConfigured()
+{
+    if (clientID().isEmpty())
+        return false;
+    const std::optional<QString> secret = knownSecret();
+    if (!secret)
+        return std::nullopt;
+    return !secret->isEmpty();
+}
+
+bool SpotifySearchSettings::save(const QString& clientID, const std::optional<QString>& secret)
+{
+    if (secret) {
+        const QString trimmed = secret->trimmed();
+        const bool stored = trimmed.isEmpty() ? Keychain::deleteItem(account(), service())
+                                              : Keychain::set(trimmed, account(), service());
+        if (!stored)
+            return false;
+        setKnown(trimmed);
+    }
+    const UserDefaults defaults = UserDefaults::standard();
+    const QString id = clientID.trimmed();
+    if (id.isEmpty())
+        defaults.remove(QString(clientIDKey));
+    else
+        defaults.setString(QString(clientIDKey), id);
+    if (secret)
+        raiseRevision();
+    return true;
+}
+
+bool SpotifySearchSettings::remove()
+{
+    if (!Keychain::deleteItem(account(), service()))
+        return false;
+    setKnown(QString());
+    UserDefaults::standard().remove(QString(clientIDKey));
+    raiseRevision();
+    return true;
+}
+
+qint64 SpotifySearchSettings::revision()
+{
+    return UserDefaults::standard().integerValue(QString(revisionKey)).value_or(0);
+}
+
+QString SpotifySearchSettings::market()
+{
+    return market(QLocale().name());
+}
+
+QString SpotifySearchSettings::market(const QString& localeName)
+{
+    // "en_GB" and "de_DE.UTF-8" carry their region after the underscore; "C" and "en" none.
+    const qsizetype underscore = localeName.indexOf(u'_');
+    if (underscore < 0)
+        return QStringLiteral("US");
+    QString region = localeName.mid(underscore + 1);
+    for (const QChar stop : {u'.', u'@'}) {
+        const qsizetype at = region.indexOf(stop);
+        if (at >= 0)
+            region.truncate(at);
+    }
+    region = region.toUpper();
+    if (region.size() == 2 && region[0].isLetter() && region[1].isLetter())
+        return region;
+    return QStringLiteral("US");
+}
+
+void SpotifySearchSettings::forgetForTesting()
+{
+    std::lock_guard lock(copy().mutex);
+    copy().secret.reset();
+}
