@@ -65,7 +65,7 @@ void BM_MakeTiles40(benchmark::State& state)
 }
 BENCHMARK(BM_MakeTiles40)->Unit(benchmark::kMillisecond);
 
-// The same, and the grid drawn once with all its tiles.
+// The same, and the grid drawn once with all its tiles. Target: under 60 ms.
 void BM_SetItemsAndDraw40(benchmark::State& state)
 {
     Board board;
@@ -78,6 +78,39 @@ void BM_SetItemsAndDraw40(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SetItemsAndDraw40)->Unit(benchmark::kMillisecond);
+
+// Drawing a board of 40 tiles that are already laid out, shadows and all: what a scroll
+// or an exposure of the whole board costs.
+void BM_Draw40(benchmark::State& state)
+{
+    Board board;
+    board.grid->setItems(makeItems());
+    QCoreApplication::sendPostedEvents();
+    QImage image(1076, board.grid->height(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        board.grid->render(&painter);
+    }
+}
+BENCHMARK(BM_Draw40)->Unit(benchmark::kMillisecond);
+
+// One tile repainting itself (a clock's tick) with the grid under it: its card, its
+// shadow and the neighbours' shadows that reach into it.
+void BM_RepaintOneTile(benchmark::State& state)
+{
+    Board board;
+    std::vector<BoardView::Item> items = makeItems();
+    QWidget* tile = items[17].view;
+    board.grid->setItems(std::move(items));
+    QCoreApplication::sendPostedEvents();
+    QImage image(1076, board.grid->height(), QImage::Format_ARGB32_Premultiplied);
+    const QRect area = tile->geometry();
+    for (auto _ : state) {
+        QPainter painter(&image);
+        board.grid->render(&painter, area.topLeft(), QRegion(area));
+    }
+}
+BENCHMARK(BM_RepaintOneTile)->Unit(benchmark::kMicrosecond);
 
 // A change of the grid's width moves every tile.
 void BM_Relayout40(benchmark::State& state)

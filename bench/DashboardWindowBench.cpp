@@ -1,12 +1,15 @@
 // The dashboard window's two roads: a layout change rebuilds the whole board, a data change
-// replaces one tile. Run offscreen: QT_QPA_PLATFORM=offscreen
-// build/<preset>/bench/DashboardWindowBench Targets: a 40-tile rebuild under 40 ms, a one-tile
-// replacement under 2 ms.
+// replaces one tile; and the first frame of a board. Run offscreen: QT_QPA_PLATFORM=offscreen
+// build/<preset>/bench/DashboardWindowBench Targets: a 40-tile rebuild under 30 ms, a one-tile
+// replacement under 0.5 ms (both with the turn of the event loop that follows), the first
+// frame of 40 tiles (window made, rebuilt, drawn) under 250 ms.
 
 #include "dashboard/DashboardViewController.h"
 #include "dashboard/MemoryBoardStore.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -68,6 +71,57 @@ void BM_ReplaceOneTile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReplaceOneTile)->Unit(benchmark::kMicrosecond);
+
+// What the next turn of the event loop delivers of what a change posts, painting aside (the
+// drawing benchmarks in BoardViewBench cover that): layout requests, queued calls, deletions.
+void settle()
+{
+    for (const QEvent::Type type : {QEvent::LayoutRequest, QEvent::MetaCall,
+                                    QEvent::DeferredDelete})
+        QCoreApplication::sendPostedEvents(nullptr, type);
+}
+
+// The same two with what they post delivered.
+void BM_RebuildFortyTilesAndSettle(benchmark::State& state)
+{
+    Window window;
+    for (auto _ : state) {
+        window.controller->rebuild();
+        settle();
+    }
+}
+BENCHMARK(BM_RebuildFortyTilesAndSettle)->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceOneTileAndSettle(benchmark::State& state)
+{
+    Window window;
+    QCoreApplication::sendPostedEvents();
+    const QUuid id = window.store->activeWidgets()[1].id;
+    for (auto _ : state) {
+        window.store->announce({id});
+        settle();
+    }
+}
+BENCHMARK(BM_ReplaceOneTileAndSettle)->Unit(benchmark::kMicrosecond);
+
+// A window made, its board of 40 tiles built and drawn once: the start-up work up to the
+// first frame, without the platform's window.
+void BM_FirstFrameFortyTiles(benchmark::State& state)
+{
+    QImage frame(1320, 900, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        Window window;
+        QCoreApplication::sendPostedEvents();
+        QPainter painter(&frame);
+        window.controller->view()->render(&painter);
+        painter.end();
+        state.PauseTiming();
+        window.controller.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstFrameFortyTiles)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,3 +1,5 @@
+#include "BenchSamples.h"
+
 #include "services/ServiceError.h"
 #include "store/DashboardStore.h"
 
@@ -140,6 +142,7 @@ void BM_TickChoosingTwoOf500Due(benchmark::State& state)
 }
 BENCHMARK(BM_TickChoosingTwoOf500Due)->Unit(benchmark::kMicrosecond);
 
+// A dashboard of 40 boards of 25 widgets read and decoded. Target: under 3 ms.
 void BM_LoadDashboardFile(benchmark::State& state)
 {
     environment();
@@ -163,35 +166,7 @@ BENCHMARK(BM_LoadDashboardFile)->Unit(benchmark::kMillisecond);
 // (about 7 kB an entry), or weather only (under 1 kB) with `light`.
 WidgetPayload samplePayload(int i, bool light = false)
 {
-    if (light || i % 2 == 0) {
-        WeatherSnapshot weather;
-        weather.temp = 18;
-        weather.windUnit = QStringLiteral("km/h");
-        weather.updated = start;
-        weather.sunrise = start.addSecs(-20000);
-        weather.timeZoneIdentifier = QStringLiteral("Europe/Lisbon");
-        for (int d = 0; d < 7; ++d)
-            weather.days.push_back({start.addDays(d), 3, 20 + d, 10 + d});
-        return {weather};
-    }
-    std::vector<StockQuote> quotes;
-    for (const char* symbol : {"AAPL", "MSFT", "NVDA", "TSLA"}) {
-        StockQuote quote{QString::fromLatin1(symbol),
-                         QStringLiteral("Company"),
-                         "123.45",
-                         "+1.2",
-                         "+0.98%",
-                         true,
-                         {},
-                         std::vector<StockCandle>{}};
-        for (int k = 0; k < 48; ++k) {
-            quote.spark.push_back(100 + k * 0.5);
-            quote.candles->push_back(
-                {start.addSecs(k * 1800), 100.0 + k, 101.5 + k, 99.0 + k, 100.5 + k});
-        }
-        quotes.push_back(std::move(quote));
-    }
-    return {quotes};
+    return light || i % 2 == 0 ? BenchSamples::weather(start) : BenchSamples::stocks(start);
 }
 
 PayloadCacheFile::Entries sampleEntries(bool light)
@@ -208,7 +183,8 @@ QString cachePath()
     return QDir(environment().folder.path()).filePath(QStringLiteral("cache.json"));
 }
 
-// Every entry encoded afresh, as after a start. Argument 1: weather entries only.
+// Every entry encoded afresh, as after a start. Argument 1: weather entries only. Target:
+// 300 entries under 25 ms.
 void BM_WriteCacheFileFirstTime(benchmark::State& state)
 {
     environment();

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
+#include "app/WebEngineStartup.h"
 
 #include "platform/ShutdownFlag.h"
 
@@ -19,9 +20,10 @@ int main(int argc, char* argv[])
     // run without it rather than not at all. Must be set before the web engine starts.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The web engine draws through OpenGL contexts shared with the widgets'.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // OpenGL only when a board holds a web tile.
+    WebEngineStartup::prepare();
     QApplication app(argc, argv);
+    WebEngineStartup::finish();
     QApplication::setOrganizationName(QStringLiteral("Vantobel"));
     QApplication::setApplicationName(QStringLiteral("Vantobel"));
 

@@ -2,6 +2,7 @@
 
 #include "look/Fonts.h"
 #include "look/Palette.h"
+#include "look/TileShadow.h"
 
 #include <QCoreApplication>
 #include <QDrag>
@@ -13,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -315,11 +317,13 @@ QRectF BoardView::indicatorFrame(int index) const
     return {x, frame->top(), 3, frame->height()};
 }
 
-void BoardView::paintEvent(QPaintEvent*)
+void BoardView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     if (!m_items.empty()) {
+        // The cards' shadows, under all of them, from one cached image per look.
+        TileShadow::paintUnderTiles(painter, this, event->rect());
+        painter.setRenderHint(QPainter::Antialiasing);
         if (!m_insertionIndex)
             return;
         QPainterPath bar;
@@ -327,6 +331,7 @@ void BoardView::paintEvent(QPaintEvent*)
         painter.fillPath(bar, withAlpha(Palette::weather(), 0.9));
         return;
     }
+    painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath frame;
     frame.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
     QPen pen(m_insertionIndex ? Palette::weather() : Palette::tileStroke(), 1.5);

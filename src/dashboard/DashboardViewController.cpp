@@ -1,5 +1,6 @@
 #include "DashboardViewController.h"
 
+#include "platform/SystemTimeZone.h"
 #include "look/BackgroundView.h"
 #include "look/SectionHeaderView.h"
 #include "look/TileView.h"
@@ -165,9 +166,11 @@ void DashboardViewController::setupScrollView()
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollView->setWidgetResizable(true);
+    // Nothing fills the area or its viewport, so the board's background shows through. No
+    // style sheet: one here would put every tile of every rebuild under the style-sheet
+    // style as it is added.
     m_scrollView->viewport()->setAutoFillBackground(false);
     m_scrollView->setAutoFillBackground(false);
-    m_scrollView->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     // A thin bar over the board that shows itself while it scrolls; the board keeps its width.
     m_scrollView->verticalScrollBar()->setStyle(TransientScrollBarStyle::shared());
 
@@ -475,7 +478,7 @@ std::optional<SunTimes> DashboardViewController::weatherSunTimes() const
             continue;
         const WidgetPayload* data = m_store->payload(spec.id);
         if (const auto* weather = data ? std::get_if<WeatherSnapshot>(&data->value) : nullptr)
-            return SunTimes{weather->sunrise, weather->sunset, QTimeZone::systemTimeZone()};
+            return SunTimes{weather->sunrise, weather->sunset, SystemTimeZone::zone()};
     }
     return std::nullopt;
 }

@@ -54,11 +54,15 @@ void DashboardViewController::settleLayout()
                 widget->show();
         }
     }
-    // Grids fit their height to their width, which the layout gives them: two passes.
+    // Grids fit their height to their width, which the layout gives them: two passes. Only
+    // the containers' own layout requests are delivered now (the scroll area sizes the
+    // document from them); the tiles' inner layouts settle on the next turn as usual.
+    QWidget* const containers[] = {m_document, m_scrollView->viewport(), m_scrollView, m_root};
     for (int pass = 0; pass < 3; ++pass) {
         m_root->layout()->activate();
         m_stack->activate();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QWidget* container : containers)
+            QCoreApplication::sendPostedEvents(container, QEvent::LayoutRequest);
     }
 }
 

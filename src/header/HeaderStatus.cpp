@@ -1,5 +1,6 @@
 #include "HeaderStatus.h"
 
+#include "platform/SystemTimeZone.h"
 QTimeZone weatherTimeZone(const std::optional<WeatherSnapshot>& weather)
 {
     if (weather && weather->timeZoneIdentifier) {
@@ -7,5 +8,5 @@ QTimeZone weatherTimeZone(const std::optional<WeatherSnapshot>& weather)
         if (named.isValid())
             return named;
     }
-    return QTimeZone::systemTimeZone();
+    return SystemTimeZone::zone();
 }

@@ -1,5 +1,6 @@
 #include "HeaderStatusController.h"
 
+#include "platform/SystemTimeZone.h"
 #include "platform/AppPreferences.h"
 #include "platform/HeaderStatusSettings.h"
 #include "services/AirQualityService.h"
@@ -69,7 +70,7 @@ HeaderStatusController::Services HeaderStatusController::Services::standard()
         return HeaderNetworkFetch(
             [](const NetworkConfig& config) { return NetworkService::fetch(config); });
     };
-    services.now = [] { return QDateTime::currentDateTime(); };
+    services.now = [] { return SystemTimeZone::now(); };
     services.isApplicationActive = [] {
         return QGuiApplication::applicationState() == Qt::ApplicationActive;
     };

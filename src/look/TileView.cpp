@@ -1,4 +1,5 @@
 #include "TileView.h"
+#include "platform/SystemTimeZone.h"
 
 #include "look/Fonts.h"
 #include "look/ShortTime.h"
@@ -7,6 +8,7 @@
 #include "look/Palette.h"
 #include "look/ResizeHandleView.h"
 #include "look/Symbols.h"
+#include "look/TileShadow.h"
 #include "look/TileInteractive.h"
 #include "look/Typography.h"
 #include "model/NewsTypes.h"
@@ -15,7 +17,6 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QGraphicsDropShadowEffect>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -37,7 +38,7 @@ enum ButtonIndex { removeIndex, configureIndex, enlargeIndex, moveUpIndex, moveD
 QString relativeAge(const QDateTime& date)
 {
     return abbreviatedRelativeTime(date, QDateTime::currentDateTimeUtc(),
-                                   QTimeZone::systemTimeZone());
+                                   SystemTimeZone::zone());
 }
 
 QString shortTime(const QDateTime& date)
@@ -117,12 +118,8 @@ TileView::TileView(WidgetKind kind, const QString& title, const QString& symbol,
             delegate->tileResize(this, distance, finished);
     };
 
-    // The card's shadow falls outside its bounds, onto whatever holds the tile.
-    m_shadow = new QGraphicsDropShadowEffect(this);
-    // A layer shadow's radius is about half the blur radius of a drop-shadow effect.
-    m_shadow->setBlurRadius(2 * shadowRadius);
-    m_shadow->setOffset(shadowOffset);
-    setGraphicsEffect(m_shadow);
+    // The card's shadow falls outside its bounds: whatever holds the tile draws it
+    // (TileShadow), so that a repaint of the tile never blurs anything.
     applyPalette();
 }
 
@@ -156,7 +153,9 @@ void TileView::enablePreviewMode()
     for (IconButton* button : m_buttons)
         button->hide();
     m_resizeHandle->hide();
-    m_shadow->setEnabled(false);
+    // The holder drew the shadow; it goes with the next paint of the holder.
+    if (QWidget* holder = parentWidget())
+        holder->update(TileShadow::extent(geometry()));
     update();
 }
 
@@ -345,7 +344,7 @@ QColor TileView::shadowColor(bool dark)
 
 bool TileView::hasShadow() const
 {
-    return m_shadow->isEnabled();
+    return !m_previewMode;
 }
 
 QSize TileView::sizeHint() const
@@ -369,7 +368,6 @@ void TileView::relayout()
 
 void TileView::applyPalette()
 {
-    m_shadow->setColor(shadowColor(Palette::isDark()));
     update();
 }
 
@@ -462,17 +460,21 @@ void TileView::paintEvent(QPaintEvent*)
                          m_staleText);
     }
 
+    paintBorder(painter, bounds, currentBorder());
+}
+
+void TileView::paintBorder(QPainter& painter, const QRectF& bounds, const Border& line)
+{
     // The border is drawn inside the card's edge.
-    const Border line = currentBorder();
-    if (line.width > 0) {
-        const qreal inset = line.width / 2;
-        QPainterPath edge;
-        edge.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
-                            cornerRadius - inset);
-        painter.setPen(QPen(line.color, line.width));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(edge);
-    }
+    if (!(line.width > 0))
+        return;
+    const qreal inset = line.width / 2;
+    QPainterPath edge;
+    edge.addRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
+                        cornerRadius - inset);
+    painter.setPen(QPen(line.color, line.width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(edge);
 }
 
 void TileView::resizeEvent(QResizeEvent* event)

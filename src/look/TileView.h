@@ -15,9 +15,9 @@
 #include <optional>
 
 class IconButton;
-class QGraphicsDropShadowEffect;
 class QMenu;
 class QMouseEvent;
+class QPainter;
 class ResizeHandleView;
 class TileView;
 
@@ -154,8 +154,12 @@ public:
     static Border border(const QColor& accent, bool focused, bool hovering, bool liquid,
                          bool preview);
     Border currentBorder() const;
+    // Strokes a border inside the edge of a card with those bounds.
+    static void paintBorder(QPainter& painter, const QRectF& bounds, const Border& line);
     // The shadow's colour: the shadow token, at 0.28 when dark and 0.12 when light.
     static QColor shadowColor(bool dark);
+    // Whether the card casts a shadow (not in preview mode). The holder of the tile draws it
+    // (TileShadow), under the card and beyond its bounds.
     bool hasShadow() const;
 
     static QFont titleFont();
@@ -213,5 +217,4 @@ private:
     // remove, settings, enlarge, move up, move down
     std::array<IconButton*, 5> m_buttons{};
     ResizeHandleView* m_resizeHandle = nullptr;
-    QGraphicsDropShadowEffect* m_shadow = nullptr;
 };

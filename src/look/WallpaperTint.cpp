@@ -1,5 +1,6 @@
 #include "WallpaperTint.h"
 
+#include "look/Appearance.h"
 #include "platform/DesktopPicture.h"
 
 #include <QGuiApplication>
@@ -7,11 +8,14 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QScreen>
+#include <QtConcurrent>
 
 namespace {
 
 struct TintCache {
     bool computed = false;
+    bool reading = false;
+    int generation = 0; // a reset drops a reading still under way
     std::optional<QColor> color;
 };
 
@@ -33,10 +37,44 @@ std::optional<QColor> compute()
 
 } // namespace
 
+// The desktop is asked without blocking and the picture decoded on a worker; once the tint
+// is known every window takes it. Until then the surfaces are untinted.
+static void computeLater()
+{
+    TintCache& tint = cache();
+    if (tint.reading || !qGuiApp || !QGuiApplication::primaryScreen())
+        return;
+    tint.reading = true;
+    const int generation = tint.generation;
+    const auto settle = [generation](std::optional<QColor> color) {
+        TintCache& tint = cache();
+        if (tint.generation != generation)
+            return;
+        tint.reading = false;
+        tint.computed = true;
+        tint.color = color;
+        if (color)
+            Appearance::refreshTheme();
+    };
+    DesktopPicture::pathLater(qGuiApp, [settle](const std::optional<QString>& picture) {
+        if (!picture) {
+            settle(std::nullopt);
+            return;
+        }
+        QtConcurrent::run([path = *picture] { return WallpaperTint::averageColorOfFile(path); })
+            .then(qGuiApp, settle);
+    });
+}
+
 std::optional<QColor> WallpaperTint::color()
 {
     TintCache& tint = cache();
     if (!tint.computed) {
+        // A picture given by the program itself (tests) needs no waiting.
+        if (!DesktopPicture::hasProvider()) {
+            computeLater();
+            return std::nullopt;
+        }
         tint.color = compute();
         tint.computed = true;
     }
@@ -89,5 +127,7 @@ std::optional<QColor> WallpaperTint::averageColorOfFile(const QString& path)
 
 void WallpaperTint::resetForTesting()
 {
+    const int generation = cache().generation + 1;
     cache() = TintCache{};
+    cache().generation = generation;
 }

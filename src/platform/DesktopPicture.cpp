@@ -1,9 +1,12 @@
 #include "DesktopPicture.h"
 
+#include "platform/GSettings.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -46,9 +49,44 @@ std::optional<QString> DesktopPicture::path()
     return fromPlasma();
 }
 
+void DesktopPicture::pathLater(QObject* context,
+                               std::function<void(std::optional<QString>)> done)
+{
+    const auto answer = [context, done](std::optional<QString> picture) {
+        QTimer::singleShot(0, context, [done, picture] { done(picture); });
+    };
+    if (const auto& provider = installedProvider()) {
+        answer(provider());
+        return;
+    }
+    const bool plasmaFirst = qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+                                 .contains(QLatin1String("KDE"), Qt::CaseInsensitive);
+    if (plasmaFirst) {
+        if (auto picture = fromPlasma()) {
+            answer(picture);
+            return;
+        }
+    }
+    GSettings::get(QStringLiteral("org.gnome.desktop.background"), QStringLiteral("picture-uri"),
+                   context, [done, plasmaFirst](const std::optional<QString>& output) {
+                       std::optional<QString> picture;
+                       if (output)
+                           if (const auto uri = parseGSettingsValue(*output))
+                               picture = imageFile(*uri);
+                       if (!picture && !plasmaFirst)
+                           picture = fromPlasma();
+                       done(picture);
+                   });
+}
+
 void DesktopPicture::setProvider(Provider provider)
 {
     installedProvider() = std::move(provider);
+}
+
+bool DesktopPicture::hasProvider()
+{
+    return bool(installedProvider());
 }
 
 std::optional<QString> DesktopPicture::fromGnome()

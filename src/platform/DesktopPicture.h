@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QObject;
+
 #include <functional>
 #include <optional>
 
@@ -12,10 +14,15 @@ class DesktopPicture {
 public:
     DesktopPicture() = delete;
 
+    // Asks the desktop now and waits for gsettings: not for the main thread at start-up.
     static std::optional<QString> path();
+    // The same without blocking: `done` runs once on a later turn of the event loop, unless
+    // `context` is destroyed first. Main thread only.
+    static void pathLater(QObject* context, std::function<void(std::optional<QString>)> done);
 
     using Provider = std::function<std::optional<QString>()>;
     static void setProvider(Provider provider); // empty: the desktop's settings again
+    static bool hasProvider();
 
     // The readers behind path(), each nothing when its desktop gives no picture.
     static std::optional<QString> fromGnome();

@@ -1,8 +1,8 @@
 #include "MotionPreference.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QStringList>
+#include "platform/GSettings.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -19,22 +19,35 @@ std::optional<bool>& cachedDesktopValue()
     return value;
 }
 
+bool& readStarted()
+{
+    static bool started = false;
+    return started;
+}
+
 } // namespace
 
 bool MotionPreference::reduceMotion()
 {
     if (const Provider& provider = installedProvider())
         return provider();
-    std::optional<bool>& cached = cachedDesktopValue();
-    if (!cached)
-        cached = readDesktopSetting();
-    return *cached;
+    if (const std::optional<bool>& cached = cachedDesktopValue())
+        return *cached;
+    readDesktopSetting();
+    return false;
+}
+
+MotionPreferenceSignals& MotionPreference::announcer()
+{
+    static MotionPreferenceSignals instance;
+    return instance;
 }
 
 void MotionPreference::setProvider(Provider provider)
 {
     installedProvider() = std::move(provider);
     cachedDesktopValue().reset();
+    readStarted() = false;
 }
 
 bool MotionPreference::parseGSettingsValue(const QString& output)
@@ -42,20 +55,18 @@ bool MotionPreference::parseGSettingsValue(const QString& output)
     return output.trimmed() == QLatin1String("false");
 }
 
-bool MotionPreference::readDesktopSetting()
+void MotionPreference::readDesktopSetting()
 {
-    const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
-    if (gsettings.isEmpty())
-        return false;
-    QProcess process;
-    process.start(gsettings, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                              QStringLiteral("enable-animations")});
-    if (!process.waitForFinished(2000)) {
-        process.kill();
-        process.waitForFinished(500);
-        return false;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return false;
-    return parseGSettingsValue(QString::fromUtf8(process.readAllStandardOutput()));
+    QCoreApplication* app = QCoreApplication::instance();
+    if (readStarted() || !app)
+        return;
+    readStarted() = true;
+    GSettings::get(QStringLiteral("org.gnome.desktop.interface"),
+                   QStringLiteral("enable-animations"), app,
+                   [](const std::optional<QString>& output) {
+                       const bool reduce = output && parseGSettingsValue(*output);
+                       cachedDesktopValue() = reduce;
+                       if (reduce)
+                           emit announcer().changed();
+                   });
 }

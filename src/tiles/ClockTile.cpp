@@ -100,16 +100,22 @@ QString WorldClockView::relativeOffset(const QTimeZone& zone, const QDateTime& a
 void WorldClockView::tick(const QDateTime& now)
 {
     const QDateTime there = now.toTimeZone(m_timeZone);
-    m_time.text = ShortTime::text(there.time());
-    m_offset.text = relativeOffset(m_timeZone, now);
+    const QString time = ShortTime::text(there.time());
+    const QString offset = relativeOffset(m_timeZone, now);
+    bool changed = time != m_time.text || offset != m_offset.text;
+    m_time.text = time;
+    m_offset.text = offset;
     const int hour = there.time().hour();
     if (m_lastHour != hour) {
         m_lastHour = hour;
         const bool day = isDaytime(hour);
         m_symbol = day ? QStringLiteral("sun.max.fill") : QStringLiteral("moon.stars.fill");
         m_tint = day ? PaletteToken::weather : PaletteToken::moon;
+        changed = true;
     }
-    update();
+    // Most ticks change nothing that shows: no repaint then.
+    if (changed)
+        update();
 }
 
 QRectF WorldClockView::iconRect() const
@@ -243,18 +249,30 @@ void ClockTile::tick()
     const QTimeZone local = TileClock::zone();
     const QDateTime here = now.toTimeZone(local);
     const QLocale locale;
-    m_time.text = ShortTime::text(here.time(), locale);
-    m_date.text = locale.toString(here.date(), DateTexts::weekdayMonthDayPattern(locale));
-    m_zone.text = zoneText(local, now);
+    const QString time = ShortTime::text(here.time(), locale);
+    const QString date = locale.toString(here.date(), DateTexts::weekdayMonthDayPattern(locale));
+    const QString zone = zoneText(local, now);
+    const bool textsChanged = time != m_time.text || date != m_date.text || zone != m_zone.text;
+    m_time.text = time;
+    m_date.text = date;
+    m_zone.text = zone;
+    // The seconds ring is the only part that moves every second: the card is painted again
+    // only when a text changes (once a minute), the sun's arc with the minute too.
     m_ring->progress = qreal(here.time().second()) / 60;
     m_ring->update();
     if (m_sunArc) {
-        m_sunArc->now = now;
-        m_sunArc->update();
+        const bool arcMoved = m_sunArc->now.isNull() ||
+                              m_sunArc->now.secsTo(now) >= 60 || now < m_sunArc->now ||
+                              textsChanged;
+        if (arcMoved) {
+            m_sunArc->now = now;
+            m_sunArc->update();
+        }
     }
     for (WorldClockView* clock : m_worldClocks)
         clock->tick(now);
-    update();
+    if (textsChanged)
+        update();
 }
 
 ClockTile::Layout ClockTile::layout(const QRectF& r, const Heights& h, bool hasArc,

@@ -89,6 +89,21 @@ SkeletonTile::SkeletonTile(WidgetKind kind, const std::optional<QString>& title,
     // hidden board or a minimised window costs nothing.
     m_visibility = std::make_unique<AnimationVisibilityMonitor>(
         this, [this](bool visible) { setPulsing(visible); });
+    // The desktop's answer comes after the first frame; when it asks for less motion the
+    // bars stop where a still placeholder has them.
+    connect(&MotionPreference::announcer(), &MotionPreferenceSignals::changed, this,
+            [this] { stopPulseIfMotionReduced(); });
+}
+
+void SkeletonTile::stopPulseIfMotionReduced()
+{
+    if (!m_pulse || !MotionPreference::reduceMotion())
+        return;
+    m_visibility.reset();
+    delete m_pulse;
+    m_pulse = nullptr;
+    for (SkeletonBar* bar : m_bars)
+        bar->setOpacity(1);
 }
 
 void SkeletonTile::setPulsing(bool on)

@@ -65,6 +65,7 @@ protected:
 
 private:
     void setPulsing(bool on);
+    void stopPulseIfMotionReduced();
 
     std::array<SkeletonBar*, 4> m_bars{};
     QVariantAnimation* m_pulse = nullptr;

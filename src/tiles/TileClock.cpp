@@ -1,5 +1,6 @@
 #include "TileClock.h"
 
+#include "platform/SystemTimeZone.h"
 #include "look/ShortTime.h"
 
 #include <QLocale>
@@ -33,14 +34,15 @@ QDateTime TileClock::now()
 {
     if (const auto& now = injectedNow())
         return now();
-    return QDateTime::currentDateTime();
+    // In the cached zone: the system's local time would look the zone files up on each call.
+    return SystemTimeZone::now();
 }
 
 QTimeZone TileClock::zone()
 {
     if (const auto& zone = injectedZone())
         return *zone;
-    return QTimeZone::systemTimeZone();
+    return SystemTimeZone::zone();
 }
 
 QDateTime TileClock::local(const QDateTime& date)

@@ -1,5 +1,6 @@
 #include "WeatherSkyView.h"
 
+#include "platform/SystemTimeZone.h"
 #include "look/Fonts.h"
 #include "tiles/WeatherCode.h"
 #include "tiles/PaintedText.h"
@@ -87,7 +88,7 @@ WeatherSkyView::WeatherSkyView(const WeatherSnapshot& s, QWidget* parent)
     if (s.timeZoneIdentifier)
         m_zone = QTimeZone(s.timeZoneIdentifier->toUtf8());
     if (!m_zone.isValid())
-        m_zone = QTimeZone::systemTimeZone();
+        m_zone = SystemTimeZone::zone();
 }
 
 void WeatherSkyView::setClock(Clock clock)

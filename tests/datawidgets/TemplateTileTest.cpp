@@ -2,6 +2,7 @@
 #include "FakeKeychain.h"
 #include "FixtureServer.h"
 #include "RenderHelper.h"
+#include "ViewLook.h"
 
 #include "datawidgets/TemplateImageBlockView.h"
 #include "datawidgets/TemplatePanelTile.h"
@@ -51,19 +52,7 @@ TemplateSnapshot snapshotOf(TemplateRendererKind kind)
     return s;
 }
 
-class Look {
-public:
-    Look(bool dark, int offset)
-    {
-        Palette::setDarkProvider([dark] { return dark; });
-        Typography::setOffsetOverride(offset);
-    }
-    ~Look()
-    {
-        Palette::setDarkProvider({});
-        Typography::setOffsetOverride(std::nullopt);
-    }
-};
+using ViewLook::Look;
 
 void layOut(QWidget* widget, QSize size)
 {

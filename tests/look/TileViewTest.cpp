@@ -9,6 +9,7 @@
 #include "look/ResizeHandleView.h"
 #include "look/ShortTime.h"
 #include "look/TileInteractive.h"
+#include "look/TileShadow.h"
 #include "look/Typography.h"
 #include "platform/AppTheme.h"
 #include "platform/PreferenceKeys.h"
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,7 @@ protected:
 };
 
 // A plain backdrop that holds a tile with room around it for the shadow.
+// A plain colour under the tiles, with their shadows drawn by the holder as a board does.
 class Backdrop : public QWidget {
 public:
     explicit Backdrop(QColor color)
@@ -94,6 +98,13 @@ public:
         QPalette palette;
         palette.setColor(QPalette::Window, color);
         setPalette(palette);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        TileShadow::paintUnderTiles(painter, this, event->rect());
     }
 };
 

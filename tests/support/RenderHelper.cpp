@@ -18,8 +18,8 @@ QImage paint(QWidget* widget, QSize size, const QColor& background, QWidget::Ren
     QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(1.0);
     image.fill(background);
-    // A widget with a graphics effect of its own renders as nothing; the effect (a shadow
-    // around the widget) would fall outside the image anyway.
+    // A widget with a graphics effect of its own (a fading page) renders as nothing, so the
+    // effect is off while it is drawn.
     QGraphicsEffect* effect = widget->graphicsEffect();
     const bool effectOn = effect && effect->isEnabled();
     if (effectOn)

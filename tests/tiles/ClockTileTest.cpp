@@ -7,6 +7,8 @@
 #include "tiles/SunArcView.h"
 #include "tiles/TileClock.h"
 
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,63 @@ TEST_F(ClockTileTest, WorldClockShowsCityTimeOffsetAndDayOrNight)
     EXPECT_EQ(unknown.timeZone(), london());
     EXPECT_EQ(unknown.offsetLabel().text, QStringLiteral("Same time"));
     EXPECT_EQ(unknown.toolTip(), QStringLiteral("Base · Mars/Base"));
+}
+
+namespace {
+
+// Notes the areas a widget is asked to paint.
+class PaintAreas : public QObject {
+public:
+    explicit PaintAreas(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+// A tick that changes no text repaints the seconds ring only (a tile with the sun's arc
+// instead of the ring: nothing); the card, the world clocks and the arc are painted again
+// when the minute turns.
+TEST_F(ClockTileTest, TicksWithinAMinuteRepaintOnlyTheRing)
+{
+    for (const bool withSun : {false, true}) {
+        setNow(at(10, 30, 15));
+        TileHost host;
+        auto* clock = host.place(withSun ? new ClockTile(fourCities, at(6, 42), at(19, 47), london())
+                                         : new ClockTile(fourCities, std::nullopt, std::nullopt,
+                                                         london()),
+                                 600);
+        host.show();
+        PaintAreas card(clock);
+        PaintAreas city(clock->worldClocks()[0]);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        card.painted = city.painted = QRegion();
+
+        setNow(at(10, 30, 16));
+        clock->tick();
+        QCoreApplication::processEvents();
+        const QWidget* ringView = clock->ring();
+        const QRegion ring =
+            withSun ? QRegion()
+                    : QRegion(mapped(ringView, clock, ringView->rect()).toAlignedRect());
+        EXPECT_TRUE(card.painted.subtracted(ring).isEmpty()) << "sun " << withSun;
+        EXPECT_EQ(card.painted.isEmpty(), withSun);
+        EXPECT_TRUE(city.painted.isEmpty());
+
+        setNow(at(10, 31, 0));
+        clock->tick();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(card.painted.boundingRect(), clock->rect()) << "sun " << withSun;
+        EXPECT_FALSE(city.painted.isEmpty());
+    }
 }
 
 TEST_F(ClockTileTest, LocalTimeDateZoneAndRing)

@@ -5,6 +5,7 @@
 #include "look/BackgroundView.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
+#include "look/TileShadow.h"
 #include "look/Typography.h"
 #include "look/UrlOpener.h"
 #include "platform/PreferenceKeys.h"
@@ -18,6 +19,7 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPalette>
 #include <QPointingDevice>
 
@@ -219,22 +221,45 @@ QColor TileHost::at(const QImage& image, QPointF tilePoint)
     return image.pixelColor(int(std::floor(p.x())), int(std::floor(p.y())));
 }
 
-void TileHost::paintEvent(QPaintEvent*)
+void TileHost::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Palette::bgTop());
+    TileShadow::paintUnderTiles(painter, this, event->rect());
 }
+
+namespace {
+
+// A plain holder in the window's colour that draws its tiles' shadows, as a board does.
+class ShadowHost : public QWidget {
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Palette::window());
+        TileShadow::paintUnderTiles(painter, this, event->rect());
+    }
+};
+
+// The board's background under its tiles' shadows.
+class BackgroundHost : public BackgroundView {
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        BackgroundView::paintEvent(event);
+        QPainter painter(this);
+        TileShadow::paintUnderTiles(painter, this, event->rect());
+    }
+};
+
+} // namespace
 
 QImage renderTile(TileView* tile, int width)
 {
     // On a plain host filled with the window's colour, as on a board: the card's shadow falls
     // under its translucent parts too.
     constexpr int margin = 24;
-    QWidget host;
-    host.setAutoFillBackground(true);
-    QPalette palette;
-    palette.setColor(QPalette::Window, Palette::window());
-    host.setPalette(palette);
+    ShadowHost host;
     QWidget* parent = tile->parentWidget();
     tile->setParent(&host);
     const QSize size(width, int(std::ceil(tile->fixedHeight())));
@@ -260,7 +285,7 @@ void writePng(const QImage& image, const QString& name)
 
 void writeImage(QWidget* tile, int width, const QString& name)
 {
-    BackgroundView host;
+    BackgroundHost host;
     const int height = int(std::ceil(static_cast<TileView*>(tile)->fixedHeight()));
     QWidget* oldParent = tile->parentWidget();
     const QRect oldGeometry = tile->geometry();

@@ -1,5 +1,6 @@
 #include "AlmanacTile.h"
 
+#include "platform/SystemTimeZone.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
@@ -19,7 +20,7 @@ namespace {
 QTimeZone zoneNamed(const QString& id)
 {
     const QTimeZone zone(id.toUtf8());
-    return zone.isValid() ? zone : QTimeZone::systemTimeZone();
+    return zone.isValid() ? zone : SystemTimeZone::zone();
 }
 
 QString clockText(const QDateTime& date, const QTimeZone& zone)

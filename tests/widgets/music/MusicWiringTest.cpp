@@ -1,3 +1,4 @@
+#include "FakeTileHost.h"
 #include "MusicTesting.h"
 
 #include "dashboard/TileFactory.h"
@@ -17,28 +18,13 @@ using namespace MusicTesting;
 
 namespace {
 
-class Host : public TileHost {
+class Host : public FakeTileHost {
 public:
-    QObject* guard() override { return &m_guard; }
-    const WidgetPayload* payload(const QUuid& id) const override
-    {
-        const auto it = payloads.find(id);
-        return it == payloads.end() ? nullptr : &it->second;
-    }
-    LoadState state(const QUuid&) const override { return LoadState::idle(); }
-    std::optional<QDateTime> staleSince(const QUuid&) const override { return std::nullopt; }
-    std::optional<QDateTime> lastUpdated(const QUuid&) const override { return std::nullopt; }
     void playerCommandSent(const QUuid& id) override { commandsFor.push_back(id); }
     void musicPlayed() override { ++played; }
-    void configureWidget(const QUuid& id) override { configured.push_back(id); }
 
-    std::map<QUuid, WidgetPayload> payloads;
     std::vector<QUuid> commandsFor;
-    std::vector<QUuid> configured;
     int played = 0;
-
-private:
-    QObject m_guard;
 };
 
 WidgetSpec widget(WidgetKind kind)

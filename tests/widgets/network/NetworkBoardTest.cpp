@@ -1,7 +1,7 @@
 #include "NetworkTesting.h"
 #include "ViewTesting.h"
 
-#include "../../dashboard/FakeTileHost.h"
+#include "FakeTileHost.h"
 
 #include "look/BackgroundView.h"
 #include "look/TileView.h"

@@ -9,6 +9,7 @@
 
 #include "look/TileView.h"
 
+#include "FakeTileHost.h"
 #include "SkySamples.h"
 
 #include <QObject>
@@ -20,23 +21,7 @@
 
 namespace {
 
-class Host : public TileHost {
-public:
-    QObject* guard() override { return &m_guard; }
-    const WidgetPayload* payload(const QUuid& id) const override
-    {
-        const auto it = payloads.find(id);
-        return it == payloads.end() ? nullptr : &it->second;
-    }
-    LoadState state(const QUuid&) const override { return LoadState::idle(); }
-    std::optional<QDateTime> staleSince(const QUuid&) const override { return std::nullopt; }
-    std::optional<QDateTime> lastUpdated(const QUuid&) const override { return std::nullopt; }
-
-    std::map<QUuid, WidgetPayload> payloads;
-
-private:
-    QObject m_guard;
-};
+using Host = FakeTileHost;
 
 WidgetSpec spec(WidgetKind kind, std::optional<Place> place = std::nullopt)
 {

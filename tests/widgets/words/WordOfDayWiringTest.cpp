@@ -2,6 +2,7 @@
 #include "widgets/words/WordOfDayTile.h"
 #include "widgets/words/WordTileControls.h"
 
+#include "FakeTileHost.h"
 #include "UiEvents.h"
 #include "WordTesting.h"
 
@@ -17,17 +18,8 @@ using namespace WordTesting;
 
 namespace {
 
-class Host : public TileHost {
+class Host : public FakeTileHost {
 public:
-    QObject* guard() override { return &m_guard; }
-    const WidgetPayload* payload(const QUuid& id) const override
-    {
-        const auto it = payloads.find(id);
-        return it == payloads.end() ? nullptr : &it->second;
-    }
-    LoadState state(const QUuid&) const override { return LoadState::idle(); }
-    std::optional<QDateTime> staleSince(const QUuid&) const override { return std::nullopt; }
-    std::optional<QDateTime> lastUpdated(const QUuid&) const override { return std::nullopt; }
     void updateWordOfDay(const QUuid& id, std::optional<WordLanguage> language,
                          std::optional<qint64> offset) override
     {
@@ -40,11 +32,7 @@ public:
         std::optional<qint64> offset;
         bool operator==(const Call&) const = default;
     };
-    std::map<QUuid, WidgetPayload> payloads;
     std::vector<Call> calls;
-
-private:
-    QObject m_guard;
 };
 
 WidgetSpec wordWidget(qint64 offset)

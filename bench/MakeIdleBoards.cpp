@@ -1,0 +1,113 @@
+// Writes a dashboard of one board with N widgets and a warm payload cache into the data folder
+// of the environment it runs in (XDG_DATA_HOME / VANTOBEL_DATA_DIR, XDG_CONFIG_HOME), so that
+// the app starts on it with nothing due for several minutes. Used by bench/measure-idle.
+//
+//   MakeIdleBoards <widgets> [--web]
+//
+// The mix: weather, headlines, markets (cached just now), clocks and quick links (local); with
+// --web one widget is a web page on the loopback.
+
+#include "BenchSamples.h"
+
+#include "model/Dashboard.h"
+#include "model/JsonCoder.h"
+#include "platform/AppPaths.h"
+#include "platform/PreferenceKeys.h"
+#include "platform/UserDefaults.h"
+#include "store/PayloadCache.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+const WidgetKind mix[] = {WidgetKind::weather, WidgetKind::clock, WidgetKind::news,
+                          WidgetKind::stocks,  WidgetKind::links, WidgetKind::weather,
+                          WidgetKind::news,    WidgetKind::clock, WidgetKind::stocks,
+                          WidgetKind::weather, WidgetKind::links};
+const int spans[] = {4, 4, 4, 6, 6, 3, 3, 3, 3, 4, 8};
+
+WidgetPayload newsPayload(const QDateTime& now)
+{
+    Headlines headlines;
+    for (int i = 0; i < 8; ++i) {
+        NewsItem item;
+        item.id = QUuid::createUuid();
+        item.title = QStringLiteral("Harbour works reach the old quay, story %1").arg(i + 1);
+        item.source = QStringLiteral("The Loopback Gazette");
+        item.date = now.addSecs(-600 * i);
+        item.link = QUrl(QStringLiteral("http://127.0.0.1:9/story/%1").arg(i));
+        headlines.items.push_back(std::move(item));
+    }
+    return {headlines};
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantobel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vantobel"));
+    const QStringList args = QCoreApplication::arguments();
+    bool ok = false;
+    const int count = args.size() > 1 ? args[1].toInt(&ok) : 0;
+    if (!ok || count < 1 || count > 5000) {
+        std::fprintf(stderr, "usage: MakeIdleBoards <widgets 1-5000> [--web]\n");
+        return 2;
+    }
+    const bool web = args.contains(QStringLiteral("--web"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+
+    DashboardBoard board{QUuid::createUuid(), QStringLiteral("Idle"), {}, BoardKind::grid, {}};
+    PayloadCacheFile::Entries cache;
+    for (int s = 0; s * 20 < count; ++s) {
+        DashboardSection section{QUuid::createUuid(), QStringLiteral("Section %1").arg(s + 1),
+                                 {}};
+        for (int i = s * 20; i < std::min(count, (s + 1) * 20); ++i) {
+            WidgetSpec spec{QUuid::createUuid(), mix[i % std::size(mix)],
+                            spans[i % std::size(spans)], std::nullopt};
+            if (web && i == 1) {
+                spec.kind = WidgetKind::web;
+                WidgetConfig config;
+                WebConfig page;
+                page.url = QStringLiteral("http://127.0.0.1:9/");
+                config.web = page;
+                spec.config = config;
+            }
+            std::optional<WidgetPayload> payload;
+            if (spec.kind == WidgetKind::weather)
+                payload = BenchSamples::weather(now);
+            else if (spec.kind == WidgetKind::news)
+                payload = newsPayload(now);
+            else if (spec.kind == WidgetKind::stocks)
+                payload = BenchSamples::stocks(now.addSecs(-86400));
+            if (payload)
+                cache.emplace(json::uuidText(spec.id), PayloadCacheEntry{now, *payload});
+            section.widgets.push_back(std::move(spec));
+        }
+        board.layout.sections.push_back(std::move(section));
+    }
+    const DashboardCollection collection{{board}, board.id, DashboardCollection::currentVersion};
+
+    const QDir folder(AppPaths::applicationSupportDirectory());
+    if (!writeFile(folder.filePath(QStringLiteral("dashboard.json")),
+                   DashboardDocument::fileBytes(collection)) ||
+        !PayloadCacheFile::write(folder.filePath(QStringLiteral("cache.json")), cache)) {
+        std::fprintf(stderr, "MakeIdleBoards: cannot write into %s\n",
+                     qPrintable(folder.path()));
+        return 1;
+    }
+    UserDefaults::standard().setBool(QString(PreferenceKeys::hasOnboarded), true);
+    std::printf("%s: %d widgets, %zu cached\n", qPrintable(folder.path()), count, cache.size());
+    return 0;
+}
