@@ -2,6 +2,7 @@
 #include "FakeKeychain.h"
 #include "FixtureServer.h"
 #include "RenderHelper.h"
+#include "TestOutput.h"
 #include "ViewLook.h"
 
 #include "datawidgets/TemplateImageBlockView.h"
@@ -359,9 +360,8 @@ TEST_F(TemplateTileLookTest, ABoardOfEveryRendererForReview)
                 image);
         }
         painter.end();
-        QDir().mkpath(QStringLiteral("datawidgets-png"));
-        const QString path = QStringLiteral("datawidgets-png/board-%1.png")
-                                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        const QString path = TestOutput::path(QStringLiteral("datawidgets-png/board-%1.png")
+                                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
         ASSERT_TRUE(board.save(path));
         // The stat's headline is drawn: some pixel of the stat tile differs from the card.
         const QImage stat =
