@@ -503,6 +503,26 @@ struct Transfer {
     }
 };
 
+// Takes each transfer whose hop has ended out of the multi handle and lets it go on to its
+// next hop; `done` gets every transfer that has ended for good.
+template <typename Done> void collectEndedHops(CURLM* multi, Done&& done)
+{
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        CURL* easy = message->easy_handle;
+        const CURLcode code = message->data.result;
+        Transfer* transfer = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
+        curl_multi_remove_handle(multi, easy);
+        transfer->multi = nullptr;
+        transfer->finishHop(code, multi);
+        if (transfer->finished)
+            done(transfer);
+    }
+}
+
 } // namespace
 
 void Net::Request::setHeader(const QByteArray& name, const QByteArray& value)
@@ -617,20 +637,7 @@ std::vector<Net::Result> Net::dataAll(const std::vector<Request>& requests, cons
         int running = 0;
         CURLMcode mc = curl_multi_perform(multi, &running);
         if (mc == CURLM_OK) {
-            int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-                if (message->msg != CURLMSG_DONE)
-                    continue;
-                CURL* easy = message->easy_handle;
-                const CURLcode code = message->data.result;
-                Transfer* transfer = nullptr;
-                curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
-                curl_multi_remove_handle(multi, easy);
-                transfer->multi = nullptr;
-                transfer->finishHop(code, multi);
-                if (transfer->finished)
-                    --pending;
-            }
+            collectEndedHops(multi, [&](Transfer*) { --pending; });
             // Short waits, so that quitting is noticed within a moment.
             if (pending > 0)
                 mc = curl_multi_poll(multi, nullptr, 0, 200, nullptr);
@@ -696,28 +703,15 @@ void Net::runSequences(const std::vector<Sequence>& sequences)
         int active = 0;
         CURLMcode mc = curl_multi_perform(multi, &active);
         if (mc == CURLM_OK) {
-            int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-                if (message->msg != CURLMSG_DONE)
-                    continue;
-                CURL* easy = message->easy_handle;
-                const CURLcode code = message->data.result;
-                Transfer* transfer = nullptr;
-                curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
-                curl_multi_remove_handle(multi, easy);
-                transfer->multi = nullptr;
-                transfer->finishHop(code, multi);
-                if (!transfer->finished)
-                    continue; // on to the next hop of a redirect
+            collectEndedHops(multi, [&](Transfer* transfer) {
                 --pending;
-                const auto owner =
-                    std::find_if(running.begin(), running.end(),
-                                 [&](const auto& t) { return t.get() == transfer; });
+                const auto owner = std::find_if(running.begin(), running.end(),
+                                                [&](const auto& t) { return t.get() == transfer; });
                 const auto i = std::size_t(owner - running.begin());
                 Result result = std::move(transfer->result);
                 running[i].reset();
                 advance(i, std::move(result));
-            }
+            });
             // Short waits, so that quitting is noticed within a moment.
             if (pending > 0)
                 mc = curl_multi_poll(multi, nullptr, 0, 200, nullptr);
@@ -733,7 +727,8 @@ void Net::runSequences(const std::vector<Sequence>& sequences)
                     continue;
                 running[i].reset();
                 Result failed;
-                failed.error = std::make_exception_ptr(NetError(NetError::Kind::transport, 0, text));
+                failed.error =
+                    std::make_exception_ptr(NetError(NetError::Kind::transport, 0, text));
                 sequences[i](&failed);
             }
             return;
