@@ -236,6 +236,14 @@ TEST(WordOfDayDeck, TheDaysWordWalksTheDeck)
         EXPECT_EQ(s.dayNumber, c.day);
         EXPECT_EQ(s.totalWords, 110);
     }
+    // The full advanced deck comes round to its first word in mid-June 2025, and the extended
+    // list follows the core one.
+    const WordOfDaySnapshot advanced = chosen(WordLevel::advanced, {2025, 6, 15});
+    EXPECT_EQ(advanced.word, "serendipity");
+    EXPECT_EQ(advanced.dayNumber, 1);
+    EXPECT_EQ(advanced.totalWords, 365);
+    EXPECT_EQ(chosen(WordLevel::advanced, {2025, 6, 15}, 50).word, "abundant");
+    EXPECT_EQ(chosen(WordLevel::advanced, {2025, 6, 14}).word, "exuberant");
     const WordOfDaySnapshot beginner = chosen(WordLevel::beginner, {2025, 1, 1});
     EXPECT_EQ(beginner.totalWords, 320);
     EXPECT_EQ(beginner.word,
