@@ -35,7 +35,7 @@ QString Path::text() const
     return out;
 }
 
-void writeLatin1String(QByteArray& out, const char* text)
+void writeLatin1String(std::string& out, const char* text)
 {
     // Field and case names are plain identifiers; anything else takes the general way.
     for (const char* c = text; *c; ++c) {
@@ -49,7 +49,7 @@ void writeLatin1String(QByteArray& out, const char* text)
     out += '"';
 }
 
-void writeString(QByteArray& out, QStringView text)
+void writeString(std::string& out, QStringView text)
 {
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
@@ -65,7 +65,8 @@ void writeString(QByteArray& out, QStringView text)
             for (QChar c : part)
                 out += char(c.unicode());
         } else {
-            out += part.toUtf8();
+            const QByteArray utf8 = part.toUtf8();
+            out.append(utf8.constData(), std::size_t(utf8.size()));
         }
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -121,14 +122,14 @@ void writeString(QByteArray& out, QStringView text)
     out += '"';
 }
 
-void writeInteger(QByteArray& out, qint64 value)
+void writeInteger(std::string& out, qint64 value)
 {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end - digits);
+    out.append(digits, std::size_t(end - digits));
 }
 
-void writeDouble(QByteArray& out, double value)
+void writeDouble(std::string& out, double value)
 {
     // Whole numbers as integers, as QJsonValue keeps them; the rest in the shortest form
     // that reads back exactly.
@@ -136,10 +137,13 @@ void writeDouble(QByteArray& out, double value)
     if (value == std::floor(value) && std::abs(value) < exactLimit)
         writeInteger(out, qint64(value));
     else
-        out += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+    {
+        const QByteArray text = QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+        out.append(text.constData(), std::size_t(text.size()));
+    }
 }
 
-void writeJson(QByteArray& out, const QJsonValue& value)
+void writeJson(std::string& out, const QJsonValue& value)
 {
     switch (value.type()) {
     case QJsonValue::Null:
@@ -210,9 +214,9 @@ void TextEncoder::finish()
         // Rewrite the members in key order; a key written twice keeps its last value, as an
         // object's insert does.
         std::stable_sort(m_members.begin(), m_members.end(), inOrder);
-        const QByteArray written = m_out.mid(m_start + 1);
-        const qsizetype base = m_start + 1;
-        m_out.truncate(base);
+        const std::size_t base = m_start + 1;
+        const std::string written = m_out.substr(base);
+        m_out.resize(base);
         bool first = true;
         for (std::size_t i = 0; i < m_members.size(); ++i) {
             if (i + 1 < m_members.size() && compare(m_members[i + 1], m_members[i]) == 0)
@@ -220,7 +224,7 @@ void TextEncoder::finish()
             if (!first)
                 m_out += ',';
             first = false;
-            m_out.append(written.constData() + (m_members[i].begin - base),
+            m_out.append(written.data() + (m_members[i].begin - base),
                          m_members[i].end - m_members[i].begin);
         }
     }

@@ -221,20 +221,21 @@ private:
 
 // Compact JSON text of a value, as QJsonDocument writes it (keys sorted, numbers in their
 // shortest form), without building the QJsonValue tree first.
-void writeJson(QByteArray& out, const QJsonValue& value);
-void writeString(QByteArray& out, QStringView text);
-void writeLatin1String(QByteArray& out, const char* text);
-void writeInteger(QByteArray& out, qint64 value);
-void writeDouble(QByteArray& out, double value);
-template <class T> void writeValue(QByteArray& out, const T& value, Path& path);
+void writeJson(std::string& out, const QJsonValue& value);
+void writeString(std::string& out, QStringView text);
+void writeLatin1String(std::string& out, const char* text);
+void writeInteger(std::string& out, qint64 value);
+void writeDouble(std::string& out, double value);
+template <class T> void writeValue(std::string& out, const T& value, Path& path);
 
 // The encoder of records that writes text: each field goes straight into the output, and
 // finish() puts the fields in key order when the record listed them in another.
 class TextEncoder {
 public:
-    TextEncoder(QByteArray& out, Path& path) : m_out(out), m_path(path), m_start(out.size())
+    TextEncoder(std::string& out, Path& path) : m_out(out), m_path(path), m_start(out.size())
     {
         m_out += '{';
+        m_members.reserve(8);
     }
     static constexpr bool decoding = false;
 
@@ -244,7 +245,7 @@ public:
             if (!value)
                 return;
         }
-        const qsizetype begin = openMember();
+        const std::size_t begin = openMember();
         writeLatin1String(m_out, key);
         m_out += ':';
         m_path.pushLatin1(key);
@@ -254,7 +255,7 @@ public:
     }
     void put(const QString& key, const QJsonValue& value)
     {
-        const qsizetype begin = openMember();
+        const std::size_t begin = openMember();
         writeString(m_out, key);
         m_out += ':';
         writeJson(m_out, value);
@@ -267,19 +268,19 @@ private:
     struct Member {
         const char* latin1; // a field's name, else `key`
         QString key;
-        qsizetype begin; // of `"key":value` in the output
-        qsizetype end;
+        std::size_t begin; // of `"key":value` in the output
+        std::size_t end;
     };
-    qsizetype openMember()
+    std::size_t openMember()
     {
         if (!m_members.empty())
             m_out += ',';
         return m_out.size();
     }
 
-    QByteArray& m_out;
+    std::string& m_out;
     Path& m_path;
-    qsizetype m_start;
+    std::size_t m_start;
     std::vector<Member> m_members;
 };
 
@@ -405,7 +406,7 @@ template <class T> QJsonValue encodeValue(const T& value, Path& path)
     }
 }
 
-template <class T> void writeValue(QByteArray& out, const T& value, Path& path)
+template <class T> void writeValue(std::string& out, const T& value, Path& path)
 {
     if constexpr (IsOptional<T>::value) {
         if (value)
@@ -451,7 +452,8 @@ template <class T> void writeValue(QByteArray& out, const T& value, Path& path)
         writeDouble(out, encodeDate(value, path).toDouble());
     } else if constexpr (std::is_same_v<T, QByteArray>) {
         out += '"';
-        out += value.toBase64(); // Base64 needs no escapes
+        const QByteArray base64 = value.toBase64(); // needs no escapes
+        out.append(base64.constData(), std::size_t(base64.size()));
         out += '"';
     } else if constexpr (std::is_same_v<T, QUuid>) {
         writeString(out, uuidText(value));
@@ -639,9 +641,9 @@ template <class T> T decode(const QJsonValue& json)
 template <class T> QByteArray encodeText(const T& value)
 {
     Path path;
-    QByteArray out;
+    std::string out;
     writeValue(out, value, path);
-    return out;
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QByteArray toBytes(const QJsonValue& value, bool pretty);

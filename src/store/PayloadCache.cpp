@@ -59,17 +59,18 @@ namespace {
 // `"key":{…}` in the compact form, or nothing when the entry cannot be encoded.
 QByteArray member(const QString& key, const PayloadCacheEntry& entry)
 {
-    QByteArray text;
+    std::string text;
     json::writeString(text, key);
     text += ':';
     try {
-        text += json::encodeText(entry);
+        json::Path path;
+        json::writeValue(text, entry, path);
     } catch (const json::EncodeError&) {
         return {}; // left out; the next good load of that widget writes it again
     }
-    if (text.size() > PayloadCache::maxEntryBytes)
+    if (text.size() > std::size_t(PayloadCache::maxEntryBytes))
         return {};
-    return text;
+    return QByteArray(text.data(), qsizetype(text.size()));
 }
 
 // The file around the members, in key order (the order of the map).
