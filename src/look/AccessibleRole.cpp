@@ -10,9 +10,10 @@ constexpr const char* roleProperty = "vantobelAccessibleRole";
 
 QAccessibleInterface* roleFactory(const QString&, QObject* object)
 {
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget)
+    // Asked about every object of the process, QtWebEngine's internal ones too.
+    if (!object || !object->isWidgetType())
         return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
     const QVariant role = widget->property(roleProperty);
     if (!role.isValid())
         return nullptr;

@@ -1,5 +1,6 @@
 #include "FakeKeychain.h"
 #include "FixtureServer.h"
+#include "TestOutput.h"
 
 #include "datawidgets/TemplateBuilderModel.h"
 #include "datawidgets/TemplateBuilderWindowController.h"
@@ -296,14 +297,14 @@ TEST_F(TemplateBuilderWindowTest, TheFormForReview)
     auto window = open(QStringLiteral("quakes"));
     window->show();
     QApplication::processEvents();
-    QDir().mkpath(QStringLiteral("datawidgets-png"));
     const QImage form = window->grab().toImage();
-    ASSERT_TRUE(form.save(QStringLiteral("datawidgets-png/builder-form.png")));
+    ASSERT_TRUE(form.save(TestOutput::path(QStringLiteral("datawidgets-png/builder-form.png"))));
     EXPECT_EQ(form.size(), QSize(820, 740));
     EXPECT_EQ(window->columnRows().size(), 2u);
     window->selectTab(TemplateBuilderWindowController::jsonTab);
     QApplication::processEvents();
-    ASSERT_TRUE(window->grab().toImage().save(QStringLiteral("datawidgets-png/builder-json.png")));
+    ASSERT_TRUE(window->grab().toImage().save(
+        TestOutput::path(QStringLiteral("datawidgets-png/builder-json.png"))));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "FakeKeychain.h"
 #include "FixtureServer.h"
 #include "RenderHelper.h"
+#include "TestOutput.h"
+#include "ViewLook.h"
 
 #include "datawidgets/TemplateImageBlockView.h"
 #include "datawidgets/TemplatePanelTile.h"
@@ -51,19 +53,7 @@ TemplateSnapshot snapshotOf(TemplateRendererKind kind)
     return s;
 }
 
-class Look {
-public:
-    Look(bool dark, int offset)
-    {
-        Palette::setDarkProvider([dark] { return dark; });
-        Typography::setOffsetOverride(offset);
-    }
-    ~Look()
-    {
-        Palette::setDarkProvider({});
-        Typography::setOffsetOverride(std::nullopt);
-    }
-};
+using ViewLook::Look;
 
 void layOut(QWidget* widget, QSize size)
 {
@@ -370,9 +360,8 @@ TEST_F(TemplateTileLookTest, ABoardOfEveryRendererForReview)
                 image);
         }
         painter.end();
-        QDir().mkpath(QStringLiteral("datawidgets-png"));
-        const QString path = QStringLiteral("datawidgets-png/board-%1.png")
-                                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        const QString path = TestOutput::path(QStringLiteral("datawidgets-png/board-%1.png")
+                                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
         ASSERT_TRUE(board.save(path));
         // The stat's headline is drawn: some pixel of the stat tile differs from the card.
         const QImage stat =

@@ -3,6 +3,7 @@
 // and dark. Key values (times, temperatures, prices, dates) are drawn whole: not cut short,
 // inside the content, and covered by nothing else the tile draws.
 
+#include "BoardWidths.h"
 #include "TileTesting.h"
 
 #include "dashboard/BoardView.h"
@@ -32,13 +33,6 @@
 using namespace TileTesting;
 
 namespace {
-
-// The board's grid: the window less its 26-point side margins, 12 columns 16 points apart
-// (the scroll bar lies over the board and takes no width).
-int tileWidth(int window, int span)
-{
-    return int(std::floor(BoardView::horizontalPlacement(0, span, window - 2 * 26, 16).second));
-}
 
 // What one tile shows: the key values that must be drawn whole and the other parts that must
 // not cover them. Keys are also kept apart from each other.
@@ -431,9 +425,9 @@ TEST_F(BoardWidthsTest, EveryTileHoldsItsKeyValuesAtTheBoardsWidths)
 {
     setNow(at(22, 48, 30));
     for (const Row& row : rows) {
-        for (const int window : {1320, 1040}) {
-            for (const int span : {3, 4, 6}) {
-                const int width = tileWidth(window, span);
+        for (const int window : BoardWidths::windows) {
+            for (const int span : BoardWidths::spans) {
+                const int width = BoardWidths::tileWidth(window, span);
                 for (const auto& [dark, offset] : Look::all) {
                     const Look look(dark, offset);
                     const std::unique_ptr<TileView> tile(row.make(now));

@@ -3,6 +3,7 @@
 #include "CalculatorColors.h"
 #include "DeskPainting.h"
 #include "look/Fonts.h"
+#include "look/Palette.h"
 
 #include <QPainter>
 
@@ -157,7 +158,10 @@ void CalculatorDisplayView::paintEvent(QPaintEvent*)
         QFont font = Fonts::font(FontDesign::plain, 9, QFont::DemiBold);
         font.setLetterSpacing(QFont::AbsoluteSpacing, l.labelKerning);
         painter.setFont(font);
-        painter.setPen(l.labelColor);
+        // On a dark tile the translucent glass display comes out mid-grey, where its faint
+        // label ink would vanish.
+        const bool darkGlass = m_style == CalculatorStyle::glass && Palette::isDark();
+        painter.setPen(darkGlass ? withAlpha(glassInk, 0.62) : l.labelColor);
         painter.drawText(QRectF(r.left() + 18, r.top() + 13, r.width() - 36, 14),
                          Qt::AlignLeft | Qt::AlignTop, QStringLiteral("STANDARD"));
     }

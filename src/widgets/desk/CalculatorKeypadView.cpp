@@ -4,6 +4,7 @@
 #include "DeskPainting.h"
 #include "look/AccessibleRole.h"
 #include "look/Fonts.h"
+#include "look/Palette.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,7 +28,12 @@ struct KeyLook {
     bool moves = true;      // a pressed key moves down by a point
 };
 
-KeyLook glassKey(CalculatorKeyRole role, bool pressed, bool highlighted)
+// The glass keys are translucent: on a dark tile the function and operator keys come out
+// dark, and their inks, chosen for a light surface, would vanish into them.
+const QColor glassInkSoftOnDark = white(0.78);
+const QColor glassAccentOnDark = rgb(0.6, 0.73, 1);
+
+KeyLook glassKey(CalculatorKeyRole role, bool pressed, bool highlighted, bool dark)
 {
     KeyLook k;
     switch (role) {
@@ -38,7 +44,7 @@ KeyLook glassKey(CalculatorKeyRole role, bool pressed, bool highlighted)
         break;
     case CalculatorKeyRole::function:
         k = {{}, white(pressed ? 0.2 : 0.28), white(0.15), white(0.46), 1, {}, 0, {}, 14,
-             QFont::DemiBold, glassInkSoft, {}, true};
+             QFont::DemiBold, dark ? glassInkSoftOnDark : glassInkSoft, {}, true};
         break;
     case CalculatorKeyRole::op:
         if (highlighted)
@@ -47,7 +53,7 @@ KeyLook glassKey(CalculatorKeyRole role, bool pressed, bool highlighted)
         else
             k = {{}, withAlpha(glassAccent, 0.2), withAlpha(glassAccent, 0.1),
                  withAlpha(glassAccent, 0.28), 1, {}, 0, {}, 21, QFont::DemiBold,
-                 glassAccentDeep, {}, true};
+                 dark ? glassAccentOnDark : glassAccentDeep, {}, true};
         break;
     case CalculatorKeyRole::equals:
         k = {{}, rgb(1, 0.604, 0.329), glassEqualsDeep, white(0.3), 1,
@@ -286,7 +292,7 @@ void CalculatorKeypadView::drawKey(QPainter& painter, const Cell& cell, QRectF r
     qreal radius = 10;
     switch (m_style) {
     case CalculatorStyle::glass:
-        k = glassKey(cell.role, pressed, highlighted);
+        k = glassKey(cell.role, pressed, highlighted, Palette::isDark());
         radius = 12;
         break;
     case CalculatorStyle::neon:

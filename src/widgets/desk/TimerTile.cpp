@@ -24,6 +24,9 @@ namespace {
 constexpr int presetMinutes[] = {1, 5, 10, 25};
 constexpr qreal pillPadding = 18;
 constexpr qreal pillGap = 6;
+// Room between the dark backdrop's edges and the ring or the control column beside it.
+constexpr qreal backdropInset = 12;
+constexpr qreal compactInset = 6;
 
 QColor white(double alpha)
 {
@@ -77,17 +80,20 @@ TimerTile::Layout TimerTile::layoutFor(const QRectF& rect, const std::vector<qre
         pillsWidth += std::ceil(w) + pillPadding;
     const qreal gapCount = std::max<qreal>(qreal(pillTexts.size()) - 1, 0);
     qreal ringSide = std::min(std::max(H - 24, 160.0), 210.0);
-    const qreal columnWidth = std::max(pillsWidth + pillGap * gapCount + 4, 190.0);
-    // The controls keep a column of 130 points beside the ring; the ring gives way first.
-    ringSide = std::min(ringSide, W - 24 - 130);
+    const qreal pillsRow = pillsWidth + pillGap * gapCount + 4;
+    const qreal columnWidth = std::max(pillsRow, 190.0);
+    // The ring and the controls keep clear of the backdrop's edges, and the column keeps the
+    // preset row at its natural width; the ring gives way first.
+    const qreal room = W - 2 * backdropInset;
+    ringSide = std::min(ringSide, room - 24 - std::max(pillsRow, 130.0));
 
     if (ringSide >= 140) {
-        const qreal groupWidth = std::min(24 + ringSide + columnWidth, W);
+        const qreal groupWidth = std::min(24 + ringSide + columnWidth, room);
         l.ring = QRectF(rect.left() + (W - groupWidth) / 2, rect.top() + (H - ringSide) / 2,
                         ringSide, ringSide);
         const qreal x0 = l.ring.right() + 24;
         const qreal cw = std::min(std::max(l.ring.left() + groupWidth - x0, 120.0),
-                                  rect.right() - x0);
+                                  rect.right() - backdropInset - x0);
         const qreal y0 = rect.top();
         l.presetsCaption = QRectF(x0, y0 + 3, cw, 16);
         l.pills = pillRow(pillTexts, x0, y0 + 30, cw);
@@ -102,8 +108,9 @@ TimerTile::Layout TimerTile::layoutFor(const QRectF& rect, const std::vector<qre
     } else {
         // Too narrow for the ring beside the controls: ring on top, controls below it.
         l.compact = true;
-        const qreal side = std::max(60.0, std::min({W, H - 142, 130.0}));
-        l.ring = QRectF(rect.center().x() - side / 2, rect.top(), side, side);
+        // The stack keeps clear of the backdrop's top and bottom edges.
+        const qreal side = std::max(60.0, std::min({W, H - 142 - 2 * compactInset, 130.0}));
+        l.ring = QRectF(rect.center().x() - side / 2, rect.top() + compactInset, side, side);
         qreal texts = 0;
         for (const qreal w : pillTexts)
             texts += std::ceil(w) + pillPadding;
@@ -227,6 +234,13 @@ TimerTile::TimerTile(const QUuid& widgetID, const std::optional<QUuid>& boardID,
 }
 
 TimerTile::~TimerTile() = default;
+
+void TimerTile::fitHint()
+{
+    // A column narrowed by a large text offset draws the hint smaller, not cut.
+    const QFont base = Typography::body(12, QFont::DemiBold);
+    m_hintLabel.fitWidth(base, 0.75);
+}
 
 QFont TimerTile::timeFont() const
 {
@@ -465,6 +479,7 @@ void TimerTile::updateDisplay()
         m_hintLabel.text = QStringLiteral("SPACE RESTART  ·  R RESET");
     else
         m_hintLabel.text = QStringLiteral("SPACE START  ·  R RESET");
+    fitHint();
 
     const QString trailing = m_alarmActive ? QStringLiteral("ALARM")
                              : m_finished  ? QStringLiteral("DONE")
@@ -503,6 +518,7 @@ void TimerTile::layoutContent(QRect r)
     m_lengthCaption.visible = !l.compact;
     m_hintLabel.frame = l.hint;
     m_hintLabel.visible = !l.compact;
+    fitHint();
     m_lengthLabel.frame = l.lengthLabel;
     for (std::size_t i = 0; i < m_presets.size() && i < l.pills.size(); ++i)
         m_presets[i]->setGeometry(l.pills[i].toAlignedRect());

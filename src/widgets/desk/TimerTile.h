@@ -86,6 +86,7 @@ private:
     void ringOff();
     QString summary() const;
     QFont timeFont() const;
+    void fitHint();
 
     QUuid m_widgetID;
     std::optional<QUuid> m_boardID;

@@ -418,10 +418,17 @@ FortuneCookieTile::FortuneCookieTile(const FortuneSnapshot& snapshot,
     setToolTip(snapshot.fortune);
 }
 
+namespace {
+constexpr qreal edgeRoom = 8;
+} // namespace
+
 void FortuneCookieTile::layoutContent(QRect rect)
 {
     const QRectF r(rect);
     const qreal W = r.width(), H = r.height();
+    // The left-aligned numbers row and the button at the right keep clear of the dark
+    // card's rounded edges.
+    const qreal rowLeft = r.left() + edgeRoom, rowRight = r.right() - edgeRoom;
     m_backdrop->setGeometry(rect);
 
     const qreal e = std::ceil(m_eyebrowLabel->text().naturalHeight());
@@ -449,14 +456,25 @@ void FortuneCookieTile::layoutContent(QRect rect)
         m_divider->setGeometry(QRectF(r.left(), b - c - 6, W, 1).toRect());
         const qreal n = m_numbersView->contentWidth();
         const qreal k = std::max(n, std::ceil(m_numbersCaption->naturalWidth()));
-        const bool centred = W - k >= bw + 48;
+        // Centred only where the centred row leaves the button its room at the right.
+        const bool centred = W - k >= bw + 48 && r.center().x() + n / 2 + 8 <= rowRight - bw;
         PaintedText caption = m_numbersCaption->text();
         caption.alignment = centred ? Qt::AlignHCenter : Qt::AlignLeft;
         m_numbersCaption->setText(caption);
         m_numbersCaption->setGeometry(
-            QRectF(centred ? r.center().x() - k / 2 : r.left(), b - c - 1, k, c).toRect());
+            QRectF(centred ? r.center().x() - k / 2 : rowLeft, b - c - 1, k, c).toRect());
         m_numbersView->setGeometry(
-            QRectF(centred ? r.center().x() - n / 2 : r.left(), b + 8, n, 24).toRect());
+            QRectF(centred ? r.center().x() - n / 2 : rowLeft, b + 8, n, 24).toRect());
+        // A narrow tile has no room for the button beside the numbers: it moves up to the
+        // caption's line, at the right, rather than covering the last number.
+        if (!centred && rowLeft + n + 8 + bw > rowRight) {
+            const QRectF line(rowLeft, b - c - 1, std::max(rowRight - rowLeft - bw - 8, qreal(0)),
+                              c);
+            m_numbersCaption->setGeometry(line.toRect());
+            m_anotherButton->setGeometry(
+                QRectF(rowRight - bw, line.center().y() - 8, bw, 16).toRect());
+            return;
+        }
     }
-    m_anotherButton->setGeometry(QRectF(r.right() - bw, r.bottom() - 18, bw, 16).toRect());
+    m_anotherButton->setGeometry(QRectF(rowRight - bw, r.bottom() - 18, bw, 16).toRect());
 }

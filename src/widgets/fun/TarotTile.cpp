@@ -279,17 +279,25 @@ void TarotTile::layoutContent(QRect rect)
 {
     const QRectF r(rect);
     const bool compact = r.width() < compactBelow;
-    const QSizeF card = compact ? QSizeF(120, 207) : QSizeF(160, 276);
+    QSizeF card = compact ? QSizeF(120, 207) : QSizeF(160, 276);
+    // The narrowest tiles shrink the card, in proportion, so that the text column beside it
+    // keeps room for the card's name and words instead of running past the content.
+    if (compact && r.width() - card.width() - 20 < narrowestText) {
+        const qreal w = std::max(r.width() - 20 - narrowestText, qreal(72));
+        card = QSizeF(w, std::round(w * 207 / 120));
+    }
     m_cardView->setGeometry(QRectF(r.topLeft(), card).toRect());
     const qreal textX = r.left() + card.width() + 20;
-    const qreal textW = std::max(r.right() - textX, qreal(80));
+    const qreal textW = std::max(r.right() - textX, qreal(0));
     const auto h = [](const FunTextView* v) { return std::ceil(v->text().naturalHeight()); };
 
     const QRectF orientation(textX, r.top(), textW, h(m_orientation));
     m_orientation->setGeometry(orientation.toRect());
-    // A long name steps its type down, to 15 points at least, rather than lose its end.
+    // A long name steps its type down, to 15 points at least (11 in a compact tile), rather
+    // than lose its end.
     PaintedText nameText = m_name->text();
-    for (qreal size = 26; size >= 15; size -= 1) {
+    const qreal smallestName = compact ? 11 : 15;
+    for (qreal size = 26; size >= smallestName; size -= 1) {
         nameText.font = Typography::display(size, QFont::DemiBold);
         if (textWidth(nameText.font, nameText.text) <= textW)
             break;

@@ -74,6 +74,8 @@ public:
     explicit TarotTile(const TarotSnapshot& snapshot, QWidget* parent = nullptr);
 
     static constexpr qreal compactBelow = 520;
+    // The text column's least width beside the card.
+    static constexpr qreal narrowestText = 110;
 
     TarotCardView* cardView() const { return m_cardView; }
     FunTextView* orientationLabel() const { return m_orientation; }

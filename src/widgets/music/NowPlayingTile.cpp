@@ -100,7 +100,7 @@ NowPlayingTile::NowPlayingTile(const NowPlayingSnapshot& snapshot, QWidget* pare
     // A hint is never set by our service; one from an older cache still shows.
     m_artist = PaintedText::atTop(
         hasTrack ? snapshot.artist
-                 : snapshot.hint.value_or(QStringLiteral("Open Music or Spotify")),
+                 : snapshot.hint.value_or(QStringLiteral("Open a music player or Spotify")),
         Typography::body(12.5, QFont::Medium), PaletteToken::textSecondary);
     m_album =
         PaintedText::atTop(snapshot.album, Typography::body(10.5), PaletteToken::textTertiary);

@@ -134,6 +134,12 @@ void GeoIPSearchBar::submit()
         onSubmit(text);
 }
 
+void GeoIPSearchBar::showQuery(const QString& query)
+{
+    m_field->setText(query);
+    m_field->setCursorPosition(0);
+}
+
 void GeoIPSearchBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -326,7 +332,7 @@ GeoIPTile::GeoIPTile(const GeoIPConfig& config, HistoryChange onHistoryChange, Q
                                                     : std::vector<GeoIPHistoryEntry>{});
     if (!m_config.history.empty()) {
         const QString newest = m_config.history.front().query;
-        m_searchBar->field()->setText(newest);
+        m_searchBar->showQuery(newest);
         performSearch(newest, false);
     } else {
         showState(State::idle);
@@ -375,7 +381,7 @@ void GeoIPTile::performSearch(const QString& text, bool addHistory)
         m_searchToken->store(true);
     auto token = std::make_shared<std::atomic<bool>>(false);
     m_searchToken = token;
-    m_searchBar->field()->setText(query);
+    m_searchBar->showQuery(query);
     showState(State::loading);
     m_stateView->update(GeoIPStateView::Loading{query});
 
@@ -410,7 +416,7 @@ void GeoIPTile::performSearch(const QString& text, bool addHistory)
 void GeoIPTile::apply(const GeoIPResult& result, bool addHistory)
 {
     m_result = result;
-    m_searchBar->field()->setText(result.identifier());
+    m_searchBar->showQuery(result.identifier());
     m_resultView->update(result);
     m_statsView->update(result);
     m_resultView->setShowsMap(m_config.showsMap);

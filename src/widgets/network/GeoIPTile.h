@@ -51,6 +51,9 @@ public:
 
     // Hands the trimmed text on, unless it is empty.
     void submit();
+    // Puts a query the tile looked up into the field, its start in view when the field is
+    // narrower than it.
+    void showQuery(const QString& query);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

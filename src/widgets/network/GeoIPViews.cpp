@@ -180,11 +180,22 @@ void GeoIPResultView::update(const GeoIPResult& result)
     relayout();
 }
 
+qreal GeoIPResultView::fittedPanelWidth(qreal cardWidth, bool showsMap)
+{
+    const qreal full = panelWidth(cardWidth, showsMap);
+    if (full <= 0)
+        return 0;
+    // Beside the panel the text column must hold an address, a zone or a name server in each
+    // of its two fact columns: a narrower card narrows the panel, then leaves it out.
+    const qreal room = cardWidth - 10 - 16 - 14 - readableColumn;
+    if (full <= room)
+        return full;
+    return room >= smallestPanel ? room : 0;
+}
+
 bool GeoIPResultView::showsPanel() const
 {
-    // A card too narrow for the panel and a readable text column leaves the panel out.
-    const auto [x0, column] = textColumn(width(), true);
-    return m_showsMap && x0 + column + 14 <= width();
+    return m_showsMap && fittedPanelWidth(width(), true) > 0;
 }
 
 void GeoIPResultView::updateVisibility()
@@ -204,14 +215,13 @@ void GeoIPResultView::relayout()
 {
     updateVisibility();
     const qreal W = width(), H = height();
-    const bool panel = showsPanel();
-    const qreal P = panelWidth(W, panel);
+    const qreal P = showsPanel() ? fittedPanelWidth(W, true) : 0;
     const QRect panelFrame = QRectF(10, 10, P, std::max(H - 20, qreal(0))).toRect();
     m_mapView->setGeometry(panelFrame);
     m_orbitView->setGeometry(panelFrame);
-    const qreal x0 = textColumn(W, panel).first;
-    // The column never gets narrower than 120 points, nor wider than the card.
-    const qreal C = std::max(std::min(textColumn(W, panel).second, W - x0 - 14), qreal(0));
+    const qreal x0 = P > 0 ? 10 + P + 16 : 16;
+    // The column never gets wider than the card.
+    const qreal C = std::max(W - x0 - 14, qreal(0));
     m_flag.frame = QRectF(x0, 8, 40, 34);
     m_context.frame = QRectF(x0 + 42, 11, std::max(C - 66, qreal(0)), m_context.naturalHeight());
     m_copyButton->setGeometry(QRectF(x0 + C - 20, 40, 20, 20).toRect());
@@ -230,9 +240,15 @@ void GeoIPResultView::relayout()
         const qreal x = x0 + (i % 2) * (F + 12);
         const qreal y = 98 + (i / 2) * 46;
         m_facts[i].caption.frame = QRectF(x, y, F, std::max(qreal(11), m_facts[i].caption.naturalHeight()));
-        m_facts[i].value.frame =
-            QRectF(x, y + m_facts[i].caption.frame.height() + 1, F,
-                   std::max(qreal(14), m_facts[i].value.naturalHeight()));
+        Fact& fact = m_facts[i];
+        // Facts are addresses, ranges, zones and name servers: a narrow card draws them
+        // smaller, down to 7 points, before it cuts them.
+        fact.value.font = labelFont(10, QFont::Medium);
+        fact.value.frame = QRectF(x, y + fact.caption.frame.height() + 1, F,
+                                  std::max(qreal(14), fact.value.naturalHeight()));
+        const QFont base = fact.value.font;
+        fact.value.fitWidth(base, std::min(qreal(1), Fonts::font(FontDesign::plain, 7).pointSizeF() /
+                                                         base.pointSizeF()));
     }
     QWidget::update();
 }

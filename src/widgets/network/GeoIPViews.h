@@ -61,6 +61,11 @@ public:
     static qreal panelWidth(qreal cardWidth, bool showsMap);
     // Where the text column starts and how wide it is.
     static std::pair<qreal, qreal> textColumn(qreal cardWidth, bool showsMap);
+    // The panel's width as laid out at a card width: narrowed, or 0, where the full panel
+    // would leave the text column narrower than readableColumn.
+    static qreal fittedPanelWidth(qreal cardWidth, bool showsMap);
+    static constexpr qreal readableColumn = 200;
+    static constexpr qreal smallestPanel = 140;
 
     // A date in the abbreviated style, without the time ("Jan 5, 2024").
     static QString dateText(const QDateTime& date);

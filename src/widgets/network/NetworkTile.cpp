@@ -33,6 +33,36 @@ PaintedText label(const QString& text, qreal size, QFont::Weight weight, Palette
     return {text, Typography::body(size, weight), color};
 }
 
+// No text of the tile is drawn smaller than this, whatever the width.
+constexpr qreal smallestPoints = 7;
+
+// Takes the base font, made smaller down to the tile's smallest size until the text fits its
+// frame: an address in a line is drawn smaller rather than cut.
+void fitToFrame(PaintedText& text, const QFont& base)
+{
+    const qreal smallest = Fonts::font(FontDesign::plain, smallestPoints).pointSizeF();
+    text.fitWidth(base, std::min(qreal(1), smallest / base.pointSizeF()));
+}
+
+bool fits(const PaintedText& text)
+{
+    return std::ceil(textWidth(text.font, text.text)) <= std::ceil(text.frame.width());
+}
+
+// A line of parts joined by a wide separator, the separator narrowed step by step while the
+// line is wider than its frame.
+void narrowSeparators(PaintedText& text, const QString& wide)
+{
+    const QString parts[] = {wide, QStringLiteral("  ·  "), QStringLiteral(" · ")};
+    QString current = wide;
+    for (const QString& separator : parts) {
+        text.text.replace(current, separator);
+        current = separator;
+        if (fits(text))
+            return;
+    }
+}
+
 } // namespace
 
 // The pill -----------------------------------------------------------------------------
@@ -205,6 +235,16 @@ QString NetworkTile::latencyText(double latency)
     return QString::number(qint64(rounded));
 }
 
+QString NetworkTile::healthSeparator()
+{
+    return QStringLiteral("   ·   ");
+}
+
+QString NetworkTile::latencyCaptionText(const QString& target)
+{
+    return QStringLiteral("LATENCY  ·  ") + target;
+}
+
 QString NetworkTile::healthText(const NetworkSnapshot& s)
 {
     const QString target = s.target.value_or(NetworkConfig::defaultTarget());
@@ -214,7 +254,7 @@ QString NetworkTile::healthText(const NetworkSnapshot& s)
                       QString::number(s.jitter, 'f', 1) + QStringLiteral(" ms jitter")};
     if (s.showsDNS.value_or(true) && s.dns && !s.dns->isEmpty())
         parts << QStringLiteral("DNS ") + *s.dns;
-    return parts.join(QStringLiteral("   ·   "));
+    return parts.join(healthSeparator());
 }
 
 QString NetworkTile::ageText(const QDateTime& since, const QDateTime& at)
@@ -241,7 +281,7 @@ NetworkTile::NetworkTile(const NetworkSnapshot& s, QWidget* parent)
     l.latency = {latencyText(s.latency), Typography::display(44, QFont::DemiBold),
                  PaletteToken::textPrimary};
     l.unit = label(QStringLiteral("ms"), 14, QFont::Medium, PaletteToken::textSecondary);
-    l.latencyCaption = label(QStringLiteral("LATENCY  ·  ") + m_target, 8.5, QFont::DemiBold,
+    l.latencyCaption = label(latencyCaptionText(m_target), 8.5, QFont::DemiBold,
                              PaletteToken::textTertiary);
     l.sparkCaption = label(QStringLiteral("LAST ") +
                                QString::number(std::max<std::size_t>(s.samples.size(), 1)) +
@@ -303,12 +343,27 @@ void NetworkTile::layoutContent(QRect rect)
     const qreal hh = l.health.naturalHeight();
 
     m_pill->setGeometry(QRectF(x0, y0, 92, 23).toRect());
+    // The figure and its "ms" share the left column: a wide figure in a narrow tile is drawn
+    // smaller rather than running the unit into the column rule.
+    const QFont figureFont = Typography::display(44, QFont::DemiBold);
+    l.latency.font = figureFont;
     l.latency.frame = QRectF(x0, y0 + 23 + 4, std::max(L - 8, qreal(0)), l.latency.naturalHeight());
+    const qreal besideUnit = l.latency.frame.width() - 4 - l.unit.naturalWidth();
+    if (besideUnit > 0 && textWidth(figureFont, l.latency.text) > besideUnit) {
+        const QRectF frame = l.latency.frame;
+        l.latency.frame.setWidth(besideUnit);
+        l.latency.fitWidth(figureFont, 0.6);
+        l.latency.frame = frame;
+    }
     const qreal unitHeight = l.unit.naturalHeight();
     l.unit.frame = QRectF(x0 + std::min(l.latency.naturalWidth(), l.latency.frame.width()) + 4,
                           l.latency.frame.bottom() - unitHeight - 8, 44, unitHeight);
     l.latencyCaption.frame =
         QRectF(x0, l.latency.frame.bottom() - 4, L, l.latencyCaption.naturalHeight());
+    // The caption names the ping target, an address that is shown whole where it can be.
+    l.latencyCaption.text = latencyCaptionText(m_target);
+    narrowSeparators(l.latencyCaption, QStringLiteral("  ·  "));
+    fitToFrame(l.latencyCaption, Typography::body(8.5, QFont::DemiBold));
     const qreal sparkTop = l.latencyCaption.frame.bottom() + 6;
     const qreal sparkHeight = std::max(qreal(30), (y0 + H - hh - 16) - sparkTop);
     m_sparkline->setGeometry(QRectF(x0, sparkTop, std::max(L - 16, qreal(0)), sparkHeight).toRect());
@@ -323,12 +378,10 @@ void NetworkTile::layoutContent(QRect rect)
     };
     if (m_showsPublicIP) {
         // The address is a key value: a narrow column gets it smaller, not cut.
-        QFont ipFont = Typography::digits(16, QFont::Medium);
-        while (ipFont.pointSizeF() > 8 && textWidth(ipFont, l.ipValue.text) > wr)
-            ipFont.setPointSizeF(ipFont.pointSizeF() - 0.5);
-        l.ipValue.font = ipFont;
         qreal bottom = stack(l.ipCaption, y, xr, wr);
+        l.ipValue.font = Typography::digits(16, QFont::Medium);
         bottom = stack(l.ipValue, bottom, xr, wr);
+        fitToFrame(l.ipValue, Typography::digits(16, QFont::Medium));
         bottom = stack(l.ispCaption, bottom + 10, xr, wr);
         bottom = stack(l.ispValue, bottom, xr, wr);
         y = bottom + 12;
@@ -351,6 +404,11 @@ void NetworkTile::layoutContent(QRect rect)
         m_vpnDot->setGeometry(QRectF(xr - 2, l.vpnValue.frame.center().y() - 3.5 - 2, 11, 11).toRect());
     }
     l.health.frame = QRectF(x0, y0 + H - hh, W, hh);
+    // The DNS server's address ends the line: a narrow tile closes up the separators, then
+    // takes smaller type, before anything is cut.
+    l.health.text = healthText(m_snapshot);
+    narrowSeparators(l.health, healthSeparator());
+    fitToFrame(l.health, Typography::body(8.5, QFont::Normal));
     update();
 }
 

@@ -83,6 +83,9 @@ public:
     // Whole milliseconds, halves away from zero; an em dash for 0 or less.
     static QString latencyText(double latency);
     static QString healthText(const NetworkSnapshot& snapshot);
+    // What joins the parts of the health line where the width allows.
+    static QString healthSeparator();
+    static QString latencyCaptionText(const QString& target);
     // "12 min", "3 h", "2 d": how old a stale address is at the reading's time.
     static QString ageText(const QDateTime& since, const QDateTime& at);
 

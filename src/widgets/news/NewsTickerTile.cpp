@@ -38,12 +38,14 @@ PaletteToken headerAccent(NewsChannel channel)
     return PaletteToken::news;
 }
 
-int sourceCount(const std::vector<NewsItem>& items)
+// "1 source", "3 sources".
+QString sourceCount(const std::vector<NewsItem>& items)
 {
     QSet<QString> sources;
     for (const auto& item : items)
         sources.insert(item.source);
-    return int(sources.size());
+    return QString::number(sources.size()) +
+           (sources.size() == 1 ? QStringLiteral(" source") : QStringLiteral(" sources"));
 }
 
 QString accessibleStory(const NewsItem& item, bool shortAge)
@@ -58,7 +60,7 @@ NewsTickerTile::NewsTickerTile(const std::vector<NewsItem>& items, const NewsTic
                                std::function<void(NewsChannel)> onChannelChange, QWidget* parent)
     : TileView(WidgetKind::newsTicker, QStringLiteral("News Wire"),
                QStringLiteral("dot.radiowaves.left.and.right"),
-               QString::number(sourceCount(items)) + QStringLiteral(" sources"),
+               sourceCount(items),
                headerAccent(config.channel), TileMetrics::height(WidgetKind::newsTicker), parent),
       m_items(items), m_config(config), m_onChannelChange(std::move(onChannelChange)),
       m_accent(NewsTickerService::wireAccent(config.channel))
@@ -124,8 +126,8 @@ NewsTickerTile::NewsTickerTile(const std::vector<NewsItem>& items, const NewsTic
         if (self)
             self->startTicker(visible);
     });
-    setAccessibleName(QStringLiteral("News wire. ") + QString::number(sourceCount(m_items)) +
-                      QStringLiteral(" sources. Top story: ") +
+    setAccessibleName(QStringLiteral("News wire. ") + sourceCount(m_items) +
+                      QStringLiteral(". Top story: ") +
                       (m_items.empty() ? QStringLiteral("none") : m_items.front().title) +
                       QLatin1Char('.'));
 }

@@ -110,8 +110,11 @@ AuroraTile::AuroraTile(const AuroraSnapshot& snapshot, QWidget* parent)
                        Typography::display(22, QFont::DemiBold), white(1));
     m_kpCaption = PaintedText(QStringLiteral("PLANETARY K-INDEX"), Typography::body(8.5, QFont::DemiBold),
                               white(0.52));
-    m_stats = PaintedText::atTop(stats(snapshot), Typography::body(9.5, QFont::Medium), white(0.62));
-    m_stats.maxLines = 2;
+    // A unit is never split at its slash when the readings wrap.
+    QString readings = stats(snapshot);
+    readings.replace(u'/', QStringLiteral("\u2060/\u2060"));
+    m_stats = PaintedText::atTop(readings, Typography::body(9.5, QFont::Medium), white(0.62));
+    m_stats.maxLines = 4;
     m_layer->texts = {&m_probability, &m_chance, &m_verdict, &m_kp, &m_kpCaption, &m_stats};
 }
 
@@ -157,7 +160,12 @@ void AuroraTile::layoutContent(QRect rect)
     m_kpCaption.frame = QRectF(rx, m_kp.frame.bottom() - 2, rw, m_kpCaption.naturalHeight());
     const QRectF scale(rx, m_kpCaption.frame.bottom() + 6, rw, 8);
     m_scale->setGeometry(scale.toRect());
-    m_stats.frame = QRectF(rx, scale.bottom() + 8, rw, SkyPainting::wrappedHeight(m_stats, rw, 32));
+    // A narrow column wraps the readings onto more lines, down to the bottom of the content,
+    // rather than cutting the wind speed or the density.
+    const qreal statsTop = scale.bottom() + 8;
+    m_stats.frame = QRectF(rx, statsTop, rw,
+                           SkyPainting::wrappedHeight(m_stats, rw,
+                                                      std::max(r.bottom() - statsTop, qreal(32))));
     // Below the right column the verdict may run across the whole width.
     if (m_verdict.naturalWidth() > lw && m_stats.frame.bottom() + 4 <= m_verdict.frame.top())
         m_verdict.frame.setWidth(r.width());

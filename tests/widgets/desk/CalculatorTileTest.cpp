@@ -18,9 +18,41 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace DeskTesting;
 
 namespace {
+
+// WCAG relative luminance of a colour.
+double luminance(const QColor& c)
+{
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// The strongest contrast between the key's face (sampled beside its left edge, level with
+// the label) and any pixel of the label in the key's middle.
+double labelContrast(const QImage& image, const QRectF& key)
+{
+    const QColor face = image.pixelColor(QPoint(int(key.left() + 6), int(key.center().y())));
+    const double faceL = luminance(face);
+    double best = 1;
+    const QRect middle = QRectF(key.center().x() - key.width() * 0.25,
+                                key.center().y() - key.height() * 0.3, key.width() * 0.5,
+                                key.height() * 0.6)
+                             .toAlignedRect()
+                             .intersected(image.rect());
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const double l = luminance(image.pixelColor(x, y));
+            best = std::max(best, (std::max(l, faceL) + 0.05) / (std::min(l, faceL) + 0.05));
+        }
+    return best;
+}
 
 class CalculatorTileTest : public ::testing::Test {
 protected:
@@ -272,7 +304,7 @@ TEST_F(CalculatorTileTest, ThreeLooksRenderAtEveryWidth)
     for (const auto style :
          {CalculatorStyle::tapeDesk, CalculatorStyle::glass, CalculatorStyle::neon}) {
         for (const bool dark : {false, true}) {
-            for (const int offset : {0, 2}) {
+            for (const int offset : {0, 1, 2}) {
                 Appearance look(dark, offset);
                 for (const int width : tileWidths) {
                     const QUuid widget = QUuid::createUuid();
@@ -300,6 +332,19 @@ TEST_F(CalculatorTileTest, ThreeLooksRenderAtEveryWidth)
                     const auto placed = CalculatorDisplayView::placeNumber(
                         style, display.size(), tile.displayView()->displayText());
                     EXPECT_GE(placed.origin.x(), 0) << name.toStdString();
+                    if (style != CalculatorStyle::tapeDesk) {
+                        const QRectF label(display.left() + 8, display.top() + 11, 72, 16);
+                        EXPECT_GE(labelContrast(image, label), 2.5) << name.toStdString();
+                    }
+                    // Every key's label stands out from its key in both appearances (white on
+                    // the orange equals key comes to 2.9).
+                    for (const auto& cell : CalculatorKeypadView::cells()) {
+                        const QRectF key = CalculatorKeypadView::cellRect(
+                                               cell, QRectF(QPointF(), QSizeF(pad.size())))
+                                               .translated(pad.topLeft());
+                        EXPECT_GE(labelContrast(image, key), 2.5)
+                            << name.toStdString() << " key at " << key.x() << "," << key.y();
+                    }
                 }
             }
         }

@@ -3,14 +3,12 @@
 #include "widgets/desk/AlarmSound.h"
 #include "widgets/desk/TimerStatusCenter.h"
 
+#include "BoardWidths.h"
 #include "RenderHelper.h"
-#include "look/Palette.h"
+#include "ViewLook.h"
 #include "look/TileView.h"
-#include "look/Typography.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QImage>
 #include <QString>
 #include <QTimeZone>
@@ -87,24 +85,10 @@ public:
 };
 
 // Light or dark drawing and a text offset for the life of the object.
-class Appearance {
-public:
-    Appearance(bool dark, int offset)
-    {
-        Palette::setDarkProvider([dark] { return dark; });
-        Typography::setOffsetOverride(offset);
-    }
-    ~Appearance()
-    {
-        Palette::setDarkProvider({});
-        Typography::setOffsetOverride(std::nullopt);
-    }
-    Appearance(const Appearance&) = delete;
-    Appearance& operator=(const Appearance&) = delete;
-};
+using Appearance = ViewLook::Look;
 
-// The widths a tile gets at spans 3, 4 and 6 in the 1040 and the 1320 windows.
-inline constexpr int tileWidths[] = {235, 305, 332, 412, 498, 625};
+// The widths a board gives a tile at spans 3, 4 and 6 in the 1320 and the 1040 windows.
+inline const std::vector<int> tileWidths = BoardWidths::tileWidths();
 
 // The tile laid out at a width and its own height, painted over the board's colour.
 inline QImage renderTile(TileView* tile, int width, bool dark)
@@ -117,11 +101,7 @@ inline QImage renderTile(TileView* tile, int width, bool dark)
 // Writes the image into desk-png/ beside the test program, for a reviewer.
 inline QString writePng(const QImage& image, const QString& name)
 {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/desk-png");
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
-    return path;
+    return ViewLook::writePng(image, QStringLiteral("desk-png"), name);
 }
 
 // Whether the image holds more than one colour inside the rectangle (something is drawn).

@@ -133,7 +133,7 @@ TEST_F(TaskListTileTest, AddingToALongListScrollsToTheNewRow)
 TEST_F(TaskListTileTest, RendersAtEveryWidth)
 {
     for (const bool dark : {false, true}) {
-        for (const int offset : {0, 2}) {
+        for (const int offset : {0, 1, 2}) {
             Appearance look(dark, offset);
             for (const int width : tileWidths) {
                 for (const bool empty : {false, true}) {

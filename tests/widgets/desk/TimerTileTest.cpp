@@ -211,19 +211,31 @@ TEST_F(TimerTileTest, LengthStepsClampAndStillCommit)
 
 TEST_F(TimerTileTest, LayoutExample)
 {
-    const auto l = TimerTile::layoutFor(QRectF(18, 44, 364, 258), {24, 24, 24, 24}, 56);
+    // A wide tile: the full ring, the column 24 points beside it, from the content's top.
+    const auto l = TimerTile::layoutFor(QRectF(18, 44, 500, 258), {12, 12, 20, 22}, 56);
     EXPECT_FALSE(l.compact);
-    EXPECT_EQ(l.ring, QRectF(18, 68, 210, 210));
-    EXPECT_EQ(l.presetsCaption.left(), 252);
-    EXPECT_EQ(l.presetsCaption.width(), 130);
+    EXPECT_EQ(l.ring.size(), QSizeF(210, 210));
+    EXPECT_EQ(l.ring.top(), 68);
+    EXPECT_EQ(l.presetsCaption.left(), l.ring.right() + 24);
     EXPECT_EQ(l.pills[0].top(), 74);
-    EXPECT_EQ(l.minus.topLeft(), QPointF(252, 152));
-    EXPECT_EQ(l.primary.topLeft(), QPointF(252, 194));
-    EXPECT_EQ(l.reset.topLeft(), QPointF(320, 205));
-    EXPECT_EQ(l.hint.topLeft(), QPointF(252, 262));
-    // Everything keeps inside the content, the pills narrowed to their column.
-    EXPECT_LE(l.pills.back().right(), 382);
-    EXPECT_LE(l.plus.right(), 382);
+    EXPECT_EQ(l.minus.top(), 152);
+    EXPECT_EQ(l.primary.top(), 194);
+    EXPECT_EQ(l.reset.topLeft(), QPointF(l.primary.right() + 12, 205));
+    EXPECT_EQ(l.hint.top(), 262);
+
+    // Narrower: the ring gives way so that the preset row keeps its natural width and
+    // everything keeps 12 points inside the backdrop (span 4 in the 1320 window).
+    const std::vector<qreal> pills = {12, 12, 20, 22};
+    const auto narrower = TimerTile::layoutFor(QRectF(18, 44, 364, 258), pills, 56);
+    EXPECT_FALSE(narrower.compact);
+    EXPECT_LT(narrower.ring.width(), 210);
+    EXPECT_GE(narrower.ring.left(), 18 + 12);
+    for (std::size_t i = 0; i < pills.size(); ++i)
+        EXPECT_EQ(narrower.pills[i].width(), pills[i] + 18);
+    EXPECT_LE(narrower.pills.back().right(), 382 - 12);
+    EXPECT_LE(narrower.plus.right(), 382 - 12);
+    // Pills too wide for a column beside a readable ring stack the tile instead.
+    EXPECT_TRUE(TimerTile::layoutFor(QRectF(18, 44, 364, 258), {24, 24, 24, 24}, 56).compact);
 
     EXPECT_EQ(TimerTile::layoutFor(QRectF(0, 0, 600, 184), {20, 20, 20, 20}, 56).ring.width(),
               160);
@@ -298,7 +310,7 @@ TEST_F(TimerTileTest, EveryStateRendersAtEveryWidth)
          }},
     };
     for (const bool dark : {false, true}) {
-        for (const int offset : {0, 2}) {
+        for (const int offset : {0, 1, 2}) {
             Appearance look(dark, offset);
             for (const Named& state : states) {
                 for (const int width : tileWidths) {
@@ -311,13 +323,26 @@ TEST_F(TimerTileTest, EveryStateRendersAtEveryWidth)
                                              .arg(offset)
                                              .arg(width);
                     writePng(image, name);
-                    const QRect bounds = tile->rect();
-                    const std::vector<QWidget*> controls = {
-                        tile->primaryButton(), tile->resetButton(), tile->plusButton(),
-                        tile->presets().back()};
+                    // The ring and every control lie on the dark backdrop, clear of its
+                    // edges, and the preset pills do not touch each other.
+                    const QRect backdrop = tile->contentRect().adjusted(4, 4, -4, -4);
+                    std::vector<QWidget*> controls = {tile->ring(), tile->primaryButton(),
+                                                      tile->resetButton(), tile->minusButton(),
+                                                      tile->plusButton()};
+                    for (QWidget* pill : tile->presets())
+                        controls.push_back(pill);
                     for (QWidget* control : controls)
-                        EXPECT_TRUE(bounds.contains(control->geometry()))
-                            << name.toStdString() << " " << control->geometry().x();
+                        EXPECT_TRUE(backdrop.contains(control->geometry()))
+                            << name.toStdString() << " " << control->geometry().x() << " "
+                            << control->geometry().right();
+                    for (std::size_t i = 1; i < tile->presets().size(); ++i)
+                        EXPECT_LT(tile->presets()[i - 1]->geometry().right(),
+                                  tile->presets()[i]->geometry().left())
+                            << name.toStdString();
+                    if (tile->hintLabel().visible) {
+                        EXPECT_EQ(tile->hintLabel().shownText(), tile->hintLabel().text)
+                            << name.toStdString();
+                    }
                     // The time keeps inside the ring.
                     const QRectF time = tile->timeLabel().frame;
                     const qreal timeWidth =

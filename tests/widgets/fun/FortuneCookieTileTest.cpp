@@ -50,9 +50,9 @@ TEST(FortuneCookieTile, ShowsTheFortuneAndAsksForAnother)
     click(button, QPointF(4, 4));
     EXPECT_EQ(another, 1);
 
-    // The button sits at the bottom right of the content.
+    // The button sits at the bottom right of the content, clear of the card's rounded edge.
     const QRect content = tile.contentRect();
-    EXPECT_NEAR(button->geometry().right(), content.right(), 1)
+    EXPECT_NEAR(button->geometry().right(), content.right() - 8, 1)
         << button->geometry().right() << " " << content.right();
     EXPECT_NEAR(button->geometry().top(), content.bottom() - 18, 1)
         << button->geometry().top() << " " << content.bottom();
@@ -77,11 +77,11 @@ TEST(FortuneCookieTile, LuckyNumbersCanBeHiddenAndMoveLeftWhenNarrow)
     EXPECT_TRUE(quiet.accessibleName().endsWith("Lucky numbers 44, 46, 6, 63."));
 
     FortuneCookieTile narrow(newYear(), FortuneCookieConfig{}, {});
-    narrow.resize(235, int(narrow.fixedHeight()));
+    narrow.resize(tileWidths[3], int(narrow.fixedHeight())); // span 3, 1040 window
     narrow.show();
-    EXPECT_EQ(narrow.numbersView()->x(), narrow.contentRect().left());
+    EXPECT_EQ(narrow.numbersView()->x(), narrow.contentRect().left() + 8);
     FortuneCookieTile wide(newYear(), FortuneCookieConfig{}, {});
-    wide.resize(625, int(wide.fixedHeight()));
+    wide.resize(tileWidths[2], int(wide.fixedHeight())); // span 6, 1320 window
     wide.show();
     EXPECT_GT(wide.numbersView()->x(), wide.contentRect().left());
     // The cookie stays between 90 and 140 points.
@@ -121,7 +121,7 @@ TEST(FortuneCookieTile, RendersAtEveryWidthAndOffset)
 {
     ManualWorld world;
     for (const bool dark : {false, true}) {
-        for (const int offset : {0, 2}) {
+        for (const int offset : {0, 1, 2}) {
             Appearance appearance(dark, offset);
             for (const int width : tileWidths) {
                 FortuneCookieTile tile(newYear(), FortuneCookieConfig{}, {});
@@ -130,6 +130,15 @@ TEST(FortuneCookieTile, RendersAtEveryWidthAndOffset)
                 EXPECT_LE(tile.fortuneLabel()->geometry().bottom(),
                           tile.numbersCaption()->geometry().top());
                 EXPECT_TRUE(hasDetail(image, tile.cookie()->geometry()));
+                // The button covers neither the numbers nor their caption, and stays inside.
+                const QRect button = tile.anotherButton()->geometry();
+                EXPECT_FALSE(button.adjusted(-4, 0, 4, 0).intersects(
+                    tile.numbersView()->geometry()))
+                    << width;
+                EXPECT_FALSE(button.intersects(tile.numbersCaption()->geometry())) << width;
+                const QRect inside = tile.contentRect().adjusted(6, 0, -6, 0);
+                EXPECT_TRUE(inside.contains(button)) << width;
+                EXPECT_TRUE(inside.contains(tile.numbersView()->geometry())) << width;
                 writePng(image, QStringLiteral("fortune-%1-o%2-%3")
                                     .arg(width)
                                     .arg(offset)

@@ -156,7 +156,7 @@ TEST(MysticTiles, RenderAtEveryWidthAndOffset)
         "The stars favour patient work today. A conversation you have put off goes better than "
         "you expect, and an old idea finds a new use. Keep the evening free for yourself.");
     for (const bool dark : {false, true}) {
-        for (const int offset : {0, 2}) {
+        for (const int offset : {0, 1, 2}) {
             Appearance appearance(dark, offset);
             for (const int width : tileWidths) {
                 const QString suffix =
@@ -171,6 +171,13 @@ TEST(MysticTiles, RenderAtEveryWidthAndOffset)
                 TarotTile t(tarot(2024, 1, 1 + width % 7));
                 const QImage ti = renderTile(&t, width, dark);
                 EXPECT_TRUE(hasDetail(ti, t.cardView()->geometry()));
+                // The card's name is whole and the text column keeps inside the content.
+                EXPECT_EQ(t.nameLabel()->text().shownText(), t.nameLabel()->text().text)
+                    << suffix.toStdString();
+                for (const FunTextView* text :
+                     {t.orientationLabel(), t.nameLabel(), t.keywordLabel(), t.readingLabel()})
+                    EXPECT_LE(text->geometry().right(), t.contentRect().right() + 1)
+                        << suffix.toStdString();
                 writePng(ti, QStringLiteral("tarot-") + suffix);
             }
         }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -47,10 +48,12 @@ std::vector<NewsItem> stories(int count)
     return out;
 }
 
+// Where a review image goes: beside the test program, in the build tree.
 QString pngPath(const QString& name)
 {
-    QDir().mkpath(QStringLiteral("reading-png"));
-    return QStringLiteral("reading-png/") + name + QStringLiteral(".png");
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/reading-png");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name + QStringLiteral(".png");
 }
 
 // A tile rendered at the reviewer's size; the content area must not be blank.

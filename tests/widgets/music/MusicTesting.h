@@ -1,12 +1,11 @@
 #pragma once
 
+#include "BoardWidths.h"
 #include "FixtureServer.h"
 #include "RenderHelper.h"
 #include "TempHome.h"
+#include "ViewLook.h"
 
-#include "dashboard/BoardView.h"
-#include "look/Palette.h"
-#include "look/Typography.h"
 #include "widgets/music/NowPlayingService.h"
 
 #include <QBuffer>
@@ -34,17 +33,9 @@
 
 namespace MusicTesting {
 
-// Runs the event loop until the condition holds, at most a few seconds.
-inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 4000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return condition();
-}
+using ViewLook::Look;
+using ViewLook::waitFor;
+using BoardWidths::tileWidths;
 
 // Runs the event loop for a while (the debounce tests).
 inline void spin(int milliseconds)
@@ -57,42 +48,10 @@ inline void spin(int milliseconds)
     }
 }
 
-// Light or dark and a text offset for the life of the object.
-class Look {
-public:
-    Look(bool dark, int offset)
-    {
-        Palette::setDarkProvider([dark] { return dark; });
-        Typography::setOffsetOverride(offset);
-    }
-    ~Look()
-    {
-        Palette::setDarkProvider({});
-        Typography::setOffsetOverride(std::nullopt);
-    }
-    Look(const Look&) = delete;
-    Look& operator=(const Look&) = delete;
-    static constexpr std::pair<bool, int> all[] = {{false, 0}, {false, 1}, {false, 2},
-                                                   {true, 0},  {true, 1},  {true, 2}};
-};
-
-// The widths a tile gets at spans 3, 4 and 6 in the 1320 and the 1040 windows.
-inline std::vector<int> tileWidths()
-{
-    std::vector<int> widths;
-    for (qreal grid : {1076.0, 796.0})
-        for (int span : {3, 4, 6})
-            widths.push_back(int(BoardView::horizontalPlacement(0, span, grid, 16).second));
-    return widths;
-}
-
 // Writes a review image into the build tree.
 inline void writePng(const QImage& image, const QString& name)
 {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/music-png");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")))
-        << name.toStdString();
+    ViewLook::writePng(image, QStringLiteral("music-png"), name);
 }
 
 inline QByteArray png(const QImage& image)

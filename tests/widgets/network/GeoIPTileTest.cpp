@@ -404,7 +404,8 @@ TEST(GeoIPTile, PngsAtEverySpanAndLook)
     for (const auto& [dark, offset] : Look::all) {
         Look look(dark, offset);
         for (int width : tileWidths()) {
-            for (const char* query : {"8.8.8.8", "AS15169", "example.com"}) {
+            for (const char* query :
+                 {"8.8.8.8", "AS15169", "example.com", "2001:4860:4860::8888"}) {
                 GeoIPConfig config;
                 config.history = entries({query});
                 GeoIPTile tile(config, {});
@@ -420,8 +421,17 @@ TEST(GeoIPTile, PngsAtEverySpanAndLook)
                     EXPECT_GE(stat->width(), textWidth(Fonts::font(FontDesign::plain, 10, QFont::Medium), stat->value) + 20)
                         << width << stat->value.toStdString();
                 EXPECT_LE(tile.statsView()->geometry().bottom(), tile.height());
-                for (const auto& fact : tile.resultView()->facts())
+                // The facts (zone, name server, ranges) are drawn whole, at 7 points or more,
+                // and the query field shows the start of the query.
+                const QString where = QString::fromLatin1(query) + u' ' + QString::number(width) +
+                                      u' ' + ViewLook::Look::name(dark, offset);
+                for (const auto& fact : tile.resultView()->facts()) {
                     EXPECT_LE(fact.value.frame.bottom(), tile.resultView()->height()) << width;
+                    EXPECT_EQ(fact.value.shownText(), fact.value.text) << where.toStdString();
+                    EXPECT_GE(fact.value.font.pointSizeF(),
+                              Fonts::font(FontDesign::plain, 7).pointSizeF() - 0.01);
+                }
+                EXPECT_EQ(tile.searchBar()->field()->cursorPosition(), 0) << where.toStdString();
                 writePng(image, QStringLiteral("geoip-%1-%2-%3-%4")
                                     .arg(QString::fromLatin1(query))
                                     .arg(width)

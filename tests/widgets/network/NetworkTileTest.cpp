@@ -1,6 +1,9 @@
 #include "NetworkTesting.h"
 #include "ViewTesting.h"
 
+#include "look/Fonts.h"
+#include "look/HairlineView.h"
+
 #include "widgets/network/IPDetailsPopover.h"
 #include "widgets/network/NetworkTile.h"
 
@@ -248,8 +251,16 @@ TEST(NetworkTile, PngsAtEverySpanAndLook)
     offline.connection = QStringLiteral("Offline");
     offline.connectionDetail.reset();
     offline.signalBars.reset();
-    const std::pair<const char*, NetworkSnapshot> readings[] = {{"online", reading()},
-                                                                {"offline", offline}};
+    // A provider on IPv6 with a resolver of its own: the longest addresses the tile meets.
+    NetworkSnapshot six = reading();
+    six.publicIP = QStringLiteral("2a02:1210:2c3e:9400::1b");
+    six.dns = QStringLiteral("2001:4860:4860::8888");
+    six.target = QStringLiteral("9.9.9.9");
+    six.latency = 148;
+    six.jitter = 12.45;
+    six.loss = 0.5;
+    const std::pair<const char*, NetworkSnapshot> readings[] = {
+        {"online", reading()}, {"offline", offline}, {"ipv6", six}};
     for (const auto& [dark, offset] : Look::all) {
         Look look(dark, offset);
         for (int width : tileWidths()) {
@@ -260,8 +271,24 @@ TEST(NetworkTile, PngsAtEverySpanAndLook)
                 const auto& l = tile.labels();
                 const QRect content = tile.contentRect();
                 // The latency figure and the address are whole and inside the card.
-                EXPECT_EQ(l.latency.shownText(), l.latency.text) << width;
-                EXPECT_EQ(l.ipValue.shownText(), l.ipValue.text) << width << " " << name;
+                const std::string where = std::to_string(width) + " " + name + " " +
+                                          ViewLook::Look::name(dark, offset).toStdString();
+                // The figure, the addresses and the ping target are drawn whole: the target
+                // in the caption, the DNS server at the end of the health line.
+                for (const PaintedText* text : {&l.latency, &l.ipValue, &l.latencyCaption, &l.health})
+                    EXPECT_EQ(text->shownText(), text->text) << where;
+                EXPECT_TRUE(l.latencyCaption.text.endsWith(*snapshot.target)) << where;
+                if (snapshot.online) {
+                    EXPECT_TRUE(l.health.text.endsWith(QStringLiteral("DNS ") + *snapshot.dns))
+                        << where;
+                }
+                // "ms" ends before the rule between the columns.
+                EXPECT_LE(l.unit.frame.x() + l.unit.naturalWidth(), tile.divider()->x())
+                    << where;
+                for (const PaintedText* text : {&l.ipValue, &l.latencyCaption, &l.health})
+                    EXPECT_GE(text->font.pointSizeF(),
+                              Fonts::font(FontDesign::plain, 7).pointSizeF() - 0.01)
+                        << where;
                 for (const PaintedText* text : {&l.latency, &l.ipValue, &l.connectionValue, &l.vpnValue})
                     EXPECT_LE(text->frame.bottom(), l.health.frame.top() + 0.5) << width << " " << name;
                 EXPECT_LE(l.health.frame.bottom(), content.bottom() + 1.5);

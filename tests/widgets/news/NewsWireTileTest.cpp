@@ -5,6 +5,7 @@
 #include "widgets/news/NewsWireChrome.h"
 
 #include "RenderHelper.h"
+#include "ViewLook.h"
 #include "UiEvents.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST(NewsWireTileTest, TheFrontPageOfFourteenStories)
     EXPECT_EQ(small.briefCountText(), "2 STORIES");
     EXPECT_TRUE(small.tickerText().startsWith(story(0).title));
     std::vector<NewsItem> twins{story(1, "Same"), story(2, "Same")};
-    EXPECT_EQ(NewsTickerTile(twins, config(), {}).trailingText(), "1 sources");
+    EXPECT_EQ(NewsTickerTile(twins, config(), {}).trailingText(), "1 source");
 }
 
 TEST(NewsWireTileTest, RotationCountsDownAndHoverFreezesIt)
@@ -139,9 +140,8 @@ TEST(NewsWireTileTest, OnlyAnotherChannelIsReported)
     EXPECT_EQ(NewsChannelPill::widthFor(NewsChannel::science),
               HNKit::textWidth("SCI", NewsFrontStyle::font(8.5, QFont::DemiBold), 0.8) + 18);
 
-    QDir().mkpath("reading-png");
     const QImage image = RenderHelper::render(&tile, QSize(1200, 440));
-    EXPECT_TRUE(image.save("reading-png/newswire-1200x440.png"));
+    ViewLook::writePng(image, QStringLiteral("reading-png"), QStringLiteral("newswire-1200x440"));
     EXPECT_NE(image.pixel(600, 200), image.pixel(600, 20));
 }
 

@@ -2,7 +2,9 @@
 
 #include "look/UrlOpener.h"
 
+#include "BoardWidths.h"
 #include "RenderHelper.h"
+#include "ViewLook.h"
 #include "UiEvents.h"
 
 #include <gtest/gtest.h>
@@ -116,9 +118,8 @@ TEST(OnThisDayTileTest, PagerPictureAndLinks)
     EXPECT_EQ(OnThisDayTile::pictureSide({700, 282}), 146);
     EXPECT_EQ(OnThisDayTile::pictureSide({700, 200}), 104);
 
-    QDir().mkpath("reading-png");
     const QImage image = RenderHelper::render(&tile, QSize(1200, 440));
-    EXPECT_TRUE(image.save("reading-png/onthisday-1200x440.png"));
+    ViewLook::writePng(image, QStringLiteral("reading-png"), QStringLiteral("onthisday-1200x440"));
     EXPECT_NE(image.pixel(100, 120), image.pixel(600, 20));
 
     OnThisDayTile empty(snapshot({}));
@@ -134,8 +135,8 @@ TEST(OnThisDayTileTest, PagerPictureAndLinks)
 #include "widgets/hackernews/HackerNewsPhosphorTile.h"
 #include "widgets/news/NewsTickerTile.h"
 
-// Every reading tile at the board's narrow and wide spans and the text offsets 0 and 2, for
-// the reviewer; each render must draw its content, not leave the card blank.
+// Every reading tile at the widths the board gives spans 3, 4 and 6, in every look, for the
+// reviewer; each render must draw its content, not leave the card blank.
 TEST(ReadingTilesAtBoardSizes, RenderAtEverySpan)
 {
     std::vector<NewsItem> items;
@@ -152,17 +153,18 @@ TEST(ReadingTilesAtBoardSizes, RenderAtEverySpan)
         item.hnID = QString::number(40000 + i);
         items.push_back(item);
     }
-    QDir().mkpath("reading-png");
-    for (const int offset : {0, 2}) {
-        Typography::setOffsetOverride(offset);
-        for (const int width : {230, 320, 490, 620}) {
+    for (const auto& [dark, offset] : ViewLook::Look::all) {
+        const ViewLook::Look look(dark, offset);
+        for (const int width : BoardWidths::tileWidths()) {
             const auto save = [&](QWidget* tile, const char* name, WidgetKind kind) {
-                const QImage image =
-                    RenderHelper::render(tile, QSize(width, int(TileMetrics::height(kind))));
-                EXPECT_TRUE(image.save(QStringLiteral("reading-png/%1-%2-o%3.png")
-                                           .arg(QLatin1String(name))
-                                           .arg(width)
-                                           .arg(offset)));
+                const QImage image = RenderHelper::renderOver(
+                    tile, dark ? QColor(28, 28, 32) : QColor(238, 238, 242),
+                    QSize(width, int(TileMetrics::height(kind))));
+                ViewLook::writePng(image, QStringLiteral("reading-png"),
+                                   QStringLiteral("%1-%2-%3")
+                                       .arg(QLatin1String(name))
+                                       .arg(width)
+                                       .arg(ViewLook::Look::name(dark, offset)));
                 EXPECT_NE(image.pixel(width / 2, image.height() / 2), image.pixel(2, 2)) << name;
             };
             HackerNewsPhosphorTile phosphor(items, HackerNewsConfig{}, "Hacker News");
@@ -177,5 +179,4 @@ TEST(ReadingTilesAtBoardSizes, RenderAtEverySpan)
             save(&day, "onthisday", WidgetKind::onThisDay);
         }
     }
-    Typography::setOffsetOverride(std::nullopt);
 }

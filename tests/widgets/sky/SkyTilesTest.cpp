@@ -354,6 +354,13 @@ TEST(AuroraTile, EveryLook)
                   const auto& tile = static_cast<AuroraTile&>(t);
                   expectWhole(tile.probabilityLabel(), "chance at " + std::to_string(width));
                   expectWhole(tile.kpLabel(), "index at " + std::to_string(width));
+                  // The readings (cloud cover, solar wind, density) are shown whole.
+                  const QString readings = tile.statsLabel().shownLines().join(u' ');
+                  EXPECT_EQ(readings.simplified(), tile.statsLabel().text.simplified())
+                      << "readings at " << width << ": " << readings.toStdString();
+                  for (const QString& line : tile.statsLabel().shownLines())
+                      EXPECT_FALSE(line.endsWith(u'/') || line.endsWith(QStringLiteral("/\u2060")))
+                          << "a unit split at " << width << ": " << readings.toStdString();
               });
 }
 

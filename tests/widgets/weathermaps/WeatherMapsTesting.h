@@ -1,23 +1,21 @@
 #pragma once
 
+#include "BoardWidths.h"
 #include "FixtureServer.h"
 #include "RenderHelper.h"
 #include "TempHome.h"
+#include "ViewLook.h"
 
-#include "dashboard/BoardView.h"
 #include "look/Palette.h"
 #include "look/TileView.h"
 #include "look/Typography.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonObject>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QThread>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -62,24 +60,9 @@ inline QByteArray png(const QImage& image)
     return bytes;
 }
 
-// Light or dark and a text offset for the life of the object.
-class Look {
-public:
-    Look(bool dark, int offset)
-    {
-        Palette::setDarkProvider([dark] { return dark; });
-        Typography::setOffsetOverride(offset);
-    }
-    ~Look()
-    {
-        Palette::setDarkProvider({});
-        Typography::setOffsetOverride(std::nullopt);
-    }
-    Look(const Look&) = delete;
-    Look& operator=(const Look&) = delete;
-    static constexpr std::pair<bool, int> all[] = {{false, 0}, {false, 1}, {false, 2},
-                                                   {true, 0},  {true, 1},  {true, 2}};
-};
+using ViewLook::Look;
+using ViewLook::waitFor;
+using BoardWidths::tileWidths;
 
 // A window holding one tile at a width and its own height, clear of the pointer's corner so
 // that the tile is drawn as at rest (no hover buttons). The tile is handed back on
@@ -115,37 +98,10 @@ private:
     TileView* m_tile;
 };
 
-// The widths a tile gets at spans 3, 4 and 6 in the 1320 and the 1040 windows: the board's
-// grid is the window less its 26-point side margins, its columns 16 points apart.
-inline std::vector<int> tileWidths()
-{
-    std::vector<int> widths;
-    for (qreal window : {1320.0, 1040.0})
-        for (int span : {3, 4, 6})
-            widths.push_back(int(std::floor(
-                BoardView::horizontalPlacement(0, span, window - 2 * 26, 16).second)));
-    return widths;
-}
-
 // Writes a review image into the build tree.
 inline void writePng(const QImage& image, const QString& name)
 {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/weathermaps-png");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")))
-        << name.toStdString();
-}
-
-// Runs the event loop until the condition holds, at most five seconds.
-inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return condition();
+    ViewLook::writePng(image, QStringLiteral("weathermaps-png"), name);
 }
 
 // Whether a rendered image holds a pixel near the colour in the rectangle.
