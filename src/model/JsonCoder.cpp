@@ -4,6 +4,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <QTimeZone>
 
 namespace json {
@@ -22,11 +24,211 @@ QString Path::text() const
 {
     QString out;
     for (const auto& part : m_parts) {
-        if (!out.isEmpty() && !part.startsWith(QLatin1Char('[')))
+        if (part.index >= 0) {
+            out += QStringLiteral("[%1]").arg(part.index);
+            continue;
+        }
+        if (!out.isEmpty())
             out += QLatin1Char('.');
-        out += part;
+        out += part.latin1 ? QString::fromLatin1(part.latin1) : part.key;
     }
     return out;
+}
+
+void writeLatin1String(std::string& out, const char* text)
+{
+    // Field and case names are plain identifiers; anything else takes the general way.
+    for (const char* c = text; *c; ++c) {
+        if (uchar(*c) < 0x20 || uchar(*c) >= 0x80 || *c == '"' || *c == '\\') {
+            writeString(out, QString::fromLatin1(text));
+            return;
+        }
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+void writeString(std::string& out, QStringView text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    qsizetype run = 0; // start of the characters not written yet
+    const auto flush = [&](qsizetype end) {
+        if (end == run)
+            return;
+        const QStringView part = text.mid(run, end - run);
+        bool ascii = true;
+        for (QChar c : part)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            for (QChar c : part)
+                out += char(c.unicode());
+        } else {
+            const QByteArray utf8 = part.toUtf8();
+            out.append(utf8.constData(), std::size_t(utf8.size()));
+        }
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isSurrogate(u)) {
+            if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+                QChar::isLowSurrogate(text[i + 1].unicode())) {
+                ++i;
+                continue;
+            }
+            // A lone half of a pair has no UTF-8 form; Qt keeps it as an escape.
+            flush(i);
+            run = i + 1;
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += hex[(u >> shift) & 0xf];
+            continue;
+        }
+        if (u >= 0x20 && u != '"' && u != '\\')
+            continue;
+        flush(i);
+        run = i + 1;
+        out += '\\';
+        switch (u) {
+        case '"':
+            out += '"';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case '\b':
+            out += 'b';
+            break;
+        case '\f':
+            out += 'f';
+            break;
+        case '\n':
+            out += 'n';
+            break;
+        case '\r':
+            out += 'r';
+            break;
+        case '\t':
+            out += 't';
+            break;
+        default:
+            out += "u00";
+            out += hex[u >> 4];
+            out += hex[u & 0xf];
+        }
+    }
+    flush(text.size());
+    out += '"';
+}
+
+void writeInteger(std::string& out, qint64 value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, std::size_t(end - digits));
+}
+
+void writeDouble(std::string& out, double value)
+{
+    // Whole numbers as integers, as QJsonValue keeps them; the rest in the shortest form
+    // that reads back exactly.
+    constexpr double exactLimit = 9007199254740992.0; // 2^53
+    if (value == std::floor(value) && std::abs(value) < exactLimit)
+        writeInteger(out, qint64(value));
+    else
+    {
+        const QByteArray text = QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+        out.append(text.constData(), std::size_t(text.size()));
+    }
+}
+
+void writeJson(std::string& out, const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        out += "null";
+        return;
+    case QJsonValue::Bool:
+        out += value.toBool() ? "true" : "false";
+        return;
+    case QJsonValue::Double: {
+        const qint64 sentinel = std::numeric_limits<qint64>::min();
+        const qint64 whole = value.toInteger(sentinel);
+        if (whole != sentinel)
+            writeInteger(out, whole);
+        else if (std::isfinite(value.toDouble()))
+            writeDouble(out, value.toDouble());
+        else
+            out += "null";
+        return;
+    }
+    case QJsonValue::String:
+        writeString(out, value.toString());
+        return;
+    case QJsonValue::Array: {
+        out += '[';
+        bool first = true;
+        for (const QJsonValue& element : value.toArray()) {
+            if (!first)
+                out += ',';
+            first = false;
+            writeJson(out, element);
+        }
+        out += ']';
+        return;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        out += '{';
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it != object.begin())
+                out += ',';
+            writeString(out, it.key());
+            out += ':';
+            writeJson(out, it.value());
+        }
+        out += '}';
+        return;
+    }
+    }
+}
+
+void TextEncoder::finish()
+{
+    // The order of an object's keys: by UTF-16 code unit, which for Latin-1 names is the
+    // order of their bytes.
+    const auto compare = [](const Member& a, const Member& b) {
+        if (a.latin1 && b.latin1)
+            return std::strcmp(a.latin1, b.latin1);
+        const QString left = a.latin1 ? QString::fromLatin1(a.latin1) : a.key;
+        const QString right = b.latin1 ? QString::fromLatin1(b.latin1) : b.key;
+        return QString::compare(left, right);
+    };
+    const auto inOrder = [&](const Member& a, const Member& b) { return compare(a, b) < 0; };
+    bool sorted = true;
+    for (std::size_t i = 1; i < m_members.size(); ++i)
+        sorted = sorted && inOrder(m_members[i - 1], m_members[i]);
+    if (!sorted) {
+        // Rewrite the members in key order; a key written twice keeps its last value, as an
+        // object's insert does.
+        std::stable_sort(m_members.begin(), m_members.end(), inOrder);
+        const std::size_t base = m_start + 1;
+        const std::string written = m_out.substr(base);
+        m_out.resize(base);
+        bool first = true;
+        for (std::size_t i = 0; i < m_members.size(); ++i) {
+            if (i + 1 < m_members.size() && compare(m_members[i + 1], m_members[i]) == 0)
+                continue;
+            if (!first)
+                m_out += ',';
+            first = false;
+            m_out.append(written.data() + (m_members[i].begin - base),
+                         m_members[i].end - m_members[i].begin);
+        }
+    }
+    m_out += '}';
 }
 
 DecodeError::DecodeError(const QString& path, const QString& message)

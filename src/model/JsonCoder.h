@@ -42,15 +42,23 @@
 namespace json {
 
 // Where in a document the coder is, for error messages ("days[2].high").
+// Pushing costs no text: the parts are only spelled out when an error needs them.
 class Path {
 public:
-    void push(const QString& key) { m_parts.push_back(key); }
-    void push(qsizetype index) { m_parts.push_back(QStringLiteral("[%1]").arg(index)); }
+    void push(const QString& key) { m_parts.push_back({key, nullptr, -1}); }
+    // A key that lives as long as the push, such as a field name literal.
+    void pushLatin1(const char* key) { m_parts.push_back({QString(), key, -1}); }
+    void push(qsizetype index) { m_parts.push_back({QString(), nullptr, index}); }
     void pop() { m_parts.pop_back(); }
     QString text() const;
 
 private:
-    std::vector<QString> m_parts;
+    struct Part {
+        QString key;
+        const char* latin1;
+        qsizetype index; // -1 for a key
+    };
+    std::vector<Part> m_parts;
 };
 
 class DecodeError : public std::runtime_error {
@@ -197,9 +205,8 @@ public:
             if (!value)
                 return;
         }
-        const QString name = QString::fromLatin1(key);
-        m_path.push(name);
-        m_object.insert(name, encodeValue(value, m_path));
+        m_path.pushLatin1(key);
+        m_object.insert(QLatin1String(key), encodeValue(value, m_path));
         m_path.pop();
     }
     // Writes a key that no field holds (derived or legacy keys).
@@ -210,6 +217,71 @@ public:
 private:
     Path& m_path;
     QJsonObject m_object;
+};
+
+// Compact JSON text of a value, as QJsonDocument writes it (keys sorted, numbers in their
+// shortest form), without building the QJsonValue tree first.
+void writeJson(std::string& out, const QJsonValue& value);
+void writeString(std::string& out, QStringView text);
+void writeLatin1String(std::string& out, const char* text);
+void writeInteger(std::string& out, qint64 value);
+void writeDouble(std::string& out, double value);
+template <class T> void writeValue(std::string& out, const T& value, Path& path);
+
+// The encoder of records that writes text: each field goes straight into the output, and
+// finish() puts the fields in key order when the record listed them in another.
+class TextEncoder {
+public:
+    TextEncoder(std::string& out, Path& path) : m_out(out), m_path(path), m_start(out.size())
+    {
+        m_out += '{';
+        m_members.reserve(8);
+    }
+    static constexpr bool decoding = false;
+
+    template <class T> void field(const char* key, const T& value, Mode = Required)
+    {
+        if constexpr (IsOptional<T>::value) {
+            if (!value)
+                return;
+        }
+        const std::size_t begin = openMember();
+        writeLatin1String(m_out, key);
+        m_out += ':';
+        m_path.pushLatin1(key);
+        writeValue(m_out, value, m_path);
+        m_path.pop();
+        m_members.push_back({key, QString(), begin, m_out.size()});
+    }
+    void put(const QString& key, const QJsonValue& value)
+    {
+        const std::size_t begin = openMember();
+        writeString(m_out, key);
+        m_out += ':';
+        writeJson(m_out, value);
+        m_members.push_back({nullptr, key, begin, m_out.size()});
+    }
+    Path& path() { return m_path; }
+    void finish();
+
+private:
+    struct Member {
+        const char* latin1; // a field's name, else `key`
+        QString key;
+        std::size_t begin; // of `"key":value` in the output
+        std::size_t end;
+    };
+    std::size_t openMember()
+    {
+        if (!m_members.empty())
+            m_out += ',';
+        return m_out.size();
+    }
+
+    std::string& m_out;
+    Path& m_path;
+    std::size_t m_start;
+    std::vector<Member> m_members;
 };
 
 class Decoder {
@@ -329,6 +401,97 @@ template <class T> QJsonValue encodeValue(const T& value, Path& path)
             path.pop();
         }
         return object;
+    } else {
+        static_assert(sizeof(T) == 0, "type has no JSON form");
+    }
+}
+
+template <class T> void writeValue(std::string& out, const T& value, Path& path)
+{
+    if constexpr (IsOptional<T>::value) {
+        if (value)
+            writeValue(out, *value, path);
+        else
+            out += "null";
+    } else if constexpr (CustomCoded<T>) {
+        writeJson(out, value.toJson());
+    } else if constexpr (Record<T>) {
+        TextEncoder encoder(out, path);
+        const_cast<T&>(value).codec(encoder); // the encoder only reads
+        encoder.finish();
+    } else if constexpr (Tagged<T>) {
+        std::visit(
+            [&](const auto& alternative) {
+                const char* name = T::caseNames[value.value.index()];
+                out += '{';
+                writeLatin1String(out, name);
+                out += ":{";
+                using A = std::decay_t<decltype(alternative)>;
+                if constexpr (!std::is_same_v<A, Empty>) {
+                    path.pushLatin1(name);
+                    path.pushLatin1("_0");
+                    out += "\"_0\":";
+                    writeValue(out, alternative, path);
+                    path.pop();
+                    path.pop();
+                }
+                out += "}}";
+            },
+            value.value);
+    } else if constexpr (JsonEnum<T>) {
+        writeString(out, enumName(value));
+    } else if constexpr (std::is_same_v<T, bool>) {
+        out += value ? "true" : "false";
+    } else if constexpr (std::is_integral_v<T>) {
+        writeInteger(out, qint64(value));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        writeDouble(out, encodeDouble(double(value), path).toDouble());
+    } else if constexpr (std::is_same_v<T, QString>) {
+        writeString(out, value);
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+        writeDouble(out, encodeDate(value, path).toDouble());
+    } else if constexpr (std::is_same_v<T, QByteArray>) {
+        out += '"';
+        const QByteArray base64 = value.toBase64(); // needs no escapes
+        out.append(base64.constData(), std::size_t(base64.size()));
+        out += '"';
+    } else if constexpr (std::is_same_v<T, QUuid>) {
+        writeString(out, uuidText(value));
+    } else if constexpr (std::is_same_v<T, QUrl>) {
+        writeString(out, value.toString(QUrl::FullyEncoded));
+    } else if constexpr (std::is_same_v<T, QJsonValue>) {
+        writeJson(out, value);
+    } else if constexpr (IsVector<T>::value) {
+        out += '[';
+        qsizetype i = 0;
+        for (const auto& element : value) {
+            if (i > 0)
+                out += ',';
+            path.push(i++);
+            writeValue(out, element, path);
+            path.pop();
+        }
+        out += ']';
+    } else if constexpr (IsMap<T>::value) {
+        // A std::map of QString or QUuid keys is in the order a JSON object keeps.
+        out += '{';
+        bool first = true;
+        for (const auto& [k, v] : value) {
+            QString key;
+            if constexpr (std::is_same_v<std::decay_t<decltype(k)>, QUuid>)
+                key = uuidText(k);
+            else
+                key = k;
+            if (!first)
+                out += ',';
+            first = false;
+            writeString(out, key);
+            out += ':';
+            path.push(key);
+            writeValue(out, v, path);
+            path.pop();
+        }
+        out += '}';
     } else {
         static_assert(sizeof(T) == 0, "type has no JSON form");
     }
@@ -471,6 +634,16 @@ template <class T> T decode(const QJsonValue& json)
     }
     decodeValue(json, value, path);
     return value;
+}
+
+// The compact text that toBytes(encode(value), false) gives, written directly; throws
+// EncodeError as encode() does.
+template <class T> QByteArray encodeText(const T& value)
+{
+    Path path;
+    std::string out;
+    writeValue(out, value, path);
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QByteArray toBytes(const QJsonValue& value, bool pretty);

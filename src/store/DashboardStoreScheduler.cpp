@@ -188,8 +188,10 @@ void DashboardStore::setVisible(const QSet<QUuid>& ids)
     const qint64 current = nowMs();
     for (const QUuid& id : appeared) {
         const auto spec = widget(id);
+        // A widget that failed keeps its back-off: scrolling it into view again must not
+        // turn the wait after a failure into a retry at every visibility change.
         if (!spec || spec->refreshInterval() <= 0 || m_payloads.contains(id) ||
-            m_inFlight.contains(id))
+            m_inFlight.contains(id) || failuresOf(id) > 0)
             continue;
         setSchedule(id, current, failuresOf(id));
     }

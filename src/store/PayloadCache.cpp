@@ -45,22 +45,6 @@ PayloadCacheFile::Entries PayloadCacheFile::decode(const QByteArray& bytes)
     return out;
 }
 
-QByteArray PayloadCacheFile::encode(const Entries& entries)
-{
-    QJsonObject encoded;
-    for (const auto& [key, entry] : entries) {
-        try {
-            encoded.insert(key, json::encode(entry));
-        } catch (const json::EncodeError&) {
-            // Left out; the next good load of that widget writes it again.
-        }
-    }
-    QJsonObject document;
-    document.insert(QStringLiteral("entries"), encoded);
-    document.insert(QStringLiteral("version"), version);
-    return QJsonDocument(document).toJson(QJsonDocument::Compact);
-}
-
 bool PayloadCacheFile::write(const QString& path, const Entries& entries)
 {
     QSaveFile file(path);
@@ -75,16 +59,18 @@ namespace {
 // `"key":{…}` in the compact form, or nothing when the entry cannot be encoded.
 QByteArray member(const QString& key, const PayloadCacheEntry& entry)
 {
-    QJsonObject one;
+    std::string text;
+    json::writeString(text, key);
+    text += ':';
     try {
-        one.insert(key, json::encode(entry));
+        json::Path path;
+        json::writeValue(text, entry, path);
     } catch (const json::EncodeError&) {
-        return {};
+        return {}; // left out; the next good load of that widget writes it again
     }
-    const QByteArray text = QJsonDocument(one).toJson(QJsonDocument::Compact);
-    if (text.size() > PayloadCache::maxEntryBytes)
+    if (text.size() > std::size_t(PayloadCache::maxEntryBytes))
         return {};
-    return text.mid(1, text.size() - 2);
+    return QByteArray(text.data(), qsizetype(text.size()));
 }
 
 // The file around the members, in key order (the order of the map).
@@ -121,6 +107,14 @@ bool saveAtomically(const QString& path, const QByteArray& bytes)
 }
 
 } // namespace
+
+QByteArray PayloadCacheFile::encode(const Entries& entries)
+{
+    std::map<QString, QByteArray> members;
+    for (const auto& [key, entry] : entries)
+        members.emplace(key, member(key, entry));
+    return documentOf(members);
+}
 
 const PayloadCacheEntry* PayloadCache::find(const QString& key) const
 {

@@ -99,7 +99,8 @@ TEST(JsonCoder, DatesCountFrom2001)
 
 TEST(JsonCoder, EmptyOptionalsAreLeftOutAndNullCountsAsMissing)
 {
-    auto sample = json::decode<Sample>(with(without(sampleJson(), "numbers"), "note", QJsonValue()));
+    auto sample =
+        json::decode<Sample>(with(without(sampleJson(), "numbers"), "note", QJsonValue()));
     EXPECT_FALSE(sample.note);
     EXPECT_FALSE(sample.numbers);
     const QJsonObject out = json::encode(sample).toObject();
@@ -114,8 +115,8 @@ TEST(JsonCoder, EmptyOptionalsAreLeftOutAndNullCountsAsMissing)
 
 TEST(JsonCoder, DefaultsFillMissingKeys)
 {
-    const auto sample = json::decode<Sample>(
-        without(without(without(sampleJson(), "small"), "shade"), "on"));
+    const auto sample =
+        json::decode<Sample>(without(without(without(sampleJson(), "small"), "shade"), "on"));
     EXPECT_EQ(sample.small, 7);
     EXPECT_EQ(sample.shade, Shade::light);
     EXPECT_TRUE(sample.on);
@@ -209,6 +210,69 @@ TEST(JsonCoder, NonFiniteNumbersFailToEncode)
             EXPECT_EQ(e.path(), QStringLiteral("inners[0].value"));
         }
     }
+}
+
+// The text written directly must be what Qt writes for the encoded value, so that files
+// written either way read back alike and stay byte for byte the same.
+TEST(JsonCoder, DirectTextIsQtsCompactText)
+{
+    const auto base = json::decode<Sample>(sampleJson());
+    std::vector<Sample> samples;
+    for (const QString& name :
+         {QStringLiteral("plain"), QStringLiteral("quote \" back \\ slash / solidus"),
+          QStringLiteral("controls \b\f\n\r\t") + QChar(1) + QChar(0x1f) + QChar(0x7f),
+          QStringLiteral("Zürich ∑ 😀 日本"), QString(),
+          QString(QChar(0xd800)) + "lone" + QChar(0xdc00)}) {
+        Sample s = base;
+        s.name = name;
+        s.note = name;
+        samples.push_back(s);
+    }
+    for (double value : {0.0, -0.0, 0.1, -2.5, 18.0, 1e300, -1e-300, 123456789.125,
+                         9007199254740992.0, 1e20, 5e-324}) {
+        Sample s = base;
+        s.inners = {Inner{value}, Inner{-value}};
+        samples.push_back(s);
+    }
+    for (qint64 count : {qint64(0), qint64(-1), std::numeric_limits<qint64>::max(),
+                         std::numeric_limits<qint64>::min()}) {
+        Sample s = base;
+        s.count = count;
+        s.note.reset();
+        s.numbers.reset();
+        s.at = QDateTime::fromMSecsSinceEpoch(1'800'000'000'123, Qt::UTC);
+        samples.push_back(s);
+    }
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.name.toStdString());
+        EXPECT_EQ(json::encodeText(s).toStdString(),
+                  json::toBytes(json::encode(s), false).toStdString());
+    }
+
+    for (const Choice& c :
+         {Choice{Inner{2.5}}, Choice{QStringLiteral("a\"b")}, Choice{json::Empty{}}})
+        EXPECT_EQ(json::encodeText(c), json::toBytes(json::encode(c), false));
+    const std::map<QUuid, std::vector<std::optional<int>>> map{
+        {QUuid::fromString(QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF")), {1, {}, 3}},
+        {QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-00000000000A")), {}}};
+    EXPECT_EQ(json::encodeText(map), json::toBytes(json::encode(map), false));
+    const QJsonValue raw = json::parseBytes(R"({"b":[1,2.5,"x",null,true,{"z":1,"a":{}}],"a":-3})");
+    EXPECT_EQ(json::encodeText(raw), json::toBytes(raw, false));
+}
+
+TEST(JsonCoder, DirectTextFailsLikeTheEncoder)
+{
+    auto sample = json::decode<Sample>(sampleJson());
+    sample.inners = {Inner{1}, Inner{std::nan("")}};
+    try {
+        json::encodeText(sample);
+        ADD_FAILURE();
+    } catch (const json::EncodeError& e) {
+        EXPECT_EQ(e.path(), QStringLiteral("inners[1].value"));
+    }
+    sample = json::decode<Sample>(sampleJson());
+    sample.at = QDateTime();
+    EXPECT_THROW(json::encodeText(sample), json::EncodeError);
 }
 
 TEST(JsonCoder, EnumTablesKeepDeclarationOrder)

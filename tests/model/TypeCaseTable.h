@@ -129,9 +129,14 @@ struct Case {
     QString text;        // Invalid
 };
 
+// Also checks that the text the coder writes directly is the text of the encoded value.
 template <class T> QJsonValue reencode(const QJsonValue& value)
 {
-    return json::encode(json::decode<T>(value));
+    const T decoded = json::decode<T>(value);
+    const QJsonValue encoded = json::encode(decoded);
+    EXPECT_EQ(json::encodeText(decoded).toStdString(),
+              json::toBytes(encoded, false).toStdString());
+    return encoded;
 }
 
 // Decoding and encoding again gives the input back.

@@ -367,6 +367,28 @@ TEST_F(Scheduler, BecomingVisible)
     EXPECT_EQ(s.visibleWidgets(), (QSet<QUuid>{cached.id, empty.id}));
 }
 
+TEST_F(Scheduler, BecomingVisibleAgainKeepsTheBackOffOfAFailedWidget)
+{
+    const auto spec = widget(WidgetKind::news);
+    auto& s = boardOf({spec});
+    failWith(ServiceError::empty());
+    randomAt = 0;
+    startVisible();
+    ASSERT_TRUE(waitFor([&] { return dispatcher->callsFor(spec.id) == 1; }));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(s.schedule(spec.id)->failures, 1);
+    const double wait = secondsUntilDue(spec.id);
+    EXPECT_GT(wait, 0);
+    for (int round = 0; round < 3; ++round) {
+        s.setVisible({});
+        s.setVisible({spec.id});
+        s.tick();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(dispatcher->callsFor(spec.id), 1);
+    EXPECT_DOUBLE_EQ(secondsUntilDue(spec.id), wait);
+}
+
 TEST_F(Scheduler, Staleness)
 {
     const auto crypto = widget(WidgetKind::crypto); // cached, 60 s
