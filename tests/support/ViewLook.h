@@ -1,10 +1,11 @@
 #pragma once
 
+#include "TestOutput.h"
+
 #include "look/Palette.h"
 #include "look/Typography.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QString>
@@ -46,12 +47,11 @@ public:
     }
 };
 
-// Writes a review image into a folder beside the test program; gives back its path.
+// Writes a review image into a folder of the build tree's test output; gives back its path.
 inline QString writePng(const QImage& image, const QString& folder, const QString& name)
 {
-    const QString dir = QCoreApplication::applicationDirPath() + QLatin1Char('/') + folder;
-    QDir().mkpath(dir);
-    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path =
+        TestOutput::path(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     EXPECT_TRUE(image.save(path)) << path.toStdString();
     return path;
 }
