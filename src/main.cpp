@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
+#include "app/StartupTrace.h"
 #include "app/WebEngineStartup.h"
 
 #include "platform/ShutdownFlag.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char* argv[])
 {
+    StartupTrace::markProcessStart();
     // Chromium will not start its sandbox as root (containers, kiosk images): web tiles then
     // run without it rather than not at all. Must be set before the web engine starts.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))

@@ -6,6 +6,7 @@
 #include "look/Appearance.h"
 #include "look/Fonts.h"
 #include "app/MainWindow.h"
+#include "app/StartupTrace.h"
 #include "look/Palette.h"
 #include "platform/AppPaths.h"
 #include "platform/AppPreferences.h"
@@ -93,6 +94,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // Applied before the first showing: changing the window flags of a shown window
     // re-creates its native window.
     applyWindowPreferences();
+    StartupTrace::watchFirstBoard();
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

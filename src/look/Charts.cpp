@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +92,38 @@ RingView::Geometry RingView::geometry(const QSizeF& size, qreal progress)
     return result;
 }
 
+QRectF RingView::changedArea(const QSizeF& size, qreal from, qreal to)
+{
+    const QRectF all(QPointF(0, 0), size);
+    // Growing within the first turn only adds arc; anything else may uncover the track.
+    if (!(from > 0) || !(to > from) || to > 1)
+        return all;
+    const Geometry ring = geometry(size, 1);
+    const qreal a0 = 90 - 360 * from, a1 = 90 - 360 * to; // a1 < a0
+    const auto at = [&ring](qreal degrees) {
+        const qreal r = qDegreesToRadians(degrees);
+        return QPointF(ring.centre.x() + ring.radius * std::cos(r),
+                       ring.centre.y() - ring.radius * std::sin(r));
+    };
+    QRectF area(at(a0), at(a1));
+    area = area.normalized();
+    // The arc's outermost points lie at the quarter turns it passes.
+    for (qreal quarter = std::floor(a0 / 90) * 90; quarter >= a1; quarter -= 90)
+        area = area.united(QRectF(at(quarter), QSizeF(0, 0)));
+    // Half the pen and its round cap, and a pixel of antialiasing.
+    const qreal margin = penWidth / 2 + 1.5;
+    return area.adjusted(-margin, -margin, margin, margin).intersected(all);
+}
+
+void RingView::setProgress(qreal value)
+{
+    if (value == progress)
+        return;
+    const QRectF area = changedArea(size(), progress, value);
+    progress = value;
+    update(area.toAlignedRect());
+}
+
 void RingView::paintEvent(QPaintEvent*)
 {
     const Geometry ring = geometry(size(), progress);
@@ -101,13 +134,20 @@ void RingView::paintEvent(QPaintEvent*)
     const QRectF circle(ring.centre.x() - ring.radius, ring.centre.y() - ring.radius,
                         2 * ring.radius, 2 * ring.radius);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Palette::hairline(), 4));
+    painter.setPen(QPen(Palette::hairline(), penWidth));
     painter.drawEllipse(circle);
     if (ring.sweep != 0) {
-        painter.setPen(QPen(tint.resolve(), 4, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(tint.resolve(), penWidth, Qt::SolidLine, Qt::RoundCap));
         QPainterPath arc;
         arc.arcMoveTo(circle, ring.startAngle);
-        arc.arcTo(circle, ring.startAngle, ring.sweep);
+        // Within the first turn the arc is built from whole steps: the part that was there a
+        // moment ago comes out the same pixels, so a change repaints only what it adds.
+        qreal done = 0;
+        if (ring.sweep >= -360)
+            for (; done - arcStep >= ring.sweep; done -= arcStep)
+                arc.arcTo(circle, ring.startAngle + done, -arcStep);
+        if (ring.sweep < done)
+            arc.arcTo(circle, ring.startAngle + done, ring.sweep - done);
         painter.drawPath(arc);
     }
 }

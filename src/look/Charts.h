@@ -37,6 +37,10 @@ class RingView : public QWidget {
 public:
     explicit RingView(TintColor tint, QWidget* parent = nullptr);
 
+    static constexpr qreal penWidth = 4;
+    // Degrees of one step the arc is built from (a second of a minute).
+    static constexpr qreal arcStep = 6;
+
     qreal progress = 0; // not clamped: above 1 the arc overlaps its start
     TintColor tint;
 
@@ -48,6 +52,11 @@ public:
         qreal sweep = 0;
     };
     static Geometry geometry(const QSizeF& size, qreal progress);
+    // What a change of progress redraws: the arc between the two ends with its caps, or the
+    // whole view when the arc shrinks or wraps.
+    static QRectF changedArea(const QSizeF& size, qreal from, qreal to);
+    // Sets progress and repaints only what changed.
+    void setProgress(qreal value);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

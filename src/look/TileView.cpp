@@ -19,6 +19,7 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QMenu>
@@ -394,19 +395,27 @@ void TileView::setHovering(bool hovering)
     relayout();
 }
 
-void TileView::paintSheen(QPainter& painter)
+void TileView::paintSheen(QPainter& painter, std::optional<QRectF> inner)
 {
     const qreal w = width(), h = height();
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 17.5, 17.5);
-
-    painter.save();
-    painter.setClipPath(path);
     QLinearGradient sheen(0, 0, 0, 0.55 * h);
     sheen.setColorAt(0, withAlpha(Qt::white, 0.11));
     sheen.setColorAt(0.5, withAlpha(Qt::white, 0.015));
     sheen.setColorAt(1, withAlpha(Qt::white, 0));
-    painter.fillRect(QRectF(0, 0, w, 0.55 * h), sheen);
+    const QRectF sheenArea(0, 0, w, 0.55 * h);
+    if (inner) {
+        // Clear of the edge: neither the clip to the card nor the edge lines reach here.
+        const QRectF area = sheenArea.intersected(*inner);
+        if (!area.isEmpty())
+            painter.fillRect(area, sheen);
+        return;
+    }
+
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 17.5, 17.5);
+    painter.save();
+    painter.setClipPath(path);
+    painter.fillRect(sheenArea, sheen);
     painter.restore();
 
     // A highlight along the top edge.
@@ -420,30 +429,46 @@ void TileView::paintSheen(QPainter& painter)
     painter.drawPath(path);
 }
 
-void TileView::paintEvent(QPaintEvent*)
+void TileView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
+    const QRectF dirty = event ? QRectF(event->rect()) : bounds;
+    // A child that redraws itself often (a seconds ring, a chart) has the card under it
+    // painted again: when that area lies clear of the rounded edge, only the fill is
+    // needed, and the header's parts are drawn only where they meet it.
+    const qreal edge = cornerRadius + 1;
+    const bool inner = bounds.adjusted(edge, edge, -edge, -edge).contains(dirty);
+    const auto meets = [&dirty](const QRectF& part) {
+        return part.adjusted(-4, -4, 4, 4).intersects(dirty);
+    };
 
-    QPainterPath card;
-    card.addRoundedRect(bounds, cornerRadius, cornerRadius);
-    painter.fillPath(card, Palette::tileFill());
+    if (inner) {
+        painter.fillRect(dirty, Palette::tileFill());
+    } else {
+        QPainterPath card;
+        card.addRoundedRect(bounds, cornerRadius, cornerRadius);
+        painter.fillPath(card, Palette::tileFill());
+    }
 
     if (ThemeChoice::current() == ThemeChoice::liquid)
-        paintSheen(painter);
+        paintSheen(painter, inner ? std::optional<QRectF>(dirty) : std::nullopt);
 
     const TileLayout parts = currentLayout();
-    Symbols::paint(painter, parts.icon, m_symbol, 10, QFont::DemiBold, m_accent.resolve());
+    if (meets(parts.icon))
+        Symbols::paint(painter, parts.icon, m_symbol, 10, QFont::DemiBold, m_accent.resolve());
 
-    const QFont title = titleFont();
-    painter.setFont(title);
-    painter.setPen(Palette::textSecondary());
-    painter.drawText(
-        parts.title, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(title).elidedText(m_title.toUpper(), Qt::ElideRight, parts.title.width()));
+    if (meets(parts.title)) {
+        const QFont title = titleFont();
+        painter.setFont(title);
+        painter.setPen(Palette::textSecondary());
+        painter.drawText(parts.title, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(title).elidedText(m_title.toUpper(), Qt::ElideRight,
+                                                         parts.title.width()));
+    }
 
-    if (!m_trailing.isEmpty() && parts.trailing.width() > 0) {
+    if (!m_trailing.isEmpty() && parts.trailing.width() > 0 && meets(parts.trailing)) {
         const QFont trailing = trailingFont();
         painter.setFont(trailing);
         painter.setPen(Palette::textTertiary());
@@ -452,7 +477,7 @@ void TileView::paintEvent(QPaintEvent*)
                                                             parts.trailing.width() + 1));
     }
 
-    if (parts.badge) {
+    if (parts.badge && meets(*parts.badge)) {
         const QFont badge = badgeFont();
         painter.setFont(badge);
         painter.setPen(Palette::warning());
@@ -460,7 +485,8 @@ void TileView::paintEvent(QPaintEvent*)
                          m_staleText);
     }
 
-    paintBorder(painter, bounds, currentBorder());
+    if (!inner)
+        paintBorder(painter, bounds, currentBorder());
 }
 
 void TileView::paintBorder(QPainter& painter, const QRectF& bounds, const Border& line)

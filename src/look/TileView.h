@@ -197,7 +197,8 @@ private:
     void setHovering(bool hovering);
     void watchDescendants(QWidget* widget);
     bool takesOwnClicks(const QWidget* widget) const;
-    void paintSheen(QPainter& painter);
+    // With `inner`, only that area, which lies clear of the card's edge, is painted.
+    void paintSheen(QPainter& painter, std::optional<QRectF> inner);
 
     WidgetKind m_kind;
     TintColor m_accent;

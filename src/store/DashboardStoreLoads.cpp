@@ -120,9 +120,14 @@ void DashboardStore::finishLoad(const WidgetSpec& spec, quint64 token, Outcome o
     m_quietUntilMs = distantPast;
 
     if (!outcome.payload) {
-        m_states[id] = LoadState::failed(outcome.error);
+        // The same failure again (a host that stays down, retried with back-off) changes
+        // nothing the window shows: its tile is not built anew each time.
+        const LoadState failed = LoadState::failed(outcome.error);
+        const bool changed = state(id) != failed;
+        m_states[id] = failed;
         scheduleFailure(spec);
-        notify({id});
+        if (changed)
+            notify({id});
         return;
     }
 

@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QLocale>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -258,8 +259,7 @@ void ClockTile::tick()
     m_zone.text = zone;
     // The seconds ring is the only part that moves every second: the card is painted again
     // only when a text changes (once a minute), the sun's arc with the minute too.
-    m_ring->progress = qreal(here.time().second()) / 60;
-    m_ring->update();
+    m_ring->setProgress(qreal(here.time().second()) / 60);
     if (m_sunArc) {
         const bool arcMoved = m_sunArc->now.isNull() ||
                               m_sunArc->now.secsTo(now) >= 60 || now < m_sunArc->now ||
@@ -387,8 +387,12 @@ void ClockTile::paintEvent(QPaintEvent* event)
     TileView::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The seconds ring redraws every second and the card under it with it: the texts only
+    // where that area meets them.
+    const QRectF dirty = event->rect();
     for (const PaintedText* label : labels())
-        label->paint(painter);
+        if (label->frame.adjusted(-4, -4, 4, 4).intersects(dirty))
+            label->paint(painter);
 }
 
 void ClockTile::showEvent(QShowEvent* event)

@@ -656,6 +656,84 @@ TEST_F(TileViewTest, HeaderTextsArePainted)
     EXPECT_TRUE(warm);
 }
 
+// The largest difference of one colour channel between two images of one size. Qt's own
+// repaint of a clipped area can round an antialiased edge one level differently.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = a.size() == b.size() ? 0 : 255;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                                std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+// A seconds ring repaints only the arc it adds, and the card under it only where that area
+// lies: the pixels must come out as a full repaint draws them, in every look.
+TEST_F(TileViewTest, PartialRepaintsMatchAFullOne)
+{
+    const struct {
+        bool dark;
+        ThemeChoice theme;
+    } looks[] = {{false, ThemeChoice::slate}, {true, ThemeChoice::slate},
+                 {true, ThemeChoice::liquid}, {false, ThemeChoice::glacier}};
+    // From, to: one second on, across a quarter turn, the last second, and a wrap.
+    const std::pair<qreal, qreal> steps[] = {
+        {1.0 / 60, 2.0 / 60}, {14.0 / 60, 15.0 / 60}, {15.0 / 60, 16.0 / 60},
+        {29.0 / 60, 31.0 / 60}, {59.0 / 60, 1}, {59.0 / 60, 0}, {0.5, 0.25}};
+    for (const auto& look : looks) {
+        dark = look.dark;
+        ThemeChoice::setCurrent(look.theme);
+        BackgroundView host;
+        auto* tile = new TileView(WidgetKind::clock, QStringLiteral("Clock"),
+                                  QStringLiteral("clock"), QStringLiteral("Berlin"),
+                                  Palette::token(PaletteToken::news), 260, &host);
+        tile->setGeometry(24, 24, 380, 260);
+        auto* ring = new RingView(Palette::token(PaletteToken::news), tile);
+        const QRect content = tile->contentRect();
+        ring->setGeometry(content.right() - 96, content.top() + 10, 96, 96);
+        host.resize(430, 310);
+
+        for (const auto& [from, to] : steps) {
+            SCOPED_TRACE(testing::Message() << "dark " << look.dark << " theme "
+                                            << int(look.theme) << " " << from << " to " << to);
+            ring->progress = from;
+            QImage partial = RenderHelper::render(&host);
+            const QRect area = RingView::changedArea(QSizeF(ring->size()), from, to)
+                                   .toAlignedRect()
+                                   .translated(ring->mapTo(&host, QPoint(0, 0)));
+            // Garbage where the repaint goes, so that a part left out shows.
+            QPainter(&partial).fillRect(area, Qt::magenta);
+            ring->progress = to;
+            host.render(&partial, area.topLeft(), QRegion(area),
+                        QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            EXPECT_LE(largestDifference(partial, RenderHelper::render(&host)), 1);
+        }
+        // The card's own inner area, away from the ring, repaints alike.
+        QImage inner = RenderHelper::render(&host);
+        const QRect middle(tile->x() + 60, tile->y() + 90, 120, 100);
+        QPainter(&inner).fillRect(middle, Qt::magenta);
+        host.render(&inner, middle.topLeft(), QRegion(middle),
+                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        EXPECT_LE(largestDifference(inner, RenderHelper::render(&host)), 1);
+    }
+    ThemeChoice::setCurrent(ThemeChoice::slate);
+}
+
+TEST(RingChangedAreaTest, OnlyTheAddedArcUnlessItShrinksOrWraps)
+{
+    const QSizeF size(96, 96);
+    const QRectF all(QPointF(0, 0), size);
+    const QRectF step = RingView::changedArea(size, 10.0 / 60, 11.0 / 60);
+    EXPECT_LT(step.width() * step.height(), all.width() * all.height() / 20);
+    EXPECT_EQ(RingView::changedArea(size, 0, 1.0 / 60), all);
+    EXPECT_EQ(RingView::changedArea(size, 0.5, 0.25), all);
+    EXPECT_EQ(RingView::changedArea(size, 0.9, 1.2), all);
+}
+
 TEST_F(TileViewTest, SampleTileImagesForReview)
 {
     // Written into the build tree, for a person to look at.

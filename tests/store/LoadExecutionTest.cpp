@@ -97,6 +97,34 @@ TEST_F(LoadExecution, AFailureKeepsTheDataAndRecordsTheMessage)
     }
 }
 
+// A host that stays down is retried with back-off: only a failure that differs from the last
+// one reaches the window, which would otherwise build the tile anew on every retry.
+TEST_F(LoadExecution, TheSameFailureAgainIsAnnouncedOnce)
+{
+    const auto spec = widget(WidgetKind::weather);
+    auto& s = storeWith({spec}, {{json::uuidText(spec.id), {epoch(), {weatherAt(7, epoch())}}}});
+    QString message = QStringLiteral("Host unreachable.");
+    dispatcher->respond = [&message](const WidgetSpec&) -> WidgetPayload {
+        throw std::runtime_error(message.toStdString());
+    };
+    const auto fail = [&] {
+        announced.clear();
+        s.startLoad(spec);
+        EXPECT_TRUE(settle());
+        return announced.size();
+    };
+    EXPECT_EQ(fail(), 1u);
+    EXPECT_EQ(fail(), 0u);
+    EXPECT_EQ(s.state(spec.id), LoadState::failed(message));
+    EXPECT_EQ(s.schedule(spec.id)->failures, 2);
+    message = QStringLiteral("Server returned 503.");
+    EXPECT_EQ(fail(), 1u);
+    EXPECT_EQ(s.state(spec.id), LoadState::failed(message));
+    // After a success the next failure is news again.
+    load(spec, {weatherAt(8, epoch())});
+    EXPECT_EQ(fail(), 1u);
+}
+
 TEST_F(LoadExecution, ACancelledLoadLeavesNoTrace)
 {
     dispatcher->hold();
