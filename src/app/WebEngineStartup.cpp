@@ -2,6 +2,7 @@
 
 #include "model/Dashboard.h"
 #include "platform/AppPaths.h"
+#include "web/WebEngineModule.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,20 +16,6 @@ namespace {
 
 constexpr const char* glIntegrationVariable = "QT_XCB_GL_INTEGRATION";
 bool setGlIntegration = false;
-QtMessageHandler previousHandler = nullptr;
-
-// The web engine still asks for its shared context as the application starts; without
-// OpenGL the X11 plugin says so once. That is the intended state, not a fault to report.
-void quietAboutMissingOpenGL(QtMsgType type, const QMessageLogContext& context,
-                             const QString& message)
-{
-    if (type == QtWarningMsg &&
-        message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL")))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
 bool holdsWebTile(const std::vector<DashboardSection>& sections)
 {
     for (const DashboardSection& section : sections)
@@ -65,7 +52,7 @@ QString WebEngineStartup::dashboardPath()
 
 bool WebEngineStartup::prepare()
 {
-    if (dashboardHoldsWebTile(dashboardPath())) {
+    if (dashboardHoldsWebTile(dashboardPath()) && WebEngineModule::loadEarly()) {
         // The web engine draws through OpenGL contexts shared with the widgets'.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         return true;
@@ -75,7 +62,6 @@ bool WebEngineStartup::prepare()
     if (!qEnvironmentVariableIsSet(glIntegrationVariable)) {
         qputenv(glIntegrationVariable, "none");
         setGlIntegration = true;
-        previousHandler = qInstallMessageHandler(&quietAboutMissingOpenGL);
     }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     return false;
@@ -86,7 +72,5 @@ void WebEngineStartup::finish()
     if (setGlIntegration) {
         qunsetenv(glIntegrationVariable);
         setGlIntegration = false;
-        qInstallMessageHandler(previousHandler);
-        previousHandler = nullptr;
     }
 }
