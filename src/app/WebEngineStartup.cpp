@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* glIntegrationVariable = "QT_XCB_GL_INTEGRATION";
 bool setGlIntegration = false;
+
 bool holdsWebTile(const std::vector<DashboardSection>& sections)
 {
     for (const DashboardSection& section : sections)

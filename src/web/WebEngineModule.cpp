@@ -52,8 +52,7 @@ bool isLateStartWarning(const QString& message)
     return false;
 }
 
-void quietAboutLateStart(QtMsgType type, const QMessageLogContext& context,
-                         const QString& message)
+void quietAboutLateStart(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg && isLateStartWarning(message))
         return;
@@ -88,8 +87,9 @@ QString executableFolder()
     // Before the application object exists it cannot say where the executable is.
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(
-        QLatin1Char('/'), 0, -2);
+    return QFileInfo(QStringLiteral("/proc/self/exe"))
+        .canonicalFilePath()
+        .section(QLatin1Char('/'), 0, -2);
 }
 
 // The loaded module, or none with the user's text in error.
@@ -97,7 +97,8 @@ QPluginLoader* open(const QStringList& folders, QString* error)
 {
     QString path;
     for (const QString& folder : folders) {
-        const QString candidate = QDir(folder).filePath(QString::fromLatin1(WebEngineModule::fileName));
+        const QString candidate =
+            QDir(folder).filePath(QString::fromLatin1(WebEngineModule::fileName));
         if (!folder.isEmpty() && QFileInfo(candidate).isFile()) {
             path = candidate;
             break;
@@ -134,8 +135,8 @@ WebEngineModule::Loaded instantiate(QPluginLoader* loader)
     }
     if (auto* engine = qobject_cast<WebEngine*>(root))
         return {engine, {}};
-    qWarning("Web engine module %s is not one of this build: %s",
-             qPrintable(loader->fileName()), qPrintable(loader->errorString()));
+    qWarning("Web engine module %s is not one of this build: %s", qPrintable(loader->fileName()),
+             qPrintable(loader->errorString()));
     return {nullptr, brokenText()};
 }
 

@@ -9,7 +9,15 @@
 class QWidget;
 
 // What a navigation request is, as the page's rules see it.
-enum class WebNavigation { linkClicked, typed, formSubmitted, backForward, reload, redirect, other };
+enum class WebNavigation {
+    linkClicked,
+    typed,
+    formSubmitted,
+    backForward,
+    reload,
+    redirect,
+    other
+};
 
 // How a load that started ended.
 enum class WebLoadResult { succeeded, failed, stopped };
@@ -24,8 +32,8 @@ struct WebPageOptions {
     QString storageName; // the persistent profile's name; empty uses the folder's name
 
     bool javascript = true;
-    bool errorPage = true;             // the engine's own page for a failed load
-    bool contextMenu = true;           // the engine's menu on a right click
+    bool errorPage = true;              // the engine's own page for a failed load
+    bool contextMenu = true;            // the engine's menu on a right click
     bool transparentBackground = false; // until a page paints, its parent shows through
 
     // Decides every navigation; a page without one goes wherever it is sent.

@@ -70,8 +70,8 @@ WebNavigation navigation(QWebEnginePage::NavigationType type)
 
 // The page -----------------------------------------------------------------------------------
 
-RuledWebEnginePage::RuledWebEnginePage(QWebEngineProfile* profile,
-                                       const WebPageOptions& options, QObject* parent)
+RuledWebEnginePage::RuledWebEnginePage(QWebEngineProfile* profile, const WebPageOptions& options,
+                                       QObject* parent)
     : QWebEnginePage(profile, parent), m_accept(options.acceptNavigation)
 {
     QWebEngineSettings* settings = this->settings();

@@ -12,8 +12,7 @@ class QWebEngineProfile;
 class RuledWebEnginePage : public QWebEnginePage {
     Q_OBJECT
 public:
-    RuledWebEnginePage(QWebEngineProfile* profile, const WebPageOptions& options,
-                       QObject* parent);
+    RuledWebEnginePage(QWebEngineProfile* profile, const WebPageOptions& options, QObject* parent);
 
     // Dropped before the page goes, so nothing is asked of a caller being destroyed.
     void forgetRules() { m_accept = nullptr; }

@@ -3,6 +3,7 @@
 #include "web/WebEngineModule.h"
 
 #include "TempHome.h"
+#include "WebEngineSandbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,23 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 using Guide = DataWidgetsGuideWindowController;
 
 namespace {
-
-// Chromium's sandbox does not start as root; the application makes the same choice.
-class WebEngineEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
-};
-const auto* const webEngineEnvironment =
-    ::testing::AddGlobalTestEnvironment(new WebEngineEnvironment);
 
 void write(const QString& path, const QByteArray& bytes)
 {

@@ -5,10 +5,12 @@
 #include "RenderHelper.h"
 #include "ScrolledHost.h"
 #include "TempHome.h"
+#include "WebEngineSandbox.h"
 #include "look/ChromeButton.h"
 #include "tiles/WebTile.h"
 #include "web/WebEngineModule.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
@@ -16,11 +18,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include <QDir>
-
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 using namespace TileTesting;
 
@@ -60,13 +58,6 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
 
 class WebTileTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        // Chromium's sandbox does not start as root; the application makes the same choice.
-        if (geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
-
     TempHome home;
     Appearance appearance{false, 0};
 };

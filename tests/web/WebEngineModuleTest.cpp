@@ -3,6 +3,7 @@
 #include "FixtureServer.h"
 #include "TempHome.h"
 #include "UiEvents.h"
+#include "WebEngineSandbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,21 +15,7 @@
 
 #include <memory>
 
-#include <unistd.h>
-
 namespace {
-
-// Chromium's sandbox does not start as root; the application makes the same choice.
-class WebEngineEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
-};
-const auto* const webEngineEnvironment =
-    ::testing::AddGlobalTestEnvironment(new WebEngineEnvironment);
 
 const QString missingText =
     QStringLiteral("Web pages can't be shown: the web engine module is missing.");
