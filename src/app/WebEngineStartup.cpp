@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QOpenGLContext>
 #include <QQuickWindow>
 
 #include <exception>
@@ -71,6 +72,10 @@ bool WebEngineStartup::prepare()
 void WebEngineStartup::finish()
 {
     if (setGlIntegration) {
+        // The X11 plugin picks its OpenGL integration when first asked; asked now, it settles
+        // on none while the variable still says so, and a web page opened later finds no
+        // OpenGL to set up.
+        QOpenGLContext::supportsThreadedOpenGL();
         qunsetenv(glIntegrationVariable);
         setGlIntegration = false;
     }

@@ -35,32 +35,19 @@ State& state()
 
 QtMessageHandler previousHandler = nullptr;
 
-// Loaded after the application exists, the engine says that it could not share OpenGL
-// contexts with it and asks for sharing too late, and the X11 plugin that it has no OpenGL.
-// Without a web page at start that is the intended state: the module then starts the engine
-// in software.
-bool isLateStartWarning(const QString& message)
-{
-    static const QLatin1String expected[] = {
-        QLatin1String("Qt WebEngine seems to be initialized from a plugin"),
-        QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set before"),
-        QLatin1String("QXcbIntegration: Cannot create platform OpenGL"),
-    };
-    for (const QLatin1String& start : expected)
-        if (message.startsWith(start))
-            return true;
-    return false;
-}
-
+// Loaded after the application exists, the engine says once that it could not share OpenGL
+// contexts with it. Without a web page at start that is the intended state: the module then
+// starts the engine in software.
 void quietAboutLateStart(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg && isLateStartWarning(message))
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")))
         return;
     if (previousHandler)
         previousHandler(type, context, message);
 }
 
-// Keeps the engine's expected start-up warnings out of the log while it lives.
+// Keeps the engine's expected start-up warning out of the log while it lives.
 class QuietLateStart {
 public:
     QuietLateStart() : m_late(QCoreApplication::instance() != nullptr)
@@ -130,7 +117,7 @@ WebEngineModule::Loaded instantiate(QPluginLoader* loader)
 {
     QObject* root = nullptr;
     {
-        const QuietLateStart quiet; // the module starts the engine here
+        const QuietLateStart quiet;
         root = loader->instance();
     }
     if (auto* engine = qobject_cast<WebEngine*>(root))

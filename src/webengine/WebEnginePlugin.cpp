@@ -14,11 +14,9 @@
 
 #include <map>
 
-namespace QtWebEngineCore {
-// The engine's own start-up, which it runs as the application is made when it was loaded
-// before; exported for an application that loads it later.
-void initialize();
-} // namespace QtWebEngineCore
+// QtGui's hook for the context every OpenGL context of the application shares with; the
+// engine looks for it as it starts. Exported by QtGui, declared only in its private headers.
+void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace {
 
@@ -169,17 +167,12 @@ WebEnginePlugin::WebEnginePlugin()
 {
     if (QOpenGLContext::globalShareContext())
         return; // loaded before the application: the engine started with it, on OpenGL
-    // Loaded later, the engine cannot share OpenGL contexts with the application's windows:
-    // it composites in software, and nothing sets up OpenGL for it (a choice of the user's
-    // own for the X11 plugin stands). Its start-up still has to run before the first page.
+    // Loaded later, the engine cannot share OpenGL contexts with the application's windows, so
+    // it composites in software: Qt Quick is told before the engine asks it. The engine still
+    // expects a shared context to exist; one that is never created stands for it and sets up
+    // no OpenGL at all, as when the application starts with no OpenGL to share.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    constexpr const char* glIntegration = "QT_XCB_GL_INTEGRATION";
-    const bool chooseNone = !qEnvironmentVariableIsSet(glIntegration);
-    if (chooseNone)
-        qputenv(glIntegration, "none");
-    QtWebEngineCore::initialize();
-    if (chooseNone)
-        qunsetenv(glIntegration);
+    qt_gl_set_global_share_context(new QOpenGLContext(QCoreApplication::instance()));
 }
 
 WebPage* WebEnginePlugin::createPage(QWidget* parent, const WebPageOptions& options)
