@@ -47,28 +47,6 @@ void quietAboutLateStart(QtMsgType type, const QMessageLogContext& context, cons
         previousHandler(type, context, message);
 }
 
-// Keeps the engine's expected start-up warning out of the log while it lives.
-class QuietLateStart {
-public:
-    QuietLateStart() : m_late(QCoreApplication::instance() != nullptr)
-    {
-        if (m_late)
-            previousHandler = qInstallMessageHandler(&quietAboutLateStart);
-    }
-    ~QuietLateStart()
-    {
-        if (m_late) {
-            qInstallMessageHandler(previousHandler);
-            previousHandler = nullptr;
-        }
-    }
-    QuietLateStart(const QuietLateStart&) = delete;
-    QuietLateStart& operator=(const QuietLateStart&) = delete;
-
-private:
-    bool m_late;
-};
-
 QString executableFolder()
 {
     // Before the application object exists it cannot say where the executable is.
@@ -98,10 +76,13 @@ QPluginLoader* open(const QStringList& folders, QString* error)
         return nullptr;
     }
     auto* loader = new QPluginLoader(path);
-    bool loaded = false;
-    {
-        const QuietLateStart quiet;
-        loaded = loader->load();
+    const bool late = QCoreApplication::instance() != nullptr;
+    if (late)
+        previousHandler = qInstallMessageHandler(&quietAboutLateStart);
+    const bool loaded = loader->load();
+    if (late) {
+        qInstallMessageHandler(previousHandler);
+        previousHandler = nullptr;
     }
     if (!loaded) {
         qWarning("Web engine module %s did not load: %s", qPrintable(path),
@@ -115,12 +96,7 @@ QPluginLoader* open(const QStringList& folders, QString* error)
 
 WebEngineModule::Loaded instantiate(QPluginLoader* loader)
 {
-    QObject* root = nullptr;
-    {
-        const QuietLateStart quiet;
-        root = loader->instance();
-    }
-    if (auto* engine = qobject_cast<WebEngine*>(root))
+    if (auto* engine = qobject_cast<WebEngine*>(loader->instance()))
         return {engine, {}};
     qWarning("Web engine module %s is not one of this build: %s", qPrintable(loader->fileName()),
              qPrintable(loader->errorString()));
