@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
     // run without it rather than not at all. Must be set before the web engine starts.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // OpenGL only when a board holds a web tile.
+    // The web engine, and OpenGL, only when a board holds a web tile.
     WebEngineStartup::prepare();
     QApplication app(argc, argv);
     WebEngineStartup::finish();

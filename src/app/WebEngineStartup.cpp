@@ -2,10 +2,12 @@
 
 #include "model/Dashboard.h"
 #include "platform/AppPaths.h"
+#include "web/WebEngineModule.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QOpenGLContext>
 #include <QQuickWindow>
 
 #include <exception>
@@ -15,19 +17,6 @@ namespace {
 
 constexpr const char* glIntegrationVariable = "QT_XCB_GL_INTEGRATION";
 bool setGlIntegration = false;
-QtMessageHandler previousHandler = nullptr;
-
-// The web engine still asks for its shared context as the application starts; without
-// OpenGL the X11 plugin says so once. That is the intended state, not a fault to report.
-void quietAboutMissingOpenGL(QtMsgType type, const QMessageLogContext& context,
-                             const QString& message)
-{
-    if (type == QtWarningMsg &&
-        message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL")))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
 
 bool holdsWebTile(const std::vector<DashboardSection>& sections)
 {
@@ -65,7 +54,7 @@ QString WebEngineStartup::dashboardPath()
 
 bool WebEngineStartup::prepare()
 {
-    if (dashboardHoldsWebTile(dashboardPath())) {
+    if (dashboardHoldsWebTile(dashboardPath()) && WebEngineModule::loadEarly()) {
         // The web engine draws through OpenGL contexts shared with the widgets'.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         return true;
@@ -75,7 +64,6 @@ bool WebEngineStartup::prepare()
     if (!qEnvironmentVariableIsSet(glIntegrationVariable)) {
         qputenv(glIntegrationVariable, "none");
         setGlIntegration = true;
-        previousHandler = qInstallMessageHandler(&quietAboutMissingOpenGL);
     }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     return false;
@@ -84,9 +72,11 @@ bool WebEngineStartup::prepare()
 void WebEngineStartup::finish()
 {
     if (setGlIntegration) {
+        // The X11 plugin picks its OpenGL integration when first asked; asked now, it settles
+        // on none while the variable still says so, and a web page opened later finds no
+        // OpenGL to set up.
+        QOpenGLContext::supportsThreadedOpenGL();
         qunsetenv(glIntegrationVariable);
         setGlIntegration = false;
-        qInstallMessageHandler(previousHandler);
-        previousHandler = nullptr;
     }
 }

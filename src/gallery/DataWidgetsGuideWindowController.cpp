@@ -2,35 +2,41 @@
 
 #include "gallery/DataWidgetsMarkdown.h"
 #include "look/UrlOpener.h"
+#include "web/WebEngineModule.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
-GuidePage::GuidePage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent)
+GuidePage::GuidePage(WebEngine& engine, QWidget* parent)
 {
+    // Without a storage folder the profile keeps nothing on disk: no cookies, cache or storage
+    // outlive the window.
+    WebPageOptions options;
+    options.javascript = false;
+    options.contextMenu = false;
+    options.acceptNavigation = [this](const QUrl& url, WebNavigation type, bool isMainFrame) {
+        return acceptNavigation(url, type, isMainFrame);
+    };
+    m_view = engine.createPage(parent, options);
 }
 
 void GuidePage::loadGuide(const QString& html, const QUrl& base)
 {
     m_pageLoadPending = true;
     m_document = base;
-    setHtml(html, base);
+    m_view->setHtml(html, base);
 }
 
-bool GuidePage::acceptNavigation(const QUrl& url, NavigationType type, bool isMainFrame)
+bool GuidePage::acceptNavigation(const QUrl& url, WebNavigation type, bool isMainFrame)
 {
     DataWidgetsGuideWindowController::NavigationRequest request;
     request.url = url;
     request.document = m_document;
-    request.linkClick = type == NavigationTypeLinkClicked;
+    request.linkClick = type == WebNavigation::linkClicked;
     request.mainFrame = isMainFrame;
     request.pageLoad = m_pageLoadPending && isMainFrame && !request.linkClick;
     if (request.pageLoad)
@@ -138,36 +144,33 @@ DataWidgetsGuideWindowController::DataWidgetsGuideWindowController(QString folde
     : SettingsWindow(QStringLiteral("Data Widgets Guide"), QSize(980, 760), parent),
       m_folder(std::move(folder))
 {
-    // A profile without a storage name keeps nothing on disk: no cookies, cache or storage
-    // outlive the window.
-    auto* profile = new QWebEngineProfile(this);
-    m_page = new GuidePage(profile, this);
-    QWebEngineSettings* options = m_page->settings();
-    options->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    options->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    options->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    options->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    options->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
-    m_webView = new QWebEngineView(this);
-    m_webView->setPage(m_page);
-    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_webView);
+    const WebEngineModule::Loaded& engine = WebEngineModule::shared();
+    if (engine.engine) {
+        m_page = std::make_unique<GuidePage>(*engine.engine, this);
+        layout->addWidget(m_page->view()->widget());
+    } else {
+        m_engineMissing = new QLabel(engine.error, this);
+        m_engineMissing->setAlignment(Qt::AlignCenter);
+        m_engineMissing->setWordWrap(true);
+        layout->addWidget(m_engineMissing);
+    }
     setContentSize(QSize(980, 760));
     reload();
 }
 
 DataWidgetsGuideWindowController::~DataWidgetsGuideWindowController()
 {
-    // The page goes before its profile.
-    m_webView->setPage(nullptr);
-    delete m_page;
+    // The view goes before the rules it asks.
+    if (m_page)
+        delete m_page->view()->widget();
 }
 
 void DataWidgetsGuideWindowController::reload()
 {
-    m_page->loadGuide(page(loadMarkdown(m_folder), m_folder), folderUrl(m_folder));
+    if (m_page)
+        m_page->loadGuide(page(loadMarkdown(m_folder), m_folder), folderUrl(m_folder));
 }
 
 QString DataWidgetsGuideWindowController::loadMarkdown(const QString& folder,

@@ -2,31 +2,28 @@
 
 #include "settings/SettingsWindow.h"
 
+#include "web/WebPage.h"
+
 #include <QString>
 #include <QUrl>
-#include <QWebEnginePage>
 
-class QWebEngineView;
+#include <memory>
 
-// The guide's page: applies the window's navigation rules and opens no window.
-class GuidePage : public QWebEnginePage {
-    Q_OBJECT
+class QLabel;
+
+// The guide's page: applies the window's navigation rules.
+class GuidePage {
 public:
-    GuidePage(QWebEngineProfile* profile, QObject* parent);
+    GuidePage(WebEngine& engine, QWidget* parent);
 
+    WebPage* view() const { return m_view; }
     // Loads the page; only this load, and moves to its anchors, are let through.
     void loadGuide(const QString& html, const QUrl& base);
     // What a navigation request meets: true lets it through; a web link goes to the browser.
-    bool acceptNavigation(const QUrl& url, NavigationType type, bool isMainFrame);
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
-    {
-        return acceptNavigation(url, type, isMainFrame);
-    }
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    bool acceptNavigation(const QUrl& url, WebNavigation type, bool isMainFrame);
 
 private:
+    WebPage* m_view = nullptr;
     bool m_pageLoadPending = false;
     QUrl m_document;
 };
@@ -34,7 +31,7 @@ private:
 // The data-widget guide: the README of the Widgets folder rendered into one page with a
 // sidebar of its sections, in a web view that runs no script and keeps nothing after it
 // closes. Web links open in the browser; the page itself only moves between its own anchors.
-// The web engine starts with this window, never before.
+// The web engine starts with this window, never before; without it the window says so.
 class DataWidgetsGuideWindowController : public SettingsWindow {
     Q_OBJECT
 public:
@@ -46,8 +43,11 @@ public:
     // Reads the guide again and loads the page anew.
     void reload();
 
-    QWebEngineView* webView() const { return m_webView; }
-    GuidePage* page() const { return m_page; }
+    // The view of the page; none without the web engine.
+    QWidget* webView() const { return m_page ? m_page->view()->widget() : nullptr; }
+    GuidePage* page() const { return m_page.get(); }
+    // Says why there is no page, when there is none.
+    QLabel* engineMissingLabel() const { return m_engineMissing; }
 
     // The folder's README, else the bundled one, else a short text that names where the
     // README was expected; a file that is missing, unreadable, not UTF-8 or empty is skipped.
@@ -70,6 +70,6 @@ public:
 
 private:
     QString m_folder;
-    QWebEngineView* m_webView = nullptr;
-    GuidePage* m_page = nullptr;
+    std::unique_ptr<GuidePage> m_page;
+    QLabel* m_engineMissing = nullptr;
 };

@@ -6,22 +6,14 @@
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
 #include "platform/AppPaths.h"
+#include "web/WebEngineModule.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineFileSystemAccessRequest>
-#include <QWebEngineFullScreenRequest>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineProfile>
-#include <QWebEngineRegisterProtocolHandlerRequest>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 #include <algorithm>
 #include <cmath>
@@ -35,13 +27,6 @@ bool isWebScheme(const QString& scheme)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-// Downloads never start: a tile has nowhere to put a file and nobody asked for one.
-void refuseDownloads(QWebEngineProfile* profile)
-{
-    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
-                     [](QWebEngineDownloadRequest* download) { download->cancel(); });
-}
-
 // The host as the user typed it (QUrl lower-cases hosts).
 QString typedHost(const QString& typed, const QString& host)
 {
@@ -53,49 +38,6 @@ QString typedHost(const QString& typed, const QString& host)
 }
 
 } // namespace
-
-// The page ---------------------------------------------------------------------------------
-
-WebTilePage::WebTilePage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent)
-{
-    QWebEngineSettings* options = settings();
-    // Without this, a link to an unknown scheme is handed to the desktop's handler for it.
-    options->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
-    options->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    options->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
-
-    connect(this, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl& origin, QWebEnginePage::Feature feature) {
-                setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
-            });
-    connect(this, &QWebEnginePage::fullScreenRequested, this,
-            [](QWebEngineFullScreenRequest request) { request.reject(); });
-    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
-            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
-    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
-            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
-}
-
-bool WebTilePage::acceptsNavigation(const QUrl& url, bool isMainFrame)
-{
-    const QString scheme = url.scheme().toLower();
-    if (isWebScheme(scheme))
-        return true;
-    // Frames may show documents the page builds itself; none of these leave the browser.
-    return !isMainFrame && (scheme == QLatin1String("about") || scheme == QLatin1String("data") ||
-                            scheme == QLatin1String("blob"));
-}
-
-bool WebTilePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
-{
-    return acceptsNavigation(url, isMainFrame);
-}
-
-QWebEnginePage* WebTilePage::createWindow(WebWindowType)
-{
-    return nullptr;
-}
 
 // The container ----------------------------------------------------------------------------
 
@@ -137,20 +79,19 @@ qreal WebTile::pageZoom(double zoom)
     return std::clamp(zoom, 0.5, 2.0);
 }
 
-QWebEngineProfile* WebTile::persistentProfile()
+QString WebTile::persistentStorageFolder()
 {
-    // Parented to the application, so that it is flushed and closed after every page is gone.
-    static QWebEngineProfile* profile = [] {
-        auto* shared =
-            new QWebEngineProfile(QStringLiteral("WebTile"), QCoreApplication::instance());
-        const QString folder =
-            QDir(AppPaths::applicationSupportDirectory()).filePath(QStringLiteral("WebTile"));
-        shared->setPersistentStoragePath(folder);
-        shared->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
-        refuseDownloads(shared);
-        return shared;
-    }();
-    return profile;
+    return QDir(AppPaths::applicationSupportDirectory()).filePath(QStringLiteral("WebTile"));
+}
+
+bool WebTile::acceptsNavigation(const QUrl& url, bool isMainFrame)
+{
+    const QString scheme = url.scheme().toLower();
+    if (isWebScheme(scheme))
+        return true;
+    // Frames may show documents the page builds itself; none of these leave the browser.
+    return !isMainFrame && (scheme == QLatin1String("about") || scheme == QLatin1String("data") ||
+                            scheme == QLatin1String("blob"));
 }
 
 WebTile::WebTile(const WebConfig& config, QWidget* parent)
@@ -170,6 +111,7 @@ WebTile::WebTile(const WebConfig& config, QWidget* parent)
     };
 
     if (const auto url = config.effectiveURL()) {
+        m_configured = true;
         m_configureButton->hide();
         m_messageLabel.visible = false;
         m_detailLabel.visible = false;
@@ -179,41 +121,19 @@ WebTile::WebTile(const WebConfig& config, QWidget* parent)
 
 WebTile::~WebTile()
 {
-    // Pages go before the profile they live in.
+    // The page goes while the tile it calls back is whole.
     delete m_container;
     m_container = nullptr;
-    m_webView = nullptr;
+    m_page = nullptr;
 }
 
-QWebEngineProfile* WebTile::profile() const
+QWidget* WebTile::webView() const
 {
-    return m_webView ? m_webView->page()->profile() : nullptr;
+    return m_page ? m_page->widget() : nullptr;
 }
 
 void WebTile::buildWebView(const QUrl& url)
 {
-    QWebEngineProfile* profile = nullptr;
-    if (m_config.rememberCookies) {
-        profile = persistentProfile();
-    } else {
-        m_ownProfile = new QWebEngineProfile(this); // off the record: nothing reaches the disk
-        refuseDownloads(m_ownProfile);
-        profile = m_ownProfile;
-    }
-
-    m_container = new WebContainerView(this);
-    m_container->lower(); // below the header and the chrome
-    m_webView = new QWebEngineView(m_container);
-    TileInteractive::mark(m_webView);
-    auto* page = new WebTilePage(profile, m_webView);
-    m_webView->setPage(page);
-    // Until a page paints, and after one fails, the card shows through rather than a white
-    // sheet; the engine's own error page would be white too, and the strip says it instead.
-    page->setBackgroundColor(Qt::transparent);
-    page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    const qreal zoom = pageZoom(m_config.zoom);
-    page->setZoomFactor(zoom);
-
     m_errorLabel = new QLabel(this);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setAutoFillBackground(true);
@@ -222,43 +142,49 @@ void WebTile::buildWebView(const QUrl& url)
     m_errorLabel->hide();
     styleErrorLabel();
 
+    const WebEngineModule::Loaded& engine = WebEngineModule::shared();
+    if (!engine.engine) {
+        showEngineMissing(engine.error);
+        return;
+    }
+
     m_loadTimeout = new QTimer(this);
     m_loadTimeout->setSingleShot(true);
     m_loadTimeout->setInterval(loadTimeoutMs);
     connect(m_loadTimeout, &QTimer::timeout, this, [this] {
-        m_webView->stop();
+        m_page->stop();
         showLoadError(QStringLiteral("The request timed out."));
     });
-    connect(page, &QWebEnginePage::loadingChanged, this,
-            [this, page, zoom](const QWebEngineLoadingInfo& info) {
-                switch (info.status()) {
-                case QWebEngineLoadingInfo::LoadStartedStatus:
-                    m_loadTimeout->start();
-                    break;
-                case QWebEngineLoadingInfo::LoadSucceededStatus:
-                    m_loadTimeout->stop();
-                    m_errorLabel->hide();
-                    m_webView->show();
-                    applyPageVisibility();
-                    // The engine may reset the zoom when the page changes host.
-                    page->setZoomFactor(zoom);
-                    break;
-                case QWebEngineLoadingInfo::LoadFailedStatus:
-                    m_loadTimeout->stop();
-                    showLoadError(info.errorString());
-                    break;
-                case QWebEngineLoadingInfo::LoadStoppedStatus:
-                    m_loadTimeout->stop();
-                    break;
-                }
-            });
+
+    WebPageOptions options;
+    if (m_config.rememberCookies) {
+        options.storageFolder = persistentStorageFolder();
+        options.storageName = QStringLiteral("WebTile");
+    }
+    // Until a page paints, and after one fails, the card shows through rather than a white
+    // sheet; the engine's own error page would be white too, and the strip says it instead.
+    options.transparentBackground = true;
+    options.errorPage = false;
+    options.acceptNavigation = [](const QUrl& target, WebNavigation, bool isMainFrame) {
+        return acceptsNavigation(target, isMainFrame);
+    };
+    options.loadStarted = [this] { m_loadTimeout->start(); };
+    options.loadFinished = [this](WebLoadResult result, const QString& error) {
+        loadFinished(result, error);
+    };
+
+    m_container = new WebContainerView(this);
+    m_container->lower(); // below the header and the chrome
+    m_page = engine.engine->createPage(m_container, options);
+    TileInteractive::mark(m_page->widget());
+    m_page->setZoomFactor(pageZoom(m_config.zoom));
 
     if (const auto interval = reloadInterval(m_config.reloadSeconds)) {
         m_reloadTimer = new QTimer(this);
         m_reloadTimer->setInterval(*interval * 1000);
         connect(m_reloadTimer, &QTimer::timeout, this, [this] { reload(); });
     }
-    m_webView->load(url);
+    m_page->load(url);
     m_sinceLoad.start();
     // Out of sight the page is told it is hidden (so it may throttle itself) and the reload
     // timer waits; a reload missed meanwhile happens when the tile is seen again.
@@ -266,11 +192,30 @@ void WebTile::buildWebView(const QUrl& url)
         this, [this](bool visible) { setSeen(visible); });
 }
 
+void WebTile::loadFinished(WebLoadResult result, const QString& error)
+{
+    m_loadTimeout->stop();
+    switch (result) {
+    case WebLoadResult::succeeded:
+        m_errorLabel->hide();
+        m_page->widget()->show();
+        applyPageVisibility();
+        // The engine may reset the zoom when the page changes host.
+        m_page->setZoomFactor(pageZoom(m_config.zoom));
+        break;
+    case WebLoadResult::failed:
+        showLoadError(error);
+        break;
+    case WebLoadResult::stopped:
+        break;
+    }
+}
+
 void WebTile::reload()
 {
-    if (!m_webView)
+    if (!m_page)
         return;
-    m_webView->reload();
+    m_page->reload();
     m_sinceLoad.restart();
 }
 
@@ -278,8 +223,8 @@ void WebTile::applyPageVisibility()
 {
     // The view marks its page visible whenever it is shown; what counts is whether the tile
     // can be seen.
-    if (m_webView && m_visibility)
-        m_webView->page()->setVisible(m_visibility->lastVisible().value_or(false));
+    if (m_page && m_visibility)
+        m_page->setPageVisible(m_visibility->lastVisible().value_or(false));
 }
 
 void WebTile::setSeen(bool seen)
@@ -317,9 +262,17 @@ void WebTile::showLoadError(const QString& description)
 {
     m_errorLabel->setText(QStringLiteral("Couldn't load this page. ") + description);
     // Whatever the engine drew of the failed page goes, so the card shows under the strip.
-    m_webView->hide();
+    m_page->widget()->hide();
     m_errorLabel->show();
     m_errorLabel->raise();
+}
+
+void WebTile::showEngineMissing(const QString& text)
+{
+    m_engineMissing = true;
+    m_errorLabel->setAutoFillBackground(false); // no page under it to cover
+    m_errorLabel->setText(text);
+    m_errorLabel->show();
 }
 
 void WebTile::styleErrorLabel()
@@ -349,6 +302,11 @@ void WebTile::layoutContent(QRect rect)
 {
     if (!m_configureButton)
         return; // the base class lays out before the tile's parts exist
+    if (m_engineMissing) {
+        // Nothing under it: the text may take the whole content.
+        m_errorLabel->setGeometry(rect);
+        return;
+    }
     if (m_container) {
         m_container->setGeometry(rect);
         m_errorLabel->setGeometry(errorRect(rect).toRect());

@@ -4,9 +4,10 @@
 #include "look/TileView.h"
 #include "model/WebConfig.h"
 #include "tiles/PaintedText.h"
+#include "web/WebPage.h"
 
 #include <QElapsedTimer>
-#include <QWebEnginePage>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -17,23 +18,6 @@ class AnimationVisibilityMonitor;
 class ChromeButton;
 class QLabel;
 class QTimer;
-class QWebEngineProfile;
-class QWebEngineView;
-
-// The page of a web tile: it stays on the web. Navigations go only to http and https (frames
-// may also hold the page's own about:, data: and blob: documents), and new windows are
-// refused.
-class WebTilePage : public QWebEnginePage {
-    Q_OBJECT
-public:
-    WebTilePage(QWebEngineProfile* profile, QObject* parent = nullptr);
-
-    static bool acceptsNavigation(const QUrl& url, bool isMainFrame);
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
-    QWebEnginePage* createWindow(WebWindowType type) override;
-};
 
 // The clipping, rounded frame around a tile's web view. Clicks inside it are the page's.
 class WebContainerView : public QWidget, public TileInteractive {
@@ -47,8 +31,9 @@ protected:
 
 // One web page inside a tile, optionally reloaded on a timer. A tile that remembers cookies
 // shares one persistent profile with the other such tiles; any other tile gets a private
-// profile of its own that keeps nothing. Permission requests and downloads are refused.
-// Without a usable address the tile invites the user to set one.
+// profile of its own that keeps nothing. Permission requests and downloads are refused, and
+// the page stays on the web: navigations go only to http and https. Without a usable address
+// the tile invites the user to set one; without the web engine it says so.
 class WebTile final : public TileView {
     Q_OBJECT
 public:
@@ -59,10 +44,12 @@ public:
     std::function<void()> onOpenSettings;
 
     const WebConfig& config() const { return m_config; }
-    bool isConfigured() const { return m_webView != nullptr; }
-    QWebEngineView* webView() const { return m_webView; }
+    // Whether the tile has a web address to show (else it asks for one).
+    bool isConfigured() const { return m_configured; }
+    // The page and its view; none without an address or without the web engine.
+    WebPage* page() const { return m_page; }
+    QWidget* webView() const;
     WebContainerView* container() const { return m_container; }
-    QWebEngineProfile* profile() const;
     // Runs only while the tile can be seen.
     QTimer* reloadTimer() const { return m_reloadTimer; }
     ChromeButton* configureButton() const { return m_configureButton; }
@@ -75,8 +62,11 @@ public:
     // Seconds between reloads: none below 1, else held to 30...3600.
     static std::optional<int> reloadInterval(qint64 reloadSeconds);
     static qreal pageZoom(double zoom);
-    // The one persistent profile of the tiles that remember cookies, kept in the data folder.
-    static QWebEngineProfile* persistentProfile();
+    // The folder of the one persistent profile of the tiles that remember cookies.
+    static QString persistentStorageFolder();
+    // Navigations go only to http and https; frames may also hold the page's own about:,
+    // data: and blob: documents.
+    static bool acceptsNavigation(const QUrl& url, bool isMainFrame);
 
     struct PlaceholderLayout {
         QRectF message, detail, button;
@@ -94,15 +84,18 @@ protected:
 
 private:
     void buildWebView(const QUrl& url);
+    void loadFinished(WebLoadResult result, const QString& error);
     void reload();
     void setSeen(bool seen);
     void applyPageVisibility();
     void showLoadError(const QString& description);
+    void showEngineMissing(const QString& text);
     void styleErrorLabel();
 
     WebConfig m_config;
-    QWebEngineProfile* m_ownProfile = nullptr;
-    QWebEngineView* m_webView = nullptr;
+    bool m_configured = false;
+    bool m_engineMissing = false;
+    WebPage* m_page = nullptr;
     WebContainerView* m_container = nullptr;
     QTimer* m_reloadTimer = nullptr;
     QTimer* m_loadTimeout = nullptr;

@@ -1,10 +1,13 @@
 #include "gallery/DataWidgetsGuideWindowController.h"
 #include "look/UrlOpener.h"
+#include "web/WebEngineModule.h"
 
 #include "TempHome.h"
+#include "WebEngineSandbox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -12,23 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 using Guide = DataWidgetsGuideWindowController;
 
 namespace {
-
-// Chromium's sandbox does not start as root; the application makes the same choice.
-class WebEngineEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
-};
-const auto* const webEngineEnvironment =
-    ::testing::AddGlobalTestEnvironment(new WebEngineEnvironment);
 
 void write(const QString& path, const QByteArray& bytes)
 {
@@ -136,15 +125,38 @@ TEST(DataWidgetsGuideTest, WindowRunsNoScriptAndOpensWebLinksOutside)
         EXPECT_EQ(guide.windowTitle(), QStringLiteral("Data Widgets Guide"));
         EXPECT_EQ(guide.size(), QSize(980, 760));
         GuidePage* page = guide.page();
-        ASSERT_EQ(guide.webView()->page(), page);
-        EXPECT_FALSE(page->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
-        EXPECT_TRUE(page->profile()->isOffTheRecord());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(guide.engineMissingLabel(), nullptr);
+        auto* view = qobject_cast<QWebEngineView*>(guide.webView());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->parentWidget(), &guide);
+        EXPECT_FALSE(view->page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+        EXPECT_TRUE(view->page()->profile()->isOffTheRecord());
+        EXPECT_EQ(view->contextMenuPolicy(), Qt::NoContextMenu);
         EXPECT_FALSE(page->acceptNavigation(QUrl(QStringLiteral("https://example.org/")),
-                                            QWebEnginePage::NavigationTypeLinkClicked, true));
+                                            WebNavigation::linkClicked, true));
         EXPECT_FALSE(page->acceptNavigation(QUrl(QStringLiteral("file:///etc/passwd")),
-                                            QWebEnginePage::NavigationTypeLinkClicked, true));
+                                            WebNavigation::linkClicked, true));
     }
     UrlOpener::setOpenerForTesting({});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://example.org/")));
+}
+
+// Without the web engine the window says why instead of showing a page, and reloading it is
+// harmless.
+TEST(DataWidgetsGuideTest, WithoutTheWebEngineTheWindowSaysSo)
+{
+    TempHome home;
+    const WebEngineModule::Loaded missing = WebEngineModule::loadFrom({});
+    ASSERT_EQ(missing.engine, nullptr);
+    const WebEngineModule::ScopedOverride noEngine(missing);
+    Guide guide(home.dataDir() + QStringLiteral("/Widgets"));
+    EXPECT_EQ(guide.page(), nullptr);
+    EXPECT_EQ(guide.webView(), nullptr);
+    ASSERT_NE(guide.engineMissingLabel(), nullptr);
+    EXPECT_EQ(guide.engineMissingLabel()->text(), missing.error);
+    guide.reload();
+    guide.show();
+    EXPECT_TRUE(guide.engineMissingLabel()->isVisible());
 }

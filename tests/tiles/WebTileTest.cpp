@@ -1,12 +1,16 @@
 #include "TileTesting.h"
 
+#include "BoardWidths.h"
 #include "FixtureServer.h"
 #include "RenderHelper.h"
 #include "ScrolledHost.h"
 #include "TempHome.h"
+#include "WebEngineSandbox.h"
 #include "look/ChromeButton.h"
 #include "tiles/WebTile.h"
+#include "web/WebEngineModule.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
@@ -15,8 +19,6 @@
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 using namespace TileTesting;
 
@@ -30,6 +32,13 @@ WebConfig web(const QString& url, qint64 reload = 0, bool cookies = false, doubl
     config.rememberCookies = cookies;
     config.zoom = zoom;
     return config;
+}
+
+// The engine's own profile behind a tile's page.
+QWebEngineProfile* profileOf(const WebTile& tile)
+{
+    auto* view = qobject_cast<QWebEngineView*>(tile.webView());
+    return view ? view->page()->profile() : nullptr;
 }
 
 // Runs the event loop until the condition holds or a few seconds have passed.
@@ -49,13 +58,6 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
 
 class WebTileTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        // Chromium's sandbox does not start as root; the application makes the same choice.
-        if (geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
-
     TempHome home;
     Appearance appearance{false, 0};
 };
@@ -115,7 +117,7 @@ TEST_F(WebTileTest, OnlyWebNavigationsAreAccepted)
         {"ftp://example.com/", false, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WebTilePage::acceptsNavigation(QUrl(c.url), c.mainFrame), c.accepted)
+        EXPECT_EQ(WebTile::acceptsNavigation(QUrl(c.url), c.mainFrame), c.accepted)
             << c.url.toStdString() << (c.mainFrame ? " main" : " frame");
 }
 
@@ -170,23 +172,27 @@ TEST_F(WebTileTest, ProfilesTimerAndZoomOfAConfiguredTile)
     server.route("/page", page);
     WebTile forgetful(web(server.url("/page"), 45, false, 3));
     ASSERT_TRUE(forgetful.isConfigured());
-    EXPECT_TRUE(forgetful.profile()->isOffTheRecord());
+    ASSERT_NE(profileOf(forgetful), nullptr);
+    EXPECT_TRUE(profileOf(forgetful)->isOffTheRecord());
     ASSERT_NE(forgetful.reloadTimer(), nullptr);
     EXPECT_EQ(forgetful.reloadTimer()->interval(), 45000);
     EXPECT_FALSE(forgetful.reloadTimer()->isActive()); // not before the tile is seen
-    EXPECT_EQ(forgetful.webView()->zoomFactor(), 2);
+    EXPECT_EQ(forgetful.page()->zoomFactor(), 2);
     EXPECT_TRUE(forgetful.configureButton()->isHidden());
     EXPECT_TRUE(TileInteractive::isInteractive(forgetful.container()));
 
     // Each forgetful tile has its own private profile; remembering tiles share one on disk.
     WebTile other(web(server.url("/page")));
-    EXPECT_NE(other.profile(), forgetful.profile());
+    EXPECT_NE(profileOf(other), profileOf(forgetful));
     EXPECT_EQ(other.reloadTimer(), nullptr);
     WebTile remembering(web(server.url("/page"), 0, true));
     WebTile alsoRemembering(web(server.url("/page"), 0, true));
-    EXPECT_FALSE(remembering.profile()->isOffTheRecord());
-    EXPECT_EQ(remembering.profile(), alsoRemembering.profile());
-    EXPECT_EQ(remembering.profile(), WebTile::persistentProfile());
+    EXPECT_FALSE(profileOf(remembering)->isOffTheRecord());
+    EXPECT_EQ(profileOf(remembering), profileOf(alsoRemembering));
+    EXPECT_EQ(QDir(profileOf(remembering)->persistentStoragePath()),
+              QDir(WebTile::persistentStorageFolder()));
+    EXPECT_EQ(QDir(WebTile::persistentStorageFolder()),
+              QDir(QDir(home.dataDir()).filePath(QStringLiteral("WebTile"))));
 
     layOut(&forgetful, QSize(360, int(forgetful.fixedHeight())));
     EXPECT_EQ(forgetful.container()->geometry(), forgetful.contentRect());
@@ -207,13 +213,13 @@ TEST_F(WebTileTest, ReloadTimerAndPageRunOnlyWhileTheTileCanBeSeen)
     const auto running = [&] { return tile->reloadTimer()->isActive(); };
     QCoreApplication::processEvents();
     EXPECT_FALSE(running()); // below the fold
-    EXPECT_FALSE(tile->webView()->page()->isVisible());
+    EXPECT_FALSE(tile->page()->isPageVisible());
     host.scroll(true);
     EXPECT_TRUE(waitFor(running, 2000));
-    EXPECT_TRUE(tile->webView()->page()->isVisible());
+    EXPECT_TRUE(tile->page()->isPageVisible());
     host.scroll(false);
     EXPECT_TRUE(waitFor([&] { return !running(); }, 2000));
-    EXPECT_FALSE(tile->webView()->page()->isVisible());
+    EXPECT_FALSE(tile->page()->isPageVisible());
 }
 
 TEST_F(WebTileTest, AFailedLoadShowsTheErrorStripOverThePage)
@@ -265,4 +271,43 @@ TEST_F(WebTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
                  {"button", tile.configureButton()->geometry()}},
                 tile.contentRect(), Slack::pointEveryPart, context);
         });
+}
+
+// Without the web engine a configured tile says so in the whole of its content, at every
+// width a board gives it, and keeps its header; nothing reaches for a page that isn't there.
+TEST_F(WebTileTest, WithoutTheWebEngineTheTileSaysSo)
+{
+    const WebEngineModule::Loaded missing = WebEngineModule::loadFrom({});
+    ASSERT_EQ(missing.engine, nullptr);
+    const WebEngineModule::ScopedOverride noEngine(missing);
+    for (const int width : BoardWidths::tileWidths()) {
+        writePngs(
+            QStringLiteral("web-no-engine-") + QString::number(width), width,
+            [] {
+                return std::make_unique<WebTile>(
+                    web(QStringLiteral("https://www.example.com/"), 45));
+            },
+            [&](TileView& view, const QString& context) {
+                auto& tile = static_cast<WebTile&>(view);
+                const std::string where = context.toStdString() + " at " + std::to_string(width);
+                EXPECT_TRUE(tile.isConfigured());
+                EXPECT_EQ(tile.page(), nullptr);
+                EXPECT_EQ(tile.webView(), nullptr);
+                EXPECT_EQ(tile.reloadTimer(), nullptr);
+                EXPECT_TRUE(tile.configureButton()->isHidden());
+                EXPECT_EQ(tile.trailingText(), QStringLiteral("example.com"));
+                QLabel* label = tile.errorLabel();
+                EXPECT_EQ(label->text(), missing.error);
+                EXPECT_TRUE(label->isVisibleTo(&tile)) << where;
+                EXPECT_EQ(label->geometry(), tile.contentRect()) << where;
+                EXPECT_LE(label->heightForWidth(label->width()), label->height()) << where;
+            });
+    }
+    // Shown and hidden on a board, it has no page to tell.
+    auto* tile = new WebTile(web(QStringLiteral("https://example.com/"), 45));
+    ScrolledHost host(tile, int(tile->fixedHeight()));
+    ASSERT_TRUE(host.shown());
+    host.scroll(true);
+    host.scroll(false);
+    EXPECT_EQ(tile->page(), nullptr);
 }
