@@ -123,15 +123,17 @@ void BM_TickNothingDueFullPass(benchmark::State& state)
 }
 BENCHMARK(BM_TickNothingDueFullPass)->Unit(benchmark::kMicrosecond);
 
-void BM_TickChoosingTwoOf500Due(benchmark::State& state)
+// Network loads and local ones (calendar, this computer) each fill their own slots.
+void BM_TickFillingTheSlotsOf500Due(benchmark::State& state)
 {
     BigBoard big;
     big.now = start.addSecs(86400); // every widget due
     for (auto _ : state) {
         big.store->tick();
         state.PauseTiming();
-        if (big.store->inFlightCount() != 2) {
-            state.SkipWithError("expected two loads");
+        if (big.store->inFlightCount() !=
+            DashboardStore::maxScheduledLoads + DashboardStore::maxLocalLoads) {
+            state.SkipWithError("expected every slot filled");
             break;
         }
         for (const auto& spec : big.store->activeWidgets())
@@ -140,7 +142,7 @@ void BM_TickChoosingTwoOf500Due(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TickChoosingTwoOf500Due)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickFillingTheSlotsOf500Due)->Unit(benchmark::kMicrosecond);
 
 // A dashboard of 40 boards of 25 widgets read and decoded. Target: under 3 ms.
 void BM_LoadDashboardFile(benchmark::State& state)
