@@ -62,6 +62,25 @@ std::optional<QImage> TarotArt::image(const TarotCard& card)
 
 // ---------------------------------------------------------------- card view
 
+namespace {
+
+QFont rankFont()
+{
+    return Typography::body(7.5, QFont::Bold);
+}
+
+QFont suitFont()
+{
+    return Typography::body(6.5, QFont::DemiBold);
+}
+
+QFont markFont()
+{
+    return Typography::body(6.5, QFont::Bold);
+}
+
+} // namespace
+
 TarotCardView::TarotCardView(const TarotCard& card, bool reversed, QWidget* parent)
     : QWidget(parent), m_card(card), m_reversed(reversed)
 {
@@ -75,13 +94,12 @@ TarotCardView::TarotCardView(const TarotCard& card, bool reversed, QWidget* pare
                                                                  : QStringLiteral("sparkles");
         m_symbolView->setSymbol(symbol, 42, QFont::Light);
         m_symbolView->setTint(alpha(accent(), 0.92));
-        m_rankLabel = new FunTextView(single(card.rankTitle().toUpper(),
-                                             Typography::body(7.5, QFont::Bold),
+        m_rankLabel = new FunTextView(single(card.rankTitle().toUpper(), rankFont(),
                                              alpha(Qt::white, 0.55), Qt::AlignHCenter),
                                       this);
         const QString suit = card.suit ? card.suit->left(1).toUpper() + card.suit->mid(1)
                                        : QStringLiteral("Major Arcana");
-        m_suitLabel = new FunTextView(single(suit.toUpper(), Typography::body(6.5, QFont::DemiBold),
+        m_suitLabel = new FunTextView(single(suit.toUpper(), suitFont(),
                                              alpha(Qt::white, 0.38), Qt::AlignHCenter),
                                       this);
         PaintedText name = single(card.name, Typography::body(10, QFont::DemiBold),
@@ -137,12 +155,32 @@ void TarotCardView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_hasArt)
         return;
-    const qreal w = width(), h = height();
-    m_rankLabel->setGeometry(QRectF(8, 10, w - 16, 11).toRect());
-    m_suitLabel->setGeometry(QRectF(8, 23, w - 16, 10).toRect());
-    const qreal side = std::min(w * 0.48, h * 0.34);
-    m_symbolView->setGeometry(QRectF((w - side) / 2, (h - side) / 2 - 4, side, side).toRect());
-    m_nameLabel->setGeometry(QRectF(10, h - 42, w - 20, 30).toRect());
+    const FaceFrames face = faceFrames(QSizeF(size()), m_reversed);
+    m_rankLabel->setGeometry(face.rank.toRect());
+    m_suitLabel->setGeometry(face.suit.toRect());
+    m_symbolView->setGeometry(face.symbol.toRect());
+    m_nameLabel->setGeometry(face.name.toRect());
+}
+
+TarotCardView::FaceFrames TarotCardView::faceFrames(QSizeF size, bool reversed)
+{
+    const qreal w = size.width(), h = size.height();
+    FaceFrames face;
+    face.rank = QRectF(8, 10, w - 16, std::max(11.0, std::ceil(lineHeight(rankFont()))));
+    face.suit = QRectF(8, face.rank.bottom() + 2, w - 16,
+                       std::max(10.0, std::ceil(lineHeight(suitFont()))));
+    const QFont mark = markFont();
+    const qreal tw = textWidth(mark, QStringLiteral("REVERSED"));
+    face.reversed = QRectF(w - tw - 9, face.suit.bottom() + markGap, tw + 2, lineHeight(mark));
+    face.name = QRectF(10, h - 42, w - 20, 30);
+    qreal side = std::min(w * 0.48, h * 0.34);
+    qreal top = (h - side) / 2 - 4;
+    if (reversed && top < face.reversed.bottom() + markGap) {
+        top = face.reversed.bottom() + markGap;
+        side = std::max(std::min(side, face.name.top() - top), 0.0);
+    }
+    face.symbol = QRectF((w - side) / 2, top, side, side);
+    return face;
 }
 
 void TarotCardView::paintEvent(QPaintEvent*)
@@ -185,11 +223,9 @@ void TarotCardView::paintEvent(QPaintEvent*)
     painter.drawEllipse(QRectF(rect()).adjusted(0.22 * w, 0.23 * h, -0.22 * w, -0.23 * h));
 
     if (m_reversed) {
-        const QFont font = Typography::body(6.5, QFont::Bold);
-        painter.setFont(font);
+        painter.setFont(markFont());
         painter.setPen(alpha(Qt::white, 0.65));
-        const qreal tw = textWidth(font, QStringLiteral("REVERSED"));
-        painter.drawText(QRectF(w - tw - 9, 34, tw + 2, lineHeight(font)), Qt::AlignLeft,
+        painter.drawText(faceFrames(QSizeF(w, h), true).reversed, Qt::AlignLeft,
                          QStringLiteral("REVERSED"));
     }
 }

@@ -27,6 +27,16 @@ public:
     FunTextView* nameLabel() const { return m_nameLabel; }
     SymbolView* symbolView() const { return m_symbolView; }
 
+    // Where a drawn face puts its parts at a size: the rank and suit lines at the top, the
+    // "REVERSED" mark a clear gap below them, the symbol in the middle (on a reversed card
+    // below the mark, smaller where the card is short of room) and the name at the foot.
+    struct FaceFrames {
+        QRectF rank, suit, reversed, symbol, name;
+    };
+    static FaceFrames faceFrames(QSizeF size, bool reversed);
+    // The room kept between the suit line and the mark below it.
+    static constexpr qreal markGap = 6;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

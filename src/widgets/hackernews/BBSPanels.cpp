@@ -161,6 +161,39 @@ void BBSLeadPanelView::hovered(QPointF point)
     }
 }
 
+BBSLeadPanelView::LeadTags BBSLeadPanelView::leadTags() const
+{
+    LeadTags out;
+    if (!m_item)
+        return out;
+    const NewsItem& item = *m_item;
+    const QRectF b = box();
+    const qreal padding = pad(), x0 = b.left() + padding, y0 = b.top() + 14;
+    const qreal w =
+        textWidth(QString::asprintf("#%02d", m_rank), bold(narrow() ? 30 : 34), -0.5);
+    const qreal tx = x0 + w + 12;
+    // The tags give way to the counts where the panel is narrow: a count is never covered.
+    out.countsLeft =
+        b.right() - padding -
+        std::max(textWidth(count(item.points) + QStringLiteral(" PTS"), bold(13.6), 0.3),
+                 textWidth(count(item.commentCount) + QLatin1Char(' ') + commentWord(item),
+                           bold(9.2), 0.3));
+    const qreal tagRoom = std::max(out.countsLeft - 6 - tx, 0.0);
+    const QString age = ageText(item.date);
+    const QString ageTag = age == QLatin1String("now")
+                               ? QStringLiteral("[ JUST NOW ]")
+                               : QStringLiteral("[ ") + age.toUpper() + QStringLiteral(" AGO ]");
+    for (const auto& tag :
+         {placedPieces({BBSText::leadTag(m_tab)}, {},
+                       QRectF(tx, y0 + 9, std::min(140.0, tagRoom), 11),
+                       styled(bold(8.4), bbsAmber(), 0.7)),
+          placedPieces({ageTag}, {}, QRectF(tx, y0 + 23, std::min(120.0, tagRoom), 11),
+                       styled(regular(8.2), alpha(bbsCream(), 0.46), 0.5))})
+        if (tag)
+            out.tags.push_back(*tag);
+    return out;
+}
+
 void BBSLeadPanelView::paintEvent(QPaintEvent*)
 {
     if (!m_item)
@@ -182,22 +215,8 @@ void BBSLeadPanelView::paintEvent(QPaintEvent*)
     drawText(p, rank, QRectF(x0 + 2.5, y0 + 2.5, w + 6, 42),
              styled(rankFont, alpha(bbsCyan(), 0.3), -0.5));
     drawText(p, rank, QRectF(x0, y0, w + 6, 42), styled(rankFont, orange(), -0.5));
-    const qreal tx = x0 + w + 12;
-    // The tags give way to the counts where the panel is narrow: a count is never covered.
-    const qreal countsLeft =
-        b.right() - padding -
-        std::max(textWidth(pointsText + QStringLiteral(" PTS"), bold(13.6), 0.3),
-                 textWidth(commentsText + QLatin1Char(' ') + commentWord(item), bold(9.2), 0.3));
-    const qreal tagRoom = std::max(countsLeft - 6 - tx, 0.0);
-    drawText(p, BBSText::leadTag(m_tab), QRectF(tx, y0 + 9, std::min(140.0, tagRoom), 11),
-             styled(bold(8.4), bbsAmber(), 0.7));
-    const QString age = ageText(item.date);
-    drawText(p,
-             age == QLatin1String("now")
-                 ? QStringLiteral("[ JUST NOW ]")
-                 : QStringLiteral("[ ") + age.toUpper() + QStringLiteral(" AGO ]"),
-             QRectF(tx, y0 + 23, std::min(120.0, tagRoom), 11),
-             styled(regular(8.2), alpha(bbsCream(), 0.46), 0.5));
+    for (const PlacedText& tag : leadTags().tags)
+        drawText(p, tag.text, tag.box, tag.style);
     drawText(p, pointsText + QStringLiteral(" PTS"),
              QRectF(b.right() - padding - 140, y0 + 5, 140, 18),
              styled(bold(13.6), orange(), 0.3, Qt::AlignRight));

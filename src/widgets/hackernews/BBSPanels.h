@@ -41,6 +41,13 @@ public:
         QRectF open, comments;
     };
     Buttons buttonRects() const;
+    // The tab and age tags beside the rank, each whole or left out, and where the counts
+    // begin on their right.
+    struct LeadTags {
+        std::vector<HNKit::PlacedText> tags;
+        qreal countsLeft = 0;
+    };
+    LeadTags leadTags() const;
     // The link a click at the point opens; empty without a story.
     QUrl linkAt(QPointF point) const;
 

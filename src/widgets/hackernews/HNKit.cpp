@@ -206,6 +206,30 @@ qreal textWidth(const QString& text, const QFont& font, qreal kern)
     return std::ceil(QFontMetricsF(withKern(font, kern)).horizontalAdvance(text) - 1e-9);
 }
 
+QString wholePieces(const QStringList& pieces, const QString& separator, const QFont& font,
+                    qreal kern, qreal width)
+{
+    QString shown;
+    for (const QString& piece : pieces) {
+        const QString next = shown.isEmpty() ? piece : shown + separator + piece;
+        if (textWidth(next, font, kern) > width)
+            break;
+        shown = next;
+    }
+    return shown;
+}
+
+std::optional<PlacedText> placedPieces(const QStringList& pieces, const QString& separator,
+                                       const QRectF& room, const TextStyle& style)
+{
+    const QString text = wholePieces(pieces, separator, style.font, style.kern, room.width());
+    if (text.isEmpty())
+        return std::nullopt;
+    return PlacedText{
+        text, QRectF(room.topLeft(), QSizeF(textWidth(text, style.font, style.kern), room.height())),
+        style};
+}
+
 QString ageText(const std::optional<QDateTime>& date, const QDateTime& now)
 {
     if (!date)

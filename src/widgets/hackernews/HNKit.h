@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -70,6 +71,20 @@ qreal drawText(QPainter& painter, const QString& text, const QRectF& box, const 
 qreal textHeight(const QString& text, qreal width, const TextStyle& style);
 // The width of the text on one line, raised to the next whole point.
 qreal textWidth(const QString& text, const QFont& font, qreal kern);
+
+// A one-line text and the box it is drawn in, which holds it whole.
+struct PlacedText {
+    QString text;
+    QRectF box;
+    TextStyle style;
+};
+// The leading pieces that fit the width whole, joined by the separator; empty when not even
+// the first one does. A tag is dropped or shortened by whole pieces, never cut mid-glyph.
+QString wholePieces(const QStringList& pieces, const QString& separator, const QFont& font,
+                    qreal kern, qreal width);
+// The text placed at the top left of the room when the pieces leave one that fits.
+std::optional<PlacedText> placedPieces(const QStringList& pieces, const QString& separator,
+                                       const QRectF& room, const TextStyle& style);
 
 // "now", or whole minutes, hours or days followed by "m", "h" or "d".
 QString ageText(const std::optional<QDateTime>& date,

@@ -117,6 +117,42 @@ void PhosphorHeroView::clicked(QPointF point)
         openLink(linkAt(point));
 }
 
+PhosphorHeroView::LeadTags PhosphorHeroView::leadTags() const
+{
+    LeadTags out;
+    if (!m_item)
+        return out;
+    const NewsItem& item = *m_item;
+    const qreal W = width(), m = margin(W);
+    const bool wide = W >= 560;
+    const qreal x2 =
+        m + textWidth(rankText("#%02d", m_rank), bold(wide ? 36 : 30), -0.5) + (wide ? 14 : 10);
+    // The tags give way to the counts where the hero is narrow: a count is never covered.
+    out.countsLeft =
+        W - m -
+        std::max(textWidth(count(item.points) + QStringLiteral(" PTS"), bold(wide ? 15.5 : 13),
+                           0.4),
+                 textWidth(count(item.commentCount) + QStringLiteral(" COMMENTS"),
+                           bold(wide ? 9.4 : 8.2), 0.4));
+    const qreal tagRoom = std::max(out.countsLeft - 6 - x2, 0.0);
+    const QString tag =
+        m_tab == HackerNewsTab::front
+            ? QStringLiteral("[ LEAD STORY ]")
+            : QStringLiteral("[ ") + HNTabText::name(m_tab).toUpper() + QStringLiteral(" ]");
+    const QStringList path{HNTabText::path(m_tab), QStringLiteral("rank ") +
+                                                       QString::number(m_rank) +
+                                                       QStringLiteral(" of ") +
+                                                       QString::number(m_totalItems)};
+    for (const auto& placed :
+         {placedPieces({tag}, {}, QRectF(x2, 42, std::min(180.0, tagRoom), 12),
+                       styled(bold(8.6), orange(), 0.8)),
+          placedPieces(path, QStringLiteral("  ·  "), QRectF(x2, 59, std::min(220.0, tagRoom), 12),
+                       styled(regular(8.2), phosphorDim(), 0.3))})
+        if (placed)
+            out.tags.push_back(*placed);
+    return out;
+}
+
 void PhosphorHeroView::paintEvent(QPaintEvent*)
 {
     const qreal W = width(), H = height();
@@ -168,27 +204,10 @@ void PhosphorHeroView::paintEvent(QPaintEvent*)
     const qreal rw = textWidth(rank, rankFont, -0.5);
     drawText(p, rank, QRectF(m, 34, rw + 8, 46), styled(rankFont, orange(), -0.5));
 
-    const qreal x2 = m + rw + (wide ? 14 : 10);
     const qreal cw = wide ? 152 : 112;
     const qreal xc = W - m - cw;
-    // The tags give way to the counts where the hero is narrow: a count is never covered.
-    const qreal countsLeft =
-        W - m -
-        std::max(
-            textWidth(pointsText + QStringLiteral(" PTS"), bold(wide ? 15.5 : 13), 0.4),
-            textWidth(commentsText + QStringLiteral(" COMMENTS"), bold(wide ? 9.4 : 8.2), 0.4));
-    const qreal tagRoom = std::max(countsLeft - 6 - x2, 0.0);
-    const QString tag =
-        m_tab == HackerNewsTab::front
-            ? QStringLiteral("[ LEAD STORY ]")
-            : QStringLiteral("[ ") + HNTabText::name(m_tab).toUpper() + QStringLiteral(" ]");
-    drawText(p, tag, QRectF(x2, 42, std::min(180.0, tagRoom), 12),
-             styled(bold(8.6), orange(), 0.8));
-    drawText(p,
-             HNTabText::path(m_tab) + QStringLiteral("  ·  rank ") + QString::number(m_rank) +
-                 QStringLiteral(" of ") + QString::number(m_totalItems),
-             QRectF(x2, 59, std::min(220.0, tagRoom), 12),
-             styled(regular(8.2), phosphorDim(), 0.3));
+    for (const PlacedText& tag : leadTags().tags)
+        drawText(p, tag.text, tag.box, tag.style);
 
     drawText(p, pointsText + QStringLiteral(" PTS"), QRectF(xc, 38, cw, 18),
              styled(bold(wide ? 15.5 : 13), orange(), 0.4, Qt::AlignRight));

@@ -21,6 +21,13 @@ public:
     qreal threadZoneY() const { return m_threadZoneY; }
     // The link a click at the point opens; empty without a story.
     QUrl linkAt(QPointF point) const;
+    // The tab tag and the path line beside the rank, each whole or shortened by whole pieces
+    // or left out, and where the counts begin on their right.
+    struct LeadTags {
+        std::vector<HNKit::PlacedText> tags;
+        qreal countsLeft = 0;
+    };
+    LeadTags leadTags() const;
 
     // Side margin, rank size and count column for a width.
     static qreal margin(qreal width) { return width >= 560 ? 20 : 14; }

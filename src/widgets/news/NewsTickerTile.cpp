@@ -308,6 +308,53 @@ void NewsTickerTile::leaveEvent(QEvent* event)
     updateCountdown();
 }
 
+NewsTickerTile::HeaderFrames NewsTickerTile::headerFrames(const QRectF& row, qreal badgeWidth,
+                                                         const std::vector<qreal>& pillWidths,
+                                                         std::size_t selected)
+{
+    constexpr qreal gap = 5;
+    HeaderFrames frames;
+    frames.pills.resize(pillWidths.size());
+    qreal total = 0;
+    for (const qreal w : pillWidths)
+        total += w;
+    total += gap * qreal(std::max<std::size_t>(pillWidths.size(), 1) - 1);
+    if (total <= row.width()) {
+        qreal x = row.right() - total;
+        for (std::size_t i = 0; i < pillWidths.size(); ++i) {
+            frames.pills[i] = QRectF(x, row.top(), pillWidths[i], row.height());
+            x += pillWidths[i] + gap;
+        }
+        if (badgeWidth + total + 12 <= row.width())
+            frames.badge = QRectF(row.left(), row.top() + 0.5, badgeWidth, 18);
+        return frames;
+    }
+    // Too narrow for every channel: the selected one first, then the others in order while
+    // they fit whole; the rest stay reachable in the tile's settings.
+    std::vector<bool> shown(pillWidths.size(), false);
+    qreal used = 0;
+    const auto take = [&](std::size_t i) {
+        const qreal need = pillWidths[i] + (used > 0 ? gap : 0);
+        if (used + need <= row.width()) {
+            used += need;
+            shown[i] = true;
+        }
+    };
+    if (selected < pillWidths.size())
+        take(selected);
+    for (std::size_t i = 0; i < pillWidths.size(); ++i)
+        if (i != selected)
+            take(i);
+    qreal x = row.left();
+    for (std::size_t i = 0; i < pillWidths.size(); ++i) {
+        if (!shown[i])
+            continue;
+        frames.pills[i] = QRectF(x, row.top(), pillWidths[i], row.height());
+        x += pillWidths[i] + gap;
+    }
+    return frames;
+}
+
 void NewsTickerTile::layoutContent(QRect rectangle)
 {
     const QRectF R(rectangle);
@@ -315,19 +362,24 @@ void NewsTickerTile::layoutContent(QRect rectangle)
     m_backdrop->setGeometry(rectangle);
 
     const qreal y0 = R.top() + 5;
-    const qreal badgeWidth = NewsWireBadge::widthFor(QStringLiteral("LIVE"));
-    m_liveTag->setGeometry(QRectF(I.left(), y0 + 0.5, badgeWidth, 18).toRect());
-    qreal total = 0;
-    for (auto* pill : m_pills)
-        total += NewsChannelPill::widthFor(pill->channel());
-    total += 5 * qreal(m_pills.size() - 1);
-    qreal x = I.right() - total;
-    for (auto* pill : m_pills) {
-        const qreal pw = NewsChannelPill::widthFor(pill->channel());
-        pill->setGeometry(QRectF(x, y0, pw, 20).toRect());
-        x += pw + 5;
+    std::vector<qreal> pillWidths;
+    std::size_t selected = 0;
+    for (std::size_t i = 0; i < m_pills.size(); ++i) {
+        pillWidths.push_back(NewsChannelPill::widthFor(m_pills[i]->channel()));
+        if (m_pills[i]->selected)
+            selected = i;
     }
-    m_liveTag->setVisible(badgeWidth + total + 12 <= I.width());
+    const HeaderFrames header =
+        headerFrames(QRectF(I.left(), y0, I.width(), 20),
+                     NewsWireBadge::widthFor(QStringLiteral("LIVE")), pillWidths, selected);
+    if (header.badge)
+        m_liveTag->setGeometry(header.badge->toRect());
+    m_liveTag->setVisible(header.badge.has_value());
+    for (std::size_t i = 0; i < m_pills.size(); ++i) {
+        if (header.pills[i])
+            m_pills[i]->setGeometry(header.pills[i]->toRect());
+        m_pills[i]->setVisible(header.pills[i].has_value());
+    }
 
     const qreal fy = R.bottom() - 56;
     m_footerDivider->setGeometry(QRectF(I.left(), fy, std::max(I.width(), 0.0), 1).toRect());

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AnimationVisibilityMonitor;
@@ -37,6 +38,15 @@ public:
 
     enum class Arrangement { leadOnly, twoColumns, threeColumns };
     static Arrangement arrangement(qreal insetWidth, int briefCount, int rest);
+
+    // The header row: the badge and every pill against the right edge where all fit, else
+    // the pills that fit whole from the left edge, the selected one always among them.
+    struct HeaderFrames {
+        std::optional<QRectF> badge;
+        std::vector<std::optional<QRectF>> pills;
+    };
+    static HeaderFrames headerFrames(const QRectF& row, qreal badgeWidth,
+                                     const std::vector<qreal>& pillWidths, std::size_t selected);
 
     std::size_t currentIndex() const { return m_currentIndex; }
     int briefCount() const;

@@ -5,6 +5,7 @@
 #include "widgets/news/NewsFrontStyle.h"
 #include "widgets/news/NewsTickerService.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -251,6 +252,12 @@ void NewsWireText::paintEvent(QPaintEvent*)
     HNKit::drawText(p, m_text, QRectF(rect()),
                     HNKit::styled(m_font, m_color, m_kern, m_alignment,
                                   wraps ? HNKit::LineBreak::wordWrap : HNKit::LineBreak::tail));
+}
+
+qreal NewsWireText::linesHeight(int lines) const
+{
+    // Line spacing stays 0 here, so the lines need exactly their face's heights.
+    return std::ceil(lines * QFontMetricsF(m_font).height());
 }
 
 qreal NewsWireText::neededHeight(qreal width) const

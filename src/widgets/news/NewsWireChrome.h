@@ -108,6 +108,8 @@ public:
     bool wraps = false;
     // The height the whole text needs at a width.
     qreal neededHeight(qreal width) const;
+    // The height that holds that many lines of the text's face, raised to a whole point.
+    qreal linesHeight(int lines) const;
 
     QString text() const { return m_text; }
     void setText(const QString& text);

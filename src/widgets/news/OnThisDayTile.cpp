@@ -436,12 +436,14 @@ void OnThisDayTile::layoutContent(QRect rectangle)
     const qreal s = pictureSide(r.size());
     const QRectF hero(r.left() + 16, r.top() + 12, s, s);
     m_hero->setGeometry(hero.toRect());
-    const qreal x = hero.right() + 16;
-    const qreal tw = std::max(0.0, r.right() - 16 - x);
+    // Whole points, so the texts wrap at the width their views really get.
+    const qreal x = std::round(hero.right() + 16);
+    const qreal tw = std::max(0.0, std::floor(r.right() - 16 - x));
     const qreal yearH = std::ceil(m_year->neededHeight(tw));
     m_year->setGeometry(QRectF(x, r.top() + 8, tw, yearH).toRect());
     const qreal offset = m_layoutOffset;
-    const qreal titleH = std::min(4 * offset + 48, m_title->neededHeight(std::max(tw, 20.0)));
+    // Up to two lines of the title's face; only a longer title ends in an ellipsis.
+    const qreal titleH = std::min(m_title->linesHeight(2), m_title->neededHeight(std::max(tw, 20.0)));
     const QRectF title(x, r.top() + 8 + yearH - 3, tw, titleH);
     m_title->setGeometry(title.toRect());
     const qreal eventH = m_event->isHidden() ? 0 : 3 * offset + 26;

@@ -100,6 +100,7 @@ public:
     HistoryTimelineView* timeline() const { return m_timeline; }
     HistoryPagerView* pager() const { return m_pager; }
     QString titleText() const;
+    NewsWireText* titleLabel() const { return m_title; }
     QString yearText() const;
     bool timerRunning() const { return m_timer.isActive(); }
     // The picture's side in a content rectangle.

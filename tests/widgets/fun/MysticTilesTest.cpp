@@ -137,6 +137,46 @@ TEST(TarotTile, OrientationAndDrawnFace)
     EXPECT_EQ(TarotArt::resourcePath(TarotDeck::cards()[7]), ":/tarot/07.png");
 }
 
+// The drawn face keeps the "REVERSED" mark a clear gap below the suit line and off the
+// symbol, at the card sizes the tile uses and in every text offset.
+TEST(TarotTile, ReversedMarkKeepsClearOfTheSuitLine)
+{
+    const auto check = [](QSizeF size, const std::string& at) {
+        const TarotCardView::FaceFrames face = TarotCardView::faceFrames(size, true);
+        EXPECT_GE(face.suit.top(), face.rank.bottom()) << at;
+        EXPECT_GE(face.reversed.top() - face.suit.bottom(), TarotCardView::markGap) << at;
+        EXPECT_GE(face.reversed.left(), 0) << at;
+        EXPECT_LE(face.reversed.right(), size.width()) << at;
+        EXPECT_FALSE(face.reversed.intersects(face.symbol)) << at;
+        EXPECT_LE(face.symbol.bottom(), face.name.top()) << at;
+    };
+    // An upright card keeps its symbol where it always was.
+    const TarotCardView::FaceFrames upright = TarotCardView::faceFrames({72, 124}, false);
+    EXPECT_DOUBLE_EQ(upright.symbol.top(), (124 - upright.symbol.height()) / 2 - 4);
+    for (const bool dark : {false, true}) {
+        for (const int offset : {0, 1, 2}) {
+            Appearance appearance(dark, offset);
+            for (const QSizeF size :
+                 {QSizeF(120, 207), QSizeF(160, 276), QSizeF(92, 159), QSizeF(72, 124)})
+                check(size, std::to_string(int(size.width())) + " o" + std::to_string(offset));
+            // The card in the tile at every board width, as laid out.
+            for (const int width : tileWidths) {
+                TarotTile tile(tarot(2024, 1, 1));
+                renderTile(&tile, width, dark);
+                const TarotCardView* card = tile.cardView();
+                ASSERT_TRUE(card->suitLabel());
+                const std::string at = std::to_string(width) + " o" + std::to_string(offset);
+                check(QSizeF(card->size()), at);
+                const QRectF mark =
+                    TarotCardView::faceFrames(QSizeF(card->size()), true).reversed;
+                EXPECT_GE(mark.top() - (card->suitLabel()->geometry().bottom() + 1),
+                          TarotCardView::markGap)
+                    << at;
+            }
+        }
+    }
+}
+
 TEST(TarotTile, AffirmationPillGrowsInTheFocusCopy)
 {
     const TarotAffirmationPill plain(QStringLiteral("I rest."));

@@ -4,8 +4,10 @@
 #include "widgets/hackernews/HackerNewsPhosphorTile.h"
 #include "widgets/hackernews/HackerNewsTabBarView.h"
 
+#include "look/TileMetrics.h"
 #include "look/UrlOpener.h"
 
+#include "BoardWidths.h"
 #include "RenderHelper.h"
 #include "UiEvents.h"
 
@@ -308,6 +310,70 @@ TEST(HNKitTest, ShortTexts)
     EXPECT_EQ(HNKit::textWidth(QString(), HNKit::bold(9), 0), 0);
     const qreal w = HNKit::textWidth("measure", HNKit::regular(9.3), 0.2);
     EXPECT_EQ(w, std::ceil(w));
+}
+
+TEST(HNKitTest, WholePiecesDropWhatDoesNotFit)
+{
+    const QFont font = HNKit::regular(8.2);
+    const QStringList pieces{"front_page", "rank 1 of 9"};
+    const QString sep = "  ·  ";
+    const qreal first = HNKit::textWidth("front_page", font, 0.3);
+    const qreal both = HNKit::textWidth("front_page" + sep + "rank 1 of 9", font, 0.3);
+    const struct {
+        qreal width;
+        QString shown;
+    } cases[] = {{both + 40, "front_page" + sep + "rank 1 of 9"},
+                 {both, "front_page" + sep + "rank 1 of 9"},
+                 {both - 1, "front_page"},
+                 {first, "front_page"},
+                 {first - 1, ""},
+                 {0, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HNKit::wholePieces(pieces, sep, font, 0.3, c.width), c.shown) << c.width;
+
+    const auto style = HNKit::styled(font, Qt::white, 0.3);
+    const auto placed = HNKit::placedPieces(pieces, sep, QRectF(10, 20, both - 1, 12), style);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->box, QRectF(10, 20, first, 12));
+    EXPECT_FALSE(HNKit::placedPieces(pieces, sep, QRectF(10, 20, first - 1, 12), style));
+}
+
+// The lead story's tags at every width a board gives: each whole (never cut mid-glyph) or left
+// out, clear of the counts and inside the panel; wide panels show them all.
+TEST(HackerNewsTilesTest, LeadTagsAreWholeAndClearOfTheCounts)
+{
+    const QString bbsTags[] = {BBSText::leadTag(HackerNewsTab::front), "[ JUST NOW ]"};
+    const QString phosphorTags[] = {"[ LEAD STORY ]", "front_page  ·  rank 1 of 9"};
+    const auto check = [](const auto& lead, const QString (&full)[2], qreal panelWidth,
+                          int boardWidth, bool showsAll) {
+        const std::string at = std::to_string(boardWidth);
+        for (const HNKit::PlacedText& tag : lead.tags) {
+            EXPECT_LE(HNKit::textWidth(tag.text, tag.style.font, tag.style.kern),
+                      tag.box.width())
+                << at << " " << tag.text.toStdString();
+            EXPECT_LE(tag.box.right() + 6, lead.countsLeft) << at;
+            EXPECT_GE(tag.box.left(), 0) << at;
+            EXPECT_LE(tag.box.right(), panelWidth) << at;
+            EXPECT_TRUE(tag.text == full[0] || full[1].startsWith(tag.text)) << at;
+        }
+        if (showsAll) {
+            ASSERT_EQ(lead.tags.size(), 2u) << at;
+            EXPECT_EQ(lead.tags[1].text, full[1]) << at;
+        }
+    };
+    for (const auto& placement : BoardWidths::placements()) {
+        const QSize size(placement.width, int(TileMetrics::height(WidgetKind::pulse)));
+        HackerNewsPhosphorTile phosphor(stories(9), HackerNewsConfig{}, "Hacker News");
+        RenderHelper::render(&phosphor, size);
+        check(phosphor.hero()->leadTags(), phosphorTags, phosphor.hero()->width(),
+              placement.width, placement.width >= 600);
+        HackerNewsBBSTile bbs(stories(9),
+                              HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::front},
+                              "Hacker News");
+        RenderHelper::render(&bbs, size);
+        check(bbs.leadPanel()->leadTags(), bbsTags, bbs.leadPanel()->width(), placement.width,
+              placement.width >= 600);
+    }
 }
 
 TEST(HNKitTest, DrawingHelpers)

@@ -4,6 +4,7 @@
 #include "widgets/news/NewsTickerTile.h"
 #include "widgets/news/NewsWireChrome.h"
 
+#include "BoardWidths.h"
 #include "RenderHelper.h"
 #include "ViewLook.h"
 #include "UiEvents.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+#include "look/TileMetrics.h"
 
 namespace {
 
@@ -143,6 +146,73 @@ TEST(NewsWireTileTest, OnlyAnotherChannelIsReported)
     const QImage image = RenderHelper::render(&tile, QSize(1200, 440));
     ViewLook::writePng(image, QStringLiteral("reading-png"), QStringLiteral("newswire-1200x440"));
     EXPECT_NE(image.pixel(600, 200), image.pixel(600, 20));
+}
+
+TEST(NewsWireTileTest, HeaderPillsAreWholeFromTheLeftEdgeWhenNotAllFit)
+{
+    // 253 points for all five with their gaps; the badge needs 48 and 12 more.
+    const std::vector<qreal> widths{38, 46, 36, 57, 56};
+    const struct {
+        qreal width;
+        std::size_t selected;
+        std::vector<bool> shown;
+        bool badge;
+    } cases[] = {
+        {400, 0, {true, true, true, true, true}, true},
+        {312, 2, {true, true, true, true, true}, false},
+        {253, 0, {true, true, true, true, true}, false},
+        {252, 0, {true, true, true, true, false}, false},
+        {174, 4, {true, true, false, false, true}, false},
+        {60, 3, {false, false, false, true, false}, false},
+        {30, 3, {false, false, false, false, false}, false},
+    };
+    for (const auto& c : cases) {
+        const QRectF row(30, 5, c.width, 20);
+        const auto frames = NewsTickerTile::headerFrames(row, 48, widths, c.selected);
+        EXPECT_EQ(frames.badge.has_value(), c.badge) << c.width;
+        ASSERT_EQ(frames.pills.size(), widths.size());
+        std::optional<QRectF> previous = frames.badge;
+        const bool all = std::all_of(c.shown.begin(), c.shown.end(), [](bool b) { return b; });
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            EXPECT_EQ(frames.pills[i].has_value(), c.shown[i]) << c.width << " pill " << i;
+            if (!frames.pills[i])
+                continue;
+            const QRectF& pill = *frames.pills[i];
+            EXPECT_EQ(pill.width(), widths[i]);
+            EXPECT_GE(pill.left(), row.left()) << c.width;
+            EXPECT_LE(pill.right(), row.right()) << c.width;
+            if (previous) {
+                EXPECT_GE(pill.left() - previous->right(), 5) << c.width << " pill " << i;
+            } else if (!all) {
+                EXPECT_EQ(pill.left(), row.left()) << c.width;
+            }
+            previous = pill;
+        }
+        if (all) {
+            EXPECT_EQ(previous->right(), row.right()) << c.width;
+        }
+    }
+
+    // In the tile at every board width: the pills shown lie whole inside the inset, the
+    // selected channel's among them.
+    for (const int width : BoardWidths::tileWidths()) {
+        NewsTickerConfig narrow = config();
+        narrow.channel = NewsChannel::design;
+        NewsTickerTile tile(stories(6), narrow, {});
+        RenderHelper::render(&tile, QSize(width, int(TileMetrics::height(WidgetKind::newsTicker))));
+        const QRect inset = tile.contentRect().adjusted(12, 0, -12, 0);
+        int shown = 0;
+        for (const NewsChannelPill* pill : tile.pills()) {
+            if (!pill->isVisibleTo(&tile)) {
+                EXPECT_FALSE(pill->selected) << width;
+                continue;
+            }
+            ++shown;
+            EXPECT_GE(pill->x(), inset.left()) << width;
+            EXPECT_LE(pill->geometry().right(), inset.right()) << width;
+        }
+        EXPECT_GE(shown, width >= 318 ? 5 : 3) << width;
+    }
 }
 
 TEST(NewsFrontStyleTest, AgesReadingTimesAndInitials)

@@ -7,6 +7,9 @@
 #include "ViewLook.h"
 #include "UiEvents.h"
 
+#include "look/TileMetrics.h"
+#include "widgets/news/NewsWireChrome.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -91,6 +94,32 @@ TEST(OnThisDayTileTest, TheTimelineListsTheOthersOldestFirst)
     EXPECT_EQ(HistoryTimelineView::shownTitle(titled), "Moon landing");
     titled.title = "1969Moon";
     EXPECT_EQ(HistoryTimelineView::shownTitle(titled), "1969Moon");
+}
+
+// The title takes up to two lines at the width its view really has: one that fits there is
+// never cut, a longer one fills both lines before its ellipsis.
+TEST(OnThisDayTileTest, TheTitleElidesOnlyWhereItDoesNotFit)
+{
+    const QString titles[] = {"Moon", "Apollo 11 lands on the Moon",
+                              "The first crewed landing on the Moon is watched by millions"};
+    for (const auto& [dark, offset] : ViewLook::Look::all) {
+        const ViewLook::Look look(dark, offset);
+        for (const int width : BoardWidths::tileWidths()) {
+            for (const QString& title : titles) {
+                OnThisDayTile tile(snapshot({event(1969, title, true), event(1815, "Two")}));
+                RenderHelper::render(
+                    &tile, QSize(width, int(TileMetrics::height(WidgetKind::onThisDay))));
+                const NewsWireText* label = tile.titleLabel();
+                const qreal needed = label->neededHeight(label->width());
+                const qreal two = label->linesHeight(2);
+                const std::string at = std::to_string(width) + " " +
+                                       ViewLook::Look::name(dark, offset).toStdString() + " " +
+                                       title.toStdString();
+                EXPECT_GE(label->height(), std::min(needed, two)) << at;
+                EXPECT_LE(label->x() + label->width(), tile.contentRect().right() + 1) << at;
+            }
+        }
+    }
 }
 
 TEST(OnThisDayTileTest, PagerPictureAndLinks)
