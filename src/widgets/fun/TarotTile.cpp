@@ -99,9 +99,8 @@ TarotCardView::TarotCardView(const TarotCard& card, bool reversed, QWidget* pare
                                       this);
         const QString suit = card.suit ? card.suit->left(1).toUpper() + card.suit->mid(1)
                                        : QStringLiteral("Major Arcana");
-        m_suitLabel = new FunTextView(single(suit.toUpper(), suitFont(),
-                                             alpha(Qt::white, 0.38), Qt::AlignHCenter),
-                                      this);
+        m_suitLabel = new FunTextView(
+            single(suit.toUpper(), suitFont(), alpha(Qt::white, 0.38), Qt::AlignHCenter), this);
         PaintedText name = single(card.name, Typography::body(10, QFont::DemiBold),
                                   alpha(Qt::white, 0.92), Qt::AlignHCenter);
         name.maxLines = 2;

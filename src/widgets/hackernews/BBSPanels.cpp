@@ -169,8 +169,7 @@ BBSLeadPanelView::LeadTags BBSLeadPanelView::leadTags() const
     const NewsItem& item = *m_item;
     const QRectF b = box();
     const qreal padding = pad(), x0 = b.left() + padding, y0 = b.top() + 14;
-    const qreal w =
-        textWidth(QString::asprintf("#%02d", m_rank), bold(narrow() ? 30 : 34), -0.5);
+    const qreal w = textWidth(QString::asprintf("#%02d", m_rank), bold(narrow() ? 30 : 34), -0.5);
     const qreal tx = x0 + w + 12;
     // The tags give way to the counts where the panel is narrow: a count is never covered.
     out.countsLeft =

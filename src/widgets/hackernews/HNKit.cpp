@@ -226,7 +226,8 @@ std::optional<PlacedText> placedPieces(const QStringList& pieces, const QString&
     if (text.isEmpty())
         return std::nullopt;
     return PlacedText{
-        text, QRectF(room.topLeft(), QSizeF(textWidth(text, style.font, style.kern), room.height())),
+        text,
+        QRectF(room.topLeft(), QSizeF(textWidth(text, style.font, style.kern), room.height())),
         style};
 }
 

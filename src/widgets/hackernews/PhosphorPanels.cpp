@@ -128,21 +128,19 @@ PhosphorHeroView::LeadTags PhosphorHeroView::leadTags() const
     const qreal x2 =
         m + textWidth(rankText("#%02d", m_rank), bold(wide ? 36 : 30), -0.5) + (wide ? 14 : 10);
     // The tags give way to the counts where the hero is narrow: a count is never covered.
-    out.countsLeft =
-        W - m -
-        std::max(textWidth(count(item.points) + QStringLiteral(" PTS"), bold(wide ? 15.5 : 13),
-                           0.4),
-                 textWidth(count(item.commentCount) + QStringLiteral(" COMMENTS"),
-                           bold(wide ? 9.4 : 8.2), 0.4));
+    out.countsLeft = W - m -
+                     std::max(textWidth(count(item.points) + QStringLiteral(" PTS"),
+                                        bold(wide ? 15.5 : 13), 0.4),
+                              textWidth(count(item.commentCount) + QStringLiteral(" COMMENTS"),
+                                        bold(wide ? 9.4 : 8.2), 0.4));
     const qreal tagRoom = std::max(out.countsLeft - 6 - x2, 0.0);
     const QString tag =
         m_tab == HackerNewsTab::front
             ? QStringLiteral("[ LEAD STORY ]")
             : QStringLiteral("[ ") + HNTabText::name(m_tab).toUpper() + QStringLiteral(" ]");
-    const QStringList path{HNTabText::path(m_tab), QStringLiteral("rank ") +
-                                                       QString::number(m_rank) +
-                                                       QStringLiteral(" of ") +
-                                                       QString::number(m_totalItems)};
+    const QStringList path{HNTabText::path(m_tab),
+                           QStringLiteral("rank ") + QString::number(m_rank) +
+                               QStringLiteral(" of ") + QString::number(m_totalItems)};
     for (const auto& placed :
          {placedPieces({tag}, {}, QRectF(x2, 42, std::min(180.0, tagRoom), 12),
                        styled(bold(8.6), orange(), 0.8)),

@@ -309,8 +309,8 @@ void NewsTickerTile::leaveEvent(QEvent* event)
 }
 
 NewsTickerTile::HeaderFrames NewsTickerTile::headerFrames(const QRectF& row, qreal badgeWidth,
-                                                         const std::vector<qreal>& pillWidths,
-                                                         std::size_t selected)
+                                                          const std::vector<qreal>& pillWidths,
+                                                          std::size_t selected)
 {
     constexpr qreal gap = 5;
     HeaderFrames frames;

@@ -443,7 +443,8 @@ void OnThisDayTile::layoutContent(QRect rectangle)
     m_year->setGeometry(QRectF(x, r.top() + 8, tw, yearH).toRect());
     const qreal offset = m_layoutOffset;
     // Up to two lines of the title's face; only a longer title ends in an ellipsis.
-    const qreal titleH = std::min(m_title->linesHeight(2), m_title->neededHeight(std::max(tw, 20.0)));
+    const qreal titleH =
+        std::min(m_title->linesHeight(2), m_title->neededHeight(std::max(tw, 20.0)));
     const QRectF title(x, r.top() + 8 + yearH - 3, tw, titleH);
     m_title->setGeometry(title.toRect());
     const qreal eventH = m_event->isHidden() ? 0 : 3 * offset + 26;

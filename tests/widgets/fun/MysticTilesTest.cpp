@@ -167,8 +167,7 @@ TEST(TarotTile, ReversedMarkKeepsClearOfTheSuitLine)
                 ASSERT_TRUE(card->suitLabel());
                 const std::string at = std::to_string(width) + " o" + std::to_string(offset);
                 check(QSizeF(card->size()), at);
-                const QRectF mark =
-                    TarotCardView::faceFrames(QSizeF(card->size()), true).reversed;
+                const QRectF mark = TarotCardView::faceFrames(QSizeF(card->size()), true).reversed;
                 EXPECT_GE(mark.top() - (card->suitLabel()->geometry().bottom() + 1),
                           TarotCardView::markGap)
                     << at;

@@ -344,12 +344,11 @@ TEST(HackerNewsTilesTest, LeadTagsAreWholeAndClearOfTheCounts)
 {
     const QString bbsTags[] = {BBSText::leadTag(HackerNewsTab::front), "[ JUST NOW ]"};
     const QString phosphorTags[] = {"[ LEAD STORY ]", "front_page  ·  rank 1 of 9"};
-    const auto check = [](const auto& lead, const QString (&full)[2], qreal panelWidth,
+    const auto check = [](const auto& lead, const QString(&full)[2], qreal panelWidth,
                           int boardWidth, bool showsAll) {
         const std::string at = std::to_string(boardWidth);
         for (const HNKit::PlacedText& tag : lead.tags) {
-            EXPECT_LE(HNKit::textWidth(tag.text, tag.style.font, tag.style.kern),
-                      tag.box.width())
+            EXPECT_LE(HNKit::textWidth(tag.text, tag.style.font, tag.style.kern), tag.box.width())
                 << at << " " << tag.text.toStdString();
             EXPECT_LE(tag.box.right() + 6, lead.countsLeft) << at;
             EXPECT_GE(tag.box.left(), 0) << at;
@@ -365,8 +364,8 @@ TEST(HackerNewsTilesTest, LeadTagsAreWholeAndClearOfTheCounts)
         const QSize size(placement.width, int(TileMetrics::height(WidgetKind::pulse)));
         HackerNewsPhosphorTile phosphor(stories(9), HackerNewsConfig{}, "Hacker News");
         RenderHelper::render(&phosphor, size);
-        check(phosphor.hero()->leadTags(), phosphorTags, phosphor.hero()->width(),
-              placement.width, placement.width >= 600);
+        check(phosphor.hero()->leadTags(), phosphorTags, phosphor.hero()->width(), placement.width,
+              placement.width >= 600);
         HackerNewsBBSTile bbs(stories(9),
                               HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::front},
                               "Hacker News");

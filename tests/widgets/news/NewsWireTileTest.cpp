@@ -6,8 +6,8 @@
 
 #include "BoardWidths.h"
 #include "RenderHelper.h"
-#include "ViewLook.h"
 #include "UiEvents.h"
+#include "ViewLook.h"
 
 #include <gtest/gtest.h>
 

@@ -107,8 +107,8 @@ TEST(OnThisDayTileTest, TheTitleElidesOnlyWhereItDoesNotFit)
         for (const int width : BoardWidths::tileWidths()) {
             for (const QString& title : titles) {
                 OnThisDayTile tile(snapshot({event(1969, title, true), event(1815, "Two")}));
-                RenderHelper::render(
-                    &tile, QSize(width, int(TileMetrics::height(WidgetKind::onThisDay))));
+                RenderHelper::render(&tile,
+                                     QSize(width, int(TileMetrics::height(WidgetKind::onThisDay))));
                 const NewsWireText* label = tile.titleLabel();
                 const qreal needed = label->neededHeight(label->width());
                 const qreal two = label->linesHeight(2);
