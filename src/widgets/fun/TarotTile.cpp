@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace FunPaint;
@@ -69,14 +70,34 @@ QFont rankFont()
     return Typography::body(7.5, QFont::Bold);
 }
 
-QFont suitFont()
+constexpr qreal suitBase = 6.5;
+
+QFont baseSuitFont()
 {
-    return Typography::body(6.5, QFont::DemiBold);
+    return Typography::body(suitBase, QFont::DemiBold);
 }
 
 QFont markFont()
 {
     return Typography::body(6.5, QFont::Bold);
+}
+
+// Whether the ellipse's outline runs through the box: some of the box lies inside the ellipse
+// and some outside. Scaled to a unit circle the box stays a box.
+bool outlineCrosses(const QRectF& ellipse, const QRectF& box)
+{
+    const qreal rx = ellipse.width() / 2, ry = ellipse.height() / 2;
+    if (rx <= 0 || ry <= 0)
+        return false;
+    const QPointF c = ellipse.center();
+    const qreal left = (box.left() - c.x()) / rx, right = (box.right() - c.x()) / rx;
+    const qreal top = (box.top() - c.y()) / ry, bottom = (box.bottom() - c.y()) / ry;
+    const qreal nx = std::clamp(0.0, left, right), ny = std::clamp(0.0, top, bottom);
+    const bool someInside = nx * nx + ny * ny < 1;
+    const qreal fx = std::max(std::abs(left), std::abs(right));
+    const qreal fy = std::max(std::abs(top), std::abs(bottom));
+    const bool someOutside = fx * fx + fy * fy > 1;
+    return someInside && someOutside;
 }
 
 } // namespace
@@ -99,8 +120,9 @@ TarotCardView::TarotCardView(const TarotCard& card, bool reversed, QWidget* pare
                                       this);
         const QString suit = card.suit ? card.suit->left(1).toUpper() + card.suit->mid(1)
                                        : QStringLiteral("Major Arcana");
+        m_suit = suit.toUpper();
         m_suitLabel = new FunTextView(
-            single(suit.toUpper(), suitFont(), alpha(Qt::white, 0.38), Qt::AlignHCenter), this);
+            single(m_suit, baseSuitFont(), alpha(Qt::white, 0.38), Qt::AlignHCenter), this);
         PaintedText name = single(card.name, Typography::body(10, QFont::DemiBold),
                                   alpha(Qt::white, 0.92), Qt::AlignHCenter);
         name.maxLines = 2;
@@ -156,6 +178,9 @@ void TarotCardView::resizeEvent(QResizeEvent* event)
         return;
     const FaceFrames face = faceFrames(QSizeF(size()), m_reversed);
     m_rankLabel->setGeometry(face.rank.toRect());
+    PaintedText suit = m_suitLabel->text();
+    suit.font = suitFont(m_suit, face.suit.width());
+    m_suitLabel->setText(suit);
     m_suitLabel->setGeometry(face.suit.toRect());
     m_symbolView->setGeometry(face.symbol.toRect());
     m_nameLabel->setGeometry(face.name.toRect());
@@ -166,8 +191,10 @@ TarotCardView::FaceFrames TarotCardView::faceFrames(QSizeF size, bool reversed)
     const qreal w = size.width(), h = size.height();
     FaceFrames face;
     face.rank = QRectF(8, 10, w - 16, std::max(11.0, std::ceil(lineHeight(rankFont()))));
-    face.suit = QRectF(8, face.rank.bottom() + 2, w - 16,
-                       std::max(10.0, std::ceil(lineHeight(suitFont()))));
+    // The suit line, the card's longest, reaches closer to the edges than the rank: it sits
+    // below the rounded corners.
+    face.suit = QRectF(4, face.rank.bottom() + 2, w - 8,
+                       std::max(10.0, std::ceil(lineHeight(baseSuitFont()))));
     const QFont mark = markFont();
     const qreal tw = textWidth(mark, QStringLiteral("REVERSED"));
     face.reversed = QRectF(w - tw - 9, face.suit.bottom() + markGap, tw + 2, lineHeight(mark));
@@ -179,7 +206,36 @@ TarotCardView::FaceFrames TarotCardView::faceFrames(QSizeF size, bool reversed)
         side = std::max(std::min(side, face.name.top() - top), 0.0);
     }
     face.symbol = QRectF((w - side) / 2, top, side, side);
+
+    const QRectF full =
+        QRectF(QPointF(0, 0), size).adjusted(0.22 * w, 0.23 * h, -0.22 * w, -0.23 * h);
+    const qreal clearBottom = face.name.top() - ringGap;
+    // Short of room, the ring takes the room between the texts, as wide as it was.
+    const auto fitted = [&](qreal clearTop) {
+        if (full.top() >= clearTop && full.bottom() <= clearBottom)
+            return full;
+        const qreal ry = std::max(std::min(full.height(), clearBottom - clearTop), 0.0) / 2;
+        return QRectF(full.left(), (clearTop + clearBottom) / 2 - ry, full.width(), 2 * ry);
+    };
+    QRectF ring = fitted(face.suit.bottom() + ringGap);
+    if (reversed && outlineCrosses(ring, face.reversed))
+        ring = fitted(face.reversed.bottom() + ringGap);
+    // A ring that would run through the symbol is left out.
+    if (ring.top() + ringGap <= face.symbol.top() && face.symbol.bottom() <= ring.bottom() - ringGap &&
+        ring.width() >= face.symbol.width())
+        face.ring = ring;
     return face;
+}
+
+QFont TarotCardView::suitFont(const QString& suit, qreal width)
+{
+    QFont font = baseSuitFont();
+    // Half-point steps until the line fits or the size stops shrinking at its floor.
+    for (qreal base = suitBase; textWidth(font, suit) > width &&
+                                Typography::size(base - 0.5) < Typography::size(base);
+         base -= 0.5)
+        font = Typography::body(base - 0.5, QFont::DemiBold);
+    return font;
 }
 
 void TarotCardView::paintEvent(QPaintEvent*)
@@ -218,14 +274,16 @@ void TarotCardView::paintEvent(QPaintEvent*)
         painter.drawEllipse(QRectF(x, y, d, d));
     }
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(alpha(a, 0.22), 1));
-    painter.drawEllipse(QRectF(rect()).adjusted(0.22 * w, 0.23 * h, -0.22 * w, -0.23 * h));
+    const FaceFrames face = faceFrames(QSizeF(w, h), m_reversed);
+    if (face.ring) {
+        painter.setPen(QPen(alpha(a, 0.22), 1));
+        painter.drawEllipse(*face.ring);
+    }
 
     if (m_reversed) {
         painter.setFont(markFont());
         painter.setPen(alpha(Qt::white, 0.65));
-        painter.drawText(faceFrames(QSizeF(w, h), true).reversed, Qt::AlignLeft,
-                         QStringLiteral("REVERSED"));
+        painter.drawText(face.reversed, Qt::AlignLeft, QStringLiteral("REVERSED"));
     }
 }
 

@@ -30,12 +30,20 @@ public:
     // Where a drawn face puts its parts at a size: the rank and suit lines at the top, the
     // "REVERSED" mark a clear gap below them, the symbol in the middle (on a reversed card
     // below the mark, smaller where the card is short of room) and the name at the foot.
+    // The ring around the symbol keeps clear of the lines above and below it, shorter where
+    // the card is short of room, and is left out where it would cut through the symbol.
     struct FaceFrames {
         QRectF rank, suit, reversed, symbol, name;
+        std::optional<QRectF> ring;
     };
     static FaceFrames faceFrames(QSizeF size, bool reversed);
     // The room kept between the suit line and the mark below it.
     static constexpr qreal markGap = 6;
+    // The room kept between the ring and the texts around it.
+    static constexpr qreal ringGap = 3;
+    // The suit line's face at a width: stepped down towards the smallest text size so that
+    // the whole line fits where it can.
+    static QFont suitFont(const QString& suit, qreal width);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -43,6 +51,7 @@ protected:
 
 private:
     TarotCard m_card;
+    QString m_suit;
     bool m_reversed;
     QImage m_art;
     bool m_hasArt = false;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace FunTesting;
@@ -173,6 +175,69 @@ TEST(TarotTile, ReversedMarkKeepsClearOfTheSuitLine)
                     << at;
             }
         }
+    }
+}
+
+// The card face at every board width and appearance, upright and reversed: the suit line
+// whole, and the ring around the symbol never through a text (left out rather than cut
+// through the symbol); the larger cards keep their full ring.
+TEST(TarotTile, SuitLineWholeAndRingClearOfTheText)
+{
+    const auto outlineHits = [](const QRectF& ring, const QRectF& box) {
+        for (int step = 0; step < 360; ++step) {
+            const qreal t = step * M_PI / 180;
+            const QPointF p(ring.center().x() + ring.width() / 2 * std::cos(t),
+                            ring.center().y() + ring.height() / 2 * std::sin(t));
+            if (box.contains(p))
+                return true;
+        }
+        return false;
+    };
+    const auto major = TarotDeck::cards()[5];
+    const auto pentacles = *std::find_if(TarotDeck::cards().begin(), TarotDeck::cards().end(),
+                                         [](const TarotCard& c) { return c.suit == "pentacles"; });
+    for (const bool dark : {false, true}) {
+        for (const int offset : {0, 1, 2}) {
+            Appearance appearance(dark, offset);
+            for (const int width : tileWidths) {
+                for (const TarotCard& card : {major, pentacles}) {
+                    for (const bool reversed : {false, true}) {
+                        TarotSnapshot snapshot = tarot(2024, 1, 1);
+                        snapshot.card = card;
+                        snapshot.reversed = reversed;
+                        TarotTile tile(snapshot);
+                        renderTile(&tile, width, dark);
+                        const TarotCardView* view = tile.cardView();
+                        const std::string at = std::to_string(width) + " o" +
+                                               std::to_string(offset) + " " +
+                                               card.name.toStdString() +
+                                               (reversed ? " reversed" : "");
+                        ASSERT_TRUE(view->suitLabel()) << at;
+                        EXPECT_EQ(view->suitLabel()->text().shownText(),
+                                  view->suitLabel()->text().text)
+                            << at;
+                        const auto face = TarotCardView::faceFrames(QSizeF(view->size()), reversed);
+                        if (!face.ring)
+                            continue;
+                        const QRectF ring = *face.ring;
+                        EXPECT_GE(ring.top(), view->suitLabel()->geometry().bottom() + 1) << at;
+                        EXPECT_LE(ring.bottom(), view->nameLabel()->geometry().top()) << at;
+                        EXPECT_LE(ring.top(), face.symbol.top()) << at;
+                        EXPECT_GE(ring.bottom(), face.symbol.bottom()) << at;
+                        if (reversed) {
+                            EXPECT_FALSE(outlineHits(ring, face.reversed)) << at;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    for (const QSizeF size : {QSizeF(160, 276), QSizeF(120, 207)}) {
+        const auto face = TarotCardView::faceFrames(size, false);
+        ASSERT_TRUE(face.ring);
+        EXPECT_EQ(*face.ring, QRectF(QPointF(0, 0), size)
+                                  .adjusted(0.22 * size.width(), 0.23 * size.height(),
+                                            -0.22 * size.width(), -0.23 * size.height()));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "BoardWidths.h"
 #include "RenderHelper.h"
 #include "UiEvents.h"
+#include "ViewLook.h"
 
 #include <gtest/gtest.h>
 
@@ -396,4 +397,26 @@ TEST(HNKitTest, DrawingHelpers)
     EXPECT_GT(full, 40);
     EXPECT_DOUBLE_EQ(HNKit::drawText(p, "a b c", QRectF(0, 0, 5, 14), style),
                      HNKit::textHeight("a b c", 10, style));
+}
+
+// Both looks at every width a board gives, with a thread and without one, for the reviewer.
+TEST(HackerNewsTilesTest, NarrowWidthsRenderForTheReviewer)
+{
+    for (const auto& placement : BoardWidths::placements()) {
+        const QSize size(placement.width, int(TileMetrics::height(WidgetKind::pulse)));
+        for (const bool thread : {true, false}) {
+            auto items = stories(9);
+            if (!thread)
+                items[0].hnComments.reset();
+            const QString suffix = QString::number(placement.width) +
+                                   (thread ? QStringLiteral("") : QStringLiteral("-nothread"));
+            HackerNewsPhosphorTile phosphor(items, HackerNewsConfig{}, "Hacker News");
+            const QImage a = RenderHelper::render(&phosphor, size);
+            ViewLook::writePng(a, "hackernews", "phosphor-" + suffix);
+            HackerNewsBBSTile bbs(items, HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::ask},
+                                  "Hacker News");
+            const QImage b = RenderHelper::render(&bbs, size);
+            ViewLook::writePng(b, "hackernews", "bbs-" + suffix);
+        }
+    }
 }
