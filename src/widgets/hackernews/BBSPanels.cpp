@@ -54,6 +54,8 @@ QString leadTag(HackerNewsTab tab)
 
 namespace {
 
+const QString openLabel = QStringLiteral("OPEN STORY ↗");
+
 QString commentWord(const NewsItem& item)
 {
     return item.commentCount == 1 ? QStringLiteral("COMMENT") : QStringLiteral("COMMENTS");
@@ -130,8 +132,36 @@ BBSLeadPanelView::Buttons BBSLeadPanelView::buttonRects() const
     const qreal x0 = b.left() + pad();
     const qreal a = b.width() - 2 * pad() - 8;
     const qreal ow = std::min(std::max(0.52 * a, 104.0), 142.0);
-    return {QRectF(x0, b.bottom() - 34, ow, 20),
-            QRectF(x0 + ow + 8, b.bottom() - 34, std::max(a - ow, 96.0), 20)};
+    const qreal cw = std::max(a - ow, 96.0);
+    const QString number = m_item ? count(m_item->commentCount) : QString();
+    const QString labels[] = {m_item ? number + QLatin1Char(' ') + commentWord(*m_item) : number,
+                              number + QStringLiteral(" C")};
+    const auto made = [&](qreal open, qreal comments, const QString& label, qreal size,
+                          qreal kern) {
+        return Buttons{QRectF(x0, b.bottom() - 34, open, 20),
+                       QRectF(x0 + open + 8, b.bottom() - 34, comments, 20), label, bold(size),
+                       kern};
+    };
+    // The least room beside a text inside its button.
+    constexpr qreal inset = 6;
+    struct Face {
+        qreal size, kern;
+    };
+    constexpr Face faces[] = {{8.2, 0.7}, {8.2, 0.3}, {7.6, 0.3}, {7, 0.3}};
+    const qreal labelNeed = textWidth(labels[0], bold(faces[0].size), faces[0].kern) + 2 * inset;
+    if (ow + cw <= a && labelNeed <= cw)
+        return made(ow, cw, labels[0], faces[0].size, faces[0].kern);
+    for (const QString& label : labels) {
+        for (const Face& face : faces) {
+            const qreal need = textWidth(label, bold(face.size), face.kern) + 2 * inset;
+            const qreal open = std::max(textWidth(openLabel, bold(face.size), face.kern) + 2 * inset,
+                                        std::min(ow, a - need));
+            if (open + need <= a)
+                return made(open, a - open, label, face.size, face.kern);
+        }
+    }
+    const qreal half = std::max(a / 2, 0.0);
+    return made(half, half, labels[1], faces[3].size, faces[3].kern);
 }
 
 QUrl BBSLeadPanelView::linkAt(QPointF point) const
@@ -271,13 +301,15 @@ void BBSLeadPanelView::paintEvent(QPaintEvent*)
     const qreal yT2 = yC + 15;
     m_threadStartY = yT2 - 10;
     const qreal lim = buttons.open.top() - 6;
+    m_threadNote.reset();
     if (lim > yT2 + 14) {
         if (m_comments.empty()) {
-            drawText(p,
-                     item.commentCount == 0
-                         ? QStringLiteral("no comments yet — open the story to discuss")
-                         : QStringLiteral("thread unavailable — click to open comments on HN"),
-                     QRectF(x0, yT2, cw, 13), styled(regular(8.6), bbsDim()));
+            m_threadNote = elidedLine(
+                item.commentCount == 0
+                    ? QStringLiteral("no comments yet — open the story to discuss")
+                    : QStringLiteral("thread unavailable — click to open comments on HN"),
+                QRectF(x0, yT2, cw, 13), styled(regular(8.6), bbsDim()));
+            drawText(p, m_threadNote->text, m_threadNote->box, m_threadNote->style);
         } else {
             const HackerNewsComment& c = m_comments.front();
             const HackerNewsComment* r = firstReply(m_comments);
@@ -325,17 +357,17 @@ void BBSLeadPanelView::paintEvent(QPaintEvent*)
             QColor::fromRgbF(openFill.redF() * 0.82f + 0.18f, openFill.greenF() * 0.82f + 0.18f,
                              openFill.blueF() * 0.82f + 0.18f);
     fillRounded(p, buttons.open, 3, openFill);
-    drawText(p, QStringLiteral("OPEN STORY ↗"),
+    drawText(p, openLabel,
              QRectF(buttons.open.left(), buttons.open.top() + 4, buttons.open.width(), 12),
-             styled(bold(8.2), BBS::selectedInk(), 0.7, Qt::AlignHCenter));
+             styled(buttons.font, BBS::selectedInk(), buttons.kern, Qt::AlignHCenter));
     fillRounded(p, buttons.comments, 3, alpha(bbsCyan(), m_hoveredButton == 1 ? 0.18 : 0.08));
     p.setPen(QPen(alpha(bbsCyan(), m_hoveredButton == 1 ? 0.85 : 0.55), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(buttons.comments.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     drawText(
-        p, commentsText + QLatin1Char(' ') + commentWord(item),
+        p, buttons.commentsLabel,
         QRectF(buttons.comments.left(), buttons.comments.top() + 4, buttons.comments.width(), 12),
-        styled(bold(8.2), bbsCyan(), 0.7, Qt::AlignHCenter));
+        styled(buttons.font, bbsCyan(), buttons.kern, Qt::AlignHCenter));
 }
 
 BBSBoardPanelView::BBSBoardPanelView(QWidget* parent) : BBSPanelView(parent) {}

@@ -37,10 +37,19 @@ public:
                    int totalItems);
     const std::optional<NewsItem>& item() const { return m_item; }
     qreal threadStartY() const { return m_threadStartY; }
+    // The buttons side by side inside the panel, each text whole: where the panel is narrow
+    // the comments button takes the room its text needs from the other, then both texts close
+    // up and take a smaller face, and at the last the comments count reads "300 C".
     struct Buttons {
         QRectF open, comments;
+        QString commentsLabel;
+        QFont font;
+        qreal kern = 0.7;
     };
     Buttons buttonRects() const;
+    // The line shown where the thread cannot be, as last drawn: whole, or ending in "…" at
+    // the width it is given.
+    const std::optional<HNKit::PlacedText>& threadNote() const { return m_threadNote; }
     // The tab and age tags beside the rank, each whole or left out, and where the counts
     // begin on their right.
     struct LeadTags {
@@ -66,6 +75,7 @@ private:
     int m_rank = 1;
     int m_totalItems = 0;
     qreal m_threadStartY = 150;
+    std::optional<HNKit::PlacedText> m_threadNote;
     int m_hoveredButton = -1;
 };
 

@@ -188,7 +188,7 @@ qreal drawText(QPainter& painter, const QString& text, const QRectF& box, const 
     } else {
         QString shown = text;
         if (style.lineBreak == LineBreak::tail)
-            shown = metrics.elidedText(text, Qt::ElideRight, std::max(box.width(), 0.0));
+            shown = elidedLine(text, box, style).text;
         else
             painter.setClipRect(box, Qt::IntersectClip);
         const qreal width = metrics.horizontalAdvance(shown);
@@ -217,6 +217,16 @@ QString wholePieces(const QStringList& pieces, const QString& separator, const Q
         shown = next;
     }
     return shown;
+}
+
+PlacedText elidedLine(const QString& text, const QRectF& box, const TextStyle& style)
+{
+    const QFontMetricsF metrics(withKern(style.font, style.kern));
+    PlacedText out{text, box, style};
+    out.style.lineBreak = LineBreak::tail;
+    if (textWidth(text, style.font, style.kern) > box.width())
+        out.text = metrics.elidedText(text, Qt::ElideRight, std::max(box.width(), 0.0));
+    return out;
 }
 
 std::optional<PlacedText> placedPieces(const QStringList& pieces, const QString& separator,

@@ -82,6 +82,9 @@ struct PlacedText {
 // the first one does. A tag is dropped or shortened by whole pieces, never cut mid-glyph.
 QString wholePieces(const QStringList& pieces, const QString& separator, const QFont& font,
                     qreal kern, qreal width);
+// The text on one line in the box: whole where it fits, else cut to end in "…" inside the
+// box's width.
+PlacedText elidedLine(const QString& text, const QRectF& box, const TextStyle& style);
 // The text placed at the top left of the room when the pieces leave one that fits.
 std::optional<PlacedText> placedPieces(const QStringList& pieces, const QString& separator,
                                        const QRectF& room, const TextStyle& style);

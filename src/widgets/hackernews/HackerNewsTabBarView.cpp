@@ -8,9 +8,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
-constexpr qreal labelKern = 0.6;
+namespace {
 
 QString title(HackerNewsTab tab, HackerNewsTabBarView::Look look)
 {
@@ -36,39 +38,86 @@ QString HackerNewsTabBarView::label(HackerNewsTab tab) const
     return QStringLiteral("[ ") + title(tab, m_look).toUpper() + QStringLiteral(" ]");
 }
 
+std::vector<HackerNewsTabBarView::Spacing> HackerNewsTabBarView::spacings() const
+{
+    const qreal margin = m_look == Look::phosphor ? (compact ? 4 : 6) : (compact ? 5 : 7);
+    return {{compact ? 8 : 8.6, margin, compact ? 4.0 : 7.0, 0.6}, {8, 3, 2, 0.6}, {7, 3, 2, 0.3}};
+}
+
+HackerNewsTabBarView::Layout HackerNewsTabBarView::layout(qreal room) const
+{
+    const std::vector<Spacing> all = spacings();
+    const auto widths = [&](const Spacing& s) {
+        std::vector<qreal> out;
+        for (const HackerNewsTab tab : m_tabs)
+            out.push_back(2 * s.margin + HNKit::textWidth(label(tab), HNKit::bold(s.fontSize),
+                                                          s.kern));
+        return out;
+    };
+    const auto span = [](const std::vector<qreal>& w, std::size_t first, std::size_t last,
+                         qreal gap) {
+        qreal total = 0;
+        for (std::size_t i = first; i <= last; ++i)
+            total += w[i] + (i > first ? gap : 0);
+        return total;
+    };
+    Layout out;
+    if (m_tabs.empty())
+        return out;
+    std::size_t first = 0, last = m_tabs.size() - 1;
+    const Spacing* chosen = &all.back();
+    for (const Spacing& s : all) {
+        if (span(widths(s), first, last, s.gap) <= room) {
+            chosen = &s;
+            break;
+        }
+    }
+    const std::vector<qreal> w = widths(*chosen);
+    if (span(w, first, last, chosen->gap) > room) {
+        // Grow a run from the selected tab, right then left in turn, while it fits.
+        const auto at = std::find(m_tabs.begin(), m_tabs.end(), m_selected);
+        first = last = at == m_tabs.end() ? 0 : std::size_t(at - m_tabs.begin());
+        for (bool grew = true; grew;) {
+            grew = false;
+            if (last + 1 < m_tabs.size() && span(w, first, last + 1, chosen->gap) <= room) {
+                ++last;
+                grew = true;
+            }
+            if (first > 0 && span(w, first - 1, last, chosen->gap) <= room) {
+                --first;
+                grew = true;
+            }
+        }
+    }
+    const qreal total = span(w, first, last, chosen->gap);
+    qreal x = m_look == Look::phosphor && std::isfinite(room) ? std::max(room - total, 0.0) : 0;
+    for (std::size_t i = first; i <= last; ++i) {
+        out.items.emplace_back(m_tabs[i], QRectF(x, 0, w[i], height()));
+        x += w[i] + chosen->gap;
+    }
+    out.font = HNKit::bold(chosen->fontSize);
+    out.kern = chosen->kern;
+    return out;
+}
+
 QFont HackerNewsTabBarView::labelFont() const
 {
-    return HNKit::bold(compact ? 8 : 8.6);
+    return layout(width()).font;
 }
 
-qreal HackerNewsTabBarView::margin() const
+qreal HackerNewsTabBarView::labelKern() const
 {
-    if (m_look == Look::phosphor)
-        return compact ? 4 : 6;
-    return compact ? 5 : 7;
-}
-
-qreal HackerNewsTabBarView::gap() const
-{
-    return compact ? 4 : 7;
+    return layout(width()).kern;
 }
 
 std::vector<std::pair<HackerNewsTab, QRectF>> HackerNewsTabBarView::itemRects() const
 {
-    std::vector<std::pair<HackerNewsTab, QRectF>> out;
-    qreal x = 0;
-    const QFont font = labelFont();
-    for (const HackerNewsTab tab : m_tabs) {
-        const qreal w = 2 * margin() + HNKit::textWidth(label(tab), font, labelKern);
-        out.emplace_back(tab, QRectF(x, 0, w, height()));
-        x += w + gap();
-    }
-    return out;
+    return layout(width()).items;
 }
 
 qreal HackerNewsTabBarView::requiredWidth() const
 {
-    const auto items = itemRects();
+    const auto items = layout(std::numeric_limits<qreal>::infinity()).items;
     if (items.empty())
         return 0;
     return items.back().second.right();
@@ -88,7 +137,8 @@ void HackerNewsTabBarView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor ink = QColor::fromRgbF(0.106f, 0.059f, 0.031f, 1.0f);
-    for (const auto& [tab, rect] : itemRects()) {
+    const Layout laid = layout(width());
+    for (const auto& [tab, rect] : laid.items) {
         const bool isSelected = tab == m_selected;
         const bool isHovered = !isSelected && m_hovered == tab;
         QPainterPath shape;
@@ -115,7 +165,7 @@ void HackerNewsTabBarView::paintEvent(QPaintEvent*)
         }
         HNKit::drawText(
             painter, label(tab), QRectF(rect.x(), (height() - 12) / 2.0 - 0.5, rect.width(), 12),
-            {labelFont(), color, labelKern, 0, Qt::AlignHCenter, HNKit::LineBreak::clip});
+            {laid.font, color, laid.kern, 0, Qt::AlignHCenter, HNKit::LineBreak::clip});
     }
 }
 

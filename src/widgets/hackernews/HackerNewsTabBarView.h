@@ -28,10 +28,16 @@ public:
 
     HackerNewsTab selected() const { return m_selected; }
     std::optional<HackerNewsTab> hovered() const { return m_hovered; }
-    // The width all items need; 0 without tabs.
+    // The width all items need at their roomiest; 0 without tabs.
     qreal requiredWidth() const;
-    // The items laid out from x 0 at the bar's height.
+    // The items laid out at the bar's size, each whole: where not all fit, the gaps and
+    // margins narrow to a floor, then the labels take a smaller face; where still not all fit,
+    // a run of whole tabs around the selected one shows, its neighbours first, so that every
+    // tab stays a click or two away. The phosphor look keeps them at the bar's right edge.
     std::vector<std::pair<HackerNewsTab, QRectF>> itemRects() const;
+    // The face and letter spacing the labels are drawn in at the bar's size.
+    QFont labelFont() const;
+    qreal labelKern() const;
     // "[ FRONT PAGE ]", "[ NEW ]", …
     QString label(HackerNewsTab tab) const;
 
@@ -43,10 +49,18 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    struct Spacing {
+        qreal fontSize, margin, gap, kern;
+    };
+    struct Layout {
+        QFont font;
+        qreal kern = 0;
+        std::vector<std::pair<HackerNewsTab, QRectF>> items;
+    };
+    // The spacings from the roomiest to the tightest.
+    std::vector<Spacing> spacings() const;
+    Layout layout(qreal room) const;
     std::optional<HackerNewsTab> tabAt(QPointF point) const;
-    QFont labelFont() const;
-    qreal margin() const;
-    qreal gap() const;
 
     std::vector<HackerNewsTab> m_tabs;
     Look m_look;

@@ -267,14 +267,16 @@ void PhosphorHeroView::paintEvent(QPaintEvent*)
 
     const qreal bottom = H - 14;
     qreal top = yh + 17;
+    m_threadNote.reset();
     if (bottom > top) {
         if (m_comments.empty()) {
             const QString message =
                 item.commentCount == 0
                     ? QStringLiteral("> no comments yet")
                     : QStringLiteral("> thread loading failed — click to open on HN");
-            drawText(p, message, QRectF(m, top, W - 2 * m, 13),
-                     styled(regular(8.8), phosphorDim()));
+            m_threadNote = elidedLine(message, QRectF(m, top, W - 2 * m, 13),
+                                      styled(regular(8.8), phosphorDim()));
+            drawText(p, m_threadNote->text, m_threadNote->box, m_threadNote->style);
         } else {
             const HackerNewsComment& c = m_comments.front();
             const HackerNewsComment* r = nullptr;

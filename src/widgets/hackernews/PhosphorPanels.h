@@ -28,6 +28,9 @@ public:
         qreal countsLeft = 0;
     };
     LeadTags leadTags() const;
+    // The line shown where the thread cannot be, as last drawn: whole, or ending in "…" at
+    // the width it is given.
+    const std::optional<HNKit::PlacedText>& threadNote() const { return m_threadNote; }
 
     // Side margin, rank size and count column for a width.
     static qreal margin(qreal width) { return width >= 560 ? 20 : 14; }
@@ -43,6 +46,7 @@ private:
     int m_rank = 1;
     int m_totalItems = 0;
     qreal m_threadZoneY = 180;
+    std::optional<HNKit::PlacedText> m_threadNote;
 };
 
 // One compact row of the phosphor story column: rank, title, domain and byline, points with

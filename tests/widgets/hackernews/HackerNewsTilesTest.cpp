@@ -19,6 +19,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -399,24 +402,175 @@ TEST(HNKitTest, DrawingHelpers)
                      HNKit::textHeight("a b c", 10, style));
 }
 
-// Both looks at every width a board gives, with a thread and without one, for the reviewer.
-TEST(HackerNewsTilesTest, NarrowWidthsRenderForTheReviewer)
+namespace {
+
+const std::vector<HackerNewsTab> allTabs{HackerNewsTab::front, HackerNewsTab::new_,
+                                         HackerNewsTab::ask, HackerNewsTab::show,
+                                         HackerNewsTab::best};
+
+// The bar's items whole, in order and without gaps in the run, inside the bar, the selected one
+// among them and, where some are left out, its neighbours too.
+void expectWholeTabs(const HackerNewsTabBarView& bar, const std::string& at)
+{
+    const auto items = bar.itemRects();
+    ASSERT_FALSE(items.empty()) << at;
+    const auto first =
+        std::find(allTabs.begin(), allTabs.end(), items.front().first) - allTabs.begin();
+    bool holdsSelected = false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto& [tab, rect] = items[i];
+        EXPECT_EQ(tab, allTabs[std::size_t(first) + i]) << at;
+        EXPECT_GE(rect.left(), 0) << at;
+        EXPECT_LE(rect.right(), bar.width()) << at;
+        EXPECT_LE(HNKit::textWidth(bar.label(tab), bar.labelFont(), bar.labelKern()), rect.width())
+            << at << " " << bar.label(tab).toStdString();
+        if (i > 0) {
+            EXPECT_GE(rect.left(), items[i - 1].second.right()) << at;
+        }
+        holdsSelected = holdsSelected || tab == bar.selected();
+    }
+    EXPECT_TRUE(holdsSelected) << at;
+    const auto shows = [&](HackerNewsTab wanted) {
+        return std::any_of(items.begin(), items.end(),
+                           [&](const auto& item) { return item.first == wanted; });
+    };
+    const auto selected = std::find(allTabs.begin(), allTabs.end(), bar.selected());
+    EXPECT_TRUE(selected == allTabs.begin() || shows(*(selected - 1))) << at;
+    EXPECT_TRUE(selected + 1 == allTabs.end() || shows(*(selected + 1))) << at;
+}
+
+} // namespace
+
+// The tab bar at every width a board gives, in both looks and with every tab selected: whole
+// tabs inside the tile, all five from span 4 of the small window up.
+TEST(HackerNewsTilesTest, TabsAreWholeAtEveryWidth)
 {
     for (const auto& placement : BoardWidths::placements()) {
         const QSize size(placement.width, int(TileMetrics::height(WidgetKind::pulse)));
-        for (const bool thread : {true, false}) {
-            auto items = stories(9);
-            if (!thread)
-                items[0].hnComments.reset();
-            const QString suffix = QString::number(placement.width) +
-                                   (thread ? QStringLiteral("") : QStringLiteral("-nothread"));
-            HackerNewsPhosphorTile phosphor(items, HackerNewsConfig{}, "Hacker News");
-            const QImage a = RenderHelper::render(&phosphor, size);
-            ViewLook::writePng(a, "hackernews", "phosphor-" + suffix);
-            HackerNewsBBSTile bbs(items, HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::ask},
-                                  "Hacker News");
-            const QImage b = RenderHelper::render(&bbs, size);
-            ViewLook::writePng(b, "hackernews", "bbs-" + suffix);
+        for (const HackerNewsTab selected : allTabs) {
+            for (const auto style : {HackerNewsStyle::phosphor, HackerNewsStyle::bbs}) {
+                std::unique_ptr<HackerNewsTileBase> tile;
+                if (style == HackerNewsStyle::bbs)
+                    tile = std::make_unique<HackerNewsBBSTile>(
+                        stories(9), HackerNewsConfig{style, selected}, "Hacker News");
+                else
+                    tile = std::make_unique<HackerNewsPhosphorTile>(
+                        stories(9), HackerNewsConfig{style, selected}, "Hacker News");
+                const QImage image = RenderHelper::render(tile.get(), size);
+                if (selected == HackerNewsTab::show)
+                    ViewLook::writePng(image, "hackernews",
+                                       (style == HackerNewsStyle::bbs ? "bbs-" : "phosphor-") +
+                                           QString::number(placement.width));
+                const HackerNewsTabBarView* bar = tile->tabBar();
+                const std::string at = std::to_string(placement.width) + " " +
+                                       bar->label(selected).toStdString() +
+                                       (style == HackerNewsStyle::bbs ? " bbs" : " phosphor");
+                expectWholeTabs(*bar, at);
+                EXPECT_GE(bar->geometry().left(), 0) << at;
+                EXPECT_LE(bar->geometry().right() + 1, tile->canvas()->width()) << at;
+                EXPECT_TRUE(placement.width < 318 || bar->itemRects().size() == allTabs.size())
+                    << at;
+            }
         }
     }
+}
+
+// Where only some tabs fit, clicking the outermost one shown steps on until the last tab, and
+// back again to the first.
+TEST(HackerNewsTabBarTest, EveryTabIsReachableWhereSomeAreLeftOut)
+{
+    for (const auto look : {HackerNewsTabBarView::Look::phosphor, HackerNewsTabBarView::Look::bbs}) {
+        for (const int width : {175, 191, 230}) {
+            HackerNewsTabBarView bar(allTabs, HackerNewsTab::front, look);
+            bar.compact = true;
+            bar.resize(width, 21);
+            const std::string at = std::to_string(width);
+            ASSERT_LT(bar.itemRects().size(), allTabs.size()) << at;
+            for (int step = 0; step < 5 && bar.selected() != HackerNewsTab::best; ++step) {
+                expectWholeTabs(bar, at);
+                UiEvents::click(&bar, bar.itemRects().back().second.center());
+            }
+            EXPECT_EQ(bar.selected(), HackerNewsTab::best) << at;
+            for (int step = 0; step < 5 && bar.selected() != HackerNewsTab::front; ++step) {
+                expectWholeTabs(bar, at);
+                UiEvents::click(&bar, bar.itemRects().front().second.center());
+            }
+            EXPECT_EQ(bar.selected(), HackerNewsTab::front) << at;
+        }
+    }
+}
+
+// The lead panel's buttons at every width and for short and long counts: side by side inside
+// the panel with their texts whole; the count with its word wherever it fits.
+TEST(BBSTileTest, LeadButtonsKeepTheirTextsWhole)
+{
+    for (const auto& placement : BoardWidths::placements()) {
+        const QSize size(placement.width, int(TileMetrics::height(WidgetKind::pulse)));
+        for (const qint64 comments : {1, 90, 300, 12345, 1234567}) {
+            auto items = stories(9);
+            items[0].commentCount = comments;
+            HackerNewsBBSTile tile(items, HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::front},
+                                   "Hacker News");
+            RenderHelper::render(&tile, size);
+            const BBSLeadPanelView* lead = tile.leadPanel();
+            const auto buttons = lead->buttonRects();
+            const std::string at =
+                std::to_string(placement.width) + " " + std::to_string(comments);
+            EXPECT_GE(buttons.open.left(), lead->box().left()) << at;
+            EXPECT_LE(buttons.open.right(), buttons.comments.left()) << at;
+            EXPECT_LE(buttons.comments.right(), lead->box().right()) << at;
+            EXPECT_LE(HNKit::textWidth("OPEN STORY ↗", buttons.font, buttons.kern),
+                      buttons.open.width())
+                << at;
+            EXPECT_LE(HNKit::textWidth(buttons.commentsLabel, buttons.font, buttons.kern),
+                      buttons.comments.width())
+                << at;
+            const QString number = HNKit::count(comments);
+            const QString full = number + (comments == 1 ? " COMMENT" : " COMMENTS");
+            EXPECT_TRUE(buttons.commentsLabel == full ||
+                        (comments >= 100000 && buttons.commentsLabel == number + " C"))
+                << at << " " << buttons.commentsLabel.toStdString();
+        }
+    }
+}
+
+// Without a thread both looks say so on one line: whole where it fits, else ending in "…"
+// inside the width it is given, never cut off mid-glyph.
+TEST(HackerNewsTilesTest, ThreadNotesEndInAnEllipsisWhereTheyDoNotFit)
+{
+    const QString bbsNote = "thread unavailable — click to open comments on HN";
+    const QString phosphorNote = "> thread loading failed — click to open on HN";
+    const auto check = [](const std::optional<HNKit::PlacedText>& note, const QString& full,
+                          qreal panelWidth, const std::string& at) {
+        ASSERT_TRUE(note) << at;
+        EXPECT_LE(HNKit::textWidth(note->text, note->style.font, note->style.kern),
+                  note->box.width())
+            << at;
+        EXPECT_LE(note->box.right(), panelWidth) << at;
+        if (HNKit::textWidth(full, note->style.font, note->style.kern) <= note->box.width()) {
+            EXPECT_EQ(note->text, full) << at;
+        } else {
+            EXPECT_TRUE(note->text.endsWith(QChar(0x2026))) << at << " " << note->text.toStdString();
+            EXPECT_TRUE(full.startsWith(note->text.chopped(1))) << at;
+        }
+    };
+    bool elided = false;
+    for (const auto& placement : BoardWidths::placements()) {
+        const QSize size(placement.width, int(TileMetrics::height(WidgetKind::pulse)));
+        auto items = stories(9);
+        items[0].hnComments.reset();
+        const std::string at = std::to_string(placement.width);
+        HackerNewsPhosphorTile phosphor(items, HackerNewsConfig{}, "Hacker News");
+        ViewLook::writePng(RenderHelper::render(&phosphor, size), "hackernews",
+                           "phosphor-" + QString::number(placement.width) + "-nothread");
+        check(phosphor.hero()->threadNote(), phosphorNote, phosphor.hero()->width(), at);
+        HackerNewsBBSTile bbs(items, HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::ask},
+                              "Hacker News");
+        ViewLook::writePng(RenderHelper::render(&bbs, size), "hackernews",
+                           "bbs-" + QString::number(placement.width) + "-nothread");
+        check(bbs.leadPanel()->threadNote(), bbsNote, bbs.leadPanel()->width(), at);
+        elided = elided || bbs.leadPanel()->threadNote()->text != bbsNote;
+    }
+    // The smallest tile is too narrow for the whole line: the ellipsis path is taken.
+    EXPECT_TRUE(elided);
 }
