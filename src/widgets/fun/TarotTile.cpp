@@ -221,8 +221,8 @@ TarotCardView::FaceFrames TarotCardView::faceFrames(QSizeF size, bool reversed)
     if (reversed && outlineCrosses(ring, face.reversed))
         ring = fitted(face.reversed.bottom() + ringGap);
     // A ring that would run through the symbol is left out.
-    if (ring.top() + ringGap <= face.symbol.top() && face.symbol.bottom() <= ring.bottom() - ringGap &&
-        ring.width() >= face.symbol.width())
+    if (ring.top() + ringGap <= face.symbol.top() &&
+        face.symbol.bottom() <= ring.bottom() - ringGap && ring.width() >= face.symbol.width())
         face.ring = ring;
     return face;
 }
@@ -231,8 +231,8 @@ QFont TarotCardView::suitFont(const QString& suit, qreal width)
 {
     QFont font = baseSuitFont();
     // Half-point steps until the line fits or the size stops shrinking at its floor.
-    for (qreal base = suitBase; textWidth(font, suit) > width &&
-                                Typography::size(base - 0.5) < Typography::size(base);
+    for (qreal base = suitBase;
+         textWidth(font, suit) > width && Typography::size(base - 0.5) < Typography::size(base);
          base -= 0.5)
         font = Typography::body(base - 0.5, QFont::DemiBold);
     return font;

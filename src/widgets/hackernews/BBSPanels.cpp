@@ -154,8 +154,9 @@ BBSLeadPanelView::Buttons BBSLeadPanelView::buttonRects() const
     for (const QString& label : labels) {
         for (const Face& face : faces) {
             const qreal need = textWidth(label, bold(face.size), face.kern) + 2 * inset;
-            const qreal open = std::max(textWidth(openLabel, bold(face.size), face.kern) + 2 * inset,
-                                        std::min(ow, a - need));
+            const qreal open =
+                std::max(textWidth(openLabel, bold(face.size), face.kern) + 2 * inset,
+                         std::min(ow, a - need));
             if (open + need <= a)
                 return made(open, a - open, label, face.size, face.kern);
         }

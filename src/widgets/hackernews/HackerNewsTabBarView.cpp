@@ -50,8 +50,8 @@ HackerNewsTabBarView::Layout HackerNewsTabBarView::layout(qreal room) const
     const auto widths = [&](const Spacing& s) {
         std::vector<qreal> out;
         for (const HackerNewsTab tab : m_tabs)
-            out.push_back(2 * s.margin + HNKit::textWidth(label(tab), HNKit::bold(s.fontSize),
-                                                          s.kern));
+            out.push_back(2 * s.margin +
+                          HNKit::textWidth(label(tab), HNKit::bold(s.fontSize), s.kern));
         return out;
     };
     const auto span = [](const std::vector<qreal>& w, std::size_t first, std::size_t last,
@@ -163,9 +163,9 @@ void HackerNewsTabBarView::paintEvent(QPaintEvent*)
                 painter.fillPath(shape, HNKit::alpha(HNKit::phosphorGreen(), 0.08));
             color = HNKit::alpha(HNKit::phosphorDim(), isHovered ? 1.0 : 0.8);
         }
-        HNKit::drawText(
-            painter, label(tab), QRectF(rect.x(), (height() - 12) / 2.0 - 0.5, rect.width(), 12),
-            {laid.font, color, laid.kern, 0, Qt::AlignHCenter, HNKit::LineBreak::clip});
+        HNKit::drawText(painter, label(tab),
+                        QRectF(rect.x(), (height() - 12) / 2.0 - 0.5, rect.width(), 12),
+                        {laid.font, color, laid.kern, 0, Qt::AlignHCenter, HNKit::LineBreak::clip});
     }
 }
 

@@ -208,10 +208,9 @@ TEST(TarotTile, SuitLineWholeAndRingClearOfTheText)
                         TarotTile tile(snapshot);
                         renderTile(&tile, width, dark);
                         const TarotCardView* view = tile.cardView();
-                        const std::string at = std::to_string(width) + " o" +
-                                               std::to_string(offset) + " " +
-                                               card.name.toStdString() +
-                                               (reversed ? " reversed" : "");
+                        const std::string at =
+                            std::to_string(width) + " o" + std::to_string(offset) + " " +
+                            card.name.toStdString() + (reversed ? " reversed" : "");
                         ASSERT_TRUE(view->suitLabel()) << at;
                         EXPECT_EQ(view->suitLabel()->text().shownText(),
                                   view->suitLabel()->text().text)

@@ -479,7 +479,8 @@ TEST(HackerNewsTilesTest, TabsAreWholeAtEveryWidth)
 // back again to the first.
 TEST(HackerNewsTabBarTest, EveryTabIsReachableWhereSomeAreLeftOut)
 {
-    for (const auto look : {HackerNewsTabBarView::Look::phosphor, HackerNewsTabBarView::Look::bbs}) {
+    for (const auto look :
+         {HackerNewsTabBarView::Look::phosphor, HackerNewsTabBarView::Look::bbs}) {
         for (const int width : {175, 191, 230}) {
             HackerNewsTabBarView bar(allTabs, HackerNewsTab::front, look);
             bar.compact = true;
@@ -509,13 +510,12 @@ TEST(BBSTileTest, LeadButtonsKeepTheirTextsWhole)
         for (const qint64 comments : {1, 90, 300, 12345, 1234567}) {
             auto items = stories(9);
             items[0].commentCount = comments;
-            HackerNewsBBSTile tile(items, HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::front},
-                                   "Hacker News");
+            HackerNewsBBSTile tile(
+                items, HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::front}, "Hacker News");
             RenderHelper::render(&tile, size);
             const BBSLeadPanelView* lead = tile.leadPanel();
             const auto buttons = lead->buttonRects();
-            const std::string at =
-                std::to_string(placement.width) + " " + std::to_string(comments);
+            const std::string at = std::to_string(placement.width) + " " + std::to_string(comments);
             EXPECT_GE(buttons.open.left(), lead->box().left()) << at;
             EXPECT_LE(buttons.open.right(), buttons.comments.left()) << at;
             EXPECT_LE(buttons.comments.right(), lead->box().right()) << at;
@@ -550,7 +550,8 @@ TEST(HackerNewsTilesTest, ThreadNotesEndInAnEllipsisWhereTheyDoNotFit)
         if (HNKit::textWidth(full, note->style.font, note->style.kern) <= note->box.width()) {
             EXPECT_EQ(note->text, full) << at;
         } else {
-            EXPECT_TRUE(note->text.endsWith(QChar(0x2026))) << at << " " << note->text.toStdString();
+            EXPECT_TRUE(note->text.endsWith(QChar(0x2026)))
+                << at << " " << note->text.toStdString();
             EXPECT_TRUE(full.startsWith(note->text.chopped(1))) << at;
         }
     };
