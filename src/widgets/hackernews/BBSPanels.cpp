@@ -226,6 +226,7 @@ BBSLeadPanelView::LeadTags BBSLeadPanelView::leadTags() const
 
 void BBSLeadPanelView::paintEvent(QPaintEvent*)
 {
+    m_threadNote.reset();
     if (!m_item)
         return;
     QPainter p(this);
@@ -302,7 +303,6 @@ void BBSLeadPanelView::paintEvent(QPaintEvent*)
     const qreal yT2 = yC + 15;
     m_threadStartY = yT2 - 10;
     const qreal lim = buttons.open.top() - 6;
-    m_threadNote.reset();
     if (lim > yT2 + 14) {
         if (m_comments.empty()) {
             m_threadNote = elidedLine(

@@ -153,6 +153,7 @@ PhosphorHeroView::LeadTags PhosphorHeroView::leadTags() const
 
 void PhosphorHeroView::paintEvent(QPaintEvent*)
 {
+    m_threadNote.reset();
     const qreal W = width(), H = height();
     if (W <= 20 || H <= 40)
         return;
@@ -267,7 +268,6 @@ void PhosphorHeroView::paintEvent(QPaintEvent*)
 
     const qreal bottom = H - 14;
     qreal top = yh + 17;
-    m_threadNote.reset();
     if (bottom > top) {
         if (m_comments.empty()) {
             const QString message =
