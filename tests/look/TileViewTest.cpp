@@ -120,6 +120,19 @@ protected:
         Typography::setOffsetOverride(std::nullopt);
     }
 
+    // Draws in the look from now on, and puts a tile on the backdrop.
+    TileView* tileInLook(BackgroundView& host, bool isDark, ThemeChoice theme, WidgetKind kind,
+                         const QString& title, const QString& symbol, const QString& trailing,
+                         PaletteToken tint, qreal height, const QRect& frame)
+    {
+        dark = isDark;
+        ThemeChoice::setCurrent(theme);
+        auto* tile =
+            new TileView(kind, title, symbol, trailing, Palette::token(tint), height, &host);
+        tile->setGeometry(frame);
+        return tile;
+    }
+
     TempHome home;
     bool dark = false;
 };
@@ -685,13 +698,11 @@ TEST_F(TileViewTest, PartialRepaintsMatchAFullOne)
         {1.0 / 60, 2.0 / 60}, {14.0 / 60, 15.0 / 60}, {15.0 / 60, 16.0 / 60},
         {29.0 / 60, 31.0 / 60}, {59.0 / 60, 1}, {59.0 / 60, 0}, {0.5, 0.25}};
     for (const auto& look : looks) {
-        dark = look.dark;
-        ThemeChoice::setCurrent(look.theme);
         BackgroundView host;
-        auto* tile = new TileView(WidgetKind::clock, QStringLiteral("Clock"),
-                                  QStringLiteral("clock"), QStringLiteral("Berlin"),
-                                  Palette::token(PaletteToken::news), 260, &host);
-        tile->setGeometry(24, 24, 380, 260);
+        TileView* tile = tileInLook(host, look.dark, look.theme, WidgetKind::clock,
+                                    QStringLiteral("Clock"), QStringLiteral("clock"),
+                                    QStringLiteral("Berlin"), PaletteToken::news, 260,
+                                    QRect(24, 24, 380, 260));
         auto* ring = new RingView(Palette::token(PaletteToken::news), tile);
         const QRect content = tile->contentRect();
         ring->setGeometry(content.right() - 96, content.top() + 10, 96, 96);
@@ -745,13 +756,11 @@ TEST_F(TileViewTest, SampleTileImagesForReview)
                  {"tile-dark.png", true, ThemeChoice::slate},
                  {"tile-liquid-dark.png", true, ThemeChoice::liquid}};
     for (const auto& look : looks) {
-        dark = look.dark;
-        ThemeChoice::setCurrent(look.theme);
         BackgroundView host;
-        auto* tile = new TileView(WidgetKind::system, QStringLiteral("This Computer"),
-                                  QStringLiteral("desktopcomputer"), QStringLiteral("12:30"),
-                                  Palette::token(PaletteToken::system), 300, &host);
-        tile->setGeometry(30, 30, 420, 300);
+        TileView* tile = tileInLook(host, look.dark, look.theme, WidgetKind::system,
+                                    QStringLiteral("This Computer"),
+                                    QStringLiteral("desktopcomputer"), QStringLiteral("12:30"),
+                                    PaletteToken::system, 300, QRect(30, 30, 420, 300));
         tile->onEnlarge = [] {};
         tile->setStale(QDateTime::currentDateTimeUtc().addSecs(-7 * 60));
         const QRect content = tile->contentRect();
