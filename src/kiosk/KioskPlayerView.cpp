@@ -8,6 +8,7 @@
 #include "look/AnimationVisibilityMonitor.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
+#include "look/TileMetrics.h"
 #include "look/TileView.h"
 
 #include <QElapsedTimer>
@@ -432,63 +433,7 @@ void KioskPlayerView::finishTransition()
 
 qreal KioskPlayerView::tileWidth(WidgetKind kind)
 {
-    qreal width = 816;
-    switch (kind) {
-    case WidgetKind::moon:
-    case WidgetKind::horoscope:
-    case WidgetKind::air:
-    case WidgetKind::calendar:
-    case WidgetKind::clock:
-    case WidgetKind::links:
-    case WidgetKind::custom:
-    case WidgetKind::art:
-        width = 744;
-        break;
-    case WidgetKind::weather:
-    case WidgetKind::nowPlaying:
-    case WidgetKind::nextLaunch:
-    case WidgetKind::earth:
-    case WidgetKind::aurora:
-    case WidgetKind::magicEightBall:
-        width = 780;
-        break;
-    case WidgetKind::news:
-    case WidgetKind::stocks:
-    case WidgetKind::system:
-    case WidgetKind::network:
-        width = 860;
-        break;
-    case WidgetKind::crypto:
-    case WidgetKind::web:
-    case WidgetKind::wordOfDay:
-    case WidgetKind::newsTicker:
-    case WidgetKind::fortuneCookie:
-    case WidgetKind::geoIP:
-    case WidgetKind::radar:
-    case WidgetKind::calculator:
-        width = 880;
-        break;
-    case WidgetKind::brenitCounters:
-    case WidgetKind::brenitIntel:
-        width = 888;
-        break;
-    case WidgetKind::currency:
-    case WidgetKind::yearPlaxa:
-    case WidgetKind::seismicPulse:
-        width = 960;
-        break;
-    case WidgetKind::brenitTimeline:
-        width = 1032;
-        break;
-    case WidgetKind::pulse:
-    case WidgetKind::almanac:
-    case WidgetKind::temperatureMap:
-        width = 1120;
-        break;
-    default:
-        break;
-    }
-    return std::min(width, qreal(1040));
+    return std::min(2 * TileMetrics::previewWidth(kind), qreal(1040));
 }
 
 qreal KioskPlayerView::kioskScale(QSizeF baseSize, QSizeF playerSize, bool fullScreen)

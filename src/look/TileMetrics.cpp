@@ -127,3 +127,56 @@ qreal TileMetrics::linksHeight(int count)
     const int rows = std::max((count + 1) / 2, 1);
     return std::max(qreal(rows * 44 + 68), qreal(152)) + offsetHeight();
 }
+
+qreal TileMetrics::previewWidth(WidgetKind kind)
+{
+    switch (kind) {
+    case WidgetKind::moon:
+    case WidgetKind::horoscope:
+    case WidgetKind::air:
+    case WidgetKind::calendar:
+    case WidgetKind::clock:
+    case WidgetKind::links:
+    case WidgetKind::custom:
+    case WidgetKind::art:
+        return 372;
+    case WidgetKind::weather:
+    case WidgetKind::nowPlaying:
+    case WidgetKind::nextLaunch:
+    case WidgetKind::earth:
+    case WidgetKind::aurora:
+    case WidgetKind::magicEightBall:
+        return 390;
+    case WidgetKind::template_: // the gallery shows a definition at a width of its own
+    case WidgetKind::tarot:
+    case WidgetKind::spotifySearch:
+    case WidgetKind::animalOfDay:
+    case WidgetKind::overhead:
+    case WidgetKind::onThisDay:
+    case WidgetKind::timer:
+    case WidgetKind::tasks:
+    case WidgetKind::brenit:
+    case WidgetKind::tamsholt:
+        return 408;
+    case WidgetKind::news:
+    case WidgetKind::stocks:
+    case WidgetKind::system:
+    case WidgetKind::network:
+        return 430;
+    case WidgetKind::brenitCounters:
+    case WidgetKind::brenitIntel:
+        return 444;
+    case WidgetKind::currency:
+    case WidgetKind::yearPlaxa:
+    case WidgetKind::seismicPulse:
+        return 480;
+    case WidgetKind::brenitTimeline:
+        return 516;
+    case WidgetKind::pulse:
+    case WidgetKind::almanac:
+    case WidgetKind::temperatureMap:
+        return 560;
+    default:
+        return 440;
+    }
+}

@@ -18,4 +18,7 @@ public:
     static qreal stocksHeight(int count, StockChartStyle style);
     // The quick-links tile for a number of links (two per row).
     static qreal linksHeight(int count);
+    // The width a tile of the kind is drawn at on its own, as a gallery preview; the kiosk
+    // player draws it twice as large.
+    static qreal previewWidth(WidgetKind kind);
 };
