@@ -44,3 +44,8 @@ bool hoverIsActive(const QWidget* widget)
 {
     return widget->window()->isActiveWindow();
 }
+
+bool isPressKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}

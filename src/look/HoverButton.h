@@ -32,3 +32,7 @@ private:
 
 // Whether a view shows hover states now: its window is the active one.
 bool hoverIsActive(const QWidget* widget);
+
+// Whether the key presses a focused control of our own drawing: Space, Return or the keypad's
+// Enter.
+bool isPressKey(int key);

@@ -2,6 +2,7 @@
 
 #include "look/Fonts.h"
 #include "look/HairlineView.h"
+#include "look/HoverButton.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
 #include "model/SaturatingInt.h"
@@ -199,9 +200,7 @@ void TimelineRangePill::mouseReleaseEvent(QMouseEvent* event)
 
 void TimelineRangePill::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
-         event->key() == Qt::Key_Enter) &&
-        onClick) {
+    if (isPressKey(event->key()) && onClick) {
         onClick();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "FunViews.h"
 
+#include "look/HoverButton.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
@@ -355,9 +356,7 @@ void FortuneTextButton::mouseReleaseEvent(QMouseEvent* event)
 
 void FortuneTextButton::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
-         event->key() == Qt::Key_Enter) &&
-        onClick) {
+    if (isPressKey(event->key()) && onClick) {
         onClick();
         return;
     }
