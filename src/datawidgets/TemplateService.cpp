@@ -35,7 +35,9 @@ namespace TemplateService {
 
 TemplateSnapshot fetch(const TemplateDefinition& definition)
 {
-    return fetch(definition, TemplateStore::shared().headerValues(definition));
+    TemplateStore& store = TemplateStore::shared();
+    store.moveFileHeaderValues(definition);
+    return fetch(definition, store.headerValues(definition));
 }
 
 TemplateSnapshot fetch(const TemplateDefinition& definition,
@@ -119,7 +121,7 @@ std::optional<QByteArray> processedImage(const QByteArray& bytes, int maxPixel)
     if (!buffer.open(QIODevice::ReadOnly))
         return std::nullopt;
     QImageReader reader(&buffer);
-    if (!reader.canRead())
+    if (!reader.canRead() || !ImageTools::endsWhole(bytes))
         return std::nullopt;
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() ||
@@ -129,8 +131,11 @@ std::optional<QByteArray> processedImage(const QByteArray& bytes, int maxPixel)
         QImage::toPixelFormat(reader.imageFormat()).alphaUsage() == QPixelFormat::UsesAlpha;
     if (!alpha)
         return ImageTools::jpeg(bytes, maxPixel, 0.82);
-    if (size.width() <= maxPixel && size.height() <= maxPixel)
+    if (size.width() <= maxPixel && size.height() <= maxPixel) {
+        if (!ImageTools::decodesWhole(bytes))
+            return std::nullopt;
         return bytes;
+    }
 
     reader.setAutoTransform(true);
     reader.setScaledSize(fitted(size, maxPixel));

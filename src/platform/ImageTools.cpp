@@ -24,11 +24,60 @@ QSize fitted(QSize size, double maxPixel)
                  std::max(1, int(std::lround(size.height() * scale))));
 }
 
+quint32 bigEndian32(const QByteArray& bytes, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + at;
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+bool pngEndsWhole(const QByteArray& bytes)
+{
+    // Chunks: length, type, data, checksum; the picture ends with the "IEND" chunk.
+    qsizetype at = 8;
+    while (at + 12 <= bytes.size()) {
+        const qint64 length = bigEndian32(bytes, at);
+        if (bytes.mid(at + 4, 4) == "IEND")
+            return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
+bool jpegEndsWhole(const QByteArray& bytes)
+{
+    // Inside compressed data every 0xFF byte is followed by 0x00 or a restart marker, so the
+    // last end-of-image marker after the last start-of-scan marker closes the main picture
+    // (an embedded thumbnail's own markers come before the main scan).
+    const qsizetype lastScan = bytes.lastIndexOf(QByteArrayView("\xFF\xDA", 2));
+    const qsizetype lastEnd = bytes.lastIndexOf(QByteArrayView("\xFF\xD9", 2));
+    return lastScan >= 0 && lastEnd > lastScan;
+}
+
+bool gifEndsWhole(const QByteArray& bytes)
+{
+    qsizetype end = bytes.size();
+    while (end > 0 && bytes.at(end - 1) == '\0')
+        --end;
+    return end > 6 && bytes.at(end - 1) == ';';
+}
+
+bool webpEndsWhole(const QByteArray& bytes)
+{
+    if (bytes.size() < 12)
+        return false;
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const qint64 riffLength = qint64(p[4]) | (qint64(p[5]) << 8) | (qint64(p[6]) << 16) |
+                              (qint64(p[7]) << 24);
+    return riffLength + 8 <= bytes.size();
+}
+
 // Reads the first image of `bytes`, decoded at no more than `maxPixel` on its longer side
 // where the format can decode at a reduced size (JPEG does, at a fraction of the cost of a
 // full decode). The orientation tag is applied only when `upright` is set.
 QImage readScaled(const QByteArray& bytes, double maxPixel, bool upright)
 {
+    if (!ImageTools::endsWhole(bytes))
+        return {};
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
@@ -52,6 +101,33 @@ QImage readScaled(const QByteArray& bytes, double maxPixel, bool upright)
 } // namespace
 
 namespace ImageTools {
+
+bool endsWhole(const QByteArray& bytes)
+{
+    if (bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)))
+        return pngEndsWhole(bytes);
+    if (bytes.startsWith(QByteArrayView("\xFF\xD8", 2)))
+        return jpegEndsWhole(bytes);
+    if (bytes.startsWith("GIF8"))
+        return gifEndsWhole(bytes);
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return webpEndsWhole(bytes);
+    return true;
+}
+
+bool decodesWhole(const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || !endsWhole(bytes))
+        return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    const QImage image = reader.read();
+    return !image.isNull() && (!size.isValid() || image.size() == size);
+}
 
 std::optional<QByteArray> jpeg(const QByteArray& bytes, double maxPixel, double quality)
 {

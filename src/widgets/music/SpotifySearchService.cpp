@@ -4,6 +4,7 @@
 #include "SpotifySearchError.h"
 #include "SpotifySearchSettings.h"
 #include "SpotifyTokenStore.h"
+#include "platform/ImageTools.h"
 #include "services/Net.h"
 #include "services/ServiceHosts.h"
 
@@ -363,6 +364,8 @@ QImage SpotifySearchService::artwork(const QUrl& url)
     } catch (const std::exception&) {
         return {};
     }
+    if (!ImageTools::endsWhole(bytes))
+        return {};
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     const QSize size = reader.size();

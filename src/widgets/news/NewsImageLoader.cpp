@@ -1,12 +1,17 @@
 #include "widgets/news/NewsImageLoader.h"
 
+#include "platform/ImageTools.h"
 #include "platform/ShutdownFlag.h"
 #include "services/Net.h"
+#include "services/ServiceError.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QImageReader>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <list>
 #include <map>
@@ -31,7 +36,22 @@ struct State {
     std::unordered_map<QString, std::list<std::pair<QString, QImage>>::iterator> cache;
     qint64 cost = 0;
     std::map<QString, std::shared_future<QImage>> inFlight;
+    // Addresses that cannot give a picture (gone, or no picture): not asked for again.
     std::set<QString> failed;
+    // Addresses that failed for a while (time-out, server trouble): asked for again once
+    // their back-off has passed.
+    struct Retry {
+        int failures = 0;
+        QDateTime notBefore;
+    };
+    std::map<QString, Retry> retries;
+    std::function<QDateTime()> clock;
+};
+
+// What one download gave: the picture, or whether trying again later may help.
+struct Download {
+    QImage image;
+    bool permanent = false;
 };
 
 State& state()
@@ -82,13 +102,28 @@ bool isWebURL(const QUrl& url)
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-QImage download(const QUrl& url)
+QDateTime now(const State& s)
+{
+    return s.clock ? s.clock() : QDateTime::currentDateTimeUtc();
+}
+
+// The dashboard's back-off for a widget refreshed every minute: a minute after the first
+// failure, then doubling up to half an hour.
+qint64 retryDelaySeconds(int failures)
+{
+    return failures <= 1 ? 60 : std::min<qint64>(1800, 60 * (qint64(1) << std::min(failures - 2, 5)));
+}
+
+Download download(const QUrl& url)
 {
     try {
         const QByteArray body = Net::data(Net::Request(url), imageSession());
-        if (body.isEmpty())
-            return {};
-        return NewsImageLoader::decode(body);
+        Download result{NewsImageLoader::decode(body), false};
+        result.permanent = result.image.isNull();
+        return result;
+    } catch (const ServiceError& error) {
+        const qint64 status = error.errorCase() == ServiceError::Case::badStatus ? error.statusCode() : 0;
+        return {{}, status == 404 || status == 410};
     } catch (const std::exception&) {
         return {};
     }
@@ -110,7 +145,7 @@ bool NewsImageLoader::withinDecodeLimit(const QByteArray& bytes)
 
 QImage NewsImageLoader::decode(const QByteArray& bytes, int maxSide)
 {
-    if (bytes.isEmpty() || !withinDecodeLimit(bytes))
+    if (bytes.isEmpty() || !withinDecodeLimit(bytes) || !ImageTools::endsWhole(bytes))
         return {};
     QBuffer buffer;
     buffer.setData(bytes);
@@ -157,6 +192,9 @@ QImage NewsImageLoader::load(const QUrl& url)
         std::unique_lock guard(s.lock);
         if (s.failed.count(key))
             return {};
+        if (const auto retry = s.retries.find(key);
+            retry != s.retries.end() && now(s) < retry->second.notBefore)
+            return {};
         if (const auto running = s.inFlight.find(key); running != s.inFlight.end()) {
             const std::shared_future<QImage> shared = running->second;
             guard.unlock();
@@ -173,16 +211,25 @@ QImage NewsImageLoader::load(const QUrl& url)
         s.inFlight.emplace(key, promise.get_future().share());
     }
 
-    const QImage image = download(url);
+    const Download result = download(url);
+    const QImage& image = result.image;
     {
         const std::lock_guard guard(s.lock);
         s.inFlight.erase(key);
-        if (image.isNull()) {
+        if (!image.isNull()) {
+            s.retries.erase(key);
+            insertLocked(s, key, image);
+        } else if (result.permanent) {
+            s.retries.erase(key);
             s.failed.insert(key);
             if (s.failed.size() > maxFailed)
                 s.failed.clear();
         } else {
-            insertLocked(s, key, image);
+            State::Retry& retry = s.retries[key];
+            ++retry.failures;
+            retry.notBefore = now(s).addSecs(retryDelaySeconds(retry.failures));
+            if (s.retries.size() > maxFailed)
+                s.retries.clear();
         }
     }
     promise.set_value(image);
@@ -197,4 +244,12 @@ void NewsImageLoader::resetForTesting()
     s.cache.clear();
     s.cost = 0;
     s.failed.clear();
+    s.retries.clear();
+}
+
+void NewsImageLoader::setClockForTesting(std::function<QDateTime()> clock)
+{
+    State& s = state();
+    const std::lock_guard guard(s.lock);
+    s.clock = std::move(clock);
 }

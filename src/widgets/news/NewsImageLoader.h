@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 // The article pictures of the news wire, shared by the whole process: a memory cache of
 // decoded pictures (120 at most, 96 MiB of pixels), one download per address however many
-// views ask for it at once, and a memory of addresses that failed, which are not asked for
-// again (forgotten as a whole past 240). Nothing is written to disk.
+// views ask for it at once, and a memory of addresses that failed: one that is gone (404, 410)
+// or gave no picture is not asked for again, one that timed out or met a server error is
+// asked again after the dashboard's back-off (a minute, doubling up to half an hour); each
+// memory is forgotten as a whole past 240 addresses. Nothing is written to disk.
 //
 // Only http and https addresses are fetched, bodies are capped, and a picture is decoded
 // straight to at most 1600 pixels on its longer side, refused before decoding when its
@@ -38,4 +42,6 @@ public:
 
     // Empties the cache and the failure memory (tests only).
     static void resetForTesting();
+    // The clock the back-off is measured on; the system clock when empty (tests only).
+    static void setClockForTesting(std::function<QDateTime()> clock);
 };

@@ -1,5 +1,6 @@
 #include "RadarService.h"
 
+#include "platform/ImageTools.h"
 #include "services/Net.h"
 #include "services/ServiceHosts.h"
 
@@ -113,7 +114,7 @@ QImage download(const QUrl& url)
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > 1024 || size.height() > 1024))
         reader.setScaledSize(size.scaled(1024, 1024, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
+    const QImage image = ImageTools::endsWhole(body) ? reader.read() : QImage();
     if (image.isNull())
         throw RadarServiceError(RadarServiceError::Case::invalidImage);
     return RadarImageStyler::style(image);
@@ -325,14 +326,24 @@ QImage RadarService::image(const QUrl& url)
 QUrl RadarService::frameUrl(const RadarManifest& manifest, const RadarFrame& frame, int zoom,
                             double latitude, double longitude)
 {
-    const QString text = manifest.host + frame.path + QStringLiteral("/512/") +
+    // The path comes from the provider: it may only name a place on the manifest's host, so
+    // it has to be a plain path (no authority, user part or backslash that would move the
+    // request elsewhere), and the joined address must still name that host and port.
+    const QString& path = frame.path;
+    if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("//")) ||
+        path.contains(QLatin1Char('@')) || path.contains(QLatin1Char('\\')))
+        return {};
+    const QUrl hostUrl(manifest.host, QUrl::StrictMode);
+    const QString text = manifest.host + path + QStringLiteral("/512/") +
                          QString::number(zoom) + QLatin1Char('/') +
                          QString::number(latitude, 'f', 5) + QLatin1Char('/') +
                          QString::number(longitude, 'f', 5) + QStringLiteral("/4/1_1.png");
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!url.isValid() || !hostUrl.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        scheme != hostUrl.scheme().toLower() || url.host() != hostUrl.host() ||
+        url.port() != hostUrl.port() || !url.userInfo().isEmpty())
         return {};
     return url;
 }

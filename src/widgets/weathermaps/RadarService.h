@@ -68,7 +68,8 @@ public:
     // are not. Throws RadarServiceError (badResponse, invalidImage) or NetError.
     static QImage image(const QUrl& url);
 
-    // The address of a frame's 512-pixel image around a place at the range's zoom.
+    // The address of a frame's 512-pixel image around a place at the range's zoom; empty when
+    // the frame's path is not a plain path or the address would leave the manifest's host.
     static QUrl frameUrl(const RadarManifest& manifest, const RadarFrame& frame, int zoom,
                          double latitude, double longitude);
 

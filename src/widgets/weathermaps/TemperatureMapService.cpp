@@ -1,5 +1,6 @@
 #include "TemperatureMapService.h"
 
+#include "platform/ImageTools.h"
 #include "services/DecimalText.h"
 #include "services/Net.h"
 #include "services/OpenMeteoCache.h"
@@ -146,8 +147,10 @@ QByteArray fetchHeatmapData(TemperatureMetric metric, const TemperatureMapBounds
     Net::Session session = Net::session();
     session.maxBodyBytes = 8 * 1024 * 1024;
     const QByteArray body = Net::data(Net::Request(url), session);
+    // The picture replaces the cached one, so it must be a whole PNG: a reply cut short in
+    // transfer still starts like one.
     static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    if (body.size() <= 8 || !body.startsWith(signature))
+    if (body.size() <= 8 || !body.startsWith(signature) || !ImageTools::decodesWhole(body))
         throw ServiceError::parse();
     return body;
 }

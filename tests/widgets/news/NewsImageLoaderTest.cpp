@@ -7,7 +7,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QTimeZone>
 
+#include <memory>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -122,4 +124,55 @@ TEST_F(NewsImageLoaderTest, OnlyWebAddressesAndSanePicturesAreLoaded)
     EXPECT_TRUE(NewsImageLoader::decode(bomb).isNull());
     EXPECT_TRUE(NewsImageLoader::withinDecodeLimit(encoded({40, 30}, "png")));
     EXPECT_EQ(NewsImageLoader::decode(encoded({40, 30}, "png")).size(), QSize(40, 30));
+}
+
+TEST_F(NewsImageLoaderTest, ServerTroubleIsRetriedAfterTheBackOffWhileAGoneAddressIsNot)
+{
+    auto clock = std::make_shared<QDateTime>(QDate(2026, 3, 2), QTime(10, 0), QTimeZone::utc());
+    NewsImageLoader::setClockForTesting([clock] { return *clock; });
+    struct Case {
+        const char* path;
+        int status;
+        QByteArray body;
+        bool retried;
+    };
+    const QByteArray whole = encoded({40, 30});
+    const Case cases[] = {
+        {"/busy.jpg", 503, {}, true},
+        {"/broken.jpg", 500, {}, true},
+        {"/gone.jpg", 404, {}, false},
+        {"/removed.jpg", 410, {}, false},
+        {"/cut.jpg", 200, whole.left(whole.size() * 6 / 10), false},
+    };
+    for (const Case& c : cases) {
+        FixtureServer::Response r = picture(c.body);
+        r.status = c.status;
+        server.route(c.path, r);
+        EXPECT_TRUE(NewsImageLoader::load(QUrl(server.url(c.path))).isNull()) << c.path;
+    }
+    // Within the first minute nothing is asked again.
+    *clock = clock->addSecs(59);
+    for (const Case& c : cases) {
+        EXPECT_TRUE(NewsImageLoader::load(QUrl(server.url(c.path))).isNull()) << c.path;
+        EXPECT_EQ(server.requests(c.path).size(), 1u) << c.path;
+    }
+    // Once it has passed, the servers that were in trouble are asked again and now answer.
+    *clock = clock->addSecs(2);
+    for (const Case& c : cases)
+        server.route(c.path, picture(whole));
+    for (const Case& c : cases) {
+        const QImage image = NewsImageLoader::load(QUrl(server.url(c.path)));
+        EXPECT_EQ(image.isNull(), !c.retried) << c.path;
+        EXPECT_EQ(server.requests(c.path).size(), c.retried ? 2u : 1u) << c.path;
+    }
+    NewsImageLoader::setClockForTesting({});
+}
+
+TEST_F(NewsImageLoaderTest, ACutPictureIsNoPicture)
+{
+    for (const char* format : {"jpg", "png"}) {
+        const QByteArray whole = encoded({120, 90}, format);
+        EXPECT_EQ(NewsImageLoader::decode(whole).size(), QSize(120, 90)) << format;
+        EXPECT_TRUE(NewsImageLoader::decode(whole.left(whole.size() * 6 / 10)).isNull()) << format;
+    }
 }

@@ -172,6 +172,38 @@ TEST(RadarService, TheFrameAddressNamesSizeZoomAndPlace)
               QStringLiteral("https://tilecache.example.com/v2/radar/1/512/7/52.52000/-13.40500/4/1_1.png"));
 }
 
+TEST(RadarService, AFramePathThatWouldLeaveTheManifestHostGivesNoAddress)
+{
+    RadarServer s;
+    FixtureServer other;
+    const QString otherAuthority = QStringLiteral("localhost:%1").arg(other.port());
+    s.serveManifest(QStringLiteral(R"({"host":"%1","radar":{"past":[
+        {"time":100,"path":"@%2/evil"},{"time":200,"path":"/v2/radar/200"}]}})")
+                        .arg(s.server.baseUrl(), otherAuthority)
+                        .toUtf8());
+    const RadarManifest m = RadarService::manifest(true);
+    ASSERT_EQ(m.frames.size(), 2u);
+    EXPECT_TRUE(RadarService::frameUrl(m, m.frames[0], 7, 52.52, 13.4).isEmpty());
+    const QUrl good = RadarService::frameUrl(m, m.frames[1], 7, 52.52, 13.4);
+    EXPECT_EQ(good.host(), QUrl(s.server.baseUrl()).host());
+    EXPECT_EQ(good.port(), s.server.port());
+
+    const QString refused[] = {
+        QStringLiteral("@") + otherAuthority + QStringLiteral("/x"),
+        QStringLiteral("//") + otherAuthority + QStringLiteral("/x"),
+        QStringLiteral("/a@") + otherAuthority,
+        QStringLiteral("\\\\") + otherAuthority + QStringLiteral("/x"),
+        QStringLiteral("/a\\b"),
+        QStringLiteral("http://") + otherAuthority + QStringLiteral("/x"),
+        QStringLiteral(":%1/x").arg(other.port()),
+        QStringLiteral("v2/radar/1"),
+    };
+    for (const QString& path : refused) {
+        const RadarFrame frame{QDateTime::fromSecsSinceEpoch(1), path};
+        EXPECT_TRUE(RadarService::frameUrl(m, frame, 7, 52.52, 13.4).isEmpty()) << path.toStdString();
+    }
+}
+
 TEST(RadarImageStyler, KeepsSaturatedEchoesAndDropsGreys)
 {
     QImage image(5, 1, QImage::Format_ARGB32);
