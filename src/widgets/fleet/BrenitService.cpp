@@ -9,7 +9,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <variant>
@@ -136,6 +138,15 @@ double flexibleDoubleMember(const QJsonObject& object, const QString& key)
 {
     const QJsonValue value = object.value(key);
     return absent(value) ? 0 : FlexibleDouble::decode(value).value;
+}
+
+// Whether the object holds at least one of the keys. An answer with none of its data keys is
+// no answer (an error page's "{}", a proxy's stub) and must not stand in for real zeros; a
+// key that is present with 0 is a good 0.
+bool holdsAnyOf(const QJsonObject& object, std::initializer_list<const char*> keys)
+{
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const char* key) { return !absent(object.value(QLatin1String(key))); });
 }
 
 // The most frequent value and its count; the first to reach the count wins a tie.
@@ -272,7 +283,7 @@ FlexibleDouble FlexibleDouble::decode(const QJsonValue& json)
 std::optional<BrenitSnapshot> blockStatus(const QByteArray& body, const QDateTime& now)
 {
     const std::optional<QJsonObject> root = parseObject(body);
-    if (!root)
+    if (!root || !holdsAnyOf(*root, {"blocks", "total"}))
         return std::nullopt;
     const QJsonValue blocksValue = root->value(QStringLiteral("blocks"));
     if (!absent(blocksValue) && !blocksValue.isArray())
@@ -380,6 +391,11 @@ std::optional<BrenitIntelSnapshot> intel(const QByteArray& stats, const QByteArr
     const std::optional<QJsonObject> b = parseObject(breakdown);
     if (!s || !v || !b)
         return std::nullopt;
+    if (!holdsAnyOf(*s, {"total_ips_tracked", "new_ips_24h", "new_ips_7d", "new_ips_30d",
+                         "total_repeat_offenders", "repeat_offender_percentage"}) ||
+        !holdsAnyOf(*v, {"ipv4_count", "ipv6_count", "ipv4_percentage", "ipv6_percentage"}) ||
+        !holdsAnyOf(*b, {"blocks", "sightings", "blocks_percentage"}))
+        return std::nullopt;
     BrenitIntelSnapshot snapshot;
     snapshot.totalIPs = flexibleIntMember(*s, QStringLiteral("total_ips_tracked"));
     snapshot.newIPs24h = flexibleIntMember(*s, QStringLiteral("new_ips_24h"));
@@ -404,6 +420,11 @@ std::optional<BrenitTimelineSnapshot> timeline(const QByteArray& daily, const QB
 {
     const std::optional<QJsonObject> root = parseObject(daily);
     if (!root)
+        return std::nullopt;
+    const QJsonValue datasetsValue = root->value(QStringLiteral("datasets"));
+    if (absent(root->value(QStringLiteral("labels"))) &&
+        !(datasetsValue.isObject() &&
+          holdsAnyOf(datasetsValue.toObject(), {"new_ips", "blocklist_growth", "sightings"})))
         return std::nullopt;
     BrenitTimelineSnapshot snapshot;
     snapshot.range = range;

@@ -6,6 +6,9 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <iterator>
+
 namespace TamsholtService {
 
 namespace {
@@ -166,9 +169,15 @@ TamsholtSnapshot fetch(const TamsholtConfig& config, const QUuid& widgetID)
     const QString account = FleetRequest::account(widgetID);
     const QString key = storedAPIKey(widgetID).value_or(QString());
     if (!key.isEmpty()) {
-        // A token saved before origins were recorded belongs to the host it is stored with.
-        const QString saved = FleetRequest::keyOrigin(keychainService, account);
-        if (!saved.isEmpty() && saved != FleetRequest::originOf(url->toString()))
+        // A token goes only to the origin it was saved for. One stored before origins were
+        // recorded is bound to this host the first time it is found, and then stays with it.
+        const QString here = FleetRequest::originOf(url->toString());
+        QString saved = FleetRequest::keyOrigin(keychainService, account);
+        if (saved.isEmpty() && !here.isEmpty()) {
+            saved = here;
+            FleetRequest::setKeyOrigin(keychainService, account, saved);
+        }
+        if (saved.isEmpty() || saved != here)
             return failed(QStringLiteral(
                 "The stored Tamsholt bearer token was saved for another address, so it is not "
                 "sent to this one. Enter the token again in the widget's settings."));
@@ -194,7 +203,18 @@ TamsholtSnapshot fetch(const TamsholtConfig& config, const QUuid& widgetID)
     const QString text = decoder.decode(result.body);
     if (decoder.hasError())
         return failed(QStringLiteral("Unable to decode Tamsholt metrics"));
-    return snapshot(parsePrometheus(text), QDateTime::currentDateTimeUtc());
+    const MetricMap metrics = parsePrometheus(text);
+    // A page without any of the server's figures (a login page, an empty answer) is no
+    // reading: it must not replace the last figures with zeros.
+    static const char* const shown[] = {
+        "tamsholt_hosts", "tamsholt_hosts_by_status", "tamsholt_pending_changes",
+        "tamsholt_security_hosts_with_updates", "tamsholt_security_packages_with_updates",
+        "tamsholt_exposure_hosts_with_findings", "tamsholt_exposure_findings",
+        "tamsholt_compliance_hosts_failing", "tamsholt_alerts_pending"};
+    if (std::none_of(std::begin(shown), std::end(shown),
+                     [&](const char* name) { return metrics.count(QLatin1String(name)) > 0; }))
+        return failed(QStringLiteral("Unable to decode Tamsholt metrics"));
+    return snapshot(metrics, QDateTime::currentDateTimeUtc());
 }
 
 } // namespace TamsholtService

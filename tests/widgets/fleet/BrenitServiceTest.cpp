@@ -83,8 +83,8 @@ TEST(BrenitService, BlockBodies)
     };
     const std::optional<QString> none;
     const Case cases[] = {
-        {"{}", 0, 0, 0, none},
-        {R"({"blocks": null, "total": null})", 0, 0, 0, none},
+        {R"({"blocks": []})", 0, 0, 0, none},
+        {R"({"total": 0})", 0, 0, 0, none},
         {R"({"total": 7})", 7, 0, 0, none},
         {R"({"blocks": [{"source_ip": "a"}, {"source_ip": "a"}, {"source_ip": "b", "event_type": "x"}]})",
          3, 2, 0, QStringLiteral("block")},
@@ -94,7 +94,10 @@ TEST(BrenitService, BlockBodies)
                         {"source_ip": "b", "originating_node_id": "n1"},
                         {"source_ip": "c", "originating_node_id": "n2"}]})",
          3, 3, 2, QStringLiteral("x")},
-        // What fails the whole body.
+        // What fails the whole body: none of its keys (an error page's stub), or a bad one.
+        {"{}", 0, 0, 0, none, false},
+        {R"({"blocks": null, "total": null})", 0, 0, 0, none, false},
+        {R"({"other": 3})", 0, 0, 0, none, false},
         {R"({"blocks": [{"event_type": "x"}]})", 0, 0, 0, none, false},
         {R"({"blocks": [{"source_ip": 12}]})", 0, 0, 0, none, false},
         {R"({"blocks": [{"source_ip": "a", "event_type": 3}]})", 0, 0, 0, none, false},
@@ -117,7 +120,7 @@ TEST(BrenitService, BlockBodies)
         EXPECT_EQ(snapshot->latestReason, c.latest) << c.body;
     }
     // An empty body has no top source nor event.
-    const auto empty = BrenitService::blockStatus("{}", now());
+    const auto empty = BrenitService::blockStatus(R"({"blocks": []})", now());
     EXPECT_FALSE(empty->topSourceIP);
     EXPECT_FALSE(empty->topEventType);
     EXPECT_EQ(empty->topSourceCount, 0);
@@ -247,11 +250,18 @@ TEST(BrenitService, IntelReadsTheThreeAnswers)
     for (const std::string& path : {statsPath, versionsPath, breakdownPath})
         EXPECT_EQ(s.lastHeader(path, "authorization"), "Bearer shared-key") << path;
 
-    const auto empty = BrenitService::intel("{}", "{}", "{}", now());
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->totalIPs, 0);
-    EXPECT_FALSE(BrenitService::intel("{}", "{}", "[]", now()));
-    EXPECT_FALSE(BrenitService::intel("{}", "null", "{}", now()));
+    // A figure that is there with 0 is a good 0; an answer with none of its figures is none.
+    const QByteArray stats = R"({"total_ips_tracked": 0})";
+    const QByteArray versions = R"({"ipv6_count": 0})";
+    const QByteArray breakdown = R"({"blocks_percentage": 0})";
+    const auto zeros = BrenitService::intel(stats, versions, breakdown, now());
+    ASSERT_TRUE(zeros);
+    EXPECT_EQ(zeros->totalIPs, 0);
+    EXPECT_FALSE(BrenitService::intel("{}", "{}", "{}", now()));
+    EXPECT_FALSE(BrenitService::intel(stats, R"({"other": 1})", breakdown, now()));
+    EXPECT_FALSE(BrenitService::intel(stats, versions, "{}", now()));
+    EXPECT_FALSE(BrenitService::intel(stats, versions, "[]", now()));
+    EXPECT_FALSE(BrenitService::intel(stats, "null", breakdown, now()));
 }
 
 // The first request in the fixed order decides the text, whichever fails first in time, and
@@ -347,11 +357,17 @@ TEST(BrenitService, TimelineBodiesAndFailures)
     ASSERT_TRUE(labelsOnly);
     EXPECT_EQ(labelsOnly->labels.size(), 1u);
     EXPECT_TRUE(labelsOnly->newIPs.empty());
-    EXPECT_TRUE(BrenitService::timeline("{}", "[]", "30d", now()));
+    EXPECT_TRUE(BrenitService::timeline(R"({"labels": []})", "[]", "30d", now()));
+    const auto zero = BrenitService::timeline(R"({"datasets": {"sightings": [0]}})", "[]", "30d", now());
+    ASSERT_TRUE(zero);
+    EXPECT_EQ(zero->sightings, std::vector<qint64>{0});
+    // None of the answer's keys: an empty answer, not an empty timeline.
+    EXPECT_FALSE(BrenitService::timeline("{}", "[]", "30d", now()));
+    EXPECT_FALSE(BrenitService::timeline(R"({"datasets": {}})", "[]", "30d", now()));
     EXPECT_FALSE(BrenitService::timeline(R"({"labels": ["a", null]})", hours, "30d", now()));
     EXPECT_FALSE(BrenitService::timeline(R"({"datasets": {"new_ips": 4}})", hours, "30d", now()));
-    EXPECT_FALSE(BrenitService::timeline("{}", R"({"hours": []})", "30d", now()));
-    EXPECT_FALSE(BrenitService::timeline("{}", "null", "30d", now()));
+    EXPECT_FALSE(BrenitService::timeline(R"({"labels": []})", R"({"hours": []})", "30d", now()));
+    EXPECT_FALSE(BrenitService::timeline(R"({"labels": []})", "null", "30d", now()));
 
     const QString scope = dash + QStringLiteral("the API key needs analyst scope");
     struct Case {

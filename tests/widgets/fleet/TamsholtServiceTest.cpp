@@ -67,11 +67,18 @@ TEST(TamsholtService, Failures)
     s.reply("/metrics", "\xff\xfe bad", 200);
     EXPECT_EQ(fetched(s.server.baseUrl()), QStringLiteral("Unable to decode Tamsholt metrics"));
 
-    // An empty answer is no failure; nor is a missing token.
-    s.reply("/metrics", "", 200);
-    const TamsholtSnapshot empty = TamsholtService::fetch(hub(s.server.baseUrl()), s.widget);
-    EXPECT_FALSE(empty.error);
-    EXPECT_EQ(empty.hosts, 0);
+    // An answer without any of the figures (empty, or some other page) is no reading, so it
+    // cannot stand in for zeros; a figure that is there with 0 is a good 0. A missing token
+    // is no failure.
+    for (const char* body : {"", "<html>Sign in</html>\n", "other_metric 4\n"}) {
+        s.reply("/metrics", body, 200);
+        EXPECT_EQ(fetched(s.server.baseUrl()), QStringLiteral("Unable to decode Tamsholt metrics"))
+            << body;
+    }
+    s.reply("/metrics", "tamsholt_alerts_pending 0\n", 200);
+    const TamsholtSnapshot zero = TamsholtService::fetch(hub(s.server.baseUrl()), s.widget);
+    EXPECT_FALSE(zero.error);
+    EXPECT_EQ(zero.alertsPending, 0);
     EXPECT_EQ(s.server.requests("/metrics").back().headers.count("authorization"), 0u);
 
     // Two slashes keep one; the path then begins with both.
