@@ -135,14 +135,16 @@ GeoIPIPResult lookupIP(const QString& query)
 
     if (success == false || !ip || ip->isEmpty())
         throw ServiceError::message(message.value_or(QStringLiteral("No match for that address.")));
+    // The address is shown, put in the search field, kept in the history and built into
+    // links: anything but an address literal is refused before any of that.
+    if (!NetworkText::isIPAddress(*ip))
+        throw ServiceError::message(
+            QStringLiteral("The location service did not answer with an IP address."));
     r.ip = *ip;
-    // Only a literal address goes into the registration request.
-    if (NetworkText::isIPAddress(r.ip)) {
-        try {
-            r.rdap = IPDetailsService::fetch(r.ip);
-        } catch (...) {
-            // Without registration details the result still stands.
-        }
+    try {
+        r.rdap = IPDetailsService::fetch(r.ip);
+    } catch (...) {
+        // Without registration details the result still stands.
     }
     return r;
 }
@@ -282,8 +284,7 @@ bool hasRole(const QJsonObject& entity, const QString& role)
 GeoIPDomainResult lookupDomain(const QString& query, const std::atomic<bool>* cancelled)
 {
     const QString name = query.trimmed().toLower();
-    static const QRegularExpression pattern(QStringLiteral(R"(^[a-z0-9][a-z0-9.-]*\.[a-z]{2,}$)"));
-    if (!name.contains(QLatin1Char('.')) || !pattern.match(name).hasMatch() || name.size() > 253)
+    if (!GeoIPService::isDomainQuery(name))
         throw ServiceError::message(QStringLiteral("Enter an IP address, AS number, or domain."));
 
     const QUrl url = ServiceHosts::url(rdapName, rdapDefault, QStringLiteral("/domain/") + name);
@@ -383,6 +384,13 @@ bool GeoIPService::isIPQuery(const QString& text)
 {
     const QString trimmed = text.trimmed();
     return !trimmed.isEmpty() && NetworkText::isIPAddress(trimmed);
+}
+
+bool GeoIPService::isDomainQuery(const QString& text)
+{
+    const QString name = text.trimmed().toLower();
+    static const QRegularExpression pattern(QStringLiteral(R"(^[a-z0-9][a-z0-9.-]*\.[a-z]{2,}$)"));
+    return name.contains(QLatin1Char('.')) && pattern.match(name).hasMatch() && name.size() <= 253;
 }
 
 bool GeoIPService::isASNQuery(const QString& text)

@@ -96,6 +96,8 @@ public:
 
     static bool isIPQuery(const QString& text);
     static bool isASNQuery(const QString& text);
+    // A name the domain lookup accepts.
+    static bool isDomainQuery(const QString& text);
     static QString cacheKey(const QString& text);
 
     // The registration link of a result: the RDAP record of an address or a domain, the

@@ -327,6 +327,13 @@ GeoIPTile::GeoIPTile(const GeoIPConfig& config, HistoryChange onHistoryChange, Q
         if (url.isValid())
             UrlOpener::open(url);
     };
+    // The history comes from the dashboard file: an entry that is no address, AS number or
+    // domain (a hand edit, or an address an older version took from an answer unchecked) is
+    // never shown nor looked up again, and is gone from the file with the next change.
+    std::erase_if(m_config.history, [](const GeoIPHistoryEntry& entry) {
+        return !GeoIPService::isIPQuery(entry.query) && !GeoIPService::isASNQuery(entry.query) &&
+               !GeoIPService::isDomainQuery(entry.query);
+    });
     m_resultView->setShowsMap(m_config.showsMap);
     m_historyView->update(m_config.remembersHistory ? m_config.history
                                                     : std::vector<GeoIPHistoryEntry>{});

@@ -108,7 +108,8 @@ std::optional<IPInfo> PublicIPLookup::read(
         info.country = countryName(NetworkText::requireString(json, countryKey));
         info.timezone = NetworkText::requireString(json, "timezone");
         coordinates(json, info);
-        if (info.ip.isEmpty())
+        // The address is shown and copied: an answer whose address is no literal is none.
+        if (!NetworkText::isIPAddress(info.ip))
             return std::nullopt;
         return info;
     } catch (const ServiceError&) {

@@ -183,13 +183,18 @@ TEST(GeoIPService, OwnAddressAndRefusedAnswers)
         EXPECT_EQ(messageOf([] { GeoIPService::lookup(QStringLiteral("me")); }), c.message) << c.body;
     }
 
-    // An answer whose address is not an address never reaches a registration request.
-    NetworkServices::reset();
-    s.server.clearRequests();
-    body = R"({"ip":"../../admin","city":"Nowhere"})";
-    const GeoIPResult odd = GeoIPService::lookup(QStringLiteral("me"));
-    EXPECT_FALSE(std::get<GeoIPIPResult>(odd.value).rdap);
-    EXPECT_EQ(s.server.requests().size(), 1u);
+    // An answer whose address is not an address literal fails the lookup: nothing of it is
+    // shown, remembered or built into a registration request or link.
+    for (const char* odd : {"../x", "../../admin", "example.com", "1.2.3.4/../x", "::1%eth0",
+                            "1.2.3"}) {
+        NetworkServices::reset();
+        s.server.clearRequests();
+        body = std::string(R"({"ip":")") + odd + R"(","city":"Nowhere"})";
+        EXPECT_EQ(messageOf([] { GeoIPService::lookup(QStringLiteral("me")); }),
+                  "The location service did not answer with an IP address.")
+            << odd;
+        EXPECT_EQ(s.server.requests().size(), 1u) << odd;
+    }
 }
 
 TEST(GeoIPService, DomainLookupMergesRegistrationAndDig)

@@ -310,6 +310,24 @@ TEST(GeoIPTile, RestoresTheNewestLookupWithoutChangingTheHistory)
     EXPECT_EQ(lookup.count(), 1u);
 }
 
+TEST(GeoIPTile, StoredHistoryThatNamesNoAddressASOrDomainIsDropped)
+{
+    TempHome home;
+    FakeLookup lookup;
+    GeoIPConfig config;
+    config.history = entries({"../x", "2001:db8::1", "http://evil/", "AS64500", "a/b.com",
+                              "example.org"});
+    GeoIPTile tile(config, {});
+    tile.resize(400, int(tile.fixedHeight()));
+    std::vector<QString> kept;
+    for (const GeoIPHistoryEntry& entry : tile.config().history)
+        kept.push_back(entry.query);
+    EXPECT_EQ(kept, (std::vector<QString>{"2001:db8::1", "AS64500", "example.org"}));
+    EXPECT_EQ(tile.searchBar()->field()->text(), "2001:db8::1");
+    ASSERT_TRUE(waitFor([&] { return tile.state() == GeoIPTile::State::result; }));
+    EXPECT_EQ(lookup.asked, (std::vector<QString>{"2001:db8::1"}));
+}
+
 TEST(GeoIPTile, HistoryKeepsEightAndShowsFive)
 {
     TempHome home;
