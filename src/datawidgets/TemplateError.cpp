@@ -9,8 +9,8 @@ QString quoted(const QString& text)
 
 } // namespace
 
-TemplateError::TemplateError(Case errorCase, QString payload)
-    : m_case(errorCase), m_payload(std::move(payload))
+TemplateError::TemplateError(Case errorCase, QString payload, QString reason)
+    : m_case(errorCase), m_payload(std::move(payload)), m_reason(std::move(reason))
 {
     m_what = errorDescription().toUtf8();
 }
@@ -51,6 +51,10 @@ QString TemplateError::errorDescription() const
         return QStringLiteral("Header values are sent only over https, except to this computer "
                               "or a private network. Use an https address for ") +
                quoted(m_payload) + QStringLiteral(".");
+    case Case::unreadableDefinition:
+        return QStringLiteral("Widget definition ") + quoted(m_payload) +
+               QStringLiteral(" can't be read: ") + m_reason +
+               (m_reason.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
     }
     return {};
 }

@@ -21,6 +21,7 @@ public:
         invalidMethod,   // the method as written
         invalidHeader,   // the header name as written
         insecureHeaders, // the host the values would go to in the clear
+        unreadableDefinition, // definition id; the reason follows
     };
 
     static TemplateError missingDefinition(const QString& id)
@@ -46,16 +47,22 @@ public:
     {
         return {Case::insecureHeaders, host};
     }
+    static TemplateError unreadableDefinition(const QString& id, const QString& reason)
+    {
+        return {Case::unreadableDefinition, id, reason};
+    }
 
     Case errorCase() const { return m_case; }
     const QString& payload() const { return m_payload; }
+    const QString& reason() const { return m_reason; }
     QString errorDescription() const;
     const char* what() const noexcept override { return m_what.constData(); }
 
 private:
-    TemplateError(Case errorCase, QString payload);
+    TemplateError(Case errorCase, QString payload, QString reason = {});
 
     Case m_case;
     QString m_payload;
+    QString m_reason;
     QByteArray m_what;
 };

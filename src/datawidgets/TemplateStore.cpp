@@ -1,5 +1,6 @@
 #include "TemplateStore.h"
 
+#include "datawidgets/TemplateError.h"
 #include "model/TemplateDefinitionLookup.h"
 #include "platform/AppPaths.h"
 #include "platform/Keychain.h"
@@ -156,15 +157,35 @@ void TemplateStore::loadLocked(const QString& signature)
 {
     std::vector<TemplateDefinition> definitions;
     std::map<QString, QString> files;
+    std::map<QString, QString> unreadable;
     for (const QString& name : jsonNames()) {
         const QString path = m_directory + QLatin1Char('/') + name;
+        const QString base = name.chopped(5);
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly)) {
+            unreadable.emplace(base, file.errorString());
             continue;
+        }
+        // The folder is the user's: a file of any size may turn up there.
+        if (file.size() > maxFileBytes) {
+            unreadable.emplace(base, QStringLiteral("the file is larger than 1 MB"));
+            continue;
+        }
         TemplateDefinition definition;
         try {
-            definition = TemplateDefinition::fromBytes(file.readAll());
-        } catch (const json::DecodeError&) {
+            definition = TemplateDefinition::fromBytes(file.read(maxFileBytes + 1));
+        } catch (const json::DecodeError& error) {
+            unreadable.emplace(base, QString::fromUtf8(error.what()));
+            continue;
+        }
+        // The identifier names the keychain items and the file a save writes: one that is no
+        // slug could reach outside the folder, so such a file is not loaded at all.
+        if (!definition.id.isEmpty() && !TemplateDefinition::isSlug(definition.id)) {
+            const QString reason = QStringLiteral("its ID \u201C") + definition.id +
+                                   QStringLiteral("\u201D may hold only lower-case letters, "
+                                                  "digits and hyphens");
+            unreadable.emplace(base, reason);
+            unreadable.emplace(definition.id, reason);
             continue;
         }
         if (definition.id.isEmpty() || files.count(definition.id))
@@ -180,6 +201,7 @@ void TemplateStore::loadLocked(const QString& signature)
                      });
     m_loadedDefinitions = std::move(definitions);
     m_loadedFiles = std::move(files);
+    m_unreadable = std::move(unreadable);
     m_loadedSignature = signature;
 }
 
@@ -208,6 +230,17 @@ std::optional<TemplateDefinition> TemplateStore::definition(const QString& id)
         if (definition.id == id)
             return definition;
     return std::nullopt;
+}
+
+TemplateDefinition TemplateStore::requireDefinition(const QString& id)
+{
+    if (std::optional<TemplateDefinition> found = definition(id))
+        return std::move(*found);
+    std::lock_guard lock(m_lock);
+    const auto unreadable = id.isEmpty() ? m_unreadable.end() : m_unreadable.find(id);
+    if (unreadable != m_unreadable.end())
+        throw TemplateError::unreadableDefinition(id, unreadable->second);
+    throw TemplateError::missingDefinition(id);
 }
 
 std::vector<TemplateDefinition> TemplateStore::definitions()
@@ -268,6 +301,47 @@ std::map<QString, QString> TemplateStore::headerValues(const TemplateDefinition&
         values.emplace(name, value);
     }
     return values;
+}
+
+void TemplateStore::moveFileHeaderValues(const TemplateDefinition& definition)
+{
+    if (!definition.request.headers)
+        return;
+    const auto& headers = *definition.request.headers;
+    if (std::all_of(headers.begin(), headers.end(),
+                    [](const auto& header) { return header.second.isEmpty(); }))
+        return;
+    QString path;
+    {
+        std::lock_guard lock(m_lock);
+        const auto file = m_loadedFiles.find(definition.id);
+        if (file == m_loadedFiles.end())
+            return;
+        path = file->second;
+    }
+    const QString service = QString::fromLatin1(keychainService);
+    TemplateDefinition cleared = definition;
+    for (auto& [name, value] : *cleared.request.headers) {
+        if (value.isEmpty())
+            continue;
+        const std::optional<QString> account = keychainAccount(definition, name);
+        if (!account || !Keychain::set(value, *account, service))
+            return;
+        value.clear();
+    }
+    // Only the file the values were read from is rewritten: an edit made meanwhile wins.
+    QFile current(path);
+    if (!current.open(QIODevice::ReadOnly) || current.size() > maxFileBytes)
+        return;
+    try {
+        if (!(TemplateDefinition::fromBytes(current.readAll()) == definition))
+            return;
+    } catch (const json::DecodeError&) {
+        return;
+    }
+    current.close();
+    if (writeAtomically(path, cleared.toBytes()))
+        forceReload();
 }
 
 QString TemplateStore::save(const TemplateDefinition& definition)

@@ -44,8 +44,14 @@ public:
 
     const QString& directory() const { return m_directory; }
 
+    // Definition files larger than this are not read.
+    static constexpr qint64 maxFileBytes = 1024 * 1024;
+
     // The loaded definition with exactly this identifier; none at once for the empty one.
     std::optional<TemplateDefinition> definition(const QString& id);
+    // The loaded definition for a widget that names it. Throws TemplateError: the definition
+    // is not there, or the folder holds a file for it that can't be read (with the reason).
+    TemplateDefinition requireDefinition(const QString& id);
     // Every loaded definition, in title order.
     std::vector<TemplateDefinition> definitions();
     // Whether a new definition may take this identifier: a slug that no loaded definition and
@@ -60,6 +66,11 @@ public:
     // The header values to send or to edit: the file's own value when not empty, else the
     // keychain's for this identifier, origin and name, else the empty text.
     std::map<QString, QString> headerValues(const TemplateDefinition& definition);
+    // Moves header values that a definition file holds in the clear (written by hand) into
+    // the keychain, bound to the origin of the file's request, and rewrites the file with
+    // empty values. A value the keychain does not take stays in the file as it was; so does a
+    // file that changed meanwhile. Blocks on the keychain: worker threads only.
+    void moveFileHeaderValues(const TemplateDefinition& definition);
 
     void reloadIfChanged();
     void forceReload();
@@ -78,5 +89,8 @@ private:
     std::mutex m_lock;
     std::vector<TemplateDefinition> m_loadedDefinitions;
     std::map<QString, QString> m_loadedFiles;
+    // Why the files that were skipped at the last load can't be read, by the name of the file
+    // without ".json" and by the identifier the file gives when it gives one.
+    std::map<QString, QString> m_unreadable;
     QString m_loadedSignature;
 };

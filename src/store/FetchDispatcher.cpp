@@ -274,10 +274,7 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
 
     case WidgetKind::template_: {
         const QString id = config.template_ ? config.template_->definitionID : QString();
-        const std::optional<TemplateDefinition> definition = TemplateStore::shared().definition(id);
-        if (!definition)
-            throw TemplateError::missingDefinition(id);
-        return {TemplateService::fetch(*definition)};
+        return {TemplateService::fetch(TemplateStore::shared().requireDefinition(id))};
     }
 
     case WidgetKind::seismicPulse:

@@ -56,4 +56,54 @@ TEST(TemplateDispatch, TheDispatcherFetchesTheStoredDefinition)
     EXPECT_FALSE(TemplateDefinitionLookup::definition(QStringLiteral("earthquakes-today")));
 }
 
+// A value written by hand into a definition file moves into the keychain, bound to the file's
+// request origin, and leaves the file; after the address is moved by hand it is not sent.
+TEST(TemplateDispatch, AHandWrittenHeaderValueMovesToTheKeychainAndStaysWithItsServer)
+{
+    QTemporaryDir dir;
+    FakeKeychain keychain;
+    FixtureServer server, moved;
+    server.routeFixture("/usgs", QStringLiteral("datawidgets/usgs-2.5-day.json"));
+    moved.routeFixture("/usgs", QStringLiteral("datawidgets/usgs-2.5-day.json"));
+    auto store = std::make_shared<TemplateStore>(dir.path(), QString());
+    TemplateStore::setSharedForTesting(store);
+
+    TemplateDefinition definition = DataWidgetFixtures::sample(QStringLiteral("earthquakes-today"));
+    definition.request.url = server.url(QStringLiteral("/usgs"));
+    definition.request.headers = std::map<QString, QString>{
+        {QStringLiteral("Authorization"), QStringLiteral("Bearer by-hand")}};
+    const QString path = dir.path() + QStringLiteral("/earthquakes-today.json");
+    const auto writeFile = [&](const TemplateDefinition& d) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(d.toBytes());
+    };
+    const auto fileBytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    writeFile(definition);
+    store->forceReload();
+
+    FetchDispatcher::fetch(dataWidget(QStringLiteral("earthquakes-today")), FetchContext{});
+    ASSERT_EQ(server.requests("/usgs").size(), 1u);
+    EXPECT_EQ(server.requests("/usgs").front().header("authorization"), "Bearer by-hand");
+    EXPECT_FALSE(fileBytes().contains("by-hand"));
+    EXPECT_EQ(keychain.store->item(TemplateStore::keychainService,
+                                   *TemplateStore::keychainAccount(definition, "Authorization")),
+              QByteArray("Bearer by-hand"));
+    // From the keychain at its own server.
+    FetchDispatcher::fetch(dataWidget(QStringLiteral("earthquakes-today")), FetchContext{});
+    EXPECT_EQ(server.requests("/usgs").back().header("authorization"), "Bearer by-hand");
+
+    TemplateDefinition away = *store->definition(QStringLiteral("earthquakes-today"));
+    away.request.url = moved.url(QStringLiteral("/usgs"));
+    writeFile(away);
+    store->forceReload();
+    FetchDispatcher::fetch(dataWidget(QStringLiteral("earthquakes-today")), FetchContext{});
+    ASSERT_EQ(moved.requests("/usgs").size(), 1u);
+    EXPECT_EQ(moved.requests("/usgs").front().header("authorization"), "");
+    TemplateStore::setSharedForTesting(nullptr);
+}
+
 } // namespace

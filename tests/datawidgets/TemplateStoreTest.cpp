@@ -1,5 +1,6 @@
 #include "FakeKeychain.h"
 
+#include "datawidgets/TemplateError.h"
 #include "datawidgets/TemplateStore.h"
 
 #include <QDir>
@@ -93,12 +94,53 @@ TEST_F(TemplateStoreTest, IdentifiersThatAreNoSlugsNeverBecomePaths)
         EXPECT_THROW(s->save(d), TemplateStore::SaveError) << id;
     }
     EXPECT_FALSE(QFileInfo::exists(m_dir.path() + "/escape.json"));
-    // A hand-written file keeps its odd identifier and is saved back into itself.
+}
+
+// What a widget that names a definition is told when the folder's file for it is no
+// definition it can use; the other files load as before.
+TEST_F(TemplateStoreTest, FilesThatCannotBeUsedAreSkippedAndSayWhy)
+{
+    const QByteArray whole = document("trunc", "Trunc");
+    write("trunc.json", whole.left(whole.size() / 2));
+    write("evil.json", document("../evil", "Evil"));
     write("odd.json", document("Odd ID", "Odd"));
-    s->forceReload();
-    const auto odd = s->definition("Odd ID");
-    ASSERT_TRUE(odd);
-    EXPECT_EQ(s->save(*odd), folder() + "/odd.json");
+    QByteArray big = document("big", "Big");
+    big.insert(big.size() - 1, ",\"pad\":\"" + QByteArray(TemplateStore::maxFileBytes, 'x') + "\"");
+    write("big.json", big);
+    write("good.json", document("good", "Good"));
+    auto s = store();
+    EXPECT_EQ(titles(*s), QStringList{"Good"});
+
+    const QString refusedID = QStringLiteral(" may hold only lower-case letters, digits and hyphens.");
+    struct Case {
+        const char* id;
+        QString message;
+    };
+    const Case cases[] = {
+        {"trunc", "Widget definition \u201Ctrunc\u201D can't be read: The data isn't valid JSON."},
+        {"../evil", "Widget definition \u201C../evil\u201D can't be read: its ID \u201C../evil\u201D" +
+                        refusedID},
+        {"evil", "Widget definition \u201Cevil\u201D can't be read: its ID \u201C../evil\u201D" +
+                     refusedID},
+        {"Odd ID", "Widget definition \u201COdd ID\u201D can't be read: its ID \u201COdd ID\u201D" +
+                       refusedID},
+        {"big", "Widget definition \u201Cbig\u201D can't be read: the file is larger than 1 MB."},
+        {"gone", "Widget definition \u201Cgone\u201D was not found in the Widgets folder."},
+    };
+    for (const Case& c : cases) {
+        const QString id = QString::fromUtf8(c.id);
+        EXPECT_FALSE(s->definition(id)) << c.id;
+        try {
+            s->requireDefinition(id);
+            ADD_FAILURE() << c.id;
+        } catch (const TemplateError& error) {
+            EXPECT_EQ(error.errorDescription(), c.message) << c.id;
+        }
+    }
+    EXPECT_EQ(s->requireDefinition("good").title, "Good");
+    // Mended, the file loads.
+    write("trunc.json", whole, -50);
+    EXPECT_EQ(s->requireDefinition("trunc").title, "Trunc");
 }
 
 TEST_F(TemplateStoreTest, HeaderValuesGoToTheKeychainBoundToTheOrigin)
