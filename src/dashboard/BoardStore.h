@@ -48,6 +48,9 @@ public:
     virtual std::optional<QDateTime> staleSince(const QUuid& id) const = 0;
     virtual std::optional<QDateTime> lastUpdated(const QUuid& id) const = 0;
     virtual bool isFreshInstall() const = 0;
+    // What to tell the user once about the dashboard file read at start; none after the
+    // first call.
+    virtual std::optional<QString> takeFileNotice() { return std::nullopt; }
     // The data a gallery preview may borrow: the first widget of the kind, or naming the
     // definition, with live or cached data, and its settings. Read only.
     virtual std::optional<SamplePayloads::Sample> samplePayload(WidgetKind kind) const

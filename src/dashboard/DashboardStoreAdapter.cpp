@@ -72,6 +72,11 @@ std::optional<QDateTime> DashboardStoreAdapter::lastUpdated(const QUuid& id) con
     return m_store->lastUpdated(id);
 }
 
+std::optional<QString> DashboardStoreAdapter::takeFileNotice()
+{
+    return m_store->takeFileNotice();
+}
+
 bool DashboardStoreAdapter::isFreshInstall() const
 {
     return m_store->isFreshInstall();

@@ -26,6 +26,7 @@ public:
     std::optional<QDateTime> staleSince(const QUuid& id) const override;
     std::optional<QDateTime> lastUpdated(const QUuid& id) const override;
     bool isFreshInstall() const override;
+    std::optional<QString> takeFileNotice() override;
     std::optional<SamplePayloads::Sample> samplePayload(WidgetKind kind) const override;
     std::optional<SamplePayloads::Sample>
     sampleTemplatePayload(const QString& definitionID) const override;

@@ -140,6 +140,7 @@ void DashboardViewController::viewDidLoad()
         m_store->isFreshInstall() &&
         !UserDefaults::standard().boolValue(QString(PreferenceKeys::hasOnboarded)).value_or(false);
     setupHeaderStatus(!awaitingOnboarding);
+    m_fileNotice = m_store->takeFileNotice();
     rebuild();
     m_store->start();
     updatePausedState();

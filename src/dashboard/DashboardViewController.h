@@ -172,6 +172,8 @@ public:
 
     // Open secondary windows, until they close.
     const std::vector<QPointer<QWidget>>& openWindows() const { return m_openWindows; }
+    // The banner of the start's file notice while it shows.
+    QWidget* fileNoticeBanner() const { return m_fileNoticeBanner; }
 
 private slots:
     void spotifyPropertiesChanged(const QString& interface, const QVariantMap& changed,
@@ -286,6 +288,9 @@ private:
     bool m_hasBuiltOnce = false;
     int m_rebuildCount = 0;
     QPointer<QWidget> m_headerView;
+    // The file notice of the start, shown above the board until dismissed.
+    std::optional<QString> m_fileNotice;
+    QPointer<QWidget> m_fileNoticeBanner;
     QPointer<StatusStripView> m_statusStrip;
     std::unique_ptr<HeaderStatusController> m_headerStatusController;
     std::optional<HeaderStatus> m_headerStatus;

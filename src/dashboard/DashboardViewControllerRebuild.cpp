@@ -1,5 +1,6 @@
 #include "DashboardViewController.h"
 
+#include "dashboard/FileNoticeBanner.h"
 #include "dashboard/WidgetFocusWindowController.h"
 
 #include "look/SectionHeaderView.h"
@@ -197,6 +198,19 @@ void DashboardViewController::rebuild()
             self->revealTimer(widgetID, boardID);
     };
     m_chromeStack->addWidget(tabs);
+
+    if (m_fileNotice) {
+        auto* banner = new FileNoticeBanner(*m_fileNotice);
+        banner->onDismiss = [self] {
+            if (!self)
+                return;
+            self->m_fileNotice.reset();
+            if (self->m_fileNoticeBanner)
+                self->m_fileNoticeBanner->deleteLater();
+        };
+        m_fileNoticeBanner = banner;
+        m_chromeStack->addWidget(banner);
+    }
 
     if (board && board->kind == BoardKind::kiosk) {
         if (m_inlineKioskActive && m_inlineKioskView) {

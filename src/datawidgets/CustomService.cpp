@@ -318,8 +318,9 @@ CustomSnapshot fetch(const CustomConfig& config, const std::map<QUuid, QString>&
                 Keychain::value(keychainAccount(header.id), service).value_or(header.value);
             if (stored.isEmpty())
                 stored = header.value;
-            // A value saved for one server never goes to another one.
-            if (!stored.isEmpty() && !header.origin.isEmpty() && header.origin != *requestOrigin)
+            // A value goes only to the server it was saved for; one whose server is unknown
+            // goes nowhere (the dashboard records the server of every value it reads).
+            if (!stored.isEmpty() && header.origin != *requestOrigin)
                 throw CustomServiceError::secretForOtherOrigin(header.name);
             headerValue = stored;
         }

@@ -20,8 +20,9 @@ struct CustomConfig {
     // One extra request header. Its value lives in the keychain under the header's id and is
     // never written to JSON; it is only held here while editing, or when an older file that
     // still stored it is read. `origin` is where the value may be sent ("scheme://host:port",
-    // see RequestChecks); empty for a header saved before origins were kept, whose value then
-    // belongs to the address it is stored with.
+    // see RequestChecks). A header read without one (saved before origins were kept, or edited
+    // by hand) is bound to the origin of the widget's address when the dashboard file is read;
+    // a value whose origin is still empty is sent nowhere.
     struct Header {
         QUuid id;
         QString name;

@@ -367,10 +367,14 @@ QString uuidText(const QUuid& id)
 QUuid decodeUuid(const QJsonValue& value, const Path& path)
 {
     const QString text = decodeString(value, path);
-    // Only the plain 36-character form: braces or other spellings are not identifiers here.
-    const QUuid id = QUuid::fromString(text);
-    if (text.size() != 36 ||
-        (id.isNull() && text != QStringLiteral("00000000-0000-0000-0000-000000000000")))
+    // The plain 36-character form, in either case, or the same in braces, as other tools and
+    // hand edits write it; it is always written back plain and upper-case.
+    const bool braced = text.size() == 38 && text.startsWith(QLatin1Char('{')) &&
+                        text.endsWith(QLatin1Char('}'));
+    const QString plain = braced ? text.mid(1, 36) : text;
+    const QUuid id = QUuid::fromString(plain);
+    if (plain.size() != 36 ||
+        (id.isNull() && plain != QStringLiteral("00000000-0000-0000-0000-000000000000")))
         fail(path, QStringLiteral("\"%1\" is not a UUID.").arg(text));
     return id;
 }

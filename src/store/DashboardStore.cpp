@@ -100,10 +100,24 @@ void DashboardStore::construct()
     LoadedCollection loaded = loadCollection(m_fileURL);
     const FileState fileState = loaded.state;
     m_collection = std::move(loaded.collection);
-    if (loaded.state == FileState::unreadable || loaded.state == FileState::undecodable) {
+    if (loaded.state == FileState::unreadable || loaded.state == FileState::undecodable ||
+        loaded.droppedWidgets > 0) {
         // Set the user's file aside before anything can be written over it.
         m_pendingBackup = PendingBackup{loaded.state == FileState::unreadable, loaded.bytes};
         backUpBrokenFile();
+    }
+    if (loaded.droppedWidgets > 0) {
+        const QString where = m_backupPath.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(" Its settings are kept in \u201C") +
+                                        QDir::toNativeSeparators(m_backupPath) +
+                                        QStringLiteral("\u201D.");
+        m_fileNotice = loaded.droppedWidgets == 1
+                           ? QStringLiteral("One widget couldn't be read and was left out.") + where
+                           : QString::number(loaded.droppedWidgets) +
+                                 QStringLiteral(" widgets couldn't be read and were left out.") +
+                                 QString(where).replace(QStringLiteral(" Its settings"),
+                                                        QStringLiteral(" Their settings"));
     }
 
     if (!m_collection.boards.empty() && !activeBoard())
@@ -111,6 +125,7 @@ void DashboardStore::construct()
 
     // The keyring may be slow or never answer: the values move once the window is up.
     holdPlaintextSecrets();
+    const bool boundSecrets = bindSecretsToOrigins();
 
     if (m_collection.version <= 1) {
         const bool hasKiosk =
@@ -126,11 +141,12 @@ void DashboardStore::construct()
 
     m_cache = PayloadCache(PayloadCacheFile::read(m_cacheURL));
     restoreState();
-    if (m_isFreshInstall)
+    if (m_isFreshInstall || boundSecrets)
         saveLayout();
     // Against a sample standing in for a file that could not be read, everything would go:
     // restoring the user's backup must bring the data back with the boards.
-    if (fileState == FileState::read || fileState == FileState::legacy)
+    if ((fileState == FileState::read || fileState == FileState::legacy) &&
+        loaded.droppedWidgets == 0)
         pruneCache();
 }
 

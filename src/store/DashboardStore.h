@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QJsonValue>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The one owner of the dashboard while the application runs: the boards ("dashboard.json"),
@@ -108,6 +110,10 @@ public:
     std::optional<WidgetPayload> payload(const QUuid& id) const;
     // "dashboard.json" did not exist when the store was created.
     bool isFreshInstall() const { return m_isFreshInstall; }
+    // What the window tells the user once about the file read at start: widgets that could
+    // not be read and where the backup that keeps them is. Empty when all was read, and after
+    // the first call.
+    std::optional<QString> takeFileNotice() { return std::exchange(m_fileNotice, std::nullopt); }
 
     const std::optional<WeatherObservation>& headerWeather() const { return m_headerWeather; }
     void setHeaderWeather(std::optional<WeatherObservation> observation);
@@ -270,10 +276,14 @@ public:
     struct LoadedCollection {
         DashboardCollection collection;
         FileState state = FileState::missing;
-        QByteArray bytes; // what an undecodable file held
+        QByteArray bytes; // what an undecodable file, or one with widgets left out, held
+        // Widgets whose own settings could not be read, left out of a file read otherwise.
+        int droppedWidgets = 0;
     };
     // Reads "dashboard.json" in the current or the earliest form; the sample otherwise.
     static LoadedCollection loadCollection(const QString& path);
+    // The earliest form of the file, a bare layout; throws json::DecodeError.
+    static LoadedCollection legacyCollection(const QJsonValue& parsed);
 
 private:
     struct Outcome {
@@ -293,6 +303,7 @@ private:
     void apply(const DashboardEdits::EditResult& result);
     void apply(QUuid widgetID, const WidgetSettings::SettingResult& result);
     void holdPlaintextSecrets();
+    bool bindSecretsToOrigins();
     void finishMovingSecrets(const std::vector<std::pair<QUuid, QString>>& moved);
     void restoreState();
     void pruneCache();
@@ -352,6 +363,8 @@ private:
 
     // An unusable "dashboard.json" not yet set aside: nothing is written over it until it is.
     std::optional<PendingBackup> m_pendingBackup;
+    QString m_backupPath; // the backup made or found for the file read at start
+    std::optional<QString> m_fileNotice;
     // Custom headers whose value could not be moved into the keychain: the value stays in
     // the file until a later start moves it.
     QSet<QUuid> m_unmovedHeaders;

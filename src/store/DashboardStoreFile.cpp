@@ -2,6 +2,7 @@
 #include "DashboardStoreRelay.h"
 
 #include "platform/Keychain.h"
+#include "services/RequestChecks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,6 +37,63 @@ const TemperatureMapBounds& builtInBounds(TemperatureRegion region)
     return usa;
 }
 
+// Leaves out of the "sections" of `holder` every widget whose own JSON does not decode; the
+// number left out.
+int dropUnreadableWidgets(QJsonObject& holder)
+{
+    const QJsonValue sectionsValue = holder.value(QStringLiteral("sections"));
+    if (!sectionsValue.isArray())
+        return 0;
+    int dropped = 0;
+    QJsonArray sections = sectionsValue.toArray();
+    for (qsizetype s = 0; s < sections.size(); ++s) {
+        QJsonObject section = sections.at(s).toObject();
+        const QJsonValue widgets = section.value(QStringLiteral("widgets"));
+        if (!widgets.isArray())
+            continue;
+        QJsonArray kept;
+        for (const QJsonValue& widget : widgets.toArray()) {
+            try {
+                (void)json::decode<WidgetSpec>(widget);
+                kept.append(widget);
+            } catch (const json::DecodeError&) {
+                ++dropped;
+            }
+        }
+        section.insert(QStringLiteral("widgets"), kept);
+        sections.replace(s, section);
+    }
+    holder.insert(QStringLiteral("sections"), sections);
+    return dropped;
+}
+
+// The document with every widget that cannot be read left out, in both forms of the file:
+// one bad widget then costs only itself. The number left out.
+int dropUnreadableWidgets(QJsonValue& root)
+{
+    if (!root.isObject())
+        return 0;
+    QJsonObject document = root.toObject();
+    int dropped = dropUnreadableWidgets(document);
+    const QJsonValue boardsValue = document.value(QStringLiteral("boards"));
+    if (boardsValue.isArray()) {
+        QJsonArray boards = boardsValue.toArray();
+        for (qsizetype b = 0; b < boards.size(); ++b) {
+            QJsonObject board = boards.at(b).toObject();
+            QJsonObject layout = board.value(QStringLiteral("layout")).toObject();
+            const int fromBoard = dropUnreadableWidgets(layout);
+            if (fromBoard == 0)
+                continue;
+            dropped += fromBoard;
+            board.insert(QStringLiteral("layout"), layout);
+            boards.replace(b, board);
+        }
+        document.insert(QStringLiteral("boards"), boards);
+    }
+    root = document;
+    return dropped;
+}
+
 } // namespace
 
 DashboardStore::LoadedCollection DashboardStore::loadCollection(const QString& path)
@@ -61,21 +119,48 @@ DashboardStore::LoadedCollection DashboardStore::loadCollection(const QString& p
             return {std::move(collection), FileState::read, {}};
     } catch (const json::DecodeError&) {
     }
-    try {
-        auto layout = json::decode<DashboardLayout>(parsed);
-        DashboardBoard today{QUuid::createUuid(), QStringLiteral("Today"), std::move(layout),
-                             BoardKind::grid, std::nullopt};
-        DashboardBoard markets{QUuid::createUuid(), QStringLiteral("Markets"),
-                               DashboardLayout::marketsSample(), BoardKind::grid, std::nullopt};
-        const QUuid active = today.id;
-        return {DashboardCollection{{std::move(today), std::move(markets)},
-                                    active,
-                                    DashboardCollection::currentVersion},
-                FileState::legacy,
-                {}};
-    } catch (const json::DecodeError&) {
+    // A widget whose settings cannot be read is left out alone; the file as it was goes to
+    // the backup, so its settings are not lost.
+    QJsonValue pruned = parsed;
+    const int dropped = dropUnreadableWidgets(pruned);
+    if (dropped > 0) {
+        try {
+            auto collection = json::decode<DashboardCollection>(pruned);
+            if (!collection.boards.empty())
+                return {std::move(collection), FileState::read, bytes, dropped};
+        } catch (const json::DecodeError&) {
+        }
     }
-    return {DashboardCollection::sample(), FileState::undecodable, bytes};
+    LoadedCollection legacy;
+    try {
+        legacy = legacyCollection(parsed);
+    } catch (const json::DecodeError&) {
+        if (dropped == 0)
+            return {DashboardCollection::sample(), FileState::undecodable, bytes};
+        try {
+            legacy = legacyCollection(pruned);
+        } catch (const json::DecodeError&) {
+            return {DashboardCollection::sample(), FileState::undecodable, bytes};
+        }
+        legacy.bytes = bytes;
+        legacy.droppedWidgets = dropped;
+    }
+    return legacy;
+}
+
+DashboardStore::LoadedCollection DashboardStore::legacyCollection(const QJsonValue& parsed)
+{
+    auto layout = json::decode<DashboardLayout>(parsed);
+    DashboardBoard today{QUuid::createUuid(), QStringLiteral("Today"), std::move(layout),
+                         BoardKind::grid, std::nullopt};
+    DashboardBoard markets{QUuid::createUuid(), QStringLiteral("Markets"),
+                           DashboardLayout::marketsSample(), BoardKind::grid, std::nullopt};
+    const QUuid active = today.id;
+    return {DashboardCollection{{std::move(today), std::move(markets)},
+                                active,
+                                DashboardCollection::currentVersion},
+            FileState::legacy,
+            {}};
 }
 
 bool DashboardStore::backUpBrokenFile()
@@ -94,6 +179,7 @@ bool DashboardStore::backUpBrokenFile()
             if (existing.open(QIODevice::ReadOnly) &&
                 existing.readAll() == m_pendingBackup->bytes) {
                 m_pendingBackup.reset();
+                m_backupPath = existing.fileName();
                 return true;
             }
         }
@@ -112,8 +198,10 @@ bool DashboardStore::backUpBrokenFile()
         kept = copy.open(QIODevice::WriteOnly) &&
                copy.write(m_pendingBackup->bytes) == m_pendingBackup->bytes.size() && copy.commit();
     }
-    if (kept)
+    if (kept) {
         m_pendingBackup.reset();
+        m_backupPath = target;
+    }
     return kept;
 }
 
@@ -126,6 +214,33 @@ void DashboardStore::holdPlaintextSecrets()
                     for (const auto& header : spec.config->custom->headers)
                         if (!header.value.isEmpty())
                             m_unmovedHeaders.insert(header.id);
+}
+
+// A header value read without the origin it was saved for (an older file, a hand edit) is
+// bound now to the origin of the address its widget names, so that it never follows a later
+// change of that address. Whether anything was bound.
+bool DashboardStore::bindSecretsToOrigins()
+{
+    bool bound = false;
+    for (auto& board : m_collection.boards) {
+        for (auto& section : board.layout.sections) {
+            for (auto& spec : section.widgets) {
+                if (!spec.config || !spec.config->custom)
+                    continue;
+                CustomConfig& custom = *spec.config->custom;
+                const std::optional<QString> origin =
+                    RequestChecks::origin(QUrl(custom.url.trimmed(), QUrl::StrictMode));
+                for (auto& header : custom.headers) {
+                    if (!origin || !header.origin.isEmpty() ||
+                        (!header.hasSecret && header.value.isEmpty()))
+                        continue;
+                    header.origin = *origin;
+                    bound = true;
+                }
+            }
+        }
+    }
+    return bound;
 }
 
 void DashboardStore::moveSecretsToKeychain()

@@ -3,6 +3,8 @@
 #include "TempHome.h"
 #include "platform/Keychain.h"
 #include "dashboard/DashboardViewController.h"
+#include "dashboard/FileNoticeBanner.h"
+#include "look/ChromeButton.h"
 #include "tiles/NewsTile.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -115,4 +118,64 @@ TEST(DashboardStoreAdapter, AControllerOnTheRealStoreShowsATileOnceItsLoadComple
               QStringLiteral("Loaded through the adapter"));
     EXPECT_FALSE(controller.store().state(news.id).isLoading());
     EXPECT_EQ(keyring.keyring->calls, 0);
+}
+
+// A dashboard file with one widget that cannot be read: the others are on the board, and a
+// quiet banner above it names the backup once; dismissed, it stays away across rebuilds.
+TEST(DashboardStoreAdapter, AWidgetLeftOutOfTheFileIsNamedOnceInABanner)
+{
+    TempHome home;
+    KeyringScope keyring;
+    const WidgetSpec kept{QUuid::createUuid(), WidgetKind::news, 6, std::nullopt};
+    const WidgetSpec broken{QUuid::createUuid(), WidgetKind::clock, 6, std::nullopt};
+    DashboardSection section{QUuid::createUuid(), QStringLiteral("Main"), {kept, broken}};
+    DashboardBoard board{QUuid::createUuid(), QStringLiteral("Home"), DashboardLayout{{section}},
+                         BoardKind::grid, std::nullopt};
+    QByteArray bytes = DashboardDocument::fileBytes(
+        DashboardCollection{{board}, board.id, DashboardCollection::currentVersion});
+    ASSERT_TRUE(bytes.contains("\"kind\": \"clock\""));
+    bytes.replace("\"kind\": \"clock\"", "\"kind\": \"sundial\"");
+    {
+        QFile file(QDir(home.dataDir()).filePath(QStringLiteral("dashboard.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    DashboardStore::Dependencies deps;
+    deps.clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(10, 0), QTimeZone::utc()); };
+    deps.random = [](double low, double) { return low; };
+    deps.context = [] { return FetchContext{}; };
+    deps.dispatcher = [](const WidgetSpec&, const FetchContext&) -> WidgetPayload {
+        throw std::runtime_error("offline");
+    };
+    deps.tickInterval = std::chrono::hours(1);
+
+    DashboardViewController controller(std::make_unique<DashboardStoreAdapter>(std::move(deps)));
+    controller.windowState = [] { return std::optional(Visibility::WindowState{}); };
+    controller.view()->resize(1320, 900);
+    controller.view()->show();
+    controller.rebuild();
+
+    EXPECT_NE(controller.tileView(kept.id), nullptr);
+    EXPECT_EQ(controller.tileView(broken.id), nullptr);
+    auto* banner = qobject_cast<FileNoticeBanner*>(controller.fileNoticeBanner());
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isVisibleTo(controller.view()));
+    const QStringList backups = QDir(home.dataDir()).entryList({"dashboard-backup-*.json"});
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(banner->text().startsWith(QStringLiteral("One widget couldn't be read")));
+    EXPECT_TRUE(banner->text().contains(backups[0])) << banner->text().toStdString();
+    // The whole text fits beside the button at the narrow window's width.
+    banner->resize(1040 - 52, banner->heightForWidth(1040 - 52));
+    EXPECT_LE(banner->textRect(banner->width()).right(),
+              banner->dismissButton()->geometry().left());
+    EXPECT_GE(banner->height(), banner->textRect(banner->width()).bottom());
+
+    controller.rebuild();
+    ASSERT_NE(controller.fileNoticeBanner(), nullptr);
+    banner = qobject_cast<FileNoticeBanner*>(controller.fileNoticeBanner());
+    banner->dismissButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(controller.fileNoticeBanner(), nullptr);
+    controller.rebuild();
+    EXPECT_EQ(controller.fileNoticeBanner(), nullptr);
 }

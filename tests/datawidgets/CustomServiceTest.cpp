@@ -148,11 +148,12 @@ TEST_F(CustomFetch, SendsTheMethodBodyAndContentType)
 TEST_F(CustomFetch, HeaderValuesComeFromTheFormThenTheKeychainThenTheFile)
 {
     CustomConfig c = config(url("/data"));
-    CustomConfig::Header typed = header(QStringLiteral("X-Typed"));
-    CustomConfig::Header stored = header(QStringLiteral("X-Stored"));
-    CustomConfig::Header legacy = header(QStringLiteral("X-Legacy"));
+    const QString here = QStringLiteral("http://127.0.0.1:") + QString::number(server.port());
+    CustomConfig::Header typed = header(QStringLiteral("X-Typed"), here);
+    CustomConfig::Header stored = header(QStringLiteral("X-Stored"), here);
+    CustomConfig::Header legacy = header(QStringLiteral("X-Legacy"), here);
     legacy.value = QStringLiteral("from-file");
-    CustomConfig::Header off = header(QStringLiteral("X-Off"));
+    CustomConfig::Header off = header(QStringLiteral("X-Off"), here);
     off.hasSecret = false;
     c.headers = {typed, stored, legacy, off};
     for (const auto& h : {typed, stored, off})
@@ -177,6 +178,14 @@ TEST_F(CustomFetch, StoredValuesStayWithTheirOriginAndOffPublicPlainHttp)
     c.headers = {key};
     keychain.store->put(service, json::uuidText(key.id), "Bearer secret");
 
+    EXPECT_EQ(failure([&] { CustomService::fetch(c); }),
+              QStringLiteral("The value of the header \u201CAuthorization\u201D was saved for "
+                             "another address. Type it again in the widget settings to send it "
+                             "to this one."));
+    EXPECT_TRUE(server.requests().empty());
+
+    // A value whose server was never recorded goes nowhere either.
+    c.headers[0].origin.clear();
     EXPECT_EQ(failure([&] { CustomService::fetch(c); }),
               QStringLiteral("The value of the header \u201CAuthorization\u201D was saved for "
                              "another address. Type it again in the widget settings to send it "

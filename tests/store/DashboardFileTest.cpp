@@ -3,6 +3,9 @@
 #include "platform/UserDefaults.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFileInfo>
 
 using namespace storetest;
@@ -312,4 +315,105 @@ TEST_F(DashboardFile, LayoutAndWidgetLists)
     EXPECT_EQ(s.collection().boards[1].layout, replaced);
     EXPECT_EQ(s.collection().boards[0].layout, first.layout);
     EXPECT_EQ(onDisk(), written); // assigning neither saves nor announces
+}
+
+// The file with one widget's JSON changed.
+QByteArray withWidgetChanged(const QByteArray& bytes, const QUuid& id,
+                             const std::function<void(QJsonObject&)>& change)
+{
+    QJsonObject root = QJsonDocument::fromJson(bytes).object();
+    QJsonArray boards = root.value("boards").toArray();
+    QJsonObject board = boards.at(0).toObject();
+    QJsonObject layout = board.value("layout").toObject();
+    QJsonArray sections = layout.value("sections").toArray();
+    QJsonObject section = sections.at(0).toObject();
+    QJsonArray widgets = section.value("widgets").toArray();
+    for (qsizetype i = 0; i < widgets.size(); ++i) {
+        QJsonObject widget = widgets.at(i).toObject();
+        if (widget.value("id").toString() == json::uuidText(id)) {
+            change(widget);
+            widgets.replace(i, widget);
+        }
+    }
+    section.insert("widgets", widgets);
+    sections.replace(0, section);
+    layout.insert("sections", sections);
+    board.insert("layout", layout);
+    boards.replace(0, board);
+    root.insert("boards", boards);
+    return QJsonDocument(root).toJson();
+}
+
+// One widget whose settings cannot be read costs only itself: the rest of the board loads, the
+// file as it was is kept as a backup, and the window is told once where that is.
+TEST_F(DashboardFile, AWidgetThatCannotBeReadIsLeftOutAloneAndNamedOnce)
+{
+    const WidgetSpec first = widget(WidgetKind::weather);
+    const WidgetSpec bad = widget(WidgetKind::clock);
+    const WidgetSpec last = widget(WidgetKind::stocks);
+    const QByteArray good =
+        DashboardDocument::fileBytes(collection({board("Home", {first, bad, last})}));
+    const auto wrongSpan = [](QJsonObject& w) { w.insert("span", "six"); };
+    const auto unknownKind = [](QJsonObject& w) { w.insert("kind", "sundial"); };
+    const auto wrongConfig = [](QJsonObject& w) {
+        w.insert("config", QJsonObject{{"clock", QJsonObject{{"zones", "UTC"}}}});
+    };
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        std::vector<QUuid> kept;
+    };
+    const Case cases[] = {
+        {"a wrong-typed value", withWidgetChanged(good, bad.id, wrongSpan), {first.id, last.id}},
+        {"a kind no version knows", withWidgetChanged(good, bad.id, unknownKind),
+         {first.id, last.id}},
+        {"a wrong-typed setting", withWidgetChanged(good, bad.id, wrongConfig),
+         {first.id, last.id}},
+        {"two of them",
+         withWidgetChanged(withWidgetChanged(good, bad.id, wrongSpan), last.id, unknownKind),
+         {first.id}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const QString& name : backups())
+            QFile::remove(QDir(home.dataDir()).filePath(name));
+        writeFile(QStringLiteral("dashboard.json"), c.bytes);
+
+        auto& s = makeStore();
+        std::vector<QUuid> kept;
+        for (const auto& spec : s.allWidgets())
+            kept.push_back(spec.id);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(names(s.collection()), std::vector<QString>{"Home"});
+        ASSERT_EQ(backups().size(), 1);
+        EXPECT_EQ(fileBytes(backups()[0]), c.bytes);
+        const std::optional<QString> notice = s.takeFileNotice();
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->startsWith(c.kept.size() == 2
+                                           ? QStringLiteral("One widget couldn't be read")
+                                           : QStringLiteral("2 widgets couldn't be read")))
+            << notice->toStdString();
+        EXPECT_TRUE(notice->contains(backups()[0])) << notice->toStdString();
+        EXPECT_FALSE(s.takeFileNotice());
+
+        // What the user edits next is written over the file; the backup keeps the widget.
+        s.saveLayout();
+        EXPECT_EQ(onDisk(), s.collection());
+        EXPECT_EQ(fileBytes(backups()[0]), c.bytes);
+        EXPECT_FALSE(makeStore().takeFileNotice());
+    }
+}
+
+TEST_F(DashboardFile, IdentifiersInBracesOrLowerCaseAreRead)
+{
+    const WidgetSpec spec = widget(WidgetKind::weather);
+    const QByteArray bytes = withWidgetChanged(
+        DashboardDocument::fileBytes(collection({board("Home", {spec})})), spec.id,
+        [&](QJsonObject& w) { w.insert("id", spec.id.toString(QUuid::WithBraces).toLower()); });
+    writeFile(QStringLiteral("dashboard.json"), bytes);
+    auto& s = makeStore();
+    ASSERT_EQ(s.allWidgets().size(), 1u);
+    EXPECT_EQ(s.allWidgets()[0].id, spec.id);
+    EXPECT_TRUE(backups().isEmpty());
+    EXPECT_FALSE(s.takeFileNotice());
 }

@@ -15,6 +15,8 @@ public:
         void read(const QString& service, const QString& account, Done done) override
         {
             std::unique_lock lock(m_mutex);
+            if (m_silent)
+                return;
             if (m_failing)
                 return answer(lock, done, Outcome::Failed);
             const auto it = m_items.find({service, account});
@@ -26,6 +28,8 @@ public:
                    Done done) override
         {
             std::unique_lock lock(m_mutex);
+            if (m_silent)
+                return;
             if (!m_failing)
                 m_items[{service, account}] = utf8;
             answer(lock, done, m_failing ? Outcome::Failed : Outcome::Done);
@@ -33,6 +37,8 @@ public:
         void remove(const QString& service, const QString& account, Done done) override
         {
             std::unique_lock lock(m_mutex);
+            if (m_silent)
+                return;
             if (!m_failing)
                 m_items.erase({service, account});
             answer(lock, done, m_failing ? Outcome::Failed : Outcome::Done);
@@ -54,6 +60,12 @@ public:
             std::lock_guard lock(m_mutex);
             m_failing = failing;
         }
+        // A keyring that takes every request and never answers.
+        void setSilent(bool silent)
+        {
+            std::lock_guard lock(m_mutex);
+            m_silent = silent;
+        }
 
     private:
         static void answer(std::unique_lock<std::mutex>& lock, const Done& done, Outcome outcome,
@@ -66,9 +78,13 @@ public:
         mutable std::mutex m_mutex;
         std::map<std::pair<QString, QString>, QByteArray> m_items;
         bool m_failing = false;
+        bool m_silent = false;
     };
 
-    FakeKeychain() { Keychain::replaceStoreForTesting(store, std::chrono::seconds(2)); }
+    explicit FakeKeychain(std::chrono::milliseconds wait = std::chrono::seconds(2))
+    {
+        Keychain::replaceStoreForTesting(store, wait);
+    }
     ~FakeKeychain() { Keychain::replaceStoreForTesting(nullptr); }
     FakeKeychain(const FakeKeychain&) = delete;
     FakeKeychain& operator=(const FakeKeychain&) = delete;

@@ -64,21 +64,27 @@ QString resolvedHost(const BrenitConfig& config)
 KeyChoice keyFor(const BrenitConfig& config, const QUuid& widgetID, const QString& origin)
 {
     KeyChoice choice;
-    // Whether a key saved for `saved` (or, unrecorded, with the host it was stored beside) may
-    // go to the request's origin.
-    const auto belongs = [&](const QString& saved, const QString& storedWith) {
-        const QString bound = saved.isEmpty() ? FleetRequest::originOf(storedWith) : saved;
-        return bound.isEmpty() || bound == origin;
+    // Whether the key of `account` may go to the request's origin: only to the origin it was
+    // saved for. A key stored before origins were recorded is bound, the first time it is
+    // found, to the host it was stored beside (without one, to the host it is found for), and
+    // from then on stays with that host.
+    const auto belongs = [&](const QString& account, const QString& storedWith) {
+        QString bound = FleetRequest::keyOrigin(keychainService, account);
+        if (bound.isEmpty()) {
+            bound = storedWith.isEmpty() ? origin : FleetRequest::originOf(storedWith);
+            if (!bound.isEmpty())
+                FleetRequest::setKeyOrigin(keychainService, account, bound);
+        }
+        return !bound.isEmpty() && bound == origin;
     };
     if (const std::optional<QString> shared = sharedAPIKey()) {
-        if (belongs(FleetRequest::keyOrigin(keychainService, sharedAccount), sharedHost()))
+        if (belongs(sharedAccount, sharedHost()))
             return {KeyChoice::Source::shared, *shared, false};
         choice.elsewhere = true;
     }
     const std::optional<QString> own = widgetAPIKey(widgetID);
     if (own && !own->isEmpty()) {
-        if (belongs(FleetRequest::keyOrigin(keychainService, FleetRequest::account(widgetID)),
-                    FleetRequest::normalizedHost(config.host)))
+        if (belongs(FleetRequest::account(widgetID), FleetRequest::normalizedHost(config.host)))
             return {KeyChoice::Source::own, *own, false};
         choice.elsewhere = true;
     }

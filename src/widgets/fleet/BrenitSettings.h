@@ -44,9 +44,10 @@ std::optional<QString> storedKey(const QString& account);
 QString resolvedHost(const BrenitConfig& config);
 
 // The key a request to `origin` carries: the shared key, else the widget's own, each only
-// when it was saved for that origin (a key saved before origins were recorded belongs to the
-// host it was stored with). `elsewhere` tells that a key is stored but belongs to another
-// server.
+// when it was saved for that origin. A key saved before origins were recorded is bound, when
+// first found, to the origin of the host it is stored with (the shared key without a shared
+// host: to `origin`), and that origin is recorded.
+// `elsewhere` tells that a key is stored but belongs to another server.
 struct KeyChoice {
     enum class Source { none, shared, own };
     Source source = Source::none;

@@ -59,7 +59,7 @@ TEST(BrenitSettings, HostAndKeyResolution)
         };
         s.server.fallback([](const FixtureServer::Request&) {
             FixtureServer::Response r;
-            r.body = "{}";
+            r.body = R"({"blocks": []})";
             return r;
         });
         BrenitSettings::setSharedHost(expand(c.sharedHost));
@@ -132,7 +132,7 @@ TEST(BrenitSettings, PlainHttpCarriesKeysOnlyNearby)
 TEST(BrenitSettings, KeysStayWithTheirServer)
 {
     Servers s;
-    s.reply(blocksPath, "{}");
+    s.reply(blocksPath, R"({"blocks": []})");
     const QString elsewhere = QStringLiteral("https://old.example.lan");
     ASSERT_TRUE(BrenitSettings::setSharedAPIKey(QStringLiteral("old-key"),
                                                 FleetRequest::originOf(elsewhere)));
@@ -150,12 +150,19 @@ TEST(BrenitSettings, KeysStayWithTheirServer)
     const auto choice = BrenitSettings::keyFor(s.config(), s.widget, s.origin());
     EXPECT_EQ(choice.source, BrenitSettings::KeyChoice::Source::own);
 
-    // A key stored before origins were recorded belongs to the host it is kept with.
+    // A key stored before origins were recorded is bound to the host it is found with, and
+    // does not follow the widget to another one.
     Servers legacy;
-    legacy.reply(blocksPath, "{}");
+    legacy.reply(blocksPath, R"({"blocks": []})");
     legacy.putBrenitKey(legacy.widgetAccount(), QStringLiteral("legacy"));
     EXPECT_FALSE(BrenitService::fetch(legacy.config(), legacy.widget).error);
     EXPECT_EQ(legacy.lastHeader(blocksPath, "authorization"), "Bearer legacy");
+    EXPECT_EQ(FleetRequest::keyOrigin(BrenitSettings::keychainService, legacy.widgetAccount()),
+              legacy.origin());
+    FixtureServer moved;
+    const BrenitSnapshot away = BrenitService::fetch(legacy.config(moved.baseUrl()), legacy.widget);
+    EXPECT_TRUE(away.error.value_or(QString()).contains(QStringLiteral("another server")));
+    EXPECT_TRUE(moved.requests().empty());
     BrenitSettings::setSharedHost(QStringLiteral("http://127.0.0.1:1"));
     EXPECT_TRUE(BrenitService::fetch(legacy.config(), legacy.widget)
                     .error.value_or(QString())
