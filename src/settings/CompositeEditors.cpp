@@ -35,13 +35,8 @@ QStringList levelTitles()
     return titles;
 }
 
-FormKit::Label* addWidthHint(QVBoxLayout* stack, const QString& text)
-{
-    FormKit::Label* hint = FormKit::hint(text);
-    hint->setMaximumWidth(560);
-    add(stack, hint);
-    return hint;
-}
+// The Hacker News hints wrap at this width rather than the window's.
+constexpr int hackerNewsHintWidth = 560;
 
 } // namespace
 
@@ -159,14 +154,16 @@ HackerNewsEditor::HackerNewsEditor(const WidgetConfig& config)
                                        "with a live stream and comment tail. Hacker BBS frames it "
                                        "as an old-school ANSI board with a top-10 table and thread "
                                        "log. Tabs on the tile switch between Front, New, Ask HN, "
-                                       "Show HN, and Best."));
+                                       "Show HN, and Best."),
+                 hackerNewsHintWidth);
     gap(stack, 18);
     addCaption(stack, QStringLiteral("Front page source"));
     addFull(stack, m_feed);
     addWidthHint(stack, QStringLiteral("The default Hacker News feed adds points, comment counts, "
                                        "authors, domains, and top comments from the keyless HN "
                                        "API. A custom RSS or Atom URL still works and uses the RSS "
-                                       "fallback."));
+                                       "fallback."),
+                 hackerNewsHintWidth);
 }
 
 void HackerNewsEditor::apply(WidgetConfig& config)

@@ -9,14 +9,6 @@ using namespace EditorKit;
 
 namespace {
 
-FormKit::Label* addWidthHint(QVBoxLayout* stack, const QString& text, int width)
-{
-    FormKit::Label* hint = FormKit::hint(text);
-    hint->setMaximumWidth(width);
-    add(stack, hint);
-    return hint;
-}
-
 const std::vector<CalculatorStyle> calculatorStyles{CalculatorStyle::tapeDesk,
                                                     CalculatorStyle::glass, CalculatorStyle::neon};
 const std::vector<SeismicFeed> seismicFeeds{SeismicFeed::m25Day, SeismicFeed::m10Day,

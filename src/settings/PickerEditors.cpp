@@ -19,21 +19,6 @@ using namespace EditorKit;
 
 namespace {
 
-// A row's three buttons call back into the editor with the row itself, once it exists; both
-// are held weakly.
-template <class Editor, class Row> struct RowHandle {
-    QPointer<Editor> editor;
-    std::shared_ptr<QPointer<Row>> row = std::make_shared<QPointer<Row>>();
-
-    template <class F> std::function<void()> call(F f) const
-    {
-        return [editor = editor, row = row, f] {
-            if (editor && *row)
-                f(editor.data(), row->data());
-        };
-    }
-};
-
 QStringList currencyTitles()
 {
     QStringList titles;
@@ -55,17 +40,6 @@ const std::vector<TemperatureRegion> regions{TemperatureRegion::usa, Temperature
                                              TemperatureRegion::africa};
 const std::vector<TemperatureMetric> metrics{TemperatureMetric::high, TemperatureMetric::current,
                                              TemperatureMetric::low};
-
-FormKit::Label* makeCountLabel()
-{
-    return FormKit::hint(QString());
-}
-
-QString countText(int rows, int limit)
-{
-    return QString::number(rows) + QStringLiteral(" of ") + QString::number(limit) +
-           QStringLiteral(" selected");
-}
 
 bool sameCity(const TemperatureMapCity& a, const TemperatureMapCity& b)
 {
@@ -114,7 +88,7 @@ CurrencyEditor::CurrencyEditor(const CurrencyConfig& config)
         if (self)
             self->addCurrency();
     });
-    m_count = makeCountLabel();
+    m_count = FormKit::hint(QString());
     m_base->setCurrentIndex(std::max(0, currencyIndex(m_baseCode)));
     connect(m_base, &QComboBox::activated, this, [self] {
         if (self)
@@ -184,7 +158,7 @@ void CurrencyEditor::updateControls()
 {
     const int count = m_rows->count();
     m_add->setEnabled(count < maxTargets);
-    m_count->setText(countText(count, maxTargets));
+    m_count->setText(RowStack::countText(count, maxTargets));
 }
 
 void CurrencyEditor::addCurrency()
@@ -476,7 +450,7 @@ TemperatureMapEditor::TemperatureMapEditor(const TemperatureMapConfig& config,
         if (self)
             self->addCity();
     });
-    m_count = makeCountLabel();
+    m_count = FormKit::hint(QString());
 
     QVBoxLayout* stack = formStack(this);
     const std::pair<const char*, QComboBox*> sections[] = {{"Region", m_region},
@@ -530,7 +504,7 @@ void TemperatureMapEditor::append(const TemperatureMapCity& city)
 void TemperatureMapEditor::updateControls()
 {
     m_add->setEnabled(m_rows->count() < maxCities);
-    m_count->setText(countText(m_rows->count(), maxCities));
+    m_count->setText(RowStack::countText(m_rows->count(), maxCities));
 }
 
 void TemperatureMapEditor::addCity()
