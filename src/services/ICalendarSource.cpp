@@ -769,11 +769,47 @@ ICalendarSource::occurrences(const QByteArray& ics, const std::optional<QString>
     return out;
 }
 
+std::optional<QString> ICalendarSource::nameInFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The calendar's own properties come before its first component; a name further in is
+    // not looked for.
+    QByteArray head = f.read(64 * 1024);
+    head.replace("\r\n ", "").replace("\r\n\t", "").replace("\n ", "").replace("\n\t", "");
+    for (const QByteArray& raw : head.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith("BEGIN:") && !line.startsWith("BEGIN:VCALENDAR"))
+            break;
+        if (!line.toUpper().startsWith("X-WR-CALNAME"))
+            continue;
+        const qsizetype colon = line.indexOf(':');
+        const QByteArray rest = line.mid(12, colon < 0 ? 0 : colon - 12);
+        if (colon < 0 || !(rest.isEmpty() || rest.startsWith(';')))
+            continue;
+        QString name = QString::fromUtf8(line.mid(colon + 1));
+        name.replace(QLatin1String("\\,"), QLatin1String(","))
+            .replace(QLatin1String("\\;"), QLatin1String(";"))
+            .replace(QLatin1String("\\n"), QLatin1String(" "))
+            .replace(QLatin1String("\\N"), QLatin1String(" "))
+            .replace(QLatin1String("\\\\"), QLatin1String("\\"));
+        name = name.simplified();
+        if (!name.isEmpty())
+            return name;
+    }
+    return std::nullopt;
+}
+
 std::vector<FoundCalendar> ICalendarSource::calendars(const CalendarLocations& locations)
 {
     std::vector<FoundCalendar> out;
-    for (const CalendarFiles& calendar : calendarsAt(locations))
-        out.push_back({calendar.description.value_or(calendar.fallbackName), calendar.location});
+    for (const CalendarFiles& calendar : calendarsAt(locations)) {
+        std::optional<QString> name = calendar.description;
+        if (!name && calendar.paths.size() == 1)
+            name = nameInFile(calendar.paths.front());
+        out.push_back({name.value_or(calendar.fallbackName), calendar.location});
+    }
     return out;
 }
 
