@@ -1,11 +1,11 @@
 #include "CalendarAccessWindow.h"
 
+#include "look/FormKit.h"
 #include "look/Palette.h"
 #include "look/TransientScrollBarStyle.h"
 #include "look/Typography.h"
 #include "services/CalendarService.h"
 #include "services/CalendarSubscriptions.h"
-#include "settings/FormKit.h"
 
 #include <QDir>
 #include <QFutureWatcher>
