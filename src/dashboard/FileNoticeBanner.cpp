@@ -32,8 +32,9 @@ QRectF FileNoticeBanner::textRect(qreal width) const
 {
     const qreal buttonWidth = m_dismiss->sizeHint().width();
     const qreal textWidth = std::max<qreal>(40, width - 3 * padding - buttonWidth);
-    const QRectF bounds = QFontMetricsF(textFont()).boundingRect(
-        QRectF(0, 0, textWidth, 10'000), Qt::TextWordWrap | Qt::AlignLeft, m_text);
+    const QRectF bounds = QFontMetricsF(textFont())
+                              .boundingRect(QRectF(0, 0, textWidth, 10'000),
+                                            Qt::TextWordWrap | Qt::AlignLeft, m_text);
     return QRectF(padding, padding, textWidth, std::ceil(bounds.height()));
 }
 

@@ -18,9 +18,9 @@ public:
         missingColumns,
         missingBlocks,
         invalidResponse,
-        invalidMethod,   // the method as written
-        invalidHeader,   // the header name as written
-        insecureHeaders, // the host the values would go to in the clear
+        invalidMethod,        // the method as written
+        invalidHeader,        // the header name as written
+        insecureHeaders,      // the host the values would go to in the clear
         unreadableDefinition, // definition id; the reason follows
     };
 

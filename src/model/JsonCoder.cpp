@@ -369,8 +369,8 @@ QUuid decodeUuid(const QJsonValue& value, const Path& path)
     const QString text = decodeString(value, path);
     // The plain 36-character form, in either case, or the same in braces, as other tools and
     // hand edits write it; it is always written back plain and upper-case.
-    const bool braced = text.size() == 38 && text.startsWith(QLatin1Char('{')) &&
-                        text.endsWith(QLatin1Char('}'));
+    const bool braced =
+        text.size() == 38 && text.startsWith(QLatin1Char('{')) && text.endsWith(QLatin1Char('}'));
     const QString plain = braced ? text.mid(1, 36) : text;
     const QUuid id = QUuid::fromString(plain);
     if (plain.size() != 36 ||

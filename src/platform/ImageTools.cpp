@@ -66,8 +66,8 @@ bool webpEndsWhole(const QByteArray& bytes)
     if (bytes.size() < 12)
         return false;
     const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
-    const qint64 riffLength = qint64(p[4]) | (qint64(p[5]) << 8) | (qint64(p[6]) << 16) |
-                              (qint64(p[7]) << 24);
+    const qint64 riffLength =
+        qint64(p[4]) | (qint64(p[5]) << 8) | (qint64(p[6]) << 16) | (qint64(p[7]) << 24);
     return riffLength + 8 <= bytes.size();
 }
 

@@ -111,15 +111,17 @@ TEST_F(TemplateStoreTest, FilesThatCannotBeUsedAreSkippedAndSayWhy)
     auto s = store();
     EXPECT_EQ(titles(*s), QStringList{"Good"});
 
-    const QString refusedID = QStringLiteral(" may hold only lower-case letters, digits and hyphens.");
+    const QString refusedID =
+        QStringLiteral(" may hold only lower-case letters, digits and hyphens.");
     struct Case {
         const char* id;
         QString message;
     };
     const Case cases[] = {
         {"trunc", "Widget definition \u201Ctrunc\u201D can't be read: The data isn't valid JSON."},
-        {"../evil", "Widget definition \u201C../evil\u201D can't be read: its ID \u201C../evil\u201D" +
-                        refusedID},
+        {"../evil",
+         "Widget definition \u201C../evil\u201D can't be read: its ID \u201C../evil\u201D" +
+             refusedID},
         {"evil", "Widget definition \u201Cevil\u201D can't be read: its ID \u201C../evil\u201D" +
                      refusedID},
         {"Odd ID", "Widget definition \u201COdd ID\u201D can't be read: its ID \u201COdd ID\u201D" +

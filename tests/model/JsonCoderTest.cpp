@@ -144,8 +144,8 @@ TEST(JsonCoder, BadInputFailsWithItsPath)
         {"Base64 with a space", with(base, "bytes", "AAEC /w=="), "bytes"},
         {"not a UUID", with(base, "id", "6F9619FF"), "id"},
         {"UUID in one brace", with(base, "id", "{6F9619FF-8B86-D011-B42D-00C04FC964FF"), "id"},
-        {"UUID with a brace inside",
-         with(base, "id", "6F9619FF-8B86-D011-B42D-00C04FC964F{}"), "id"},
+        {"UUID with a brace inside", with(base, "id", "6F9619FF-8B86-D011-B42D-00C04FC964F{}"),
+         "id"},
         {"not a URL", with(base, "link", ""), "link"},
         {"nested bad value", with(base, "inners", QJsonArray{QJsonObject{{"value", "x"}}}),
          "inners[0].value"},
@@ -164,8 +164,8 @@ TEST(JsonCoder, BadInputFailsWithItsPath)
 
 TEST(JsonCoder, AUUIDInBracesOrLowerCaseIsReadAndWrittenPlain)
 {
-    for (const char* text : {"{6F9619FF-8B86-D011-B42D-00C04FC964FF}",
-                             "6f9619ff-8b86-d011-b42d-00c04fc964ff"}) {
+    for (const char* text :
+         {"{6F9619FF-8B86-D011-B42D-00C04FC964FF}", "6f9619ff-8b86-d011-b42d-00c04fc964ff"}) {
         const Sample sample = json::decode<Sample>(with(sampleJson(), "id", text));
         EXPECT_EQ(json::encode(sample).toObject().value("id").toString(),
                   "6F9619FF-8B86-D011-B42D-00C04FC964FF")

@@ -183,3 +183,44 @@ TEST(ImageTools, AverageColorCountsTransparencyAsBlack)
             EXPECT_NEAR((*color)[i], c.expected[i], 1.5 / 255);
     }
 }
+
+// A reply cut short often still decodes to a picture of the right size with its lower part
+// missing; such bytes are told apart from whole pictures, which may carry trailing bytes or a
+// thumbnail of their own.
+TEST(ImageTools, OnlyWholePicturesCount)
+{
+    QImage detailed(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < detailed.height(); ++y)
+        for (int x = 0; x < detailed.width(); ++x)
+            detailed.setPixel(x, y, qRgb((x * 7 + y) % 256, (x * y) % 256, (y * 5) % 256));
+    const QByteArray jpeg = encode(detailed, "jpg", 90);
+    const QByteArray png = encode(detailed, "png");
+    // A JPEG with an embedded thumbnail: its own end marker comes before the main scan.
+    const QByteArray thumbnail = encode(detailed.scaled(16, 12), "jpg");
+    QByteArray withThumbnail = jpeg;
+    const int length = int(thumbnail.size()) + 2 + 6;
+    withThumbnail.insert(2, QByteArray::fromHex("ffe1") + char(length >> 8) + char(length & 0xff) +
+                                QByteArray("Exif\0\0", 6) + thumbnail);
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"whole JPEG", jpeg, true},
+        {"JPEG with bytes after its end", jpeg + QByteArray(64, '\0'), true},
+        {"JPEG with a thumbnail", withThumbnail, true},
+        {"JPEG cut to 60 %", jpeg.left(jpeg.size() * 6 / 10), false},
+        {"JPEG with a thumbnail, cut", withThumbnail.left(withThumbnail.size() * 8 / 10), false},
+        {"whole PNG", png, true},
+        {"PNG with bytes after its end", png + "trailing", true},
+        {"PNG cut to 60 %", png.left(png.size() * 6 / 10), false},
+        {"PNG cut inside its end chunk", png.left(png.size() - 4), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(ImageTools::endsWhole(c.bytes), c.whole);
+        EXPECT_EQ(ImageTools::decodesWhole(c.bytes), c.whole);
+        EXPECT_EQ(ImageTools::jpeg(c.bytes, 100, 0.8).has_value(), c.whole);
+    }
+}

@@ -3,10 +3,10 @@
 #include "platform/UserDefaults.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFileInfo>
 
 using namespace storetest;
 
@@ -365,9 +365,11 @@ TEST_F(DashboardFile, AWidgetThatCannotBeReadIsLeftOutAloneAndNamedOnce)
     };
     const Case cases[] = {
         {"a wrong-typed value", withWidgetChanged(good, bad.id, wrongSpan), {first.id, last.id}},
-        {"a kind no version knows", withWidgetChanged(good, bad.id, unknownKind),
+        {"a kind no version knows",
+         withWidgetChanged(good, bad.id, unknownKind),
          {first.id, last.id}},
-        {"a wrong-typed setting", withWidgetChanged(good, bad.id, wrongConfig),
+        {"a wrong-typed setting",
+         withWidgetChanged(good, bad.id, wrongConfig),
          {first.id, last.id}},
         {"two of them",
          withWidgetChanged(withWidgetChanged(good, bad.id, wrongSpan), last.id, unknownKind),

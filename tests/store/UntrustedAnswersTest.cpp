@@ -49,8 +49,9 @@ QByteArray heatMap(QColor colour)
     QImage image(400, 240, QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            image.setPixelColor(x, y, QColor((colour.red() + x * 7 + y * 3) % 256,
-                                             (colour.green() + x * y) % 256, colour.blue()));
+            image.setPixelColor(x, y,
+                                QColor((colour.red() + x * 7 + y * 3) % 256,
+                                       (colour.green() + x * y) % 256, colour.blue()));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -101,8 +102,8 @@ TEST_F(UntrustedAnswers, AMigratedSecretDoesNotFollowAMovedAddress)
         config.custom = CustomConfig{};
         config.custom->url = server.url("/data");
         config.custom->valuePath = QStringLiteral("value");
-        config.custom->headers = {{QUuid::createUuid(), QStringLiteral("Authorization"), false,
-                                   QString(), QString()}};
+        config.custom->headers = {
+            {QUuid::createUuid(), QStringLiteral("Authorization"), false, QString(), QString()}};
         const WidgetSpec spec = widget(WidgetKind::custom, config);
         // The header as an older version wrote it: the value in the clear, no origin.
         QByteArray file = DashboardDocument::fileBytes(collection({board("Home", {spec})}));
@@ -115,8 +116,8 @@ TEST_F(UntrustedAnswers, AMigratedSecretDoesNotFollowAMovedAddress)
         ASSERT_TRUE(waitFor([&] { return !first.isMovingSecrets(); }, 5000));
         const QByteArray saved = fileBytes("dashboard.json");
         // Bound to the address it was found with (the file escapes every "/").
-        const QByteArray origin = "\"origin\": \"http:\\/\\/127.0.0.1:" +
-                                  QByteArray::number(server.port()) + "\"";
+        const QByteArray origin =
+            "\"origin\": \"http:\\/\\/127.0.0.1:" + QByteArray::number(server.port()) + "\"";
         EXPECT_TRUE(saved.contains(origin)) << saved.toStdString();
         EXPECT_EQ(saved.contains("s3cret"), !keyringAnswers);
         if (keyringAnswers) {
@@ -153,7 +154,8 @@ TEST_F(UntrustedAnswers, AMigratedSecretDoesNotFollowAMovedAddress)
 TEST_F(UntrustedAnswers, AnEmptyTimelineAnswerKeepsTheCachedFigures)
 {
     server.routeFixture("/intel/analytics/data", QStringLiteral("fleet/timeline.json"));
-    server.routeFixture("/intel/analytics/hourly-distribution", QStringLiteral("fleet/hourly.json"));
+    server.routeFixture("/intel/analytics/hourly-distribution",
+                        QStringLiteral("fleet/hourly.json"));
     WidgetConfig config;
     config.brenit = BrenitConfig{server.baseUrl(), 300, std::nullopt};
     const WidgetSpec spec = widget(WidgetKind::brenitTimeline, config);
@@ -172,7 +174,8 @@ TEST_F(UntrustedAnswers, AnEmptyTimelineAnswerKeepsTheCachedFigures)
         s.startLoad(spec);
         ASSERT_TRUE(settle());
         const auto now = std::get<BrenitTimelineSnapshot>(s.payload(spec.id)->value);
-        EXPECT_EQ(now.error, QStringLiteral("Unable to decode Brenit timeline response")) << body.toStdString();
+        EXPECT_EQ(now.error, QStringLiteral("Unable to decode Brenit timeline response"))
+            << body.toStdString();
         EXPECT_EQ(fileBytes("cache.json"), cached) << body.toStdString();
     }
     // A figure that is there with 0 is a good 0, and is kept.

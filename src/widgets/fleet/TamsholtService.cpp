@@ -206,11 +206,15 @@ TamsholtSnapshot fetch(const TamsholtConfig& config, const QUuid& widgetID)
     const MetricMap metrics = parsePrometheus(text);
     // A page without any of the server's figures (a login page, an empty answer) is no
     // reading: it must not replace the last figures with zeros.
-    static const char* const shown[] = {
-        "tamsholt_hosts", "tamsholt_hosts_by_status", "tamsholt_pending_changes",
-        "tamsholt_security_hosts_with_updates", "tamsholt_security_packages_with_updates",
-        "tamsholt_exposure_hosts_with_findings", "tamsholt_exposure_findings",
-        "tamsholt_compliance_hosts_failing", "tamsholt_alerts_pending"};
+    static const char* const shown[] = {"tamsholt_hosts",
+                                        "tamsholt_hosts_by_status",
+                                        "tamsholt_pending_changes",
+                                        "tamsholt_security_hosts_with_updates",
+                                        "tamsholt_security_packages_with_updates",
+                                        "tamsholt_exposure_hosts_with_findings",
+                                        "tamsholt_exposure_findings",
+                                        "tamsholt_compliance_hosts_failing",
+                                        "tamsholt_alerts_pending"};
     if (std::none_of(std::begin(shown), std::end(shown),
                      [&](const char* name) { return metrics.count(QLatin1String(name)) > 0; }))
         return failed(QStringLiteral("Unable to decode Tamsholt metrics"));

@@ -111,7 +111,8 @@ QDateTime now(const State& s)
 // failure, then doubling up to half an hour.
 qint64 retryDelaySeconds(int failures)
 {
-    return failures <= 1 ? 60 : std::min<qint64>(1800, 60 * (qint64(1) << std::min(failures - 2, 5)));
+    return failures <= 1 ? 60
+                         : std::min<qint64>(1800, 60 * (qint64(1) << std::min(failures - 2, 5)));
 }
 
 Download download(const QUrl& url)
@@ -122,7 +123,8 @@ Download download(const QUrl& url)
         result.permanent = result.image.isNull();
         return result;
     } catch (const ServiceError& error) {
-        const qint64 status = error.errorCase() == ServiceError::Case::badStatus ? error.statusCode() : 0;
+        const qint64 status =
+            error.errorCase() == ServiceError::Case::badStatus ? error.statusCode() : 0;
         return {{}, status == 404 || status == 410};
     } catch (const std::exception&) {
         return {};

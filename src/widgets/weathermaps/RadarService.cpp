@@ -334,9 +334,8 @@ QUrl RadarService::frameUrl(const RadarManifest& manifest, const RadarFrame& fra
         path.contains(QLatin1Char('@')) || path.contains(QLatin1Char('\\')))
         return {};
     const QUrl hostUrl(manifest.host, QUrl::StrictMode);
-    const QString text = manifest.host + path + QStringLiteral("/512/") +
-                         QString::number(zoom) + QLatin1Char('/') +
-                         QString::number(latitude, 'f', 5) + QLatin1Char('/') +
+    const QString text = manifest.host + path + QStringLiteral("/512/") + QString::number(zoom) +
+                         QLatin1Char('/') + QString::number(latitude, 'f', 5) + QLatin1Char('/') +
                          QString::number(longitude, 'f', 5) + QStringLiteral("/4/1_1.png");
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();

@@ -358,7 +358,8 @@ TEST(BrenitService, TimelineBodiesAndFailures)
     EXPECT_EQ(labelsOnly->labels.size(), 1u);
     EXPECT_TRUE(labelsOnly->newIPs.empty());
     EXPECT_TRUE(BrenitService::timeline(R"({"labels": []})", "[]", "30d", now()));
-    const auto zero = BrenitService::timeline(R"({"datasets": {"sightings": [0]}})", "[]", "30d", now());
+    const auto zero =
+        BrenitService::timeline(R"({"datasets": {"sightings": [0]}})", "[]", "30d", now());
     ASSERT_TRUE(zero);
     EXPECT_EQ(zero->sightings, std::vector<qint64>{0});
     // None of the answer's keys: an empty answer, not an empty timeline.

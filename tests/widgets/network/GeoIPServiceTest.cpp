@@ -185,8 +185,8 @@ TEST(GeoIPService, OwnAddressAndRefusedAnswers)
 
     // An answer whose address is not an address literal fails the lookup: nothing of it is
     // shown, remembered or built into a registration request or link.
-    for (const char* odd : {"../x", "../../admin", "example.com", "1.2.3.4/../x", "::1%eth0",
-                            "1.2.3"}) {
+    for (const char* odd :
+         {"../x", "../../admin", "example.com", "1.2.3.4/../x", "::1%eth0", "1.2.3"}) {
         NetworkServices::reset();
         s.server.clearRequests();
         body = std::string(R"({"ip":")") + odd + R"(","city":"Nowhere"})";

@@ -315,8 +315,8 @@ TEST(GeoIPTile, StoredHistoryThatNamesNoAddressASOrDomainIsDropped)
     TempHome home;
     FakeLookup lookup;
     GeoIPConfig config;
-    config.history = entries({"../x", "2001:db8::1", "http://evil/", "AS64500", "a/b.com",
-                              "example.org"});
+    config.history =
+        entries({"../x", "2001:db8::1", "http://evil/", "AS64500", "a/b.com", "example.org"});
     GeoIPTile tile(config, {});
     tile.resize(400, int(tile.fixedHeight()));
     std::vector<QString> kept;

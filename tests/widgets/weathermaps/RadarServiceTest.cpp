@@ -200,7 +200,8 @@ TEST(RadarService, AFramePathThatWouldLeaveTheManifestHostGivesNoAddress)
     };
     for (const QString& path : refused) {
         const RadarFrame frame{QDateTime::fromSecsSinceEpoch(1), path};
-        EXPECT_TRUE(RadarService::frameUrl(m, frame, 7, 52.52, 13.4).isEmpty()) << path.toStdString();
+        EXPECT_TRUE(RadarService::frameUrl(m, frame, 7, 52.52, 13.4).isEmpty())
+            << path.toStdString();
     }
 }
 
