@@ -23,6 +23,7 @@ struct FetchContext {
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
 
     // The header preferences, the locale's measurement system and the system's time zone as
-    // they are now, with the system clock. Main thread only.
+    // they are now, with the system clock. Main thread only; defined in the store, which
+    // reads the header settings.
     static FetchContext current();
 };

@@ -10,10 +10,9 @@
 
 #include <optional>
 
-// Turns a placed widget into fresh data: reads the widget's settings slot of its family,
-// fills in the family's defaults, calls the family's service (or computes the value for the
-// local families) and wraps the result in the payload alternative of the widget's kind.
-// Stateless; several loads may run it at the same time.
+// Turns a placed widget into fresh data through the fetch its kind registered, and holds the
+// defaults the families' fetches share (places, units, counts). Stateless; several loads may
+// run it at the same time.
 class FetchDispatcher {
 public:
     FetchDispatcher() = delete;
