@@ -113,7 +113,7 @@ void registerBuiltInKinds()
     {
         KindDescriptor kind(WidgetKind::calendar, QStringLiteral("Calendar"),
                             QStringLiteral("calendar"),
-                            QStringLiteral("Upcoming events from Calendar."));
+                            QStringLiteral("Upcoming events from your calendars."));
         kind.hasSettings = false;
         kind.refreshInterval = 300;
         kind.hasPayload = true;

@@ -8,7 +8,7 @@ void registerMusicKinds()
     {
         KindDescriptor kind(WidgetKind::nowPlaying, QStringLiteral("Now Playing"),
                             QStringLiteral("music.note"),
-                            QStringLiteral("Album art and controls for Music or Spotify."));
+                            QStringLiteral("Album art and controls for your music player."));
         kind.hasSettings = false;
         kind.refreshInterval = 5;
         kind.hasPayload = true;
