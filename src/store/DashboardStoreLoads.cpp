@@ -1,7 +1,7 @@
 #include "DashboardStore.h"
 #include "DashboardStoreRelay.h"
+#include "platform/MeasurementSystem.h"
 
-#include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -15,11 +15,6 @@
 namespace {
 
 const Place fallbackPlace{QStringLiteral("San Francisco"), 37.7749, -122.4194};
-
-bool localeIsMetric()
-{
-    return QLocale().measurementSystem() == QLocale::MetricSystem;
-}
 
 // A fleet server's snapshot that carries its failure: the tile shows it, but the cache keeps
 // the last good figures for the next launch.
@@ -211,7 +206,7 @@ std::vector<DashboardStore::WeatherObservation> DashboardStore::weatherObservati
             return;
         const Place place = spec.config && spec.config->place ? *spec.config->place : fallbackPlace;
         const bool celsius =
-            spec.config && spec.config->usesCelsius ? *spec.config->usesCelsius : localeIsMetric();
+            spec.config && spec.config->usesCelsius ? *spec.config->usesCelsius : MeasurementSystem::usesCelsius();
         out.push_back(WeatherObservation{place, *weather, celsius});
     });
     if (m_headerWeather)

@@ -4,6 +4,7 @@
 #include "datawidgets/TemplateService.h"
 #include "datawidgets/TemplateStore.h"
 #include "platform/HeaderStatusSettings.h"
+#include "platform/MeasurementSystem.h"
 #include "services/AirQualityService.h"
 #include "services/CalendarService.h"
 #include "services/CryptoService.h"
@@ -79,7 +80,7 @@ FetchContext FetchContext::current()
     FetchContext context;
     context.headerPlace = HeaderStatusSettings::place();
     context.headerCelsius = HeaderStatusSettings::celsius();
-    context.localeCelsius = QLocale().measurementSystem() == QLocale::MetricSystem;
+    context.localeCelsius = MeasurementSystem::usesCelsius();
     context.timeZone = QTimeZone::systemTimeZone();
     return context;
 }
