@@ -255,7 +255,12 @@ TEST(GeoIPResultView, StatsPlaceholderAndCopy)
     stats.update({ip});
     EXPECT_EQ(stats.stats()[0]->value, "—");
     const QDateTime noon(QDate(2024, 3, 20), QTime(20, 5), QTimeZone::utc());
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(GeoIPStatsView::localTime(QStringLiteral("America/Los_Angeles"), noon), "1:05 PM");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(GeoIPStatsView::localTime(QStringLiteral("America/Los_Angeles"), noon), "13:05");
+    QLocale::setDefault(before);
     stats.stats()[0]->click();
     EXPECT_EQ(openedRDAP, 0); // not a link
     stats.stats()[2]->click();
