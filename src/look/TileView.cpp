@@ -59,10 +59,6 @@ bool isMouseEvent(QEvent::Type type)
            type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
 }
 
-// The share of the header a title keeps beside a stale badge, and the least of the trailing
-// text worth showing beside the hover controls.
-constexpr qreal titleFloorShare = 0.5;
-constexpr qreal minimumTrailing = 24;
 // The badge without its age, which its tooltip still gives.
 const QString shortStaleText = QStringLiteral("STALE");
 
@@ -304,47 +300,55 @@ TileLayout TileView::layout(const LayoutState& state)
     // up to 130 points, leaving the title 100.
     const qreal cap = std::max({0.38 * w, std::min(w - 100, qreal(130)), qreal(0)});
     qreal trailing = std::min(state.trailingWidth, cap);
-    // The title keeps enough of itself to say which place or list the tile shows; a stale
-    // badge gives up its age, then the trailing text gives way before the title does.
-    const qreal titleFloor = std::min(titleWidth, titleFloorShare * restRoom);
+    // The stale badge never takes the title's room at rest: it gives up its age, then takes the
+    // place of the trailing text, which is left out whole (the badge's tooltip gives the time)
+    // rather than cut.
+    const qreal titleFloor =
+        state.titleWidth > 0 ? std::clamp(restRoom - trailing - gap, qreal(0), titleWidth) : 0;
     std::optional<qreal> badge;
     if (state.badgeWidth) {
-        const qreal shortWidth = state.shortBadgeWidth.value_or(*state.badgeWidth);
-        const qreal beside = restRoom - trailing - gap - badgeGap;
-        if (beside - *state.badgeWidth >= titleFloor) {
-            badge = *state.badgeWidth;
+        const qreal full = *state.badgeWidth;
+        const qreal brief = std::min(state.shortBadgeWidth.value_or(full), full);
+        const auto fitsBeside = [&](qreal width, qreal trailingWidth) {
+            const qreal beside = trailingWidth > 0 ? trailingWidth + badgeGap : 0;
+            return restRoom - beside - width - gap >= titleFloor;
+        };
+        if (fitsBeside(full, trailing)) {
+            badge = full;
+        } else if (fitsBeside(brief, trailing)) {
+            badge = brief;
         } else {
-            badge = std::min(shortWidth, *state.badgeWidth);
-            result.shortBadge = *badge < *state.badgeWidth;
-            trailing = std::clamp(beside - *badge - titleFloor + trailing, qreal(0), trailing);
+            trailing = 0;
+            badge = fitsBeside(full, 0) ? full : brief;
         }
+        result.shortBadge = *badge < full;
     }
-    const qreal badgeRoom = badge ? *badge + badgeGap : 0;
-    qreal title = std::clamp(restRoom - trailing - gap - badgeRoom, qreal(0), titleWidth);
+    const auto badgeRoom = [&] {
+        return badge ? *badge + (trailing > 0 ? badgeGap : 0) : qreal(0);
+    };
+    qreal title = std::clamp(restRoom - (trailing > 0 ? trailing + gap : gap) - badgeRoom(),
+                             qreal(0), titleWidth);
 
-    // Hovering, the controls take the right end: the trailing text gives way first, then the
-    // badge's age and the badge, and the title last.
+    // Hovering, the controls take the right end: the trailing text gives way first (whole),
+    // then the badge's age and the badge, and the title last.
     qreal right = restRight;
     if (state.hovering) {
         right = controlsLeft - 6;
         const qreal room = std::max(right - start, qreal(0));
-        const auto badgeRoomNow = [&] { return badge ? *badge + badgeGap : qreal(0); };
-        const auto fits = [&] { return title + gap + badgeRoomNow() <= room; };
-        trailing = std::clamp(room - title - gap - badgeRoomNow(), qreal(0), trailing);
+        const auto fits = [&] {
+            return title + gap + badgeRoom() + (trailing > 0 ? trailing : 0) <= room;
+        };
+        if (!fits())
+            trailing = 0;
         if (!fits() && badge && state.shortBadgeWidth && *state.shortBadgeWidth < *badge) {
             badge = *state.shortBadgeWidth;
             result.shortBadge = true;
         }
-        if (!fits() && badge)
-            title = std::max(titleFloor, room - gap - badgeRoomNow());
         if (!fits()) {
             badge.reset();
             result.shortBadge = false;
         }
-        title = std::clamp(room - gap - badgeRoomNow(), qreal(0), title);
-        // A sliver of the trailing text says nothing.
-        if (trailing < minimumTrailing && trailing < state.trailingWidth)
-            trailing = 0;
+        title = std::clamp(room - gap, qreal(0), title);
     }
 
     result.trailing = QRectF(right - trailing, 15, trailing, 12 + o);
@@ -361,7 +365,7 @@ TileLayout TileView::layout(const LayoutState& state)
     return result;
 }
 
-TileLayout TileView::currentLayout() const
+TileView::LayoutState TileView::currentLayoutState() const
 {
     LayoutState state;
     state.size = size();
@@ -375,7 +379,12 @@ TileLayout TileView::currentLayout() const
         state.badgeWidth = fittingWidth(badgeFont(), m_staleText);
         state.shortBadgeWidth = fittingWidth(badgeFont(), shortStaleText);
     }
-    TileLayout result = layout(state);
+    return state;
+}
+
+TileLayout TileView::currentLayout() const
+{
+    TileLayout result = layout(currentLayoutState());
     const qreal extra = height() - std::ceil(m_fixedHeight);
     if (extra > 0 && !fillsTallerCard()) {
         result.content.setHeight(std::max(result.content.height() - extra, qreal(0)));

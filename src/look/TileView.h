@@ -144,6 +144,8 @@ public:
         std::optional<qreal> shortBadgeWidth; // the badge without its age
     };
     static TileLayout layout(const LayoutState& state);
+    // The state of this tile now, its texts measured.
+    LayoutState currentLayoutState() const;
     // The layout of this tile now. In a board row taller than the tile (rows take their
     // tallest tile's height) the content keeps its own height, centred in the card, unless
     // the tile fills the height itself.

@@ -238,7 +238,8 @@ TEST_F(TileViewTest, TitleKeepsItsRoomBesideHoverControlsAndTheStaleBadge)
     const Case cases[] = {
         {"resting", false, false, 80, 90, false, false, true},
         {"hovering", true, false, 80, 90, false, false, false},
-        {"stale", false, true, 80, 90, true, true, true},
+        {"stale", false, true, 80, 90, true, false, false},
+        {"stale, short trailing text", false, true, 40, 90, true, true, true},
         {"stale and hovering", true, true, 80, 90, false, false, false},
         {"short title, stale", false, true, 40, 40, true, false, true},
         {"short title, stale and hovering", true, true, 40, 40, true, true, false},
