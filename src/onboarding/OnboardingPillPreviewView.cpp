@@ -1,6 +1,7 @@
 #include "OnboardingPillPreviewView.h"
 
 #include "OnboardingStyle.h"
+#include "look/ShortTime.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -64,12 +65,8 @@ QString OnboardingPillPreviewView::shortCity(const QString& name)
 QString OnboardingPillPreviewView::timeText(const QDateTime& now)
 {
     const QLocale locale;
-    // Some locales' short time format carries seconds; the capsule shows minutes.
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    format.remove(QStringLiteral(":ss"));
-    format.remove(QStringLiteral(".ss"));
     return locale.toString(now, QStringLiteral("ddd")) + QLatin1Char(' ') +
-           locale.toString(now.time(), format);
+           ShortTime::text(now.time(), locale);
 }
 
 QString OnboardingPillPreviewView::dateText(const QDateTime& now)
