@@ -452,6 +452,7 @@ private:
              p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype rule = icalproperty_get_rrule(p);
             RecurrenceIterator it(rule, first, m_query.end.date().year() + 1);
+            m_times.budget().take(it.planCost());
             // A rule with COUNT is counted from DTSTART, so its cost is known up front.
             if (it.refused() || (rule.count > 0 && qint64(rule.count) * it.stepCost() >
                                                        fileWorkBudget)) {
@@ -465,6 +466,7 @@ private:
                 m_times.budget().take(it.stepCost());
                 bool rejected = false;
                 icaltimetype next = it.next(&rejected);
+                m_times.budget().take(it.takeExtraWork());
                 if (rejected)
                     continue;
                 if (icaltime_is_null_time(next))

@@ -14,6 +14,8 @@ namespace {
 constexpr qint64 maxStepsBetweenOccurrences = 30000;
 // Days looked at to learn how far apart the days of a rule can be: two leap cycles.
 constexpr int scanDays = 8 * 366;
+// Days looked at for the cost of one of libical's steps.
+constexpr int daysPerStep = 64;
 // Times of day one day of a yearly rule may have when it is expanded here.
 constexpr int maxTimesPerDay = 60;
 
@@ -252,6 +254,7 @@ void RecurrenceIterator::planSubDaily()
             longestGap = std::max<qint64>(longestGap, i - previous);
             previous = i;
         }
+        m_planCost += looked / daysPerStep;
         if (matching == 0) {
             m_refused = true;
             return;
@@ -443,6 +446,7 @@ icaltimetype RecurrenceIterator::nextOfYears()
         if (m_year > m_lastYear || m_year > 9999 || (hasUntil && m_year > m_rule.until.year))
             return icaltime_null_time();
         m_pending = yearSet(m_year);
+        m_extraWork += 366 / daysPerStep;
         m_nextPending = 0;
         m_year += m_rule.interval;
     }

@@ -296,3 +296,24 @@ TEST(ICalendarSourceTest, CostlyOrOddRulesAreSkippedWithTheCalendarNamed)
         EXPECT_EQ(result.skipped, QStringList{"Rules"});
     }
 }
+
+TEST(ICalendarSourceTest, YearlyRulesThatNeverComeCostTheirFilesBudget)
+{
+    // A thousand series from the year 1 whose week 53 never falls in February: looked for year
+    // by year, each costs a little, together more than any real calendar.
+    QByteArray events;
+    for (int e = 0; e < 1000; ++e)
+        events += "BEGIN:VEVENT\nUID:y" + QByteArray::number(e) +
+                  "\nDTSTART:00010101T090000Z\nRRULE:FREQ=YEARLY;COUNT=2;BYWEEKNO=53;BYMONTH=2\n"
+                  "END:VEVENT\n";
+    QStringList skipped;
+    QElapsedTimer timer;
+    timer.start();
+    const ICalendarSource::Query query{
+        berlinTime("2025-03-27T08:00:00"), berlinTime("2025-04-03T08:00:00"), berlin, {}};
+    EXPECT_TRUE(ICalendarSource::occurrences(calendar(events), QString("Years"), query, &skipped)
+                    .empty());
+    EXPECT_EQ(skipped, QStringList{"Years"});
+    // Unbounded this is half a minute of work; the file's budget stops it in about a second.
+    EXPECT_LT(timer.elapsed(), 10000);
+}
