@@ -353,38 +353,21 @@ void DashboardViewController::prepareForSleep(bool sleeping)
 
 TileView* DashboardViewController::makeTile(const WidgetSpec& spec, bool focusCopy)
 {
-    return TileFactory::makeTile(spec, focusCopy, *this);
+    return TileFactory::makeTile(spec, tileRecord(spec), focusCopy, *this);
 }
 
-const WidgetPayload* DashboardViewController::payload(const QUuid& id) const
+TileRecord DashboardViewController::tileRecord(const WidgetSpec& spec) const
 {
-    return m_store->payload(id);
-}
-
-LoadState DashboardViewController::state(const QUuid& id) const
-{
-    return m_store->state(id);
-}
-
-std::optional<QDateTime> DashboardViewController::staleSince(const QUuid& id) const
-{
-    return m_store->staleSince(id);
-}
-
-std::optional<QDateTime> DashboardViewController::lastUpdated(const QUuid& id) const
-{
-    return m_store->lastUpdated(id);
-}
-
-std::optional<QUuid> DashboardViewController::activeBoardID() const
-{
-    return m_store->collection().activeBoardID;
-}
-
-std::optional<TemplatePresentation>
-DashboardViewController::templateDefinition(const QString& id) const
-{
-    return m_windows->templateDefinition(id);
+    TileRecord record;
+    record.payload = m_store->payload(spec.id);
+    record.state = m_store->state(spec.id);
+    record.staleSince = m_store->staleSince(spec.id);
+    record.lastUpdated = m_store->lastUpdated(spec.id);
+    if (spec.config && spec.config->template_)
+        record.definition = m_windows->templateDefinition(spec.config->template_->definitionID);
+    record.boardID = m_store->collection().activeBoardID;
+    record.sunTimes = weatherSunTimes();
+    return record;
 }
 
 void DashboardViewController::removeWidget(const WidgetSpec& spec)

@@ -358,15 +358,12 @@ DashboardWindows::TileProvider DashboardViewController::makeKioskTileProvider()
     QPointer<DashboardViewController> self = this;
     return [self](const WidgetSpec& spec) -> TileView* {
         if (!self) {
-            struct NoData : TileHost {
-                QObject object;
-                QObject* guard() override { return &object; }
-                const WidgetPayload* payload(const QUuid&) const override { return nullptr; }
-                LoadState state(const QUuid&) const override { return LoadState::loading(); }
-                std::optional<QDateTime> staleSince(const QUuid&) const override { return {}; }
-                std::optional<QDateTime> lastUpdated(const QUuid&) const override { return {}; }
+            struct NoWindow : TileHost {
+                QObject* guard() override { return nullptr; }
             } host;
-            return TileFactory::makePlaceholder(spec, host);
+            TileRecord loading;
+            loading.state = LoadState::loading();
+            return TileFactory::makePlaceholder(spec, loading, host);
         }
         TileView* tile = self->makeTile(spec, false);
         tile->onRemove = nullptr;

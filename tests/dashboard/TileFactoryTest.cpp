@@ -28,7 +28,8 @@ WidgetSpec spec(WidgetKind kind, std::optional<WidgetConfig> config = std::nullo
 
 std::unique_ptr<TileView> make(const WidgetSpec& widget, FakeTileHost& host, bool focus = false)
 {
-    return std::unique_ptr<TileView>(TileFactory::makeTile(widget, focus, host));
+    return std::unique_ptr<TileView>(
+        TileFactory::makeTile(widget, host.record(widget), focus, host));
 }
 
 ChromeButton* retryButton(TileView& tile)

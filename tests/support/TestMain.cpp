@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #ifdef VANTOBEL_GUI_TEST
+#include "app/KindLookRegistration.h"
+
 #include <QApplication>
 #else
 #include <QCoreApplication>
@@ -14,6 +16,7 @@ int main(int argc, char** argv)
 #ifdef VANTOBEL_GUI_TEST
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerKindLooks();
 #else
     QCoreApplication app(argc, argv);
 #endif
