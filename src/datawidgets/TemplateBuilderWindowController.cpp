@@ -3,16 +3,16 @@
 #include "datawidgets/TemplatePanelTile.h"
 #include "datawidgets/TemplateService.h"
 #include "datawidgets/TemplateStore.h"
+#include "look/ClosureButton.h"
 #include "look/FlippedView.h"
 #include "look/Fonts.h"
+#include "look/FormKit.h"
 #include "look/HairlineView.h"
 #include "look/Palette.h"
 #include "look/TileView.h"
 #include "look/Typography.h"
 #include "services/NetError.h"
 #include "services/ServiceError.h"
-#include "settings/ClosureButton.h"
-#include "settings/FormKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "datawidgets/TemplateBuilderModel.h"
-#include "settings/SettingsWindow.h"
+#include "look/SettingsWindow.h"
 
 #include <QPointer>
 

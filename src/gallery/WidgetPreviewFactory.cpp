@@ -2,11 +2,11 @@
 
 #include "datawidgets/TemplateService.h"
 #include "header/PopoverBackgroundView.h"
+#include "look/FormKit.h"
 #include "look/KindLooks.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
-#include "settings/FormKit.h"
 #include "tiles/SkeletonTile.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "CompositeEditors.h"
 
-#include "settings/ClosureButton.h"
-#include "settings/EditorKit.h"
+#include "look/ClosureButton.h"
+#include "look/EditorKit.h"
 #include "settings/ListEditors.h"
 #include "settings/PlaceEditors.h"
 

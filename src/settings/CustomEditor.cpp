@@ -1,13 +1,13 @@
 #include "CustomEditor.h"
 
 #include "datawidgets/CustomService.h"
+#include "look/ClosureButton.h"
+#include "look/EditorKit.h"
+#include "look/FieldRow.h"
+#include "look/FormKit.h"
+#include "look/ListRows.h"
 #include "platform/Keychain.h"
 #include "services/RequestChecks.h"
-#include "settings/ClosureButton.h"
-#include "settings/EditorKit.h"
-#include "settings/FieldRow.h"
-#include "settings/FormKit.h"
-#include "settings/ListRows.h"
 
 #include <QComboBox>
 #include <QLabel>

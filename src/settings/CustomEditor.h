@@ -1,8 +1,8 @@
 #pragma once
 
+#include "look/SettingsEditor.h"
 #include "model/CustomConfig.h"
 #include "model/CustomSnapshot.h"
-#include "settings/SettingsEditor.h"
 
 #include <QUuid>
 

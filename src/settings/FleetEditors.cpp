@@ -1,8 +1,8 @@
 #include "FleetEditors.h"
 
+#include "look/EditorKit.h"
 #include "look/HairlineView.h"
 #include "services/RequestChecks.h"
-#include "settings/EditorKit.h"
 #include "widgets/fleet/FleetRequest.h"
 #include "widgets/fleet/TamsholtService.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "look/FormKit.h"
 #include "look/Palette.h"
+#include "look/SettingsEditor.h"
 #include "model/BrenitTypes.h"
 #include "model/TamsholtTypes.h"
-#include "settings/FormKit.h"
-#include "settings/SettingsEditor.h"
 #include "widgets/fleet/BrenitSettings.h"
 
 #include <QUuid>

@@ -1,10 +1,10 @@
 #include "ListEditors.h"
 
+#include "look/ClosureButton.h"
+#include "look/EditorKit.h"
+#include "look/FieldRow.h"
+#include "look/ListRows.h"
 #include "model/CryptoCatalog.h"
-#include "settings/ClosureButton.h"
-#include "settings/EditorKit.h"
-#include "settings/FieldRow.h"
-#include "settings/ListRows.h"
 
 #include <QComboBox>
 #include <QPointer>

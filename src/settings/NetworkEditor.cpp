@@ -1,8 +1,8 @@
 #include "NetworkEditor.h"
 
+#include "look/EditorKit.h"
+#include "look/FormKit.h"
 #include "look/HairlineView.h"
-#include "settings/EditorKit.h"
-#include "settings/FormKit.h"
 #include "widgets/network/NetworkService.h"
 
 #include <QCheckBox>

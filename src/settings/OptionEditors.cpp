@@ -1,6 +1,6 @@
 #include "OptionEditors.h"
 
-#include "settings/EditorKit.h"
+#include "look/EditorKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

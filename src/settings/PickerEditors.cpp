@@ -1,10 +1,10 @@
 #include "PickerEditors.h"
 
+#include "look/ClosureButton.h"
+#include "look/EditorKit.h"
+#include "look/SettingsAlerts.h"
 #include "model/CurrencyCatalog.h"
 #include "services/ClockCities.h"
-#include "settings/ClosureButton.h"
-#include "settings/EditorKit.h"
-#include "settings/SettingsAlerts.h"
 
 #include <QCollator>
 #include <QComboBox>

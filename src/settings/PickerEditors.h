@@ -1,8 +1,8 @@
 #pragma once
 
+#include "look/ListRows.h"
+#include "look/SettingsEditor.h"
 #include "model/WidgetConfig.h"
-#include "settings/ListRows.h"
-#include "settings/SettingsEditor.h"
 
 #include <QUuid>
 

@@ -1,7 +1,7 @@
 #include "PlaceEditors.h"
 
-#include "settings/EditorKit.h"
-#include "settings/PlaceSearch.h"
+#include "look/EditorKit.h"
+#include "look/PlaceSearch.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "look/SettingsEditor.h"
 #include "model/WidgetConfig.h"
-#include "settings/SettingsEditor.h"
 
 class PlaceSearch;
 class QCheckBox;

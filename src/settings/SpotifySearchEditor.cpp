@@ -1,8 +1,8 @@
 #include "SpotifySearchEditor.h"
 
+#include "look/ClosureButton.h"
+#include "look/EditorKit.h"
 #include "look/UrlOpener.h"
-#include "settings/ClosureButton.h"
-#include "settings/EditorKit.h"
 #include "widgets/music/SpotifySearchSettings.h"
 
 #include <QFuture>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/FormKit.h"
-#include "settings/SettingsEditor.h"
+#include "look/FormKit.h"
+#include "look/SettingsEditor.h"
 
 class ClosureButton;
 class QLineEdit;

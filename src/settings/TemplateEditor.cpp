@@ -1,9 +1,9 @@
 #include "TemplateEditor.h"
 
 #include "datawidgets/TemplateStore.h"
-#include "settings/ClosureButton.h"
-#include "settings/EditorKit.h"
-#include "settings/FormKit.h"
+#include "look/ClosureButton.h"
+#include "look/EditorKit.h"
+#include "look/FormKit.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

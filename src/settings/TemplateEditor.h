@@ -1,8 +1,8 @@
 #pragma once
 
 #include "datawidgets/TemplateDefinition.h"
+#include "look/SettingsEditor.h"
 #include "model/TemplateSnapshot.h"
-#include "settings/SettingsEditor.h"
 
 #include <functional>
 #include <optional>

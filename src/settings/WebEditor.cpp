@@ -1,7 +1,7 @@
 #include "WebEditor.h"
 
-#include "settings/EditorKit.h"
-#include "settings/FormKit.h"
+#include "look/EditorKit.h"
+#include "look/FormKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

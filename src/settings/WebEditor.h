@@ -1,7 +1,7 @@
 #pragma once
 
+#include "look/SettingsEditor.h"
 #include "model/WebConfig.h"
-#include "settings/SettingsEditor.h"
 
 class QCheckBox;
 class QComboBox;

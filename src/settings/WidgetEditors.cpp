@@ -1,5 +1,6 @@
 #include "WidgetEditors.h"
 
+#include "look/SettingsEditor.h"
 #include "platform/HeaderStatusSettings.h"
 #include "settings/CompositeEditors.h"
 #include "settings/CustomEditor.h"
@@ -9,7 +10,6 @@
 #include "settings/OptionEditors.h"
 #include "settings/PickerEditors.h"
 #include "settings/PlaceEditors.h"
-#include "settings/SettingsEditor.h"
 #include "settings/SpotifySearchEditor.h"
 #include "settings/TemplateEditor.h"
 #include "settings/WebEditor.h"

@@ -5,10 +5,10 @@
 #include "TempHome.h"
 
 #include "datawidgets/CustomService.h"
+#include "look/ClosureButton.h"
+#include "look/FieldRow.h"
 #include "model/JsonCoder.h"
 #include "platform/Keychain.h"
-#include "settings/ClosureButton.h"
-#include "settings/FieldRow.h"
 #include "settings/WidgetEditors.h"
 #include "settings/WidgetSettingsController.h"
 #include "store/FetchDispatcher.h"

@@ -6,7 +6,7 @@
 #include "TempHome.h"
 
 #include "datawidgets/TemplateStore.h"
-#include "settings/ClosureButton.h"
+#include "look/ClosureButton.h"
 #include "settings/WidgetEditors.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "settings/ListEditors.h"
-#include "settings/ClosureButton.h"
-#include "settings/FieldRow.h"
+#include "look/ClosureButton.h"
+#include "look/FieldRow.h"
 
 #include "TempHome.h"
 

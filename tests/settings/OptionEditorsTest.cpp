@@ -1,5 +1,5 @@
 #include "settings/OptionEditors.h"
-#include "settings/ClosureButton.h"
+#include "look/ClosureButton.h"
 #include "settings/CompositeEditors.h"
 #include "settings/ListEditors.h"
 #include "settings/WidgetEditors.h"

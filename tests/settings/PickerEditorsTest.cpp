@@ -1,5 +1,5 @@
 #include "settings/PickerEditors.h"
-#include "settings/ClosureButton.h"
+#include "look/ClosureButton.h"
 #include "settings/WidgetEditors.h"
 
 #include "SettingsTestSupport.h"

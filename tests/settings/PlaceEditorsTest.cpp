@@ -1,7 +1,7 @@
 #include "settings/PlaceEditors.h"
-#include "settings/ClosureButton.h"
-#include "settings/PaddedTextField.h"
-#include "settings/PlaceSearch.h"
+#include "look/ClosureButton.h"
+#include "look/PaddedTextField.h"
+#include "look/PlaceSearch.h"
 #include "settings/WidgetEditors.h"
 
 #include "FixtureServer.h"

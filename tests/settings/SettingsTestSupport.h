@@ -1,7 +1,7 @@
 #pragma once
 
+#include "look/SettingsAlerts.h"
 #include "settings/BoardEditing.h"
-#include "settings/SettingsAlerts.h"
 #include "store/DashboardEdits.h"
 
 #include <QString>

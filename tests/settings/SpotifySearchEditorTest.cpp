@@ -1,9 +1,9 @@
 #include "FakeKeychain.h"
 #include "TempHome.h"
 
+#include "look/ClosureButton.h"
 #include "look/UrlOpener.h"
 #include "platform/UserDefaults.h"
-#include "settings/ClosureButton.h"
 #include "settings/SpotifySearchEditor.h"
 #include "settings/WidgetEditors.h"
 #include "widgets/music/SpotifySearchSettings.h"

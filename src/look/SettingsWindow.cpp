@@ -1,8 +1,8 @@
 #include "SettingsWindow.h"
 
+#include "look/ClosureButton.h"
 #include "look/HairlineView.h"
 #include "look/Palette.h"
-#include "settings/ClosureButton.h"
 
 #include <QCloseEvent>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "PlaceSearch.h"
 
-#include "settings/ClosureButton.h"
-#include "settings/EditorKit.h"
-#include "settings/FormKit.h"
+#include "look/ClosureButton.h"
+#include "look/EditorKit.h"
+#include "look/FormKit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "settings/SettingsWindow.h"
+#include "look/SettingsWindow.h"
 
 #include "TempHome.h"
 #include "UiEvents.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/PaddedTextField.h"
+#include "look/PaddedTextField.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "FieldRow.h"
 
+#include "look/ClosureButton.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
-#include "settings/ClosureButton.h"
 
 #include <QHBoxLayout>
 

@@ -1,9 +1,9 @@
 #include "ListRows.h"
 
+#include "look/ClosureButton.h"
+#include "look/FieldRow.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
-#include "settings/ClosureButton.h"
-#include "settings/FieldRow.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "settings/FormKit.h"
-#include "settings/ClosureButton.h"
-#include "settings/FieldRow.h"
+#include "look/FormKit.h"
+#include "look/ClosureButton.h"
+#include "look/FieldRow.h"
 
 #include "look/Fonts.h"
 #include "look/Palette.h"
