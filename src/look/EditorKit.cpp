@@ -41,6 +41,14 @@ FormKit::Label* addHint(QVBoxLayout* stack, const QString& text)
     return hint;
 }
 
+FormKit::Label* addWidthHint(QVBoxLayout* stack, const QString& text, int maxWidth)
+{
+    FormKit::Label* hint = FormKit::hint(text);
+    hint->setMaximumWidth(maxWidth);
+    add(stack, hint);
+    return hint;
+}
+
 void addCaption(QVBoxLayout* stack, const QString& text)
 {
     addFull(stack, FormKit::caption(text));

@@ -27,6 +27,8 @@ void addFull(QVBoxLayout* stack, QWidget* view);
 void gap(QVBoxLayout* stack, int points);
 // A wrapping hint as wide as the stack.
 FormKit::Label* addHint(QVBoxLayout* stack, const QString& text);
+// A wrapping hint no wider than maxWidth, at its natural width.
+FormKit::Label* addWidthHint(QVBoxLayout* stack, const QString& text, int maxWidth);
 void addCaption(QVBoxLayout* stack, const QString& text);
 
 QCheckBox* checkbox(const QString& title, bool on);

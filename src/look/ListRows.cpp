@@ -61,6 +61,12 @@ void RowStack::remove(QWidget* row)
     row->deleteLater();
 }
 
+QString RowStack::countText(int rows, int limit)
+{
+    return QString::number(rows) + QStringLiteral(" of ") + QString::number(limit) +
+           QStringLiteral(" selected");
+}
+
 PopupRow::PopupRow(QComboBox* popup, std::function<void()> onUp, std::function<void()> onDown,
                    std::function<void()> onDelete, QWidget* parent)
     : QWidget(parent), m_popup(popup)

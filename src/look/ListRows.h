@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class ClosureButton;
@@ -34,8 +36,26 @@ public:
     void move(QWidget* row, int by);
     void remove(QWidget* row);
 
+    // "3 of 10 selected": the count line under a list with a row limit.
+    static QString countText(int rows, int limit);
+
 private:
     QVBoxLayout* m_stack;
+};
+
+// A row's buttons call back into its editor with the row itself, once it exists; both are
+// held weakly.
+template <class Editor, class Row> struct RowHandle {
+    QPointer<Editor> editor;
+    std::shared_ptr<QPointer<Row>> row = std::make_shared<QPointer<Row>>();
+
+    template <class F> std::function<void()> call(F f) const
+    {
+        return [editor = editor, row = row, f] {
+            if (editor && *row)
+                f(editor.data(), row->data());
+        };
+    }
 };
 
 // One row of a list editor that picks from a pop-up: the pop-up, then move-up, move-down and

@@ -1,6 +1,6 @@
-#include "settings/NetworkEditor.h"
-#include "settings/TemplateEditor.h"
-#include "settings/WebEditor.h"
+#include "datawidgets/TemplateEditor.h"
+#include "tiles/WebEditor.h"
+#include "widgets/network/NetworkEditor.h"
 
 #include "FakeKeychain.h"
 #include "TempHome.h"

@@ -1,4 +1,4 @@
-#include "settings/FleetEditors.h"
+#include "widgets/fleet/FleetEditors.h"
 
 #include "FakeKeychain.h"
 #include "RenderHelper.h"

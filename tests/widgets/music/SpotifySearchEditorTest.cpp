@@ -4,8 +4,8 @@
 #include "look/ClosureButton.h"
 #include "look/UrlOpener.h"
 #include "platform/UserDefaults.h"
-#include "settings/SpotifySearchEditor.h"
 #include "settings/WidgetEditors.h"
+#include "widgets/music/SpotifySearchEditor.h"
 #include "widgets/music/SpotifySearchSettings.h"
 
 #include <QCoreApplication>

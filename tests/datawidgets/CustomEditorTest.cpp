@@ -1,4 +1,4 @@
-#include "settings/CustomEditor.h"
+#include "datawidgets/CustomEditor.h"
 
 #include "FixtureServer.h"
 #include "RenderHelper.h"

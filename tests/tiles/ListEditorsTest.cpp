@@ -1,4 +1,4 @@
-#include "settings/ListEditors.h"
+#include "tiles/ListEditors.h"
 #include "look/ClosureButton.h"
 #include "look/FieldRow.h"
 
