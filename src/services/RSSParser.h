@@ -27,7 +27,10 @@ class QXmlStreamAttributes;
 // Titles and summaries come out as a reader shows them: RSS fields and Atom "html" text are
 // HTML, Atom "text" is shown as written, Atom "xhtml" is markup inside the document; Atom 0.3
 // Base64 text is decoded first. An entry's link is its alternate link, resolved against
-// xml:base and the document's own address. Only http and https item links are kept; text
+// xml:base and the document's own address; an item without a link is reached through a
+// permalink guid. The date is the first readable one of pubDate, dc:date and
+// dcterms:modified for RSS, of published and updated (Atom 0.3: issued and modified) for
+// Atom, each kind falling back on the other's. Only http and https item links are kept; text
 // fields are read only as far as they are shown, and a document keeps at most its first 200
 // items. A fault stops the parse; the items finished before it are kept, the half-read one is
 // lost. A document that ends before its root element does is `unfinished`.

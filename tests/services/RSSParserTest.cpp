@@ -395,9 +395,22 @@ TEST(RSSParser, HostileDocumentsCostWorkInProportionToWhatIsKept)
     ASSERT_EQ(references.size(), 1u);
     EXPECT_EQ(references[0].summary, QString(260, 'A') + QChar(0x2026));
 
+    // HTML references written raw, a million of them: rewritten for the XML reader in one pass.
+    const auto named =
+        parse(rssWithItem("<title>T</title><link>https://a.example/</link><description>" +
+                          QByteArray("&eacute;").repeated(1'000'000) + "</description>"));
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].summary, QString(260, QChar(0xE9)) + QChar(0x2026));
+
     // Unclosed tags all the way: every "<" after the last ">" is text, found in one pass.
     const QString opens = RSSParser::cleanText(QString(200'000, '<'), 100);
     EXPECT_EQ(opens, QString(100, '<'));
+
+    // Scripts that never close hide the rest, and closing tags of other elements are passed
+    // over once.
+    EXPECT_EQ(RSSParser::cleanText("Kept<script>" + QString("</b>").repeated(200'000)), "Kept");
+    EXPECT_EQ(RSSParser::cleanText(QString("<script>").repeated(200'000)), "");
+    EXPECT_EQ(RSSParser::cleanText("Kept<!--" + QString("<!--").repeated(200'000)), "Kept");
 
     // A title of megabytes ends in an ellipsis.
     const auto title = parse(rssWithItem("<title>" + QByteArray(3'000'000, 'x') +
