@@ -9,8 +9,9 @@
 
 static void initMapResources()
 {
-    // The resources live in a static library; this keeps them linked and registered.
-    Q_INIT_RESOURCE(resources);
+    // The map resources live in the core static library; this keeps them linked and
+    // registered.
+    Q_INIT_RESOURCE(maps);
 }
 
 namespace {

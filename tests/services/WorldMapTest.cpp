@@ -1,4 +1,4 @@
-#include "look/WorldMap.h"
+#include "services/WorldMap.h"
 
 #include <QCoreApplication>
 #include <QDir>
