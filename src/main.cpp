@@ -4,6 +4,7 @@
 #include "app/StartupTrace.h"
 #include "app/WebEngineStartup.h"
 
+#include "kinds/CoreKinds.h"
 #include "platform/ShutdownFlag.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     WebEngineStartup::prepare();
     QApplication app(argc, argv);
     WebEngineStartup::finish();
+    registerAllCoreKinds();
     QApplication::setOrganizationName(QStringLiteral("Vantobel"));
     QApplication::setApplicationName(QStringLiteral("Vantobel"));
 

@@ -1,13 +1,14 @@
 #include "DashboardStore.h"
 #include "DashboardStoreRelay.h"
 
+#include "model/KindRegistry.h"
+
 #include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <type_traits>
 #include <variant>
 
 // Running a widget's fetch on the pool and taking its outcome in on the main thread.
@@ -21,23 +22,12 @@ bool localeIsMetric()
     return QLocale().measurementSystem() == QLocale::MetricSystem;
 }
 
-// A fleet server's snapshot that carries its failure: the tile shows it, but the cache keeps
-// the last good figures for the next launch.
-bool reportsFailure(const WidgetPayload& payload)
+// A snapshot that carries its own failure: the tile shows it, but the cache keeps the last
+// good one for the next launch.
+bool reportsFailure(WidgetKind kind, const WidgetPayload& payload)
 {
-    return std::visit(
-        [](const auto& value) {
-            using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, BrenitSnapshot> ||
-                          std::is_same_v<T, BrenitCounterSnapshot> ||
-                          std::is_same_v<T, BrenitIntelSnapshot> ||
-                          std::is_same_v<T, BrenitTimelineSnapshot> ||
-                          std::is_same_v<T, TamsholtSnapshot>)
-                return value.error && !value.error->isEmpty();
-            else
-                return false;
-        },
-        payload.value);
+    const auto& reports = KindRegistry::descriptor(kind).reportsFailure;
+    return reports && reports(payload);
 }
 
 } // namespace
@@ -142,7 +132,7 @@ void DashboardStore::finishLoad(const WidgetSpec& spec, quint64 token, Outcome o
     m_lastSuccess[id] = finished;
     m_states[id] = LoadState::loaded(finished);
     scheduleSuccess(spec);
-    if (isCachedKind(spec.kind) && !reportsFailure(payload)) {
+    if (isCachedKind(spec.kind) && !reportsFailure(spec.kind, payload)) {
         m_cache.set(json::uuidText(id), PayloadCacheEntry{finished, std::move(payload)});
         saveCache();
     }
