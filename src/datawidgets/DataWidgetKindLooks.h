@@ -1,4 +1,5 @@
 #pragma once
 
-// Adds the look of data widgets, whose tiles are drawn from the definitions they name.
+// Adds the looks of the widgets the user defines: custom JSON widgets, and data widgets,
+// whose tiles are drawn from the definitions they name.
 void registerDataWidgetKindLooks();

@@ -5,17 +5,23 @@
 #include "look/Typography.h"
 #include "tiles/AirQualityTile.h"
 #include "tiles/CalendarTile.h"
+#include "tiles/ClockEditor.h"
 #include "tiles/ClockTile.h"
 #include "tiles/CryptoTile.h"
+#include "tiles/CurrencyEditor.h"
 #include "tiles/CurrencyTile.h"
-#include "tiles/CustomTile.h"
 #include "tiles/ForecastWeatherTile.h"
 #include "tiles/LinksTile.h"
+#include "tiles/ListEditors.h"
+#include "tiles/MoonEditor.h"
 #include "tiles/MoonTile.h"
 #include "tiles/NewsTile.h"
 #include "tiles/StocksTile.h"
+#include "tiles/SystemEditor.h"
 #include "tiles/SystemTile.h"
+#include "tiles/WeatherEditor.h"
 #include "tiles/WeatherTile.h"
+#include "tiles/WebEditor.h"
 #include "tiles/WebTile.h"
 
 namespace {
@@ -101,24 +107,6 @@ TileView* buildCrypto(const TileInput& in)
     return tile;
 }
 
-// A preview without data of its own shows a sample stat.
-TileView* buildCustom(const TileInput& in)
-{
-    const QString title =
-        in.config.custom ? in.config.custom->effectiveTitle() : QStringLiteral("Custom");
-    if (const auto* custom = in.payload<CustomSnapshot>())
-        return new CustomTile(*custom, title);
-    if (!in.preview)
-        return nullptr;
-    CustomSnapshot sample;
-    sample.renderer = CustomRenderer::stat;
-    sample.value = QStringLiteral("1,284");
-    sample.label = QStringLiteral("Active users");
-    sample.detail = QStringLiteral("Sample JSON endpoint");
-    sample.updated = QDateTime::currentDateTime();
-    return new CustomTile(sample, QStringLiteral("Custom"));
-}
-
 TileView* buildCurrency(const TileInput& in)
 {
     const auto* currency = in.payload<CurrencySnapshot>();
@@ -181,6 +169,62 @@ qreal cryptoHeight()
     return 474 + 8.0 * Typography::offset() + (Typography::offsetOverride() ? 32 : 0);
 }
 
+SettingsEditor* weatherEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new WeatherEditor(base, true, true, true);
+}
+
+SettingsEditor* moonEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new MoonEditor(base.moon.value_or(MoonConfig{}));
+}
+
+SettingsEditor* airEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new WeatherEditor(base, false, false, false);
+}
+
+SettingsEditor* newsEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new FeedEditor(base.effectiveFeeds(), false);
+}
+
+SettingsEditor* stocksEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new SymbolsEditor(base.effectiveSymbols(),
+                             base.stockChart.value_or(StockChartConfig::defaultConfig()));
+}
+
+SettingsEditor* cryptoEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new CryptoEditor(base.crypto.value_or(CryptoConfig::defaultConfig()));
+}
+
+SettingsEditor* currencyEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new CurrencyEditor(base.currency.value_or(CurrencyConfig::defaultConfig()));
+}
+
+SettingsEditor* systemEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new SystemEditor(base.system.value_or(SystemConfig{}));
+}
+
+SettingsEditor* clockEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new ClockEditor(base.clock.value_or(ClockConfig{}));
+}
+
+SettingsEditor* linksEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new LinksEditor(base.effectiveLinks());
+}
+
+SettingsEditor* webEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new WebEditor(base.web.value_or(WebConfig{}));
+}
+
 } // namespace
 
 void registerBuiltInKindLooks()
@@ -193,6 +237,7 @@ void registerBuiltInKindLooks()
         .height = 328,
         .previewWidth = 390,
         .group = G::briefing,
+        .editor = &weatherEditor,
         .windowSize = {700, 560},
         .hint = QStringLiteral("Choose where the forecast comes from, which units to show, and "
                                "how the tile is laid out. Forecast Bands is the default."),
@@ -203,6 +248,7 @@ void registerBuiltInKindLooks()
         .accent = T::moon,
         .previewWidth = 372,
         .group = G::briefing,
+        .editor = &moonEditor,
         .windowSize = {700, 420},
         .hint = QStringLiteral(
             "Choose which moon details to show. The disc, phase, and illumination stay."),
@@ -213,6 +259,7 @@ void registerBuiltInKindLooks()
         .accent = T::air,
         .previewWidth = 372,
         .group = G::briefing,
+        .editor = &airEditor,
         .windowSize = {700, 360},
         .hint = QStringLiteral("Choose the city whose air quality to show. Values are hourly."),
         .build = &buildAir,
@@ -232,6 +279,7 @@ void registerBuiltInKindLooks()
         .previewWidth = 430,
         .showsUpdatedAge = true,
         .group = G::briefing,
+        .editor = &newsEditor,
         .windowSize = {700, 430},
         .hint = QStringLiteral("Any RSS or Atom feed works. Feeds that fail are skipped."),
         .build = &buildNews,
@@ -243,6 +291,7 @@ void registerBuiltInKindLooks()
         .previewWidth = 430,
         .showsUpdatedAge = true,
         .group = G::markets,
+        .editor = &stocksEditor,
         .windowSize = {700, 470},
         .hint = QStringLiteral("Symbols and chart style. Candles use Yahoo intraday data for 1D "
                                "and 1W; quotes stay on Nasdaq."),
@@ -253,6 +302,7 @@ void registerBuiltInKindLooks()
         .accent = T::crypto,
         .heightNow = &cryptoHeight,
         .group = G::markets,
+        .editor = &cryptoEditor,
         .windowSize = {700, 700},
         .hint = QStringLiteral("Build a watchlist of up to 10 Kraken USD pairs. Click a coin in "
                                "the tile to make it the hero chart; 24H changes come from "
@@ -265,6 +315,7 @@ void registerBuiltInKindLooks()
         .height = 360,
         .previewWidth = 480,
         .group = G::markets,
+        .editor = &currencyEditor,
         .windowSize = {700, 620},
         .hint = QStringLiteral("Choose a base currency and up to 10 currencies to compare. "
                                "Switch between day, week, and month changes right on the tile."),
@@ -276,6 +327,7 @@ void registerBuiltInKindLooks()
         .height = 420,
         .previewWidth = 430,
         .group = G::markets,
+        .editor = &systemEditor,
         .windowSize = {700, 400},
         .hint = QStringLiteral("Choose how often this computer samples local stats and how many "
                                "top processes to show."),
@@ -288,6 +340,7 @@ void registerBuiltInKindLooks()
         .previewWidth = 372,
         .previewsWithoutFetching = true,
         .group = G::desk,
+        .editor = &clockEditor,
         .windowSize = {700, 420},
         .hint = QStringLiteral("Choose the cities shown under the local time."),
         .build = &buildClock,
@@ -299,22 +352,11 @@ void registerBuiltInKindLooks()
         .previewWidth = 372,
         .previewsWithoutFetching = true,
         .group = G::desk,
+        .editor = &linksEditor,
         .windowSize = {700, 480},
         .hint = QStringLiteral("Buttons that open in your browser. Symbols use the app's symbol "
                                "names."),
         .build = &buildLinks,
-    });
-    KindLooks::add({
-        .kind = WidgetKind::custom,
-        .accent = T::weather,
-        .height = 180,
-        .previewWidth = 372,
-        .previewsWithoutFetching = true,
-        .group = G::advanced,
-        .windowSize = {700, 620},
-        .hint =
-            QStringLiteral("Fetch JSON from any URL and map fields to a stat, list, or sparkline."),
-        .build = &buildCustom,
     });
     KindLooks::add({
         .kind = WidgetKind::web,
@@ -322,6 +364,7 @@ void registerBuiltInKindLooks()
         .height = 320,
         .previewsWithoutFetching = true,
         .group = G::advanced,
+        .editor = &webEditor,
         .windowSize = {700, 420},
         .hint = QStringLiteral("Embed a web page — status dashboards, docs, or anything that "
                                "renders in a browser."),

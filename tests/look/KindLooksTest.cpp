@@ -27,6 +27,9 @@ TEST_F(KindLooksTest, EveryKindIsAddedOnceWithATileOfItsOwn)
         EXPECT_EQ(KindLooks::registrations(kind), 1) << key(kind);
         EXPECT_EQ(KindLooks::of(kind).kind, kind) << key(kind);
         EXPECT_NE(KindLooks::of(kind).build, nullptr) << key(kind);
+        // A kind with a settings window has an editor to fill it; the others have none, so no
+        // window opens empty.
+        EXPECT_EQ(KindLooks::of(kind).editor != nullptr, kind.hasSettings()) << key(kind);
     }
 }
 
@@ -67,8 +70,8 @@ TEST_F(KindLooksTest, GroupsAndPreviewsWithoutData)
     }
     EXPECT_EQ(members[GalleryGroup::none], 1);
     EXPECT_EQ(KindLooks::of(WidgetKind::template_).group, GalleryGroup::none);
-    for (const GalleryGroup group : {GalleryGroup::briefing, GalleryGroup::markets,
-                                     GalleryGroup::brenit, GalleryGroup::tamsholt,
-                                     GalleryGroup::desk, GalleryGroup::advanced})
+    for (const GalleryGroup group :
+         {GalleryGroup::briefing, GalleryGroup::markets, GalleryGroup::brenit,
+          GalleryGroup::tamsholt, GalleryGroup::desk, GalleryGroup::advanced})
         EXPECT_GT(members[group], 0);
 }

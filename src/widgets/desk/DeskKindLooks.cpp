@@ -1,6 +1,7 @@
 #include "DeskKindLooks.h"
 
 #include "look/KindLooks.h"
+#include "widgets/desk/CalculatorEditor.h"
 #include "widgets/desk/CalculatorTile.h"
 #include "widgets/desk/TaskListTile.h"
 #include "widgets/desk/TimerTile.h"
@@ -44,6 +45,11 @@ TileView* buildTasks(const TileInput& in)
         }));
 }
 
+SettingsEditor* calculatorEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new CalculatorEditor(base.calculator.value_or(CalculatorConfig{}));
+}
+
 } // namespace
 
 const std::vector<TodoItem>& deskDemoTasks()
@@ -66,6 +72,7 @@ void registerDeskKindLooks()
         .height = 420,
         .previewsWithoutFetching = true,
         .group = G::desk,
+        .editor = &calculatorEditor,
         .windowSize = {460, 270},
         .hint = QStringLiteral("Choose the calculator style: Tape Desk, Glass Keypad, or Neon "
                                "Arcade. The calculator works with mouse clicks or your "

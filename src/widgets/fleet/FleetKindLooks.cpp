@@ -5,6 +5,7 @@
 #include "widgets/fleet/BrenitIntelTile.h"
 #include "widgets/fleet/BrenitTile.h"
 #include "widgets/fleet/BrenitTimelineTile.h"
+#include "widgets/fleet/FleetEditors.h"
 #include "widgets/fleet/TamsholtTile.h"
 
 namespace {
@@ -35,6 +36,17 @@ TileView* buildBrenitTimeline(const TileInput& in)
         }));
 }
 
+// The four Brenit widgets share one server and key, and so one editor.
+SettingsEditor* brenitEditor(const WidgetSpec& spec, const WidgetConfig& base)
+{
+    return new BrenitEditor(base.brenit.value_or(BrenitConfig{}), spec.id);
+}
+
+SettingsEditor* tamsholtEditor(const WidgetSpec& spec, const WidgetConfig& base)
+{
+    return new TamsholtEditor(base.tamsholt.value_or(TamsholtConfig{}), spec.id);
+}
+
 } // namespace
 
 void registerFleetKindLooks()
@@ -46,6 +58,7 @@ void registerFleetKindLooks()
         .accent = T::brenit,
         .previewWidth = 408,
         .group = G::brenit,
+        .editor = &brenitEditor,
         .windowSize = {700, 400},
         .hint = QStringLiteral("Enter the Brenit server host and bearer API key. The key is "
                                "stored in the desktop keyring."),
@@ -56,6 +69,7 @@ void registerFleetKindLooks()
         .accent = T::brenit,
         .previewWidth = 444,
         .group = G::brenit,
+        .editor = &brenitEditor,
         .windowSize = {700, 400},
         .hint = QStringLiteral("Enter the Brenit server host and bearer API key. Shows packet "
                                "and byte counters per rule set."),
@@ -67,6 +81,7 @@ void registerFleetKindLooks()
         .height = 250,
         .previewWidth = 444,
         .group = G::brenit,
+        .editor = &brenitEditor,
         .windowSize = {700, 400},
         .hint = QStringLiteral("Uses the same Brenit host and bearer API key as the other "
                                "Brenit widgets. Shows threat intelligence analytics (needs an "
@@ -79,6 +94,7 @@ void registerFleetKindLooks()
         .height = 320,
         .previewWidth = 516,
         .group = G::brenit,
+        .editor = &brenitEditor,
         .windowSize = {700, 400},
         .hint = QStringLiteral("Uses the shared Brenit host and bearer key. Shows new-IP trends "
                                "over 7/30/90 days and a 24-hour activity strip."),
@@ -89,6 +105,7 @@ void registerFleetKindLooks()
         .accent = T::tamsholt,
         .previewWidth = 408,
         .group = G::tamsholt,
+        .editor = &tamsholtEditor,
         .windowSize = {700, 400},
         .hint = QStringLiteral(
             "Enter the Tamsholt host and optional bearer token for the /metrics endpoint."),

@@ -1,10 +1,14 @@
 #include "FunKindLooks.h"
 
 #include "look/KindLooks.h"
+#include "widgets/fun/AnimalEditor.h"
 #include "widgets/fun/AnimalTile.h"
+#include "widgets/fun/FortuneCookieEditor.h"
 #include "widgets/fun/FortuneCookieTile.h"
+#include "widgets/fun/HoroscopeEditor.h"
 #include "widgets/fun/HoroscopeTile.h"
 #include "widgets/fun/MagicEightBallTile.h"
+#include "widgets/fun/TarotEditor.h"
 #include "widgets/fun/TarotTile.h"
 
 namespace {
@@ -47,6 +51,26 @@ TileView* buildMagicEightBall(const TileInput&)
     return new MagicEightBallTile();
 }
 
+SettingsEditor* horoscopeEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new HoroscopeEditor(base.horoscope.value_or(HoroscopeConfig{}));
+}
+
+SettingsEditor* tarotEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new TarotEditor(base.tarot.value_or(TarotConfig{}));
+}
+
+SettingsEditor* animalEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new AnimalEditor(base.animalOfDay.value_or(AnimalConfig{}));
+}
+
+SettingsEditor* fortuneEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new FortuneCookieEditor(base.fortune.value_or(FortuneCookieConfig{}));
+}
+
 } // namespace
 
 void registerFunKindLooks()
@@ -59,6 +83,7 @@ void registerFunKindLooks()
         .height = 360,
         .previewWidth = 372,
         .group = G::briefing,
+        .editor = &horoscopeEditor,
         .windowSize = {700, 360},
         .hint = QStringLiteral("Pick your sign. The daily reading is cached; moon phase and "
                                "planetary day are calculated locally. For entertainment."),
@@ -70,6 +95,7 @@ void registerFunKindLooks()
         .height = 360,
         .previewWidth = 408,
         .group = G::briefing,
+        .editor = &tarotEditor,
         .windowSize = {700, 300},
         .hint = QStringLiteral("A local daily tarot draw. Reversed cards can be turned on or "
                                "off; the card changes at midnight. For entertainment."),
@@ -81,6 +107,7 @@ void registerFunKindLooks()
         .height = 336,
         .previewWidth = 408,
         .group = G::briefing,
+        .editor = &animalEditor,
         .windowSize = {700, 390},
         .hint = QStringLiteral("Pick a dog, a cat, or a surprise, and choose whether photos "
                                "fill the card or show in full over a blurred backdrop."),
@@ -91,6 +118,7 @@ void registerFunKindLooks()
         .accent = T::fortune,
         .height = 380,
         .group = G::briefing,
+        .editor = &fortuneEditor,
         .windowSize = {700, 340},
         .hint = QStringLiteral("Choose whether to show lucky numbers and whether to start from "
                                "today's fortune."),

@@ -2,6 +2,7 @@
 
 #include "look/KindLooks.h"
 #include "widgets/hackernews/HackerNewsBBSTile.h"
+#include "widgets/hackernews/HackerNewsEditor.h"
 #include "widgets/hackernews/HackerNewsPhosphorTile.h"
 
 namespace {
@@ -24,6 +25,11 @@ TileView* buildHackerNews(const TileInput& in)
     return tile;
 }
 
+SettingsEditor* hackerNewsEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new HackerNewsEditor(base);
+}
+
 } // namespace
 
 void registerHackerNewsKindLooks()
@@ -35,6 +41,7 @@ void registerHackerNewsKindLooks()
         .previewWidth = 560,
         .showsUpdatedAge = true,
         .group = GalleryGroup::desk,
+        .editor = &hackerNewsEditor,
         .windowSize = {700, 470},
         .hint = QStringLiteral("Choose a look for Hacker News and the feed behind it. The "
                                "default source adds points, comments, domains, and top "

@@ -2,6 +2,7 @@
 
 #include "look/KindLooks.h"
 #include "widgets/music/NowPlayingTile.h"
+#include "widgets/music/SpotifySearchEditor.h"
 #include "widgets/music/SpotifySearchTile.h"
 
 namespace {
@@ -49,6 +50,11 @@ TileView* buildSpotifySearch(const TileInput& in)
     return tile;
 }
 
+SettingsEditor* spotifySearchEditor(const WidgetSpec&, const WidgetConfig&)
+{
+    return new SpotifySearchEditor();
+}
+
 } // namespace
 
 void registerMusicKindLooks()
@@ -70,6 +76,7 @@ void registerMusicKindLooks()
         .previewWidth = 408,
         .previewsWithoutFetching = true,
         .group = GalleryGroup::desk,
+        .editor = &spotifySearchEditor,
         .windowSize = {700, 440},
         .hint = QStringLiteral("Search Spotify and play tracks in the desktop app. A free "
                                "Spotify developer Client ID and Secret are required for "

@@ -1,7 +1,9 @@
 #include "NetworkKindLooks.h"
 
 #include "look/KindLooks.h"
+#include "widgets/network/GeoIPEditor.h"
 #include "widgets/network/GeoIPTile.h"
+#include "widgets/network/NetworkEditor.h"
 #include "widgets/network/NetworkTile.h"
 
 namespace {
@@ -27,6 +29,17 @@ TileView* buildGeoIP(const TileInput& in)
         }));
 }
 
+SettingsEditor* networkEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new NetworkEditor(base.network.value_or(
+        NetworkConfig{NetworkConfig::defaultTarget(), 30, true, true, true, true}));
+}
+
+SettingsEditor* geoIPEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new GeoIPEditor(base.geoIP.value_or(GeoIPConfig::defaults()));
+}
+
 } // namespace
 
 void registerNetworkKindLooks()
@@ -37,6 +50,7 @@ void registerNetworkKindLooks()
         .accent = T::air,
         .previewWidth = 430,
         .group = GalleryGroup::desk,
+        .editor = &networkEditor,
         .windowSize = {700, 430},
         .hint = QStringLiteral("Choose what to ping and how often, and which connection details "
                                "to show."),
@@ -48,6 +62,7 @@ void registerNetworkKindLooks()
         .height = 440,
         .previewsWithoutFetching = true,
         .group = GalleryGroup::desk,
+        .editor = &geoIPEditor,
         .windowSize = {700, 340},
         .hint = QStringLiteral("Search IP addresses, AS numbers, and domains. Results combine "
                                "IPWhois geolocation with RDAP ownership and DNS."),

@@ -1,6 +1,7 @@
 #include "NewsKindLooks.h"
 
 #include "look/KindLooks.h"
+#include "widgets/news/NewsTickerEditor.h"
 #include "widgets/news/NewsTickerTile.h"
 #include "widgets/news/OnThisDayTile.h"
 
@@ -24,6 +25,11 @@ TileView* buildOnThisDay(const TileInput& in)
     return day ? new OnThisDayTile(*day) : nullptr;
 }
 
+SettingsEditor* newsTickerEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new NewsTickerEditor(base.newsTicker.value_or(NewsTickerConfig{}));
+}
+
 } // namespace
 
 void registerNewsKindLooks()
@@ -35,6 +41,7 @@ void registerNewsKindLooks()
         .height = 440,
         .showsUpdatedAge = true,
         .group = GalleryGroup::briefing,
+        .editor = &newsTickerEditor,
         .windowSize = {700, 440},
         .hint = QStringLiteral("Choose a curated channel and how long each story stays on screen."),
         .build = &buildNewsTicker,

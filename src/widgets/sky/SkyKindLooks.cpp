@@ -1,6 +1,7 @@
 #include "SkyKindLooks.h"
 
 #include "look/KindLooks.h"
+#include "tiles/WeatherEditor.h"
 #include "widgets/sky/AlmanacTile.h"
 #include "widgets/sky/ArtOfDayTile.h"
 #include "widgets/sky/AuroraTile.h"
@@ -15,6 +16,12 @@ template <class Tile, class Snapshot> TileView* buildFrom(const TileInput& in)
 {
     const auto* data = in.payload<Snapshot>();
     return data ? new Tile(*data) : nullptr;
+}
+
+// Aircraft overhead, aurora and almanac set the place and the unit.
+SettingsEditor* placeAndUnitEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new WeatherEditor(base, true, false, false);
 }
 
 } // namespace
@@ -46,6 +53,7 @@ void registerSkyKindLooks()
         .accent = T::air,
         .previewWidth = 408,
         .group = G::briefing,
+        .editor = &placeAndUnitEditor,
         .windowSize = {700, 360},
         .build = &buildFrom<OverheadTile, OverheadSnapshot>,
     });
@@ -63,6 +71,7 @@ void registerSkyKindLooks()
         .accent = T::up,
         .previewWidth = 390,
         .group = G::briefing,
+        .editor = &placeAndUnitEditor,
         .windowSize = {700, 360},
         .build = &buildFrom<AuroraTile, AuroraSnapshot>,
     });
@@ -72,6 +81,7 @@ void registerSkyKindLooks()
         .height = 280,
         .previewWidth = 560,
         .group = G::briefing,
+        .editor = &placeAndUnitEditor,
         .windowSize = {700, 360},
         .hint = QStringLiteral("Choose the city whose daylight and twilight times to show."),
         .build = &buildFrom<AlmanacTile, AlmanacSnapshot>,

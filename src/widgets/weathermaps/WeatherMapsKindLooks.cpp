@@ -4,10 +4,16 @@
 #include "look/KindLooks.h"
 #include "platform/HeaderStatusSettings.h"
 #include "store/FetchDispatcher.h"
+#include "tiles/WeatherEditor.h"
+#include "widgets/weathermaps/RadarEditor.h"
 #include "widgets/weathermaps/RadarTile.h"
+#include "widgets/weathermaps/SeismicEditor.h"
 #include "widgets/weathermaps/SeismicPulseTile.h"
 #include "widgets/weathermaps/SeismicSeenStore.h"
+#include "widgets/weathermaps/TemperatureMapEditor.h"
+#include "widgets/weathermaps/TemperatureMapService.h"
 #include "widgets/weathermaps/TemperatureMapTile.h"
+#include "widgets/weathermaps/YearPlaxaEditor.h"
 #include "widgets/weathermaps/YearPlaxaTile.h"
 
 namespace {
@@ -63,6 +69,38 @@ TileView* buildSeismic(const TileInput& in)
     return new SeismicPulseTile(in.spec.id, *seismic, config);
 }
 
+SettingsEditor* yearPlaxaEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new YearPlaxaEditor(base);
+}
+
+// The map may plot any city of the service's catalogue.
+SettingsEditor* temperatureMapEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new TemperatureMapEditor(base.temperatureMap.value_or(TemperatureMapConfig{}),
+                                    TemperatureMapService::catalog());
+}
+
+// Without a place of its own the editor starts from the widget's, the home place or the
+// fallback city, as the tile does.
+SettingsEditor* radarEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    const RadarConfig config = base.radar.value_or(RadarConfig::defaultConfig());
+    Place fallback = WeatherEditor::defaultPlace();
+    if (config.place)
+        fallback = *config.place;
+    else if (base.place)
+        fallback = *base.place;
+    else if (const std::optional<Place> home = HeaderStatusSettings::place())
+        fallback = *home;
+    return new RadarEditor(config, fallback);
+}
+
+SettingsEditor* seismicEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new SeismicEditor(base.seismic.value_or(SeismicConfig{}));
+}
+
 } // namespace
 
 void registerWeatherMapsKindLooks()
@@ -75,6 +113,7 @@ void registerWeatherMapsKindLooks()
         .height = 248,
         .previewWidth = 480,
         .group = G::briefing,
+        .editor = &yearPlaxaEditor,
         .windowSize = {700, 430},
         .hint = QStringLiteral("Choose a city and units. Enable comparison to stack the previous "
                                "year above the selected year."),
@@ -86,6 +125,7 @@ void registerWeatherMapsKindLooks()
         .height = 360,
         .previewWidth = 560,
         .group = G::briefing,
+        .editor = &temperatureMapEditor,
         .windowSize = {700, 660},
         .hint = QStringLiteral("Choose a region, what to map, and up to 10 cities to plot on the "
                                "temperature map."),
@@ -97,6 +137,7 @@ void registerWeatherMapsKindLooks()
         .height = 430,
         .previewsWithoutFetching = true,
         .group = G::briefing,
+        .editor = &radarEditor,
         .windowSize = {700, 520},
         .hint = QStringLiteral("Animated precipitation radar from RainViewer. Pick the place and "
                                "how wide an area to show."),
@@ -108,6 +149,7 @@ void registerWeatherMapsKindLooks()
         .height = 430,
         .previewWidth = 480,
         .group = G::briefing,
+        .editor = &seismicEditor,
         .windowSize = {460, 330},
         .hint = QStringLiteral("Choose the USGS feed and display order. The map pulses for the "
                                "latest quake and ripples for newly arrived ones."),

@@ -1,6 +1,7 @@
 #include "WordsKindLooks.h"
 
 #include "look/KindLooks.h"
+#include "widgets/words/WordOfDayEditor.h"
 #include "widgets/words/WordOfDayTile.h"
 
 namespace {
@@ -27,6 +28,11 @@ TileView* buildWordOfDay(const TileInput& in)
                              }));
 }
 
+SettingsEditor* wordOfDayEditor(const WidgetSpec&, const WidgetConfig& base)
+{
+    return new WordOfDayEditor(base.wordOfDay.value_or(WordOfDayConfig{}));
+}
+
 } // namespace
 
 void registerWordsKindLooks()
@@ -36,6 +42,7 @@ void registerWordsKindLooks()
         .accent = PaletteToken::wordOfDay,
         .height = 380,
         .group = GalleryGroup::briefing,
+        .editor = &wordOfDayEditor,
         .windowSize = {700, 490},
         .hint = QStringLiteral("Choose a beginner level or the advanced deck, the second "
                                "language, quiz mode, and which learning details to show."),
