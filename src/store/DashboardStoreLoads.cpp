@@ -1,9 +1,9 @@
 #include "DashboardStore.h"
 #include "DashboardStoreRelay.h"
+#include "platform/MeasurementSystem.h"
 
 #include "model/KindRegistry.h"
 
-#include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -16,11 +16,6 @@
 namespace {
 
 const Place fallbackPlace{QStringLiteral("San Francisco"), 37.7749, -122.4194};
-
-bool localeIsMetric()
-{
-    return QLocale().measurementSystem() == QLocale::MetricSystem;
-}
 
 // A snapshot that carries its own failure: the tile shows it, but the cache keeps the last
 // good one for the next launch.
@@ -200,8 +195,9 @@ std::vector<DashboardStore::WeatherObservation> DashboardStore::weatherObservati
         if (!weather)
             return;
         const Place place = spec.config && spec.config->place ? *spec.config->place : fallbackPlace;
-        const bool celsius =
-            spec.config && spec.config->usesCelsius ? *spec.config->usesCelsius : localeIsMetric();
+        const bool celsius = spec.config && spec.config->usesCelsius
+                                 ? *spec.config->usesCelsius
+                                 : MeasurementSystem::usesCelsius();
         out.push_back(WeatherObservation{place, *weather, celsius});
     });
     if (m_headerWeather)

@@ -2,6 +2,7 @@
 
 #include "model/KindRegistry.h"
 #include "platform/HeaderStatusSettings.h"
+#include "platform/MeasurementSystem.h"
 #include "services/ServiceError.h"
 
 #include <QLocale>
@@ -13,7 +14,7 @@ FetchContext FetchContext::current()
     FetchContext context;
     context.headerPlace = HeaderStatusSettings::place();
     context.headerCelsius = HeaderStatusSettings::celsius();
-    context.localeCelsius = QLocale().measurementSystem() == QLocale::MetricSystem;
+    context.localeCelsius = MeasurementSystem::usesCelsius();
     context.timeZone = QTimeZone::systemTimeZone();
     return context;
 }
