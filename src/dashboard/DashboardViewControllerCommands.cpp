@@ -2,6 +2,7 @@
 
 #include "dashboard/WidgetFocusWindowController.h"
 
+#include "look/KindLooks.h"
 #include "look/SettingsWindow.h"
 #include "look/TileView.h"
 
@@ -187,12 +188,7 @@ void DashboardViewController::showWidgetGallery()
 void DashboardViewController::addWidget(WidgetKind kind)
 {
     std::optional<WidgetConfig> config;
-    // Place-based kinds start at the header's home place, air quality among them.
-    const bool placeKind = kind == WidgetKind::weather || kind == WidgetKind::yearPlaxa ||
-                           kind == WidgetKind::overhead || kind == WidgetKind::aurora ||
-                           kind == WidgetKind::almanac || kind == WidgetKind::radar ||
-                           kind == WidgetKind::air;
-    if (placeKind) {
+    if (KindLooks::of(kind).startsAtHomePlace) {
         if (const std::optional<Place> home = HeaderStatusSettings::place()) {
             config = WidgetConfig{};
             config->place = *home;
@@ -202,11 +198,7 @@ void DashboardViewController::addWidget(WidgetKind kind)
     if (BrenitCredentials::isFleetServerKind(kind))
         adoptBrenitCredentialsIfNeeded();
     const std::optional<QUuid> id = m_store->add(kind, config, std::nullopt);
-    const bool opensSettings = kind == WidgetKind::horoscope || kind == WidgetKind::tarot ||
-                               kind == WidgetKind::crypto || kind == WidgetKind::currency ||
-                               kind == WidgetKind::custom || kind == WidgetKind::web ||
-                               kind == WidgetKind::spotifySearch;
-    if (id && opensSettings) {
+    if (id && KindLooks::of(kind).opensSettingsWhenAdded) {
         const QUuid added = *id;
         QTimer::singleShot(0, this, [this, added] { presentSettings(added); });
     }

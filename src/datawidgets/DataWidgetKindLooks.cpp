@@ -56,6 +56,7 @@ void registerDataWidgetKindLooks()
         .previewWidth = 372,
         .previewsWithoutFetching = true,
         .group = GalleryGroup::advanced,
+        .opensSettingsWhenAdded = true,
         .editor = &customEditor,
         .windowSize = {700, 620},
         .hint =

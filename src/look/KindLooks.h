@@ -47,6 +47,10 @@ struct KindLook {
     // Whether the tile's header shows the age of its data.
     bool showsUpdatedAge = false;
     GalleryGroup group = GalleryGroup::none;
+    // A widget added from the gallery starts at the header's home place and unit.
+    bool startsAtHomePlace = false;
+    // A widget added from the gallery opens its settings at once: it shows little before.
+    bool opensSettingsWhenAdded = false;
     EditorFactory editor = nullptr;
     QSize windowSize{700, 360};
     QString hint = QString(); // the settings window's line under its title

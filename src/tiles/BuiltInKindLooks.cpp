@@ -237,6 +237,7 @@ void registerBuiltInKindLooks()
         .height = 328,
         .previewWidth = 390,
         .group = G::briefing,
+        .startsAtHomePlace = true,
         .editor = &weatherEditor,
         .windowSize = {700, 560},
         .hint = QStringLiteral("Choose where the forecast comes from, which units to show, and "
@@ -259,6 +260,7 @@ void registerBuiltInKindLooks()
         .accent = T::air,
         .previewWidth = 372,
         .group = G::briefing,
+        .startsAtHomePlace = true,
         .editor = &airEditor,
         .windowSize = {700, 360},
         .hint = QStringLiteral("Choose the city whose air quality to show. Values are hourly."),
@@ -302,6 +304,7 @@ void registerBuiltInKindLooks()
         .accent = T::crypto,
         .heightNow = &cryptoHeight,
         .group = G::markets,
+        .opensSettingsWhenAdded = true,
         .editor = &cryptoEditor,
         .windowSize = {700, 700},
         .hint = QStringLiteral("Build a watchlist of up to 10 Kraken USD pairs. Click a coin in "
@@ -315,6 +318,7 @@ void registerBuiltInKindLooks()
         .height = 360,
         .previewWidth = 480,
         .group = G::markets,
+        .opensSettingsWhenAdded = true,
         .editor = &currencyEditor,
         .windowSize = {700, 620},
         .hint = QStringLiteral("Choose a base currency and up to 10 currencies to compare. "
@@ -364,6 +368,7 @@ void registerBuiltInKindLooks()
         .height = 320,
         .previewsWithoutFetching = true,
         .group = G::advanced,
+        .opensSettingsWhenAdded = true,
         .editor = &webEditor,
         .windowSize = {700, 420},
         .hint = QStringLiteral("Embed a web page — status dashboards, docs, or anything that "

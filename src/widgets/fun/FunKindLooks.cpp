@@ -83,6 +83,7 @@ void registerFunKindLooks()
         .height = 360,
         .previewWidth = 372,
         .group = G::briefing,
+        .opensSettingsWhenAdded = true,
         .editor = &horoscopeEditor,
         .windowSize = {700, 360},
         .hint = QStringLiteral("Pick your sign. The daily reading is cached; moon phase and "
@@ -95,6 +96,7 @@ void registerFunKindLooks()
         .height = 360,
         .previewWidth = 408,
         .group = G::briefing,
+        .opensSettingsWhenAdded = true,
         .editor = &tarotEditor,
         .windowSize = {700, 300},
         .hint = QStringLiteral("A local daily tarot draw. Reversed cards can be turned on or "

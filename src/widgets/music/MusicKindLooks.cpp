@@ -76,6 +76,7 @@ void registerMusicKindLooks()
         .previewWidth = 408,
         .previewsWithoutFetching = true,
         .group = GalleryGroup::desk,
+        .opensSettingsWhenAdded = true,
         .editor = &spotifySearchEditor,
         .windowSize = {700, 440},
         .hint = QStringLiteral("Search Spotify and play tracks in the desktop app. A free "

@@ -113,6 +113,7 @@ void registerWeatherMapsKindLooks()
         .height = 248,
         .previewWidth = 480,
         .group = G::briefing,
+        .startsAtHomePlace = true,
         .editor = &yearPlaxaEditor,
         .windowSize = {700, 430},
         .hint = QStringLiteral("Choose a city and units. Enable comparison to stack the previous "
@@ -137,6 +138,7 @@ void registerWeatherMapsKindLooks()
         .height = 430,
         .previewsWithoutFetching = true,
         .group = G::briefing,
+        .startsAtHomePlace = true,
         .editor = &radarEditor,
         .windowSize = {700, 520},
         .hint = QStringLiteral("Animated precipitation radar from RainViewer. Pick the place and "
