@@ -19,6 +19,8 @@
 int main(int argc, char* argv[])
 {
     StartupTrace::markProcessStart();
+    // Before anything reads a board: what each kind is comes from its family.
+    registerAllCoreKinds();
     // Chromium will not start its sandbox as root (containers, kiosk images): web tiles then
     // run without it rather than not at all. Must be set before the web engine starts.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
@@ -27,7 +29,6 @@ int main(int argc, char* argv[])
     WebEngineStartup::prepare();
     QApplication app(argc, argv);
     WebEngineStartup::finish();
-    registerAllCoreKinds();
     QApplication::setOrganizationName(QStringLiteral("Vantobel"));
     QApplication::setApplicationName(QStringLiteral("Vantobel"));
 

@@ -396,7 +396,7 @@ void DashboardViewController::adoptBrenitCredentialsIfNeeded()
 void DashboardViewController::refreshBrenitWidgets(const std::optional<QUuid>& excluding)
 {
     for (const WidgetSpec& spec : m_store->activeWidgets()) {
-        if (!BrenitCredentials::isFleetServerKind(spec.kind) || spec.id == excluding)
+        if (!BrenitCredentials::readsSharedKey(spec.kind) || spec.id == excluding)
             continue;
         const std::optional<WidgetSpec> current = m_store->widget(spec.id);
         if (current && current->refreshInterval() > 0)

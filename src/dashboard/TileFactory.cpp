@@ -149,6 +149,9 @@ TileView* TileFactory::makePlaceholder(const WidgetSpec& spec, const TileRecord&
         presentation.accent = TintColor(
             TemplateColor::hex(definition->accent, Palette::color(PaletteToken::weather)));
         presentation.height = definition->effectiveHeight + 8.0 * Typography::offset();
+    } else if (const auto title = KindLooks::of(spec.kind).placeholderTitle) {
+        // The title the user gave the widget, as its tile shows it, not the kind's name.
+        presentation.title = title(spec.config.value_or(WidgetConfig{}));
     }
 
     if (const LoadState::Failed* failed = record.state.failedState()) {

@@ -45,6 +45,13 @@ SettingsEditor* templateEditor(const WidgetSpec&, const WidgetConfig& base)
     return new TemplateEditor(base.template_.value_or(TemplateConfig{}));
 }
 
+std::optional<QString> customTitle(const WidgetConfig& config)
+{
+    if (!config.custom)
+        return std::nullopt;
+    return config.custom->effectiveTitle();
+}
+
 } // namespace
 
 void registerDataWidgetKindLooks()
@@ -54,6 +61,7 @@ void registerDataWidgetKindLooks()
         .accent = PaletteToken::weather,
         .height = 180,
         .previewWidth = 372,
+        .placeholderTitle = &customTitle,
         .previewsWithoutFetching = true,
         .group = GalleryGroup::advanced,
         .opensSettingsWhenAdded = true,

@@ -42,6 +42,9 @@ struct KindLook {
     qreal (*heightNow)() = nullptr;
     // The width a tile of the kind is drawn at on its own, as a gallery preview.
     qreal previewWidth = 440;
+    // The title the placeholders show for a widget, when its settings name one; none: the
+    // kind's own.
+    std::optional<QString> (*placeholderTitle)(const WidgetConfig&) = nullptr;
     // Whether the gallery builds the preview without fetching data for it.
     bool previewsWithoutFetching = false;
     // Whether the tile's header shows the age of its data.

@@ -225,6 +225,13 @@ SettingsEditor* webEditor(const WidgetSpec&, const WidgetConfig& base)
     return new WebEditor(base.web.value_or(WebConfig{}));
 }
 
+std::optional<QString> webTitle(const WidgetConfig& config)
+{
+    if (!config.web)
+        return std::nullopt;
+    return config.web->effectiveTitle();
+}
+
 } // namespace
 
 void registerBuiltInKindLooks()
@@ -366,6 +373,7 @@ void registerBuiltInKindLooks()
         .kind = WidgetKind::web,
         .accent = T::system,
         .height = 320,
+        .placeholderTitle = &webTitle,
         .previewsWithoutFetching = true,
         .group = G::advanced,
         .opensSettingsWhenAdded = true,
