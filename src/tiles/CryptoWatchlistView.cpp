@@ -28,8 +28,8 @@ CryptoWatchRowView::CryptoWatchRowView(const CryptoWatchQuote& item, bool select
                          Qt::AlignLeft);
     // A row without a price says so, rather than showing a bare dash.
     m_price = priced ? PaintedText(CryptoFormat::price(item.price, true),
-                                   Typography::digits(13, QFont::Medium),
-                                   PaletteToken::textPrimary, Qt::AlignRight)
+                                   Typography::digits(13, QFont::Medium), PaletteToken::textPrimary,
+                                   Qt::AlignRight)
                      : PaintedText(QStringLiteral("No price"), Typography::body(11, QFont::Medium),
                                    PaletteToken::textTertiary, Qt::AlignRight);
     if (item.percent24h) {
@@ -38,9 +38,8 @@ CryptoWatchRowView::CryptoWatchRowView(const CryptoWatchQuote& item, bool select
                                 *item.percent24h >= 0 ? PaletteToken::up : PaletteToken::down,
                                 Qt::AlignRight);
     } else {
-        m_percent =
-            PaintedText(priced ? emDash : QString(), Typography::digits(11, QFont::Medium),
-                        PaletteToken::textTertiary, Qt::AlignRight);
+        m_percent = PaintedText(priced ? emDash : QString(), Typography::digits(11, QFont::Medium),
+                                PaletteToken::textTertiary, Qt::AlignRight);
     }
     setAccessibleName(QStringLiteral("Show ") + item.symbol + QStringLiteral(" chart"));
     setAccessibleDescription(priced ? CryptoFormat::price(item.price, true)

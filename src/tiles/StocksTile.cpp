@@ -108,9 +108,9 @@ StockChartView::candleShapes(const std::vector<StockCandle>& candles, StockChart
     auto y = [&](double price) { return (top - price) / span * h; };
     // Candles narrower than a few points would run together into a block of lines: neighbours
     // are merged (first open, last close, highest high, lowest low) until each has room.
-    const std::size_t group =
-        std::max<std::size_t>(1, std::size_t(std::ceil(minimumCandleStep * qreal(candles.size()) /
-                                                        std::max(w, qreal(1)))));
+    const std::size_t group = std::max<std::size_t>(
+        1,
+        std::size_t(std::ceil(minimumCandleStep * qreal(candles.size()) / std::max(w, qreal(1)))));
     std::vector<StockCandle> merged;
     for (std::size_t i = 0; i < candles.size(); i += group) {
         StockCandle m = candles[i];

@@ -138,8 +138,7 @@ TEST(CryptoService, IntervalsWithoutAPriceAreGapsNotZeros)
     Exchanges x;
     x.server.route(ohlcPath, fixture("ohlc-gaps.json"));
 
-    const CryptoSnapshot snapshot =
-        CryptoService::fetch(config("BTC", std::nullopt), fixedClock);
+    const CryptoSnapshot snapshot = CryptoService::fetch(config("BTC", std::nullopt), fixedClock);
 
     // The null and the zero intervals are left out; a quiet interval at one price stays.
     EXPECT_EQ(snapshot.candles, (std::vector<CryptoCandle>{

@@ -362,16 +362,14 @@ TEST(StocksService, TheDaysChartIsTheRegularSessionWithItsNullsLeftOut)
          QJsonObject{{"pre", bounds(sessionStart - 5 * 3600 - 1800, sessionStart)},
                      {"regular", bounds(sessionStart, sessionEnd)},
                      {"post", bounds(sessionEnd, sessionEnd + 4 * 3600)}}},
-        {"tradingPeriods",
-         QJsonArray{QJsonArray{bounds(sessionStart, sessionEnd)}}},
+        {"tradingPeriods", QJsonArray{QJsonArray{bounds(sessionStart, sessionEnd)}}},
     };
     const QJsonObject quote{{"open", open}, {"high", high}, {"low", low}, {"close", close}};
     const QJsonObject result{{"meta", meta},
                              {"timestamp", timestamps},
                              {"indicators", QJsonObject{{"quote", QJsonArray{quote}}}}};
     const QByteArray answer =
-        QJsonDocument(QJsonObject{{"chart", QJsonObject{{"result", QJsonArray{result}}}}})
-            .toJson();
+        QJsonDocument(QJsonObject{{"chart", QJsonObject{{"result", QJsonArray{result}}}}}).toJson();
 
     Markets m;
     m.answer([&](const Request& r) {
@@ -381,8 +379,8 @@ TEST(StocksService, TheDaysChartIsTheRegularSessionWithItsNullsLeftOut)
             return body(answer);
         return failure(404);
     });
-    const auto quotes = StocksService::fetch(
-        {"AAPL"}, {StockChartStyle::candlestick, StockRange::day}, fixedClock);
+    const auto quotes =
+        StocksService::fetch({"AAPL"}, {StockChartStyle::candlestick, StockRange::day}, fixedClock);
 
     ASSERT_EQ(quotes.size(), 1u);
     ASSERT_TRUE(quotes[0].candles.has_value());

@@ -238,8 +238,8 @@ TEST_F(StocksTileTest, AFullSessionOfMinutesIsMergedIntoReadableCandles)
     }
     for (const double width : {200.0, 320.0, 486.0}) {
         SCOPED_TRACE(width);
-        const auto shapes = StockChartView::candleShapes(session, StockChartStyle::candlestick,
-                                                         QSizeF(width, 58));
+        const auto shapes =
+            StockChartView::candleShapes(session, StockChartStyle::candlestick, QSizeF(width, 58));
         ASSERT_TRUE(shapes);
         ASSERT_GE(shapes->size(), 2u);
         const qreal step = (*shapes)[1].wick.x1() - (*shapes)[0].wick.x1();
