@@ -9,6 +9,7 @@
 #include "services/CalendarService.h"
 #include "services/CalendarSubscriptions.h"
 #include "tiles/CalendarTile.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,13 +27,7 @@ namespace {
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 4000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::usleep(500);
-    }
-    return done();
+    return Waiting::until(done, timeoutMs);
 }
 
 // One event tomorrow, at this hour, in UTC.

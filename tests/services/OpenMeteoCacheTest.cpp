@@ -1,6 +1,7 @@
 #include "services/OpenMeteoCache.h"
 
 #include "FixtureServer.h"
+#include "Waiting.h"
 #include "TempHome.h"
 
 #include <QDir>
@@ -59,18 +60,6 @@ struct TypedReply {
     int value = 0;
     template <class V> void codec(V& v) { v.field("value", value); }
 };
-
-// Polls for a condition that another thread makes true; false after five seconds.
-bool waitUntil(const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 double secondsSince2001(const QDateTime& date)
 {
@@ -154,11 +143,11 @@ TEST_F(OpenMeteoCacheTest, ConcurrentCallersShareOneDownload)
 
         auto fetch = [&] { return cache->data(url, 600s); };
         auto first = std::async(std::launch::async, fetch);
-        ASSERT_TRUE(waitUntil([&] { return !server.requests().empty(); }));
+        ASSERT_TRUE(server.waitForRequests("/v1/forecast", 1));
         auto second = std::async(std::launch::async, fetch);
         // The second caller reads the clock and joins the download in one step under the
         // cache's lock, and the download cannot finish before it is released.
-        const bool joined = waitUntil([&] { return clock.calls >= 2; });
+        const bool joined = Waiting::spinUntil([&] { return clock.calls >= 2; });
         {
             std::lock_guard lock(mutex);
             release = true;
