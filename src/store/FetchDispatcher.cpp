@@ -298,7 +298,8 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
         return {BrenitService::fetchTimeline(config.brenit.value_or(BrenitConfig{}), spec.id)};
 
     case WidgetKind::tamsholt:
-        return {TamsholtService::fetch(config.tamsholt.value_or(TamsholtConfig{}), spec.id)};
+        return {TamsholtService::fetch(config.tamsholt.value_or(TamsholtConfig{}), spec.id,
+                                       [&context] { return context.now().toUTC(); })};
 
     case WidgetKind::clock:
     case WidgetKind::links:
