@@ -26,6 +26,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,7 @@ TEST(AppWindowsTest, SaveKeepsWhatTheTileChoseWhileTheWindowWasOpen)
 TEST(AppWindowsTest, ClosedWindowsDeleteThemselves)
 {
     TempHome home;
+    FakeKeychain keychain; // the header settings read the pollen key
     DashboardStoreAdapter store;
     AppWindows windows;
     QPointer<QWidget> sections = windows.sectionsWindow(store);
@@ -158,6 +160,8 @@ TEST(AppWindowsTest, ClosedWindowsDeleteThemselves)
     EXPECT_TRUE(sections.isNull());
     EXPECT_TRUE(boards.isNull());
     EXPECT_TRUE(header.isNull());
+    // The key's look-up has asked the fake before it goes.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 namespace {
