@@ -196,7 +196,8 @@ WidgetPayload FetchDispatcher::fetch(const WidgetSpec& spec, const FetchContext&
             }
         }
         return {
-            HackerNewsStories{NewsService::pulse({feed.id, feed.name, feed.url}, pulseFeedLimit)}};
+            HackerNewsStories{NewsService::pulse(
+                {feed.id, feed.name, HackerNewsService::feedAddress(feed)}, pulseFeedLimit)}};
     }
 
     case WidgetKind::custom:
