@@ -194,7 +194,8 @@ public:
     void cancelLoad(const QUuid& id);
 
     static constexpr int maxScheduledLoads = 2;
-    // Loads that read this machine only (calendar files, processes, the music players).
+    // Loads that read this machine only or compute in place (calendar files, processes, the
+    // music players, the moon).
     static constexpr int maxLocalLoads = 2;
     static bool isLocalKind(WidgetKind kind);
 

@@ -136,7 +136,7 @@ void DashboardStore::tick()
 bool DashboardStore::isLocalKind(WidgetKind kind)
 {
     return kind == WidgetKind::calendar || kind == WidgetKind::system ||
-           kind == WidgetKind::nowPlaying;
+           kind == WidgetKind::nowPlaying || kind == WidgetKind::moon;
 }
 
 void DashboardStore::scheduleSuccess(const WidgetSpec& spec)

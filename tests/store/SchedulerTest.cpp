@@ -225,6 +225,21 @@ TEST_F(Scheduler, SlowLocalLoadsKeepToSlotsOfTheirOwn)
     EXPECT_EQ(dispatcher->maxRunning(), 4);
 }
 
+// The moon is computed here: it takes a local slot and never waits behind two slow fetches.
+TEST_F(Scheduler, TheMoonLoadsWhileBothNetworkSlotsAreHeld)
+{
+    dispatcher->hold();
+    auto& s = boardOf(
+        {widget(WidgetKind::news), widget(WidgetKind::weather), widget(WidgetKind::moon)});
+    startVisible();
+    advance(1);
+    s.tick();
+    ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 3; }));
+    EXPECT_TRUE(s.isInFlight(widgets[0].id));
+    EXPECT_TRUE(s.isInFlight(widgets[1].id));
+    EXPECT_EQ(dispatcher->callsFor(widgets[2].id), 1);
+}
+
 TEST_F(Scheduler, ABoardAtRestWakesForTimeAndVisibility)
 {
     answer({Headlines{}});
