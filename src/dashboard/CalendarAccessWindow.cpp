@@ -1,5 +1,9 @@
 #include "CalendarAccessWindow.h"
 
+#include "look/FormKit.h"
+#include "look/Palette.h"
+#include "look/TransientScrollBarStyle.h"
+#include "look/Typography.h"
 #include "services/CalendarService.h"
 #include "services/CalendarSubscriptions.h"
 
@@ -10,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -26,6 +31,24 @@ QString shortPath(const QString& path)
     return path;
 }
 
+// The window's colours from the palette, as every other window of the app has them.
+void applyColours(QWidget* window, QListWidget* list)
+{
+    window->setAutoFillBackground(true);
+    QPalette colours = window->palette();
+    colours.setColor(QPalette::Window, Palette::window());
+    colours.setColor(QPalette::WindowText, Palette::textPrimary());
+    window->setPalette(colours);
+
+    QPalette listColours = list->palette();
+    listColours.setColor(QPalette::Base, Palette::tileFill());
+    listColours.setColor(QPalette::Text, Palette::textPrimary());
+    list->setPalette(listColours);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setFont(Typography::body(11));
+    list->verticalScrollBar()->setStyle(TransientScrollBarStyle::shared());
+}
+
 } // namespace
 
 CalendarAccessWindow::CalendarAccessWindow(Sources sources, QWidget* parent)
@@ -36,12 +59,12 @@ CalendarAccessWindow::CalendarAccessWindow(Sources sources, QWidget* parent)
     setMinimumWidth(460);
 
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(
+    layout->setContentsMargins(20, 18, 20, 18);
+    layout->setSpacing(FormKit::stackSpacing - 3);
+    layout->addWidget(FormKit::heading(QStringLiteral("Show your calendars")));
+    layout->addWidget(FormKit::hint(
         QStringLiteral("Vantobel can show your next events from the calendars below. It "
-                       "only reads them; your calendars are never changed or sent anywhere."),
-        this);
-    intro->setWordWrap(true);
-    layout->addWidget(intro);
+                       "only reads them; your calendars are never changed or sent anywhere.")));
 
     m_calendars = new QListWidget(this);
     m_calendars->setSelectionMode(QAbstractItemView::NoSelection);
@@ -49,18 +72,15 @@ CalendarAccessWindow::CalendarAccessWindow(Sources sources, QWidget* parent)
     layout->addWidget(m_calendars);
     fillList();
 
-    auto* subscribe = new QLabel(QStringLiteral("Subscribe to a calendar by its address:"), this);
-    layout->addWidget(subscribe);
+    layout->addWidget(FormKit::caption(QStringLiteral("Subscribe to a calendar by its address")));
     auto* addRow = new QHBoxLayout;
-    m_address = new QLineEdit(this);
-    m_address->setPlaceholderText(QStringLiteral("https://example.com/calendar.ics"));
+    m_address = FormKit::input(QString(), QStringLiteral("https://example.com/calendar.ics"));
     m_address->setAccessibleName(QStringLiteral("Calendar address"));
     m_add = new QPushButton(QStringLiteral("Add"), this);
     addRow->addWidget(m_address, 1);
     addRow->addWidget(m_add);
     layout->addLayout(addRow);
-    m_status = new QLabel(this);
-    m_status->setWordWrap(true);
+    m_status = FormKit::hint(QString());
     layout->addWidget(m_status);
 
     auto* buttons = new QHBoxLayout;
@@ -81,6 +101,7 @@ CalendarAccessWindow::CalendarAccessWindow(Sources sources, QWidget* parent)
     connect(m_allow, &QPushButton::clicked, this, [this] { answer(true); });
     connect(m_deny, &QPushButton::clicked, this, [this] { answer(false); });
     updateAddButton();
+    applyColours(this, m_calendars);
 }
 
 CalendarAccessWindow::~CalendarAccessWindow() = default;
@@ -95,8 +116,13 @@ void CalendarAccessWindow::fillList()
     m_calendars->clear();
     for (const FoundCalendar& calendar : m_sources.local)
         m_calendars->addItem(calendar.name + QStringLiteral(" — ") + shortPath(calendar.path));
-    for (const QString& address : m_sources.subscriptions)
-        m_calendars->addItem(QStringLiteral("Subscription — ") + address);
+    for (const QString& address : m_sources.subscriptions) {
+        const QString copy = CalendarSubscriptions::cacheFile(m_sources.subscriptionFolder,
+                                                              QUrl(address));
+        const auto name = ICalendarSource::nameInFile(copy);
+        m_calendars->addItem(name.value_or(QStringLiteral("Subscription")) +
+                             QStringLiteral(" — ") + address);
+    }
     if (m_calendars->count() == 0)
         m_calendars->addItem(QStringLiteral(
             "No calendars found in Evolution, ~/.calendars or Vantobel's Calendars folder."));

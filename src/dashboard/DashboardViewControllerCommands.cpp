@@ -2,8 +2,8 @@
 
 #include "dashboard/WidgetFocusWindowController.h"
 
+#include "look/SettingsWindow.h"
 #include "look/TileView.h"
-#include "settings/SettingsWindow.h"
 
 #include <QTimer>
 

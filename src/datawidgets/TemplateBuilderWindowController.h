@@ -1,7 +1,8 @@
 #pragma once
 
 #include "datawidgets/TemplateBuilderModel.h"
-#include "settings/SettingsWindow.h"
+#include "datawidgets/TemplateColumnEditorRow.h"
+#include "look/SettingsWindow.h"
 
 #include <QPointer>
 
@@ -22,32 +23,6 @@ class QTabBar;
 class QVBoxLayout;
 class TemplateStore;
 class TileView;
-
-// One editable table column of the builder: header, key, width, alignment, format,
-// decimals, prefix, suffix and a delete button. Its colour bands come from the column it was
-// made from and go back unchanged.
-class TemplateColumnEditorRow : public QWidget {
-    Q_OBJECT
-public:
-    explicit TemplateColumnEditorRow(const TemplateBuilderForm::Column& column,
-                                     QWidget* parent = nullptr);
-
-    TemplateBuilderForm::Column column() const;
-    std::function<void()> onDelete;
-
-    QLineEdit* headerField = nullptr;
-    QLineEdit* keyField = nullptr;
-    QLineEdit* widthField = nullptr;
-    QComboBox* alignPopup = nullptr;
-    QComboBox* formatPopup = nullptr;
-    QLineEdit* decimalsField = nullptr;
-    QLineEdit* prefixField = nullptr;
-    QLineEdit* suffixField = nullptr;
-    ClosureButton* deleteButton = nullptr;
-
-private:
-    std::optional<std::vector<TemplateDefinition::Threshold>> m_thresholds;
-};
 
 // The window that creates or edits one data-widget definition: a form, the definition as
 // JSON and a live preview behind three tabs, with Test, Cancel and Save Widget. The fetch of

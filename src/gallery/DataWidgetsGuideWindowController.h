@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/SettingsWindow.h"
+#include "look/SettingsWindow.h"
 
 #include "web/WebPage.h"
 

@@ -7,12 +7,12 @@
 #include "header/PopoverBackgroundView.h"
 #include "header/PreviewController.h"
 #include "header/PreviewPanel.h"
+#include "look/ClosureButton.h"
+#include "look/FormKit.h"
 #include "look/HairlineView.h"
 #include "look/Palette.h"
 #include "look/Typography.h"
 #include "platform/HeaderStatusSettings.h"
-#include "settings/ClosureButton.h"
-#include "settings/FormKit.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gallery/WidgetPreviewLoader.h"
-#include "settings/SettingsWindow.h"
+#include "look/SettingsWindow.h"
 #include "store/SamplePayloads.h"
 
 #include <QPointer>

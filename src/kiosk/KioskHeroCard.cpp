@@ -5,11 +5,11 @@
 #include "kiosk/KioskOptions.h"
 #include "look/ChromeButton.h"
 #include "look/Fonts.h"
+#include "look/FormKit.h"
 #include "look/Palette.h"
-#include "look/Symbols.h"
 #include "look/SymbolView.h"
+#include "look/Symbols.h"
 #include "look/Typography.h"
-#include "settings/FormKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

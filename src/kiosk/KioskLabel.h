@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/FormKit.h"
+#include "look/FormKit.h"
 
 #include <QColor>
 #include <QFont>

@@ -43,12 +43,16 @@ struct CalendarSnapshot {
     Access access = Access::needsPermission;
     std::vector<CalendarEvent> events; // in start order; empty unless authorized
     QDateTime updated;
+    // The calendars left out, whole or in part, as too large or too complex to read; absent
+    // when none was.
+    std::optional<std::vector<QString>> skippedCalendars;
 
     template <class V> void codec(V& v)
     {
         v.field("access", access);
         v.field("events", events);
         v.field("updated", updated);
+        v.field("skippedCalendars", skippedCalendars);
     }
 };
 VANTOBEL_JSON_ENUM(CalendarSnapshot::Access, authorized, needsPermission, denied)

@@ -2,7 +2,7 @@
 
 #include "OnboardingRootView.h"
 #include "OnboardingSelection.h"
-#include "settings/SettingsWindow.h"
+#include "look/SettingsWindow.h"
 
 #include <functional>
 

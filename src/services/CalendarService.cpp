@@ -119,6 +119,8 @@ CalendarSnapshot CalendarService::snapshot(int days, int limit, const Context& c
             QStringLiteral("The calendar “%1” is too large or too complex to read.")
                 .arg(skipped.first()));
     }
+    if (!skipped.isEmpty())
+        s.skippedCalendars = std::vector<QString>(skipped.begin(), skipped.end());
     std::erase_if(found,
                   [](const CalendarOccurrence& o) { return o.cancelled || o.declinedByUser; });
     std::stable_sort(found.begin(), found.end(),

@@ -1,6 +1,7 @@
 #include "ICalendarSource.h"
 
 #include "platform/ShutdownFlag.h"
+#include "services/RecurrenceIterator.h"
 
 #include <QDir>
 #include <QFile>
@@ -327,9 +328,13 @@ public:
     {
     }
 
+    // Whether an event was left out because one of its rules was refused.
+    bool refusedAny() const { return m_refusedAny; }
+
     void expand(const Event& event, std::vector<CalendarOccurrence>& out) const
     {
         std::vector<CalendarOccurrence> found;
+        m_refused = false;
         std::set<qint64> replaced;
         for (icalcomponent* o : event.overrides) {
             if (const auto rid = m_times.property(o, ICAL_RECURRENCEID_PROPERTY))
@@ -337,6 +342,11 @@ public:
         }
         if (event.master)
             expandMaster(event.master, replaced, found);
+        if (m_refused) {
+            // The whole series is left out rather than shown with some of its occurrences.
+            m_refusedAny = true;
+            return;
+        }
         for (icalcomponent* o : event.overrides) {
             const auto start = m_times.property(o, ICAL_DTSTART_PROPERTY);
             const auto rid = m_times.property(o, ICAL_RECURRENCEID_PROPERTY);
@@ -357,6 +367,8 @@ private:
     const Times& m_times;
     const ICalendarSource::Query& m_query;
     const std::optional<QString>& m_calendarName;
+    mutable bool m_refused = false;
+    mutable bool m_refusedAny = false;
 
     QDateTime endOf(const Moment& start, const Span& span) const
     {
@@ -423,38 +435,38 @@ private:
         // (wall time differs from UTC by less than a day, so two days of margin suffice).
         const qint64 longest = start->isDate ? span.days * 86400 : span.seconds;
         const QDateTime skipTo = m_query.start.toUTC().addSecs(-longest - 2 * 86400);
+        icaltimetype jump = first;
+        if (skipTo.isValid()) {
+            const QDate d = skipTo.date();
+            const QTime t = skipTo.time();
+            jump.year = d.year();
+            jump.month = d.month();
+            jump.day = d.day();
+            if (!first.is_date) {
+                jump.hour = t.hour();
+                jump.minute = t.minute();
+                jump.second = t.second();
+            }
+        }
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p;
              p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype rule = icalproperty_get_rrule(p);
-            if (rule.freq == ICAL_NO_RECURRENCE)
-                continue;
-            icalrecur_iterator* it = icalrecur_iterator_new(rule, first);
-            if (!it)
-                continue;
-            std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator*)> guard(
-                it, icalrecur_iterator_free);
-            // Skipping ahead loses the phase of rules that repeat every few hours or less.
-            const bool canSkip =
-                rule.count == 0 && (rule.freq >= ICAL_DAILY_RECURRENCE || rule.interval <= 1);
-            if (canSkip && skipTo.isValid()) {
-                icaltimetype jump = first;
-                const QDate d = skipTo.date();
-                const QTime t = skipTo.time();
-                jump.year = d.year();
-                jump.month = d.month();
-                jump.day = d.day();
-                if (!first.is_date) {
-                    jump.hour = t.hour();
-                    jump.minute = t.minute();
-                    jump.second = t.second();
-                }
-                if (icaltime_compare(jump, first) > 0)
-                    icalrecur_iterator_set_start(it, jump);
+            RecurrenceIterator it(rule, first, m_query.end.date().year() + 1);
+            // A rule with COUNT is counted from DTSTART, so its cost is known up front.
+            if (it.refused() || (rule.count > 0 && qint64(rule.count) * it.stepCost() >
+                                                       fileWorkBudget)) {
+                m_refused = true;
+                return;
             }
+            if (skipTo.isValid())
+                it.skipTo(jump);
             int kept = 0;
             for (int step = 0; step < maxRecurrenceSteps && kept < maxOccurrencesPerEvent; ++step) {
-                m_times.budget().take();
-                icaltimetype next = icalrecur_iterator_next(it);
+                m_times.budget().take(it.stepCost());
+                bool rejected = false;
+                icaltimetype next = it.next(&rejected);
+                if (rejected)
+                    continue;
                 if (icaltime_is_null_time(next))
                     break;
                 next.zone = first.zone;
@@ -510,9 +522,8 @@ private:
 
 // The calendar's name: the folder's own description, else the name the file gives itself
 // (X-WR-CALNAME), else the fallback (the folder's or file's name).
-void eventsOf(icalcomponent* vcalendar, const std::optional<QString>& description,
-              const std::optional<QString>& fallback, const ICalendarSource::Query& query,
-              WorkBudget& budget, std::vector<CalendarOccurrence>& out)
+std::optional<QString> nameOf(icalcomponent* vcalendar, const std::optional<QString>& description,
+                              const std::optional<QString>& fallback)
 {
     std::optional<QString> name = description;
     if (!name) {
@@ -526,6 +537,16 @@ void eventsOf(icalcomponent* vcalendar, const std::optional<QString>& descriptio
     }
     if (!name || name->trimmed().isEmpty())
         name = fallback;
+    return name;
+}
+
+// The events of one calendar. Returns false when an event was left out for a rule too costly
+// or too odd to expand.
+bool eventsOf(icalcomponent* vcalendar, const std::optional<QString>& description,
+              const std::optional<QString>& fallback, const ICalendarSource::Query& query,
+              WorkBudget& budget, std::vector<CalendarOccurrence>& out)
+{
+    const std::optional<QString> name = nameOf(vcalendar, description, fallback);
 
     std::vector<Event> events;
     QHash<QString, size_t> byUid;
@@ -556,6 +577,7 @@ void eventsOf(icalcomponent* vcalendar, const std::optional<QString>& descriptio
     const Expander expander(times, query, name);
     for (const Event& event : events)
         expander.expand(event, out);
+    return !expander.refusedAny();
 }
 
 std::optional<QString> firstLine(const QString& path)
@@ -679,39 +701,59 @@ bool withinSizeLimits(const QByteArray& ics)
     return true;
 }
 
-// The occurrences of one file go to `out` only when the whole file was read within its
-// budget; otherwise nothing of it is kept and the result is false.
-bool parse(const QByteArray& ics, const std::optional<QString>& description,
-           const std::optional<QString>& fallback, const ICalendarSource::Query& query,
-           std::vector<CalendarOccurrence>& out)
+enum class Reading {
+    whole,
+    partly,  // some events were left out for their rules
+    skipped, // over the file's budget: nothing of it is kept
+};
+
+// The occurrences of one file go to `out` unless the file is skipped; `name` is the name the
+// calendar goes by.
+Reading parse(const QByteArray& ics, const std::optional<QString>& description,
+              const std::optional<QString>& fallback, const ICalendarSource::Query& query,
+              std::vector<CalendarOccurrence>& out, QString& name)
 {
+    name = description.value_or(fallback.value_or(QString()));
     if (!withinSizeLimits(ics))
-        return false;
+        return Reading::skipped;
     ComponentPtr root(icalparser_parse_string(ics.constData()));
     if (!root)
-        return true;
+        return Reading::whole;
+    icalcomponent* first = icalcomponent_isa(root.get()) == ICAL_XROOT_COMPONENT
+                               ? icalcomponent_get_first_component(root.get(),
+                                                                   ICAL_VCALENDAR_COMPONENT)
+                               : root.get();
+    if (first)
+        name = nameOf(first, description, fallback).value_or(name);
     std::vector<CalendarOccurrence> found;
     WorkBudget budget;
+    bool whole = true;
     try {
         switch (icalcomponent_isa(root.get())) {
         case ICAL_VCALENDAR_COMPONENT:
-            eventsOf(root.get(), description, fallback, query, budget, found);
+            whole = eventsOf(root.get(), description, fallback, query, budget, found);
             break;
         case ICAL_XROOT_COMPONENT: // several calendars in one file
             for (icalcomponent* c =
                      icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
                  c; c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
-                eventsOf(c, description, fallback, query, budget, found);
+                whole = eventsOf(c, description, fallback, query, budget, found) && whole;
             break;
         default:
             break;
         }
     } catch (const BudgetSpent&) {
-        return false;
+        return Reading::skipped;
     }
     out.insert(out.end(), std::make_move_iterator(found.begin()),
                std::make_move_iterator(found.end()));
-    return true;
+    return whole ? Reading::whole : Reading::partly;
+}
+
+void noteSkipped(QStringList* skipped, const QString& name)
+{
+    if (skipped && !skipped->contains(name))
+        skipped->push_back(name);
 }
 
 } // namespace
@@ -721,16 +763,53 @@ ICalendarSource::occurrences(const QByteArray& ics, const std::optional<QString>
                              const Query& query, QStringList* skipped)
 {
     std::vector<CalendarOccurrence> out;
-    if (!parse(ics, std::nullopt, fallbackName, query, out) && skipped)
-        skipped->push_back(fallbackName.value_or(QString()));
+    QString name;
+    if (parse(ics, std::nullopt, fallbackName, query, out, name) != Reading::whole)
+        noteSkipped(skipped, name);
     return out;
+}
+
+std::optional<QString> ICalendarSource::nameInFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The calendar's own properties come before its first component; a name further in is
+    // not looked for.
+    QByteArray head = f.read(64 * 1024);
+    head.replace("\r\n ", "").replace("\r\n\t", "").replace("\n ", "").replace("\n\t", "");
+    for (const QByteArray& raw : head.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith("BEGIN:") && !line.startsWith("BEGIN:VCALENDAR"))
+            break;
+        if (!line.toUpper().startsWith("X-WR-CALNAME"))
+            continue;
+        const qsizetype colon = line.indexOf(':');
+        const QByteArray rest = line.mid(12, colon < 0 ? 0 : colon - 12);
+        if (colon < 0 || !(rest.isEmpty() || rest.startsWith(';')))
+            continue;
+        QString name = QString::fromUtf8(line.mid(colon + 1));
+        name.replace(QLatin1String("\\,"), QLatin1String(","))
+            .replace(QLatin1String("\\;"), QLatin1String(";"))
+            .replace(QLatin1String("\\n"), QLatin1String(" "))
+            .replace(QLatin1String("\\N"), QLatin1String(" "))
+            .replace(QLatin1String("\\\\"), QLatin1String("\\"));
+        name = name.simplified();
+        if (!name.isEmpty())
+            return name;
+    }
+    return std::nullopt;
 }
 
 std::vector<FoundCalendar> ICalendarSource::calendars(const CalendarLocations& locations)
 {
     std::vector<FoundCalendar> out;
-    for (const CalendarFiles& calendar : calendarsAt(locations))
-        out.push_back({calendar.description.value_or(calendar.fallbackName), calendar.location});
+    for (const CalendarFiles& calendar : calendarsAt(locations)) {
+        std::optional<QString> name = calendar.description;
+        if (!name && calendar.paths.size() == 1)
+            name = nameInFile(calendar.paths.front());
+        out.push_back({name.value_or(calendar.fallbackName), calendar.location});
+    }
     return out;
 }
 
@@ -752,8 +831,10 @@ std::vector<CalendarOccurrence> ICalendarSource::occurrences(const CalendarLocat
                 continue;
             // One byte past the limit is enough to know the file is too large.
             const QByteArray ics = f.read(maxFileBytes + 1);
-            if (!parse(ics, calendar.description, calendar.fallbackName, query, out) && skipped)
-                skipped->push_back(calendar.description.value_or(calendar.fallbackName));
+            QString name;
+            if (parse(ics, calendar.description, calendar.fallbackName, query, out, name) !=
+                Reading::whole)
+                noteSkipped(skipped, name);
         }
     }
     return out;

@@ -66,8 +66,12 @@ public:
                                                        QStringList* skipped = nullptr);
 
     // The calendars kept on this computer (Evolution's, the vdir's and the data folder's, in
-    // that order; subscriptions are not among them). Reads only names.
+    // that order; subscriptions are not among them). Reads only names: a folder's own
+    // description, else the name the calendar gives itself, else the folder's or file's name.
     static std::vector<FoundCalendar> calendars(const CalendarLocations& locations);
+
+    // The name an iCalendar file gives itself (X-WR-CALNAME), read from its first lines only.
+    static std::optional<QString> nameInFile(const QString& path);
 
     // The occurrences of the events of one iCalendar text; the calendar's name is the one the
     // text gives itself (X-WR-CALNAME), else fallbackName.

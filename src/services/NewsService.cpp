@@ -25,12 +25,14 @@ std::optional<QUrl> feedURL(const QString& text)
     return url;
 }
 
-// The items of one downloaded document; a document without any throws ServiceError::empty.
-Items itemsOf(const QByteArray& body, const QString& source)
+// The items of one downloaded document. A document without any throws ServiceError::empty,
+// and so does one that breaks off: its first items are not the feed, and standing in for it
+// they would replace the last good list of it.
+Items itemsOf(const QByteArray& body, const QUrl& url, const QString& source)
 {
-    RSSParser parser(source);
+    RSSParser parser(source, url);
     parser.parse(body);
-    if (parser.items().empty())
+    if (parser.items().empty() || parser.unfinished())
         throw ServiceError::empty();
     return parser.items();
 }
@@ -50,8 +52,8 @@ struct Fetched {
     }
 };
 
-// Each feed's items, in the order of `feeds`; a feed that fails in any way gives an empty
-// list. All feeds are fetched at once.
+// Each feed's items, in the order of `feeds`; a feed that fails in any way, a document that
+// breaks off included, gives an empty list. All feeds are fetched at once.
 Fetched fetchAll(const std::vector<NewsService::Feed>& feeds)
 {
     Fetched fetched;
@@ -75,10 +77,11 @@ Fetched fetchAll(const std::vector<NewsService::Feed>& feeds)
                 fetched.connectionFailure = results[r].error;
             continue;
         }
-        const auto& feed = feeds[owners[r]];
-        RSSParser parser(feed.name);
-        parser.parse(results[r].body);
-        lists[owners[r]] = parser.items();
+        try {
+            lists[owners[r]] = itemsOf(results[r].body, requests[r].url, feeds[owners[r]].name);
+        } catch (const ServiceError&) {
+            // Contributes nothing, like a feed that could not be fetched.
+        }
     }
     return fetched;
 }
@@ -169,7 +172,7 @@ std::vector<NewsItem> NewsService::pulse(const Feed& feed, int limit)
         const auto url = feedURL(feed.url);
         if (!url)
             throw ServiceError::parse();
-        items = itemsOf(Net::data(*url), feed.name);
+        items = itemsOf(Net::data(*url), *url, feed.name);
     } catch (const std::exception&) {
         // The widget shows one message for every way the feed can fail.
         throw ServiceError::empty();

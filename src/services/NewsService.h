@@ -11,9 +11,10 @@
 // each feed it is given once, all of them at the same time, and blocks until the last one has
 // answered or timed out. Call it on a worker thread.
 //
-// A feed that cannot be fetched or holds no usable item only contributes nothing; a call
-// whose feeds together give nothing throws ServiceError::empty. Results never depend on which
-// feed answered first: feeds are taken in the order given.
+// A feed that cannot be fetched, holds no usable item or breaks off before its end only
+// contributes nothing; a call whose feeds together give nothing throws ServiceError::empty
+// (the caller then keeps what it showed). Results never depend on which feed answered first:
+// feeds are taken in the order given.
 class NewsService {
 public:
     // One feed as the widget settings hold it: `name` becomes the source of its items, `url`

@@ -1,6 +1,7 @@
 #include "services/RSSParser.h"
 
 #include "platform/ShutdownFlag.h"
+#include "services/HtmlEntities.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -9,7 +10,9 @@
 #include <QUuid>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -115,6 +118,10 @@ std::optional<int> zoneOffsetSeconds(const QString& zone)
         {QLatin1StringView("ACDT"), 10 * 60 + 30}, {QLatin1StringView("AEST"), 10 * 60},
         {QLatin1StringView("AEDT"), 11 * 60},    {QLatin1StringView("NZST"), 12 * 60},
         {QLatin1StringView("NZDT"), 13 * 60},
+        // US zones written without the season: the standard offset, as readers take them.
+        {QLatin1StringView("ET"), -5 * 60},      {QLatin1StringView("CT"), -6 * 60},
+        {QLatin1StringView("MT"), -7 * 60},      {QLatin1StringView("PT"), -8 * 60},
+        {QLatin1StringView("Etc/GMT"), 0},       {QLatin1StringView("Etc/UTC"), 0},
     };
     for (const auto& [name, minutes] : named) {
         if (zone.compare(name, Qt::CaseInsensitive) == 0)
@@ -141,46 +148,183 @@ std::optional<int> zoneOffsetSeconds(const QString& zone)
 }
 
 std::optional<QDateTime> makeDate(int year, int month, int day, int hour, int minute, int second,
-                                  const QString& zone)
+                                  int millisecond, const QString& zone)
 {
     const QDate date(year, month, day);
-    const QTime time(hour, minute, second);
+    const QTime time(hour, minute, second, millisecond);
     const auto offset = zoneOffsetSeconds(zone);
     if (!date.isValid() || !time.isValid() || !offset)
         return std::nullopt;
     return QDateTime(date, time, Qt::OffsetFromUTC, *offset).toUTC();
 }
 
+// The fraction of a second written after the point, in whole milliseconds (cut, not rounded,
+// so that a time never moves into the next second).
+int milliseconds(const QString& digits)
+{
+    return digits.isEmpty() ? 0 : (digits + QStringLiteral("00")).left(3).toInt();
+}
+
+// English month names, abbreviated ("Mar", "Sept") or in full, in any letter case.
 int monthFromName(const QString& name)
 {
-    static const std::array months{"jan", "feb", "mar", "apr", "may", "jun",
-                                   "jul", "aug", "sep", "oct", "nov", "dec"};
+    static const std::array months{"january",   "february", "march",    "april",
+                                   "may",       "june",     "july",     "august",
+                                   "september", "october",  "november", "december"};
     const QString lowered = name.toLower();
     for (std::size_t i = 0; i < months.size(); ++i) {
-        if (lowered == QLatin1String(months[i]))
+        const QLatin1StringView full(months[i]);
+        if (lowered == full || lowered == full.left(3) || (i == 8 && lowered == u"sept"))
             return int(i) + 1;
     }
     return 0;
 }
 
+// English weekday names, abbreviated or in full, in any letter case.
 bool isWeekdayName(const QString& name)
 {
-    static const std::array days{"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
+    static const std::array days{"monday", "tuesday",  "wednesday", "thursday",
+                                 "friday", "saturday", "sunday"};
     const QString lowered = name.toLower();
     for (const char* day : days) {
-        if (lowered == QLatin1String(day))
+        const QLatin1StringView full(day);
+        if (lowered == full || lowered == full.left(3))
             return true;
     }
     return false;
 }
 
+// Escapes text for an HTML source, so that reading that source gives the text back.
+QString escapedText(QStringView text, bool attribute = false)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&')
+            out += QLatin1StringView("&amp;");
+        else if (c == u'<')
+            out += QLatin1StringView("&lt;");
+        else if (c == u'>')
+            out += QLatin1StringView("&gt;");
+        else if (attribute && c == u'"')
+            out += QLatin1StringView("&quot;");
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isAsciiAlphanumeric(char c)
+{
+    return isAsciiLetter(c) || (c >= '0' && c <= '9');
+}
+
+// The document with every HTML named reference that XML does not know ("&eacute;") written
+// as the numeric reference of its characters ("&#233;"), which reads the same in any encoding
+// the document declares. CDATA sections and comments are left alone, and so are XML's own
+// five entities, numeric references and names HTML does not have. One pass; the document is
+// copied only when something changes.
+QByteArray withHtmlReferencesAsNumbers(const QByteArray& document)
+{
+    static constexpr std::array<std::string_view, 5> xmlEntities{"amp", "lt", "gt", "quot", "apos"};
+    const std::string_view text(document.constData(), std::size_t(document.size()));
+    QByteArray out;
+    std::size_t copied = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t next = text.find_first_of("<&", i);
+        if (next == std::string_view::npos)
+            break;
+        i = next;
+        if (text[i] == '<') {
+            std::string_view close;
+            std::size_t skip = 0;
+            if (text.substr(i, 9) == "<![CDATA[") {
+                close = "]]>";
+                skip = 9;
+            } else if (text.substr(i, 4) == "<!--") {
+                close = "-->";
+                skip = 4;
+            } else {
+                ++i;
+                continue;
+            }
+            const std::size_t end = text.find(close, i + skip);
+            if (end == std::string_view::npos)
+                break;
+            i = end + close.size();
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && end - i - 1 <= maxHtmlEntityNameLength &&
+               isAsciiAlphanumeric(text[end]))
+            ++end;
+        if (end >= text.size() || text[end] != ';' || end == i + 1 || !isAsciiLetter(text[i + 1])) {
+            i = end;
+            continue;
+        }
+        const std::string_view name = text.substr(i + 1, end - i - 1);
+        const bool known =
+            std::find(xmlEntities.begin(), xmlEntities.end(), name) != xmlEntities.end();
+        if (const auto entity = known ? std::nullopt : htmlEntity(name)) {
+            if (out.isEmpty())
+                out.reserve(document.size() + 64);
+            out.append(text.data() + copied, qsizetype(i - copied));
+            out += "&#" + QByteArray::number(quint32(entity->first)) + ';';
+            if (entity->second != 0)
+                out += "&#" + QByteArray::number(quint32(entity->second)) + ';';
+            copied = end + 1;
+        }
+        i = end + 1;
+    }
+    if (copied == 0)
+        return document;
+    out.append(text.data() + copied, qsizetype(text.size() - copied));
+    return out;
+}
+
+bool isSummaryElement(QStringView name)
+{
+    return name == u"description" || name == u"summary" || name == u"content" || name == u"encoded";
+}
+
+// The element's place among an item's dates (in the order of RSSParser::DateField).
+std::optional<int> dateFieldOf(QStringView name)
+{
+    static constexpr std::array<std::u16string_view, 7> names{
+        u"pubDate", u"dc:date", u"dcterms:modified", u"published",
+        u"issued",  u"updated", u"modified"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (name == QStringView(names[i]))
+            return int(i);
+    }
+    return std::nullopt;
+}
+
+// The link as written, read against the base it stands under when it is relative.
+QString resolvedLink(const QString& text, const QUrl& base)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || base.isEmpty() || !url.isRelative())
+        return text;
+    return base.resolved(url).toString(QUrl::FullyEncoded);
+}
+
 } // namespace
 
-RSSParser::RSSParser(QString source) : m_source(std::move(source)) {}
+RSSParser::RSSParser(QString source, QUrl documentURL)
+    : m_source(std::move(source)), m_bases{std::move(documentURL)}
+{
+}
 
 void RSSParser::parse(const QByteArray& document)
 {
-    QXmlStreamReader reader(document);
+    QXmlStreamReader reader(withHtmlReferencesAsNumbers(document));
     reader.setNamespaceProcessing(false);
     // Entities declared by the document's own DTD are never expanded (no entity bombs, no
     // replacement text from outside); a document that uses one stops there.
@@ -195,33 +339,75 @@ void RSSParser::parse(const QByteArray& document)
             endElement(reader.qualifiedName());
             break;
         case QXmlStreamReader::Characters: // CDATA sections included
-            m_buffer += reader.text();
+            appendText(reader.text());
             break;
         case QXmlStreamReader::EntityReference:
-            // An entity of an external DTD, which is never loaded: keep it as written so that
-            // the common HTML ones ("&nbsp;", "&mdash;", …) still decode.
-            if (reader.text().isEmpty())
-                m_buffer += QLatin1Char('&') + reader.name().toString() + QLatin1Char(';');
-            else
-                m_buffer += reader.text();
+            // An entity of an external DTD, which is never loaded: keep it as written.
+            if (m_fieldDepth == 0)
+                break;
+            if (reader.text().isEmpty()) {
+                const QString written =
+                    QLatin1Char('&') + reader.name().toString() + QLatin1Char(';');
+                if (m_gather == Gather::markup)
+                    m_buffer += escapedText(written);
+                else
+                    m_buffer += written;
+            } else {
+                appendText(reader.text());
+            }
             break;
         default:
             break;
         }
     }
+    m_unfinished = reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+}
+
+void RSSParser::appendText(QStringView text)
+{
+    if (m_fieldDepth == 0)
+        return;
+    if (m_gather == Gather::markup)
+        m_buffer += escapedText(text);
+    else
+        m_buffer += text;
 }
 
 void RSSParser::startElement(QStringView name, const QXmlStreamAttributes& attributes)
 {
+    QUrl base = m_bases.back();
+    if (const QStringView written = attributes.value(QLatin1StringView("xml:base"));
+        !written.isEmpty()) {
+        const QUrl relative(written.trimmed().toString());
+        base = base.isEmpty() ? relative : base.resolved(relative);
+    }
+    m_bases.push_back(std::move(base));
+
+    if (m_fieldDepth > 0) {
+        // Markup inside a title or summary: written back for the text clean-up to read.
+        if (m_gather == Gather::plain)
+            return;
+        m_buffer += QLatin1Char('<');
+        m_buffer += name;
+        for (const auto& attribute : attributes) {
+            m_buffer += QLatin1Char(' ');
+            m_buffer += attribute.qualifiedName();
+            m_buffer +=
+                QLatin1StringView("=\"") + escapedText(attribute.value(), true) + QLatin1Char('"');
+        }
+        m_buffer += QLatin1Char('>');
+        return;
+    }
+
     if (name == u"item" || name == u"entry") {
         m_inItem = true;
+        m_atomEntry = name == u"entry";
+        m_itemDepth = m_bases.size();
         m_fields = {};
         m_imageURLString.reset();
         m_imageScore = 0;
-        m_buffer.clear();
         return;
     }
-    m_buffer.clear();
     if (!m_inItem)
         return;
 
@@ -231,14 +417,19 @@ void RSSParser::startElement(QStringView name, const QXmlStreamAttributes& attri
         return attributes.value(key).toString();
     };
     const auto lowered = [&](QLatin1StringView key) {
-        return attributes.value(key).toString().toLower();
+        return attributes.value(key).trimmed().toString().toLower();
     };
 
     if (name == u"link") {
-        if (!m_fields.link && attributes.hasAttribute(QLatin1StringView("href")))
+        const QString rel = lowered(QLatin1StringView("rel"));
+        const bool alternate = rel.isEmpty() || rel == u"alternate" ||
+                               rel == u"http://www.iana.org/assignments/relation/alternate";
+        if (m_bases.size() == m_itemDepth + 1 && alternate && !m_fields.link &&
+            attributes.hasAttribute(QLatin1StringView("href"))) {
             m_fields.link = attribute(QLatin1StringView("href"));
-        if (lowered(QLatin1StringView("rel")) == u"enclosure" &&
-            lowered(QLatin1StringView("type")).startsWith(u"image/"))
+            m_fields.linkBase = m_bases.back();
+        }
+        if (rel == u"enclosure" && lowered(QLatin1StringView("type")).startsWith(u"image/"))
             considerImage(attribute(QLatin1StringView("href")), 3);
     } else if (name == u"enclosure") {
         const QString type = lowered(QLatin1StringView("type"));
@@ -263,35 +454,98 @@ void RSSParser::startElement(QStringView name, const QXmlStreamAttributes& attri
     } else if (name == u"itunes:image") {
         considerImage(attribute(QLatin1StringView("href")), 2);
     }
+
+    // The item's own text fields are its children; those of an Atom <source> or of an
+    // extension's wrapper belong to something else.
+    if (m_bases.size() == m_itemDepth + 1)
+        startField(name, attributes);
+}
+
+void RSSParser::startField(QStringView name, const QXmlStreamAttributes& attributes)
+{
+    const bool text = name == u"title" || isSummaryElement(name);
+    if (!text && name != u"link" && name != u"guid" && !dateFieldOf(name))
+        return;
+    m_fieldDepth = m_bases.size();
+    m_buffer.clear();
+    m_gather = Gather::plain;
+    m_base64 = false;
+    m_hrefLink = attributes.hasAttribute(QLatin1StringView("href"));
+    m_permalinkGuid = true;
+    if (name == u"guid") {
+        const QStringView permaLink = attributes.value(QLatin1StringView("isPermaLink"));
+        // RSS makes a guid a permalink unless it says otherwise.
+        m_permalinkGuid =
+            permaLink.isEmpty() || permaLink.trimmed().compare(u"true", Qt::CaseInsensitive) == 0;
+    }
+    if (!text)
+        return;
+    if (!m_atomEntry) {
+        m_gather = Gather::html; // RSS leaves the kind of text open: readers take it as HTML
+        return;
+    }
+    const QString type = attributes.value(QLatin1StringView("type")).trimmed().toString().toLower();
+    const QString mode = attributes.value(QLatin1StringView("mode")).trimmed().toString().toLower();
+    const bool html = type == u"html" || type == u"text/html";
+    m_base64 = mode == u"base64";
+    m_base64Markup = html || type == u"xhtml" || type == u"application/xhtml+xml";
+    // Base64 text is gathered as it is and decoded at the end.
+    m_gather = (html || mode == u"escaped" || m_base64) ? Gather::html : Gather::markup;
 }
 
 void RSSParser::endElement(QStringView name)
 {
-    if (!m_inItem)
-        return;
-    const QString text = m_buffer.trimmed();
+    if (m_fieldDepth > 0) {
+        if (m_bases.size() == m_fieldDepth) {
+            endField(name);
+            m_fieldDepth = 0;
+            m_buffer.clear();
+        } else if (m_gather != Gather::plain) {
+            m_buffer += QLatin1StringView("</");
+            m_buffer += name;
+            m_buffer += QLatin1Char('>');
+        }
+    } else if (m_inItem && m_bases.size() == m_itemDepth && (name == u"item" || name == u"entry")) {
+        finishItem();
+    }
+    if (m_bases.size() > 1)
+        m_bases.pop_back();
+}
+
+void RSSParser::endField(QStringView name)
+{
+    QString text = m_buffer.trimmed();
+    if (m_base64) {
+        const QString decoded = QString::fromUtf8(QByteArray::fromBase64(text.toLatin1()));
+        text = m_base64Markup ? decoded.trimmed() : escapedText(decoded.trimmed());
+    }
 
     if (name == u"title") {
         if (!m_fields.title)
             m_fields.title = text;
     } else if (name == u"link") {
-        if (!m_fields.link)
+        if (!m_fields.link && !m_hrefLink) {
             m_fields.link = text;
-    } else if (name == u"pubDate" || name == u"published" || name == u"updated") {
-        if (!m_fields.date)
-            m_fields.date = text;
-    } else if (name == u"description" || name == u"summary" || name == u"content" ||
-               name == u"encoded") {
+            m_fields.linkBase = m_bases.back();
+        }
+    } else if (name == u"guid") {
+        const QString lowered = text.left(8).toLower();
+        const bool web = lowered.startsWith(u"http://") || lowered.startsWith(u"https://");
+        if (!m_fields.permalink && m_permalinkGuid && web) {
+            m_fields.permalink = text;
+            m_fields.permalinkBase = m_bases.back();
+        }
+    } else if (const auto field = dateFieldOf(name)) {
+        if (!m_fields.dates[*field])
+            m_fields.dates[*field] = text;
+    } else if (isSummaryElement(name)) {
         if (!m_fields.summary && !text.isEmpty())
             m_fields.summary = text;
         if (m_imageScore <= 1) {
-            if (const auto embedded = firstEmbeddedImage(m_buffer))
+            if (const auto embedded = firstEmbeddedImage(m_base64 ? text : m_buffer))
                 considerImage(embedded, 2);
         }
-    } else if (name == u"item" || name == u"entry") {
-        finishItem();
     }
-    m_buffer.clear();
 }
 
 void RSSParser::finishItem()
@@ -300,7 +554,12 @@ void RSSParser::finishItem()
     QString title = cleanText(m_fields.title.value_or(QString()), maxTitleCodeUnits, &titleCut);
     if (titleCut)
         title = dropLastGrapheme(title).trimmed() + QChar(0x2026);
-    const auto link = webURL(m_fields.link.value_or(QString()));
+    // An item without a link of its own is reached through its permanent guid.
+    std::optional<QUrl> link;
+    if (m_fields.link && !m_fields.link->trimmed().isEmpty())
+        link = webURL(resolvedLink(m_fields.link->trimmed(), m_fields.linkBase));
+    else if (m_fields.permalink)
+        link = webURL(resolvedLink(*m_fields.permalink, m_fields.permalinkBase));
 
     if (link && !title.isEmpty() && m_items.size() < maxItems) {
         bool cleanedCut = false;
@@ -317,7 +576,7 @@ void RSSParser::finishItem()
         item.id = QUuid::createUuid();
         item.title = title;
         item.source = m_source;
-        item.date = parseDate(m_fields.date.value_or(QString()));
+        item.date = itemDate();
         item.link = *link;
         if (!summary.isEmpty())
             item.summary = summary;
@@ -329,6 +588,21 @@ void RSSParser::finishItem()
     m_inItem = false;
     m_imageURLString.reset();
     m_imageScore = 0;
+}
+
+std::optional<QDateTime> RSSParser::itemDate() const
+{
+    static constexpr std::array rssOrder{pubDate, dcDate,  dctermsModified, published,
+                                         issued,  updated, modified};
+    static constexpr std::array atomOrder{published, issued, updated,        modified,
+                                          pubDate,   dcDate, dctermsModified};
+    for (const DateField field : m_atomEntry ? atomOrder : rssOrder) {
+        if (!m_fields.dates[field] || m_fields.dates[field]->isEmpty())
+            continue;
+        if (auto date = parseDate(*m_fields.dates[field]))
+            return date;
+    }
+    return std::nullopt;
 }
 
 void RSSParser::considerImage(const std::optional<QString>& text, int score)
@@ -353,32 +627,42 @@ void RSSParser::considerImage(const std::optional<QString>& text, int score)
 
 namespace {
 
-// The longest reference worth reading: "&#x10FFFF;" and the named ones below are shorter, so
-// a longer run before ";" stays as written without being scanned further.
-constexpr qsizetype maxReferenceLength = 12;
+// The longest reference worth reading: "&#x10FFFF;" and the named ones are no longer, so a
+// longer run before ";" stays as written without being scanned further.
+constexpr qsizetype maxReferenceLength = qsizetype(maxHtmlEntityNameLength) + 2;
 
-// The character a reference at text[0] == '&' stands for, and its length; nothing when it is
-// no reference we know or names no character.
-std::optional<std::pair<char32_t, qsizetype>> readReference(QStringView text)
+struct Reference {
+    char32_t first;
+    char32_t second; // 0 when the reference stands for one character
+    qsizetype length;
+};
+
+// The characters a reference at text[0] == '&' stands for, and its length; nothing when it
+// is no reference we know or names no character.
+std::optional<Reference> readReference(QStringView text)
 {
-    static const std::array<std::pair<QLatin1StringView, char16_t>, 14> named{{
-        {QLatin1StringView("&lt;"), 0x3C},      {QLatin1StringView("&gt;"), 0x3E},
-        {QLatin1StringView("&quot;"), 0x22},    {QLatin1StringView("&apos;"), 0x27},
-        {QLatin1StringView("&nbsp;"), 0x20},    {QLatin1StringView("&hellip;"), 0x2026},
-        {QLatin1StringView("&mdash;"), 0x2014}, {QLatin1StringView("&ndash;"), 0x2013},
-        {QLatin1StringView("&rsquo;"), 0x2019}, {QLatin1StringView("&lsquo;"), 0x2018},
-        {QLatin1StringView("&ldquo;"), 0x201C}, {QLatin1StringView("&rdquo;"), 0x201D},
-        {QLatin1StringView("&copy;"), 0xA9},    {QLatin1StringView("&amp;"), 0x26},
-    }};
     const qsizetype semicolon = text.left(maxReferenceLength).indexOf(QLatin1Char(';'));
     if (semicolon < 2)
         return std::nullopt;
     const QStringView reference = text.left(semicolon + 1);
-    for (const auto& [entity, character] : named) {
-        if (reference == entity)
-            return std::pair{char32_t(character), reference.size()};
+    if (reference[1] != QLatin1Char('#')) {
+        std::array<char, maxHtmlEntityNameLength> name{};
+        const QStringView written = reference.mid(1, semicolon - 1);
+        for (qsizetype i = 0; i < written.size(); ++i) {
+            const char16_t c = written[i].unicode();
+            if (c > 0x7F)
+                return std::nullopt;
+            name[std::size_t(i)] = char(c);
+        }
+        const std::string_view key(name.data(), std::size_t(written.size()));
+        // A no-break space is shown as a plain one, which lines break at.
+        if (key == "nbsp")
+            return Reference{U' ', 0, reference.size()};
+        if (const auto entity = htmlEntity(key))
+            return Reference{entity->first, entity->second, reference.size()};
+        return std::nullopt;
     }
-    if (reference[1] != QLatin1Char('#') || semicolon < 3)
+    if (semicolon < 3)
         return std::nullopt;
     const QStringView digits = reference.mid(2, semicolon - 2);
     const bool hex = digits.startsWith(QLatin1Char('x'));
@@ -402,7 +686,41 @@ std::optional<std::pair<char32_t, qsizetype>> readReference(QStringView text)
     }
     if (code >= 0xD800 && code <= 0xDFFF)
         return std::nullopt;
-    return std::pair{code, reference.size()};
+    return Reference{code, 0, reference.size()};
+}
+
+// The name of the tag that starts at text[0] == '<' ("b" for "<b class=x>" and "</B>",
+// "script" for "<h:script>"), lower-cased; empty for "<!…>", "<?…>" and the like.
+QString tagName(QStringView tag)
+{
+    qsizetype start = tag.startsWith(u"</") ? 2 : 1;
+    qsizetype end = start;
+    while (end < tag.size() && (tag[end].isLetterOrNumber() || tag[end] == u':' ||
+                                tag[end] == u'-' || tag[end] == u'_' || tag[end] == u'.'))
+        ++end;
+    QStringView name = tag.mid(start, end - start);
+    if (const qsizetype colon = name.lastIndexOf(QLatin1Char(':')); colon >= 0)
+        name = name.mid(colon + 1);
+    return name.toString().toLower();
+}
+
+// Tags that sit inside a run of text: they separate nothing, so they leave no space behind.
+bool isInlineTag(const QString& name)
+{
+    static const std::array inlineTags{
+        QLatin1StringView("a"),      QLatin1StringView("abbr"), QLatin1StringView("b"),
+        QLatin1StringView("bdi"),    QLatin1StringView("bdo"),  QLatin1StringView("big"),
+        QLatin1StringView("cite"),   QLatin1StringView("code"), QLatin1StringView("data"),
+        QLatin1StringView("del"),    QLatin1StringView("dfn"),  QLatin1StringView("em"),
+        QLatin1StringView("font"),   QLatin1StringView("i"),    QLatin1StringView("ins"),
+        QLatin1StringView("kbd"),    QLatin1StringView("mark"), QLatin1StringView("nobr"),
+        QLatin1StringView("q"),      QLatin1StringView("s"),    QLatin1StringView("samp"),
+        QLatin1StringView("small"),  QLatin1StringView("span"), QLatin1StringView("strike"),
+        QLatin1StringView("strong"), QLatin1StringView("sub"),  QLatin1StringView("sup"),
+        QLatin1StringView("time"),   QLatin1StringView("tt"),   QLatin1StringView("u"),
+        QLatin1StringView("var"),    QLatin1StringView("wbr"),
+    };
+    return std::find(inlineTags.begin(), inlineTags.end(), name) != inlineTags.end();
 }
 
 void appendCharacter(QString& out, char32_t code)
@@ -446,18 +764,45 @@ QString cleanPass(QStringView text, bool stripTags, qsizetype limit, bool* cut)
             return out;
         }
         const QChar c = text[i];
+        if (stripTags && c == u'<' && text.mid(i, 4) == u"<!--") {
+            // A comment, which may hold ">" itself; one left open hides the rest.
+            const qsizetype close = text.indexOf(QLatin1StringView("-->"), i + 4);
+            if (close < 0)
+                break;
+            put(U' ');
+            i = close + 3;
+            continue;
+        }
         if (stripTags && c == u'<' && !noCloseLeft) {
             const qsizetype close = text.indexOf(QLatin1Char('>'), i + 2);
             noCloseLeft = close < 0;
             if (close > 0) {
-                put(U' ');
+                const QStringView tag = text.mid(i, close + 1 - i);
+                const QString name = tagName(tag);
                 i = close + 1;
+                if ((name == u"script" || name == u"style") && !tag.startsWith(u"</") &&
+                    !tag.endsWith(u"/>")) {
+                    // A program or a style sheet is never text; one left open hides the rest.
+                    const qsizetype end = text.indexOf(QLatin1StringView("</"), i);
+                    qsizetype after = end;
+                    while (after >= 0 && tagName(text.mid(after)) != name)
+                        after = text.indexOf(QLatin1StringView("</"), after + 2);
+                    const qsizetype endClose =
+                        after < 0 ? -1 : text.indexOf(QLatin1Char('>'), after);
+                    if (endClose < 0)
+                        break;
+                    i = endClose + 1;
+                }
+                if (!isInlineTag(name))
+                    put(U' ');
                 continue;
             }
         } else if (c == u'&') {
             if (const auto reference = readReference(text.mid(i))) {
                 stripTags ? put(reference->first) : emitRaw(reference->first);
-                i += reference->second;
+                if (reference->second != 0)
+                    stripTags ? put(reference->second) : emitRaw(reference->second);
+                i += reference->length;
                 continue;
             }
         }
@@ -515,30 +860,76 @@ std::optional<QString> RSSParser::firstEmbeddedImage(const QString& html)
     return std::nullopt;
 }
 
-std::optional<QDateTime> RSSParser::parseDate(const QString& text)
+std::optional<QDateTime> RSSParser::parseDate(const QString& written)
 {
+    // Runs of white space count as one space ("Thu,  5 Apr"); a trailing comment naming the
+    // zone ("+0100 (CET)") says nothing the offset does not.
+    QString text = written.simplified();
+    if (text.endsWith(QLatin1Char(')'))) {
+        const qsizetype open = text.lastIndexOf(QLatin1Char('('));
+        if (open > 0)
+            text = text.left(open).trimmed();
+    }
     if (text.isEmpty())
         return std::nullopt;
 
-    // "EEE, dd MMM yyyy HH:mm:ss" followed by a numeric offset or a zone name; as RFC 822
-    // allows, without the weekday or the seconds.
+    // RFC 822 and its relatives: "[EEE[,]] d MMM yy[yy] [HH:mm[:ss[.fff]] zone]", the day,
+    // month and year also joined by dashes ("06-Nov-94").
     thread_local const QRegularExpression rfc822(QStringLiteral(
-        R"re(^(?:([A-Za-z]{3}), )?(\d{1,2}) ([A-Za-z]{3}) (\d{4}) (\d{1,2}):(\d{1,2})(?::(\d{1,2}))? (\S+)$)re"));
+        R"re(^(?:([A-Za-z]+)\.?,? )?(\d{1,2})[ -]([A-Za-z]+)\.?[ -](\d{4}|\d{2}))re"
+        R"re((?:,? (\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d+))?)? ?([A-Za-z+-]\S*)?)?$)re"));
     if (const auto m = rfc822.match(text); m.hasMatch()) {
         const int month = monthFromName(m.captured(3));
         if ((m.hasCaptured(1) && !isWeekdayName(m.captured(1))) || month == 0)
             return std::nullopt;
-        return makeDate(m.captured(4).toInt(), month, m.captured(2).toInt(), m.captured(5).toInt(),
-                        m.captured(6).toInt(), m.captured(7).toInt(), m.captured(8));
+        int year = m.captured(4).toInt();
+        if (m.captured(4).size() == 2)
+            year += year < 70 ? 2000 : 1900;
+        if (!m.hasCaptured(5))
+            return makeDate(year, month, m.captured(2).toInt(), 0, 0, 0, 0, QStringLiteral("Z"));
+        if (!m.hasCaptured(9))
+            return std::nullopt;
+        return makeDate(year, month, m.captured(2).toInt(), m.captured(5).toInt(),
+                        m.captured(6).toInt(), m.captured(7).toInt(), milliseconds(m.captured(8)),
+                        m.captured(9));
     }
 
-    // "yyyy-MM-dd'T'HH:mm:ss" followed by "Z", "+hh:mm" or "+hhmm".
-    thread_local const QRegularExpression iso8601(QStringLiteral(
-        R"re(^(\d{4})-(\d{1,2})-(\d{1,2})T(\d{1,2}):(\d{1,2}):(\d{1,2})(Z|[+-]\d{2}:?\d{2})$)re"));
-    if (const auto m = iso8601.match(text); m.hasMatch()) {
-        return makeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
-                        m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
-                        m.captured(7));
+    // ISO 8601 as feeds write it: "yyyy-MM[-dd[Thh:mm[:ss[.fff]]zone]]", a space for the "T".
+    thread_local const QRegularExpression iso8601(
+        QStringLiteral(R"re(^(\d{4})-(\d{1,2})(?:-(\d{1,2})(?:[Tt ](\d{1,2}):(\d{2}))re"
+                       R"re((?::(\d{2})(?:[.,](\d+))?)? ?([A-Za-z+-]\S*)?)?)?$)re"));
+    // The same without separators: "yyyyMMdd[Thhmm[ss[.fff]]zone]".
+    thread_local const QRegularExpression basic(
+        QStringLiteral(R"re(^(\d{4})(\d{2})(\d{2})(?:T(\d{2})(\d{2})(?:(\d{2})(?:[.,](\d+))?)?)re"
+                       R"re((Z|[+-]\d{2}(?::?\d{2})?)?)?$)re"));
+    for (const auto* pattern : {&iso8601, &basic}) {
+        const auto m = pattern->match(text);
+        if (!m.hasMatch())
+            continue;
+        const int year = m.captured(1).toInt();
+        const int month = m.captured(2).toInt();
+        if (!m.hasCaptured(3))
+            return makeDate(year, month, 1, 0, 0, 0, 0, QStringLiteral("Z"));
+        const int day = m.captured(3).toInt();
+        if (!m.hasCaptured(4))
+            return makeDate(year, month, day, 0, 0, 0, 0, QStringLiteral("Z"));
+        if (!m.hasCaptured(8))
+            return std::nullopt;
+        return makeDate(year, month, day, m.captured(4).toInt(), m.captured(5).toInt(),
+                        m.captured(6).toInt(), milliseconds(m.captured(7)), m.captured(8));
+    }
+
+    // asctime, which HTTP reads in UTC: "EEE MMM d HH:mm:ss [zone] yyyy".
+    thread_local const QRegularExpression asctime(QStringLiteral(
+        R"re(^([A-Za-z]+) ([A-Za-z]+) (\d{1,2}) (\d{1,2}):(\d{2}):(\d{2}))re"
+        R"re((?: ([A-Za-z+-]\S*))? (\d{4})$)re"));
+    if (const auto m = asctime.match(text); m.hasMatch()) {
+        const int month = monthFromName(m.captured(2));
+        if (!isWeekdayName(m.captured(1)) || month == 0)
+            return std::nullopt;
+        return makeDate(m.captured(8).toInt(), month, m.captured(3).toInt(), m.captured(4).toInt(),
+                        m.captured(5).toInt(), m.captured(6).toInt(), 0,
+                        m.hasCaptured(7) ? m.captured(7) : QStringLiteral("Z"));
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
+#include <QUrl>
 
 #include <optional>
 #include <vector>
@@ -19,56 +20,117 @@ class QXmlStreamAttributes;
 // Element names are matched as written, prefix included ("media:content"), since feeds use
 // the customary prefixes far more reliably than the right namespace URIs. The document is
 // never allowed to reach outside itself: external entities are not loaded and entities that
-// its DTD declares are not expanded (their use ends the parse like any other fault).
-// Only http and https item links are kept; text fields are read only as far as they are
-// shown, and a document keeps at most its first 200 items. A fault stops the parse; the items finished before it are kept, the half-read one is lost.
+// its DTD declares are not expanded (their use ends the parse like any other fault). HTML's
+// named references ("&eacute;"), which many feeds write although XML does not know them, are
+// read as the characters they stand for.
+//
+// Titles and summaries come out as a reader shows them: RSS fields and Atom "html" text are
+// HTML, Atom "text" is shown as written, Atom "xhtml" is markup inside the document; Atom 0.3
+// Base64 text is decoded first. An entry's link is its alternate link, resolved against
+// xml:base and the document's own address; an item without a link is reached through a
+// permalink guid. The date is the first readable one of pubDate, dc:date and
+// dcterms:modified for RSS, of published and updated (Atom 0.3: issued and modified) for
+// Atom, each kind falling back on the other's. Only http and https item links are kept; text
+// fields are read only as far as they are shown, and a document keeps at most its first 200
+// items. A fault stops the parse; the items finished before it are kept, the half-read one is
+// lost. A document that ends before its root element does is `unfinished`.
 //
 // One parser serves one document on one thread; the static text operations are safe from
 // any thread.
 class RSSParser {
 public:
-    explicit RSSParser(QString source);
+    // `documentURL`, when given, is where the document was fetched from: relative links are
+    // read against it.
+    explicit RSSParser(QString source, QUrl documentURL = {});
 
     // Runs the document through the parser; never throws.
     void parse(const QByteArray& document);
     // The finished items in document order.
     const std::vector<NewsItem>& items() const { return m_items; }
+    // The document broke off before its end (a transfer cut short): its items are only the
+    // first part of the feed and must not stand in for the whole of it.
+    bool unfinished() const { return m_unfinished; }
 
-    // Decodes the common named entities and numeric character references; anything it does
-    // not know, or a reference to a code point that cannot be a character, stays as written.
+    // Decodes HTML's named references ("&nbsp;" as a plain space) and numeric character
+    // references; anything it does not know, or a reference to a code point that cannot be a
+    // character, stays as written.
     static QString decodeEntities(const QString& text);
-    // Strips tags, decodes entities, collapses white space and trims. Tags go first, so
-    // markup that was escaped once shows as text. With a `limit`, reading stops once the
-    // result holds that many UTF-16 units, and `cut` says whether it did.
+    // Strips tags (a space for each, none for inline ones such as <b> and <a>; comments and
+    // the content of <script> and <style> go too), decodes entities, collapses white space and
+    // trims. Tags go first, so markup that was escaped once shows as text. With a `limit`,
+    // reading stops once the result holds that many UTF-16 units, and `cut` says whether it
+    // did.
     static QString cleanText(const QString& text, qsizetype limit = -1, bool* cut = nullptr);
     // The first http, https or protocol-relative picture of an <img> tag (src, then
     // data-lazy-src, then data-src), entity-decoded and trimmed.
     static std::optional<QString> firstEmbeddedImage(const QString& html);
-    // RFC 822 dates ("Tue, 05 Mar 2024 10:30:00 +0100", weekday and seconds optional; a zone
-    // of RFC 822, a common abbreviation such as "CET" or "BST", or an offset such as "+01:00"
-    // or "GMT+1") and ISO 8601 dates without fractional seconds ("2024-03-05T10:30:00Z",
-    // "…+01:00", "…+0100"), read in the zone they name and returned in UTC.
+    // The date forms feeds publish, read in the zone they name and returned in UTC:
+    // - RFC 822 and its relatives ("Tue, 05 Mar 2024 10:30:00 +0100"): weekday (which is not
+    //   checked), seconds and time optional, two-digit years (70 to 99 in the 1900s), month
+    //   names in any letter case, dashes as in "05-Mar-24"; a zone of RFC 822, a common
+    //   abbreviation such as "CET", "BST" or "PT", an offset such as "+01:00" or "GMT+1";
+    // - ISO 8601 and W3C dates ("2024-03-05T10:30:00.25+01:00"), also date only and year
+    //   and month, which stand for midnight UTC;
+    // - asctime ("Sun Jan  4 16:29:06 2004"), in UTC.
+    // A time without a zone is no date: guessing its zone could give a wrong one.
     static std::optional<QDateTime> parseDate(const QString& text);
 
 private:
+    // The dates an item may carry, by element.
+    enum DateField {
+        pubDate,
+        dcDate,
+        dctermsModified,
+        published,
+        issued,
+        updated,
+        modified,
+        dateFieldCount
+    };
     // The text fields of the item being read; each is set once, by its first occurrence.
     struct Fields {
-        std::optional<QString> title;
+        std::optional<QString> title; // HTML source
         std::optional<QString> link;
-        std::optional<QString> date;
-        std::optional<QString> summary;
+        QUrl linkBase;
+        std::optional<QString> dates[dateFieldCount];
+        std::optional<QString> summary;   // HTML source
+        std::optional<QString> permalink; // a guid that is the item's address
+        QUrl permalinkBase;
+    };
+    // How the text of the element being read is gathered.
+    enum class Gather {
+        plain,  // its text alone (links, dates, guids)
+        html,   // HTML source: text as it is, child elements written back as tags
+        markup, // text escaped, child elements written back as tags: text or XHTML as HTML
     };
 
     void startElement(QStringView name, const QXmlStreamAttributes& attributes);
     void endElement(QStringView name);
+    void startField(QStringView name, const QXmlStreamAttributes& attributes);
+    void endField(QStringView name);
+    void appendText(QStringView text);
     void finishItem();
+    // The first readable date of the item's date fields, in the order its kind gives them.
+    std::optional<QDateTime> itemDate() const;
     void considerImage(const std::optional<QString>& text, int score);
 
     QString m_source;
     std::vector<NewsItem> m_items;
+    bool m_unfinished = false;
+    // The base address of every open element, the document's own address below them.
+    std::vector<QUrl> m_bases;
     Fields m_fields;
-    QString m_buffer;
     bool m_inItem = false;
+    bool m_atomEntry = false;
+    std::size_t m_itemDepth = 0; // of the item element in m_bases
+    // The field element being read, if any: what it is and how its text is gathered.
+    std::size_t m_fieldDepth = 0; // 0: none
+    Gather m_gather = Gather::plain;
+    bool m_base64 = false;
+    bool m_base64Markup = false; // the decoded text is HTML or XHTML, not plain text
+    bool m_hrefLink = false;     // a link element that gave its address as an attribute
+    bool m_permalinkGuid = true; // isPermaLink of a guid
+    QString m_buffer;
     std::optional<QString> m_imageURLString;
     int m_imageScore = 0; // 3 enclosure or media content, 2 artwork or embedded, 1 thumbnail
 };

@@ -1,13 +1,13 @@
 #include "HeaderStatusSettingsWindowController.h"
 
+#include "look/ClosureButton.h"
+#include "look/EditorKit.h"
 #include "look/Fonts.h"
+#include "look/FormKit.h"
 #include "look/HairlineView.h"
 #include "look/Palette.h"
 #include "look/Typography.h"
 #include "model/WeatherTypes.h"
-#include "settings/ClosureButton.h"
-#include "settings/EditorKit.h"
-#include "settings/FormKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

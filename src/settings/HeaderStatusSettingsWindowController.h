@@ -1,7 +1,7 @@
 #pragma once
 
+#include "look/SettingsWindow.h"
 #include "platform/HeaderStatusSettings.h"
-#include "settings/SettingsWindow.h"
 
 #include <functional>
 #include <vector>

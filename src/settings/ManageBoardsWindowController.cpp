@@ -1,13 +1,13 @@
 #include "ManageBoardsWindowController.h"
 
+#include "look/ClosureButton.h"
+#include "look/FieldRow.h"
 #include "look/Fonts.h"
+#include "look/FormKit.h"
 #include "look/Palette.h"
+#include "look/SettingsAlerts.h"
 #include "look/Typography.h"
 #include "settings/BoardEditing.h"
-#include "settings/ClosureButton.h"
-#include "settings/FieldRow.h"
-#include "settings/FormKit.h"
-#include "settings/SettingsAlerts.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "ManagedListWindow.h"
 
+#include "look/ClosureButton.h"
+#include "look/FieldRow.h"
+#include "look/FormKit.h"
 #include "look/HairlineView.h"
+#include "look/SettingsAlerts.h"
 #include "settings/BoardEditing.h"
-#include "settings/ClosureButton.h"
-#include "settings/FieldRow.h"
-#include "settings/FormKit.h"
-#include "settings/SettingsAlerts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

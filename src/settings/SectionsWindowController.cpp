@@ -1,10 +1,10 @@
 #include "SectionsWindowController.h"
 
+#include "look/ClosureButton.h"
+#include "look/FieldRow.h"
+#include "look/FormKit.h"
+#include "look/SettingsAlerts.h"
 #include "settings/BoardEditing.h"
-#include "settings/ClosureButton.h"
-#include "settings/FieldRow.h"
-#include "settings/FormKit.h"
-#include "settings/SettingsAlerts.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "WidgetSettingsController.h"
 
+#include "look/ClosureButton.h"
+#include "look/FormKit.h"
 #include "look/HairlineView.h"
-#include "settings/ClosureButton.h"
-#include "settings/FormKit.h"
-#include "settings/SettingsEditor.h"
+#include "look/SettingsEditor.h"
 #include "settings/WidgetEditors.h"
 
 #include <QLabel>

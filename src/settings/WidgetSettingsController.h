@@ -1,8 +1,8 @@
 #pragma once
 
+#include "look/SettingsWindow.h"
 #include "model/WidgetConfig.h"
 #include "model/WidgetSpecification.h"
-#include "settings/SettingsWindow.h"
 
 #include <functional>
 #include <optional>

@@ -43,19 +43,28 @@ CalendarTile::CalendarTile(const CalendarSnapshot& snapshot, QWidget* parent)
                              QStringLiteral("No events in the next 7 days."), std::nullopt, {});
             break;
         }
-        for (std::size_t i = 0; i < snapshot.events.size() && i < maximumRows; ++i) {
-            const CalendarEvent& event = snapshot.events[i];
+        m_skipped = snapshot.skippedCalendars.value_or(std::vector<QString>{});
+        for (const CalendarEvent& event : snapshot.events) {
             Row row;
             row.time = PaintedText(timeText(event), Typography::digits(9.5, QFont::Medium),
                                    PaletteToken::textSecondary);
             row.timeFont = row.time.font;
             row.title = PaintedText(event.title, Typography::body(11.5, QFont::Medium),
                                     PaletteToken::textPrimary);
+            QStringList detail;
             if (event.location)
-                row.location = PaintedText(*event.location, Typography::body(9, QFont::Normal),
-                                           PaletteToken::textTertiary);
+                detail.append(*event.location);
+            if (event.calendarName && !event.calendarName->trimmed().isEmpty())
+                detail.append(event.calendarName->trimmed());
+            if (!detail.isEmpty())
+                row.detail = PaintedText(detail.join(QStringLiteral(" · ")),
+                                         Typography::body(9, QFont::Normal),
+                                         PaletteToken::textTertiary);
             m_rows.push_back(std::move(row));
         }
+        if (snapshot.events.size() > 0 || !m_skipped.empty())
+            m_footer = PaintedText(footerText(0, m_skipped), Typography::body(9.5, QFont::Normal),
+                                   PaletteToken::textSecondary);
         break;
     case CalendarSnapshot::Access::needsPermission:
         configureMessage(
@@ -121,6 +130,36 @@ QStringList CalendarTile::wrappedLines(const QString& text, const QFont& font, q
     return wrapLines(text, font, width, fitting, QTextOption::WordWrap);
 }
 
+QString CalendarTile::footerText(size_t hidden, const std::vector<QString>& skipped)
+{
+    QStringList parts;
+    if (hidden == 1)
+        parts.append(QStringLiteral("1 more event."));
+    else if (hidden > 1)
+        parts.append(QString::number(hidden) + QStringLiteral(" more events."));
+    if (!skipped.empty()) {
+        QStringList names;
+        for (const QString& name : skipped)
+            names.append(QStringLiteral("“%1”").arg(name));
+        const QString last = names.takeLast();
+        parts.append(names.isEmpty()
+                         ? QStringLiteral("The calendar %1 is too large or too complex to read.")
+                               .arg(last)
+                         : QStringLiteral("The calendars %1 and %2 are too large or too complex "
+                                          "to read.")
+                               .arg(names.join(QStringLiteral(", ")), last));
+    }
+    return parts.join(u' ');
+}
+
+QStringList CalendarTile::footerLines() const
+{
+    if (!m_footer || m_footer->text.isEmpty())
+        return {};
+    return wrappedLines(m_footer->text, m_footer->font, m_footer->frame.width(),
+                        m_footer->frame.height());
+}
+
 QStringList CalendarTile::detailLines() const
 {
     if (!m_detail)
@@ -139,16 +178,19 @@ qreal CalendarTile::rowHeight(qreal titleHeight, std::optional<qreal> locationHe
 std::vector<const PaintedText*> CalendarTile::labels() const
 {
     std::vector<const PaintedText*> result;
-    for (const Row& row : m_rows) {
+    for (size_t i = 0; i < m_visibleRows; ++i) {
+        const Row& row = m_rows[i];
         result.push_back(&row.time);
         result.push_back(&row.title);
-        if (row.location)
-            result.push_back(&*row.location);
+        if (row.detail)
+            result.push_back(&*row.detail);
     }
     if (m_message)
         result.push_back(&*m_message);
     if (m_detail)
         result.push_back(&*m_detail);
+    if (m_footer && !m_footer->text.isEmpty())
+        result.push_back(&*m_footer);
     return result;
 }
 
@@ -164,21 +206,48 @@ void CalendarTile::layoutContent(QRect rect)
     column = std::min(column, std::max(qreal(88), std::floor(0.45 * r.width())));
     // Still too wide (larger text in a narrow tile): the time is drawn smaller, never cut.
     const qreal gap = column + 8;
-    // Rows keep their height even when they run out of room.
+    // Rows keep their height; those that do not fit are counted in the footer instead.
     for (Row& row : m_rows) {
         const qreal titleHeight = row.title.naturalHeight();
         const std::optional<qreal> locationHeight =
-            row.location ? std::optional<qreal>(row.location->naturalHeight()) : std::nullopt;
+            row.detail ? std::optional<qreal>(row.detail->naturalHeight()) : std::nullopt;
         row.frame = QRectF(r.left(), y, r.width(), rowHeight(titleHeight, locationHeight));
         const qreal x = row.frame.left(), top = row.frame.top();
         row.time.frame = QRectF(x, top + 3, column, row.time.naturalHeight());
         row.time.fitWidth(row.timeFont);
         row.title.frame =
             QRectF(x + gap, top + 2, std::max(row.frame.width() - gap, qreal(0)), titleHeight);
-        if (row.location)
-            row.location->frame = QRectF(x + gap, row.title.frame.bottom() + 1,
-                                         row.title.frame.width(), *locationHeight);
+        if (row.detail)
+            row.detail->frame = QRectF(x + gap, row.title.frame.bottom() + 1,
+                                       row.title.frame.width(), *locationHeight);
         y += row.frame.height();
+    }
+    const auto fitting = [&](qreal bottom) {
+        size_t n = 0;
+        while (n < m_rows.size() && m_rows[n].frame.bottom() <= bottom + 0.5)
+            ++n;
+        return n;
+    };
+    m_visibleRows = fitting(r.bottom());
+    if (m_footer) {
+        m_footer->text = footerText(m_rows.size() - m_visibleRows, m_skipped);
+        if (!m_footer->text.isEmpty()) {
+            // The footer's lines (two at most) first, then the rows that fit above it.
+            const qreal line = QFontMetricsF(m_footer->font).lineSpacing();
+            const QStringList lines = wrappedLines(m_footer->text, m_footer->font, r.width(),
+                                                   2 * line);
+            const qreal height = std::ceil(line * qreal(std::max<qsizetype>(lines.size(), 1)));
+            m_visibleRows = fitting(r.bottom() - height - 4);
+            m_footer->text = footerText(m_rows.size() - m_visibleRows, m_skipped);
+            m_footer->frame = QRectF(r.left(), r.bottom() - height, r.width(), height);
+            // Fewer rows may make the text longer by a line.
+            if (wrappedLines(m_footer->text, m_footer->font, r.width(), 2 * line).size() >
+                lines.size()) {
+                m_footer->frame.setTop(r.bottom() - std::ceil(2 * line));
+                m_visibleRows = fitting(m_footer->frame.top() - 4);
+                m_footer->text = footerText(m_rows.size() - m_visibleRows, m_skipped);
+            }
+        }
     }
     if (m_message && m_detail) {
         const qreal top = r.top() + std::max(0.22 * r.height(), qreal(0));
@@ -199,13 +268,24 @@ void CalendarTile::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor hairline = Palette::hairline();
-    for (const Row& row : m_rows) {
+    for (size_t i = 0; i < m_visibleRows; ++i) {
+        const Row& row = m_rows[i];
         painter.fillRect(QRectF(row.frame.left(), row.frame.bottom() - 1, row.frame.width(), 1),
                          hairline);
         row.time.paint(painter);
         row.title.paint(painter);
-        if (row.location)
-            row.location->paint(painter);
+        if (row.detail)
+            row.detail->paint(painter);
+    }
+    if (m_footer && !m_footer->text.isEmpty()) {
+        const QFontMetricsF metrics(m_footer->font);
+        painter.setFont(m_footer->font);
+        painter.setPen(m_footer->color.resolve());
+        qreal y = m_footer->frame.top();
+        for (const QString& line : footerLines()) {
+            painter.drawText(QPointF(m_footer->frame.left(), y + metrics.ascent()), line);
+            y += metrics.lineSpacing();
+        }
     }
     if (m_message)
         m_message->paint(painter);

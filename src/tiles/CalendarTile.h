@@ -13,8 +13,10 @@
 
 class ChromeButton;
 
-// The next events, one row each (time, title, location), or while calendars cannot be read a
-// short message with a button that asks for access.
+// The next events, one row each (time, title, and where there is room the location and the
+// calendar), as many as fit with a count of the rest below; calendars left out as too large or
+// too complex are named there too. While calendars cannot be read, a short message with a
+// button that asks for access.
 class CalendarTile final : public TileView {
     Q_OBJECT
 public:
@@ -28,7 +30,6 @@ public:
     void requestAccess();
     void openSettings();
 
-    static constexpr int maximumRows = 4;
     static constexpr qreal minimumRowHeight = 42;
     static constexpr qreal detailHeight = 30;
 
@@ -42,13 +43,20 @@ public:
     struct Row {
         PaintedText time, title;
         QFont timeFont; // before it is fitted to a narrow column
-        std::optional<PaintedText> location;
+        std::optional<PaintedText> detail; // "location · calendar", either when alone
         QRectF frame;
     };
     // Each row's height: its title and location lines and 6 points, at least 42 points.
     static qreal rowHeight(qreal titleHeight, std::optional<qreal> locationHeight);
 
+    // Every event's row; the first visibleRows() of them are drawn.
     const std::vector<Row>& rows() const { return m_rows; }
+    size_t visibleRows() const { return m_visibleRows; }
+    // "2 more events", the calendars left out, or none.
+    const std::optional<PaintedText>& footerLabel() const { return m_footer; }
+    QStringList footerLines() const;
+    // What the footer says with `hidden` events not shown and the calendars left out.
+    static QString footerText(size_t hidden, const std::vector<QString>& skipped);
     const std::optional<PaintedText>& messageLabel() const { return m_message; }
     const std::optional<PaintedText>& detailLabel() const { return m_detail; }
     QStringList detailLines() const;
@@ -64,6 +72,8 @@ private:
                           const std::optional<QString>& buttonTitle, std::function<void()> action);
 
     std::vector<Row> m_rows;
-    std::optional<PaintedText> m_message, m_detail;
+    size_t m_visibleRows = 0;
+    std::vector<QString> m_skipped;
+    std::optional<PaintedText> m_message, m_detail, m_footer;
     ChromeButton* m_button = nullptr;
 };

@@ -39,7 +39,11 @@ constexpr const char* roleProperty = "vantobelRowRole";
 
 QAccessibleInterface* rowFactory(const QString&, QObject* object)
 {
-    auto* row = dynamic_cast<ClickableRow*>(object);
+    // Asked about every object of the process, QtWebEngine's internal ones too, some of which
+    // carry no usable type information: only the meta object is asked.
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* row = qobject_cast<ClickableRow*>(object);
     if (!row)
         return nullptr;
     const auto role = static_cast<QAccessible::Role>(row->property(roleProperty).toInt());

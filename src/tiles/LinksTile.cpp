@@ -39,6 +39,8 @@ public:
 
 QAccessibleInterface* linkButtonFactory(const QString&, QObject* object)
 {
+    if (!object || !object->isWidgetType())
+        return nullptr;
     auto* button = qobject_cast<LinkButtonView*>(object);
     return button ? new LinkButtonAccessible(button) : nullptr;
 }

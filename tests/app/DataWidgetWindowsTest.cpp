@@ -1,7 +1,7 @@
 #include "app/AppWindows.h"
 
 #include "datawidgets/TemplateStore.h"
-#include "settings/SettingsWindow.h"
+#include "look/SettingsWindow.h"
 
 #include "FakeKeychain.h"
 

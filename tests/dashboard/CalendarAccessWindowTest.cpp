@@ -54,8 +54,8 @@ QStringList listed(const CalendarAccessWindow& window)
 TEST(CalendarAccess, FromTheTilesButtonToEventsOfALocalAndASubscribedCalendar)
 {
     TempHome home;
-    home.writeFile(QStringLiteral("data/Calendars/Work.ics"),
-                   QByteArray::fromStdString(calendarText("Work", "Standup")));
+    home.writeFile(QStringLiteral("data/Calendars/local.ics"),
+                   QByteArray::fromStdString(calendarText("Audit Local", "Standup")));
     FixtureServer server;
     FixtureServer::Response team;
     team.body = calendarText("Team", "Review");
@@ -100,7 +100,8 @@ TEST(CalendarAccess, FromTheTilesButtonToEventsOfALocalAndASubscribedCalendar)
     auto* window = qobject_cast<CalendarAccessWindow*>(controller.calendarAccessWindow());
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(listed(*window).size(), 1);
-    EXPECT_TRUE(listed(*window)[0].startsWith(QStringLiteral("Work — ")))
+    // Calendars go by the names they give themselves.
+    EXPECT_TRUE(listed(*window)[0].startsWith(QStringLiteral("Audit Local — ")))
         << listed(*window)[0].toStdString();
 
     // Only an address that can be fetched safely can be added.
@@ -118,7 +119,8 @@ TEST(CalendarAccess, FromTheTilesButtonToEventsOfALocalAndASubscribedCalendar)
     window->addButton()->click();
     ASSERT_TRUE(waitFor([&] { return !window->isAdding(); }));
     EXPECT_EQ(CalendarSubscriptions::addresses(), QStringList{server.url("/team.ics")});
-    EXPECT_EQ(listed(*window).size(), 2);
+    ASSERT_EQ(listed(*window).size(), 2);
+    EXPECT_EQ(listed(*window)[1], QStringLiteral("Team — ") + server.url("/team.ics"));
 
     window->allowButton()->click();
     EXPECT_EQ(CalendarService::authorizationStatus(),

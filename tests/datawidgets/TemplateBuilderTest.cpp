@@ -5,8 +5,8 @@
 #include "datawidgets/TemplateBuilderModel.h"
 #include "datawidgets/TemplateBuilderWindowController.h"
 #include "datawidgets/TemplateStore.h"
+#include "look/ClosureButton.h"
 #include "look/TileView.h"
-#include "settings/ClosureButton.h"
 
 #include <QApplication>
 #include <QDir>

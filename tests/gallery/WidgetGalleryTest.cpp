@@ -2,7 +2,7 @@
 #include "gallery/WidgetGalleryCard.h"
 #include "gallery/WidgetGalleryWindowController.h"
 #include "gallery/WidgetPreviewFactory.h"
-#include "settings/FormKit.h"
+#include "look/FormKit.h"
 
 #include "look/Palette.h"
 

@@ -276,7 +276,7 @@ TEST_F(CalendarServiceTest, WindowFollowsDaylightSavingChanges)
 
 } // namespace
 
-TEST_F(CalendarServiceTest, ACalendarTooComplexToReadIsAnErrorWhenNothingElseShows)
+TEST_F(CalendarServiceTest, ACalendarTooComplexToReadIsNamed)
 {
     authorize();
     QTemporaryDir data;
@@ -299,10 +299,12 @@ TEST_F(CalendarServiceTest, ACalendarTooComplexToReadIsAnErrorWhenNothingElseSho
                   QString::fromUtf8("The calendar “Minutes” is too large or too complex to read."));
     }
 
-    // Beside a readable calendar it is left out quietly.
+    // Beside a readable calendar it is left out and named.
     ASSERT_TRUE(QFile::copy(fixtures + "/data/holidays.ics", data.filePath("holidays.ics")));
     const CalendarSnapshot s = CalendarService::snapshot(7, 20, context);
     ASSERT_FALSE(s.events.empty());
     for (const Row& row : rows(s))
         EXPECT_EQ(row.calendar, holidays);
+    EXPECT_EQ(s.skippedCalendars, std::vector<QString>{"Minutes"});
+    EXPECT_FALSE(CalendarService::snapshot(7, 20, fixtureContext()).skippedCalendars);
 }

@@ -1,5 +1,7 @@
 #include "services/ICalendarSource.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,4 +174,125 @@ TEST(ICalendarSourceTest, HostileFilesAreSkippedWithinTheirBudget)
                   "RRULE:FREQ=DAILY\nEXDATE;VALUE=DATE:20250328\nEND:VEVENT\n"))
                   .size(),
               6);
+}
+
+namespace {
+
+struct RuleResult {
+    QStringList starts; // wall times in the event's zone, after DTSTART
+    QStringList skipped;
+};
+
+// The occurrences of one rule from DTSTART 1997-09-02 09:00 (a Tuesday) until 2011, read in
+// Berlin; DTSTART itself left out, as published occurrence lists start after it.
+RuleResult ruleOccurrences(const QByteArray& rule, const QByteArray& tzid = {})
+{
+    const QTimeZone eventZone = tzid.isEmpty() ? QTimeZone::utc() : QTimeZone(tzid);
+    const QByteArray dtstart = tzid.isEmpty() ? "DTSTART:19970902T090000Z"
+                                              : "DTSTART;TZID=" + tzid + ":19970902T090000";
+    const QByteArray ics = calendar("BEGIN:VEVENT\nUID:r\nSUMMARY:Rule\n" + dtstart +
+                                    "\nRRULE:" + rule + "\nEND:VEVENT\n");
+    const QDateTime from = QDateTime(QDate(1997, 9, 2), QTime(9, 0, 1), eventZone);
+    const ICalendarSource::Query query{from, QDateTime(QDate(2011, 1, 1), QTime(0, 0), berlin),
+                                       berlin, {}};
+    RuleResult result;
+    for (const CalendarOccurrence& o :
+         ICalendarSource::occurrences(ics, QString("Rules"), query, &result.skipped))
+        result.starts.append(o.start.toTimeZone(eventZone).toString("yyyy-MM-ddTHH:mm ddd"));
+    return result;
+}
+
+} // namespace
+
+TEST(ICalendarSourceTest, RulesGiveTheirPublishedOccurrences)
+{
+    const struct {
+        const char* rule;
+        QStringList expected; // the first occurrences after DTSTART
+    } cases[] = {
+        // Everyday rules.
+        {"FREQ=MONTHLY;COUNT=3;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1",
+         {"1997-09-30T09:00 Tue", "1997-10-31T09:00 Fri", "1997-11-28T09:00 Fri"}},
+        {"FREQ=YEARLY;COUNT=3;BYMONTH=11;BYDAY=4TH",
+         {"1997-11-27T09:00 Thu", "1998-11-26T09:00 Thu", "1999-11-25T09:00 Thu"}},
+        {"FREQ=WEEKLY;COUNT=3;INTERVAL=2;BYDAY=TU", {"1997-09-16T09:00 Tue", "1997-09-30T09:00 Tue"}},
+        {"FREQ=MONTHLY;COUNT=3;BYMONTHDAY=31",
+         {"1997-10-31T09:00 Fri", "1997-12-31T09:00 Wed", "1998-01-31T09:00 Sat"}},
+        {"FREQ=DAILY;COUNT=4;BYDAY=MO,TU,WE,TH,FR",
+         {"1997-09-03T09:00 Wed", "1997-09-04T09:00 Thu", "1997-09-05T09:00 Fri"}},
+        {"FREQ=MONTHLY;COUNT=3;BYDAY=-1FR",
+         {"1997-09-26T09:00 Fri", "1997-10-31T09:00 Fri", "1997-11-28T09:00 Fri"}},
+        {"FREQ=YEARLY;COUNT=3", {"1998-09-02T09:00 Wed", "1999-09-02T09:00 Thu"}},
+        {"FREQ=YEARLY;COUNT=3;BYMONTH=3;BYDAY=TH;BYSETPOS=2",
+         {"1998-03-12T09:00 Thu", "1999-03-11T09:00 Thu", "2000-03-09T09:00 Thu"}},
+        {"FREQ=YEARLY;COUNT=3;BYMONTH=1,3;BYDAY=1TU,-1TH",
+         {"1998-01-06T09:00 Tue", "1998-01-29T09:00 Thu", "1998-03-03T09:00 Tue"}},
+        {"FREQ=YEARLY;COUNT=4;BYYEARDAY=-365,-266,-166,-1",
+         {"1997-12-31T09:00 Wed", "1998-01-01T09:00 Thu", "1998-04-10T09:00 Fri",
+          "1998-07-19T09:00 Sun"}},
+        {"FREQ=DAILY;INTERVAL=2;COUNT=3;BYMONTH=1,3",
+         {"1998-01-02T09:00 Fri", "1998-01-04T09:00 Sun", "1998-01-06T09:00 Tue"}},
+        // Finer than daily, with occurrences close enough together.
+        {"FREQ=HOURLY;COUNT=3;BYMONTH=1,3",
+         {"1998-01-01T00:00 Thu", "1998-01-01T01:00 Thu", "1998-01-01T02:00 Thu"}},
+        {"FREQ=MINUTELY;COUNT=3;BYHOUR=6,18",
+         {"1997-09-02T18:00 Tue", "1997-09-02T18:01 Tue", "1997-09-02T18:02 Tue"}},
+        // Week numbers: on the weekday named, in the week named, of every year that has it.
+        {"FREQ=YEARLY;COUNT=3;BYWEEKNO=1;BYDAY=MO",
+         {"1997-12-29T09:00 Mon", "1999-01-04T09:00 Mon", "2000-01-03T09:00 Mon"}},
+        {"FREQ=YEARLY;COUNT=3;BYWEEKNO=53;BYDAY=MO",
+         {"1998-12-28T09:00 Mon", "2004-12-27T09:00 Mon", "2009-12-28T09:00 Mon"}},
+        {"FREQ=YEARLY;COUNT=3;BYWEEKNO=-1;BYDAY=SU",
+         {"1997-12-28T09:00 Sun", "1999-01-03T09:00 Sun", "2000-01-02T09:00 Sun"}},
+        {"FREQ=YEARLY;COUNT=3;BYWEEKNO=52;BYDAY=SU",
+         {"1997-12-28T09:00 Sun", "1998-12-27T09:00 Sun", "2000-01-02T09:00 Sun"}},
+        {"FREQ=YEARLY;COUNT=3;BYWEEKNO=20",
+         {"1998-05-11T09:00 Mon", "1998-05-12T09:00 Tue", "1998-05-13T09:00 Wed"}},
+        // Positions among the times of a year, and year days within months.
+        {"FREQ=YEARLY;COUNT=3;BYMONTHDAY=15;BYHOUR=6,18;BYSETPOS=3,-3",
+         {"1997-11-15T18:00 Sat", "1998-02-15T06:00 Sun", "1998-11-15T18:00 Sun"}},
+        {"FREQ=YEARLY;COUNT=4;BYMONTH=4,7;BYYEARDAY=1,100,200,365",
+         {"1998-04-10T09:00 Fri", "1998-07-19T09:00 Sun", "1999-04-10T09:00 Sat",
+          "1999-07-19T09:00 Mon"}},
+        {"FREQ=YEARLY;UNTIL=19990101T000000Z;BYWEEKNO=1;BYDAY=MO", {"1997-12-29T09:00 Mon"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        const RuleResult result = ruleOccurrences(c.rule);
+        EXPECT_EQ(result.starts.mid(0, int(c.expected.size())), c.expected);
+        EXPECT_TRUE(result.skipped.isEmpty());
+    }
+}
+
+TEST(ICalendarSourceTest, WeekdaysAreTheEventsOwnInItsZone)
+{
+    // 09:00 in Tokyo is the evening before in Berlin: the rule's Mondays are Tokyo's.
+    const RuleResult result = ruleOccurrences("FREQ=WEEKLY;COUNT=3;BYDAY=MO", "Asia/Tokyo");
+    EXPECT_EQ(result.starts, (QStringList{"1997-09-08T09:00 Mon", "1997-09-15T09:00 Mon",
+                                          "1997-09-22T09:00 Mon"}));
+}
+
+TEST(ICalendarSourceTest, CostlyOrOddRulesAreSkippedWithTheCalendarNamed)
+{
+    const char* rules[] = {
+        "FREQ=SECONDLY;COUNT=3;BYMONTH=1,3",
+        "FREQ=MINUTELY;COUNT=4;BYYEARDAY=-365,-266,-166,-1",
+        "FREQ=SECONDLY;BYDAY=MO",
+        "FREQ=MINUTELY;BYMONTH=2",
+        "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30", // never comes
+        "FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30",
+        "FREQ=HOURLY;BYYEARDAY=-1",
+        "FREQ=HOURLY;INTERVAL=5;BYDAY=MO",
+        "FREQ=MONTHLY;BYWEEKNO=20",
+        "FREQ=DAILY;COUNT=2000000",
+    };
+    for (const char* rule : rules) {
+        SCOPED_TRACE(rule);
+        QElapsedTimer timer;
+        timer.start();
+        const RuleResult result = ruleOccurrences(rule);
+        EXPECT_LT(timer.elapsed(), 1000); // a budget, far above the few milliseconds it takes
+        EXPECT_TRUE(result.starts.isEmpty());
+        EXPECT_EQ(result.skipped, QStringList{"Rules"});
+    }
 }

@@ -255,9 +255,43 @@ TEST(NewsService, PulseKeepsTheFeedsOrder)
               (std::vector<std::string>{"Undated first (HN)", "Old (HN)"}));
     EXPECT_TRUE(NewsService::pulse(hn, 0).empty());
 
-    // A document that breaks off keeps the items before the fault.
-    EXPECT_EQ(labels(NewsService::pulse(feed("Cut", server.url("/cut")), 6)),
-              (std::vector<std::string>{"One (Cut)", "Two (Cut)"}));
+    // A document that breaks off is no feed: its first items must not replace the last good
+    // list, which the caller keeps when the call fails.
+    expectEmptyError(
+        serviceErrorOf([&] { NewsService::pulse(feed("Cut", server.url("/cut")), 6); }));
+}
+
+TEST(NewsService, AFeedThatBreaksOffContributesNothing)
+{
+    FixtureServer server;
+    server.route("/good", feedResponse(rss("good", {{"Whole story", at(9)}})));
+    server.route("/cut", feedResponse(FixtureServer::fixture("news/truncated.xml").toStdString()));
+    // A server that stops sending in the middle of the body.
+    FixtureServer::Response stopped = feedResponse(rss("stopped", {{"Never whole", at(10)}}));
+    stopped.truncate = true;
+    server.route("/stopped", stopped);
+
+    const std::vector feeds{feed("Good", server.url("/good")), feed("Cut", server.url("/cut")),
+                            feed("Stopped", server.url("/stopped"))};
+    EXPECT_EQ(labels(NewsService::headlines(feeds, 7)),
+              (std::vector<std::string>{"Whole story (Good)"}));
+    EXPECT_EQ(labels(NewsService::multiSource(feeds, 14, 2)),
+              (std::vector<std::string>{"Whole story (Good)"}));
+    // Alone, the cut feed makes the call fail.
+    const std::vector cut{feeds[1]};
+    expectEmptyError(serviceErrorOf([&] { NewsService::headlines(cut, 7); }));
+    expectEmptyError(serviceErrorOf([&] { NewsService::multiSource(cut, 14, 1); }));
+}
+
+TEST(NewsService, RelativeLinksLeadToTheFeedsServer)
+{
+    FixtureServer server;
+    server.route("/blog/feed.xml",
+                 feedResponse("<rss><channel><item><title>Relative</title>"
+                              "<link>/blog/2024/relative</link></item></channel></rss>"));
+    const auto items = NewsService::pulse(feed("Blog", server.url("/blog/feed.xml")), 6);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].link, QUrl(server.url("/blog/2024/relative")));
 }
 
 TEST(NewsService, PulseReportsEveryFailureAsEmpty)

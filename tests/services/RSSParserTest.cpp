@@ -28,9 +28,9 @@ QByteArray rssWithItem(const QByteArray& itemBody)
            "</item></channel></rss>";
 }
 
-QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0)
+QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0)
 {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc());
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), QTimeZone::utc());
 }
 
 std::optional<QString> imageOf(const NewsItem& item)
@@ -89,8 +89,9 @@ TEST(RSSParser, Rss2ItemsPicturesAndDroppedItems)
     }
     EXPECT_NE(items[0].id, items[1].id);
 
-    // Tags become spaces before entities are decoded; a prefixed "content:encoded" is not read.
-    EXPECT_EQ(items[0].summary, "The harbour ferry runs later from Monday .");
+    // Tags go before entities are decoded (inline ones without a space); a prefixed
+    // "content:encoded" is not read.
+    EXPECT_EQ(items[0].summary, "The harbour ferry runs later from Monday.");
     EXPECT_EQ(items[0].date, utc(2024, 3, 5, 10, 30));
     EXPECT_EQ(items[1].date, std::nullopt);
     EXPECT_EQ(items[1].summary, std::nullopt);
@@ -103,8 +104,8 @@ TEST(RSSParser, Rss1Items)
     EXPECT_EQ(items[0].title, "First frost in the valley");
     EXPECT_EQ(items[0].link, QUrl("https://almanac.example/frost"));
     EXPECT_EQ(items[0].summary, "Gardeners should cover their dahlias tonight.");
-    // Only pubDate, published and updated carry dates.
-    EXPECT_EQ(items[0].date, std::nullopt);
+    EXPECT_EQ(items[0].date, utc(2024, 10, 12, 6, 0)); // dc:date
+    EXPECT_EQ(items[1].date, std::nullopt);
     EXPECT_EQ(items[1].title, QString::fromUtf8("Caf\u00e9 at the autumn fair"));
     EXPECT_EQ(items[1].summary,
               QString::fromUtf8("The fair opens on Saturday with a caf\u00e9 in the old barn."));
@@ -121,8 +122,8 @@ TEST(RSSParser, AtomEntries)
     EXPECT_EQ(items[0].date, utc(2024, 3, 5, 8, 15)); // "published" comes first
     EXPECT_EQ(items[0].summary, "The comet is now visible with binoculars."); // first non-empty
 
-    // The first link wins whatever its relation.
-    EXPECT_EQ(items[1].link, QUrl("https://observatory.example/meteors#comments"));
+    // The alternate link, not the first one.
+    EXPECT_EQ(items[1].link, QUrl("https://observatory.example/meteors"));
     EXPECT_EQ(items[1].date, utc(2024, 3, 5, 3, 0));
     EXPECT_EQ(items[1].summary, "Expect forty meteors an hour.");
     EXPECT_EQ(items[1].imageURL, std::nullopt);
@@ -142,6 +143,152 @@ TEST(RSSParser, KeepsItemsFinishedBeforeAFault)
 
     EXPECT_TRUE(parse("").empty());
     EXPECT_TRUE(parse("not xml at all").empty());
+}
+
+// One line per item: title, link, date and summary (and picture when there is one), so that a
+// mismatch shows the whole feed.
+std::vector<std::string> itemLines(const std::vector<NewsItem>& items)
+{
+    std::vector<std::string> lines;
+    for (const auto& item : items) {
+        QString line = item.title + " | " + item.link.toString() + " | " +
+                       (item.date ? item.date->toString(Qt::ISODate) : "-") + " | " +
+                       item.summary.value_or("-");
+        if (item.imageURL)
+            line += " | " + item.imageURL->toString();
+        lines.push_back(line.toStdString());
+    }
+    return lines;
+}
+
+// An expected line; links are written as QUrl reads them back.
+std::string itemLine(const char* title, const char* link, const char* date,
+                     const char* summary = "-")
+{
+    return (QString::fromUtf8(title) + " | " + QUrl(QString::fromUtf8(link)).toString() + " | " +
+            date + " | " + QString::fromUtf8(summary))
+        .toStdString();
+}
+
+TEST(RSSParser, FeedsAsTheyArePublished)
+{
+    struct Case {
+        const char* fixture;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        // HTML's named references, written raw where XML knows none; later items survive.
+        {"entities-rss.xml",
+         {itemLine("Café crème – the price goes up", "https://journal.example/2024/03/café",
+                   "2024-03-05T06:00:00Z", "Prices rose by 3 % in March — the most since 2011."),
+          itemLine("It’s the “new normal”, says the mayor…",
+                   "https://journal.example/2024/03/mayor", "2024-03-05T05:00:00Z",
+                   "Written éscaped in CDATA & still HTML."),
+          itemLine("½ price × 2 ≠ € 5 – © ® ™", "https://journal.example/2024/03/maths", "-",
+                   "Later items survive & decode: é")}},
+        // Atom text is shown as written, entities in CDATA included; Atom HTML is decoded once.
+        {"entities-atom.xml",
+         {itemLine("Zürich – new line opens", "https://tram.example/zürich", "2024-03-05T10:00:00Z",
+                   "The line runs every 7 minutes…"),
+          itemLine("München & Wien", "https://tram.example/munich", "2024-03-05T09:00:00Z",
+                   "Fares — unchanged"),
+          itemLine("Written as text: &eacute; stays <b>as is</b>", "https://tram.example/text",
+                   "2024-03-05T08:00:00Z", "CDATA text keeps &eacute; as written")}},
+        // XHTML titles and content, scripts, style sheets and comments, inline markup.
+        {"atom-text-types.xml",
+         {itemLine("A quiet & bold face: 1 < 2", "https://foundry.example/quiet",
+                   "2024-03-05T11:00:00Z", "First paragraph. Second line.") +
+              " | https://foundry.example/img/a.png",
+          itemLine("Prefixed xhtml title", "https://foundry.example/prefixed",
+                   "2024-03-05T10:00:00Z"),
+          itemLine("Safe title", "https://foundry.example/script", "2024-03-05T09:00:00Z",
+                   "Kerning matters a lot."),
+          itemLine("Serif versus sans", "https://foundry.example/inline", "2024-03-05T08:00:00Z")}},
+        // Atom 0.3: Base64 and escaped text, "issued" before "modified".
+        {"atom03-base64.xml",
+         {itemLine("Café & crème", "https://oldblog.example/2004/01/cafe", "2004-01-04T16:29:06Z",
+                   "Café au lait"),
+          itemLine("Escaped & bold", "https://oldblog.example/2004/01/escaped",
+                   "2004-01-03T10:00:00Z")}},
+        // The alternate link or the one without rel, read against xml:base; an entry with
+        // only an enclosure has no page to open; a shared entry's <source> is not the entry.
+        {"atom-links.xml",
+         {itemLine("Episode 12: enclosure first", "https://podcast.example/episodes/12-night-buses",
+                   "2024-03-05T11:00:00Z"),
+          itemLine("Episode 11: a link without rel", "https://podcast.example/feeds/episodes/11",
+                   "2024-03-04T11:00:00Z"),
+          itemLine("Episode 10: base on the link itself", "https://mirror.example/a/10",
+                   "2024-03-03T11:00:00Z"),
+          itemLine("Episode 8: shared from another feed", "https://podcast.example/episodes/8",
+                   "2024-03-01T11:00:00Z")}},
+        {"dc-date-rdf.xml",
+         {itemLine("Kernel 6.8 released", "https://slashnotes.example/1", "2024-03-05T09:15:00Z"),
+          itemLine("Only a modified date", "https://slashnotes.example/2",
+                   "2024-03-04T23:00:00Z")}},
+        {"dc-date-rss2.xml",
+         {itemLine("Date from dc:date", "https://parish.example/1", "2024-03-05T10:00:00Z"),
+          itemLine("pubDate before dc:date in rank, not in place", "https://parish.example/2",
+                   "2024-03-04T08:00:00Z"),
+          itemLine("An unreadable pubDate falls back to dc:date", "https://parish.example/3",
+                   "2024-03-03T08:00:00Z")}},
+        // Permanent guids stand in for a missing link; other guids do not.
+        {"guid-only.xml",
+         {itemLine("A permalink guid", "https://quiet.example/posts/permalink", "-"),
+          itemLine("A guid that is a URL, isPermaLink left out",
+                   "https://quiet.example/posts/default", "-"),
+          itemLine("The link beats the guid", "https://quiet.example/posts/link", "-"),
+          itemLine("An empty link leaves the guid", "https://quiet.example/posts/empty-link",
+                   "-")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        EXPECT_EQ(itemLines(parseFixture(c.fixture)), c.expected);
+    }
+}
+
+TEST(RSSParser, ADocumentThatBreaksOffIsUnfinished)
+{
+    const QByteArray head = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>C</title>"
+                            "<item><title>One</title><link>https://a.example/1</link></item>";
+    struct Case {
+        const char* name;
+        QByteArray document;
+        bool unfinished;
+        std::size_t items;
+    };
+    const std::vector<Case> cases{
+        {"fixture cut in a link", FixtureServer::fixture("news/truncated.xml"), true, 2},
+        {"cut between items", head, true, 1},
+        {"cut in a tag", head + "<item><tit", true, 1},
+        {"cut in CDATA", head + "<item><title><![CDATA[Two", true, 1},
+        {"cut in a reference", head + "<item><title>Caf&eac", true, 1},
+        {"complete", head + "</channel></rss>\n", false, 1},
+        {"malformed, not cut", head + "<item></link></item></channel></rss>", false, 1},
+        {"HTML page", "<html><body><p>Moved</body></html>", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RSSParser parser("Feed");
+        parser.parse(c.document);
+        EXPECT_EQ(parser.unfinished(), c.unfinished);
+        EXPECT_EQ(parser.items().size(), c.items);
+    }
+}
+
+TEST(RSSParser, RelativeLinksReadAgainstTheDocumentsAddress)
+{
+    const QByteArray document = "<rss><channel><item><title>Relative</title>"
+                                "<link>/2024/03/story?id=1</link></item>"
+                                "<item xml:base=\"sub/\"><title>Under a base</title>"
+                                "<link>story</link></item></channel></rss>";
+    RSSParser parser("Feed", QUrl("https://news.example/feeds/main.xml"));
+    parser.parse(document);
+    ASSERT_EQ(parser.items().size(), 2u);
+    EXPECT_EQ(parser.items()[0].link, QUrl("https://news.example/2024/03/story?id=1"));
+    EXPECT_EQ(parser.items()[1].link, QUrl("https://news.example/feeds/sub/story"));
+
+    // Without an address a relative link leads nowhere.
+    EXPECT_TRUE(parse(document).empty());
 }
 
 TEST(RSSParser, DocumentTypeDeclarationsAreNotExpanded)
@@ -248,9 +395,22 @@ TEST(RSSParser, HostileDocumentsCostWorkInProportionToWhatIsKept)
     ASSERT_EQ(references.size(), 1u);
     EXPECT_EQ(references[0].summary, QString(260, 'A') + QChar(0x2026));
 
+    // HTML references written raw, a million of them: rewritten for the XML reader in one pass.
+    const auto named =
+        parse(rssWithItem("<title>T</title><link>https://a.example/</link><description>" +
+                          QByteArray("&eacute;").repeated(1'000'000) + "</description>"));
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].summary, QString(260, QChar(0xE9)) + QChar(0x2026));
+
     // Unclosed tags all the way: every "<" after the last ">" is text, found in one pass.
     const QString opens = RSSParser::cleanText(QString(200'000, '<'), 100);
     EXPECT_EQ(opens, QString(100, '<'));
+
+    // Scripts that never close hide the rest, and closing tags of other elements are passed
+    // over once.
+    EXPECT_EQ(RSSParser::cleanText("Kept<script>" + QString("</b>").repeated(200'000)), "Kept");
+    EXPECT_EQ(RSSParser::cleanText(QString("<script>").repeated(200'000)), "");
+    EXPECT_EQ(RSSParser::cleanText("Kept<!--" + QString("<!--").repeated(200'000)), "Kept");
 
     // A title of megabytes ends in an ellipsis.
     const auto title = parse(rssWithItem("<title>" + QByteArray(3'000'000, 'x') +
@@ -291,7 +451,12 @@ TEST(RSSParser, DecodeEntities)
         {"a&nbsp;b", "a b"},
         {"&hellip;&mdash;&ndash;&rsquo;&lsquo;&ldquo;&rdquo;&copy;",
          QString::fromUtf8("\u2026\u2014\u2013\u2019\u2018\u201c\u201d\u00a9")},
-        {"&AMP; &Lt;", "&AMP; &Lt;"}, // names are case-sensitive
+        {"&Amp; &NBSP; &Eacute;", QString::fromUtf8("&Amp; &NBSP; \u00c9")}, // case counts
+        {"&AMP; &Lt; &eacute;&szlig;&euro;&frac12;&thinsp;",
+         QString::fromUtf8("& \u226a \u00e9\u00df\u20ac\u00bd\u2009")},
+        {"&NotEqualTilde; &fjlig;", QString::fromUtf8("\u2242\u0338 fj")},  // two characters
+        {"&CounterClockwiseContourIntegral;", QString::fromUtf8("\u2233")}, // the longest
+        {"&eacute &nosuchname; &eacute ;", "&eacute &nosuchname; &eacute ;"},
         {"&#x41;&#65;", "AA"},
         {"&#x1F600;", QString::fromUtf8("\U0001F600")},
         {"&#xD800; &#55296;", "&#xD800; &#55296;"}, // surrogates stay
@@ -299,8 +464,8 @@ TEST(RSSParser, DecodeEntities)
         {"&#1A;", "&#1A;"},                         // hexadecimal digits without x
         {"&#x110000; &#99999999999999999999999;", "&#x110000; &#99999999999999999999999;"},
         {"&#72;&#105; &#x21;", "Hi !"},
-        {"&amp;lt;", "&lt;"},     // escaped twice: decoded once
-        {"&amp;#65;", "&#65;"},   // the same for numeric references
+        {"&amp;lt;", "&lt;"},   // escaped twice: decoded once
+        {"&amp;#65;", "&#65;"}, // the same for numeric references
         {"&;&#;&#x;&", "&;&#;&#x;&"},
         {"no entities", "no entities"},
     };
@@ -389,11 +554,75 @@ TEST(RSSParser, ParseDate)
         {"2024-03-05T10:30:00Z", utc(2024, 3, 5, 10, 30)},
         {"2024-03-05T10:30:00-02:00", utc(2024, 3, 5, 12, 30)},
         {"2024-12-31T23:30:00-01:00", utc(2025, 1, 1, 0, 30)},
-        // Nothing else.
-        {"2024-03-05T10:30:00.123Z", std::nullopt},
+        // Fractional seconds, cut to milliseconds.
+        {"2024-03-05T10:30:00.123Z", utc(2024, 3, 5, 10, 30, 0, 123)},
+        {"2007-04-23T23:25:47.538+10:00", utc(2007, 4, 23, 13, 25, 47, 538)},
+        {"2003-12-31T10:14:55.9999999Z", utc(2003, 12, 31, 10, 14, 55, 999)},
+        {"2003-12-31T10:14:55,5-05:00", utc(2003, 12, 31, 15, 14, 55, 500)},
+        // Dates without a time, years and months: midnight UTC of the first day.
+        {"2024-03-05", utc(2024, 3, 5, 0, 0)},
+        {"2003-12", utc(2003, 12, 1, 0, 0)},
+        {"20031231", utc(2003, 12, 31, 0, 0)},
+        {"Tue, 05 Mar 2024", utc(2024, 3, 5, 0, 0)},
+        // ISO 8601 as feeds write it.
+        {"2003-12-31T10:14Z", utc(2003, 12, 31, 10, 14)},
+        {"2003-12-31T10:14:55+01", utc(2003, 12, 31, 9, 14, 55)},
+        {"2003-12-31 10:14:55 +0100", utc(2003, 12, 31, 9, 14, 55)},
+        {"2003-12-31 10:14:55 UTC", utc(2003, 12, 31, 10, 14, 55)},
+        {"2003-12-31t10:14:55z", utc(2003, 12, 31, 10, 14, 55)},
+        {"20031231T101455Z", utc(2003, 12, 31, 10, 14, 55)},
+        {"20031231T1014-0300", utc(2003, 12, 31, 13, 14)},
+        // RFC 822 as feeds write it: padding, case, weekdays, two-digit years, dashes, names.
+        {"Thu,  5 Apr 2012 10:00:00 GMT", utc(2012, 4, 5, 10, 0)},
+        {" Thu, 05 Apr 2012\t10:00:00  GMT\n", utc(2012, 4, 5, 10, 0)},
+        {"thu, 05 apr 2012 10:00:00 gmt", utc(2012, 4, 5, 10, 0)},
+        {"Tuesday, 05 Mar 2024 10:30:00 GMT", utc(2024, 3, 5, 10, 30)},
+        {"Mon, 05 Mar 2024 10:30:00 GMT", utc(2024, 3, 5, 10, 30)}, // wrong weekday
+        {"Tue 05 Mar 2024 10:30:00 GMT", utc(2024, 3, 5, 10, 30)},
+        {"Thu, 01 Jan 04 19:48:21 GMT", utc(2004, 1, 1, 19, 48, 21)},
+        {"Sat, 01 Jan 00 00:00:00 GMT", utc(2000, 1, 1, 0, 0)},
+        {"Wed, 31 Dec 69 23:59:59 GMT", utc(2069, 12, 31, 23, 59, 59)},
+        {"Thu, 01 Jan 70 00:00:00 GMT", utc(1970, 1, 1, 0, 0)},
+        {"Fri, 31 Dec 99 23:59:59 GMT", utc(1999, 12, 31, 23, 59, 59)},
+        {"Sunday, 06-Nov-94 08:49:37 GMT", utc(1994, 11, 6, 8, 49, 37)},
+        {"Tue, 05 March 2024 10:30:00 GMT", utc(2024, 3, 5, 10, 30)},
+        {"Tue, 05 Sept 2023 10:30:00 GMT", utc(2023, 9, 5, 10, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 +0100 (CET)", utc(2024, 3, 5, 9, 30)},
+        {"Tue, 05 Mar 2024 10:30:00.25 GMT", utc(2024, 3, 5, 10, 30, 0, 250)},
+        // US zones: with the season, and without it at their standard offset.
+        {"Sun, 07 Jul 2024 10:30:00 EDT", utc(2024, 7, 7, 14, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 CST", utc(2024, 3, 5, 16, 30)},
+        {"Sun, 07 Jul 2024 10:30:00 CDT", utc(2024, 7, 7, 15, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 MST", utc(2024, 3, 5, 17, 30)},
+        {"Sun, 07 Jul 2024 10:30:00 MDT", utc(2024, 7, 7, 16, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 PST", utc(2024, 3, 5, 18, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 ET", utc(2024, 3, 5, 15, 30)},
+        {"Sun, 07 Jul 2024 10:30:00 CT", utc(2024, 7, 7, 16, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 MT", utc(2024, 3, 5, 17, 30)},
+        {"Sun, 07 Jul 2024 10:30:00 PT", utc(2024, 7, 7, 18, 30)},
+        // Military letters read as RFC 2822 says, as UTC; "Etc/GMT" and offsets after "GMT".
+        {"Tue, 05 Mar 2024 10:30:00 Z", utc(2024, 3, 5, 10, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 M", utc(2024, 3, 5, 10, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 N", utc(2024, 3, 5, 10, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 Y", utc(2024, 3, 5, 10, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 Etc/GMT", utc(2024, 3, 5, 10, 30)},
+        {"Tue, 05 Mar 2024 10:30:00 GMT+2", utc(2024, 3, 5, 8, 30)},
+        // asctime, in UTC unless it names a zone.
+        {"Sun Jan  4 16:29:06 2004", utc(2004, 1, 4, 16, 29, 6)},
+        {"Sun Jan 4 16:29:06 PST 2004", utc(2004, 1, 5, 0, 29, 6)},
+        // Nothing else: a time without a zone, impossible dates, unknown names.
         {"2024-03-05T10:30:00", std::nullopt},
-        {"2024-03-05", std::nullopt},
         {"Tue, 05 Mar 2024 10:30:00", std::nullopt},
+        {"2003-13-01", std::nullopt},
+        {"2003-02-29", std::nullopt},
+        {"2024-03-05T10:30:00+25:00", std::nullopt},
+        {"2024-03-05T10:30:00 XYZ", std::nullopt},
+        {"Tue, 05 Mar 124 10:30:00 GMT", std::nullopt},
+        {"Tue, 05 Mar 2024 10:30:00 Etc/GMT+2", std::nullopt},
+        {"Sun Jan  4 16:29:06", std::nullopt},
+        {"Xyz Jan  4 16:29:06 2004", std::nullopt},
+        {"1709634600", std::nullopt},
+        {"next Tuesday", std::nullopt},
         {"Tue, 30 Feb 2024 10:30:00 GMT", std::nullopt},
         {"Tue, 05 Mar 2024 24:30:00 GMT", std::nullopt},
         {"Tue, 05 Foo 2024 10:30:00 GMT", std::nullopt},
@@ -403,7 +632,6 @@ TEST(RSSParser, ParseDate)
         {"Tue, 05 Mar 2024 10:30:00 GMT+25", std::nullopt},
         {"Tue, 05 Mar 2024 10:30:00 +01:75", std::nullopt},
         {"Xyz, 05 Mar 2024 10:30:00 GMT", std::nullopt},
-        {"Tuesday, 05 Mar 2024 10:30:00 GMT", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -1,12 +1,12 @@
-#include "settings/NetworkEditor.h"
-#include "settings/TemplateEditor.h"
-#include "settings/WebEditor.h"
+#include "datawidgets/TemplateEditor.h"
+#include "tiles/WebEditor.h"
+#include "widgets/network/NetworkEditor.h"
 
 #include "FakeKeychain.h"
 #include "TempHome.h"
 
 #include "datawidgets/TemplateStore.h"
-#include "settings/ClosureButton.h"
+#include "look/ClosureButton.h"
 #include "settings/WidgetEditors.h"
 
 #include <QCheckBox>

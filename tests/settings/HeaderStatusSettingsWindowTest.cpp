@@ -1,6 +1,6 @@
-#include "settings/ClosureButton.h"
+#include "look/ClosureButton.h"
+#include "look/PaddedTextField.h"
 #include "settings/HeaderStatusSettingsWindowController.h"
-#include "settings/PaddedTextField.h"
 
 #include "platform/UserDefaults.h"
 

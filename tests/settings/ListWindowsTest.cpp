@@ -1,7 +1,7 @@
-#include "settings/ClosureButton.h"
-#include "settings/FieldRow.h"
+#include "look/ClosureButton.h"
+#include "look/FieldRow.h"
+#include "look/PaddedTextField.h"
 #include "settings/ManageBoardsWindowController.h"
-#include "settings/PaddedTextField.h"
 #include "settings/SectionsWindowController.h"
 
 #include "SettingsTestSupport.h"

@@ -1,8 +1,14 @@
-#include "settings/OptionEditors.h"
-#include "settings/ClosureButton.h"
-#include "settings/CompositeEditors.h"
-#include "settings/ListEditors.h"
+#include "look/ClosureButton.h"
 #include "settings/WidgetEditors.h"
+#include "tiles/ListEditors.h"
+#include "tiles/SystemEditor.h"
+#include "widgets/fun/FortuneCookieEditor.h"
+#include "widgets/fun/HoroscopeEditor.h"
+#include "widgets/hackernews/HackerNewsEditor.h"
+#include "widgets/network/GeoIPEditor.h"
+#include "widgets/news/NewsTickerEditor.h"
+#include "widgets/weathermaps/YearPlaxaEditor.h"
+#include "widgets/words/WordOfDayEditor.h"
 
 #include "TempHome.h"
 

@@ -1,6 +1,8 @@
-#include "settings/PickerEditors.h"
-#include "settings/ClosureButton.h"
+#include "look/ClosureButton.h"
 #include "settings/WidgetEditors.h"
+#include "tiles/ClockEditor.h"
+#include "tiles/CurrencyEditor.h"
+#include "widgets/weathermaps/TemperatureMapEditor.h"
 
 #include "SettingsTestSupport.h"
 #include "TempHome.h"

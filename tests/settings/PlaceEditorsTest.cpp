@@ -1,8 +1,9 @@
-#include "settings/PlaceEditors.h"
-#include "settings/ClosureButton.h"
-#include "settings/PaddedTextField.h"
-#include "settings/PlaceSearch.h"
+#include "look/ClosureButton.h"
+#include "look/PaddedTextField.h"
+#include "look/PlaceSearch.h"
 #include "settings/WidgetEditors.h"
+#include "tiles/WeatherEditor.h"
+#include "widgets/weathermaps/RadarEditor.h"
 
 #include "FixtureServer.h"
 #include "TempHome.h"

@@ -1,8 +1,8 @@
-#include "settings/ClosureButton.h"
+#include "look/ClosureButton.h"
+#include "look/SettingsEditor.h"
 #include "settings/HeaderStatusSettingsWindowController.h"
 #include "settings/ManageBoardsWindowController.h"
 #include "settings/SectionsWindowController.h"
-#include "settings/SettingsEditor.h"
 #include "settings/WidgetSettingsController.h"
 
 #include "look/Palette.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
-
+#include "look/SettingsAlerts.h"
 #include "settings/BoardEditing.h"
-#include "settings/SettingsAlerts.h"
 #include "store/DashboardEdits.h"
 
 #include <QString>
+
+#include <functional>
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "settings/WidgetSettingsController.h"
-#include "settings/ClosureButton.h"
-#include "settings/OptionEditors.h"
-#include "settings/SettingsEditor.h"
+#include "look/ClosureButton.h"
+#include "look/SettingsEditor.h"
+#include "widgets/news/NewsTickerEditor.h"
 
 #include "TempHome.h"
 #include "UiEvents.h"

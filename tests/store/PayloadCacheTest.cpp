@@ -45,7 +45,7 @@ TEST_F(CacheFile, ASuccessfulLoadWritesTheCompactSortedFileRestoredOnTheNextStar
     dispatcher->respond = [](const WidgetSpec& spec) -> WidgetPayload {
         if (spec.kind == WidgetKind::weather)
             return {weatherAt(12, epoch())};
-        return {CalendarSnapshot{CalendarSnapshot::Access::authorized, {}, epoch()}};
+        return {CalendarSnapshot{CalendarSnapshot::Access::authorized, {}, epoch(), {}}};
     };
     auto& s = makeStore();
     s.startLoad(weather);

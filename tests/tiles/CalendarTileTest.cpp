@@ -1,5 +1,6 @@
 #include "tiles/CalendarTile.h"
 
+#include "BoardWidths.h"
 #include "TileTesting.h"
 #include "look/ChromeButton.h"
 #include "look/Typography.h"
@@ -42,6 +43,14 @@ protected:
         s.access = access;
         return s;
     }
+    CalendarSnapshot skippedBeside(std::vector<CalendarEvent> events) const
+    {
+        for (CalendarEvent& e : events)
+            e.calendarName = QStringLiteral("Family and friends");
+        CalendarSnapshot s = authorized(std::move(events));
+        s.skippedCalendars = std::vector<QString>{"Public holidays in Switzerland"};
+        return s;
+    }
     std::vector<CalendarEvent> week() const
     {
         return {event(QStringLiteral("Team stand-up"), at(0, 0), std::nullopt, true),
@@ -79,20 +88,75 @@ TEST_F(CalendarTileTest, TimeTexts)
         EXPECT_EQ(CalendarTile::timeText(c.e), QString::fromLatin1(c.text)) << c.text;
 }
 
-TEST_F(CalendarTileTest, FiveEventsGiveFourRows)
+TEST_F(CalendarTileTest, EveryEventIsShownOrCounted)
 {
-    CalendarTile tile(authorized(week()));
+    std::vector<CalendarEvent> events = week();
+    events[3].calendarName = QStringLiteral("Work");
+    events[4].calendarName = QStringLiteral("Travel");
+    CalendarTile tile(authorized(events));
     EXPECT_EQ(tile.title(), QStringLiteral("Calendar"));
     EXPECT_EQ(tile.trailingText(), QStringLiteral("5 upcoming"));
     EXPECT_EQ(tile.accent().token(), PaletteToken::system);
-    ASSERT_EQ(tile.rows().size(), 4u);
+    ASSERT_EQ(tile.rows().size(), 5u);
     EXPECT_EQ(tile.rows()[0].time.text, QStringLiteral("All day"));
     EXPECT_EQ(tile.rows()[2].time.text, QStringLiteral("Tmrw 9:00 AM"));
     EXPECT_EQ(tile.rows()[3].title.text, QStringLiteral("Quarterly planning"));
-    EXPECT_EQ(tile.rows()[1].location->text, QStringLiteral("Room 4.12, Hardturmstrasse"));
-    EXPECT_FALSE(tile.rows()[0].location);
+    EXPECT_EQ(tile.rows()[1].detail->text, QStringLiteral("Room 4.12, Hardturmstrasse"));
+    EXPECT_EQ(tile.rows()[3].detail->text, QStringLiteral("Main hall · Work"));
+    EXPECT_EQ(tile.rows()[4].detail->text, QStringLiteral("Travel"));
+    EXPECT_FALSE(tile.rows()[0].detail);
     EXPECT_FALSE(tile.messageLabel());
     EXPECT_EQ(tile.actionButton(), nullptr);
+
+    // At every width and text size, the rows drawn and the count below add up to five.
+    for (int offset = 0; offset <= 2; ++offset) {
+        Typography::setOffsetOverride(offset);
+        for (int width : BoardWidths::tileWidths()) {
+            SCOPED_TRACE(testing::Message() << "offset " << offset << ", width " << width);
+            CalendarTile sized(authorized(events));
+            renderTile(&sized, width);
+            const size_t shown = sized.visibleRows();
+            EXPECT_GE(shown, 2u);
+            ASSERT_TRUE(sized.footerLabel());
+            EXPECT_EQ(sized.footerLabel()->text, CalendarTile::footerText(5 - shown, {}));
+            const qreal bottom = QRectF(sized.contentRect()).bottom() + 0.5;
+            EXPECT_LE(sized.rows()[shown - 1].frame.bottom(), bottom);
+            if (shown < 5) {
+                EXPECT_LE(sized.rows()[shown - 1].frame.bottom(), sized.footerLabel()->frame.top());
+                EXPECT_LE(sized.footerLabel()->frame.bottom(), bottom);
+            }
+        }
+    }
+    Typography::setOffsetOverride(std::nullopt);
+}
+
+TEST_F(CalendarTileTest, FooterTexts)
+{
+    const struct {
+        size_t hidden;
+        std::vector<QString> skipped;
+        const char* text;
+    } cases[] = {
+        {0, {}, ""},
+        {1, {}, "1 more event."},
+        {3, {}, "3 more events."},
+        {0, {"Minutes"}, "The calendar “Minutes” is too large or too complex to read."},
+        {2, {"A", "B", "C"},
+         "2 more events. The calendars “A”, “B” and “C” are too large or too complex to read."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CalendarTile::footerText(c.hidden, c.skipped), QString::fromUtf8(c.text));
+
+    // A calendar left out beside others that have events is named below them.
+    CalendarSnapshot s = authorized({week()[1]});
+    s.skippedCalendars = std::vector<QString>{"Subscribed calendar"};
+    CalendarTile tile(s);
+    renderTile(&tile, 260);
+    EXPECT_EQ(tile.visibleRows(), 1u);
+    ASSERT_TRUE(tile.footerLabel());
+    EXPECT_EQ(tile.footerLines().join(u' '),
+              QString::fromUtf8("The calendar “Subscribed calendar” is too large or too complex "
+                                "to read."));
 }
 
 TEST_F(CalendarTileTest, RowsAreAtLeastFortyTwoPointsHigh)
@@ -103,7 +167,7 @@ TEST_F(CalendarTileTest, RowsAreAtLeastFortyTwoPointsHigh)
     EXPECT_EQ(CalendarTile::rowHeight(16, 13.4), 42); // 16 + 2 + 15 + 3 = 36
     EXPECT_EQ(CalendarTile::rowHeight(24, 16), 24 + 2 + 17 + 3);
 
-    // At the largest text size the rows grow and keep their height past the bottom.
+    // At the largest text size the rows grow and keep their height.
     Typography::setOffsetOverride(2);
     CalendarTile tile(authorized(week()));
     renderTile(&tile, 530);
@@ -210,6 +274,7 @@ TEST_F(CalendarTileTest, ReviewImagesHaveNothingCutOrOverlapping)
         CalendarSnapshot snapshot;
     } cases[] = {
         {"calendar", authorized(week())},
+        {"calendar-skipped", skippedBeside(week())},
         {"calendar-empty", authorized({})},
         {"calendar-connect", withAccess(CalendarSnapshot::Access::needsPermission)},
         {"calendar-off", withAccess(CalendarSnapshot::Access::denied)},
@@ -222,10 +287,11 @@ TEST_F(CalendarTileTest, ReviewImagesHaveNothingCutOrOverlapping)
                 auto* tile = static_cast<CalendarTile*>(&view);
                 std::vector<const PaintedText*> labels;
                 Parts boxes;
-                for (const auto& row : tile->rows()) {
+                for (size_t i = 0; i < tile->visibleRows(); ++i) {
+                    const auto& row = tile->rows()[i];
                     std::vector<const PaintedText*> inRow{&row.time, &row.title};
-                    if (row.location)
-                        inRow.push_back(&*row.location);
+                    if (row.detail)
+                        inRow.push_back(&*row.detail);
                     auto parts = labelBoxes(QString(), inRow);
                     boxes.insert(boxes.end(), parts.begin(), parts.end());
                     labels.insert(labels.end(), inRow.begin(), inRow.end());
@@ -240,6 +306,11 @@ TEST_F(CalendarTileTest, ReviewImagesHaveNothingCutOrOverlapping)
                 }
                 if (tile->actionButton())
                     boxes.push_back(childBox(QStringLiteral("button"), tile->actionButton(), tile));
+                if (const auto& footer = tile->footerLabel(); footer && !footer->text.isEmpty()) {
+                    boxes.push_back({QStringLiteral("footer"), footer->frame});
+                    EXPECT_FALSE(tile->footerLines().join(u' ').contains(QChar(0x2026)))
+                        << look.toStdString();
+                }
                 const auto problems = layoutProblems(tile->contentRect(), boxes, labels);
                 EXPECT_TRUE(problems.empty()) << look.toStdString() << "\n" << describe(problems);
             });

@@ -62,6 +62,8 @@ public:
 
 QAccessibleInterface* rangePillFactory(const QString&, QObject* object)
 {
+    if (!object || !object->isWidgetType())
+        return nullptr;
     auto* pill = qobject_cast<TimelineRangePill*>(object);
     return pill ? new RangePillAccessible(pill) : nullptr;
 }

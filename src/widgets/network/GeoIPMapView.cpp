@@ -3,8 +3,8 @@
 #include "look/Fonts.h"
 #include "look/Palette.h"
 #include "look/UrlOpener.h"
-#include "look/WorldMap.h"
 #include "services/ServiceHosts.h"
+#include "services/WorldMap.h"
 #include "tiles/PaintedText.h"
 
 #include <QLocale>

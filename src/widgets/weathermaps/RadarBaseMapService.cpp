@@ -1,6 +1,6 @@
 #include "RadarBaseMapService.h"
 
-#include "look/WorldMap.h"
+#include "services/WorldMap.h"
 
 #include <QPainter>
 

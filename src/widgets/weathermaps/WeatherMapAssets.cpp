@@ -1,6 +1,6 @@
 #include "WeatherMapAssets.h"
 
-#include "look/WorldMap.h"
+#include "services/WorldMap.h"
 
 const QImage& WeatherMapAssets::worldMap()
 {

@@ -3,9 +3,9 @@
 
 #include "look/Fonts.h"
 #include "look/IconButton.h"
-#include "tiles/PaintedText.h"
-#include "look/WorldMap.h"
 #include "services/ServiceError.h"
+#include "services/WorldMap.h"
+#include "tiles/PaintedText.h"
 #include "widgets/network/GeoIPMapView.h"
 #include "widgets/network/GeoIPTile.h"
 #include "widgets/network/GeoIPViews.h"

@@ -1,0 +1,108 @@
+#include "EditorKit.h"
+
+#include <algorithm>
+
+#include "look/Fonts.h"
+
+#include <QHBoxLayout>
+#include <QLocale>
+
+namespace EditorKit {
+
+QVBoxLayout* formStack(QWidget* editor, int spacing)
+{
+    auto* stack = new QVBoxLayout(editor);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacing);
+    stack->setAlignment(Qt::AlignTop);
+    return stack;
+}
+
+void add(QVBoxLayout* stack, QWidget* view)
+{
+    stack->addWidget(view, 0, Qt::AlignLeft);
+}
+
+void addFull(QVBoxLayout* stack, QWidget* view)
+{
+    view->setSizePolicy(QSizePolicy::Expanding, view->sizePolicy().verticalPolicy());
+    stack->addWidget(view);
+}
+
+void gap(QVBoxLayout* stack, int points)
+{
+    stack->addSpacing(std::max(0, points - stack->spacing()));
+}
+
+FormKit::Label* addHint(QVBoxLayout* stack, const QString& text)
+{
+    FormKit::Label* hint = FormKit::hint(text);
+    addFull(stack, hint);
+    return hint;
+}
+
+FormKit::Label* addWidthHint(QVBoxLayout* stack, const QString& text, int maxWidth)
+{
+    FormKit::Label* hint = FormKit::hint(text);
+    hint->setMaximumWidth(maxWidth);
+    add(stack, hint);
+    return hint;
+}
+
+void addCaption(QVBoxLayout* stack, const QString& text)
+{
+    addFull(stack, FormKit::caption(text));
+}
+
+QCheckBox* checkbox(const QString& title, bool on)
+{
+    auto* check = new QCheckBox(title);
+    check->setFont(Fonts::font(FontDesign::plain, 11.5));
+    check->setChecked(on);
+    return check;
+}
+
+QComboBox* popup(const QStringList& titles, int width)
+{
+    QComboBox* made = FormKit::popup(titles);
+    if (width > 0) {
+        made->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        made->setFixedWidth(width);
+    }
+    return made;
+}
+
+QComboBox* unitPopup(std::optional<bool> celsius)
+{
+    QComboBox* made = popup({"Fahrenheit (°F)", "Celsius (°C)"});
+    const bool metric = celsius.value_or(QLocale().measurementSystem() == QLocale::MetricSystem);
+    made->setCurrentIndex(metric ? 1 : 0);
+    return made;
+}
+
+QWidget* row(const std::vector<QWidget*>& views, int spacing)
+{
+    auto* holder = new QWidget;
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* view : views)
+        layout->addWidget(view, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    return holder;
+}
+
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    QStringView digits(text);
+    if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-'))
+        digits = digits.mid(1);
+    if (digits.isEmpty() ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+} // namespace EditorKit

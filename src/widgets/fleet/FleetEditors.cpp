@@ -1,0 +1,264 @@
+#include "FleetEditors.h"
+
+#include "look/EditorKit.h"
+#include "look/HairlineView.h"
+#include "services/RequestChecks.h"
+#include "widgets/fleet/FleetRequest.h"
+#include "widgets/fleet/TamsholtService.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <algorithm>
+
+const std::vector<qint64>& FleetCredentialEditor::refreshChoices()
+{
+    static const std::vector<qint64> seconds{60, 120, 300, 600};
+    return seconds;
+}
+
+int FleetCredentialEditor::refreshIndex(qint64 seconds)
+{
+    const qint64 clamped = std::clamp<qint64>(seconds, 60, 3600);
+    const auto& choices = refreshChoices();
+    const auto it = std::find(choices.begin(), choices.end(), clamped);
+    return it == choices.end() ? 2 : int(it - choices.begin());
+}
+
+FleetCredentialEditor::FleetCredentialEditor(const Texts& texts, const QString& host,
+                                             qint64 refreshSeconds)
+    : m_host(FormKit::input(host, texts.example)),
+      m_refresh(EditorKit::popup({QStringLiteral("1 minute"), QStringLiteral("2 minutes"),
+                                  QStringLiteral("5 minutes"), QStringLiteral("10 minutes")})),
+      m_key(FormKit::secureInput(QString(), texts.keyPlaceholder)),
+      m_status(FormKit::hint(QString()))
+{
+    m_host->setFixedWidth(340);
+    m_key->setFixedWidth(340);
+    m_refresh->setCurrentIndex(refreshIndex(refreshSeconds));
+
+    QVBoxLayout* stack = EditorKit::formStack(this, 9);
+    EditorKit::addCaption(stack, QStringLiteral("Server host"));
+    EditorKit::add(stack, m_host);
+    EditorKit::addHint(stack, texts.hint + texts.example);
+    EditorKit::gap(stack, 17);
+    EditorKit::addCaption(stack, QStringLiteral("Refresh"));
+    EditorKit::add(stack, m_refresh);
+    EditorKit::gap(stack, 17);
+    auto* rule = new HairlineView;
+    rule->setFixedHeight(1);
+    EditorKit::addFull(stack, rule);
+    EditorKit::gap(stack, 14);
+    EditorKit::addCaption(stack, texts.keyCaption);
+    EditorKit::add(stack, m_key);
+    EditorKit::addFull(stack, m_status);
+}
+
+qint64 FleetCredentialEditor::selectedSeconds() const
+{
+    return EditorKit::selected(m_refresh, refreshChoices());
+}
+
+void FleetCredentialEditor::setStatus(const QString& text, PaletteToken color)
+{
+    m_status->setText(text);
+    QPalette colours = m_status->palette();
+    colours.setColor(QPalette::WindowText, Palette::color(color));
+    m_status->setPalette(colours);
+}
+
+std::optional<QString> FleetCredentialEditor::keyProblem(const QString& shown,
+                                                         const QString& openedOrigin) const
+{
+    const QString key = m_key->text().trimmed();
+    if (key.isEmpty())
+        return std::nullopt;
+    if (!RequestChecks::isSafeHeaderValue(key))
+        return QStringLiteral("The key can't hold line breaks.");
+    const QString origin =
+        FleetRequest::originOf(FleetRequest::normalizedHost(m_host->text()));
+    if (origin.isEmpty())
+        return QStringLiteral("Enter the server's http or https address before saving a key: "
+                              "a key is kept for the address it is saved with.");
+    if (key == shown && origin != openedOrigin)
+        return QStringLiteral("Type the key again: it was saved for another server and is not "
+                              "sent to this one.");
+    return std::nullopt;
+}
+
+QString FleetCredentialEditor::storeFailure()
+{
+    return QStringLiteral("Couldn't store the key in the keyring, so nothing was saved. Check "
+                          "that the keyring is unlocked and try again.");
+}
+
+// ============================================================== fleet-security server
+
+namespace {
+
+const QString brenitExample = QStringLiteral("https://brenit.example.lan");
+
+QString brenitHostShown(const BrenitConfig& config)
+{
+    const QString shared = BrenitSettings::sharedHost();
+    return shared.isEmpty() ? FleetRequest::normalizedHost(config.host) : shared;
+}
+
+} // namespace
+
+BrenitEditor::BrenitEditor(const BrenitConfig& config, const QUuid& widgetID)
+    : FleetCredentialEditor({brenitExample, QStringLiteral("Brenit server URL, e.g. "),
+                             QStringLiteral("Bearer API key"), QStringLiteral("Bearer API key")},
+                            brenitHostShown(config), config.refreshSeconds),
+      m_widgetID(widgetID), m_timelineRange(config.timelineRange)
+{
+    m_openedOrigin = FleetRequest::originOf(FleetRequest::normalizedHost(m_host->text()));
+    m_opened = BrenitSettings::keyFor(config, widgetID, m_openedOrigin);
+    m_key->setText(m_opened.key);
+    keyEdited();
+    connect(m_key, &QLineEdit::textChanged, this, [this] { keyEdited(); });
+}
+
+void BrenitEditor::keyEdited()
+{
+    using Source = BrenitSettings::KeyChoice::Source;
+    const QString typed = m_key->text().trimmed();
+    if (!typed.isEmpty() && typed != m_opened.key) {
+        setStatus(QStringLiteral("Saving stores this key for all Brenit widgets (Keychain)"),
+                  PaletteToken::textTertiary);
+        return;
+    }
+    if (typed.isEmpty() && m_opened.source == Source::shared) {
+        setStatus(QStringLiteral("Saving removes only this widget's own key; the shared key "
+                                 "stays in use for every Brenit widget"),
+                  PaletteToken::textTertiary);
+        return;
+    }
+    if (typed.isEmpty() && m_opened.source == Source::own) {
+        setStatus(QStringLiteral("Saving removes this widget's key"), PaletteToken::textTertiary);
+        return;
+    }
+    switch (m_opened.source) {
+    case Source::shared:
+        setStatus(QStringLiteral("Shared with all Brenit widgets (Keychain)"), PaletteToken::up);
+        return;
+    case Source::own:
+        setStatus(QStringLiteral("This widget's own key (Keychain)"), PaletteToken::up);
+        return;
+    case Source::none:
+        break;
+    }
+    if (m_opened.elsewhere)
+        setStatus(QStringLiteral("The stored key belongs to another server — enter the key for "
+                                 "this one"),
+                  PaletteToken::textTertiary);
+    else
+        setStatus(QStringLiteral("No API key stored — blocked IPs and sources will be empty"),
+                  PaletteToken::textTertiary);
+}
+
+bool BrenitEditor::prepareSave()
+{
+    if (const std::optional<QString> problem = keyProblem(m_opened.key, m_openedOrigin)) {
+        setStatus(*problem, PaletteToken::down);
+        return false;
+    }
+    const QString host = m_host->text().trimmed();
+    const QString key = m_key->text().trimmed();
+    if (!key.isEmpty()) {
+        const QString origin = FleetRequest::originOf(FleetRequest::normalizedHost(host));
+        const std::optional<QString> previous =
+            BrenitSettings::storedKey(BrenitSettings::sharedAccount);
+        const QString previousOrigin =
+            FleetRequest::keyOrigin(BrenitSettings::keychainService, BrenitSettings::sharedAccount);
+        if (!BrenitSettings::setSharedAPIKey(key, origin)) {
+            setStatus(storeFailure(), PaletteToken::down);
+            return false;
+        }
+        if (!BrenitSettings::setAPIKey(key, m_widgetID, origin)) {
+            // The shared key goes back to what it was, so that nothing half-saved remains.
+            (void)BrenitSettings::setSharedAPIKey(previous, previousOrigin);
+            setStatus(storeFailure(), PaletteToken::down);
+            return false;
+        }
+    } else if (!BrenitSettings::setAPIKey(std::nullopt, m_widgetID, QString())) {
+        setStatus(QStringLiteral("Couldn't remove this widget's key from the keyring, so nothing "
+                                 "was saved. Check that the keyring is unlocked and try again."),
+                  PaletteToken::down);
+        return false;
+    }
+    BrenitSettings::setSharedHost(host);
+    m_prepared = true;
+    return true;
+}
+
+void BrenitEditor::apply(WidgetConfig& config)
+{
+    if (!m_prepared && !prepareSave())
+        return;
+    m_prepared = false;
+    const std::optional<QString> range =
+        config.brenit ? config.brenit->timelineRange : m_timelineRange;
+    config.brenit = BrenitConfig{m_host->text().trimmed(), selectedSeconds(), range};
+}
+
+// ==================================================================== fleet-posture hub
+
+TamsholtEditor::TamsholtEditor(const TamsholtConfig& config, const QUuid& widgetID)
+    : FleetCredentialEditor(
+          {QStringLiteral("https://tamsholt.example.lan"), QStringLiteral("Tamsholt hub URL, e.g. "),
+           QStringLiteral("Bearer token"), QStringLiteral("Bearer token (optional)")},
+          FleetRequest::normalizedHost(config.host), config.refreshSeconds),
+      m_widgetID(widgetID)
+{
+    m_openedOrigin = FleetRequest::originOf(m_host->text());
+    const QString stored = TamsholtService::storedAPIKey(widgetID).value_or(QString());
+    const QString saved = FleetRequest::keyOrigin(TamsholtService::keychainService,
+                                                  FleetRequest::account(widgetID));
+    // A token saved for another address is not shown for this one.
+    const bool elsewhere = !stored.isEmpty() && !saved.isEmpty() && saved != m_openedOrigin;
+    if (!stored.isEmpty() && !elsewhere) {
+        m_shownToken = stored;
+        m_key->setText(stored);
+        setStatus(QStringLiteral("Bearer token stored in Keychain"), PaletteToken::up);
+    } else if (elsewhere) {
+        setStatus(QStringLiteral("The stored token belongs to another address — enter it again "
+                                 "for this one"),
+                  PaletteToken::textTertiary);
+    } else {
+        setStatus(QStringLiteral("No bearer token stored — /metrics will be fetched "
+                                 "unauthenticated"),
+                  PaletteToken::textTertiary);
+    }
+}
+
+bool TamsholtEditor::prepareSave()
+{
+    if (const std::optional<QString> problem = keyProblem(m_shownToken, m_openedOrigin)) {
+        setStatus(*problem, PaletteToken::down);
+        return false;
+    }
+    const QString token = m_key->text().trimmed();
+    const QString origin =
+        FleetRequest::originOf(FleetRequest::normalizedHost(m_host->text()));
+    if (!TamsholtService::setAPIKey(token.isEmpty() ? std::nullopt : std::optional(token),
+                                    m_widgetID, origin)) {
+        setStatus(token.isEmpty()
+                      ? QStringLiteral("Couldn't remove the token from the keyring, so nothing "
+                                       "was saved. Check that the keyring is unlocked and try "
+                                       "again.")
+                      : storeFailure(),
+                  PaletteToken::down);
+        return false;
+    }
+    m_prepared = true;
+    return true;
+}
+
+void TamsholtEditor::apply(WidgetConfig& config)
+{
+    if (!m_prepared && !prepareSave())
+        return;
+    m_prepared = false;
+    config.tamsholt = TamsholtConfig{m_host->text().trimmed(), selectedSeconds()};
+}

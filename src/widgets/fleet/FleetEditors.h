@@ -1,0 +1,88 @@
+#pragma once
+
+#include "look/FormKit.h"
+#include "look/Palette.h"
+#include "look/SettingsEditor.h"
+#include "model/BrenitTypes.h"
+#include "model/TamsholtTypes.h"
+#include "widgets/fleet/BrenitSettings.h"
+
+#include <QUuid>
+
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+
+// The host, refresh and bearer key of the fleet servers' widgets. Keys go to the keychain on
+// Save only, each bound to the origin of the host it is saved with: a key shown for one
+// server is asked for again when the host moves to another. A keychain write that fails is
+// reported here and nothing is saved.
+class FleetCredentialEditor : public SettingsEditor {
+    Q_OBJECT
+public:
+    static const std::vector<qint64>& refreshChoices(); // 60, 120, 300, 600 seconds
+    // The item a stored interval opens on: its exact match after clamping to 60...3600, else
+    // "5 minutes".
+    static int refreshIndex(qint64 seconds);
+
+    QLineEdit* hostField() const { return m_host; }
+    QComboBox* refreshPopup() const { return m_refresh; }
+    QLineEdit* keyField() const { return m_key; }
+    QString keyStatus() const { return m_status->text(); }
+
+protected:
+    struct Texts {
+        QString example, hint, keyCaption, keyPlaceholder;
+    };
+    FleetCredentialEditor(const Texts& texts, const QString& host, qint64 refreshSeconds);
+
+    qint64 selectedSeconds() const;
+    void setStatus(const QString& text, PaletteToken color);
+    // Why the typed key cannot be saved for the host as typed; nothing when it can. `shown` is
+    // the key the editor opened with, `openedOrigin` the origin it belonged to.
+    std::optional<QString> keyProblem(const QString& shown, const QString& openedOrigin) const;
+    static QString storeFailure();
+
+    QLineEdit* m_host;
+    QComboBox* m_refresh;
+    QLineEdit* m_key;
+    FormKit::Label* m_status;
+};
+
+// Serves the four fleet-security kinds: one shared host and key for all of them, beside each
+// widget's own key. Emptying the key removes only this widget's own key; the status line says
+// which key the widget uses.
+class BrenitEditor final : public FleetCredentialEditor {
+    Q_OBJECT
+public:
+    BrenitEditor(const BrenitConfig& config, const QUuid& widgetID);
+
+    bool prepareSave() override;
+    void apply(WidgetConfig& config) override;
+
+private:
+    void keyEdited();
+
+    QUuid m_widgetID;
+    std::optional<QString> m_timelineRange;
+    QString m_openedOrigin;
+    BrenitSettings::KeyChoice m_opened;
+    bool m_prepared = false;
+};
+
+// The fleet-posture hub: its address, refresh and optional bearer token.
+class TamsholtEditor final : public FleetCredentialEditor {
+    Q_OBJECT
+public:
+    TamsholtEditor(const TamsholtConfig& config, const QUuid& widgetID);
+
+    bool prepareSave() override;
+    void apply(WidgetConfig& config) override;
+
+private:
+    QUuid m_widgetID;
+    QString m_openedOrigin;
+    QString m_shownToken;
+    bool m_prepared = false;
+};

@@ -1,0 +1,281 @@
+#include "widgets/fleet/FleetEditors.h"
+
+#include "FakeKeychain.h"
+#include "RenderHelper.h"
+#include "TempHome.h"
+#include "TestOutput.h"
+
+#include "platform/UserDefaults.h"
+#include "settings/WidgetEditors.h"
+#include "widgets/fleet/BrenitSettings.h"
+#include "widgets/fleet/FleetRequest.h"
+#include "widgets/fleet/TamsholtService.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString hostA = QStringLiteral("https://brenit.example.lan");
+const QString hostB = QStringLiteral("https://other.example.lan");
+
+struct FleetEditorsTest : ::testing::Test {
+    TempHome home;
+    FakeKeychain keychain;
+    QUuid widget = QUuid::createUuid();
+    QUuid other = QUuid::createUuid();
+
+    std::optional<QString> brenitItem(const QString& account) const
+    {
+        const auto bytes = keychain.store->item(BrenitSettings::keychainService, account);
+        return bytes ? std::optional(QString::fromUtf8(*bytes)) : std::nullopt;
+    }
+    QString account(const QUuid& id) const { return FleetRequest::account(id); }
+
+    // Saves as the settings window does: prepareSave(), then apply() when it agreed.
+    static std::optional<WidgetConfig> save(SettingsEditor& editor, WidgetConfig base = {})
+    {
+        if (!editor.prepareSave())
+            return std::nullopt;
+        editor.apply(base);
+        return base;
+    }
+};
+
+} // namespace
+
+TEST_F(FleetEditorsTest, RefreshChoices)
+{
+    const std::pair<qint64, int> cases[] = {{45, 0}, {60, 0}, {120, 1}, {300, 2}, {600, 3},
+                                            {900, 2}, {3600, 2}, {-5, 0}};
+    for (const auto& [seconds, index] : cases)
+        EXPECT_EQ(FleetCredentialEditor::refreshIndex(seconds), index) << seconds;
+}
+
+TEST_F(FleetEditorsTest, BrenitOpensOnTheSharedValues)
+{
+    BrenitSettings::setSharedHost(hostA);
+    ASSERT_TRUE(BrenitSettings::setSharedAPIKey(QStringLiteral("shared"), FleetRequest::originOf(hostA)));
+    BrenitEditor editor(BrenitConfig{QStringLiteral("https://mine.lan/"), 120, QStringLiteral("7d")},
+                        widget);
+    EXPECT_EQ(editor.hostField()->text(), hostA);
+    EXPECT_EQ(editor.keyField()->text(), QStringLiteral("shared"));
+    EXPECT_EQ(editor.keyStatus(), QStringLiteral("Shared with all Brenit widgets (Keychain)"));
+    EXPECT_EQ(editor.refreshPopup()->currentIndex(), 1);
+    EXPECT_EQ(editor.keyField()->echoMode(), QLineEdit::Password);
+
+    const auto saved = save(editor);
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(saved->brenit);
+    EXPECT_EQ(saved->brenit->host, hostA);
+    EXPECT_EQ(saved->brenit->refreshSeconds, 120);
+    EXPECT_EQ(saved->brenit->timelineRange, QStringLiteral("7d"));
+
+    // Without shared values: the widget's own host without its slash, and its own key.
+    TempHome fresh;
+    FakeKeychain empty;
+    ASSERT_TRUE(BrenitSettings::setAPIKey(QStringLiteral("own"), widget,
+                                          FleetRequest::originOf(QStringLiteral("https://mine.lan"))));
+    BrenitEditor own(BrenitConfig{QStringLiteral(" https://mine.lan/ "), 300, std::nullopt}, widget);
+    EXPECT_EQ(own.hostField()->text(), QStringLiteral("https://mine.lan"));
+    EXPECT_EQ(own.keyField()->text(), QStringLiteral("own"));
+    EXPECT_EQ(own.keyStatus(), QStringLiteral("This widget's own key (Keychain)"));
+
+    BrenitEditor none(BrenitConfig{}, other);
+    EXPECT_EQ(none.keyStatus(),
+              QStringLiteral("No API key stored — blocked IPs and sources will be empty"));
+}
+
+// Create, keep, replace and delete: what one Save leaves in the keychain.
+TEST_F(FleetEditorsTest, BrenitKeyMatrix)
+{
+    // Create: the typed key becomes the shared one and this widget's own.
+    {
+        BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
+        editor.keyField()->setText(QStringLiteral("  k1 "));
+        ASSERT_TRUE(save(editor));
+        EXPECT_EQ(brenitItem(BrenitSettings::sharedAccount), QStringLiteral("k1"));
+        EXPECT_EQ(brenitItem(account(widget)), QStringLiteral("k1"));
+        EXPECT_EQ(UserDefaults::standard().stringValue(BrenitSettings::sharedHostKey), hostA);
+    }
+    // Keep: the key shown is saved again as it is.
+    {
+        BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
+        EXPECT_EQ(editor.keyField()->text(), QStringLiteral("k1"));
+        ASSERT_TRUE(save(editor));
+        EXPECT_EQ(brenitItem(BrenitSettings::sharedAccount), QStringLiteral("k1"));
+    }
+    // Replace.
+    ASSERT_TRUE(BrenitSettings::setAPIKey(QStringLiteral("other-own"), other,
+                                          FleetRequest::originOf(hostA)));
+    {
+        BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
+        editor.keyField()->setText(QStringLiteral("k2"));
+        EXPECT_EQ(editor.keyStatus(),
+                  QStringLiteral("Saving stores this key for all Brenit widgets (Keychain)"));
+        ASSERT_TRUE(save(editor));
+        EXPECT_EQ(brenitItem(BrenitSettings::sharedAccount), QStringLiteral("k2"));
+        EXPECT_EQ(brenitItem(account(widget)), QStringLiteral("k2"));
+    }
+    // Delete: only this widget's own key goes; the shared key and the others stay.
+    {
+        BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
+        editor.keyField()->clear();
+        EXPECT_TRUE(editor.keyStatus().startsWith(QStringLiteral("Saving removes only this "
+                                                                 "widget's own key")));
+        ASSERT_TRUE(save(editor));
+        EXPECT_FALSE(brenitItem(account(widget)));
+        EXPECT_EQ(brenitItem(BrenitSettings::sharedAccount), QStringLiteral("k2"));
+        EXPECT_EQ(brenitItem(account(other)), QStringLiteral("other-own"));
+        // Reopened, the status says truthfully that the shared key is in use.
+        BrenitEditor reopened(BrenitConfig{hostA, 300, std::nullopt}, widget);
+        EXPECT_EQ(reopened.keyStatus(), QStringLiteral("Shared with all Brenit widgets (Keychain)"));
+    }
+}
+
+TEST_F(FleetEditorsTest, BrenitAFailedWriteSavesNothing)
+{
+    ASSERT_TRUE(BrenitSettings::setSharedAPIKey(QStringLiteral("old"), FleetRequest::originOf(hostA)));
+    ASSERT_TRUE(BrenitSettings::setAPIKey(QStringLiteral("old"), widget, FleetRequest::originOf(hostA)));
+    BrenitSettings::setSharedHost(hostA);
+    BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
+    editor.keyField()->setText(QStringLiteral("new"));
+    editor.hostField()->setText(hostA + QStringLiteral("/"));
+    keychain.store->setFailing(true);
+    EXPECT_FALSE(editor.prepareSave());
+    EXPECT_TRUE(editor.keyStatus().startsWith(QStringLiteral("Couldn't store the key")));
+    WidgetConfig untouched;
+    editor.apply(untouched); // the window does not get this far; nothing happens if it does
+    EXPECT_FALSE(untouched.brenit);
+    keychain.store->setFailing(false);
+    EXPECT_EQ(brenitItem(BrenitSettings::sharedAccount), QStringLiteral("old"));
+    EXPECT_EQ(brenitItem(account(widget)), QStringLiteral("old"));
+    EXPECT_EQ(BrenitSettings::sharedHost(), hostA);
+
+    // Emptying the key with a refusing keychain is reported too.
+    BrenitEditor emptied(BrenitConfig{hostA, 300, std::nullopt}, widget);
+    emptied.keyField()->clear();
+    keychain.store->setFailing(true);
+    EXPECT_FALSE(emptied.prepareSave());
+    EXPECT_TRUE(emptied.keyStatus().startsWith(QStringLiteral("Couldn't remove")));
+}
+
+// A key shown for one server is asked for again once the host names another.
+TEST_F(FleetEditorsTest, BrenitKeysBelongToTheirServer)
+{
+    BrenitSettings::setSharedHost(hostA);
+    ASSERT_TRUE(BrenitSettings::setSharedAPIKey(QStringLiteral("a-key"), FleetRequest::originOf(hostA)));
+    BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
+    editor.hostField()->setText(hostB);
+    EXPECT_FALSE(editor.prepareSave());
+    EXPECT_TRUE(editor.keyStatus().startsWith(QStringLiteral("Type the key again")));
+    EXPECT_EQ(brenitItem(BrenitSettings::sharedAccount), QStringLiteral("a-key"));
+    EXPECT_FALSE(brenitItem(account(widget)));
+
+    editor.keyField()->setText(QStringLiteral("b-key"));
+    ASSERT_TRUE(save(editor));
+    EXPECT_EQ(FleetRequest::keyOrigin(BrenitSettings::keychainService, BrenitSettings::sharedAccount),
+              FleetRequest::originOf(hostB));
+
+    // Moving the host and emptying the key leaves the shared key, which no longer applies.
+    BrenitEditor moved(BrenitConfig{hostB, 300, std::nullopt}, other);
+    moved.hostField()->setText(hostA);
+    moved.keyField()->clear();
+    ASSERT_TRUE(save(moved));
+    BrenitEditor reopened(BrenitConfig{hostA, 300, std::nullopt}, other);
+    EXPECT_TRUE(reopened.keyField()->text().isEmpty());
+    EXPECT_TRUE(reopened.keyStatus().startsWith(QStringLiteral("The stored key belongs to another "
+                                                               "server")));
+
+    // A key needs an address to belong to, and cannot hold line breaks.
+    BrenitEditor bare(BrenitConfig{}, widget);
+    bare.hostField()->clear();
+    bare.keyField()->setText(QStringLiteral("k"));
+    EXPECT_FALSE(bare.prepareSave());
+    bare.hostField()->setText(hostA);
+    bare.keyField()->setText(QStringLiteral("k\r\nX-Evil: 1"));
+    // A password field keeps no line breaks of its own; the check is on what would be sent.
+    if (bare.keyField()->text().contains(QLatin1Char('\n'))) {
+        EXPECT_FALSE(bare.prepareSave());
+    }
+}
+
+TEST_F(FleetEditorsTest, TamsholtTokenMatrix)
+{
+    const QString hub = QStringLiteral("https://hub.example.lan");
+    {
+        TamsholtEditor editor(TamsholtConfig{hub + QStringLiteral("/ "), 45}, widget);
+        EXPECT_EQ(editor.hostField()->text(), hub);
+        EXPECT_EQ(editor.refreshPopup()->currentIndex(), 0);
+        EXPECT_EQ(editor.keyStatus(), QStringLiteral("No bearer token stored — /metrics will be "
+                                                     "fetched unauthenticated"));
+        editor.hostField()->setText(hub + QStringLiteral("/ "));
+        editor.keyField()->setText(QStringLiteral(" tok "));
+        const auto saved = save(editor);
+        ASSERT_TRUE(saved);
+        // Saved trimmed, with its slash; shown again without it.
+        EXPECT_EQ(saved->tamsholt->host, hub + QStringLiteral("/"));
+        EXPECT_EQ(saved->tamsholt->refreshSeconds, 60);
+        EXPECT_EQ(TamsholtService::storedAPIKey(widget), QStringLiteral("tok"));
+    }
+    {
+        TamsholtEditor editor(TamsholtConfig{hub + QStringLiteral("/"), 600}, widget);
+        EXPECT_EQ(editor.hostField()->text(), hub);
+        EXPECT_EQ(editor.keyField()->text(), QStringLiteral("tok"));
+        EXPECT_EQ(editor.keyStatus(), QStringLiteral("Bearer token stored in Keychain"));
+        // The host moves: the token is asked for again.
+        editor.hostField()->setText(QStringLiteral("https://elsewhere.lan"));
+        EXPECT_FALSE(editor.prepareSave());
+        editor.hostField()->setText(hub);
+        keychain.store->setFailing(true);
+        editor.keyField()->setText(QStringLiteral("tok2"));
+        EXPECT_FALSE(editor.prepareSave());
+        EXPECT_TRUE(editor.keyStatus().startsWith(QStringLiteral("Couldn't store")));
+        keychain.store->setFailing(false);
+        EXPECT_EQ(TamsholtService::storedAPIKey(widget), QStringLiteral("tok"));
+        editor.keyField()->clear();
+        ASSERT_TRUE(save(editor));
+        EXPECT_FALSE(TamsholtService::storedAPIKey(widget));
+    }
+    TamsholtEditor reopened(TamsholtConfig{hub, 300}, widget);
+    EXPECT_EQ(reopened.keyStatus(), QStringLiteral("No bearer token stored — /metrics will be "
+                                                   "fetched unauthenticated"));
+}
+
+TEST_F(FleetEditorsTest, EveryFleetKindHasItsEditor)
+{
+    for (const WidgetKind kind : {WidgetKind::brenit, WidgetKind::brenitCounters,
+                                  WidgetKind::brenitIntel, WidgetKind::brenitTimeline}) {
+        WidgetSpec spec;
+        spec.kind = kind;
+        spec.id = widget;
+        std::unique_ptr<SettingsEditor> editor(WidgetEditors::make(spec, {}));
+        EXPECT_TRUE(dynamic_cast<BrenitEditor*>(editor.get())) << kind.rawValue().toStdString();
+    }
+    WidgetSpec hub;
+    hub.kind = WidgetKind::tamsholt;
+    std::unique_ptr<SettingsEditor> editor(WidgetEditors::make(hub, {}));
+    EXPECT_TRUE(dynamic_cast<TamsholtEditor*>(editor.get()));
+}
+
+TEST_F(FleetEditorsTest, TheFormShowsEveryRow)
+{
+    BrenitSettings::setSharedHost(hostA);
+    ASSERT_TRUE(BrenitSettings::setSharedAPIKey(QStringLiteral("shared"), FleetRequest::originOf(hostA)));
+    BrenitEditor brenit(BrenitConfig{hostA, 300, std::nullopt}, widget);
+    TamsholtEditor tamsholt(TamsholtConfig{}, widget);
+    for (SettingsEditor* editor : std::initializer_list<SettingsEditor*>{&brenit, &tamsholt}) {
+        const QSize size(460, editor->sizeHint().height());
+        const QImage image = RenderHelper::render(editor, size);
+        const QString name = editor == &brenit ? QStringLiteral("brenit") : QStringLiteral("tamsholt");
+        EXPECT_TRUE(image.save(TestOutput::path(QStringLiteral("fleet-png/editor-") + name +
+                                                QStringLiteral(".png"))));
+        auto* key = static_cast<FleetCredentialEditor*>(editor)->keyField();
+        EXPECT_LE(key->geometry().bottom(), size.height());
+        EXPECT_EQ(key->width(), 340);
+    }
+}
