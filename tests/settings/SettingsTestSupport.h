@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <functional>
-
 #include <vector>
 
 // The dashboard's collection in memory, edited as the store edits it.
