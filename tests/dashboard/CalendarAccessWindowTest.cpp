@@ -186,7 +186,7 @@ TEST(CalendarAccess, TheServicesQuestionWaitsForTheWindowAndEndsWithIt)
     QFuture<bool> asked = QtConcurrent::run([] { return CalendarService::requestAccess(); });
     ASSERT_TRUE(waitFor([&] { return controller->calendarAccessWindow() != nullptr; }));
     qobject_cast<CalendarAccessWindow*>(controller->calendarAccessWindow())->denyButton()->click();
-    ASSERT_TRUE(waitFor([&] { return asked.isFinished(); }));
+    ASSERT_TRUE(Waiting::untilFinished(asked));
     EXPECT_FALSE(asked.result());
     EXPECT_EQ(CalendarService::authorizationStatus(), CalendarService::AuthorizationStatus::denied);
 
@@ -195,7 +195,7 @@ TEST(CalendarAccess, TheServicesQuestionWaitsForTheWindowAndEndsWithIt)
     QFuture<bool> pending = QtConcurrent::run([] { return CalendarService::requestAccess(); });
     ASSERT_TRUE(waitFor([&] { return controller->calendarAccessWindow() != nullptr; }));
     controller.reset();
-    ASSERT_TRUE(waitFor([&] { return pending.isFinished(); }));
+    ASSERT_TRUE(Waiting::untilFinished(pending));
     EXPECT_FALSE(pending.result());
     EXPECT_EQ(CalendarService::authorizationStatus(),
               CalendarService::AuthorizationStatus::notDetermined);

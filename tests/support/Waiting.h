@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QThread>
 #include <QTimer>
 
@@ -34,6 +36,14 @@ inline bool until(const std::function<bool()>& done, int timeoutMs = 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// Runs the event loop until the future has finished; the watcher's news of it wakes the wait.
+template <class T> bool untilFinished(const QFuture<T>& future, int timeoutMs = 5000)
+{
+    QFutureWatcher<T> watcher;
+    watcher.setFuture(future);
+    return until([&] { return future.isFinished(); }, timeoutMs);
 }
 
 // Runs the event loop for this long, for timer-driven code whose next steps are due within
