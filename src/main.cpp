@@ -4,6 +4,7 @@
 #include "app/StartupTrace.h"
 #include "app/WebEngineStartup.h"
 
+#include "kinds/CoreKinds.h"
 #include "platform/ShutdownFlag.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 int main(int argc, char* argv[])
 {
     StartupTrace::markProcessStart();
+    // Before anything reads a board: what each kind is comes from its family.
+    registerAllCoreKinds();
     // Chromium will not start its sandbox as root (containers, kiosk images): web tiles then
     // run without it rather than not at all. Must be set before the web engine starts.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))

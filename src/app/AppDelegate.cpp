@@ -21,6 +21,7 @@
 #include "widgets/desk/SoundEffectsAlarm.h"
 #include "widgets/desk/TimerStatusCenter.h"
 #include "header/StatusItemController.h"
+#include "kinds/CoreKinds.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -74,8 +75,11 @@ void AppDelegate::applicationDidFinishLaunching()
 
     auto windows = std::make_unique<AppWindows>();
     AppWindows* settingsWindows = windows.get();
+    // The store knows no family: what it needs of them comes from here.
+    DashboardStore::Dependencies storeDependencies;
+    fillFamilyDependencies(storeDependencies);
     m_dashboard = std::make_unique<DashboardViewController>(
-        std::make_unique<DashboardStoreAdapter>(), std::move(windows));
+        std::make_unique<DashboardStoreAdapter>(std::move(storeDependencies)), std::move(windows));
     settingsWindows->setStore(&m_dashboard->store());
     m_dashboard->onBoardsChanged = [this] { rebuildBoardsMenu(); };
     m_menu->setGuideAvailable(settingsWindows->offersDataWidgetsGuide());

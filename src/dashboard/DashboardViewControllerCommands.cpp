@@ -123,7 +123,8 @@ void DashboardViewController::presentSettings(const WidgetSpec& spec)
         if (!self)
             return;
         self->m_store->updateConfig(id, config);
-        if (BrenitCredentials::isFleetServerKind(kind))
+        // A saved key is the shared one: every widget that reads it loads again.
+        if (BrenitCredentials::readsSharedKey(kind))
             self->refreshBrenitWidgets(id);
     }));
 }

@@ -2,6 +2,7 @@
 
 #include "header/StatusStripView.h"
 #include "platform/AppPreferences.h"
+#include "platform/MeasurementSystem.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/PreferenceSignals.h"
 #include "platform/UserDefaults.h"
@@ -11,7 +12,6 @@
 #include "services/PollenSettings.h"
 
 #include <QGuiApplication>
-#include <QLocale>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -23,11 +23,6 @@ const Place& fallbackPlace()
 {
     static const Place place{QStringLiteral("San Francisco"), 37.7749, -122.4194};
     return place;
-}
-
-bool localeIsMetric()
-{
-    return QLocale().measurementSystem() == QLocale::MetricSystem;
 }
 
 } // namespace
@@ -149,10 +144,12 @@ void DashboardViewController::setupHeaderStatus(bool saveDefaults)
     const WidgetConfig weatherConfig =
         firstWeather && firstWeather->config ? *firstWeather->config : WidgetConfig{};
     const Place place = stored ? *stored : weatherConfig.place.value_or(fallbackPlace());
-    const bool celsius = HeaderStatusSettings::celsius().value_or(
-        weatherConfig.usesCelsius.value_or(localeIsMetric()));
+    // A unit is stored only when someone chose it: the locale's is read again at each start.
+    const std::optional<bool> chosen =
+        HeaderStatusSettings::celsius() ? HeaderStatusSettings::celsius() : weatherConfig.usesCelsius;
+    const bool celsius = chosen.value_or(MeasurementSystem::usesCelsius());
     if (saveDefaults || stored)
-        HeaderStatusSettings::save(place, celsius);
+        HeaderStatusSettings::save(place, chosen);
 
     if (m_headerStatusController)
         m_headerStatusController->stop();
@@ -249,7 +246,7 @@ OnboardingChoice DashboardViewController::currentOnboardingSelection() const
         selection.place = Place{QStringLiteral("Phoenix"), 33.4484, -112.074};
         selection.detail = QStringLiteral("Arizona, United States");
     }
-    selection.celsius = HeaderStatusSettings::celsius().value_or(localeIsMetric());
+    selection.celsius = HeaderStatusSettings::celsius().value_or(MeasurementSystem::usesCelsius());
     const AppTheme theme = AppTheme::current();
     selection.mode = theme == AppTheme::system
                          ? AppTheme(QGuiApplication::palette().window().color().lightness() < 128
@@ -399,7 +396,7 @@ void DashboardViewController::adoptBrenitCredentialsIfNeeded()
 void DashboardViewController::refreshBrenitWidgets(const std::optional<QUuid>& excluding)
 {
     for (const WidgetSpec& spec : m_store->activeWidgets()) {
-        if (!BrenitCredentials::isFleetServerKind(spec.kind) || spec.id == excluding)
+        if (!BrenitCredentials::readsSharedKey(spec.kind) || spec.id == excluding)
             continue;
         const std::optional<WidgetSpec> current = m_store->widget(spec.id);
         if (current && current->refreshInterval() > 0)

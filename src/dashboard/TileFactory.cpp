@@ -656,6 +656,11 @@ TileView* TileFactory::makePlaceholder(const WidgetSpec& spec, TileHost& host)
                 TintColor(TemplateColor::hex(definition->accent, Palette::color(PaletteToken::weather)));
             presentation.height = definition->effectiveHeight + 8.0 * Typography::offset();
         }
+    } else if (spec.kind == WidgetKind::custom && spec.config && spec.config->custom) {
+        // The title the user gave the widget, as its tile shows it, not the kind's name.
+        presentation.title = spec.config->custom->effectiveTitle();
+    } else if (spec.kind == WidgetKind::web && spec.config && spec.config->web) {
+        presentation.title = spec.config->web->effectiveTitle();
     }
 
     const LoadState state = host.state(spec.id);

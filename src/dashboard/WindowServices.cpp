@@ -43,6 +43,11 @@ bool isFleetServerKind(WidgetKind kind)
            kind == WidgetKind::brenitIntel;
 }
 
+bool readsSharedKey(WidgetKind kind)
+{
+    return isFleetServerKind(kind) || kind == WidgetKind::brenitTimeline;
+}
+
 QString normalizedHost(const QString& host)
 {
     QString text = host.trimmed();

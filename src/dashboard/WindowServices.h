@@ -30,6 +30,9 @@ inline constexpr const char* sharedHostKey = "BrenitSharedHost";
 
 // The kinds that share the credentials.
 bool isFleetServerKind(WidgetKind kind);
+// The kinds whose loads read the shared key: the fleet-server kinds and the timeline, whose
+// editor also saves the shared key.
+bool readsSharedKey(WidgetKind kind);
 
 // A host as the services use it: trimmed, one trailing "/" dropped.
 QString normalizedHost(const QString& host);

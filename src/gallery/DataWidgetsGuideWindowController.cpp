@@ -1,10 +1,14 @@
 #include "DataWidgetsGuideWindowController.h"
 
+#include "look/Palette.h"
+
 #include "gallery/DataWidgetsMarkdown.h"
+#include "look/Palette.h"
 #include "look/UrlOpener.h"
 #include "web/WebEngineModule.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QStringConverter>
@@ -68,19 +72,17 @@ const char* const guideStyleSheet = R"css(:root {
   --pre-text: #f1ecfb;
   --sidebar-width: 218px;
 }
-@media (prefers-color-scheme: dark) {
-  :root {
-    --bg: #191821;
-    --panel: #201e2b;
-    --card: #242230;
-    --text: #f2eef9;
-    --muted: #a6a0b8;
-    --accent: #b09cff;
-    --border: rgba(255, 255, 255, 0.13);
-    --code-bg: #2e2a3d;
-    --pre-bg: #100f17;
-    --pre-text: #f1ecfb;
-  }
+:root.dark {
+  --bg: #191821;
+  --panel: #201e2b;
+  --card: #242230;
+  --text: #f2eef9;
+  --muted: #a6a0b8;
+  --accent: #b09cff;
+  --border: rgba(255, 255, 255, 0.13);
+  --code-bg: #2e2a3d;
+  --pre-bg: #100f17;
+  --pre-text: #f1ecfb;
 }
 * { box-sizing: border-box; }
 html, body { margin: 0; height: 100%; }
@@ -169,8 +171,16 @@ DataWidgetsGuideWindowController::~DataWidgetsGuideWindowController()
 
 void DataWidgetsGuideWindowController::reload()
 {
+    m_dark = Palette::isDark();
     if (m_page)
-        m_page->loadGuide(page(loadMarkdown(m_folder), m_folder), folderUrl(m_folder));
+        m_page->loadGuide(page(loadMarkdown(m_folder), m_folder, m_dark), folderUrl(m_folder));
+}
+
+void DataWidgetsGuideWindowController::changeEvent(QEvent* event)
+{
+    SettingsWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_page && Palette::isDark() != m_dark)
+        reload();
 }
 
 QString DataWidgetsGuideWindowController::loadMarkdown(const QString& folder,
@@ -188,7 +198,8 @@ QString DataWidgetsGuideWindowController::loadMarkdown(const QString& folder,
            QDir::toNativeSeparators(own) + QStringLiteral("`");
 }
 
-QString DataWidgetsGuideWindowController::page(const QString& markdown, const QString& folder)
+QString DataWidgetsGuideWindowController::page(const QString& markdown, const QString& folder,
+                                               bool dark)
 {
     const DataWidgetsMarkdown::Rendered rendered = DataWidgetsMarkdown::render(markdown);
     QStringList links;
@@ -203,10 +214,12 @@ QString DataWidgetsGuideWindowController::page(const QString& markdown, const QS
         shownFolder += QDir::separator();
     QStringList html = {
         QStringLiteral("<!doctype html>"),
-        QStringLiteral("<html>"),
+        // The app's own theme, not the engine's guess at the desktop's.
+        dark ? QStringLiteral("<html class=\"dark\">") : QStringLiteral("<html>"),
         QStringLiteral("<head>"),
         QStringLiteral("<meta charset=\"utf-8\">"),
-        QStringLiteral("<meta name=\"color-scheme\" content=\"light dark\">"),
+        dark ? QStringLiteral("<meta name=\"color-scheme\" content=\"dark\">")
+             : QStringLiteral("<meta name=\"color-scheme\" content=\"light\">"),
         QStringLiteral("<style>\n") + QString::fromUtf8(guideStyleSheet) + QStringLiteral("</style>"),
         QStringLiteral("</head>"),
         QStringLiteral("<body>"),

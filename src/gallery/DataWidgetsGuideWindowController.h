@@ -54,7 +54,7 @@ public:
     static QString loadMarkdown(const QString& folder,
                                 const QString& bundled = QStringLiteral(":/Templates/README.md"));
     // The whole HTML document for a guide text; the footnote names the folder.
-    static QString page(const QString& markdown, const QString& folder);
+    static QString page(const QString& markdown, const QString& folder, bool dark = false);
 
     enum class Navigation { allow, openInBrowser, block };
     struct NavigationRequest {
@@ -68,8 +68,16 @@ public:
     // links go to the browser; everything else is refused.
     static Navigation decide(const NavigationRequest& request);
 
+    // Whether the page on show is the dark one.
+    bool showsDarkPage() const { return m_dark; }
+
+protected:
+    // A change of theme loads the page again in the new one.
+    void changeEvent(QEvent* event) override;
+
 private:
     QString m_folder;
+    bool m_dark = false;
     std::unique_ptr<GuidePage> m_page;
     QLabel* m_engineMissing = nullptr;
 };

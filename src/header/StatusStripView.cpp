@@ -1,6 +1,7 @@
 #include "StatusStripView.h"
 
 #include "header/PopoverBackgroundView.h"
+#include "look/ShortTime.h"
 #include "header/PreviewController.h"
 #include "header/PreviewPanel.h"
 #include "look/Fonts.h"
@@ -238,7 +239,7 @@ void StatusStripView::updateTime()
     const QDateTime moment = now();
     const QLocale locale;
     label(Text::time).text = locale.dayName(moment.date().dayOfWeek(), QLocale::ShortFormat) +
-                             u' ' + locale.toString(moment.time(), QLocale::ShortFormat);
+                             u' ' + ShortTime::text(moment.time(), locale);
     label(Text::date).text = locale.monthName(moment.date().month(), QLocale::LongFormat) + u' ' +
                              QString::number(moment.date().day());
     relayout();

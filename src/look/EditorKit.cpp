@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "look/Fonts.h"
+#include "platform/MeasurementSystem.h"
 
 #include <QHBoxLayout>
-#include <QLocale>
 
 namespace EditorKit {
 
@@ -75,7 +75,7 @@ QComboBox* popup(const QStringList& titles, int width)
 QComboBox* unitPopup(std::optional<bool> celsius)
 {
     QComboBox* made = popup({"Fahrenheit (°F)", "Celsius (°C)"});
-    const bool metric = celsius.value_or(QLocale().measurementSystem() == QLocale::MetricSystem);
+    const bool metric = celsius.value_or(MeasurementSystem::usesCelsius());
     made->setCurrentIndex(metric ? 1 : 0);
     return made;
 }

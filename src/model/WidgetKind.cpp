@@ -1,107 +1,58 @@
 #include "WidgetKind.h"
 
+#include "model/KindRegistry.h"
+
 namespace {
 
-struct KindInfo {
-    const char* key;
-    const char* title;
-    const char* symbol;
-    double refreshInterval;
-    bool hasPayload;
-    const char* blurb;
+// The keys files know the kinds by, in the order of WidgetKind::Case. Everything else about a
+// kind comes from the descriptor its family registers.
+constexpr std::array<const char*, WidgetKind::count> keys{
+    "weather",
+    "moon",
+    "horoscope",
+    "tarot",
+    "air",
+    "calendar",
+    "news",
+    "stocks",
+    "crypto",
+    "currency",
+    "system",
+    "clock",
+    "pulse",
+    "links",
+    "custom",
+    "web",
+    "nowPlaying",
+    "spotifySearch",
+    "yearPlaxa",
+    "nextLaunch",
+    "art",
+    "animalOfDay",
+    "overhead",
+    "earth",
+    "aurora",
+    "network",
+    "almanac",
+    "onThisDay",
+    "temperatureMap",
+    "wordOfDay",
+    "newsTicker",
+    "fortuneCookie",
+    "timer",
+    "tasks",
+    "geoIP",
+    "radar",
+    "template",
+    "magicEightBall",
+    "calculator",
+    "seismicPulse",
+    "brenit",
+    "brenitCounters",
+    "brenitIntel",
+    "brenitTimeline",
+    "tamsholt",
 };
-
-// In the order of WidgetKind::Case.
-constexpr std::array<KindInfo, WidgetKind::count> kinds{{
-    {"weather", "Weather", "cloud.sun.fill", 900, true, "Current conditions and a 7-day forecast."},
-    {"moon", "Moon", "moon.stars.fill", 1800, true,
-     "Phase, illumination, and the next new/full moon."},
-    {"horoscope", "Horoscope", "sparkles", 3600, true, "A daily reading for your sign."},
-    {"tarot", "Tarot", "sparkles.rectangle.stack.fill", 600, true,
-     "A daily card, reading, and reflection."},
-    {"air", "Air Quality", "aqi.medium", 900, true, "AQI, pollutants, and pollen."},
-    {"calendar", "Calendar", "calendar", 300, true, "Upcoming events from Calendar."},
-    {"news", "Headlines", "newspaper.fill", 600, true, "Headlines from your RSS feeds."},
-    {"stocks", "Markets", "chart.line.uptrend.xyaxis", 180, true,
-     "Stock and ETF candles, 1D to 1M."},
-    {"crypto", "Crypto", "bitcoinsign.circle.fill", 60, true, "A crypto watchlist with candles."},
-    {"currency", "Currency", "dollarsign.circle.fill", 1800, true,
-     "Convert a base currency against up to 10 currencies with day, week, and month changes."},
-    {"system", "This Computer", "desktopcomputer", 15, true, "Disk, memory, uptime, and load."},
-    {"clock", "Clock", "clock.fill", 0, false, "Local time and world clocks."},
-    {"pulse", "Hacker News", "flame.fill", 600, true, "Hacker News front page."},
-    {"links", "Quick Links", "link", 0, false, "Quick-launch buttons."},
-    {"custom", "Custom", "curlybraces", 300, true,
-     "Any JSON endpoint as a stat, list, or sparkline."},
-    {"web", "Web", "safari", 0, false, "An embedded web page."},
-    {"nowPlaying", "Now Playing", "music.note", 5, true,
-     "Album art and controls for Music or Spotify."},
-    {"spotifySearch", "Spotify Search", "magnifyingglass", 0, false,
-     "Search Spotify and play a track in the desktop app."},
-    {"yearPlaxa", "Year Plaxa", "square.grid.3x3.fill", 21600, true,
-     "A year of daily highs stitched into a grid."},
-    {"nextLaunch", "Next Launch", "rocket.fill", 1800, true,
-     "Countdown to the next orbital launch."},
-    {"art", "Art of the Day", "paintpalette.fill", 86400, true,
-     "A new public-domain artwork each day."},
-    {"animalOfDay", "Animal of the Day", "pawprint.fill", 21600, true,
-     "A new dog or cat photo. Choose dog, cat, or surprise."},
-    {"overhead", "Overhead", "airplane", 60, true, "Live aircraft above you on a mini radar."},
-    {"earth", "Earth", "globe.americas.fill", 3600, true,
-     "The latest full-disk Earth from DSCOVR."},
-    {"aurora", "Aurora", "sparkles", 900, true,
-     "Kp, solar wind, clouds, and tonight's aurora odds."},
-    {"network", "Network", "network", 30, true,
-     "Public IP, latency, Wi-Fi signal, DNS, and VPN state."},
-    {"almanac", "Almanac", "sun.horizon.fill", 1800, true,
-     "A visual daylight arc with golden and blue hours."},
-    {"onThisDay", "On This Day", "clock.arrow.circlepath", 21600, true,
-     "What happened on this date in history."},
-    {"temperatureMap", "Temperature Map", "thermometer.sun.fill", 3600, true,
-     "Highs, lows, or current temperatures across a region."},
-    {"wordOfDay", "Word of the Day", "book.closed.fill", 900, true,
-     "A daily English word, its meaning, and a translation in German, French, or Spanish."},
-    {"newsTicker", "News Wire", "dot.radiowaves.left.and.right", 300, true,
-     "A live, auto-rotating wire of tech, science, design, and world headlines from multiple "
-     "sites."},
-    {"fortuneCookie", "Fortune Cookie", "wand.and.stars", 900, true,
-     "A daily fortune, a lucky set of numbers, and a fresh cookie when you want another."},
-    {"timer", "Timer", "timer", 0, false,
-     "A focused countdown timer with presets, pause, reset, and a little celebration when time "
-     "is up."},
-    {"tasks", "Tasks", "checklist", 0, false,
-     "A small task list you can add to and check off inline."},
-    {"geoIP", "Network Lookup", "mappin.and.ellipse", 0, false,
-     "Look up any IP address or AS number: geolocation, ASN, network owner, range, registry, "
-     "and abuse contact."},
-    {"radar", "Radar", "dot.radiowaves.left.and.right", 0, false,
-     "Animated precipitation radar for the past two hours, centered on your place."},
-    {"template", "Data Widget", "square.grid.2x2", 300, true,
-     "A widget defined by a JSON file in your Widgets folder."},
-    {"magicEightBall", "Magic 8-Ball", "8.circle.fill", 0, false,
-     "Ask a yes-or-no question, shake the ball, and reveal a random answer."},
-    {"calculator", "Calculator", "plus.forwardslash.minus", 0, false,
-     "A tactile calculator with a typewriter paper tape, plus Glass and Neon styles."},
-    {"seismicPulse", "Seismic Pulse", "waveform.path.ecg", 180, true,
-     "Live USGS earthquakes on a dark world map with pulsing magnitude rings."},
-    {"brenit", "Brenit", "shield.fill", 300, true,
-     "Brenit fleet security: blocked IPs, active nodes, distinct sources, and fleet blocks."},
-    {"brenitCounters", "Brenit Counters", "chart.bar.fill", 300, true,
-     "Brenit counter summary: packets and bytes per rule set across the fleet."},
-    {"brenitIntel", "Brenit Intelligence", "brain.head.profile", 300, true,
-     "Brenit threat intelligence: total IPs, new detections, repeat offenders, and "
-     "IPv4/IPv6/event splits."},
-    {"brenitTimeline", "Brenit Timeline", "chart.xyaxis.line", 300, true,
-     "Brenit detection trend: new IPs per day over 7/30/90 days with a 24-hour activity "
-     "strip."},
-    {"tamsholt", "Tamsholt", "desktopcomputer.and.arrow.down", 300, true,
-     "Tamsholt fleet posture: online hosts, pending changes, security and exposure findings."},
-}};
-
-const KindInfo& info(WidgetKind kind)
-{
-    return kinds[std::size_t(WidgetKind::Case(kind))];
-}
 
 } // namespace
 
@@ -119,39 +70,44 @@ const std::array<WidgetKind, WidgetKind::count>& WidgetKind::allCases()
 std::optional<WidgetKind> WidgetKind::fromRawValue(const QString& key)
 {
     for (std::size_t i = 0; i < count; ++i)
-        if (key == QLatin1String(kinds[i].key))
+        if (key == QLatin1String(keys[i]))
             return WidgetKind(Case(i));
     return std::nullopt;
 }
 
 QString WidgetKind::rawValue() const
 {
-    return QString::fromLatin1(info(*this).key);
+    return QString::fromLatin1(keys[std::size_t(m_value)]);
 }
 
 QString WidgetKind::title() const
 {
-    return QString::fromUtf8(info(*this).title);
+    return KindRegistry::descriptor(*this).title;
 }
 
 QString WidgetKind::symbol() const
 {
-    return QString::fromLatin1(info(*this).symbol);
+    return KindRegistry::descriptor(*this).symbol;
 }
 
 QString WidgetKind::blurb() const
 {
-    return QString::fromUtf8(info(*this).blurb);
+    return KindRegistry::descriptor(*this).blurb;
+}
+
+bool WidgetKind::hasSettings() const
+{
+    return KindRegistry::descriptor(*this).hasSettings;
 }
 
 double WidgetKind::refreshInterval() const
 {
-    return info(*this).refreshInterval;
+    return KindRegistry::descriptor(*this).refreshInterval;
 }
 
 bool WidgetKind::hasPayload() const
 {
-    return info(*this).hasPayload;
+    return KindRegistry::descriptor(*this).hasPayload;
 }
 
 WidgetKind WidgetKind::fromJson(const QJsonValue& value, json::Path& path)
@@ -161,22 +117,4 @@ WidgetKind WidgetKind::fromJson(const QJsonValue& value, json::Path& path)
     if (!kind)
         json::fail(path, QStringLiteral("Unknown widget kind \"%1\".").arg(key));
     return *kind;
-}
-
-bool WidgetKind::hasSettings() const
-{
-    switch (m_value) {
-    case calendar:
-    case nowPlaying:
-    case nextLaunch:
-    case art:
-    case earth:
-    case onThisDay:
-    case timer:
-    case tasks:
-    case magicEightBall:
-        return false;
-    default:
-        return true;
-    }
 }

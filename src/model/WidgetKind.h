@@ -9,8 +9,8 @@
 #include <functional>
 #include <optional>
 
-// What a widget is: one of 45 kinds, each with the texts and icon that name it to the user and
-// the default time between scheduled refreshes. A kind is stored as its key ("nowPlaying").
+// What a widget is: one of 45 kinds, stored as its key ("nowPlaying"). Its texts, icon and
+// schedule are read from the descriptor its family registered (model/KindRegistry.h).
 class WidgetKind {
 public:
     // Declaration order is the order of allCases(). `template` is a keyword, hence the

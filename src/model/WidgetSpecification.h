@@ -18,8 +18,8 @@ struct WidgetSpec {
     qint64 span = 0;
     std::optional<WidgetConfig> config; // absent: every family uses its defaults
 
-    // Seconds between two scheduled refreshes. Weather, system, custom, network and data
-    // widgets take it, bounded, from their settings; every other kind from its kind.
+    // Seconds between two scheduled refreshes: from the widget's settings for the kinds whose
+    // settings hold one (bounded), else the kind's own.
     double refreshInterval() const;
 
     template <class V> void codec(V& v)

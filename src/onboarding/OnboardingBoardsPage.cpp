@@ -81,7 +81,7 @@ int OnboardingBoardCard::fittingChips(const QStringList& chips, qreal cardWidth)
     qreal x = 60;
     int count = 0;
     for (const QString& chip : chips) {
-        const qreal w = HNKit::textWidth(chip, chipFont(), 0) + 16;
+        const qreal w = TextKit::textWidth(chip, chipFont(), 0) + 16;
         if (x + w > cardWidth - 12)
             break;
         ++count;
@@ -116,15 +116,15 @@ void OnboardingBoardCard::paintEvent(QPaintEvent*)
     const QColor label = labelColor(dark), secondary = secondaryLabel(dark);
     drawText(painter, m_starter.name(), QRectF(60, 12, W - 178, 18), uiFont(13.5, QFont::DemiBold),
              withAlpha(label, label.alphaF() * (m_isOn ? 0.96 : 0.55)), 0, Qt::AlignLeft,
-             HNKit::LineBreak::tail);
+             TextKit::LineBreak::tail);
     drawText(painter, look.description, QRectF(60, 31, W - 112, 15), uiFont(10.2),
              withAlpha(secondary, secondary.alphaF() * (m_isOn ? 1 : 0.68)), 0, Qt::AlignLeft,
-             HNKit::LineBreak::tail);
+             TextKit::LineBreak::tail);
     const int chips = fittingChips(look.chips, W);
     qreal x = 60;
     for (int i = 0; i < chips; ++i) {
         const QString& chip = look.chips[i];
-        const qreal w = HNKit::textWidth(chip, chipFont(), 0) + 16;
+        const qreal w = TextKit::textWidth(chip, chipFont(), 0) + 16;
         const QRectF r(x, 55, w, 21);
         fillRounded(painter, r, 7,
                     dark ? white(m_isOn ? 0.06 : 0.035) : black(m_isOn ? 0.045 : 0.025));
@@ -135,7 +135,7 @@ void OnboardingBoardCard::paintEvent(QPaintEvent*)
         x += w + 5;
     }
     if (m_badge) {
-        const qreal bw = HNKit::textWidth(*m_badge, badgeFont(), 1) + 20;
+        const qreal bw = TextKit::textWidth(*m_badge, badgeFont(), 1) + 20;
         const QRectF r(W - 14 - bw, 12, bw, 20);
         fillRounded(painter, r, 10, dark ? white(0.06) : black(0.045));
         strokeRounded(painter, r, 10, dark ? white(0.13) : black(0.08), 1);
@@ -183,10 +183,10 @@ void OnboardingMoreBoardsCard::paintEvent(QPaintEvent*)
            tile.center());
     drawText(painter, QStringLiteral("More boards anytime"), QRectF(60, 21, W - 76, 18),
              uiFont(13.5, QFont::DemiBold), secondaryLabel(dark), 0, Qt::AlignLeft,
-             HNKit::LineBreak::tail);
+             TextKit::LineBreak::tail);
     drawText(painter, QStringLiteral("Add boards, Kiosk playlists, or duplicate later."),
              QRectF(60, 40, W - 76, 15), uiFont(10.2), tertiaryLabel(dark), 0, Qt::AlignLeft,
-             HNKit::LineBreak::tail);
+             TextKit::LineBreak::tail);
 }
 
 int OnboardingBoardTabsPreview::fittingTabs(const std::vector<StarterBoard>& boards, qreal width)
@@ -194,7 +194,7 @@ int OnboardingBoardTabsPreview::fittingTabs(const std::vector<StarterBoard>& boa
     qreal x = 112;
     int count = 0;
     for (const StarterBoard board : boards) {
-        const qreal w = HNKit::textWidth(board.name(), tabFont(), 0) + 34;
+        const qreal w = TextKit::textWidth(board.name(), tabFont(), 0) + 34;
         if (!(x + w < width - 164))
             break;
         ++count;
@@ -218,7 +218,7 @@ void OnboardingBoardTabsPreview::paintEvent(QPaintEvent*)
     qreal x = 112;
     for (int i = 0; i < tabs; ++i) {
         const StarterBoard board = boards[std::size_t(i)];
-        const qreal w = HNKit::textWidth(board.name(), tabFont(), 0) + 34;
+        const qreal w = TextKit::textWidth(board.name(), tabFont(), 0) + 34;
         const QRectF tab(x, (H - 26) / 2, w, 26);
         fillRounded(painter, tab, 13, white(dark ? 0.1 : 0.74));
         strokeRounded(painter, tab, 13, dark ? white(0.16) : black(0.1), 1);

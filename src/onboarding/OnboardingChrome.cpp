@@ -150,7 +150,7 @@ void OnboardingPillButton::paintEvent(QPaintEvent*)
         break;
     }
     const QFont titleFont = uiFont(12.5, QFont::DemiBold);
-    const qreal tw = HNKit::textWidth(text(), titleFont, 0.1);
+    const qreal tw = TextKit::textWidth(text(), titleFont, 0.1);
     const qreal contentWidth = tw + (m_symbolName ? 13 + 7 : 0);
     const qreal x0 = (w - contentWidth) / 2;
     if (m_symbolName)

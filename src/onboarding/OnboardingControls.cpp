@@ -213,9 +213,9 @@ void OnboardingThemeCard::paintEvent(QPaintEvent*)
     if (m_selected)
         checkBadge(painter, QPointF(mini.right() - 8, mini.top() + 8), 12.4, 5.5);
     drawText(painter, OnboardingThemeCopy::title(m_variant, m_mode), QRectF(4, 43, w - 8, 14),
-         uiFont(9.6, m_selected ? QFont::DemiBold : QFont::Medium),
-         m_selected ? labelColor(dark) : secondaryLabel(dark), 0, Qt::AlignHCenter,
-         HNKit::LineBreak::tail);
+             uiFont(9.6, m_selected ? QFont::DemiBold : QFont::Medium),
+             m_selected ? labelColor(dark) : secondaryLabel(dark), 0, Qt::AlignHCenter,
+             TextKit::LineBreak::tail);
 }
 
 OnboardingSegmentedControl::OnboardingSegmentedControl(const QStringList& options,
@@ -487,12 +487,13 @@ void CityResultRow::paintEvent(QPaintEvent*)
     const qreal textWidth = std::max(W - 36 - (m_showsCheck ? 28 : 10), 10.0);
     if (!m_detail.isEmpty()) {
         drawText(painter, m_name, QRectF(36, midY - 14, textWidth, 15), uiFont(12, QFont::DemiBold),
-             labelColor(dark), 0, Qt::AlignLeft, HNKit::LineBreak::tail);
+                 labelColor(dark), 0, Qt::AlignLeft, TextKit::LineBreak::tail);
         drawText(painter, m_detail, QRectF(36, midY + 1, textWidth, 13), uiFont(10),
-             secondaryLabel(dark), 0, Qt::AlignLeft, HNKit::LineBreak::tail);
+                 secondaryLabel(dark), 0, Qt::AlignLeft, TextKit::LineBreak::tail);
     } else {
-        drawText(painter, m_name, QRectF(36, (H - 15) / 2, textWidth, 16), uiFont(12, QFont::DemiBold),
-             labelColor(dark), 0, Qt::AlignLeft, HNKit::LineBreak::tail);
+        drawText(painter, m_name, QRectF(36, (H - 15) / 2, textWidth, 16),
+                 uiFont(12, QFont::DemiBold), labelColor(dark), 0, Qt::AlignLeft,
+                 TextKit::LineBreak::tail);
     }
     if (m_showsCheck)
         checkBadge(painter, QPointF(W - 16, midY), 16, 7);

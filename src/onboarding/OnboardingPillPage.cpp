@@ -114,9 +114,9 @@ void OnboardingPillItemCard::paintEvent(QPaintEvent*)
     symbol(painter, m_symbol, 14, QFont::DemiBold, withAlpha(m_accent, state), tile.center());
     const qreal textWidth = std::max(W - 55 - 56, 20.0);
     drawText(painter, m_title, QRectF(55, 13, textWidth, 16), uiFont(12.2, QFont::DemiBold),
-             scaled(labelColor(dark)), 0, Qt::AlignLeft, HNKit::LineBreak::tail);
+             scaled(labelColor(dark)), 0, Qt::AlignLeft, TextKit::LineBreak::tail);
     drawText(painter, m_subtitle, QRectF(55, 32, textWidth, 14), uiFont(9.8),
-             scaled(secondaryLabel(dark)), 0, Qt::AlignLeft, HNKit::LineBreak::tail);
+             scaled(secondaryLabel(dark)), 0, Qt::AlignLeft, TextKit::LineBreak::tail);
     const QRectF track(W - 46, (H - 20) / 2, 34, 20);
     fillRounded(painter, track, 10,
                 m_isOn ? withAlpha(accent(), 0.9 * state)

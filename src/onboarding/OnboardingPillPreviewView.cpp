@@ -1,6 +1,7 @@
 #include "OnboardingPillPreviewView.h"
 
 #include "OnboardingStyle.h"
+#include "look/ShortTime.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -64,12 +65,8 @@ QString OnboardingPillPreviewView::shortCity(const QString& name)
 QString OnboardingPillPreviewView::timeText(const QDateTime& now)
 {
     const QLocale locale;
-    // Some locales' short time format carries seconds; the capsule shows minutes.
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    format.remove(QStringLiteral(":ss"));
-    format.remove(QStringLiteral(".ss"));
     return locale.toString(now, QStringLiteral("ddd")) + QLatin1Char(' ') +
-           locale.toString(now.time(), format);
+           ShortTime::text(now.time(), locale);
 }
 
 QString OnboardingPillPreviewView::dateText(const QDateTime& now)
@@ -105,7 +102,7 @@ std::vector<std::pair<OnboardingPillPreviewView::SegmentKind, qreal>>
 OnboardingPillPreviewView::segments() const
 {
     const auto width = [](const QString& text, const QFont& font) {
-        return HNKit::textWidth(text, font, 0);
+        return TextKit::textWidth(text, font, 0);
     };
     const QDateTime now = clock();
     std::vector<std::pair<SegmentKind, qreal>> list;
@@ -219,7 +216,7 @@ void OnboardingPillPreviewView::paintCapsule(QPainter& painter)
         switch (kind) {
         case SegmentKind::city:
             drawText(painter, shortCity(cityName), QRectF(x + 12, 71, width - 20, 18), cityFont(),
-                     white(0.76), 0, Qt::AlignLeft, HNKit::LineBreak::tail);
+                     white(0.76), 0, Qt::AlignLeft, TextKit::LineBreak::tail);
             break;
         case SegmentKind::time:
             drawText(painter, timeText(now), QRectF(x + 12, 65, width - 20, 16), timeFont(),

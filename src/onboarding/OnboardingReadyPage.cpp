@@ -52,12 +52,12 @@ void OnboardingSummaryCard::paintEvent(QPaintEvent*)
     drawText(painter, eyebrow, QRectF(66, 20, W - 150, 12), uiFont(9.2, QFont::DemiBold), tint,
              1.3);
     drawText(painter, titleText, QRectF(66, 35, W - 84, 25), roundedBold(18), labelColor(dark), 0,
-             Qt::AlignLeft, HNKit::LineBreak::tail);
+             Qt::AlignLeft, TextKit::LineBreak::tail);
     drawText(painter, detailText, QRectF(18, 70, W - 36, 34), uiFont(11.5, QFont::Medium),
              withAlpha(labelColor(dark), labelColor(dark).alphaF() * 0.86), 0, Qt::AlignLeft,
-             HNKit::LineBreak::wordWrap, 2);
+             TextKit::LineBreak::wordWrap, 2);
     drawText(painter, footnote, QRectF(18, H - 27, W - 36, 15), uiFont(9.8), secondaryLabel(dark),
-             0, Qt::AlignLeft, HNKit::LineBreak::tail);
+             0, Qt::AlignLeft, TextKit::LineBreak::tail);
     const int n = std::min(int(swatches.size()), 4);
     for (int i = 0; i < n; ++i) {
         const qreal x = swatchCentre(i, n, W);
@@ -94,11 +94,11 @@ void OnboardingBoardsSummaryCard::paintEvent(QPaintEvent*)
     drawText(painter, QStringLiteral("STARTER BOARDS"), QRectF(56, 8, W - 70, 12),
              uiFont(8.8, QFont::DemiBold), green, 1.2);
     drawText(painter, boardsLine(), QRectF(56, 21, W - 70, 17),
-             Fonts::font(FontDesign::rounded, 13.5, QFont::DemiBold), labelColor(dark), 0, Qt::AlignLeft,
-             HNKit::LineBreak::tail);
+             Fonts::font(FontDesign::rounded, 13.5, QFont::DemiBold), labelColor(dark), 0,
+             Qt::AlignLeft, TextKit::LineBreak::tail);
     drawText(painter, QStringLiteral("Added when you finish — rename or remove anytime."),
              QRectF(56, 40, W - 70, 13), uiFont(9.2), secondaryLabel(dark), 0, Qt::AlignLeft,
-             HNKit::LineBreak::tail);
+             TextKit::LineBreak::tail);
 }
 
 OnboardingReadyPage::OnboardingReadyPage(QWidget* parent)

@@ -94,10 +94,10 @@ void CitySummaryCard::paintEvent(QPaintEvent*)
            QPointF(28, midY));
     const qreal w = W - 94;
     drawText(painter, name, QRectF(52, 13, w, 20), uiFont(14.5, QFont::DemiBold), labelColor(dark),
-             0, Qt::AlignLeft, HNKit::LineBreak::tail);
+             0, Qt::AlignLeft, TextKit::LineBreak::tail);
     drawText(painter, detail.isEmpty() ? QStringLiteral("Selected location") : detail,
              QRectF(52, 35, w, 15), uiFont(11), secondaryLabel(dark), 0, Qt::AlignLeft,
-             HNKit::LineBreak::tail);
+             TextKit::LineBreak::tail);
     const QPointF badge(W - 22, midY);
     fillEllipse(painter, QRectF(badge.x() - 9, badge.y() - 9, 18, 18), accent());
     symbol(painter, QStringLiteral("checkmark"), 7.5, QFont::Bold, white(1), badge);

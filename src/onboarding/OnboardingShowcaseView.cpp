@@ -195,11 +195,11 @@ void OnboardingShowcaseView::paintMiniature(QPainter& painter, const QRectF& f)
         drawText(painter, QStringLiteral("#01"), QRectF(T.x() + 12, T.y() + 26, 60, 24), monoBold(19),
              orange, -0.3);
         drawText(painter, QStringLiteral("Researcher releases a zero-day"),
-             QRectF(T.x() + 12, T.y() + 54, w1 - 24, 13), uiFont(9, QFont::DemiBold), mint, 0,
-             Qt::AlignLeft, HNKit::LineBreak::tail);
+                 QRectF(T.x() + 12, T.y() + 54, w1 - 24, 13), uiFont(9, QFont::DemiBold), mint, 0,
+                 Qt::AlignLeft, TextKit::LineBreak::tail);
         drawText(painter, QStringLiteral("after no response from the vendor"),
-             QRectF(T.x() + 12, T.y() + 68, w1 - 24, 13), uiFont(9, QFont::DemiBold), mint, 0,
-             Qt::AlignLeft, HNKit::LineBreak::tail);
+                 QRectF(T.x() + 12, T.y() + 68, w1 - 24, 13), uiFont(9, QFont::DemiBold), mint, 0,
+                 Qt::AlignLeft, TextKit::LineBreak::tail);
         const qreal tops[3] = {34, 25, 16};
         const qreal widths[3] = {w1 - 24, w1 - 44, w1 - 64};
         for (int i = 0; i < 3; ++i)

@@ -103,11 +103,11 @@ void symbol(QPainter& painter, const QString& name, qreal pointSize, QFont::Weig
 }
 
 void drawText(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
-          const QColor& color, qreal kern, Qt::Alignment alignment, HNKit::LineBreak lineBreak,
-          qreal lineSpacing)
+              const QColor& color, qreal kern, Qt::Alignment alignment,
+              TextKit::LineBreak lineBreak, qreal lineSpacing)
 {
-    HNKit::drawText(painter, string, rect,
-                    HNKit::styled(font, color, kern, alignment, lineBreak, lineSpacing));
+    TextKit::drawText(painter, string, rect,
+                      TextKit::styled(font, color, kern, alignment, lineBreak, lineSpacing));
 }
 
 } // namespace OnboardingStyle
@@ -175,7 +175,7 @@ void OnboardingLabel::paintEvent(QPaintEvent*)
     painter.setOpacity(m_opacity);
     if (!m_wraps) {
         drawText(painter, m_text, rect(), m_font, color, m_kern, m_alignment,
-                 HNKit::LineBreak::tail);
+                 TextKit::LineBreak::tail);
         return;
     }
     // A line break in the text starts a new paragraph, as the wrapping label's text asks.
@@ -183,11 +183,11 @@ void OnboardingLabel::paintEvent(QPaintEvent*)
     for (const QString& paragraph : m_text.split(QLatin1Char('\n'))) {
         if (box.height() <= 0)
             break;
-        const qreal used = HNKit::textHeight(paragraph, box.width(),
-                                             HNKit::styled(m_font, color, m_kern, m_alignment,
-                                                           HNKit::LineBreak::wordWrap));
+        const qreal used = TextKit::textHeight(
+            paragraph, box.width(),
+            TextKit::styled(m_font, color, m_kern, m_alignment, TextKit::LineBreak::wordWrap));
         drawText(painter, paragraph, box, m_font, color, m_kern, m_alignment,
-                 HNKit::LineBreak::wordWrap);
+                 TextKit::LineBreak::wordWrap);
         box.setTop(box.top() + used);
     }
 }

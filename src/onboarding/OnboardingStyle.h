@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/hackernews/HNKit.h"
+#include "look/TextKit.h"
 
 #include <QColor>
 #include <QFont>
@@ -41,8 +41,8 @@ void fillEllipse(QPainter& painter, const QRectF& rect, const QColor& color);
 void symbol(QPainter& painter, const QString& name, qreal pointSize, QFont::Weight weight,
             const QColor& tint, QPointF centre);
 void drawText(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
-          const QColor& color, qreal kern = 0, Qt::Alignment alignment = Qt::AlignLeft,
-          HNKit::LineBreak lineBreak = HNKit::LineBreak::clip, qreal lineSpacing = 0);
+              const QColor& color, qreal kern = 0, Qt::Alignment alignment = Qt::AlignLeft,
+              TextKit::LineBreak lineBreak = TextKit::LineBreak::clip, qreal lineSpacing = 0);
 
 } // namespace OnboardingStyle
 

@@ -34,7 +34,7 @@ OnboardingChipView::OnboardingChipView(const QString& symbol, const QString& tex
 
 qreal OnboardingChipView::preferredWidth() const
 {
-    return HNKit::textWidth(m_text, uiFont(10, QFont::DemiBold), 0.1) + 37;
+    return TextKit::textWidth(m_text, uiFont(10, QFont::DemiBold), 0.1) + 37;
 }
 
 void OnboardingChipView::paintEvent(QPaintEvent*)
@@ -73,7 +73,7 @@ void OnboardingFeatureCard::paintEvent(QPaintEvent*)
     drawText(painter, m_heading, QRectF(70, 22, width() - 88, 20), uiFont(14, QFont::DemiBold),
              labelColor(dark));
     drawText(painter, m_detail, QRectF(70, 46, width() - 88, height() - 58), uiFont(11.5),
-             secondaryLabel(dark), 0, Qt::AlignLeft, HNKit::LineBreak::wordWrap, 2);
+             secondaryLabel(dark), 0, Qt::AlignLeft, TextKit::LineBreak::wordWrap, 2);
 }
 
 namespace {

@@ -81,11 +81,12 @@ std::optional<bool> HeaderStatusSettings::celsius()
     return UserDefaults::standard().boolValue(PreferenceKeys::headerCelsius);
 }
 
-void HeaderStatusSettings::save(const Place& place, bool celsius)
+void HeaderStatusSettings::save(const Place& place, std::optional<bool> celsius)
 {
     const UserDefaults defaults = UserDefaults::standard();
     defaults.setString(PreferenceKeys::headerPlaceName, place.name);
     defaults.setNumber(PreferenceKeys::headerPlaceLatitude, place.latitude);
     defaults.setNumber(PreferenceKeys::headerPlaceLongitude, place.longitude);
-    defaults.setBool(PreferenceKeys::headerCelsius, celsius);
+    if (celsius)
+        defaults.setBool(PreferenceKeys::headerCelsius, *celsius);
 }

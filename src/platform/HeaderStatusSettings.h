@@ -62,7 +62,7 @@ public:
     static std::optional<bool> celsius();
 
     // Stores the home place and the unit.
-    static void save(const Place& place, bool celsius);
+    static void save(const Place& place, std::optional<bool> celsius);
 
     static constexpr int minimumRefreshSeconds = 300;
     static constexpr int maximumRefreshSeconds = 3600;

@@ -34,9 +34,9 @@ public:
     // The fixed configuration of a family of requests. The process-wide one is session();
     // a service with limits of its own passes its own value.
     struct Session {
-        QByteArray userAgent = "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) "
-                               "AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 "
-                               "Safari/537.36";
+        // A desktop browser's, as some providers answer other agents differently.
+        QByteArray userAgent = "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, "
+                               "like Gecko) Chrome/126.0 Safari/537.36";
         // Sent with every request unless the request sets a header of the same name.
         std::vector<Header> headers{{"Accept", "application/json, text/xml, */*"}};
         // Longest wait for the next piece of data (whole seconds: libcurl's low-speed limit),

@@ -141,7 +141,7 @@ std::optional<double> firstNumber(QByteArrayView text)
 std::optional<Memory> memory(QByteArrayView meminfo)
 {
     std::optional<quint64> total;
-    quint64 anon = 0, kernelStack = 0, pageTables = 0, unreclaimable = 0, zswap = 0;
+    quint64 free = 0, buffers = 0, cached = 0, reclaimable = 0, swapTotal = 0, swapFree = 0;
     for (QByteArrayView line : lines(meminfo)) {
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
@@ -158,22 +158,24 @@ std::optional<Memory> memory(QByteArrayView meminfo)
             f.size() > 1 && f[1] == "kB" ? saturatingMultiply(*value, 1024) : *value;
         if (key == "MemTotal")
             total = bytes;
-        else if (key == "AnonPages")
-            anon = bytes;
-        else if (key == "KernelStack")
-            kernelStack = bytes;
-        else if (key == "PageTables")
-            pageTables = bytes;
-        else if (key == "SUnreclaim")
-            unreclaimable = bytes;
-        else if (key == "Zswap")
-            zswap = bytes;
+        else if (key == "MemFree")
+            free = bytes;
+        else if (key == "Buffers")
+            buffers = bytes;
+        else if (key == "Cached")
+            cached = bytes;
+        else if (key == "SReclaimable")
+            reclaimable = bytes;
+        else if (key == "SwapTotal")
+            swapTotal = bytes;
+        else if (key == "SwapFree")
+            swapFree = bytes;
     }
     if (!total)
         return std::nullopt;
-    const quint64 kernel =
-        saturatingAdd(saturatingAdd(kernelStack, pageTables), unreclaimable);
-    return Memory{*total, anon, kernel, zswap};
+    const quint64 cache = saturatingAdd(saturatingAdd(buffers, cached), reclaimable);
+    const auto less = [](quint64 a, quint64 b) { return a > b ? a - b : 0; };
+    return Memory{*total, less(less(*total, free), cache), cache, less(swapTotal, swapFree)};
 }
 
 std::optional<ProcessTimes> processTimes(QByteArrayView pidStat)

@@ -43,10 +43,10 @@ std::optional<double> firstNumber(QByteArrayView text);
 
 // Memory figures of /proc/meminfo, in bytes.
 struct Memory {
-    quint64 total = 0;      // MemTotal
-    quint64 app = 0;        // AnonPages: memory of processes that no file backs
-    quint64 wired = 0;      // KernelStack + PageTables + SUnreclaim: never paged out or dropped
-    quint64 compressed = 0; // Zswap: the compressed pool, 0 without zswap
+    quint64 total = 0; // MemTotal
+    quint64 used = 0;  // MemTotal - MemFree - cache, as free(1) counts it
+    quint64 cache = 0; // Buffers + Cached + SReclaimable: given back when programs need it
+    quint64 swap = 0;  // SwapTotal - SwapFree
 };
 // None when MemTotal is missing.
 std::optional<Memory> memory(QByteArrayView meminfo);

@@ -224,11 +224,29 @@ bool isAsciiAlphanumeric(char c)
     return isAsciiLetter(c) || (c >= '0' && c <= '9');
 }
 
+// Whether a well-formed numeric reference ("&#233;", "&#xE9;") starts at `at`.
+bool isNumericReference(std::string_view text, std::size_t at)
+{
+    std::size_t i = at + 1;
+    if (i >= text.size() || text[i] != '#')
+        return false;
+    ++i;
+    const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+    if (hex)
+        ++i;
+    const std::size_t digits = i;
+    while (i < text.size() && i - digits < 8 &&
+           ((text[i] >= '0' && text[i] <= '9') ||
+            (hex && ((text[i] >= 'a' && text[i] <= 'f') || (text[i] >= 'A' && text[i] <= 'F')))))
+        ++i;
+    return i > digits && i < text.size() && text[i] == ';';
+}
+
 // The document with every HTML named reference that XML does not know ("&eacute;") written
 // as the numeric reference of its characters ("&#233;"), which reads the same in any encoding
-// the document declares. CDATA sections and comments are left alone, and so are XML's own
-// five entities, numeric references and names HTML does not have. One pass; the document is
-// copied only when something changes.
+// the document declares, and every ampersand that starts no reference escaped. CDATA sections
+// and comments are left alone, and so are XML's own five entities and numeric references. One
+// pass; the document is copied only when something changes.
 QByteArray withHtmlReferencesAsNumbers(const QByteArray& document)
 {
     static constexpr std::array<std::string_view, 5> xmlEntities{"amp", "lt", "gt", "quot", "apos"};
@@ -260,25 +278,43 @@ QByteArray withHtmlReferencesAsNumbers(const QByteArray& document)
             i = end + close.size();
             continue;
         }
+        const auto replace = [&](std::size_t from, std::size_t to, const QByteArray& with) {
+            if (out.isEmpty())
+                out.reserve(document.size() + 64);
+            out.append(text.data() + copied, qsizetype(from - copied));
+            out += with;
+            copied = to;
+        };
+        if (isNumericReference(text, i)) {
+            ++i;
+            continue;
+        }
         std::size_t end = i + 1;
         while (end < text.size() && end - i - 1 <= maxHtmlEntityNameLength &&
                isAsciiAlphanumeric(text[end]))
             ++end;
         if (end >= text.size() || text[end] != ';' || end == i + 1 || !isAsciiLetter(text[i + 1])) {
-            i = end;
+            // A bare ampersand ("AT&T", "?a=1&b=2") is not a reference: as text it reads as
+            // itself, as XML it would end the whole document.
+            replace(i, i + 1, QByteArrayLiteral("&amp;"));
+            ++i;
             continue;
         }
         const std::string_view name = text.substr(i + 1, end - i - 1);
         const bool known =
             std::find(xmlEntities.begin(), xmlEntities.end(), name) != xmlEntities.end();
-        if (const auto entity = known ? std::nullopt : htmlEntity(name)) {
-            if (out.isEmpty())
-                out.reserve(document.size() + 64);
-            out.append(text.data() + copied, qsizetype(i - copied));
-            out += "&#" + QByteArray::number(quint32(entity->first)) + ';';
+        if (known) {
+            i = end + 1;
+            continue;
+        }
+        if (const auto entity = htmlEntity(name)) {
+            QByteArray with = "&#" + QByteArray::number(quint32(entity->first)) + ';';
             if (entity->second != 0)
-                out += "&#" + QByteArray::number(quint32(entity->second)) + ';';
-            copied = end + 1;
+                with += "&#" + QByteArray::number(quint32(entity->second)) + ';';
+            replace(i, end + 1, with);
+        } else {
+            // A name neither XML nor HTML has shows as written, as a browser shows it.
+            replace(i, i + 1, QByteArrayLiteral("&amp;"));
         }
         i = end + 1;
     }

@@ -322,10 +322,12 @@ SystemSnapshot SystemService::snapshot(int processLimit, const Roots& roots)
     SystemSnapshot s;
     s.diskUsedGB = disk.used;
     s.diskTotalGB = disk.total;
-    s.memoryAppGB = double(memory.app) / gib;
-    s.memoryWiredGB = double(memory.wired) / gib;
-    s.memoryCompressedGB = double(memory.compressed) / gib;
-    s.memoryUsedGB = *s.memoryAppGB + *s.memoryWiredGB + *s.memoryCompressedGB;
+    // The three breakdown fields keep their stored names but hold what Linux reports: memory in
+    // use, the page cache (given back on demand, so not counted as used) and swap in use.
+    s.memoryAppGB = double(memory.used) / gib;
+    s.memoryWiredGB = double(memory.cache) / gib;
+    s.memoryCompressedGB = double(memory.swap) / gib;
+    s.memoryUsedGB = *s.memoryAppGB;
     s.memoryTotalGB = double(memory.total) / gib;
     s.uptime = uptime.value_or(0);
     s.load = load;

@@ -1,6 +1,7 @@
 #include "services/WeatherService.h"
 
 #include "model/SaturatingInt.h"
+#include "platform/MeasurementSystem.h"
 #include "services/OpenMeteoCache.h"
 #include "services/ServiceError.h"
 #include "services/ServiceHosts.h"
@@ -16,6 +17,13 @@
 #include <cmath>
 
 namespace {
+
+// Wind goes with the temperature's unit, except that British readers of Celsius count wind in
+// miles per hour.
+bool windInKilometres(bool celsius)
+{
+    return celsius && !MeasurementSystem::windInMilesPerHour();
+}
 
 // To the nearest whole number, halves away from zero; values beyond the range stop at its
 // ends instead of overflowing.
@@ -77,7 +85,7 @@ QUrl WeatherService::requestUrl(const Place& place, bool celsius)
     query.addQueryItem(QStringLiteral("temperature_unit"),
                        celsius ? QStringLiteral("celsius") : QStringLiteral("fahrenheit"));
     query.addQueryItem(QStringLiteral("wind_speed_unit"),
-                       celsius ? QStringLiteral("kmh") : QStringLiteral("mph"));
+                       windInKilometres(celsius) ? QStringLiteral("kmh") : QStringLiteral("mph"));
     query.addQueryItem(QStringLiteral("forecast_days"), QStringLiteral("7"));
     url.setQuery(query);
     return url;
@@ -137,7 +145,7 @@ WeatherSnapshot WeatherService::snapshot(const Response& response, bool celsius,
     snapshot.low = days.front().low;
     snapshot.humidity = current.relativeHumidity2m;
     snapshot.windValue = rounded(current.windSpeed10m);
-    snapshot.windUnit = celsius ? QStringLiteral("km/h") : QStringLiteral("mph");
+    snapshot.windUnit = windInKilometres(celsius) ? QStringLiteral("km/h") : QStringLiteral("mph");
     if (current.uvIndex)
         snapshot.uvIndex = rounded(*current.uvIndex);
     snapshot.days = std::move(days);

@@ -27,7 +27,7 @@ public:
         QString ambeeKey;
     };
     static constexpr const char* storedSecretPlaceholder =
-        "Stored in the keychain \u2014 type to replace";
+        "Stored in the desktop keyring \u2014 type to replace";
 
     HeaderStatusSettingsWindowController(const Values& values, std::function<void(Values)> onSave,
                                          QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "DashboardEdits.h"
 
+#include "model/KindRegistry.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,60 +11,6 @@
 namespace DashboardEdits {
 
 namespace {
-
-struct Placement {
-    const char* group;
-    qint64 span;
-};
-
-// In the order of WidgetKind.
-constexpr std::array<Placement, WidgetKind::count> placements{{
-    {"Briefing & Sky", 5},     // weather
-    {"Briefing & Sky", 4},     // moon
-    {"Briefing & Sky", 4},     // horoscope
-    {"Briefing & Sky", 6},     // tarot
-    {"Briefing & Sky", 4},     // air
-    {"Briefing & Sky", 4},     // calendar
-    {"Briefing & Sky", 7},     // news
-    {"Markets & Machine", 8},  // stocks
-    {"Markets & Machine", 12}, // crypto
-    {"Markets & Machine", 6},  // currency
-    {"Markets & Machine", 4},  // system
-    {"Desk", 4},               // clock
-    {"Desk", 12},              // pulse
-    {"Desk", 4},               // links
-    {"Advanced", 4},           // custom
-    {"Advanced", 6},           // web
-    {"Desk", 5},               // nowPlaying
-    {"Desk", 6},               // spotifySearch
-    {"Briefing & Sky", 6},     // yearPlaxa
-    {"Briefing & Sky", 5},     // nextLaunch
-    {"Desk", 4},               // art
-    {"Briefing & Sky", 6},     // animalOfDay
-    {"Briefing & Sky", 6},     // overhead
-    {"Briefing & Sky", 5},     // earth
-    {"Briefing & Sky", 5},     // aurora
-    {"Desk", 5},               // network
-    {"Briefing & Sky", 12},    // almanac
-    {"Briefing & Sky", 6},     // onThisDay
-    {"Briefing & Sky", 8},     // temperatureMap
-    {"Briefing & Sky", 6},     // wordOfDay
-    {"Briefing & Sky", 7},     // newsTicker
-    {"Briefing & Sky", 6},     // fortuneCookie
-    {"Desk", 6},               // timer
-    {"Desk", 6},               // tasks
-    {"Desk", 6},               // geoIP
-    {"Briefing & Sky", 6},     // radar
-    {"Desk", 6},               // template
-    {"Briefing & Sky", 5},     // magicEightBall
-    {"Desk", 4},               // calculator
-    {"Briefing & Sky", 6},     // seismicPulse
-    {"Brenit", 6},             // brenit
-    {"Brenit", 8},             // brenitCounters
-    {"Brenit", 8},             // brenitIntel
-    {"Brenit", 12},            // brenitTimeline
-    {"Tamsholt", 6},           // tamsholt
-}};
 
 DashboardBoard* activeBoard(DashboardCollection& collection)
 {
@@ -144,12 +92,12 @@ qint64 clampedSpan(qint64 span)
 
 qint64 defaultSpan(WidgetKind kind)
 {
-    return placements[std::size_t(WidgetKind::Case(kind))].span;
+    return KindRegistry::descriptor(kind).span;
 }
 
 QString sectionGroup(WidgetKind kind)
 {
-    return QString::fromUtf8(placements[std::size_t(WidgetKind::Case(kind))].group);
+    return KindRegistry::descriptor(kind).sectionGroup;
 }
 
 // ---------------------------------------------------------------- look-ups
@@ -495,66 +443,38 @@ EditResult applyStarterBoards(DashboardCollection& collection,
     return result;
 }
 
-namespace {
-
-// Whether a stored place is within 0.05 degrees of the replaced one in both coordinates.
-bool isNear(const Place& stored, const std::optional<Place>& old)
+bool isNear(const Place& stored, const std::optional<Place>& replaced)
 {
-    return old && std::abs(stored.latitude - old->latitude) < 0.05 &&
-           std::abs(stored.longitude - old->longitude) < 0.05;
+    return replaced && std::abs(stored.latitude - replaced->latitude) < 0.05 &&
+           std::abs(stored.longitude - replaced->longitude) < 0.05;
 }
 
-// Whether a place slot takes the new place: it is empty, or it still shows the replaced
-// place and not yet the new one.
 bool takesPlace(const std::optional<Place>& stored, const Place& place,
-                const std::optional<Place>& old)
+                const std::optional<Place>& replaced)
 {
-    return !stored || (isNear(*stored, old) && *stored != place);
+    return !stored || (isNear(*stored, replaced) && *stored != place);
 }
+
+std::optional<WidgetConfig> withOnboardingPlace(const WidgetSpec& widget, const Place& place,
+                                                const std::optional<Place>& replaced)
+{
+    WidgetConfig config = widget.config.value_or(WidgetConfig{});
+    if (!takesPlace(config.place, place, replaced))
+        return std::nullopt;
+    config.place = place;
+    return config;
+}
+
+namespace {
 
 // The configuration the onboarding choice gives the widget, when it changes it.
 std::optional<WidgetConfig> onboardingConfig(const WidgetSpec& widget, const Place& place,
-                                             bool celsius, const std::optional<Place>& old)
+                                             bool celsius, const std::optional<Place>& replaced)
 {
-    WidgetConfig config = widget.config.value_or(WidgetConfig{});
-    switch (widget.kind) {
-    case WidgetKind::weather: {
-        const bool settled =
-            config.place && *config.place == place && config.usesCelsius == celsius;
-        if (config.place && (!isNear(*config.place, old) || settled))
-            return std::nullopt;
-        config.place = place;
-        config.usesCelsius = celsius;
-        return config;
-    }
-    case WidgetKind::air:
-    case WidgetKind::yearPlaxa:
-    case WidgetKind::overhead:
-    case WidgetKind::aurora:
-    case WidgetKind::almanac:
-    case WidgetKind::seismicPulse:
-        if (!takesPlace(config.place, place, old))
-            return std::nullopt;
-        config.place = place;
-        return config;
-    case WidgetKind::temperatureMap:
-        if (config.temperatureMap && config.temperatureMap->celsius == celsius)
-            return std::nullopt;
-        if (!config.temperatureMap)
-            config.temperatureMap = TemperatureMapConfig{};
-        config.temperatureMap->celsius = celsius;
-        return config;
-    case WidgetKind::radar: {
-        RadarConfig radar = config.radar.value_or(RadarConfig::defaultConfig());
-        if (!takesPlace(radar.place, place, old))
-            return std::nullopt;
-        radar.place = place;
-        config.radar = radar;
-        return config;
-    }
-    default:
+    const auto& configure = KindRegistry::descriptor(widget.kind).onboardingConfig;
+    if (!configure)
         return std::nullopt;
-    }
+    return configure(widget, place, celsius, replaced);
 }
 
 } // namespace

@@ -74,6 +74,18 @@ qint64 defaultSpan(WidgetKind kind);
 // The title of the grid section that receives new widgets of the kind.
 QString sectionGroup(WidgetKind kind);
 
+// ---- the onboarding place, for the kinds' own rules
+
+// Whether a stored place is within 0.05 degrees of the replaced one in both coordinates.
+bool isNear(const Place& stored, const std::optional<Place>& replaced);
+// Whether a place slot takes the new place: it is empty, or it still shows the replaced
+// place and not yet the new one.
+bool takesPlace(const std::optional<Place>& stored, const Place& place,
+                const std::optional<Place>& replaced);
+// The widget's settings with the new place in their place slot, when the slot takes it.
+std::optional<WidgetConfig> withOnboardingPlace(const WidgetSpec& widget, const Place& place,
+                                                const std::optional<Place>& replaced);
+
 // ---- look-ups (change nothing)
 
 // The index of the board whose id is activeBoardID.

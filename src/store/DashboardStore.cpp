@@ -6,9 +6,6 @@
 #include "platform/AppPaths.h"
 #include "platform/HeaderStatusSettings.h"
 #include "services/CalendarService.h"
-#include "widgets/fun/FortuneCookieService.h"
-#include "widgets/words/WordOfDayDeck.h"
-#include "widgets/hackernews/HackerNewsService.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,22 +29,10 @@ DashboardStore::Dependencies withDefaults(DashboardStore::Dependencies deps)
         };
     if (!deps.context)
         deps.context = [] { return FetchContext::current(); };
-    if (!deps.isDefaultFrontPage)
-        deps.isDefaultFrontPage = [](const WidgetConfig::Feed& feed) {
-            return HackerNewsService::isDefaultFrontPage(feed);
-        };
     if (!deps.homePlace)
         deps.homePlace = [] {
             return DashboardEdits::HomePlace{HeaderStatusSettings::place(),
                                              HeaderStatusSettings::celsius()};
-        };
-    if (!deps.wordDecks)
-        deps.wordDecks = [](WordLevel level) -> const std::vector<WidgetSettings::WordEntry>& {
-            return WordOfDayDeck::deck(level);
-        };
-    if (!deps.fortune)
-        deps.fortune = [](qint64 offset, const QDateTime& date) {
-            return FortuneCookieService::snapshot(offset, date);
         };
     if (!deps.requestCalendarAccess)
         deps.requestCalendarAccess = [] { return CalendarService::requestAccess(); };

@@ -59,8 +59,9 @@ public:
 
     // What the store uses of the world, replaceable for tests. Empty members take the
     // defaults: the system clock, a uniform generator, the fetch dispatcher, the main
-    // thread's header settings, the built-in Hacker News front-page feed and the calendar
-    // service's consent prompt.
+    // thread's header settings and the calendar service's consent prompt. What comes from
+    // the families (the front-page check, the word decks, the fortune) has no default here:
+    // the app fills it in, and without it the store does without.
     struct Dependencies {
         Clock clock;
         Random random;
@@ -72,8 +73,7 @@ public:
         std::function<bool()> requestCalendarAccess;
         // The header's home place and unit, for the ready-made kiosk playlist.
         std::function<DashboardEdits::HomePlace()> homePlace;
-        // The word-of-the-day decks and the fortune of a day (the word and fun families'
-        // own by default).
+        // The word-of-the-day decks and the fortune of a day.
         WidgetSettings::WordDecks wordDecks;
         WidgetSettings::FortuneSource fortune;
         std::chrono::milliseconds tickInterval{1000};

@@ -1,6 +1,7 @@
 #include "DashboardStore.h"
 #include "DashboardStoreRelay.h"
 
+#include "model/KindRegistry.h"
 #include "platform/Keychain.h"
 
 #include <QDir>
@@ -299,39 +300,7 @@ void DashboardStore::flushCacheWrites()
 
 bool DashboardStore::isCachedKind(WidgetKind kind)
 {
-    switch (kind) {
-    case WidgetKind::weather:
-    case WidgetKind::horoscope:
-    case WidgetKind::air:
-    case WidgetKind::news:
-    case WidgetKind::stocks:
-    case WidgetKind::crypto:
-    case WidgetKind::currency:
-    case WidgetKind::pulse:
-    case WidgetKind::custom:
-    case WidgetKind::yearPlaxa:
-    case WidgetKind::nextLaunch:
-    case WidgetKind::art:
-    case WidgetKind::animalOfDay:
-    case WidgetKind::overhead:
-    case WidgetKind::earth:
-    case WidgetKind::aurora:
-    case WidgetKind::network:
-    case WidgetKind::almanac:
-    case WidgetKind::onThisDay:
-    case WidgetKind::temperatureMap:
-    case WidgetKind::newsTicker:
-    case WidgetKind::template_:
-    case WidgetKind::seismicPulse:
-    case WidgetKind::brenit:
-    case WidgetKind::brenitCounters:
-    case WidgetKind::brenitIntel:
-    case WidgetKind::brenitTimeline:
-    case WidgetKind::tamsholt:
-        return true;
-    default:
-        return false;
-    }
+    return KindRegistry::descriptor(kind).cached;
 }
 
 void DashboardStore::restoreState()
@@ -350,7 +319,7 @@ void DashboardStore::restoreState()
                 if (const auto* stories = std::get_if<HackerNewsStories>(&payload.value)) {
                     const WidgetConfig config = spec.config.value_or(WidgetConfig{});
                     // Front-page stories saved without points came from the plain feed.
-                    if (spec.kind == WidgetKind::pulse &&
+                    if (spec.kind == WidgetKind::pulse && m_deps.isDefaultFrontPage &&
                         m_deps.isDefaultFrontPage(config.effectivePulseFeed()) &&
                         (stories->items.empty() || !stories->items.front().points)) {
                         m_payloads.remove(spec.id);

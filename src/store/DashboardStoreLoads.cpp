@@ -1,13 +1,14 @@
 #include "DashboardStore.h"
 #include "DashboardStoreRelay.h"
+#include "platform/MeasurementSystem.h"
 
-#include <QLocale>
+#include "model/KindRegistry.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <type_traits>
 #include <variant>
 
 // Running a widget's fetch on the pool and taking its outcome in on the main thread.
@@ -16,28 +17,12 @@ namespace {
 
 const Place fallbackPlace{QStringLiteral("San Francisco"), 37.7749, -122.4194};
 
-bool localeIsMetric()
+// A snapshot that carries its own failure: the tile shows it, but the cache keeps the last
+// good one for the next launch.
+bool reportsFailure(WidgetKind kind, const WidgetPayload& payload)
 {
-    return QLocale().measurementSystem() == QLocale::MetricSystem;
-}
-
-// A fleet server's snapshot that carries its failure: the tile shows it, but the cache keeps
-// the last good figures for the next launch.
-bool reportsFailure(const WidgetPayload& payload)
-{
-    return std::visit(
-        [](const auto& value) {
-            using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, BrenitSnapshot> ||
-                          std::is_same_v<T, BrenitCounterSnapshot> ||
-                          std::is_same_v<T, BrenitIntelSnapshot> ||
-                          std::is_same_v<T, BrenitTimelineSnapshot> ||
-                          std::is_same_v<T, TamsholtSnapshot>)
-                return value.error && !value.error->isEmpty();
-            else
-                return false;
-        },
-        payload.value);
+    const auto& reports = KindRegistry::descriptor(kind).reportsFailure;
+    return reports && reports(payload);
 }
 
 } // namespace
@@ -143,7 +128,7 @@ void DashboardStore::finishLoad(const WidgetSpec& spec, quint64 token, Outcome o
     m_lastSuccess[id] = finished;
     m_states[id] = LoadState::loaded(finished);
     scheduleSuccess(spec);
-    if (isCachedKind(spec.kind) && !reportsFailure(payload)) {
+    if (isCachedKind(spec.kind) && !reportsFailure(spec.kind, payload)) {
         m_cache.set(json::uuidText(id), PayloadCacheEntry{finished, std::move(payload)});
         saveCache();
     }
@@ -211,8 +196,9 @@ std::vector<DashboardStore::WeatherObservation> DashboardStore::weatherObservati
         if (!weather)
             return;
         const Place place = spec.config && spec.config->place ? *spec.config->place : fallbackPlace;
-        const bool celsius =
-            spec.config && spec.config->usesCelsius ? *spec.config->usesCelsius : localeIsMetric();
+        const bool celsius = spec.config && spec.config->usesCelsius
+                                 ? *spec.config->usesCelsius
+                                 : MeasurementSystem::usesCelsius();
         out.push_back(WeatherObservation{place, *weather, celsius});
     });
     if (m_headerWeather)

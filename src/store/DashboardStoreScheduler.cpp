@@ -1,5 +1,7 @@
 #include "DashboardStore.h"
 
+#include "model/KindRegistry.h"
+
 #include <QTimeZone>
 
 #include <algorithm>
@@ -135,8 +137,7 @@ void DashboardStore::tick()
 
 bool DashboardStore::isLocalKind(WidgetKind kind)
 {
-    return kind == WidgetKind::calendar || kind == WidgetKind::system ||
-           kind == WidgetKind::nowPlaying || kind == WidgetKind::moon;
+    return KindRegistry::descriptor(kind).local;
 }
 
 void DashboardStore::scheduleSuccess(const WidgetSpec& spec)

@@ -1,40 +1,18 @@
 #pragma once
 
+#include "model/FetchContext.h"
 #include "model/Place.h"
 #include "model/WidgetConfig.h"
 #include "model/WidgetPayload.h"
 #include "model/WidgetSpecification.h"
 
 #include <QDate>
-#include <QDateTime>
-#include <QTimeZone>
 
-#include <functional>
 #include <optional>
 
-// What the dispatch reads of the application's settings and surroundings, taken on the main
-// thread when a load starts, so that a worker never reads the user defaults behind the
-// settings windows' back.
-struct FetchContext {
-    std::optional<Place> headerPlace;                 // the header's home place, when one is stored
-    std::optional<bool> headerCelsius;                // the header's unit, when one is stored
-    bool localeCelsius = true;                        // whether the locale measures in metric units
-    QTimeZone timeZone = QTimeZone::systemTimeZone(); // the user's days and years
-    // The time for the local families and for the services that take a clock; empty: the
-    // system clock. Called on the worker thread, so it must be safe there.
-    std::function<QDateTime()> clock;
-
-    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
-
-    // The header preferences, the locale's measurement system and the system's time zone as
-    // they are now, with the system clock. Main thread only.
-    static FetchContext current();
-};
-
-// Turns a placed widget into fresh data: reads the widget's settings slot of its family,
-// fills in the family's defaults, calls the family's service (or computes the value for the
-// local families) and wraps the result in the payload alternative of the widget's kind.
-// Stateless; several loads may run it at the same time.
+// Turns a placed widget into fresh data through the fetch its kind registered, and holds the
+// defaults the families' fetches share (places, units, counts). Stateless; several loads may
+// run it at the same time.
 class FetchDispatcher {
 public:
     FetchDispatcher() = delete;

@@ -1,6 +1,7 @@
 #include "CryptoChartView.h"
 
 #include "look/AccessibleRole.h"
+#include "look/ShortTime.h"
 #include "look/Typography.h"
 #include "tiles/CryptoFormat.h"
 #include "tiles/NumberText.h"
@@ -65,7 +66,7 @@ QFont CryptoChartView::timeFont()
 
 QString CryptoChartView::timeText(const QDateTime& date)
 {
-    return TileClock::local(date).toString(QStringLiteral("HH:mm"));
+    return ShortTime::text(TileClock::local(date).time());
 }
 
 QRectF CryptoChartView::plotRect(const QSizeF& size, qreal tagWidth)

@@ -136,13 +136,13 @@ SystemTile::SystemTile(const SystemSnapshot& s, const SystemConfig& config, QWid
     m_memoryBar = new StackedBarView(this);
     if (s.memoryAppGB && s.memoryWiredGB && s.memoryCompressedGB) {
         const double total = std::max(s.memoryTotalGB, 0.001);
+        // Used and cache share the memory; swap lies outside it, so it has no segment.
         m_memoryBar->segments = {{*s.memoryAppGB / total, PaletteToken::weather},
-                                 {*s.memoryWiredGB / total, PaletteToken::system},
-                                 {*s.memoryCompressedGB / total, PaletteToken::news}};
+                                 {*s.memoryWiredGB / total, PaletteToken::system}};
         const std::array<std::tuple<QString, double, PaletteToken>, 3> entries{{
-            {QStringLiteral("App"), *s.memoryAppGB, PaletteToken::weather},
-            {QStringLiteral("Wired"), *s.memoryWiredGB, PaletteToken::system},
-            {QStringLiteral("Comp"), *s.memoryCompressedGB, PaletteToken::news},
+            {QStringLiteral("Used"), *s.memoryAppGB, PaletteToken::weather},
+            {QStringLiteral("Cache"), *s.memoryWiredGB, PaletteToken::system},
+            {QStringLiteral("Swap"), *s.memoryCompressedGB, PaletteToken::news},
         }};
         // Fixed sizes: the legend is a caption under the bar, not body text.
         const QFont dot = Fonts::font(FontDesign::plain, 8.5, QFont::DemiBold);

@@ -69,8 +69,7 @@ QString shortTime(const QDateTime& date)
 
 QString sunTime(const QDateTime& date, const QTimeZone& zone)
 {
-    // Twelve-hour time with AM or PM whatever the user's locale.
-    return QLocale::c().toString(date.toTimeZone(zone).time(), QStringLiteral("h:mm AP"));
+    return ShortTime::text(date.toTimeZone(zone).time());
 }
 
 QString weekdayMonthDayPattern(const QLocale& locale)

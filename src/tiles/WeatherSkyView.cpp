@@ -1,6 +1,7 @@
 #include "WeatherSkyView.h"
 
 #include "platform/SystemTimeZone.h"
+#include "look/ShortTime.h"
 #include "look/Fonts.h"
 #include "tiles/WeatherCode.h"
 #include "tiles/PaintedText.h"
@@ -167,7 +168,7 @@ QString WeatherSkyView::edgeTimeText(bool night, const std::optional<QDateTime>&
     const std::optional<QDateTime>& date = night ? sunrise : sunset;
     if (!date)
         return QStringLiteral("—");
-    const QString time = QLocale().toString(date->toTimeZone(zone), QStringLiteral("h:mm AP"));
+    const QString time = ShortTime::text(date->toTimeZone(zone).time());
     return (night ? QStringLiteral("Sunrise ") : QStringLiteral("Sunset ")) + time;
 }
 

@@ -19,11 +19,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QPointer>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 namespace {
@@ -521,4 +524,61 @@ TEST(DashboardWindowServices, TheMenuSummaryAndTextSizeFollowTheStore)
     f.controller->setWidgetTextOffset(5); // held to the largest step
     EXPECT_EQ(UserDefaults::standard().integerValue(PreferenceKeys::widgetTextOffset), 2);
     EXPECT_GT(f.controller->rebuildCount(), before);
+}
+
+// Saving any Brenit widget saves the shared key, so every other widget that reads it loads
+// again at once, the timeline included.
+TEST(DashboardWindowServices, SavingABrenitWidgetReloadsEveryWidgetOfTheSharedKey)
+{
+    WidgetConfig fleet;
+    fleet.brenit = BrenitConfig{QStringLiteral("https://brenit.example.lan"), 300, std::nullopt};
+    std::vector<WidgetSpec> widgets;
+    for (const WidgetKind kind : {WidgetKind::brenit, WidgetKind::brenitCounters,
+                                  WidgetKind::brenitIntel, WidgetKind::brenitTimeline})
+        widgets.push_back(WidgetSpec{QUuid::createUuid(), kind, 6, fleet});
+    DashboardBoard home = board(QStringLiteral("Home"), widgets);
+
+    struct Loads {
+        QMutex lock;
+        std::map<QUuid, int> count;
+    };
+    auto loads = std::make_shared<Loads>();
+    auto dispatcher = [loads](const WidgetSpec& spec, const FetchContext&) -> WidgetPayload {
+        {
+            const QMutexLocker locker(&loads->lock);
+            ++loads->count[spec.id];
+        }
+        throw ServiceError::empty();
+    };
+    auto countOf = [loads](const WidgetSpec& spec) {
+        const QMutexLocker locker(&loads->lock);
+        return loads->count[spec.id];
+    };
+    Fixture f(DashboardCollection{{home}, home.id, DashboardCollection::currentVersion},
+              dispatcher);
+    f.controller->view()->show();
+    f.controller->rebuild();
+    f.controller->updateVisibility();
+    // Every load has ended (in failure), so none is still running when the save comes.
+    const auto allEnded = [&] {
+        return std::all_of(widgets.begin(), widgets.end(), [&](const WidgetSpec& w) {
+            return f.store().state(w.id).failedState() != nullptr;
+        });
+    };
+    ASSERT_TRUE(waitFor(allEnded));
+
+    for (const WidgetSpec& saved : {widgets[0], widgets[3]}) {
+        ASSERT_TRUE(waitFor(allEnded));
+        std::map<QUuid, int> before;
+        for (const WidgetSpec& w : widgets)
+            before[w.id] = countOf(w);
+        f.controller->presentSettings(saved.id);
+        ASSERT_TRUE(f.windows->settingsSave);
+        f.windows->settingsSave(fleet);
+        EXPECT_TRUE(waitFor([&] {
+            return std::all_of(widgets.begin(), widgets.end(), [&](const WidgetSpec& w) {
+                return w.id == saved.id || countOf(w) > before[w.id];
+            });
+        })) << saved.kind.rawValue().toStdString();
+    }
 }

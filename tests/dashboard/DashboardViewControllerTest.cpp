@@ -9,6 +9,7 @@
 
 #include "RenderHelper.h"
 #include "TempHome.h"
+#include "platform/HeaderStatusSettings.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -373,6 +374,28 @@ TEST(DashboardViewController, OwnsOneHeaderControllerWhoseRecordsReachTheCapsule
     EXPECT_EQ(controller.statusStrip()->text(StatusStripView::Text::temp).text,
               QStringLiteral("17°"));
     EXPECT_EQ(controller.headerStatusController(), header);
+}
+
+TEST(DashboardViewController, TheHeaderReadsBritishUnitsInCelsiusAndStoresNoUnitOfItsOwn)
+{
+    TempHome home;
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    HeaderStatusSettings::save(Place{QStringLiteral("London"), 51.5072, -0.1276}, std::nullopt);
+    HeaderFakes fakes;
+    DashboardBoard board{QUuid::createUuid(), QStringLiteral("Home"), DashboardLayout{},
+                         BoardKind::grid, std::nullopt};
+    DashboardViewController controller(std::make_unique<MemoryBoardStore>(
+        DashboardCollection{{board}, board.id, DashboardCollection::currentVersion}));
+    controller.windowState = [] { return std::optional<Visibility::WindowState>(); };
+    controller.headerServices = fakes.services();
+    controller.view()->resize(1320, 900);
+    controller.view()->show();
+    ASSERT_TRUE(controller.headerStatusController());
+    EXPECT_TRUE(controller.headerStatusController()->celsius());
+    EXPECT_EQ(HeaderStatusSettings::celsius(), std::nullopt);
+    waitFor([&] { return !controller.headerStatusController()->isWeatherRefreshInFlight(); });
+    QLocale::setDefault(saved);
 }
 
 TEST(DashboardViewController, TheCapsuleKeepsItsKeyValuesWholeInBothWindowSizes)

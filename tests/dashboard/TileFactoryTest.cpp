@@ -85,6 +85,37 @@ TEST(TileFactory, AFailedWidgetWithoutDataShowsTheErrorAndRetriesAtOnce)
     EXPECT_EQ(host.retried, std::vector<QUuid>{weather.id});
 }
 
+// The placeholders of the kinds whose widgets the user names carry that name.
+TEST(TileFactory, PlaceholdersOfNamedWidgetsCarryTheirTitle)
+{
+    WidgetConfig custom;
+    custom.custom = CustomConfig{};
+    custom.custom->title = QStringLiteral("  Sol Radio ");
+    WidgetConfig web;
+    web.web = WebConfig{};
+    web.web->title = QStringLiteral("Team Wiki");
+    WidgetConfig untitled;
+    untitled.custom = CustomConfig{};
+    const struct {
+        WidgetKind kind;
+        WidgetConfig config;
+        QString title;
+    } cases[] = {{WidgetKind::custom, custom, QStringLiteral("Sol Radio")},
+                 {WidgetKind::web, web, QStringLiteral("Team Wiki")},
+                 {WidgetKind::custom, untitled, QStringLiteral("Custom")}};
+    for (const auto& c : cases) {
+        FakeTileHost host;
+        const WidgetSpec widget = spec(c.kind, c.config);
+        host.states.insert(widget.id, LoadState::failed(QStringLiteral("Server returned 503.")));
+        const std::unique_ptr<TileView> tile(TileFactory::makePlaceholder(widget, host));
+        EXPECT_EQ(tile->title(), c.title);
+        const QString text = message(*tile).value_or(QString());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Couldn't update ") + c.title.toLower() +
+                                    QStringLiteral(". ")))
+            << text.toStdString();
+    }
+}
+
 TEST(TileFactory, TheFailureMessageIsKeptVerbatim)
 {
     EXPECT_EQ(TileFactory::errorText(QStringLiteral("Stocks"), QStringLiteral("  odd:  text ")),

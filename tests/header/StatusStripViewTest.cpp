@@ -11,6 +11,7 @@
 #include "look/Fonts.h"
 #include "look/HairlineView.h"
 #include "look/Palette.h"
+#include "look/ShortTime.h"
 #include "look/TileView.h"
 #include "tiles/MoonDiscView.h"
 
@@ -229,9 +230,10 @@ TEST_F(StatusStripTest, ShowsTheRecord)
     EXPECT_DOUBLE_EQ(strip->moonDisc()->illumination(), 0.5);
     EXPECT_EQ(strip->text(Text::aqi).text, QStringLiteral("AQI 38"));
     EXPECT_EQ(strip->aqiDotColor().token(), PaletteToken::up);
+    // Hours and minutes only: the clock is redrawn every ten seconds.
     EXPECT_EQ(strip->text(Text::time).text,
-              QLocale().dayName(6, QLocale::ShortFormat) + u' ' +
-                  QLocale().toString(QTime(9, 41), QLocale::ShortFormat));
+              QLocale().dayName(6, QLocale::ShortFormat) + u' ' + ShortTime::text(QTime(9, 41)));
+    EXPECT_FALSE(strip->text(Text::time).text.endsWith(QStringLiteral(":00")));
     EXPECT_EQ(strip->text(Text::date).text,
               QLocale().monthName(3, QLocale::LongFormat) + QStringLiteral(" 14"));
     EXPECT_TRUE(strip->accessibleDescription().startsWith(QStringLiteral("San Francisco, ")));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtConcurrent>
@@ -307,4 +308,35 @@ TEST_F(CalendarServiceTest, ACalendarTooComplexToReadIsNamed)
         EXPECT_EQ(row.calendar, holidays);
     EXPECT_EQ(s.skippedCalendars, std::vector<QString>{"Minutes"});
     EXPECT_FALSE(CalendarService::snapshot(7, 20, fixtureContext()).skippedCalendars);
+}
+
+TEST_F(CalendarServiceTest, CostlyRulesDoNotHoldUpTheEventsBesideThem)
+{
+    authorize();
+    QTemporaryDir data;
+    QFile file(data.filePath("Team.ics"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:t\r\nX-WR-CALNAME:Team\r\n"
+               "BEGIN:VEVENT\r\nUID:s\r\nSUMMARY:Seconds\r\nDTSTART:19970902T090000\r\n"
+               "RRULE:FREQ=SECONDLY;COUNT=3;BYMONTH=1,3\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:m\r\nSUMMARY:Minutes\r\nDTSTART:19970902T090000\r\n"
+               "RRULE:FREQ=MINUTELY;COUNT=4;BYYEARDAY=-365,-266,-166,-1\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:n\r\nSUMMARY:Planning\r\nDTSTART:20250311T100000\r\n"
+               "DURATION:PT1H\r\nEND:VEVENT\r\n"
+               "END:VCALENDAR\r\n");
+    file.close();
+    CalendarService::Context context = fixtureContext();
+    context.locations = {};
+    context.locations.dataFolder = fixtures + QStringLiteral("/data");
+    CalendarService::snapshot(7, 5, context); // zones and files loaded once, outside the timing
+    context.locations.dataFolder = data.path();
+
+    QElapsedTimer timer;
+    timer.start();
+    const CalendarSnapshot s = CalendarService::snapshot(7, 5, context);
+    // A budget, not a speed target: unbounded, these rules took minutes; bounded, milliseconds.
+    EXPECT_LT(timer.elapsed(), 1000);
+    ASSERT_EQ(s.events.size(), 1u);
+    EXPECT_EQ(s.events[0].title, QStringLiteral("Planning"));
+    EXPECT_EQ(s.skippedCalendars, std::vector<QString>{"Team"});
 }

@@ -568,8 +568,8 @@ TEST(Net, SessionDefaults)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].header("accept"), "application/json, text/xml, */*");
     EXPECT_EQ(seen[0].header("user-agent"),
-              "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like "
-              "Gecko) Chrome/126.0 Safari/537.36");
+              "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) "
+              "Chrome/126.0 Safari/537.36");
 }
 
 TEST(Net, BodiesAboveTheCapAreRefused)

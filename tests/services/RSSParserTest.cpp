@@ -231,6 +231,12 @@ TEST(RSSParser, FeedsAsTheyArePublished)
                    "2024-03-04T08:00:00Z"),
           itemLine("An unreadable pubDate falls back to dc:date", "https://parish.example/3",
                    "2024-03-03T08:00:00Z")}},
+        // Ampersands that start no reference, in text and in links, and names no one declared.
+        {"bare-ampersands.xml",
+         {itemLine("AT&T and T-Mobile trade spectrum", "https://wire.example/story?id=7&ref=rss",
+                   "-", "Q&A with the regulator: \"R&D spending &c. stays flat\""),
+          itemLine("Tom & Jerry &foo; return", "https://wire.example/story?id=8&ref=rss", "-",
+                   "A name no one declared shows as written — —")}},
         // Permanent guids stand in for a missing link; other guids do not.
         {"guid-only.xml",
          {itemLine("A permalink guid", "https://quiet.example/posts/permalink", "-"),
@@ -293,18 +299,20 @@ TEST(RSSParser, RelativeLinksReadAgainstTheDocumentsAddress)
 
 TEST(RSSParser, DocumentTypeDeclarationsAreNotExpanded)
 {
-    // Internal entities stop the parse where they are used; items before stay.
+    // Entities the document declares itself are never expanded: they show as written, and
+    // the items after them survive.
     const auto internal = parse(R"(<!DOCTYPE rss [<!ENTITY big "xxxxxxxxxxxxxxxxxxxx">]>
         <rss><item><title>Kept</title><link>https://a.example/</link></item>
         <item><title>&big;</title><link>https://a.example/2</link></item></rss>)");
-    ASSERT_EQ(internal.size(), 1u);
+    ASSERT_EQ(internal.size(), 2u);
     EXPECT_EQ(internal[0].title, "Kept");
+    EXPECT_EQ(internal[1].title, "&big;");
 
-    // External entities are never read: they stand for nothing.
+    // External entities are never read.
     const auto external = parse(R"(<!DOCTYPE rss [<!ENTITY host SYSTEM "file:///etc/hostname">]>
         <rss><item><title>Host &host;</title><link>https://a.example/</link></item></rss>)");
     ASSERT_EQ(external.size(), 1u);
-    EXPECT_EQ(external[0].title, "Host");
+    EXPECT_EQ(external[0].title, "Host &host;");
 
     // Entities of an external DTD, which is not loaded, decode when they are common ones.
     const auto publicDtd = parse(

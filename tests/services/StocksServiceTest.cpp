@@ -372,7 +372,7 @@ TEST(StocksService, SecondaryChartHostAnswersWhenThePrimaryFails)
         EXPECT_EQ(secondary[0].header("accept"), "application/json");
         const auto info = m.requests(isInfo);
         ASSERT_EQ(info.size(), 1u);
-        EXPECT_EQ(info[0].header("user-agent").rfind("Mozilla/5.0 (Macintosh;", 0), 0u);
+        EXPECT_EQ(info[0].header("user-agent").rfind("Mozilla/5.0 (X11; Linux x86_64)", 0), 0u);
         EXPECT_TRUE(m.requests(isSpark).empty());
     }
 }

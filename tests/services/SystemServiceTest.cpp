@@ -100,8 +100,9 @@ TEST_F(SystemServiceTest, FirstSnapshotReadsTheFakeTree)
     EXPECT_DOUBLE_EQ(*s.cpuPercent, 25.0);
 
     EXPECT_DOUBLE_EQ(s.memoryTotalGB, 16.0);
-    EXPECT_DOUBLE_EQ(s.memoryAppGB.value_or(-1), 4.0);
-    EXPECT_DOUBLE_EQ(s.memoryWiredGB.value_or(-1), 1.0);
+    // Used, cache and swap as free(1) counts them: 16 - 6 free - 4.5 buffers and cache.
+    EXPECT_DOUBLE_EQ(s.memoryAppGB.value_or(-1), 5.5);
+    EXPECT_DOUBLE_EQ(s.memoryWiredGB.value_or(-1), 4.5);
     EXPECT_DOUBLE_EQ(s.memoryCompressedGB.value_or(-1), 0.5);
     EXPECT_DOUBLE_EQ(s.memoryUsedGB, 5.5);
 
@@ -355,11 +356,14 @@ TEST(ProcStatTest, FiguresOfAHostileFileNeitherWrapNorReadAsNumbers)
     EXPECT_DOUBLE_EQ(*ProcStat::firstNumber("0.52 0.40 0.31 1/200 42"), 0.52);
 
     const auto memory = ProcStat::memory("MemTotal: 18446744073709551615 kB\n"
-                                         "KernelStack: 18446744073709551615 kB\n"
-                                         "PageTables: 18446744073709551615 kB\n");
+                                         "Buffers: 18446744073709551615 kB\n"
+                                         "Cached: 18446744073709551615 kB\n"
+                                         "SwapFree: 18446744073709551615 kB\n");
     ASSERT_TRUE(memory.has_value());
     EXPECT_EQ(memory->total, ~quint64(0));
-    EXPECT_EQ(memory->wired, ~quint64(0));
+    EXPECT_EQ(memory->cache, ~quint64(0));
+    EXPECT_EQ(memory->used, 0u);
+    EXPECT_EQ(memory->swap, 0u);
 
     const auto ticks = ProcStat::cpuTicks(
         "cpu 18446744073709551615 18446744073709551615 18446744073709551615 1 2 3 4 5\n");

@@ -118,12 +118,19 @@ TEST_F(WeatherServiceTest, FetchBuildsTheSnapshotOfTheForecast)
 TEST_F(WeatherServiceTest, UnitChoiceSetsTheQueryAndTheWindUnit)
 {
     struct Case {
+        const char* locale;
         bool celsius;
         const char* temperatureUnit;
         const char* windUnitParam;
         const char* windUnit;
-    } cases[] = {{true, "celsius", "kmh", "km/h"}, {false, "fahrenheit", "mph", "mph"}};
+    } cases[] = {{"de_DE", true, "celsius", "kmh", "km/h"},
+                 {"de_DE", false, "fahrenheit", "mph", "mph"},
+                 {"en_GB", true, "celsius", "mph", "mph"}, // British wind is in miles per hour
+                 {"en_US", true, "celsius", "kmh", "km/h"}};
+    const QLocale saved;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         server.clearRequests();
         const auto snapshot = WeatherService::fetch(Place{"Berlin", 52.52, 13.0}, c.celsius, 0s);
         ASSERT_EQ(server.requests().size(), 1u);
@@ -133,6 +140,7 @@ TEST_F(WeatherServiceTest, UnitChoiceSetsTheQueryAndTheWindUnit)
         EXPECT_EQ(request.param("longitude"), "13.0");
         EXPECT_EQ(snapshot.windUnit, c.windUnit);
     }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(WeatherServiceTest, CoordinatesGoOutInFullAndShareEntriesToFourDecimals)

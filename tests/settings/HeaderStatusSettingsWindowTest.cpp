@@ -94,7 +94,7 @@ TEST(HeaderStatusSettingsWindowTest, AStoredKeyNeverShowsAndAnEmptyFieldKeepsIt)
         Window window(values, [&](Window::Values v) { saved.push_back(v); });
         EXPECT_TRUE(window.ambeeField()->text().isEmpty());
         EXPECT_EQ(window.ambeeField()->placeholderText(),
-                  QStringLiteral("Stored in the keychain — type to replace"));
+                  QStringLiteral("Stored in the desktop keyring — type to replace"));
         window.save();
     }
     {

@@ -115,9 +115,9 @@ TEST(FetchContext, CurrentReadsTheHeaderPreferencesAndTheLocale)
         EXPECT_EQ(set.headerCelsius, false);
         EXPECT_TRUE(set.localeCelsius);
     }
-    // The UK measurement system is not the metric one.
+    // British readers use Celsius too: only the US system means Fahrenheit.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    EXPECT_FALSE(FetchContext::current().localeCelsius);
+    EXPECT_TRUE(FetchContext::current().localeCelsius);
     QLocale::setDefault(saved);
 }
 

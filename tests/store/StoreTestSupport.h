@@ -5,6 +5,7 @@
 #include "platform/Keychain.h"
 #include "model/JsonCoder.h"
 #include "services/ServiceError.h"
+#include "kinds/CoreKinds.h"
 #include "store/DashboardStore.h"
 
 #include <QCoreApplication>
@@ -256,6 +257,8 @@ protected:
         };
         // Only the test's own ticks and the first one of start().
         deps.tickInterval = std::chrono::hours(1);
+        // The families' own front-page check, decks and fortunes, as the app fills them in.
+        fillFamilyDependencies(deps);
         return deps;
     }
 

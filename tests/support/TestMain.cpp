@@ -1,3 +1,5 @@
+#include "kinds/CoreKinds.h"
+
 #include <gtest/gtest.h>
 
 #ifdef VANTOBEL_GUI_TEST
@@ -19,6 +21,7 @@ int main(int argc, char** argv)
 #endif
     QCoreApplication::setOrganizationName(QStringLiteral("Vantobel"));
     QCoreApplication::setApplicationName(QStringLiteral("Vantobel"));
+    registerAllCoreKinds();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -174,12 +174,12 @@ TEST_F(ClockTileTest, LocalTimeDateZoneAndRing)
     tile.tick();
     EXPECT_DOUBLE_EQ(tile.ring()->progress, 59.0 / 60);
 
-    // Another locale: a 24-hour clock and its own date order; sun times stay 12-hour.
+    // Another locale: a 24-hour clock and its own date order, sun times too.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ClockTile german(fourCities, at(6, 42), at(19, 47), london());
     EXPECT_EQ(german.timeLabel().text, QStringLiteral("10:31"));
     EXPECT_EQ(german.dateLabel().text, QStringLiteral("Donnerstag, 14. März"));
-    EXPECT_EQ(german.sunriseLabel()->text, QStringLiteral("↑ 6:42 AM"));
+    EXPECT_EQ(german.sunriseLabel()->text, QStringLiteral("↑ 06:42"));
 }
 
 TEST_F(ClockTileTest, SunTimesReplaceTheRing)

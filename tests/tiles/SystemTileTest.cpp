@@ -103,12 +103,14 @@ TEST_F(SystemTileTest, MemoryBreakdownNeedsAllThreeParts)
 {
     const SystemTile full(fullSnapshot(), SystemConfig{});
     const auto& segments = full.memoryBar()->segments;
-    ASSERT_EQ(segments.size(), 3u);
+    // Swap lies outside the memory: a legend entry without a segment.
+    ASSERT_EQ(segments.size(), 2u);
     EXPECT_DOUBLE_EQ(segments[0].fraction, 5.2 / 16);
+    EXPECT_DOUBLE_EQ(segments[1].fraction, 2.1 / 16);
     EXPECT_EQ(segments[1].color.token(), PaletteToken::system);
-    EXPECT_EQ(segments[2].color.token(), PaletteToken::news);
     EXPECT_TRUE(full.isLegendShown());
-    EXPECT_EQ(full.legendText(), QStringLiteral("● App 5.2   ● Wired 2.1   ● Comp 0.8"));
+    EXPECT_EQ(full.legendText(), QStringLiteral("● Used 5.2   ● Cache 2.1   ● Swap 0.8"));
+    EXPECT_EQ(full.legendRuns()[4].color.token(), PaletteToken::news);
     EXPECT_EQ(full.legendRuns()[2].color.token(), PaletteToken::system);
 
     SystemSnapshot partial = fullSnapshot();

@@ -10,6 +10,7 @@
 #include "look/TileMetrics.h"
 
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QRadialGradient>
@@ -246,6 +247,9 @@ std::optional<CalculatorKey> CalculatorTile::keyFor(const QKeyEvent* event)
     const QChar c = text[0];
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
         return CalculatorKey::digitKey(QString(c));
+    // The locale's decimal key too: under a comma locale the keypad's separator types ",".
+    if (QLocale().decimalPoint() == QString(c))
+        return CalculatorKey::decimal;
     switch (c.unicode()) {
     case '.':
         return CalculatorKey::decimal;

@@ -124,7 +124,7 @@ void BrenitEditor::keyEdited()
     using Source = BrenitSettings::KeyChoice::Source;
     const QString typed = m_key->text().trimmed();
     if (!typed.isEmpty() && typed != m_opened.key) {
-        setStatus(QStringLiteral("Saving stores this key for all Brenit widgets (Keychain)"),
+        setStatus(QStringLiteral("Saving stores this key for all Brenit widgets (desktop keyring)"),
                   PaletteToken::textTertiary);
         return;
     }
@@ -140,10 +140,10 @@ void BrenitEditor::keyEdited()
     }
     switch (m_opened.source) {
     case Source::shared:
-        setStatus(QStringLiteral("Shared with all Brenit widgets (Keychain)"), PaletteToken::up);
+        setStatus(QStringLiteral("Shared with all Brenit widgets (desktop keyring)"), PaletteToken::up);
         return;
     case Source::own:
-        setStatus(QStringLiteral("This widget's own key (Keychain)"), PaletteToken::up);
+        setStatus(QStringLiteral("This widget's own key (desktop keyring)"), PaletteToken::up);
         return;
     case Source::none:
         break;
@@ -220,7 +220,7 @@ TamsholtEditor::TamsholtEditor(const TamsholtConfig& config, const QUuid& widget
     if (!stored.isEmpty() && !elsewhere) {
         m_shownToken = stored;
         m_key->setText(stored);
-        setStatus(QStringLiteral("Bearer token stored in Keychain"), PaletteToken::up);
+        setStatus(QStringLiteral("Bearer token stored in the desktop keyring"), PaletteToken::up);
     } else if (elsewhere) {
         setStatus(QStringLiteral("The stored token belongs to another address — enter it again "
                                  "for this one"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/TextKit.h"
 #include "model/NewsTypes.h"
 #include "widgets/hackernews/HNKit.h"
 
@@ -49,11 +50,11 @@ public:
     Buttons buttonRects() const;
     // The line shown where the thread cannot be, as last drawn: whole, or ending in "…" at
     // the width it is given.
-    const std::optional<HNKit::PlacedText>& threadNote() const { return m_threadNote; }
+    const std::optional<TextKit::PlacedText>& threadNote() const { return m_threadNote; }
     // The tab and age tags beside the rank, each whole or left out, and where the counts
     // begin on their right.
     struct LeadTags {
-        std::vector<HNKit::PlacedText> tags;
+        std::vector<TextKit::PlacedText> tags;
         qreal countsLeft = 0;
     };
     LeadTags leadTags() const;
@@ -75,7 +76,7 @@ private:
     int m_rank = 1;
     int m_totalItems = 0;
     qreal m_threadStartY = 150;
-    std::optional<HNKit::PlacedText> m_threadNote;
+    std::optional<TextKit::PlacedText> m_threadNote;
     int m_hoveredButton = -1;
 };
 

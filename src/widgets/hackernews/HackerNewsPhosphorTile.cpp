@@ -7,6 +7,7 @@
 #include <algorithm>
 
 using namespace HNKit;
+using namespace TextKit;
 
 namespace {
 

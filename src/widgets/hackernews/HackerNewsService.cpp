@@ -4,12 +4,12 @@
 #include "services/Net.h"
 #include "services/ServiceError.h"
 #include "services/ServiceHosts.h"
+#include "services/ShortText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -145,8 +145,8 @@ std::optional<NewsItem> storyOf(const QJsonObject& hit)
     }
     if (created)
         item.date = fromEpoch(*created);
-    const QString summary = HackerNewsService::cut(
-        HackerNewsService::cleanText(storyText.value_or(QString())), summaryLength);
+    const QString summary =
+        ShortText::cut(HackerNewsService::cleanText(storyText.value_or(QString())), summaryLength);
     if (!summary.isEmpty())
         item.summary = summary;
     item.points = points.value_or(0);
@@ -199,7 +199,7 @@ public:
             return;
         if (author && text) {
             const QString cleaned =
-                HackerNewsService::cut(HackerNewsService::cleanText(*text), commentLength);
+                ShortText::cut(HackerNewsService::cleanText(*text), commentLength);
             if (!cleaned.isEmpty()) {
                 HackerNewsComment comment;
                 comment.id = QString::number(id.value_or(qint64(m_comments.size())));
@@ -457,24 +457,4 @@ QString HackerNewsService::cleanText(const QString& html)
     text = decodeEntities(text);
     text.replace(spaces, QStringLiteral(" "));
     return text.trimmed();
-}
-
-QString HackerNewsService::cut(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype position = 0;
-    for (int seen = 0; seen < count; ++seen) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        position = next;
-    }
-    if (position >= text.size())
-        return text;
-    QString head = text.left(position);
-    while (!head.isEmpty() && (head.back() == u' ' || head.back() == u'\t'))
-        head.chop(1);
-    while (!head.isEmpty() && (head.front() == u' ' || head.front() == u'\t'))
-        head.remove(0, 1);
-    return head + QChar(0x2026);
 }

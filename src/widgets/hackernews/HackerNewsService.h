@@ -60,7 +60,4 @@ public:
     // lower-case "x"); a reference to a surrogate or past U+10FFFF stays as written. One pass,
     // so text escaped twice comes out decoded once.
     static QString decodeEntities(const QString& text);
-    // The first `count` user-perceived characters, trimmed, and "…", when the text is longer;
-    // the text itself otherwise.
-    static QString cut(const QString& text, int count);
 };

@@ -1,6 +1,7 @@
 #include "widgets/hackernews/HackerNewsTabBarView.h"
 
 #include "look/AccessibleRole.h"
+#include "look/TextKit.h"
 #include "widgets/hackernews/HNKit.h"
 #include "widgets/hackernews/PhosphorPanels.h"
 
@@ -51,7 +52,7 @@ HackerNewsTabBarView::Layout HackerNewsTabBarView::layout(qreal room) const
         std::vector<qreal> out;
         for (const HackerNewsTab tab : m_tabs)
             out.push_back(2 * s.margin +
-                          HNKit::textWidth(label(tab), HNKit::bold(s.fontSize), s.kern));
+                          TextKit::textWidth(label(tab), TextKit::bold(s.fontSize), s.kern));
         return out;
     };
     const auto span = [](const std::vector<qreal>& w, std::size_t first, std::size_t last,
@@ -95,7 +96,7 @@ HackerNewsTabBarView::Layout HackerNewsTabBarView::layout(qreal room) const
         out.items.emplace_back(m_tabs[i], QRectF(x, 0, w[i], height()));
         x += w[i] + chosen->gap;
     }
-    out.font = HNKit::bold(chosen->fontSize);
+    out.font = TextKit::bold(chosen->fontSize);
     out.kern = chosen->kern;
     return out;
 }
@@ -150,22 +151,22 @@ void HackerNewsTabBarView::paintEvent(QPaintEvent*)
                 color = ink;
             } else {
                 if (isHovered)
-                    painter.fillPath(shape, HNKit::alpha(HNKit::bbsAmber(), 0.1));
-                color = HNKit::alpha(HNKit::bbsAmber(), isHovered ? 0.95 : 0.58);
+                    painter.fillPath(shape, TextKit::alpha(HNKit::bbsAmber(), 0.1));
+                color = TextKit::alpha(HNKit::bbsAmber(), isHovered ? 0.95 : 0.58);
             }
         } else if (isSelected) {
-            painter.fillPath(shape, HNKit::alpha(HNKit::orange(), 0.16));
-            painter.setPen(QPen(HNKit::alpha(HNKit::orange(), 0.55), 1));
+            painter.fillPath(shape, TextKit::alpha(HNKit::orange(), 0.16));
+            painter.setPen(QPen(TextKit::alpha(HNKit::orange(), 0.55), 1));
             painter.drawPath(shape);
             color = HNKit::orange();
         } else {
             if (isHovered)
-                painter.fillPath(shape, HNKit::alpha(HNKit::phosphorGreen(), 0.08));
-            color = HNKit::alpha(HNKit::phosphorDim(), isHovered ? 1.0 : 0.8);
+                painter.fillPath(shape, TextKit::alpha(HNKit::phosphorGreen(), 0.08));
+            color = TextKit::alpha(HNKit::phosphorDim(), isHovered ? 1.0 : 0.8);
         }
-        HNKit::drawText(painter, label(tab),
-                        QRectF(rect.x(), (height() - 12) / 2.0 - 0.5, rect.width(), 12),
-                        {laid.font, color, laid.kern, 0, Qt::AlignHCenter, HNKit::LineBreak::clip});
+        TextKit::drawText(
+            painter, label(tab), QRectF(rect.x(), (height() - 12) / 2.0 - 0.5, rect.width(), 12),
+            {laid.font, color, laid.kern, 0, Qt::AlignHCenter, TextKit::LineBreak::clip});
     }
 }
 

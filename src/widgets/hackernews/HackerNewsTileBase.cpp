@@ -74,7 +74,7 @@ void HackerNewsTileBase::drawBackdrop(QPainter& painter, const QRectF& rect,
     for (const Glow& glow : {first, second}) {
         QRadialGradient g(glow.centre, glow.radius);
         g.setColorAt(0, glow.color);
-        g.setColorAt(1, HNKit::alpha(glow.color, 0));
+        g.setColorAt(1, TextKit::alpha(glow.color, 0));
         painter.fillRect(r, g);
     }
     painter.restore();

@@ -8,6 +8,7 @@
 #include <cmath>
 
 using namespace HNKit;
+using namespace TextKit;
 
 namespace HNTabText {
 

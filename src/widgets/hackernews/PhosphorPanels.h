@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/TextKit.h"
 #include "model/NewsTypes.h"
 #include "widgets/hackernews/HNKit.h"
 
@@ -24,13 +25,13 @@ public:
     // The tab tag and the path line beside the rank, each whole or shortened by whole pieces
     // or left out, and where the counts begin on their right.
     struct LeadTags {
-        std::vector<HNKit::PlacedText> tags;
+        std::vector<TextKit::PlacedText> tags;
         qreal countsLeft = 0;
     };
     LeadTags leadTags() const;
     // The line shown where the thread cannot be, as last drawn: whole, or ending in "…" at
     // the width it is given.
-    const std::optional<HNKit::PlacedText>& threadNote() const { return m_threadNote; }
+    const std::optional<TextKit::PlacedText>& threadNote() const { return m_threadNote; }
 
     // Side margin, rank size and count column for a width.
     static qreal margin(qreal width) { return width >= 560 ? 20 : 14; }
@@ -46,7 +47,7 @@ private:
     int m_rank = 1;
     int m_totalItems = 0;
     qreal m_threadZoneY = 180;
-    std::optional<HNKit::PlacedText> m_threadNote;
+    std::optional<TextKit::PlacedText> m_threadNote;
 };
 
 // One compact row of the phosphor story column: rank, title, domain and byline, points with

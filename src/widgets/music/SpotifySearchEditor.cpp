@@ -37,7 +37,7 @@ SpotifySearchEditor::SpotifySearchEditor()
     fieldStack->addWidget(m_secret, 0, Qt::AlignLeft);
     EditorKit::addFull(stack, fields);
     FormKit::Label* where = EditorKit::addHint(
-        stack, QStringLiteral("The Client Secret is stored in the desktop keychain."));
+        stack, QStringLiteral("The Client Secret is stored in the desktop keyring."));
     where->setFixedWidth(540);
     EditorKit::add(stack, m_status);
     EditorKit::add(stack, new ClosureButton(QStringLiteral("Open Spotify Developer Dashboard"), [] {
@@ -60,7 +60,7 @@ SpotifySearchEditor::SpotifySearchEditor()
     } else {
         m_status->setText(SpotifySearchSettings::clientID().isEmpty()
                               ? notConfiguredText()
-                              : QStringLiteral("Checking the keychain\u2026"));
+                              : QStringLiteral("Checking the desktop keyring\u2026"));
         QtConcurrent::run([] {
             return !SpotifySearchSettings::clientSecret().isEmpty();
         }).then(this, [this](bool stored) {
@@ -84,7 +84,7 @@ QString SpotifySearchEditor::notConfiguredText()
 void SpotifySearchEditor::showSecretState(bool stored)
 {
     m_secret->setPlaceholderText(stored
-                                     ? QStringLiteral("Secret stored in the keychain \u2014 leave "
+                                     ? QStringLiteral("Secret stored in the desktop keyring \u2014 leave "
                                                       "blank to keep")
                                      : QStringLiteral("Client Secret"));
     m_status->setText(stored && !SpotifySearchSettings::clientID().isEmpty() ? configuredText()
@@ -97,7 +97,7 @@ bool SpotifySearchEditor::prepareSave()
     if (m_removeRequested) {
         if (!SpotifySearchSettings::remove()) {
             m_status->setText(QStringLiteral("Couldn\u2019t remove the Client Secret from the "
-                                             "keychain. Nothing was removed."));
+                                             "desktop keyring. Nothing was removed."));
             return false;
         }
         m_prepared = true;
@@ -111,7 +111,7 @@ bool SpotifySearchEditor::prepareSave()
     }
     const std::optional<QString> typed = secret.isEmpty() ? std::nullopt : std::optional(secret);
     if (!SpotifySearchSettings::save(id, typed)) {
-        m_status->setText(QStringLiteral("Couldn\u2019t store the Client Secret in the keychain. "
+        m_status->setText(QStringLiteral("Couldn\u2019t store the Client Secret in the desktop keyring. "
                                          "Nothing was saved."));
         return false;
     }

@@ -73,7 +73,7 @@ void GeoIPMapView::update(const GeoIPIPResult& result)
     m_longitude = result.longitude;
     m_label = result.city ? *result.city : result.country ? *result.country : result.ip;
     const bool located = m_latitude && m_longitude;
-    setToolTip(located ? QStringLiteral("Open in Maps") : QString());
+    setToolTip(located ? QStringLiteral("Open in a web map") : QString());
     setCursor(located ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QWidget::update();
 }
@@ -124,14 +124,17 @@ QString GeoIPMapView::coordinateText(double value)
     return text;
 }
 
-QUrl GeoIPMapView::mapsURL(double latitude, double longitude, const QString& label)
+QUrl GeoIPMapView::mapsURL(double latitude, double longitude)
 {
-    QUrl url = ServiceHosts::url(QStringLiteral("mapsWeb"), QStringLiteral("https://maps.apple.com"),
+    // OpenStreetMap's own link form: a marker on the place, the map centred on it.
+    QUrl url = ServiceHosts::url(QStringLiteral("mapsWeb"),
+                                 QStringLiteral("https://www.openstreetmap.org"),
                                  QStringLiteral("/"));
-    const QString q = QString::fromLatin1(QUrl::toPercentEncoding(label));
-    url.setQuery(QStringLiteral("ll=") + coordinateText(latitude) + QLatin1Char(',') +
-                     coordinateText(longitude) + QStringLiteral("&q=") + q,
+    const QString lat = coordinateText(latitude);
+    const QString lon = coordinateText(longitude);
+    url.setQuery(QStringLiteral("mlat=") + lat + QStringLiteral("&mlon=") + lon,
                  QUrl::StrictMode);
+    url.setFragment(QStringLiteral("map=12/") + lat + QLatin1Char('/') + lon, QUrl::StrictMode);
     return url;
 }
 
@@ -150,7 +153,7 @@ void GeoIPMapView::mouseReleaseEvent(QMouseEvent* event)
     m_pressed = false;
     if (!m_latitude || !m_longitude)
         return;
-    const QUrl url = mapsURL(*m_latitude, *m_longitude, m_label);
+    const QUrl url = mapsURL(*m_latitude, *m_longitude);
     if (url.isValid())
         UrlOpener::open(url);
 }

@@ -30,8 +30,8 @@ public:
     std::optional<QPointF> pinPoint() const;
     static std::optional<QPointF> pinPoint(const QSizeF& picture, const QSizeF& view,
                                            double latitude, double longitude);
-    // The web map's link for a place and its name.
-    static QUrl mapsURL(double latitude, double longitude, const QString& label);
+    // The web map's link for a place.
+    static QUrl mapsURL(double latitude, double longitude);
     // A coordinate in the shortest form that reads back the same, whole numbers with ".0".
     static QString coordinateText(double value);
 

@@ -4,6 +4,7 @@
 #include "look/AnimationVisibilityMonitor.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
+#include "look/ShortTime.h"
 #include "look/Symbols.h"
 #include "look/Typography.h"
 
@@ -351,8 +352,7 @@ QString GeoIPStatsView::localTime(const std::optional<QString>& zone, const QDat
     const QTimeZone timeZone(zone->toUtf8());
     if (!timeZone.isValid())
         return dash;
-    return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(now.toTimeZone(timeZone), QStringLiteral("h:mm AP"));
+    return ShortTime::text(now.toTimeZone(timeZone).time());
 }
 
 void GeoIPStatsView::update(const GeoIPResult& result, const QDateTime& now)

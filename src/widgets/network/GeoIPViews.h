@@ -123,7 +123,8 @@ public:
     void update(const GeoIPResult& result, const QDateTime& now = QDateTime::currentDateTime());
     const std::array<GeoIPStatView*, 3>& stats() const { return m_stats; }
 
-    // "h:mm AM" in a zone now; an em dash without a zone or for one that names none.
+    // The time of day in a zone now, in the locale's short form; an em dash without a zone or
+    // for one that names none.
     static QString localTime(const std::optional<QString>& zone, const QDateTime& now);
     // Below this width the three tiles are stacked as rows.
     static constexpr int stackedWidth = 420;

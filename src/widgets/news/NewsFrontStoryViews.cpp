@@ -1,8 +1,8 @@
 #include "widgets/news/NewsFrontStoryViews.h"
 
 #include "look/AccessibleRole.h"
+#include "look/TextKit.h"
 #include "look/UrlOpener.h"
-#include "widgets/hackernews/HNKit.h"
 #include "widgets/news/NewsFrontStyle.h"
 #include "widgets/news/NewsImageLoader.h"
 
@@ -15,12 +15,12 @@
 
 #include <cmath>
 
-using HNKit::alpha;
-using HNKit::drawText;
-using HNKit::fillRounded;
-using HNKit::LineBreak;
-using HNKit::strokeRounded;
-using HNKit::styled;
+using TextKit::alpha;
+using TextKit::drawText;
+using TextKit::fillRounded;
+using TextKit::LineBreak;
+using TextKit::strokeRounded;
+using TextKit::styled;
 
 namespace {
 
@@ -42,7 +42,7 @@ void drawOutletLine(QPainter& p, const NewsItem& item, const QRectF& line, const
 {
     const QString outlet = item.source.toUpper();
     const QFont outletFont = NewsFrontStyle::font(outletSize, QFont::DemiBold);
-    const qreal l = HNKit::textWidth(outlet, outletFont, outletKern);
+    const qreal l = TextKit::textWidth(outlet, outletFont, outletKern);
     drawText(p, outlet,
              QRectF(line.left(), line.top(), std::min(line.width(), l + 2), line.height()),
              styled(outletFont, color, outletKern));
@@ -194,7 +194,7 @@ void NewsFrontHeroView::paintEvent(QPaintEvent*)
     }
     const QFont chipFont = NewsFrontStyle::font(8.2, QFont::DemiBold);
     const QString outlet = item->source.toUpper();
-    const qreal c = HNKit::textWidth(outlet, chipFont, 0.9) + 18;
+    const qreal c = TextKit::textWidth(outlet, chipFont, 0.9) + 18;
     fillRounded(p, QRectF(14, 13, c, 19), 9.5, alpha(Qt::black, 0.5));
     fillRounded(p, QRectF(14, 13, c, 19), 9.5, alpha(accent, 0.18));
     strokeRounded(p, QRectF(14.5, 13.5, c - 1, 18), 9, alpha(accent, 0.55));
@@ -202,7 +202,7 @@ void NewsFrontHeroView::paintEvent(QPaintEvent*)
 
     const bool developing = isDeveloping(item->date, QDateTime::currentDateTimeUtc());
     const QString status = developing ? QStringLiteral("DEVELOPING") : QStringLiteral("TOP STORY");
-    const qreal s = HNKit::textWidth(status, chipFont, 0.9) + 27;
+    const qreal s = TextKit::textWidth(status, chipFont, 0.9) + 27;
     const qreal x = W - 14 - s;
     // In a narrow card the status chip gives way to the outlet chip.
     if (x >= 14 + c + 6) {
@@ -224,19 +224,20 @@ void NewsFrontHeroView::paintEvent(QPaintEvent*)
     y -= 7;
     if (showsSummaryNow()) {
         const qreal m = std::max(a - 70, 80.0);
-        const HNKit::TextStyle summary = styled(NewsFrontStyle::font(10.8), alpha(Qt::white, 0.76),
-                                                0, Qt::AlignLeft, LineBreak::wordWrap, 1.2);
+        const TextKit::TextStyle summary =
+            styled(NewsFrontStyle::font(10.8), alpha(Qt::white, 0.76), 0, Qt::AlignLeft,
+                   LineBreak::wordWrap, 1.2);
         const qreal b =
-            std::min(std::ceil(HNKit::textHeight(*item->summary, m, summary)) + 1, 30.0);
+            std::min(std::ceil(TextKit::textHeight(*item->summary, m, summary)) + 1, 30.0);
         y -= b;
         drawText(p, *item->summary, QRectF(24, y, m, b), summary);
         y -= 4;
     }
     const qreal f = headlineSize(W);
     const qreal limit = f * 1.25 * headlineLines(W) + 6;
-    const HNKit::TextStyle headline =
+    const TextKit::TextStyle headline =
         styled(NewsFrontStyle::serif(f), Qt::white, -0.2, Qt::AlignLeft, LineBreak::wordWrap, 0.8);
-    const qreal t = std::min(std::ceil(HNKit::textHeight(item->title, a, headline)) + 8, limit);
+    const qreal t = std::min(std::ceil(TextKit::textHeight(item->title, a, headline)) + 8, limit);
     y -= t;
     drawText(p, item->title, QRectF(24, y, a, t), headline);
     y -= 17;
@@ -294,7 +295,7 @@ void NewsFrontLatestRow::paintEvent(QPaintEvent*)
         return;
     const qreal w = std::max(W - 32, 0.0);
     drawText(p, QString::asprintf("%02d", rank), QRectF(0, 1, 28, 16),
-             styled(HNKit::bold(12), alpha(accent, rank == 1 ? 0.95 : 0.62)));
+             styled(TextKit::bold(12), alpha(accent, rank == 1 ? 0.95 : 0.62)));
     drawText(p, item->title, QRectF(32, 0, w, 30),
              styled(NewsFrontStyle::font(10.4, QFont::DemiBold), alpha(Qt::white, 0.9), 0,
                     Qt::AlignLeft, LineBreak::wordWrap, 1.0));

@@ -2,7 +2,7 @@
 
 #include "look/Fonts.h"
 #include "look/Symbols.h"
-#include "widgets/hackernews/HNKit.h"
+#include "look/TextKit.h"
 #include "widgets/news/NewsTickerService.h"
 
 #include <QPainter>
@@ -249,9 +249,9 @@ void drawPlaceholder(QPainter& p, const QRectF& box, NewsChannel channel, const 
     p.fillRect(box, backdrop);
     p.save();
     p.setPen(Qt::NoPen);
-    p.setBrush(HNKit::alpha(accent, 0.13));
+    p.setBrush(TextKit::alpha(accent, 0.13));
     p.drawEllipse(QRectF(box.right() - 0.62 * w, box.top() + 0.06 * h, 0.8 * w, 0.9 * h));
-    p.setPen(QPen(HNKit::alpha(accent, 0.07), 1));
+    p.setPen(QPen(TextKit::alpha(accent, 0.07), 1));
     // A budget: boxes are tile-sized, so a few hundred lines at most.
     int lines = 0;
     for (qreal d = -h; d <= w && lines < 1000; d += 16, ++lines)
@@ -261,18 +261,19 @@ void drawPlaceholder(QPainter& p, const QRectF& box, NewsChannel channel, const 
     const QString letters = initials(source);
     if (h > 120) {
         const qreal s = 0.46 * h;
-        HNKit::drawText(
+        TextKit::drawText(
             p, letters,
             QRectF(box.right() - 0.42 * w, box.center().y() - 0.63 * s, 0.36 * w, 1.35 * s),
-            HNKit::styled(serif(s), HNKit::alpha(accent, 0.2), 0, Qt::AlignHCenter));
+            TextKit::styled(serif(s), TextKit::alpha(accent, 0.2), 0, Qt::AlignHCenter));
         const qreal side = Symbols::side(22);
         Symbols::paint(
             p, QRectF(box.right() - 0.24 * w - side / 2, box.top() + 48 - side / 2, side, side),
-            QStringLiteral("newspaper"), 22, QFont::Normal, HNKit::alpha(accent, 0.34));
+            QStringLiteral("newspaper"), 22, QFont::Normal, TextKit::alpha(accent, 0.34));
     } else {
         const qreal s = std::min(0.4 * h, 28.0);
-        HNKit::drawText(p, letters, QRectF(box.left(), box.center().y() - 0.6 * s, w, 1.3 * s),
-                        HNKit::styled(serif(s), HNKit::alpha(accent, 0.78), 0.6, Qt::AlignHCenter));
+        TextKit::drawText(
+            p, letters, QRectF(box.left(), box.center().y() - 0.6 * s, w, 1.3 * s),
+            TextKit::styled(serif(s), TextKit::alpha(accent, 0.78), 0.6, Qt::AlignHCenter));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "services/NewsService.h"
 #include "services/ServiceHosts.h"
-#include "widgets/hackernews/HackerNewsService.h"
+#include "services/ShortText.h"
 
 #include <QUuid>
 
@@ -136,9 +136,9 @@ NewsItem NewsTickerService::sanitized(NewsItem item)
         item.link = QUrl();
     if (item.imageURL && !isWebURL(*item.imageURL))
         item.imageURL.reset();
-    item.title = HackerNewsService::cut(item.title, maxTitleChars);
+    item.title = ShortText::cut(item.title, maxTitleChars);
     if (item.summary)
-        item.summary = HackerNewsService::cut(*item.summary, maxSummaryChars);
+        item.summary = ShortText::cut(*item.summary, maxSummaryChars);
     return item;
 }
 

@@ -2,9 +2,9 @@
 
 #include "look/AnimationVisibilityMonitor.h"
 #include "look/Palette.h"
+#include "look/TextKit.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
-#include "widgets/hackernews/HNKit.h"
 #include "widgets/news/NewsFrontStoryViews.h"
 #include "widgets/news/NewsFrontStyle.h"
 #include "widgets/news/NewsTickerService.h"
@@ -15,7 +15,7 @@
 
 #include <cmath>
 
-using HNKit::alpha;
+using TextKit::alpha;
 
 namespace {
 
@@ -92,8 +92,8 @@ NewsTickerTile::NewsTickerTile(const std::vector<NewsItem>& items, const NewsTic
     m_tickerCaption->setText(QStringLiteral("ON THE WIRE"));
     m_tickerLabel = new NewsWireText(font(Typography::size(9.3), QFont::Medium),
                                      alpha(Qt::white, 0.57), 0, Qt::AlignLeft, this);
-    m_countdown = new NewsWireText(HNKit::regular(Typography::size(8.2)), alpha(Qt::white, 0.4), 0,
-                                   Qt::AlignRight, this);
+    m_countdown = new NewsWireText(TextKit::regular(Typography::size(8.2)), alpha(Qt::white, 0.4),
+                                   0, Qt::AlignRight, this);
     m_progress = new NewsFrontProgressView(m_accent, this);
 
     QPointer<NewsTickerTile> self(this);

@@ -1,7 +1,7 @@
 #include "widgets/news/NewsWireChrome.h"
 
 #include "look/AccessibleRole.h"
-#include "widgets/hackernews/HNKit.h"
+#include "look/TextKit.h"
 #include "widgets/news/NewsFrontStyle.h"
 #include "widgets/news/NewsTickerService.h"
 
@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-using HNKit::alpha;
+using TextKit::alpha;
 
 namespace {
 
@@ -47,7 +47,7 @@ NewsChannelPill::NewsChannelPill(NewsChannel channel, const QColor& accent, QWid
 
 qreal NewsChannelPill::widthFor(NewsChannel channel)
 {
-    return HNKit::textWidth(newsChannelShortLabel(channel), pillFont(), 0.8) + 18;
+    return TextKit::textWidth(newsChannelShortLabel(channel), pillFont(), 0.8) + 18;
 }
 
 QSize NewsChannelPill::sizeHint() const
@@ -70,10 +70,10 @@ void NewsChannelPill::paintEvent(QPaintEvent*)
     p.drawPath(path);
     const QFont font = pillFont();
     const qreal th = QFontMetricsF(font).height();
-    HNKit::drawText(p, newsChannelShortLabel(m_channel),
-                    QRectF(0, (height() - th) / 2, width(), th),
-                    HNKit::styled(font, selected ? QColor(Qt::white) : alpha(Qt::white, 0.58), 0.8,
-                                  Qt::AlignHCenter));
+    TextKit::drawText(p, newsChannelShortLabel(m_channel),
+                      QRectF(0, (height() - th) / 2, width(), th),
+                      TextKit::styled(font, selected ? QColor(Qt::white) : alpha(Qt::white, 0.58),
+                                      0.8, Qt::AlignHCenter));
 }
 
 void NewsChannelPill::mousePressEvent(QMouseEvent* event)
@@ -109,7 +109,7 @@ NewsWireBadge::NewsWireBadge(const QString& text, const QColor& tint, QWidget* p
 
 qreal NewsWireBadge::widthFor(const QString& text)
 {
-    return HNKit::textWidth(text, badgeFont(), 1.0) + 22;
+    return TextKit::textWidth(text, badgeFont(), 1.0) + 22;
 }
 
 QSize NewsWireBadge::sizeHint() const
@@ -126,12 +126,12 @@ void NewsWireBadge::paintEvent(QPaintEvent*)
     p.setPen(QPen(alpha(m_tint, 0.42), 1));
     p.drawPath(path);
     const QFont font = badgeFont();
-    const qreal tw = HNKit::textWidth(m_text, font, 1.0), th = QFontMetricsF(font).height();
+    const qreal tw = TextKit::textWidth(m_text, font, 1.0), th = QFontMetricsF(font).height();
     const qreal x = (width() - tw - 9) / 2 + 9, y = (height() - th) / 2;
     p.setPen(Qt::NoPen);
     p.setBrush(m_tint);
     p.drawEllipse(QRectF(x - 8, height() / 2.0 - 1.8, 3.6, 3.6));
-    HNKit::drawText(p, m_text, QRectF(x, y, tw + 2, th), HNKit::styled(font, m_tint, 1.0));
+    TextKit::drawText(p, m_text, QRectF(x, y, tw + 2, th), TextKit::styled(font, m_tint, 1.0));
 }
 
 NewsWireBackdrop::NewsWireBackdrop(NewsChannel channel, QWidget* parent)
@@ -243,15 +243,16 @@ void NewsWireText::setText(const QString& text)
 
 qreal NewsWireText::naturalWidth() const
 {
-    return HNKit::textWidth(m_text, m_font, m_kern);
+    return TextKit::textWidth(m_text, m_font, m_kern);
 }
 
 void NewsWireText::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    HNKit::drawText(p, m_text, QRectF(rect()),
-                    HNKit::styled(m_font, m_color, m_kern, m_alignment,
-                                  wraps ? HNKit::LineBreak::wordWrap : HNKit::LineBreak::tail));
+    TextKit::drawText(
+        p, m_text, QRectF(rect()),
+        TextKit::styled(m_font, m_color, m_kern, m_alignment,
+                        wraps ? TextKit::LineBreak::wordWrap : TextKit::LineBreak::tail));
 }
 
 qreal NewsWireText::linesHeight(int lines) const
@@ -262,8 +263,8 @@ qreal NewsWireText::linesHeight(int lines) const
 
 qreal NewsWireText::neededHeight(qreal width) const
 {
-    return std::ceil(HNKit::textHeight(
+    return std::ceil(TextKit::textHeight(
         m_text, width,
-        HNKit::styled(m_font, m_color, m_kern, m_alignment,
-                      wraps ? HNKit::LineBreak::wordWrap : HNKit::LineBreak::tail)));
+        TextKit::styled(m_font, m_color, m_kern, m_alignment,
+                        wraps ? TextKit::LineBreak::wordWrap : TextKit::LineBreak::tail)));
 }

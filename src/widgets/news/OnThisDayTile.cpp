@@ -5,10 +5,10 @@
 #include "look/Fonts.h"
 #include "look/Palette.h"
 #include "look/Symbols.h"
+#include "look/TextKit.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
 #include "look/UrlOpener.h"
-#include "widgets/hackernews/HNKit.h"
 #include "widgets/news/NewsFrontStyle.h"
 #include "widgets/news/NewsImageLoader.h"
 #include "widgets/news/NewsWireChrome.h"
@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <cmath>
 
-using HNKit::alpha;
+using TextKit::alpha;
 
 namespace {
 
@@ -196,12 +196,12 @@ void HistoryTimelineView::paintEvent(QPaintEvent*)
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const qreal x = qreal(i) * c;
         p.drawEllipse(QRectF(x, 1.5, 6, 6));
-        HNKit::drawText(
+        TextKit::drawText(
             p, QString::number(m_items[i].year), QRectF(12 + x, 10, c - 18, 14),
-            HNKit::styled(yearFont, Palette::art(), 0, Qt::AlignLeft, HNKit::LineBreak::tail));
-        HNKit::drawText(p, shownTitle(m_items[i]), QRectF(12 + x, 24, c - 18, 30),
-                        HNKit::styled(titleFont, warm(0.74, 0.68, 0.61), 0, Qt::AlignLeft,
-                                      HNKit::LineBreak::tail));
+            TextKit::styled(yearFont, Palette::art(), 0, Qt::AlignLeft, TextKit::LineBreak::tail));
+        TextKit::drawText(p, shownTitle(m_items[i]), QRectF(12 + x, 24, c - 18, 30),
+                          TextKit::styled(titleFont, warm(0.74, 0.68, 0.61), 0, Qt::AlignLeft,
+                                          TextKit::LineBreak::tail));
     }
 }
 

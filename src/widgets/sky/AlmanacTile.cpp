@@ -1,6 +1,7 @@
 #include "AlmanacTile.h"
 
 #include "platform/SystemTimeZone.h"
+#include "look/ShortTime.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
@@ -25,7 +26,7 @@ QTimeZone zoneNamed(const QString& id)
 
 QString clockText(const QDateTime& date, const QTimeZone& zone)
 {
-    return QLocale::c().toString(date.toTimeZone(zone), QStringLiteral("h:mm AP"));
+    return ShortTime::text(date.toTimeZone(zone).time());
 }
 
 PaintedText skyLabel(const QString& text, Qt::Alignment alignment = Qt::AlignLeft)

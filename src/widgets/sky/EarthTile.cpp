@@ -1,6 +1,7 @@
 #include "EarthTile.h"
 
 #include "look/Palette.h"
+#include "look/ShortTime.h"
 #include "look/Symbols.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
@@ -36,7 +37,9 @@ QString EarthCardView::dateText(const QDateTime& date)
 {
     if (!date.isValid())
         return {};
-    return QLocale::c().toString(date.toUTC(), QStringLiteral("MMM d · HH:mm 'UTC'"));
+    const QDateTime utc = date.toUTC();
+    return QLocale::c().toString(utc.date(), QStringLiteral("MMM d · ")) +
+           ShortTime::text(utc.time()) + QStringLiteral(" UTC");
 }
 
 qreal EarthCardView::pictureSide(const QSizeF& size)

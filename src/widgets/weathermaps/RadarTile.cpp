@@ -1,6 +1,7 @@
 #include "RadarTile.h"
 
 #include "RadarBaseMapService.h"
+#include "look/ShortTime.h"
 #include "RadarViews.h"
 #include "look/AnimationVisibilityMonitor.h"
 #include "look/Palette.h"
@@ -36,7 +37,7 @@ QThreadPool& radarPool()
 
 QString timeText(const QDateTime& date)
 {
-    return QLocale().toString(date.toLocalTime().time(), QStringLiteral("h:mm AP"));
+    return ShortTime::text(date.toLocalTime().time());
 }
 
 struct ManifestOutcome {

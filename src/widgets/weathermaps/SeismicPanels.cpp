@@ -1,6 +1,7 @@
 #include "SeismicPanels.h"
 
 #include "SeismicMapView.h"
+#include "look/ShortTime.h"
 #include "look/Typography.h"
 
 #include <QLocale>
@@ -395,7 +396,9 @@ QFont SeismicHoverCardView::lineFont()
 QString SeismicHoverCardView::timeLine(const SeismicEvent& e, const QDateTime& now, double width)
 {
     // The age is also in the card's corner: it goes when both do not fit.
-    const QString when = QLocale().toString(e.time.toLocalTime(), QLocale::ShortFormat);
+    const QDateTime local = e.time.toLocalTime();
+    const QString when = QLocale().toString(local.date(), QLocale::ShortFormat) + u' ' +
+                         ShortTime::text(local.time());
     const QString full = SeismicStyle::relativeTime(e.time, now) + QStringLiteral("  ·  ") + when;
     return textWidth(lineFont(), full) <= width - 24 ? full : when;
 }

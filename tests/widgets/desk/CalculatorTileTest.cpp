@@ -173,6 +173,29 @@ TEST_F(CalculatorTileTest, KeyboardAndTapeLines)
     EXPECT_EQ(tile.trailingText(), QStringLiteral("Tape · 2 entries"));
 }
 
+TEST_F(CalculatorTileTest, TheLocalesDecimalKeyIsTheDecimalPoint)
+{
+    const struct {
+        const char* locale;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"de_DE", "1,5*2=", "3"},
+        {"de_DE", "1.5*2=", "3"},
+        {"en_US", "1.5*2=", "3"},
+        {"en_US", "1,5*2=", "30"}, // a grouping comma is not a key
+    };
+    const QLocale before;
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        CalculatorTile tile(QUuid::createUuid(), CalculatorConfig{});
+        type(tile, QString::fromLatin1(c.typed));
+        EXPECT_EQ(tile.displayView()->displayText(), QString::fromLatin1(c.shown))
+            << c.locale << " " << c.typed;
+    }
+    QLocale::setDefault(before);
+}
+
 TEST_F(CalculatorTileTest, TheFiftyFirstResultLeavesFiftyLines)
 {
     CalculatorTile tile(id, CalculatorConfig{CalculatorStyle::glass});

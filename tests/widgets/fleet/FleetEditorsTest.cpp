@@ -64,7 +64,7 @@ TEST_F(FleetEditorsTest, BrenitOpensOnTheSharedValues)
                         widget);
     EXPECT_EQ(editor.hostField()->text(), hostA);
     EXPECT_EQ(editor.keyField()->text(), QStringLiteral("shared"));
-    EXPECT_EQ(editor.keyStatus(), QStringLiteral("Shared with all Brenit widgets (Keychain)"));
+    EXPECT_EQ(editor.keyStatus(), QStringLiteral("Shared with all Brenit widgets (desktop keyring)"));
     EXPECT_EQ(editor.refreshPopup()->currentIndex(), 1);
     EXPECT_EQ(editor.keyField()->echoMode(), QLineEdit::Password);
 
@@ -83,7 +83,7 @@ TEST_F(FleetEditorsTest, BrenitOpensOnTheSharedValues)
     BrenitEditor own(BrenitConfig{QStringLiteral(" https://mine.lan/ "), 300, std::nullopt}, widget);
     EXPECT_EQ(own.hostField()->text(), QStringLiteral("https://mine.lan"));
     EXPECT_EQ(own.keyField()->text(), QStringLiteral("own"));
-    EXPECT_EQ(own.keyStatus(), QStringLiteral("This widget's own key (Keychain)"));
+    EXPECT_EQ(own.keyStatus(), QStringLiteral("This widget's own key (desktop keyring)"));
 
     BrenitEditor none(BrenitConfig{}, other);
     EXPECT_EQ(none.keyStatus(),
@@ -116,7 +116,7 @@ TEST_F(FleetEditorsTest, BrenitKeyMatrix)
         BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
         editor.keyField()->setText(QStringLiteral("k2"));
         EXPECT_EQ(editor.keyStatus(),
-                  QStringLiteral("Saving stores this key for all Brenit widgets (Keychain)"));
+                  QStringLiteral("Saving stores this key for all Brenit widgets (desktop keyring)"));
         ASSERT_TRUE(save(editor));
         EXPECT_EQ(brenitItem(BrenitSettings::sharedAccount), QStringLiteral("k2"));
         EXPECT_EQ(brenitItem(account(widget)), QStringLiteral("k2"));
@@ -133,7 +133,7 @@ TEST_F(FleetEditorsTest, BrenitKeyMatrix)
         EXPECT_EQ(brenitItem(account(other)), QStringLiteral("other-own"));
         // Reopened, the status says truthfully that the shared key is in use.
         BrenitEditor reopened(BrenitConfig{hostA, 300, std::nullopt}, widget);
-        EXPECT_EQ(reopened.keyStatus(), QStringLiteral("Shared with all Brenit widgets (Keychain)"));
+        EXPECT_EQ(reopened.keyStatus(), QStringLiteral("Shared with all Brenit widgets (desktop keyring)"));
     }
 }
 
@@ -226,7 +226,7 @@ TEST_F(FleetEditorsTest, TamsholtTokenMatrix)
         TamsholtEditor editor(TamsholtConfig{hub + QStringLiteral("/"), 600}, widget);
         EXPECT_EQ(editor.hostField()->text(), hub);
         EXPECT_EQ(editor.keyField()->text(), QStringLiteral("tok"));
-        EXPECT_EQ(editor.keyStatus(), QStringLiteral("Bearer token stored in Keychain"));
+        EXPECT_EQ(editor.keyStatus(), QStringLiteral("Bearer token stored in the desktop keyring"));
         // The host moves: the token is asked for again.
         editor.hostField()->setText(QStringLiteral("https://elsewhere.lan"));
         EXPECT_FALSE(editor.prepareSave());

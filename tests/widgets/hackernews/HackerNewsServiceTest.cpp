@@ -187,19 +187,6 @@ TEST(HackerNewsTextTest, EntitiesAndTags)
     EXPECT_EQ(HackerNewsService::cleanText("&lt;script&gt;"), "<script>");
 }
 
-TEST(HackerNewsTextTest, CutsCountUserPerceivedCharacters)
-{
-    const QString accented = QString("e\u0301").repeated(5); // five characters, ten code units
-    EXPECT_EQ(HackerNewsService::cut(accented, 5), accented);
-    EXPECT_EQ(HackerNewsService::cut(accented, 4), QString("e\u0301").repeated(4) + "\u2026");
-    EXPECT_EQ(HackerNewsService::cut(QString("x").repeated(220), 220), QString("x").repeated(220));
-    EXPECT_EQ(HackerNewsService::cut(QString("ab ").repeated(80), 240),
-              QString("ab ").repeated(80));
-    EXPECT_EQ(HackerNewsService::cut(QString("y").repeated(300), 240),
-              QString("y").repeated(240) + "\u2026");
-    EXPECT_EQ(HackerNewsService::cut("abc   def", 4), "abc\u2026");
-}
-
 TEST(HackerNewsFrontPageTest, OnlyTheFrontPageFeedIsReadFromTheSearchService)
 {
     const auto feed = [](const QString& url) {

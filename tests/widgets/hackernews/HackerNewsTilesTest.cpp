@@ -1,3 +1,4 @@
+#include "look/TextKit.h"
 #include "widgets/hackernews/BBSPanels.h"
 #include "widgets/hackernews/HNKit.h"
 #include "widgets/hackernews/HackerNewsBBSTile.h"
@@ -242,7 +243,7 @@ TEST(HackerNewsTabBarTest, AClickReportsAnotherTabOnceAndTheSelectedOneNever)
     ASSERT_EQ(items.size(), 5u);
     qreal labels = 0;
     for (const auto& [tab, rect] : items)
-        labels += HNKit::textWidth(bar.label(tab), HNKit::bold(8.6), 0.6);
+        labels += TextKit::textWidth(bar.label(tab), TextKit::bold(8.6), 0.6);
     EXPECT_DOUBLE_EQ(bar.requiredWidth(), labels + 5 * 14 + 4 * 7);
 
     UiEvents::click(&bar, items[0].second.center());
@@ -311,18 +312,18 @@ TEST(HNKitTest, ShortTexts)
     EXPECT_EQ(HNKit::commentsURL(item), HNKit::siteHome());
     EXPECT_EQ(HNKit::totals({story(1, 5, 2), story(2, std::nullopt, 3)}),
               (std::pair<qint64, qint64>{5, 5}));
-    EXPECT_EQ(HNKit::textWidth(QString(), HNKit::bold(9), 0), 0);
-    const qreal w = HNKit::textWidth("measure", HNKit::regular(9.3), 0.2);
+    EXPECT_EQ(TextKit::textWidth(QString(), TextKit::bold(9), 0), 0);
+    const qreal w = TextKit::textWidth("measure", TextKit::regular(9.3), 0.2);
     EXPECT_EQ(w, std::ceil(w));
 }
 
 TEST(HNKitTest, WholePiecesDropWhatDoesNotFit)
 {
-    const QFont font = HNKit::regular(8.2);
+    const QFont font = TextKit::regular(8.2);
     const QStringList pieces{"front_page", "rank 1 of 9"};
     const QString sep = "  ·  ";
-    const qreal first = HNKit::textWidth("front_page", font, 0.3);
-    const qreal both = HNKit::textWidth("front_page" + sep + "rank 1 of 9", font, 0.3);
+    const qreal first = TextKit::textWidth("front_page", font, 0.3);
+    const qreal both = TextKit::textWidth("front_page" + sep + "rank 1 of 9", font, 0.3);
     const struct {
         qreal width;
         QString shown;
@@ -333,13 +334,13 @@ TEST(HNKitTest, WholePiecesDropWhatDoesNotFit)
                  {first - 1, ""},
                  {0, ""}};
     for (const auto& c : cases)
-        EXPECT_EQ(HNKit::wholePieces(pieces, sep, font, 0.3, c.width), c.shown) << c.width;
+        EXPECT_EQ(TextKit::wholePieces(pieces, sep, font, 0.3, c.width), c.shown) << c.width;
 
-    const auto style = HNKit::styled(font, Qt::white, 0.3);
-    const auto placed = HNKit::placedPieces(pieces, sep, QRectF(10, 20, both - 1, 12), style);
+    const auto style = TextKit::styled(font, Qt::white, 0.3);
+    const auto placed = TextKit::placedPieces(pieces, sep, QRectF(10, 20, both - 1, 12), style);
     ASSERT_TRUE(placed);
     EXPECT_EQ(placed->box, QRectF(10, 20, first, 12));
-    EXPECT_FALSE(HNKit::placedPieces(pieces, sep, QRectF(10, 20, first - 1, 12), style));
+    EXPECT_FALSE(TextKit::placedPieces(pieces, sep, QRectF(10, 20, first - 1, 12), style));
 }
 
 // The lead story's tags at every width a board gives: each whole (never cut mid-glyph) or left
@@ -351,8 +352,8 @@ TEST(HackerNewsTilesTest, LeadTagsAreWholeAndClearOfTheCounts)
     const auto check = [](const auto& lead, const QString(&full)[2], qreal panelWidth,
                           int boardWidth, bool showsAll) {
         const std::string at = std::to_string(boardWidth);
-        for (const HNKit::PlacedText& tag : lead.tags) {
-            EXPECT_LE(HNKit::textWidth(tag.text, tag.style.font, tag.style.kern), tag.box.width())
+        for (const TextKit::PlacedText& tag : lead.tags) {
+            EXPECT_LE(TextKit::textWidth(tag.text, tag.style.font, tag.style.kern), tag.box.width())
                 << at << " " << tag.text.toStdString();
             EXPECT_LE(tag.box.right() + 6, lead.countsLeft) << at;
             EXPECT_GE(tag.box.left(), 0) << at;
@@ -393,13 +394,13 @@ TEST(HNKitTest, DrawingHelpers)
     // The height needed is given back even where only part of the text fits.
     QImage canvas(200, 40, QImage::Format_ARGB32);
     QPainter p(&canvas);
-    const auto style =
-        HNKit::styled(HNKit::regular(9), Qt::black, 0, Qt::AlignLeft, HNKit::LineBreak::wordWrap);
+    const auto style = TextKit::styled(TextKit::regular(9), Qt::black, 0, Qt::AlignLeft,
+                                       TextKit::LineBreak::wordWrap);
     const QString long_ = QString("word ").repeated(60);
-    const qreal full = HNKit::drawText(p, long_, QRectF(0, 0, 120, 14), style);
+    const qreal full = TextKit::drawText(p, long_, QRectF(0, 0, 120, 14), style);
     EXPECT_GT(full, 40);
-    EXPECT_DOUBLE_EQ(HNKit::drawText(p, "a b c", QRectF(0, 0, 5, 14), style),
-                     HNKit::textHeight("a b c", 10, style));
+    EXPECT_DOUBLE_EQ(TextKit::drawText(p, "a b c", QRectF(0, 0, 5, 14), style),
+                     TextKit::textHeight("a b c", 10, style));
 }
 
 namespace {
@@ -422,7 +423,8 @@ void expectWholeTabs(const HackerNewsTabBarView& bar, const std::string& at)
         EXPECT_EQ(tab, allTabs[std::size_t(first) + i]) << at;
         EXPECT_GE(rect.left(), 0) << at;
         EXPECT_LE(rect.right(), bar.width()) << at;
-        EXPECT_LE(HNKit::textWidth(bar.label(tab), bar.labelFont(), bar.labelKern()), rect.width())
+        EXPECT_LE(TextKit::textWidth(bar.label(tab), bar.labelFont(), bar.labelKern()),
+                  rect.width())
             << at << " " << bar.label(tab).toStdString();
         if (i > 0) {
             EXPECT_GE(rect.left(), items[i - 1].second.right()) << at;
@@ -519,10 +521,10 @@ TEST(BBSTileTest, LeadButtonsKeepTheirTextsWhole)
             EXPECT_GE(buttons.open.left(), lead->box().left()) << at;
             EXPECT_LE(buttons.open.right(), buttons.comments.left()) << at;
             EXPECT_LE(buttons.comments.right(), lead->box().right()) << at;
-            EXPECT_LE(HNKit::textWidth("OPEN STORY ↗", buttons.font, buttons.kern),
+            EXPECT_LE(TextKit::textWidth("OPEN STORY ↗", buttons.font, buttons.kern),
                       buttons.open.width())
                 << at;
-            EXPECT_LE(HNKit::textWidth(buttons.commentsLabel, buttons.font, buttons.kern),
+            EXPECT_LE(TextKit::textWidth(buttons.commentsLabel, buttons.font, buttons.kern),
                       buttons.comments.width())
                 << at;
             const QString number = HNKit::count(comments);
@@ -540,14 +542,14 @@ TEST(HackerNewsTilesTest, ThreadNotesEndInAnEllipsisWhereTheyDoNotFit)
 {
     const QString bbsNote = "thread unavailable — click to open comments on HN";
     const QString phosphorNote = "> thread loading failed — click to open on HN";
-    const auto check = [](const std::optional<HNKit::PlacedText>& note, const QString& full,
+    const auto check = [](const std::optional<TextKit::PlacedText>& note, const QString& full,
                           qreal panelWidth, const std::string& at) {
         ASSERT_TRUE(note) << at;
-        EXPECT_LE(HNKit::textWidth(note->text, note->style.font, note->style.kern),
+        EXPECT_LE(TextKit::textWidth(note->text, note->style.font, note->style.kern),
                   note->box.width())
             << at;
         EXPECT_LE(note->box.right(), panelWidth) << at;
-        if (HNKit::textWidth(full, note->style.font, note->style.kern) <= note->box.width()) {
+        if (TextKit::textWidth(full, note->style.font, note->style.kern) <= note->box.width()) {
             EXPECT_EQ(note->text, full) << at;
         } else {
             EXPECT_TRUE(note->text.endsWith(QChar(0x2026)))

@@ -89,7 +89,7 @@ TEST_F(SpotifyEditorTest, OpensWithTheIDAndSaysWhetherASecretIsStored)
     EXPECT_EQ(editor->clientIDField()->text(), QStringLiteral("my-id"));
     EXPECT_TRUE(editor->secretField()->text().isEmpty()) << "the secret is never shown";
     EXPECT_EQ(editor->secretField()->placeholderText(),
-              QStringLiteral("Secret stored in the keychain \u2014 leave blank to keep"));
+              QStringLiteral("Secret stored in the desktop keyring \u2014 leave blank to keep"));
     EXPECT_EQ(editor->statusText(), SpotifySearchEditor::configuredText());
     EXPECT_EQ(editor->secretField()->echoMode(), QLineEdit::Password);
 

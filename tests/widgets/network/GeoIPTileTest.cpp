@@ -141,7 +141,7 @@ TEST(GeoIPMapView, OpensThePlaceInAWebMap)
     result.latitude = 48.0;
     result.longitude = -122.5;
     map.update(result);
-    EXPECT_EQ(map.toolTip(), "Open in Maps");
+    EXPECT_EQ(map.toolTip(), "Open in a web map");
     map.setAttribute(Qt::WA_DontShowOnScreen);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
@@ -150,7 +150,8 @@ TEST(GeoIPMapView, OpensThePlaceInAWebMap)
     QCoreApplication::sendEvent(&map, &press);
     QCoreApplication::sendEvent(&map, &release);
     ASSERT_EQ(opened.urls.size(), 1u);
-    EXPECT_EQ(opened.urls[0].query(QUrl::FullyEncoded), "ll=48.0,-122.5&q=Mountain%20View");
+    EXPECT_EQ(opened.urls[0].query(QUrl::FullyEncoded), "mlat=48.0&mlon=-122.5");
+    EXPECT_EQ(opened.urls[0].fragment(QUrl::FullyEncoded), "map=12/48.0/-122.5");
 
     // No coordinates: no tooltip, and a click opens nothing.
     result.city.reset();
@@ -257,7 +258,12 @@ TEST(GeoIPResultView, StatsPlaceholderAndCopy)
     stats.update({ip});
     EXPECT_EQ(stats.stats()[0]->value, "—");
     const QDateTime noon(QDate(2024, 3, 20), QTime(20, 5), QTimeZone::utc());
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(GeoIPStatsView::localTime(QStringLiteral("America/Los_Angeles"), noon), "1:05 PM");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(GeoIPStatsView::localTime(QStringLiteral("America/Los_Angeles"), noon), "13:05");
+    QLocale::setDefault(before);
     stats.stats()[0]->click();
     EXPECT_EQ(openedRDAP, 0); // not a link
     stats.stats()[2]->click();

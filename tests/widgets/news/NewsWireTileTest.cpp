@@ -1,4 +1,4 @@
-#include "widgets/hackernews/HNKit.h"
+#include "look/TextKit.h"
 #include "widgets/news/NewsFrontStoryViews.h"
 #include "widgets/news/NewsFrontStyle.h"
 #include "widgets/news/NewsTickerTile.h"
@@ -141,7 +141,7 @@ TEST(NewsWireTileTest, OnlyAnotherChannelIsReported)
     UiEvents::click(tile.pills()[2], QPointF(5, 5));
     EXPECT_EQ(chosen, std::vector<NewsChannel>{NewsChannel::science});
     EXPECT_EQ(NewsChannelPill::widthFor(NewsChannel::science),
-              HNKit::textWidth("SCI", NewsFrontStyle::font(8.5, QFont::DemiBold), 0.8) + 18);
+              TextKit::textWidth("SCI", NewsFrontStyle::font(8.5, QFont::DemiBold), 0.8) + 18);
 
     const QImage image = RenderHelper::render(&tile, QSize(1200, 440));
     ViewLook::writePng(image, QStringLiteral("reading-png"), QStringLiteral("newswire-1200x440"));

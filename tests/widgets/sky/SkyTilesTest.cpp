@@ -131,7 +131,12 @@ TEST(AlmanacTile, TextsOfTheStatistics)
     EXPECT_EQ(AlmanacTile::delta(-90), QStringLiteral("-2m"));
     EXPECT_EQ(AlmanacTile::delta(1e300), QStringLiteral("+1000000m"));
 
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QDateTime evening(QDate(2024, 3, 10), QTime(18, 12), QTimeZone("Asia/Tokyo"));
+    EXPECT_EQ(AlmanacTile::interval(evening, evening.addSecs(53 * 60), QStringLiteral("Asia/Tokyo")),
+              QStringLiteral("18:12–19:05"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(AlmanacTile::time(evening, QStringLiteral("Asia/Tokyo")), QStringLiteral("6:12 PM"));
     EXPECT_EQ(AlmanacTile::time(evening, QStringLiteral("Europe/Oslo")), QStringLiteral("10:12 AM"));
     EXPECT_EQ(AlmanacTile::time(std::nullopt, QStringLiteral("Europe/Oslo")), QStringLiteral("—"));
@@ -139,6 +144,7 @@ TEST(AlmanacTile, TextsOfTheStatistics)
               QStringLiteral("6:12 PM–7:05 PM"));
     EXPECT_EQ(AlmanacTile::interval(evening, std::nullopt, QStringLiteral("Asia/Tokyo")),
               QStringLiteral("—"));
+    QLocale::setDefault(before);
 
     AlmanacSnapshot s = SkySamples::almanac();
     s.moonIllumination = 0.996;

@@ -1,5 +1,6 @@
 #include "WeatherMapsTesting.h"
 
+#include "look/ShortTime.h"
 #include "look/UrlOpener.h"
 #include "platform/UserDefaults.h"
 #include "widgets/weathermaps/SeismicMapView.h"
@@ -259,11 +260,12 @@ TEST(SeismicPulseTile, RendersForTheReviewer)
             // The hover card stays in the tile and shows the quake's date and time whole.
             const auto* hover = tile.hoverCard();
             EXPECT_TRUE(QRect(tile.contentRect()).contains(hover->geometry())) << width;
-            const QString when = QLocale().toString(events[0].time.toLocalTime(),
-                                                    QLocale::ShortFormat);
+            const QDateTime local = events[0].time.toLocalTime();
             const QString line =
                 SeismicHoverCardView::timeLine(events[0], QDateTime::currentDateTime(), hover->width());
-            EXPECT_TRUE(line.endsWith(when)) << line.toStdString();
+            EXPECT_TRUE(line.contains(QLocale().toString(local.date(), QLocale::ShortFormat)))
+                << line.toStdString();
+            EXPECT_TRUE(line.endsWith(u' ' + ShortTime::text(local.time()))) << line.toStdString();
             EXPECT_LE(QFontMetricsF(SeismicHoverCardView::lineFont()).horizontalAdvance(line),
                       hover->width() - 24);
             writePng(image, QStringLiteral("seismic-%1-%2-o%3").arg(width).arg(dark ? "dark" : "light").arg(offset));

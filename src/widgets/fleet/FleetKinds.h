@@ -1,0 +1,4 @@
+#pragma once
+
+// The fleet-security server's four widgets and the fleet-posture hub.
+void registerFleetKinds();

@@ -1,0 +1,4 @@
+#pragma once
+
+// The Hacker News front page.
+void registerHackerNewsKinds();

@@ -1,0 +1,4 @@
+#pragma once
+
+// The network status tile and the address lookup.
+void registerNetworkKinds();

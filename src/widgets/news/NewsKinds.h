@@ -1,0 +1,4 @@
+#pragma once
+
+// On this day and the news wire.
+void registerNewsKinds();

@@ -1,0 +1,4 @@
+#pragma once
+
+// The year grid, the temperature map, the radar and the earthquake map.
+void registerWeatherMapsKinds();

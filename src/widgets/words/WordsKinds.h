@@ -1,0 +1,4 @@
+#pragma once
+
+// The word of the day.
+void registerWordsKinds();
