@@ -242,7 +242,8 @@ TEST_F(ListWindowsTest, BoardDeletionExplainsByKindAndCountAndKeepsTheLastBoard)
 // the window's own rename, announced while it runs, leaves its rows (and the field) in place.
 TEST_F(ListWindowsTest, ListsFollowChangesMadeElsewhere)
 {
-    MemoryEditing store(collection({board("Today", {section("Morning", 0)}), board("Markets", {})}));
+    MemoryEditing store(
+        collection({board("Today", {section("Morning", 0)}), board("Markets", {})}));
     ManageBoardsWindowController boards(store);
     SectionsWindowController sections(store);
     store.announce = [&] {
@@ -280,7 +281,8 @@ TEST_F(ListWindowsTest, ReturnInANameFieldRenamesWithoutClosing)
     MemoryEditing store(collection({board("Today", {section("Morning", 0)})}));
     ManageBoardsWindowController boards(store);
     SectionsWindowController sections(store);
-    for (ManagedListWindow* window : std::initializer_list<ManagedListWindow*>{&boards, &sections}) {
+    const std::initializer_list<ManagedListWindow*> windows = {&boards, &sections};
+    for (ManagedListWindow* window : windows) {
         SCOPED_TRACE(window->windowTitle().toStdString());
         ASSERT_TRUE(UiEvents::showActive(window));
         QLineEdit* field = window->rows().front()->fields().front();

@@ -223,7 +223,8 @@ TEST_F(PlaceholderTilesTest, TheWholeMessageWrapsAboveTheButton)
     }
     Typography::setOffsetOverride(std::nullopt);
 
-    const QString endless = QStringLiteral("The server answered with something long. ").repeated(40);
+    const QString endless =
+        QStringLiteral("The server answered with something long. ").repeated(40);
     ErrorTile tile(WidgetKind::news, endless);
     RenderHelper::render(&tile, QSize(400, int(tile.fixedHeight())));
     const QStringList lines = tile.messageLabel().shownLines();

@@ -293,7 +293,8 @@ TEST(BrenitService, IntelFailuresInOrder)
 
 TEST(BrenitService, IntelTransportFailuresAreTakenInOrder)
 {
-    const QString cutShort = QStringLiteral("The connection closed before the whole answer arrived.");
+    const QString cutShort =
+        QStringLiteral("The connection closed before the whole answer arrived.");
     {
         // The statistics break off later than the versions; the failure reads in our words.
         Intel s;
