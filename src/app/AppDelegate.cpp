@@ -255,7 +255,8 @@ void AppDelegate::showAbout(QAction*)
 {
     // Like the standard panel: one at a time, and the main window stays where it is.
     if (!m_aboutPanel) {
-        m_aboutPanel = new AboutPanel;
+        // A dialog of the main window: transient for it and centred on it.
+        m_aboutPanel = new AboutPanel(m_window.get());
         m_aboutPanel->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_aboutPanel->show();

@@ -97,6 +97,8 @@ QMenu* MainMenu::buildApplicationMenu()
     menu->addSeparator();
     QAction* quit = menu->addAction(QStringLiteral("Quit Vantobel"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // From every window of the app, not only the main one.
+    quit->setShortcutContext(Qt::ApplicationShortcut);
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, [] { QCoreApplication::quit(); });
     return menu;

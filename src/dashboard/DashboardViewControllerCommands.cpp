@@ -54,6 +54,17 @@ void DashboardViewController::showWindow(QWidget* window)
 {
     if (!window)
         return;
+    // Transient for the main window (a child window of it), so that the window manager keeps
+    // it above the main window and with it, instead of letting it fall behind.
+    if (m_root) {
+        QWidget* host = m_root->window();
+        if (window != host && window->parentWidget() != host) {
+            Qt::WindowFlags flags = window->windowFlags();
+            if ((flags & Qt::WindowType_Mask) != Qt::Dialog)
+                flags = (flags & ~Qt::WindowType_Mask) | Qt::Window;
+            window->setParent(host, flags);
+        }
+    }
     if (auto* settings = qobject_cast<SettingsWindow*>(window); settings && m_root) {
         settings->center(m_root->window());
     } else if (m_root) {

@@ -179,7 +179,10 @@ void DataWidgetsGuideWindowController::reload()
 void DataWidgetsGuideWindowController::changeEvent(QEvent* event)
 {
     SettingsWindow::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_page && Palette::isDark() != m_dark)
+    const QEvent::Type type = event->type();
+    const bool themed = type == QEvent::PaletteChange || type == QEvent::StyleChange ||
+                        type == QEvent::ApplicationPaletteChange;
+    if (themed && m_page && Palette::isDark() != m_dark)
         reload();
 }
 

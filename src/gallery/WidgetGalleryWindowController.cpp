@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -74,6 +75,18 @@ WidgetGalleryWindowController::WidgetGalleryWindowController(Samples samples, bo
 {
     build();
     rebuild();
+}
+
+void WidgetGalleryWindowController::keyPressEvent(QKeyEvent* event)
+{
+    // The gallery holds no edits: Escape simply closes it, as its close button does (the
+    // search field passes Escape on to here).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    SettingsWindow::keyPressEvent(event);
 }
 
 WidgetGalleryWindowController::~WidgetGalleryWindowController()

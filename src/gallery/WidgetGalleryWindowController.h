@@ -85,6 +85,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void windowWillClose() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void build();

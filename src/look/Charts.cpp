@@ -24,8 +24,48 @@ QColor withAlpha(QColor color, qreal alpha)
 } // namespace
 
 SparklineView::SparklineView(std::vector<double> values, TintColor tint, QWidget* parent)
+    : QWidget(parent), values(values.begin(), values.end()), tint(tint)
+{
+}
+
+SparklineView::SparklineView(std::vector<std::optional<double>> values, TintColor tint,
+                             QWidget* parent)
     : QWidget(parent), values(std::move(values)), tint(tint)
 {
+}
+
+std::vector<std::vector<QPointF>>
+SparklineView::runs(const std::vector<std::optional<double>>& values, const QSizeF& size)
+{
+    std::vector<double> present;
+    for (const auto& v : values) {
+        if (v && std::isnan(*v))
+            return {}; // as for a plain series: nothing rather than a broken path
+        if (v)
+            present.push_back(*v);
+    }
+    if (present.size() < 2 || values.size() < 2)
+        return {};
+    const auto [minIt, maxIt] = std::minmax_element(present.begin(), present.end());
+    const double min = *minIt, max = *maxIt;
+    if (!(min < max) || !std::isfinite(max - min))
+        return {};
+    const qreal w = size.width(), h = size.height();
+    const double last = double(values.size() - 1);
+    std::vector<std::vector<QPointF>> result;
+    bool open = false;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!values[i]) {
+            open = false;
+            continue;
+        }
+        if (!open)
+            result.emplace_back();
+        open = true;
+        result.back().emplace_back(w * double(i) / last,
+                                   h * (1 - (*values[i] - min) / (max - min)));
+    }
+    return result;
 }
 
 std::vector<QPointF> SparklineView::points(const std::vector<double>& values, const QSizeF& size)
@@ -51,27 +91,35 @@ std::vector<QPointF> SparklineView::points(const std::vector<double>& values, co
 
 void SparklineView::paintEvent(QPaintEvent*)
 {
-    const std::vector<QPointF> line = points(values, size());
-    if (line.empty())
+    const std::vector<std::vector<QPointF>> pieces = runs(values, size());
+    if (pieces.empty())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor color = tint.resolve();
     const qreal h = height();
+    for (const std::vector<QPointF>& line : pieces) {
+        if (line.size() == 1) {
+            // A reading alone between gaps is a dot.
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawEllipse(line.front(), 1.5, 1.5);
+            continue;
+        }
+        QPainterPath area(QPointF(line.front().x(), h));
+        for (const QPointF& point : line)
+            area.lineTo(point);
+        area.lineTo(line.back().x(), h);
+        area.closeSubpath();
+        painter.fillPath(area, withAlpha(color, 0.16));
 
-    QPainterPath area(QPointF(0, h));
-    for (const QPointF& point : line)
-        area.lineTo(point);
-    area.lineTo(width(), h);
-    area.closeSubpath();
-    painter.fillPath(area, withAlpha(color, 0.16));
-
-    QPainterPath stroke(line.front());
-    for (std::size_t i = 1; i < line.size(); ++i)
-        stroke.lineTo(line[i]);
-    painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(stroke);
+        QPainterPath stroke(line.front());
+        for (std::size_t i = 1; i < line.size(); ++i)
+            stroke.lineTo(line[i]);
+        painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(stroke);
+    }
 }
 
 void SparklineView::changeEvent(QEvent* event)

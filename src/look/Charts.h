@@ -13,18 +13,25 @@
 // and take no input; the owner sets a value and calls update().
 
 // A filled line chart of a series: the largest value touches the top edge, the smallest the
-// bottom edge.
+// bottom edge. A value missing from the series is a gap in the line, never a zero.
 class SparklineView : public QWidget {
     Q_OBJECT
 public:
     SparklineView(std::vector<double> values, TintColor tint, QWidget* parent = nullptr);
+    SparklineView(std::vector<std::optional<double>> values, TintColor tint,
+                  QWidget* parent = nullptr);
 
-    std::vector<double> values;
+    std::vector<std::optional<double>> values;
     TintColor tint;
 
     // The line's points in a view of the size; empty with fewer than two values or a flat
     // (or not comparable) series, which draws nothing.
     static std::vector<QPointF> points(const std::vector<double>& values, const QSizeF& size);
+    // The pieces of the line between gaps, each in the place its values have in the whole
+    // series (x by position, y between the smallest and largest present value). Empty with
+    // fewer than two present values or a flat or not comparable series.
+    static std::vector<std::vector<QPointF>>
+    runs(const std::vector<std::optional<double>>& values, const QSizeF& size);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -17,7 +17,8 @@ struct AirQualitySnapshot {
     double pm10 = 0;
     double ozone = 0;
     double no2 = 0;
-    std::optional<std::vector<double>> trend; // hourly US AQI of the last 24 hours, oldest first
+    // Hourly US AQI of the last 24 hours, oldest first; an hour without a reading is null.
+    std::optional<std::vector<std::optional<double>>> trend;
     std::optional<PollenSnapshot> pollen;
     QDateTime updated;
 

@@ -105,8 +105,9 @@ std::optional<QDateTime> wallClockTime(const QString& text, const QTimeZone& zon
     return instant;
 }
 
-// The hourly US AQI of the 24 hours up to the latest hour that has begun, oldest first.
-std::vector<double> trend(const std::optional<Response::Hourly>& hourly, const QDateTime& now,
+// The hourly US AQI of the 24 hours up to the latest hour that has begun, oldest first; an hour
+// the answer has no reading for stays in its place, empty. None at all gives an empty trend.
+std::vector<std::optional<double>> trend(const std::optional<Response::Hourly>& hourly, const QDateTime& now,
                           const QTimeZone& zone)
 {
     if (!hourly || !hourly->time || !hourly->usAqi || hourly->time->empty() ||
@@ -123,11 +124,14 @@ std::vector<double> trend(const std::optional<Response::Hourly>& hourly, const Q
     const std::size_t end = std::min(current, values.size() - 1);
     const std::size_t start = end >= 23 ? end - 23 : 0;
 
-    std::vector<double> series;
+    std::vector<std::optional<double>> series;
+    bool any = false;
     for (std::size_t i = start; i <= end; ++i) {
-        if (values[i])
-            series.push_back(double(*values[i]));
+        series.push_back(values[i] ? std::optional(double(*values[i])) : std::nullopt);
+        any = any || values[i];
     }
+    if (!any)
+        series.clear();
     return series;
 }
 

@@ -97,9 +97,14 @@ WeatherSnapshot WeatherService::fetch(const Place& place, bool celsius,
     const QUrl url = requestUrl(place, celsius);
     if (!url.isValid() || url.host().isEmpty())
         throw ServiceError::parse();
-    const QByteArray body = OpenMeteoCache::shared().data(url, cacheTTL);
-    const auto response = json::decodeBytes<Response>(body);
-    return snapshot(response, celsius, QDateTime::currentDateTimeUtc());
+    return snapshot(OpenMeteoCache::shared().data(url, cacheTTL), celsius,
+                    QDateTime::currentDateTimeUtc());
+}
+
+WeatherSnapshot WeatherService::snapshot(const QByteArray& body, bool celsius,
+                                         const QDateTime& now)
+{
+    return snapshot(json::decodeBytes<Response>(body), celsius, now);
 }
 
 WeatherSnapshot WeatherService::snapshot(const Response& response, bool celsius,

@@ -81,6 +81,8 @@ public:
 
     // The snapshot a decoded response gives, built at `now`.
     static WeatherSnapshot snapshot(const Response& response, bool celsius, const QDateTime& now);
+    // The snapshot a reply body gives, built at `now`; throws as fetch() does for the body.
+    static WeatherSnapshot snapshot(const QByteArray& body, bool celsius, const QDateTime& now);
 
     // The cache lifetime for a weather widget: 0.8 of its refresh interval (the stored
     // seconds bounded to 300...3600, 900 when none is stored), so that a scheduled refresh

@@ -66,7 +66,8 @@ AirQualityTile::AirQualityTile(const AirQualitySnapshot& snapshot, const QString
         m_stats[i].nameFont = m_stats[i].name.font;
     }
 
-    if (snapshot.trend && snapshot.trend->size() >= 2) {
+    if (snapshot.trend && std::count_if(snapshot.trend->begin(), snapshot.trend->end(),
+                                        [](const auto& v) { return v.has_value(); }) >= 2) {
         m_sparkline = new SparklineView(*snapshot.trend, m_band, this);
         m_trendCaption =
             PaintedText(QStringLiteral("AQI · LAST 24H"), Typography::body(8, QFont::DemiBold),

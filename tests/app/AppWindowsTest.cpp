@@ -26,7 +26,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScreen>
 #include <QThreadPool>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -300,4 +302,65 @@ TEST(AppWindowsTest, TheGuideOpensOnceFromTheDashboard)
     QPointer<QWidget> closing = guide;
     guide->close();
     EXPECT_TRUE(UiEvents::waitFor([&] { return closing.isNull(); }));
+}
+
+// Every secondary window the dashboard opens is transient for the main window, so the window
+// manager keeps it above the main window, and centred on it.
+TEST(AppWindowsTest, SecondaryWindowsAreTransientForTheMainWindow)
+{
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    TempHome home;
+    FakeKeychain keychain;
+    auto windows = std::make_unique<AppWindows>();
+    AppWindows* factory = windows.get();
+    DashboardViewController dashboard(std::make_unique<MemoryBoardStore>(), std::move(windows));
+    factory->setStore(&dashboard.store());
+    QWidget* main = dashboard.view()->window();
+    main->resize(1320, 860);
+    main->show();
+
+    // Escape closes the gallery, which holds no edits.
+    dashboard.showWidgetGallery();
+    QPointer<QWidget> gallery = shown<WidgetGalleryWindowController>();
+    ASSERT_NE(gallery, nullptr);
+    UiEvents::key(gallery, Qt::Key_Escape);
+    EXPECT_TRUE(UiEvents::waitFor([&] { return gallery.isNull() || !gallery->isVisible(); }));
+
+    dashboard.manageSections();
+    dashboard.showBoards();
+    dashboard.showHeaderSettings();
+    ASSERT_TRUE(UiEvents::waitFor([] { return shown<HeaderStatusSettingsWindowController>(); }));
+    const std::vector<WidgetSpec> widgets = dashboard.store().activeWidgets();
+    const auto configurable = std::find_if(widgets.begin(), widgets.end(), [](const WidgetSpec& w) {
+        return WidgetEditors::hasEditor(w.kind);
+    });
+    ASSERT_NE(configurable, widgets.end());
+    dashboard.presentSettings(configurable->id);
+    dashboard.showWidgetGallery();
+    dashboard.showDataWidgetsGuide();
+
+    const std::pair<const char*, QWidget*> opened[] = {
+        {"sections", shown<SectionsWindowController>()},
+        {"boards", shown<ManageBoardsWindowController>()},
+        {"header settings", shown<HeaderStatusSettingsWindowController>()},
+        {"widget settings", shown<WidgetSettingsController>()},
+        {"gallery", shown<WidgetGalleryWindowController>()},
+        {"guide", shown<DataWidgetsGuideWindowController>()},
+    };
+    for (const auto& [name, window] : opened) {
+        ASSERT_NE(window, nullptr) << name;
+        ASSERT_NE(window->windowHandle(), nullptr) << name;
+        EXPECT_EQ(window->windowHandle()->transientParent(), main->windowHandle()) << name;
+        EXPECT_TRUE(window->isWindow()) << name;
+        // Centred on the main window, unless the screen's edge holds it back.
+        const QPoint offset = window->frameGeometry().center() - main->frameGeometry().center();
+        const QRect screen = main->screen()->availableGeometry();
+        if (screen.contains(window->frameGeometry().adjusted(-8, -8, 8, 8))) {
+            EXPECT_LE(offset.manhattanLength(), 2) << name;
+        }
+    }
+
+    for (const auto& [name, window] : opened)
+        window->close();
 }

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -609,4 +610,23 @@ TEST_F(DelegateMenuTest, HandOverItemsReachTheDashboardOnItsStore)
     item(menu->boardsMenu(), dashboard->store().collection().boards[0].name)->trigger();
     EXPECT_EQ(dashboard->store().collection().activeBoardID,
               dashboard->store().collection().boards[0].id);
+}
+
+// Ctrl+Q quits from every window of the app, not only while the main window has focus.
+TEST_F(MainMenuTest, QuitAnswersCtrlQFromAnotherWindow)
+{
+    MainMenu menu(actions);
+    QAction* quit = item(topMenu(menu, "Vantobel"), QStringLiteral("Quit Vantobel"));
+    ASSERT_NE(quit, nullptr);
+    int triggered = 0;
+    QObject::connect(quit, &QAction::triggered, quit, [&] { ++triggered; });
+    // The menu bar lives in the main window; another window has the focus.
+    QWidget main;
+    menu.menuBar()->setParent(&main);
+    main.show();
+    QWidget guide;
+    guide.resize(300, 200);
+    ASSERT_TRUE(UiEvents::showActive(&guide));
+    QTest::keyClick(&guide, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(triggered, 1);
 }

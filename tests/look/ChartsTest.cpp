@@ -60,7 +60,7 @@ TEST_F(ChartsTest, SparklineSpansTheViewFromSmallestToLargest)
         EXPECT_EQ(paintedPixels(RenderHelper::render(&view, QSize(100, 20))), 0);
     }
 
-    SparklineView view({1, 2}, Qt::red);
+    SparklineView view(std::vector<double>{1, 2}, Qt::red);
     clearBackground(&view);
     const QImage image = RenderHelper::render(&view, QSize(100, 20));
     // Below the line the area is filled faintly, above it nothing is drawn.
@@ -70,6 +70,34 @@ TEST_F(ChartsTest, SparklineSpansTheViewFromSmallestToLargest)
     EXPECT_EQ(RenderHelper::colorAt(image, 10, 2).alpha(), 0);
     // The line itself is the tint.
     EXPECT_TRUE(looksLike(RenderHelper::colorAt(image, 50, 10), Qt::red));
+}
+
+TEST_F(ChartsTest, SparklineLeavesGapsWhereValuesAreMissing)
+{
+    using Series = std::vector<std::optional<double>>;
+    using Runs = std::vector<std::vector<QPointF>>;
+    const struct {
+        const char* name;
+        Series values;
+        Runs runs;
+    } cases[] = {
+        {"a gap keeps the later values in their places", {4, std::nullopt, 2, 3},
+         {{{0, 0}}, {{60, 20}, {90, 10}}}},
+        {"leading and trailing gaps", {std::nullopt, 1, 2, std::nullopt}, {{{30, 20}, {60, 0}}}},
+        {"one value between gaps", {std::nullopt, 5, std::nullopt}, {}},
+        {"flat around a gap", {3, std::nullopt, 3}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SparklineView::runs(c.values, QSizeF(90, 20)), c.runs) << c.name;
+
+    // Drawn: nothing at all in the gap, neither line nor area, where a zero would reach the floor.
+    SparklineView view(Series{4, 3, std::nullopt, std::nullopt, 3, 2, 4}, Qt::red);
+    clearBackground(&view);
+    const QImage image = RenderHelper::render(&view, QSize(120, 20));
+    for (int y = 0; y < 20; ++y)
+        EXPECT_EQ(RenderHelper::colorAt(image, 50, y).alpha(), 0) << y;
+    EXPECT_GT(RenderHelper::colorAt(image, 10, 18).alpha(), 20);
+    EXPECT_GT(RenderHelper::colorAt(image, 100, 18).alpha(), 20);
 }
 
 TEST_F(ChartsTest, RingArcRunsClockwiseFromTheTop)

@@ -764,7 +764,7 @@ TEST_F(TileViewTest, SampleTileImagesForReview)
         tile->onEnlarge = [] {};
         tile->setStale(QDateTime::currentDateTimeUtc().addSecs(-7 * 60));
         const QRect content = tile->contentRect();
-        auto* spark = new SparklineView({3, 5, 4, 8, 6, 9, 7, 11, 10, 12},
+        auto* spark = new SparklineView(std::vector<double>{3, 5, 4, 8, 6, 9, 7, 11, 10, 12},
                                         Palette::token(PaletteToken::system), tile);
         spark->setGeometry(content.x(), content.y(), 240, 48);
         auto* ring = new RingView(Palette::token(PaletteToken::weather), tile);

@@ -94,9 +94,11 @@ QJsonArray counting(int from, int to)
     return values;
 }
 
-std::vector<double> range(int from, int to)
+using Trend = std::vector<std::optional<double>>;
+
+Trend range(int from, int to)
 {
-    std::vector<double> values;
+    Trend values;
     for (int i = from; i <= to; ++i)
         values.push_back(i);
     return values;
@@ -142,7 +144,7 @@ TEST(AirQualityService, RequestAndSnapshotOfARecordedAnswer)
     EXPECT_EQ(snapshot.updated, tokyoNoon);
     // 13:20 in Tokyo: the 24 hours up to the 13:00 entry, oldest first.
     EXPECT_EQ(snapshot.trend,
-              (std::vector<double>{51, 52, 52, 51, 50, 48, 46, 44, 43, 42, 41, 40,
+              (Trend{51, 52, 52, 51, 50, 48, 46, 44, 43, 42, 41, 40,
                                    39, 38, 38, 39, 41, 44, 47, 50, 53, 55, 56, 57}));
     ASSERT_TRUE(snapshot.pollen);
     EXPECT_EQ(snapshot.pollen->source, PollenSource::openMeteo);
@@ -188,7 +190,7 @@ TEST(AirQualityService, MissingPollutantsReadAsZero)
     EXPECT_EQ(snapshot.pm10, 4.5);
     EXPECT_EQ(snapshot.ozone, 0);
     EXPECT_EQ(snapshot.no2, 0);
-    EXPECT_EQ(snapshot.trend, std::vector<double>{}); // no "hourly": empty, not absent
+    EXPECT_EQ(snapshot.trend, Trend{}); // no "hourly": empty, not absent
     EXPECT_EQ(snapshot.pollen, std::nullopt);
 }
 
@@ -240,6 +242,9 @@ TEST(AirQualityService, TrendWindow)
     QJsonArray withNulls = counting(0, 48);
     withNulls[20] = QJsonValue::Null;
     withNulls[36] = QJsonValue::Null;
+    QJsonArray allNull;
+    for (int i = 0; i < 48; ++i)
+        allNull.append(QJsonValue::Null);
     QJsonObject unparsable = hourly(yesterday, counting(0, 48), 48);
     unparsable["time"] = QJsonArray{"yesterday", "2024-06-12 13:00", "2024-06-12T13:00:00"};
 
@@ -247,7 +252,7 @@ TEST(AirQualityService, TrendWindow)
         const char* what;
         QJsonObject hourly;
         QDateTime now;
-        std::vector<double> expected;
+        Trend expected;
         QTimeZone zone = tokyo;
     };
     const Case cases[] = {
@@ -265,13 +270,15 @@ TEST(AirQualityService, TrendWindow)
         {"timestamps that do not parse", unparsable, tokyoNoon, {0}},
         {"index list shorter than the times", hourly(yesterday, counting(0, 30), 48), tokyoNoon,
          range(6, 29)},
-        {"nulls shorten the trend", hourly(yesterday, withNulls, 48), tokyoNoon,
+        {"hours without a reading stay in place, empty", hourly(yesterday, withNulls, 48),
+         tokyoNoon,
          [] {
              auto v = range(14, 37);
-             std::erase(v, 20);
-             std::erase(v, 36);
+             v[20 - 14] = std::nullopt;
+             v[36 - 14] = std::nullopt;
              return v;
          }()},
+        {"no hour with a reading", hourly(yesterday, allNull, 48), tokyoNoon, {}},
         {"empty index list", hourly(yesterday, QJsonArray{}, 48), tokyoNoon, {}},
         {"no times", QJsonObject{{"us_aqi", counting(0, 48)}}, tokyoNoon, {}},
         // The same instant read in another zone: the API's local times are read in the

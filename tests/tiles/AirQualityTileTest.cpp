@@ -13,7 +13,9 @@ using namespace TileTesting;
 
 namespace {
 
-AirQualitySnapshot snapshot(qint64 aqi, std::optional<std::vector<double>> trend = std::nullopt)
+using Trend = std::vector<std::optional<double>>;
+
+AirQualitySnapshot snapshot(qint64 aqi, std::optional<Trend> trend = std::nullopt)
 {
     AirQualitySnapshot s;
     s.aqi = aqi;
@@ -27,7 +29,7 @@ AirQualitySnapshot snapshot(qint64 aqi, std::optional<std::vector<double>> trend
     return s;
 }
 
-const std::vector<double> dayTrend{31, 35, 42, 40, 38, 45, 52, 49, 44, 41, 39, 42};
+const Trend dayTrend{31, 35, 42, 40, 38, 45, 52, 49, 44, 41, 39, 42};
 
 class AirQualityTileTest : public TimeTileTest {};
 
@@ -149,13 +151,13 @@ TEST_F(AirQualityTileTest, LayoutWithAndWithoutTrend)
 
 TEST_F(AirQualityTileTest, TrendNeedsTwoValues)
 {
-    for (const auto& trend : std::vector<std::optional<std::vector<double>>>{
-             std::nullopt, std::vector<double>{}, std::vector<double>{40}}) {
+    for (const auto& trend : std::vector<std::optional<Trend>>{
+             std::nullopt, Trend{}, Trend{40}, Trend{40, std::nullopt, std::nullopt}}) {
         AirQualityTile tile(snapshot(42, trend), QStringLiteral("Zürich"));
         EXPECT_EQ(tile.sparkline(), nullptr);
         EXPECT_EQ(tile.labels().size(), 12u);
     }
-    AirQualityTile flat(snapshot(42, std::vector<double>{40, 40, 40}), QStringLiteral("Zürich"));
+    AirQualityTile flat(snapshot(42, Trend{40, 40, 40}), QStringLiteral("Zürich"));
     ASSERT_NE(flat.sparkline(), nullptr);
     EXPECT_EQ(flat.labels().back()->text, QStringLiteral("AQI · LAST 24H"));
     EXPECT_EQ(flat.sparkline()->tint.token(), PaletteToken::up);
@@ -169,7 +171,11 @@ TEST_F(AirQualityTileTest, ReviewImagesHaveNothingCutOrOverlapping)
     } cases[] = {
         {"air", snapshot(42, dayTrend)},
         {"air-sensitive-no-trend", snapshot(128)},
-        {"air-hazardous", snapshot(340, std::vector<double>{280, 300, 320, 340})},
+        {"air-hazardous", snapshot(340, Trend{280, 300, 320, 340})},
+        // Hours the provider has no reading for, as its answers have them.
+        {"air-gaps", snapshot(57, Trend{51, 52, 52, std::nullopt, std::nullopt, 48, 46, 44, 43,
+                                        std::nullopt, 41, 40, 39, 38, 38, 39, std::nullopt, 44,
+                                        47, 50, 53, 55, 56, 57})},
     };
     for (const auto& c : cases) {
         reviewTile(

@@ -112,7 +112,7 @@ AirQualitySnapshot air(qint64 aqi)
     s.pm10 = 114;
     s.ozone = 61.26;
     s.no2 = 12;
-    s.trend = std::vector<double>{280, 300, 320, 340, 310, 330};
+    s.trend = std::vector<std::optional<double>>{280, 300, 320, 340, 310, 330};
     s.updated = utc(2024, 3, 14, 10, 5);
     return s;
 }

@@ -133,7 +133,8 @@ TEST_F(CustomTileTest, SparklineKeepsTheValuesPlaceAndAtLeastFortyPoints)
               content.bottom() + 1 - int(tile.detailLabel()->naturalHeight()) - 8);
     EXPECT_EQ(tile.detailLabel()->frame.bottom(), content.bottom() + 1);
     EXPECT_GE(chart.height(), 40);
-    EXPECT_EQ(tile.sparkline()->values, spark.spark);
+    EXPECT_EQ(tile.sparkline()->values,
+              std::vector<std::optional<double>>(spark.spark.begin(), spark.spark.end()));
 }
 
 TEST_F(CustomTileTest, ListShowsFiveRowsSizedByTheirTexts)

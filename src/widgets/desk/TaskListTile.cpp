@@ -1,37 +1,34 @@
 #include "TaskListTile.h"
 
 #include "TaskViews.h"
-#include "look/FlippedView.h"
 #include "look/TileInteractive.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
 
+#include <QAbstractScrollArea>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
 
 TaskListTile::TaskListTile(const TaskListConfig& config, ChangeHandler onChange, QWidget* parent)
     : TileView(WidgetKind::tasks, QStringLiteral("Tasks"), QStringLiteral("checklist"), QString(),
                PaletteToken::tasks, TileMetrics::height(WidgetKind::tasks), parent),
       m_tasks(config.tasks), m_onChange(std::move(onChange))
 {
-    m_scroll = new QScrollArea(this);
+    m_scroll = new QAbstractScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setWidgetResizable(false);
     m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_document = new FlippedView;
-    m_scroll->setWidget(m_document);
-    // setWidget turns the fill on; the rows sit on the tile's own backdrop.
-    m_document->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QAbstractScrollArea { background: transparent; }"));
     // The scroll bar takes its own clicks instead of starting a drag of the tile.
     TileInteractive::mark(m_scroll->verticalScrollBar());
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { placeRows(); });
     m_emptyView = new TaskEmptyView(this);
     m_composer = new TaskComposerView(this);
     QPointer<TaskListTile> self = this;
@@ -73,11 +70,12 @@ void TaskListTile::toggle(const QUuid& id)
     if (found == m_tasks.end())
         return;
     found->done = !found->done;
-    TaskRowView* row = m_rows[std::size_t(found - m_tasks.begin())];
-    const bool wasDone = row->item().done;
-    row->setItem(*found);
-    if (found->done && !wasDone)
-        row->check()->burst();
+    if (TaskRowView* row = rowFor(std::size_t(found - m_tasks.begin()))) {
+        const bool wasDone = row->item().done;
+        row->setItem(*found);
+        if (found->done && !wasDone)
+            row->check()->burst();
+    }
     changed();
 }
 
@@ -92,32 +90,69 @@ void TaskListTile::remove(const QUuid& id)
     changed();
 }
 
+TaskRowView* TaskListTile::rowFor(std::size_t index) const
+{
+    if (index < m_firstRow || index - m_firstRow >= m_rows.size())
+        return nullptr;
+    return m_rows[index - m_firstRow];
+}
+
 void TaskListTile::rebuildRows()
 {
-    for (TaskRowView* row : m_rows)
-        row->deleteLater();
-    for (TaskRowView* row : m_rows)
-        row->hide();
-    m_rows.clear();
-    QPointer<TaskListTile> self = this;
-    for (const TodoItem& task : m_tasks) {
-        auto* row = new TaskRowView(
-            task, Palette::tasks(),
-            [self](QUuid id) {
-                if (self)
-                    self->toggle(id);
-            },
-            [self](QUuid id) {
-                if (self)
-                    self->remove(id);
-            },
-            m_document);
-        row->show();
-        m_rows.push_back(row);
-    }
     m_scroll->setVisible(!m_tasks.empty());
     m_emptyView->setVisible(m_tasks.empty());
     layoutContent(contentRect());
+}
+
+void TaskListTile::placeRows()
+{
+    const qint64 total = qint64(TaskRowView::height) * qint64(m_tasks.size());
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    {
+        // The range is set before the rows are placed, without placing them twice.
+        const QSignalBlocker blocker(bar);
+        bar->setRange(0, int(std::clamp<qint64>(total - m_listHeight, 0, INT_MAX)));
+        bar->setPageStep(std::max(1, m_listHeight));
+        bar->setSingleStep(TaskRowView::height);
+    }
+    const int offset = bar->value();
+    m_firstRow = std::min(std::size_t(offset / TaskRowView::height), m_tasks.size());
+    // One more than fit, for the row cut at the top and the one cut at the bottom.
+    const std::size_t fit = std::size_t(m_listHeight / TaskRowView::height) + 2;
+    const std::size_t shown = std::min(fit, m_tasks.size() - m_firstRow);
+
+    while (m_rows.size() > shown) {
+        TaskRowView* row = m_rows.back();
+        m_rows.pop_back();
+        row->hide();
+        row->deleteLater();
+    }
+    QPointer<TaskListTile> self = this;
+    for (std::size_t k = 0; k < shown; ++k) {
+        const TodoItem& task = m_tasks[m_firstRow + k];
+        if (k == m_rows.size()) {
+            auto* row = new TaskRowView(
+                task, Palette::tasks(),
+                [self](QUuid id) {
+                    if (self)
+                        self->toggle(id);
+                },
+                [self](QUuid id) {
+                    if (self)
+                        self->remove(id);
+                },
+                m_scroll->viewport());
+            m_rows.push_back(row);
+            row->show();
+        } else if (!(m_rows[k]->item() == task)) {
+            // A row that now shows another task does not finish the last one's burst.
+            if (m_rows[k]->item().id != task.id)
+                m_rows[k]->check()->stopBurst();
+            m_rows[k]->setItem(task);
+        }
+        const qint64 top = qint64(TaskRowView::height) * qint64(m_firstRow + k) - offset;
+        m_rows[k]->setGeometry(0, int(top), m_rowWidth, TaskRowView::height);
+    }
 }
 
 void TaskListTile::updateTrailing()
@@ -150,13 +185,12 @@ void TaskListTile::layoutContent(QRect r)
     const QRect list(r.left(), r.top() + 2, r.width(), listHeight);
     m_scroll->setGeometry(list);
     m_emptyView->setGeometry(list);
-    const int rowsHeight = TaskRowView::height * int(m_rows.size());
+    m_listHeight = listHeight;
+    const qint64 rowsHeight = qint64(TaskRowView::height) * qint64(m_tasks.size());
     const bool scrolls = rowsHeight > listHeight;
     const int barWidth = scrolls ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
-    const int dw = std::max(1, list.width() - barWidth);
-    m_document->setGeometry(0, 0, dw, rowsHeight);
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-        m_rows[i]->setGeometry(0, TaskRowView::height * int(i), dw, TaskRowView::height);
+    m_rowWidth = std::max(1, list.width() - barWidth);
+    placeRows();
 }
 
 void TaskListTile::paintEvent(QPaintEvent* event)

@@ -56,6 +56,13 @@ void TaskCheckView::burst()
     update();
 }
 
+void TaskCheckView::stopBurst()
+{
+    m_burstTimer.stop();
+    m_burstStarted.reset();
+    update();
+}
+
 std::optional<qreal> TaskCheckView::burstRadius() const
 {
     if (!m_burstStarted)

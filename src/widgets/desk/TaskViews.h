@@ -25,6 +25,7 @@ public:
     TaskCheckView(bool done, const QColor& accent, QWidget* parent = nullptr);
     bool isDone = false;
     void burst();
+    void stopBurst();
     bool isBursting() const { return m_burstStarted.has_value(); }
     // The burst's dot radius now (7 growing to 17), or none.
     std::optional<qreal> burstRadius() const;

@@ -162,3 +162,54 @@ TEST_F(TaskListTileTest, RendersAtEveryWidth)
         }
     }
 }
+
+TEST_F(TaskListTileTest, ALongListHoldsRowsOnlyForWhatItShows)
+{
+    std::vector<TodoItem> many;
+    for (int i = 0; i < 20'000; ++i)
+        many.push_back(task(QStringLiteral("Task %1").arg(i), i % 2 == 0));
+    auto tile = make(many);
+    tile->show();
+    const int listHeight = tile->rowsScroll()->height();
+    const std::size_t bound = std::size_t(listHeight / TaskRowView::height) + 2;
+    const auto rowViews = [&] { return tile->findChildren<TaskRowView*>().size(); };
+    EXPECT_LE(rowViews(), bound);
+    EXPECT_GE(tile->rows().size() * std::size_t(TaskRowView::height), std::size_t(listHeight));
+
+    // Scrolled into the middle, the rows show the tasks at that place, in order.
+    QScrollBar* bar = tile->rowsScroll()->verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), 20'000 * TaskRowView::height - listHeight);
+    bar->setValue(12'345 * TaskRowView::height + 10);
+    ASSERT_EQ(tile->firstShownRow(), 12'345u);
+    for (std::size_t k = 0; k < tile->rows().size(); ++k) {
+        EXPECT_EQ(tile->rows()[k]->item(), tile->tasks()[12'345 + k]);
+        EXPECT_EQ(tile->rows()[k]->y(), int(k) * TaskRowView::height - 10);
+    }
+    EXPECT_LE(rowViews(), bound);
+
+    // A click on a reused row ticks the task it now shows; a task out of view still toggles.
+    TaskRowView* first = tile->rows()[0];
+    ASSERT_FALSE(first->item().done); // task 12,345
+    click(first, QPointF(150, 18));
+    EXPECT_TRUE(tile->tasks()[12'345].done);
+    EXPECT_TRUE(first->check()->isBursting());
+    EXPECT_EQ(tile->rowFor(3), nullptr);
+    tile->toggle(tile->tasks()[3].id);
+    EXPECT_TRUE(tile->tasks()[3].done);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes.back().size(), 20'000u);
+
+    // Back at the top, the burst does not follow its row to another task.
+    bar->setValue(0);
+    EXPECT_EQ(tile->rows()[1]->item(), tile->tasks()[1]);
+    for (TaskRowView* row : tile->rows())
+        EXPECT_FALSE(row->check()->isBursting()) << row->item().title.toStdString();
+
+    // Deleting a shown task moves the rest up into its row.
+    const TodoItem next = tile->tasks()[1];
+    tile->rows()[0]->deleteButton()->click();
+    EXPECT_EQ(tile->tasks().size(), 19'999u);
+    EXPECT_EQ(tile->rows()[0]->item(), next);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LE(rowViews(), bound);
+}
