@@ -1,6 +1,6 @@
 #pragma once
 
-#include "header/StatusStripView.h"
+#include "header/IPDetailsPresenter.h"
 
 // The strip's IP details: the network tools' popover.
 class NetworkPopoverPresenter final : public IPDetailsPresenter {

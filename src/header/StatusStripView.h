@@ -1,6 +1,7 @@
 #pragma once
 
 #include "header/HeaderStatus.h"
+#include "header/IPDetailsPresenter.h"
 #include "header/PreviewPanel.h"
 #include "look/TintColor.h"
 #include "model/ClockConfig.h"
@@ -26,16 +27,6 @@ class MoonDiscView;
 class PreviewController;
 class QMenu;
 class QTimer;
-
-// The IP details popover as the strip opens it; the network tools provide it. Without one the
-// strip's "IP Details…" stays disabled and clicks on the network segment do nothing.
-class IPDetailsPresenter {
-public:
-    virtual ~IPDetailsPresenter() = default;
-    virtual void show(const NetworkSnapshot& snapshot, QWidget* anchor) = 0;
-    virtual bool isShown() const = 0;
-    virtual void close() = 0;
-};
 
 // The header capsule: one line of live figures for the home place in up to six segments
 // (place, clock, temperature, moon, air quality, network). It shows the records it is handed,

@@ -107,8 +107,8 @@ std::optional<QDateTime> wallClockTime(const QString& text, const QTimeZone& zon
 
 // The hourly US AQI of the 24 hours up to the latest hour that has begun, oldest first; an hour
 // the answer has no reading for stays in its place, empty. None at all gives an empty trend.
-std::vector<std::optional<double>> trend(const std::optional<Response::Hourly>& hourly, const QDateTime& now,
-                          const QTimeZone& zone)
+std::vector<std::optional<double>> trend(const std::optional<Response::Hourly>& hourly,
+                                         const QDateTime& now, const QTimeZone& zone)
 {
     if (!hourly || !hourly->time || !hourly->usAqi || hourly->time->empty() ||
         hourly->usAqi->empty())

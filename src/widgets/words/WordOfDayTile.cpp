@@ -222,15 +222,12 @@ WordOfDayTile::WordOfDayTile(const WordOfDaySnapshot& snapshot, const WordOfDayC
     if (!config.quizMode)
         m_cover->hide();
 
-    const std::pair<WordAudioButton*, QString> speakers[] = {
-        {m_wordAudio, QStringLiteral("en-US")}, {m_translationAudio, S::speechCode(language)}};
-    for (const auto& [button, code] : speakers) {
-        if (!Speaker::shared().isAvailable(code)) {
-            button->setEnabled(false);
-            button->setToolTip(QStringLiteral(
-                "Speech is not available: install speech-dispatcher and espeak-ng."));
-        }
-    }
+    // The engine answers later, off the main thread: the buttons follow when it does.
+    updateSpeakerButtons();
+    Speaker::shared().onAvailabilityChange(this, [self] {
+        if (self)
+            self->updateSpeakerButtons();
+    });
 
     setToolTip(snapshot.word + QStringLiteral(" \u2014 ") + snapshot.partOfSpeech +
                QStringLiteral(". ") + snapshot.definition);
@@ -245,6 +242,31 @@ WordOfDayTile::~WordOfDayTile()
 {
     // What this tile started saying ends with it.
     Speaker::shared().stop(this);
+}
+
+void WordOfDayTile::updateSpeakerButtons()
+{
+    Speaker& speaker = Speaker::shared();
+    const struct {
+        WordAudioButton* button;
+        QString code;
+        QString text;
+    } speakers[] = {
+        {m_wordAudio, QStringLiteral("en-US"), m_snapshot.word},
+        {m_translationAudio, S::speechCode(m_snapshot.language), m_snapshot.translation}};
+    for (const auto& [button, code, text] : speakers) {
+        const bool available = speaker.isAvailable(code);
+        button->setEnabled(available);
+        if (available)
+            button->setToolTip(QStringLiteral("Say \u201C") + text +
+                               QStringLiteral("\u201D aloud"));
+        else if (speaker.isStarting())
+            button->setToolTip(QStringLiteral("Speech isn\u2019t available yet"));
+        else
+            button->setToolTip(QStringLiteral("Speech isn\u2019t available: install "
+                                              "speech-dispatcher and espeak-ng."));
+        button->update();
+    }
 }
 
 void WordOfDayTile::speak(const QString& text, const QString& languageCode)

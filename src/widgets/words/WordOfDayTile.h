@@ -68,6 +68,8 @@ protected:
 
 private:
     void speak(const QString& text, const QString& languageCode);
+    // Enabled, with a tooltip of its own, once speech is available for the button's language.
+    void updateSpeakerButtons();
     static QFont italicFont(qreal size);
 
     WordOfDaySnapshot m_snapshot;
