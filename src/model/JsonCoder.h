@@ -648,11 +648,6 @@ template <class T> QByteArray encodeText(const T& value)
 
 QByteArray toBytes(const QJsonValue& value, bool pretty);
 QJsonValue parseBytes(const QByteArray& bytes); // throws DecodeError on malformed JSON
-// The document with every array, at any depth, cut to its first maxItems elements, read in
-// one pass without building the tree, so that an answer of absurd length costs no more than
-// the part of it that is used. What is cut is only scanned for where it ends; throws
-// DecodeError as parseBytes does when the document's structure is broken.
-QByteArray cutArrays(const QByteArray& bytes, std::size_t maxItems);
 
 template <class T> QByteArray encodeBytes(const T& value, bool pretty = false)
 {
@@ -662,12 +657,6 @@ template <class T> QByteArray encodeBytes(const T& value, bool pretty = false)
 template <class T> T decodeBytes(const QByteArray& bytes)
 {
     return decode<T>(parseBytes(bytes));
-}
-
-// decodeBytes of the document with its arrays cut to maxItems (cutArrays).
-template <class T> T decodeBytesCut(const QByteArray& bytes, std::size_t maxItems)
-{
-    return decode<T>(parseBytes(cutArrays(bytes, maxItems)));
 }
 
 } // namespace json

@@ -1,5 +1,6 @@
 #include "services/WeatherService.h"
 
+#include "model/JsonArrayCut.h"
 #include "model/SaturatingInt.h"
 #include "platform/MeasurementSystem.h"
 #include "services/OpenMeteoCache.h"

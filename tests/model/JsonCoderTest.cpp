@@ -1,3 +1,4 @@
+#include "model/JsonArrayCut.h"
 #include "model/JsonCoder.h"
 
 #include <gtest/gtest.h>
