@@ -18,6 +18,7 @@
 #include "dashboard/EmptyBoardView.h"
 #include "dashboard/HeaderView.h"
 #include "dashboard/WidgetFocusWindowController.h"
+#include "settings/ManagedListWindow.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -124,8 +125,14 @@ void DashboardViewController::viewDidLoad()
 
     QPointer<DashboardViewController> self = this;
     m_store->onLayoutChange = [self] {
-        if (self)
-            self->rebuild();
+        if (!self)
+            return;
+        self->rebuild();
+        // The boards and sections windows show what changed elsewhere too.
+        for (const QPointer<QWidget>& window : std::vector(self->m_openWindows)) {
+            if (auto* list = qobject_cast<ManagedListWindow*>(window.data()))
+                list->followStore();
+        }
     };
     m_store->onDataChange = [self](const QSet<QUuid>& ids) {
         if (!self)

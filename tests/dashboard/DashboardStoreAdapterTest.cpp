@@ -4,6 +4,7 @@
 #include "platform/Keychain.h"
 #include "dashboard/DashboardViewController.h"
 #include "tiles/NewsTile.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,13 +48,7 @@ struct KeyringScope {
 
 bool waitFor(const std::function<bool()>& done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 2000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::usleep(500);
-    }
-    return done();
+    return Waiting::until(done, 2000);
 }
 
 } // namespace

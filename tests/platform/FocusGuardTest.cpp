@@ -1,5 +1,6 @@
 #include "platform/FocusGuard.h"
 #include "look/AnimationVisibilityMonitor.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,26 +22,13 @@ namespace {
 // Runs the event loop until the condition holds or the time is up.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 2000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
+    return Waiting::until(condition, timeoutMs);
 }
 
 // Lets the event loop run for a while (well past the guard's half second).
 void runFor(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
+    Waiting::runFor(ms);
 }
 
 // A stand-in window system: which of our windows is active, and every activation asked for.

@@ -27,10 +27,10 @@ QString trimmedSpaces(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-TamsholtSnapshot failed(const QString& text)
+TamsholtSnapshot failed(const QString& text, const QDateTime& now)
 {
     TamsholtSnapshot snapshot;
-    snapshot.updated = QDateTime::currentDateTimeUtc();
+    snapshot.updated = now;
     snapshot.error = text;
     return snapshot;
 }
@@ -152,8 +152,12 @@ TamsholtSnapshot snapshot(const MetricMap& m, const QDateTime& now)
     return s;
 }
 
-TamsholtSnapshot fetch(const TamsholtConfig& config, const QUuid& widgetID)
+TamsholtSnapshot fetch(const TamsholtConfig& config, const QUuid& widgetID, const Clock& clock)
 {
+    const auto now = [&] { return clock ? clock() : QDateTime::currentDateTimeUtc(); };
+    const auto failed = [&](const QString& text) {
+        return TamsholtService::failed(text, now());
+    };
     const QString host = FleetRequest::normalizedHost(config.host);
     if (host.isEmpty())
         return failed(QStringLiteral("Tamsholt host not configured"));
@@ -194,7 +198,7 @@ TamsholtSnapshot fetch(const TamsholtConfig& config, const QUuid& widgetID)
     const QString text = decoder.decode(result.body);
     if (decoder.hasError())
         return failed(QStringLiteral("Unable to decode Tamsholt metrics"));
-    return snapshot(parsePrometheus(text), QDateTime::currentDateTimeUtc());
+    return snapshot(parsePrometheus(text), now());
 }
 
 } // namespace TamsholtService

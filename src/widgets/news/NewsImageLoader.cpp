@@ -32,6 +32,7 @@ struct State {
     qint64 cost = 0;
     std::map<QString, std::shared_future<QImage>> inFlight;
     std::set<QString> failed;
+    int joined = 0;
 };
 
 State& state()
@@ -159,6 +160,7 @@ QImage NewsImageLoader::load(const QUrl& url)
             return {};
         if (const auto running = s.inFlight.find(key); running != s.inFlight.end()) {
             const std::shared_future<QImage> shared = running->second;
+            ++s.joined;
             guard.unlock();
             // Waits in steps, so that quitting never waits for another caller's download.
             for (auto waited = std::chrono::milliseconds(0); waited < joinLimit;
@@ -197,4 +199,12 @@ void NewsImageLoader::resetForTesting()
     s.cache.clear();
     s.cost = 0;
     s.failed.clear();
+    s.joined = 0;
+}
+
+int NewsImageLoader::joinedLoadsForTesting()
+{
+    State& s = state();
+    const std::lock_guard guard(s.lock);
+    return s.joined;
 }

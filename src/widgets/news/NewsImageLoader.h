@@ -38,4 +38,6 @@ public:
 
     // Empties the cache and the failure memory (tests only).
     static void resetForTesting();
+    // How many loads found the same address already downloading and waited for it (tests).
+    static int joinedLoadsForTesting();
 };

@@ -81,7 +81,7 @@ TEST(MusicWiring, TheDispatcherReadsThePlayers)
     const WidgetSpec spec = widget(WidgetKind::nowPlaying);
     QFuture<WidgetPayload> future =
         QtConcurrent::run([spec] { return FetchDispatcher::fetch(spec, FetchContext{}); });
-    ASSERT_TRUE(waitFor([&] { return future.isFinished(); }));
+    ASSERT_TRUE(Waiting::untilFinished(future));
     const WidgetPayload payload = future.result();
     const auto* snapshot = std::get_if<NowPlayingSnapshot>(&payload.value);
     ASSERT_TRUE(snapshot);
