@@ -1,6 +1,7 @@
 #include "services/OpenMeteoCache.h"
 
 #include "platform/AppPaths.h"
+#include "services/WorkerPools.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,7 @@ OpenMeteoCache::OpenMeteoCache(QString filePath, Clock clock)
     if (!m_clock)
         m_clock = [] { return QDateTime::currentDateTimeUtc(); };
     m_downloads.setMaxThreadCount(downloadThreads);
+    WorkerPools::expireIdleThreads(m_downloads);
 }
 
 OpenMeteoCache::~OpenMeteoCache()

@@ -180,3 +180,45 @@ TEST(AnimationVisibilityMonitor, ViewGoneMeansNoReports)
     runFor(60);
     EXPECT_EQ(reports, 1);
 }
+
+// A view out of sight is not polled: the shared timer runs only while some view animates, and
+// a hidden view is found again from its ancestors' events (here the scroll moving the content).
+TEST(AnimationVisibilityMonitor, SharedTimerRunsOnlyWhileAViewAnimates)
+{
+    QScrollArea area;
+    area.resize(200, 200);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setFixedSize(180, 1000);
+    auto* view = new QWidget(content);
+    view->setGeometry(0, 900, 100, 50);
+    area.setWidget(content);
+    area.show();
+    ASSERT_TRUE(waitFor([&] { return area.windowHandle() && area.windowHandle()->isExposed(); }));
+
+    std::vector<bool> reports;
+    AnimationVisibilityMonitor monitor(
+        view, [&](bool visible) { reports.push_back(visible); }, 30ms);
+    ASSERT_EQ(reports, std::vector<bool>{false});
+    EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 0);
+
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    ASSERT_TRUE(waitFor([&] { return reports.size() == 2; }));
+    EXPECT_TRUE(reports.back());
+    EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 1);
+
+    area.verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(waitFor([&] { return reports.size() == 3; }));
+    EXPECT_FALSE(reports.back());
+    EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 0);
+
+    area.showMinimized();
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports.size(), 3u); // minimised: still out of sight
+    EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 0);
+    area.showNormal();
+    ASSERT_TRUE(waitFor([&] { return reports.size() == 4; }));
+    EXPECT_TRUE(reports.back());
+    EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 1);
+}
