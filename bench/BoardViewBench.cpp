@@ -1,3 +1,4 @@
+#include "app/KindLookRegistration.h"
 #include "look/Palette.h"
 #include "look/TileView.h"
 #include "dashboard/BoardView.h"
@@ -150,6 +151,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerKindLooks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

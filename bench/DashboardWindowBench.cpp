@@ -1,3 +1,4 @@
+#include "app/KindLookRegistration.h"
 // The dashboard window's two roads: a layout change rebuilds the whole board, a data change
 // replaces one tile; and the first frame of a board. Run offscreen: QT_QPA_PLATFORM=offscreen
 // build/<preset>/bench/DashboardWindowBench Targets: a 40-tile rebuild under 30 ms, a one-tile
@@ -131,6 +132,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    registerKindLooks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

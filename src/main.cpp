@@ -6,6 +6,7 @@
 
 #include "kinds/CoreKinds.h"
 #include "platform/ShutdownFlag.h"
+#include "services/WorkerPools.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
     // The web engine, and OpenGL, only when a board holds a web tile.
     WebEngineStartup::prepare();
     QApplication app(argc, argv);
+    WorkerPools::expireIdleThreads(*QThreadPool::globalInstance());
     WebEngineStartup::finish();
     QApplication::setOrganizationName(QStringLiteral("Vantobel"));
     QApplication::setApplicationName(QStringLiteral("Vantobel"));

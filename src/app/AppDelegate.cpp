@@ -2,6 +2,7 @@
 
 #include "app/AboutPanel.h"
 #include "app/AppWindows.h"
+#include "app/KindLookRegistration.h"
 #include "datawidgets/TemplateStore.h"
 #include "look/Appearance.h"
 #include "look/Fonts.h"
@@ -45,7 +46,10 @@ bool storedBool(const QString& key)
 
 } // namespace
 
-AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent)
+{
+    registerKindLooks();
+}
 
 AppDelegate::~AppDelegate()
 {

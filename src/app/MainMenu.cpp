@@ -6,6 +6,7 @@
 #include "platform/FontPreset.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -130,9 +131,12 @@ void MainMenu::addChoiceMenu(QMenu* parent, const QString& title, QHash<QString,
                              Handler handler)
 {
     auto* menu = new QMenu(title, parent);
+    // One of many: the group draws its items as radio items.
+    auto* group = new QActionGroup(menu);
     for (const auto& [raw, itemTitle] : choices) {
         QAction* action = addItem(menu, itemTitle, handler);
         action->setCheckable(true);
+        action->setActionGroup(group);
         action->setData(raw);
         items.insert(raw, action);
     }
@@ -181,10 +185,12 @@ QMenu* MainMenu::buildViewMenu()
                 QKeySequence(Qt::CTRL | Qt::Key_Equal));
     widgetText->addSeparator();
     const char* offsetTitles[] = {"Standard", "+1", "+2"};
+    auto* offsets = new QActionGroup(widgetText);
     for (int offset = 0; offset <= 2; ++offset) {
         QAction* action = addHandover(widgetText, QString::fromLatin1(offsetTitles[offset]),
                                       &MainMenuActions::selectWidgetTextOffset);
         action->setCheckable(true);
+        action->setActionGroup(offsets);
         action->setData(offset);
         m_widgetTextItems.insert(QString::number(offset), action);
     }
@@ -207,7 +213,7 @@ QMenu* MainMenu::buildViewMenu()
     m_allSpacesItem->setCheckable(true);
     menu->addSeparator();
 
-    // The moves go to the focused tile; with none they do nothing.
+    // The moves go to the focused tile, and are enabled only while one has focus.
     const struct {
         const char* title;
         Qt::Key key;
@@ -226,7 +232,10 @@ QMenu* MainMenu::buildViewMenu()
             if (TileView* tile = focusedTile())
                 (tile->*move)();
         });
+        m_moveItems.push_back(action);
     }
+    connect(qApp, &QApplication::focusChanged, this, &MainMenu::updateMoveItems);
+    updateMoveItems();
     return menu;
 }
 
@@ -248,6 +257,9 @@ void MainMenu::rebuildBoardsMenu(const std::vector<BoardMenuEntry>& boards)
         if (action->parent() == m_boardsMenu)
             action->deleteLater();
     }
+    // The active board is one of many: radio items, and no empty box beside the others.
+    delete m_boardsGroup;
+    m_boardsGroup = new QActionGroup(m_boardsMenu);
     const int listed = std::min(int(boards.size()), listedBoards);
     for (int i = 0; i < listed; ++i) {
         const BoardMenuEntry& board = boards[std::size_t(i)];
@@ -255,6 +267,7 @@ void MainMenu::rebuildBoardsMenu(const std::vector<BoardMenuEntry>& boards)
                                       QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
         action->setData(board.id.toString(QUuid::WithoutBraces).toUpper());
         action->setCheckable(true);
+        action->setActionGroup(m_boardsGroup);
         action->setChecked(board.active);
     }
     m_boardsMenu->addSeparator();
@@ -305,6 +318,13 @@ void MainMenu::updateWidgetTextChecks()
 void MainMenu::updateHeaderStatusCheck()
 {
     m_headerStatusItem->setChecked(AppPreferences::showHeaderStatus());
+}
+
+void MainMenu::updateMoveItems()
+{
+    const bool tileFocused = focusedTile() != nullptr;
+    for (QAction* item : m_moveItems)
+        item->setEnabled(tileFocused);
 }
 
 void MainMenu::setDashboardAvailable(bool available)

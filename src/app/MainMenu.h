@@ -10,6 +10,7 @@
 #include <vector>
 
 class QAction;
+class QActionGroup;
 class QMenu;
 class QMenuBar;
 
@@ -74,6 +75,8 @@ public:
     void updatePopoverTextChecks();
     void updateWidgetTextChecks();
     void updateHeaderStatusCheck();
+    // The "Move Widget" items are enabled only while keyboard focus is in a tile.
+    void updateMoveItems();
 
     // Enables the items that hand over to the dashboard, its store and its windows.
     void setDashboardAvailable(bool available);
@@ -123,5 +126,7 @@ private:
     QAction* m_guideItem = nullptr;
     bool m_guideAvailable = false;
     std::vector<QPointer<QAction>> m_handoverItems;
+    std::vector<QAction*> m_moveItems;
+    QActionGroup* m_boardsGroup = nullptr;
     bool m_dashboardAvailable = false;
 };

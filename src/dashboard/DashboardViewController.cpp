@@ -18,6 +18,7 @@
 #include "dashboard/EmptyBoardView.h"
 #include "dashboard/HeaderView.h"
 #include "dashboard/WidgetFocusWindowController.h"
+#include "settings/ManagedListWindow.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -124,8 +125,14 @@ void DashboardViewController::viewDidLoad()
 
     QPointer<DashboardViewController> self = this;
     m_store->onLayoutChange = [self] {
-        if (self)
-            self->rebuild();
+        if (!self)
+            return;
+        self->rebuild();
+        // The boards and sections windows show what changed elsewhere too.
+        for (const QPointer<QWidget>& window : std::vector(self->m_openWindows)) {
+            if (auto* list = qobject_cast<ManagedListWindow*>(window.data()))
+                list->followStore();
+        }
     };
     m_store->onDataChange = [self](const QSet<QUuid>& ids) {
         if (!self)
@@ -354,38 +361,21 @@ void DashboardViewController::prepareForSleep(bool sleeping)
 
 TileView* DashboardViewController::makeTile(const WidgetSpec& spec, bool focusCopy)
 {
-    return TileFactory::makeTile(spec, focusCopy, *this);
+    return TileFactory::makeTile(spec, tileRecord(spec), focusCopy, *this);
 }
 
-const WidgetPayload* DashboardViewController::payload(const QUuid& id) const
+TileRecord DashboardViewController::tileRecord(const WidgetSpec& spec) const
 {
-    return m_store->payload(id);
-}
-
-LoadState DashboardViewController::state(const QUuid& id) const
-{
-    return m_store->state(id);
-}
-
-std::optional<QDateTime> DashboardViewController::staleSince(const QUuid& id) const
-{
-    return m_store->staleSince(id);
-}
-
-std::optional<QDateTime> DashboardViewController::lastUpdated(const QUuid& id) const
-{
-    return m_store->lastUpdated(id);
-}
-
-std::optional<QUuid> DashboardViewController::activeBoardID() const
-{
-    return m_store->collection().activeBoardID;
-}
-
-std::optional<TemplatePresentation>
-DashboardViewController::templateDefinition(const QString& id) const
-{
-    return m_windows->templateDefinition(id);
+    TileRecord record;
+    record.payload = m_store->payload(spec.id);
+    record.state = m_store->state(spec.id);
+    record.staleSince = m_store->staleSince(spec.id);
+    record.lastUpdated = m_store->lastUpdated(spec.id);
+    if (spec.config && spec.config->template_)
+        record.definition = m_windows->templateDefinition(spec.config->template_->definitionID);
+    record.boardID = m_store->collection().activeBoardID;
+    record.sunTimes = weatherSunTimes();
+    return record;
 }
 
 void DashboardViewController::removeWidget(const WidgetSpec& spec)

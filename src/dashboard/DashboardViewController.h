@@ -83,7 +83,9 @@ public:
 
     // ---- tiles
     TileView* makeTile(const WidgetSpec& spec, bool focusCopy);
-    std::optional<SunTimes> weatherSunTimes() const override;
+    // What the store and the window hold for the widget's tile, read once.
+    TileRecord tileRecord(const WidgetSpec& spec) const;
+    std::optional<SunTimes> weatherSunTimes() const;
     void refreshClockTiles();
     void syncTimerStatusFromLayout();
     void revealTimer(const QUuid& widgetID, const std::optional<QUuid>& boardID);
@@ -207,12 +209,6 @@ private:
 
     // TileHost
     QObject* guard() override { return this; }
-    const WidgetPayload* payload(const QUuid& id) const override;
-    LoadState state(const QUuid& id) const override;
-    std::optional<QDateTime> staleSince(const QUuid& id) const override;
-    std::optional<QDateTime> lastUpdated(const QUuid& id) const override;
-    std::optional<QUuid> activeBoardID() const override;
-    std::optional<TemplatePresentation> templateDefinition(const QString& id) const override;
     void removeWidget(const WidgetSpec& spec) override;
     void enlargeWidget(const WidgetSpec& spec, qreal sourceWidth) override;
     void configureWidget(const QUuid& id) override { presentSettings(id); }

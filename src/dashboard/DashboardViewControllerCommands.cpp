@@ -2,6 +2,7 @@
 
 #include "dashboard/WidgetFocusWindowController.h"
 
+#include "look/KindLooks.h"
 #include "look/SettingsWindow.h"
 #include "look/TileView.h"
 
@@ -199,12 +200,7 @@ void DashboardViewController::showWidgetGallery()
 void DashboardViewController::addWidget(WidgetKind kind)
 {
     std::optional<WidgetConfig> config;
-    // Place-based kinds start at the header's home place, air quality among them.
-    const bool placeKind = kind == WidgetKind::weather || kind == WidgetKind::yearPlaxa ||
-                           kind == WidgetKind::overhead || kind == WidgetKind::aurora ||
-                           kind == WidgetKind::almanac || kind == WidgetKind::radar ||
-                           kind == WidgetKind::air;
-    if (placeKind) {
+    if (KindLooks::of(kind).startsAtHomePlace) {
         if (const std::optional<Place> home = HeaderStatusSettings::place()) {
             config = WidgetConfig{};
             config->place = *home;
@@ -214,11 +210,7 @@ void DashboardViewController::addWidget(WidgetKind kind)
     if (BrenitCredentials::isFleetServerKind(kind))
         adoptBrenitCredentialsIfNeeded();
     const std::optional<QUuid> id = m_store->add(kind, config, std::nullopt);
-    const bool opensSettings = kind == WidgetKind::horoscope || kind == WidgetKind::tarot ||
-                               kind == WidgetKind::crypto || kind == WidgetKind::currency ||
-                               kind == WidgetKind::custom || kind == WidgetKind::web ||
-                               kind == WidgetKind::spotifySearch;
-    if (id && opensSettings) {
+    if (id && KindLooks::of(kind).opensSettingsWhenAdded) {
         const QUuid added = *id;
         QTimer::singleShot(0, this, [this, added] { presentSettings(added); });
     }
@@ -370,15 +362,12 @@ DashboardWindows::TileProvider DashboardViewController::makeKioskTileProvider()
     QPointer<DashboardViewController> self = this;
     return [self](const WidgetSpec& spec) -> TileView* {
         if (!self) {
-            struct NoData : TileHost {
-                QObject object;
-                QObject* guard() override { return &object; }
-                const WidgetPayload* payload(const QUuid&) const override { return nullptr; }
-                LoadState state(const QUuid&) const override { return LoadState::loading(); }
-                std::optional<QDateTime> staleSince(const QUuid&) const override { return {}; }
-                std::optional<QDateTime> lastUpdated(const QUuid&) const override { return {}; }
+            struct NoWindow : TileHost {
+                QObject* guard() override { return nullptr; }
             } host;
-            return TileFactory::makePlaceholder(spec, host);
+            TileRecord loading;
+            loading.state = LoadState::loading();
+            return TileFactory::makePlaceholder(spec, loading, host);
         }
         TileView* tile = self->makeTile(spec, false);
         tile->onRemove = nullptr;

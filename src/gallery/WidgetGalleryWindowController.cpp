@@ -10,6 +10,7 @@
 #include "look/ClosureButton.h"
 #include "look/FormKit.h"
 #include "look/HairlineView.h"
+#include "look/KindLooks.h"
 #include "look/Palette.h"
 #include "look/Typography.h"
 #include "platform/HeaderStatusSettings.h"
@@ -47,21 +48,27 @@ bool matches(const QString& query, const QString& text)
 
 const std::vector<WidgetGalleryWindowController::Group>& WidgetGalleryWindowController::groups()
 {
-    using K = WidgetKind;
-    static const std::vector<Group> table{
-        {QStringLiteral("BRIEFING & SKY"),
-         {K::weather, K::moon, K::horoscope, K::tarot, K::air, K::calendar, K::news, K::yearPlaxa,
-          K::nextLaunch, K::animalOfDay, K::overhead, K::earth, K::aurora, K::almanac,
-          K::onThisDay, K::temperatureMap, K::wordOfDay, K::newsTicker, K::fortuneCookie,
-          K::radar, K::magicEightBall, K::seismicPulse}},
-        {QStringLiteral("MARKETS & MACHINE"), {K::stocks, K::crypto, K::currency, K::system}},
-        {QStringLiteral("BRENIT"), {K::brenit, K::brenitCounters, K::brenitIntel, K::brenitTimeline}},
-        {QStringLiteral("TAMSHOLT"), {K::tamsholt}},
-        {QStringLiteral("DESK"),
-         {K::clock, K::pulse, K::links, K::nowPlaying, K::spotifySearch, K::art, K::network,
-          K::timer, K::tasks, K::geoIP, K::calculator}},
-        {QStringLiteral("ADVANCED"), {K::custom, K::web}},
-    };
+    // Each kind names its group in its look; the titles are the gallery's own.
+    static const std::vector<Group> table = [] {
+        const std::pair<GalleryGroup, QString> titles[] = {
+            {GalleryGroup::briefing, QStringLiteral("BRIEFING & SKY")},
+            {GalleryGroup::markets, QStringLiteral("MARKETS & MACHINE")},
+            {GalleryGroup::brenit, QStringLiteral("BRENIT")},
+            {GalleryGroup::tamsholt, QStringLiteral("TAMSHOLT")},
+            {GalleryGroup::desk, QStringLiteral("DESK")},
+            {GalleryGroup::advanced, QStringLiteral("ADVANCED")},
+        };
+        std::vector<Group> groups;
+        for (const auto& [group, title] : titles) {
+            Group row{title, {}};
+            for (const WidgetKind kind : WidgetKind::allCases()) {
+                if (KindLooks::of(kind).group == group)
+                    row.kinds.push_back(kind);
+            }
+            groups.push_back(std::move(row));
+        }
+        return groups;
+    }();
     return table;
 }
 

@@ -33,10 +33,10 @@ private:
     PaintedText m_message;
 };
 
-// Builds the very tile a board would show for a preview subject, from settings and optional
-// data, with every callback of the tile doing nothing, plus the preview panel's two
-// placeholders. One row per kind; a kind whose tile is not part of the build yet has the
-// unavailable row. Main thread only; every call makes new views.
+// Builds the very tile a board would show for a preview subject, through the kind's own
+// builder, from settings and optional data, with every callback of the tile doing nothing,
+// plus the preview panel's two placeholders. A data widget previews through its definition.
+// Main thread only; every call makes new views.
 class WidgetPreviewFactory {
 public:
     WidgetPreviewFactory() = delete;
@@ -54,8 +54,6 @@ public:
     static bool previewsWithoutFetching(WidgetKind kind);
     // The width a subject is previewed at.
     static int previewWidth(const WidgetPreviewSubject& subject);
-
-    static const std::vector<TodoItem>& demoTasks();
 };
 
 // Frames a preview tile for the gallery's floating panel: a padded card with a footer line

@@ -82,6 +82,8 @@ void registerBuiltInKinds()
                             QStringLiteral("Phase, illumination, and the next new/full moon."));
         kind.refreshInterval = 1800;
         kind.hasPayload = true;
+        // Computed here: it never waits behind the network loads.
+        kind.local = true;
         kind.sectionGroup = QStringLiteral("Briefing & Sky");
         kind.span = 4;
         kind.fetch = [](const WidgetSpec&, const FetchContext& context) -> WidgetPayload {

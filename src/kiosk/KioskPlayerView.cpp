@@ -444,14 +444,22 @@ qreal KioskPlayerView::kioskScale(QSizeF baseSize, QSizeF playerSize, bool fullS
         baseSize.width() < 1 ? availableWidth : availableWidth / baseSize.width();
     const qreal vertical =
         baseSize.height() < 1 ? availableHeight : availableHeight / baseSize.height();
-    return std::clamp(std::min(horizontal, vertical), qreal(0.55), fullScreen ? 2.0 : 1.75);
+    const qreal scale =
+        std::clamp(std::min(horizontal, vertical), qreal(0.55), fullScreen ? 2.0 : 1.75);
+    // The tile stays between the caption and the control capsule (the margins of tileFrame):
+    // in a low player, the inline one in the board, the room below wins over the least scale.
+    const qreal room = playerSize.height() - tileTopMargin - tileBottomMargin;
+    if (baseSize.height() < 1 || room <= 0)
+        return scale;
+    return std::min(scale, room / baseSize.height());
 }
 
 QRectF KioskPlayerView::tileFrame(QSizeF tileSize, QSizeF playerSize)
 {
     const qreal x = (playerSize.width() - tileSize.width()) / 2;
-    const qreal y = std::max(qreal(84), std::min((playerSize.height() - tileSize.height()) / 2 + 6,
-                                                 playerSize.height() - 108 - tileSize.height()));
+    const qreal y = std::max(tileTopMargin,
+                             std::min((playerSize.height() - tileSize.height()) / 2 + 6,
+                                      playerSize.height() - tileBottomMargin - tileSize.height()));
     return {QPointF(x, y), tileSize};
 }
 

@@ -93,10 +93,14 @@ public:
     // The panel's base width: the width its kind is laid out at, at most 1040.
     static qreal tileWidth(WidgetKind kind);
     // The tile's scale for the player's size: the room left around the caption and the
-    // controls over the base size, within 0.55 ... 2.0 full screen (1.75 otherwise).
+    // controls over the base size, within 0.55 ... 2.0 full screen (1.75 otherwise), and never
+    // so large that the tile reaches into the margins of tileFrame.
     static qreal kioskScale(QSizeF baseSize, QSizeF playerSize, bool fullScreen);
-    // Centred, 6 points below the middle, at least 108 above the bottom and 84 below the top.
+    // Centred, 6 points below the middle, at least 108 above the bottom (clear of the control
+    // capsule and the hint) and 84 below the top (clear of the caption).
     static QRectF tileFrame(QSizeF tileSize, QSizeF playerSize);
+    static constexpr qreal tileTopMargin = 84;
+    static constexpr qreal tileBottomMargin = 108;
     // A data widget's definition title ("Data Widget" when it is gone), else the kind's title.
     static QString displayTitle(const WidgetSpec& spec);
     // The player's window covers its screen.

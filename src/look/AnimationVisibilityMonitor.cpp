@@ -11,8 +11,8 @@
 #include <map>
 #include <vector>
 
-// One timer per interval, checking every monitor registered with it. It stops when its last
-// monitor goes.
+// One timer per interval, checking every animating monitor registered with it. It stops when
+// its last one goes.
 class SharedVisibilityTicker : public QObject {
 public:
     explicit SharedVisibilityTicker(std::chrono::milliseconds interval)
@@ -31,6 +31,8 @@ public:
 
     void add(AnimationVisibilityMonitor* monitor)
     {
+        if (std::find(m_monitors.begin(), m_monitors.end(), monitor) != m_monitors.end())
+            return;
         m_monitors.push_back(monitor);
         if (!m_timer.isActive())
             m_timer.start();
@@ -74,7 +76,7 @@ AnimationVisibilityMonitor::AnimationVisibilityMonitor(QWidget* view,
                                                        QObject* parent)
     : QObject(parent), m_view(view), m_interval(interval), m_onChange(std::move(onChange))
 {
-    tickerFor(m_interval)->add(this);
+    watchAncestors();
     tick();
 }
 
@@ -88,7 +90,67 @@ AnimationVisibilityMonitor::~AnimationVisibilityMonitor()
 void AnimationVisibilityMonitor::recheck()
 {
     tick();
-    QTimer::singleShot(0, this, &AnimationVisibilityMonitor::tick);
+    scheduleCheck();
+}
+
+void AnimationVisibilityMonitor::scheduleCheck()
+{
+    if (m_checkPending)
+        return;
+    m_checkPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_checkPending = false;
+        tick();
+    });
+}
+
+// The view and its ancestors up to the window, and the window's native handle: what happens
+// to any of them can bring a hidden view into sight.
+void AnimationVisibilityMonitor::watchAncestors()
+{
+    for (const QPointer<QObject>& watched : m_watched) {
+        if (watched)
+            watched->removeEventFilter(this);
+    }
+    m_watched.clear();
+    for (QWidget* w = m_view; w; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        m_watched.emplace_back(w);
+        if (w->isWindow()) {
+            if (QWindow* handle = w->windowHandle()) {
+                handle->installEventFilter(this);
+                m_watched.emplace_back(handle);
+            }
+            break;
+        }
+    }
+}
+
+bool AnimationVisibilityMonitor::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::WinIdChange:
+    case QEvent::PlatformSurface:
+        watchAncestors();
+        scheduleCheck();
+        break;
+    case QEvent::Show:
+        watchAncestors(); // the window's native handle may be new
+        scheduleCheck();
+        break;
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+    case QEvent::Expose:
+    case QEvent::LayoutRequest:
+        scheduleCheck();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 int AnimationVisibilityMonitor::sharedTimerCount()
@@ -126,6 +188,19 @@ void AnimationVisibilityMonitor::tick()
     if (!m_view)
         return;
     const bool visible = isVisible(m_view);
+    // A view seen through a graphics scene gets none of the scene's events: it stays polled.
+    const QWidget* top = m_view->window();
+    const bool poll = visible || (top && top->graphicsProxyWidget());
+    if (poll != m_polled) {
+        m_polled = poll;
+        if (poll) {
+            tickerFor(m_interval)->add(this);
+        } else {
+            const auto found = tickers().find(m_interval.count());
+            if (found != tickers().end() && found->second)
+                found->second->remove(this);
+        }
+    }
     if (m_lastVisible == visible)
         return;
     m_lastVisible = visible;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Watches one view and reports whether it can be seen, so that animated views stop drawing
 // while hidden. The view counts as visible when it is shown in a window that is visible, not
@@ -14,8 +15,11 @@
 // (at construction) always reports; later checks report changes only. The owner keeps the
 // monitor; the monitor does not keep the view.
 //
-// Every monitor with the same interval is checked from one shared timer, so a board of many
-// animated tiles wakes up once per interval, not once per tile.
+// Only views that are animating (last seen visible) are polled, from one timer shared by every
+// monitor with the same interval, so a board of many animated tiles wakes up once per interval
+// and a board with nothing animating does not wake at all. A hidden view is checked again when
+// something that can reveal it happens to it or an ancestor (shown, moved, resized, scrolled,
+// reparented, its window exposed or restored).
 class AnimationVisibilityMonitor : public QObject {
     Q_OBJECT
 public:
@@ -35,12 +39,21 @@ public:
     // Whether the view can be seen now.
     static bool isVisible(const QWidget* view);
 
-    // How many shared timers run now (one per interval in use), for tests.
+    // How many shared timers run now (one per interval with an animating view), for tests.
     static int sharedTimerCount();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class SharedVisibilityTicker;
     void tick();
+    void watchAncestors();
+    void scheduleCheck();
+
+    std::vector<QPointer<QObject>> m_watched;
+    bool m_checkPending = false;
+    bool m_polled = false;
 
     QPointer<QWidget> m_view;
     std::chrono::milliseconds m_interval;

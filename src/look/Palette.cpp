@@ -1,5 +1,6 @@
 #include "Palette.h"
 
+#include "look/KindLooks.h"
 #include "look/WallpaperTint.h"
 
 #include <QGuiApplication>
@@ -350,81 +351,7 @@ QColor Palette::color(PaletteToken token)
 
 PaletteToken Palette::accentToken(WidgetKind kind)
 {
-    using T = PaletteToken;
-    switch (kind) {
-    case WidgetKind::moon:
-    case WidgetKind::almanac:
-        return T::moon;
-    case WidgetKind::horoscope:
-        return T::horoscope;
-    case WidgetKind::tarot:
-        return T::tarot;
-    case WidgetKind::air:
-    case WidgetKind::overhead:
-    case WidgetKind::network:
-    case WidgetKind::geoIP:
-        return T::air;
-    case WidgetKind::calendar:
-    case WidgetKind::system:
-    case WidgetKind::links:
-    case WidgetKind::web:
-        return T::system;
-    case WidgetKind::news:
-    case WidgetKind::clock:
-    case WidgetKind::newsTicker:
-        return T::news;
-    case WidgetKind::stocks:
-        return T::markets;
-    case WidgetKind::crypto:
-        return T::crypto;
-    case WidgetKind::currency:
-        return T::currency;
-    case WidgetKind::pulse:
-        return T::pulse;
-    case WidgetKind::nowPlaying:
-        return T::music;
-    case WidgetKind::spotifySearch:
-        return T::spotify;
-    case WidgetKind::yearPlaxa:
-        return T::plaxa;
-    case WidgetKind::nextLaunch:
-    case WidgetKind::animalOfDay:
-    case WidgetKind::earth:
-        return T::launch;
-    case WidgetKind::art:
-    case WidgetKind::onThisDay:
-        return T::art;
-    case WidgetKind::aurora:
-        return T::up;
-    case WidgetKind::wordOfDay:
-        return T::wordOfDay;
-    case WidgetKind::fortuneCookie:
-        return T::fortune;
-    case WidgetKind::timer:
-        return T::timer;
-    case WidgetKind::tasks:
-        return T::tasks;
-    case WidgetKind::magicEightBall:
-        return T::eightBall;
-    case WidgetKind::calculator:
-        return T::calculator;
-    case WidgetKind::seismicPulse:
-        return T::seismic;
-    case WidgetKind::brenit:
-    case WidgetKind::brenitCounters:
-    case WidgetKind::brenitIntel:
-    case WidgetKind::brenitTimeline:
-        return T::brenit;
-    case WidgetKind::tamsholt:
-        return T::tamsholt;
-    case WidgetKind::weather:
-    case WidgetKind::custom:
-    case WidgetKind::radar:
-    case WidgetKind::temperatureMap:
-    case WidgetKind::template_:
-        return T::weather;
-    }
-    return T::weather;
+    return KindLooks::of(kind).accent;
 }
 
 QColor Palette::accent(WidgetKind kind)

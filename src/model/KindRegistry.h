@@ -41,7 +41,8 @@ struct KindDescriptor {
     // Whether a fetched payload carries its own failure: the tile shows it, but it does not
     // replace the cached copy. Empty: a fetched payload is always good.
     std::function<bool(const WidgetPayload&)> reportsFailure;
-    // Local kinds read this computer rather than the network and are scheduled apart.
+    // Local kinds read this computer or compute in place rather than reach the network, and
+    // are scheduled apart.
     bool local = false;
     // Where a new widget of the kind goes: the section of this group, this many columns wide.
     QString sectionGroup;

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -19,6 +20,63 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+
+// What a failed transfer tells the user, in our words: libcurl's own texts ("Recv failure:
+// Connection reset by peer") are for developers. `osError` is the system's error number of
+// the failing socket call, 0 when there was none.
+QString transferFailure(CURLcode code, long osError)
+{
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+        return osError == ECONNREFUSED ? QStringLiteral("The server refused the connection.")
+                                       : QStringLiteral("Couldn't connect to the server.");
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return osError == ECONNRESET || osError == EPIPE
+                   ? QStringLiteral("The connection was reset.")
+                   : QStringLiteral("The connection was lost.");
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("The server closed the connection without answering.");
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("The connection closed before the whole answer arrived.");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("The server took too long to answer.");
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("The server's name couldn't be found.");
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("The proxy server's name couldn't be found.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return QStringLiteral("The server's certificate couldn't be verified.");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("A secure connection to the server couldn't be made.");
+    case CURLE_FILESIZE_EXCEEDED:
+        return QStringLiteral("The server's response is too large.");
+    case CURLE_TOO_MANY_REDIRECTS:
+        return QStringLiteral("The server redirected too many times.");
+    case CURLE_URL_MALFORMAT:
+        return QStringLiteral("The address isn't valid.");
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+        return QStringLiteral("The server's answer couldn't be read.");
+    default:
+        return QStringLiteral("The connection to the server failed.");
+    }
+}
 
 // libcurl's process-wide state: initialised once, kept for the life of the process. The share
 // handle gives every transfer one in-memory cookie jar, name-lookup cache and TLS session
@@ -111,7 +169,6 @@ struct Transfer {
         : request(r), session(s), loopbackOnly(loopback), url(r.url.toEncoded()),
           totalLimit(totalLimitOf(r, s)), deadline(Clock::now() + totalLimit)
     {
-        errorBuffer[0] = 0;
     }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -141,7 +198,6 @@ struct Transfer {
     CURLM* multi = nullptr; // set while the handle is in a multi handle
     CURLU* parsedUrl = nullptr;
     curl_slist* headerList = nullptr;
-    char errorBuffer[CURL_ERROR_SIZE];
 
     QByteArray body;
     bool bodyTooLarge = false;
@@ -250,7 +306,7 @@ struct Transfer {
             parsedUrl = curl_url();
         if (curl_url_set(parsedUrl, CURLUPART_URL, url.constData(), 0) != CURLUE_OK) {
             fail(NetError(NetError::Kind::refused, CURLE_URL_MALFORMAT,
-                          QString::fromUtf8(curl_easy_strerror(CURLE_URL_MALFORMAT))));
+                          transferFailure(CURLE_URL_MALFORMAT, 0)));
             return;
         }
         Origin next{urlPart(parsedUrl, CURLUPART_SCHEME).toLower(),
@@ -284,8 +340,7 @@ struct Transfer {
         const auto remaining = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
         if (remaining.count() <= 0) {
             fail(NetError(NetError::Kind::timeout, CURLE_OPERATION_TIMEDOUT,
-                          QStringLiteral("Operation timed out after %1 milliseconds")
-                              .arg(totalLimit.count())));
+                          transferFailure(CURLE_OPERATION_TIMEDOUT, 0)));
             return;
         }
 
@@ -303,7 +358,6 @@ struct Transfer {
         headerStatus = 0;
         unexpectedInfo = 0;
         refusedAddress = false;
-        errorBuffer[0] = 0;
 
         curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
         curl_easy_setopt(easy, CURLOPT_CURLU, parsedUrl);
@@ -314,7 +368,6 @@ struct Transfer {
         curl_easy_setopt(easy, CURLOPT_SHARE, curlGlobal().share);
         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::writeBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::readHeader);
@@ -389,12 +442,11 @@ struct Transfer {
                 fail(NetError(NetError::Kind::refused, code, loopbackRefusal(origin.host)));
                 return;
             }
-            QString message = QString::fromUtf8(errorBuffer).trimmed();
-            if (message.isEmpty())
-                message = QString::fromUtf8(curl_easy_strerror(code));
+            long osError = 0;
+            curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
             fail(NetError(code == CURLE_OPERATION_TIMEDOUT ? NetError::Kind::timeout
                                                            : NetError::Kind::transport,
-                          code, message));
+                          code, transferFailure(code, osError)));
             return;
         }
 
@@ -406,9 +458,8 @@ struct Transfer {
             status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
         if (redirect && location && *location) {
             if (++redirects > session.maxRedirects) {
-                fail(NetError(
-                    NetError::Kind::transport, CURLE_TOO_MANY_REDIRECTS,
-                    QStringLiteral("Maximum (%1) redirects followed").arg(session.maxRedirects)));
+                fail(NetError(NetError::Kind::transport, CURLE_TOO_MANY_REDIRECTS,
+                              transferFailure(CURLE_TOO_MANY_REDIRECTS, 0)));
                 return;
             }
             // As browsers do: 303 turns everything but HEAD into a GET, 301 and 302 turn a
@@ -583,7 +634,7 @@ std::vector<Net::Result> Net::dataAll(const std::vector<Request>& requests, cons
             break;
         }
         if (mc != CURLM_OK) {
-            const QString text = QString::fromUtf8(curl_multi_strerror(mc));
+            const QString text = transferFailure(CURLE_FAILED_INIT, 0);
             for (auto& t : transfers) {
                 if (!t->finished)
                     t->fail(NetError(NetError::Kind::transport, 0, text));
@@ -653,7 +704,7 @@ void Net::runSequences(const std::vector<Sequence>& sequences)
             // Quitting, or the multi handle is broken: every running request ends in its
             // error, and no sequence gets to send another.
             const QString text = stopping ? QStringLiteral("The request was stopped.")
-                                          : QString::fromUtf8(curl_multi_strerror(mc));
+                                          : transferFailure(CURLE_FAILED_INIT, 0);
             for (std::size_t i = 0; i < running.size(); ++i) {
                 if (!running[i])
                     continue;

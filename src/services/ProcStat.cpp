@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QList>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -180,23 +181,44 @@ std::optional<Memory> memory(QByteArrayView meminfo)
 
 std::optional<ProcessTimes> processTimes(QByteArrayView pidStat)
 {
+    const auto view = processTimesView(pidStat);
+    if (!view)
+        return std::nullopt;
+    return ProcessTimes{view->command.toByteArray(), view->ticks, view->start};
+}
+
+std::optional<ProcessTimesView> processTimesView(QByteArrayView pidStat)
+{
     // "pid (comm) state ppid …": the name may itself hold spaces and parentheses, so it runs
     // from the first "(" to the last ")".
     const qsizetype open = pidStat.indexOf('(');
     const qsizetype close = pidStat.lastIndexOf(')');
     if (open < 0 || close < open)
         return std::nullopt;
-    const QList<QByteArrayView> f = fields(pidStat.sliced(close + 1));
-    // After the name: state(0) … utime(11) stime(12) … starttime(19).
-    if (f.size() < 20)
+    // After the name: state(0) … utime(11) stime(12) … starttime(19). Only those twenty
+    // fields are split out, in place: this runs once per process on every refresh.
+    std::array<QByteArrayView, 20> f;
+    const QByteArrayView rest = pidStat.sliced(close + 1);
+    size_t count = 0;
+    qsizetype i = 0;
+    while (count < f.size() && i < rest.size()) {
+        while (i < rest.size() && isSpace(rest[i]))
+            ++i;
+        const qsizetype begin = i;
+        while (i < rest.size() && !isSpace(rest[i]))
+            ++i;
+        if (i > begin)
+            f[count++] = rest.sliced(begin, i - begin);
+    }
+    if (count < f.size())
         return std::nullopt;
     const auto utime = unsignedNumber(f[11]);
     const auto stime = unsignedNumber(f[12]);
     const auto start = unsignedNumber(f[19]);
     if (!utime || !stime || !start)
         return std::nullopt;
-    return ProcessTimes{pidStat.sliced(open + 1, close - open - 1).toByteArray(),
-                        saturatingAdd(*utime, *stime), *start};
+    return ProcessTimesView{pidStat.sliced(open + 1, close - open - 1),
+                            saturatingAdd(*utime, *stime), *start};
 }
 
 std::optional<QString> cpuinfoValue(QByteArrayView cpuinfo, QByteArrayView key)

@@ -59,6 +59,14 @@ struct ProcessTimes {
 };
 std::optional<ProcessTimes> processTimes(QByteArrayView pidStat);
 
+// The same fields without copying the name: `command` points into the given text.
+struct ProcessTimesView {
+    QByteArrayView command;
+    quint64 ticks = 0;
+    quint64 start = 0;
+};
+std::optional<ProcessTimesView> processTimesView(QByteArrayView pidStat);
+
 // The value of one "key : value" line of /proc/cpuinfo (first occurrence), trimmed.
 std::optional<QString> cpuinfoValue(QByteArrayView cpuinfo, QByteArrayView key);
 

@@ -8,11 +8,15 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -113,7 +117,7 @@ std::optional<double> cpuUsage(const std::optional<QByteArray>& stat, double loa
 
 // The process name as it is listed: blanks collapsed to single spaces, and only the last
 // component when the name holds a path.
-QString displayName(const QByteArray& command)
+QString displayName(QByteArrayView command)
 {
     QString name = QString::fromUtf8(command).simplified();
     if (name.isEmpty())
@@ -139,26 +143,62 @@ std::vector<SystemProcess> topProcesses(int limit, const SystemService::Roots& r
     if (!(hz > 0))
         return {};
 
+    // One pass over the process directories: the entries are listed once (no status call per
+    // entry) and each stat file is opened relative to the directory and read into a buffer
+    // kept between refreshes. Names stay in one shared arena; only the busy ones become text.
     struct Entry {
         ProcessKey key;
-        QByteArray command;
         quint64 ticks;
+        qsizetype nameOffset;
+        qsizetype nameLength;
     };
-    std::vector<Entry> entries;
-    const QStringList pids = QDir(roots.proc).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& name : pids) {
-        bool numeric = false;
-        const qint64 pid = name.toLongLong(&numeric);
-        if (!numeric || pid <= 0)
-            continue;
-        const auto text =
-            ProcStat::readFile(roots.proc + QLatin1Char('/') + name + QStringLiteral("/stat"));
-        if (!text)
-            continue; // the process ended while we looked
-        const auto times = ProcStat::processTimes(*text);
-        if (!times)
-            continue;
-        entries.push_back({{pid, times->start}, times->command, times->ticks});
+    thread_local std::vector<Entry> entries;
+    thread_local QByteArray names;
+    thread_local std::vector<char> buffer(4096);
+    entries.clear();
+    names.resize(0);
+
+    if (DIR* dir = ::opendir(QFile::encodeName(roots.proc).constData())) {
+        const int dirFd = ::dirfd(dir);
+        while (const dirent* d = ::readdir(dir)) {
+            qint64 pid = 0;
+            const char* c = d->d_name;
+            for (; *c >= '0' && *c <= '9' && pid < (qint64(1) << 40); ++c)
+                pid = pid * 10 + (*c - '0');
+            if (*c != '\0' || pid <= 0)
+                continue;
+            // The name is all digits (checked above), so it and "/stat" fit.
+            char statPath[32];
+            const size_t digits = size_t(c - d->d_name);
+            std::memcpy(statPath, d->d_name, digits);
+            std::memcpy(statPath + digits, "/stat", sizeof "/stat");
+            const int fd = ::openat(dirFd, statPath, O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue; // the process ended while we looked
+            size_t length = 0;
+            for (;;) {
+                if (length == buffer.size()) {
+                    if (buffer.size() >= 64 * 1024)
+                        break; // no stat line is this long
+                    buffer.resize(buffer.size() * 2);
+                }
+                const ssize_t n = ::read(fd, buffer.data() + length, buffer.size() - length);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                length += size_t(n);
+            }
+            ::close(fd);
+            const auto times =
+                ProcStat::processTimesView(QByteArrayView(buffer.data(), qsizetype(length)));
+            if (!times)
+                continue;
+            entries.push_back({{pid, times->start}, times->ticks, names.size(),
+                               times->command.size()});
+            names.append(times->command);
+        }
+        ::closedir(dir);
     }
 
     ProcessSample current{*uptime, {}};
@@ -193,7 +233,8 @@ std::vector<SystemProcess> topProcesses(int limit, const SystemService::Roots& r
         const double percent = ticks * 100.0 / (hz * seconds);
         if (!(percent > 0.05))
             continue;
-        const QString name = displayName(e.command);
+        const QString name =
+            displayName(QByteArrayView(names.constData() + e.nameOffset, e.nameLength));
         if (name.isEmpty())
             continue;
         totals[name] += percent;

@@ -110,6 +110,17 @@ void ManageBoardsWindowController::buildRows()
     }
 }
 
+QStringList ManageBoardsWindowController::shownState() const
+{
+    const DashboardCollection& all = m_store.collection();
+    QStringList shown;
+    for (const DashboardBoard& board : all.boards)
+        shown << board.id.toString() + (board.id == all.activeBoardID ? QStringLiteral(" * ")
+                                                                      : QStringLiteral(" "))
+              << board.name;
+    return shown;
+}
+
 void ManageBoardsWindowController::addBoard()
 {
     const std::optional<QString> name = takeNewName();

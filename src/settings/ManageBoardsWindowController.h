@@ -20,5 +20,6 @@ public:
 
 protected:
     void buildRows() override;
+    QStringList shownState() const override;
     void rename(const QUuid& id, QLineEdit* field) override;
 };

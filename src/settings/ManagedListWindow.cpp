@@ -7,7 +7,9 @@
 #include "look/SettingsAlerts.h"
 #include "settings/BoardEditing.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -16,6 +18,27 @@ namespace {
 
 constexpr const char* idProperty = "itemIdentifier";
 constexpr int footerHeight = 54;
+
+// Return in a name field renames there and then; it is not the window's "Done", which would
+// close the window on a name just typed.
+class ReturnStaysInField final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                event->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -85,7 +108,15 @@ void ManagedListWindow::reload()
         delete item;
     }
     buildRows();
+    m_shown = shownState();
     m_reloading = false;
+}
+
+void ManagedListWindow::followStore()
+{
+    if (m_reloading || m_renaming || shownState() == m_shown)
+        return;
+    reload();
 }
 
 PaddedTextField* ManagedListWindow::nameField(const QUuid& id, const QString& name,
@@ -93,6 +124,7 @@ PaddedTextField* ManagedListWindow::nameField(const QUuid& id, const QString& na
 {
     PaddedTextField* field = FormKit::input(name, placeholder);
     field->setProperty(idProperty, id.toString(QUuid::WithoutBraces).toUpper());
+    field->installEventFilter(new ReturnStaysInField(field));
     QPointer<ManagedListWindow> self = this;
     // Return and the end of editing both land here; a second call with the same text stores
     // the same name again.
@@ -125,5 +157,10 @@ void ManagedListWindow::renameFrom(QLineEdit* field)
     const QUuid id = QUuid::fromString(field->property(idProperty).toString());
     if (id.isNull())
         return;
+    // The field keeps its focus and its place: the store's news of the rename is no reason to
+    // rebuild the rows.
+    m_renaming = true;
     rename(id, field);
+    m_renaming = false;
+    m_shown = shownState();
 }

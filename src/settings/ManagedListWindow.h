@@ -2,6 +2,7 @@
 
 #include "look/SettingsWindow.h"
 
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -37,6 +38,10 @@ public:
 
     // Rebuilds the rows from the store.
     void reload();
+    // Rebuilds the rows when the store no longer holds what they show: a change made
+    // elsewhere (a board switched from the tabs, a section added from the gallery). The
+    // window's own edits, a rename under way included, are already shown and rebuild nothing.
+    void followStore();
 
 protected:
     // The add row's buttons go after the field.
@@ -45,6 +50,8 @@ protected:
     PaddedTextField* nameField(const QUuid& id, const QString& name, const QString& placeholder);
     void appendRow(FieldRow* row);
     virtual void buildRows() = 0;
+    // What the rows show of the store, for telling whether it changed under them.
+    virtual QStringList shownState() const = 0;
     virtual void rename(const QUuid& id, QLineEdit* field) = 0;
     // The add field's text trimmed; beeps and gives nothing when it is blank.
     std::optional<QString> takeNewName();
@@ -59,4 +66,6 @@ private:
     QHBoxLayout* m_addRow = nullptr;
     ClosureButton* m_done = nullptr;
     bool m_reloading = false;
+    bool m_renaming = false;
+    QStringList m_shown;
 };

@@ -34,6 +34,14 @@ QString SectionsWindowController::deleteExplanation(std::size_t widgets)
            (widgets == 1 ? QStringLiteral(" widget.") : QStringLiteral(" widgets."));
 }
 
+QStringList SectionsWindowController::shownState() const
+{
+    QStringList shown;
+    for (const DashboardSection& section : m_store.layout().sections)
+        shown << section.id.toString() << section.title;
+    return shown;
+}
+
 void SectionsWindowController::buildRows()
 {
     QPointer<SectionsWindowController> self = this;

@@ -6,12 +6,9 @@
 
 class SettingsEditor;
 
-// The one table of widget editors, one row per kind that has one. An editor starts from the
-// widget and its configuration (an empty one when the widget has none). Editors of further
-// kinds join here with a set(WidgetKind::…, &make…) row.
+// The widget editors, as each kind's look names them. An editor starts from the widget and its
+// configuration (an empty one when the widget has none).
 namespace WidgetEditors {
-
-using Factory = SettingsEditor* (*)(const WidgetSpec& spec, const WidgetConfig& base);
 
 // The kind's editor, or nullptr while the kind has none.
 SettingsEditor* make(const WidgetSpec& spec, const WidgetConfig& base);

@@ -6,6 +6,7 @@
 #include "platform/AppPaths.h"
 #include "platform/HeaderStatusSettings.h"
 #include "services/CalendarService.h"
+#include "services/WorkerPools.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,6 +51,8 @@ DashboardStore::DashboardStore(Dependencies dependencies, QObject* parent)
       m_relay(std::make_shared<Relay>(this)), m_pool(new QThreadPool), m_writer(new QThreadPool)
 {
     m_writer->setMaxThreadCount(1);
+    WorkerPools::expireIdleThreads(*m_pool);
+    WorkerPools::expireIdleThreads(*m_writer);
     m_schedulerTimer.setInterval(int(m_deps.tickInterval.count()));
     connect(&m_schedulerTimer, &QTimer::timeout, this, &DashboardStore::tick);
     construct();

@@ -177,6 +177,9 @@ public:
     std::optional<Schedule> schedule(const QUuid& id) const;
     bool isInFlight(const QUuid& id) const { return m_inFlight.contains(id); }
     qsizetype inFlightCount() const { return m_inFlight.size(); }
+    // How many fetch results have come back to this thread so far, taken or dropped: lets a
+    // caller tell "dropped" from "not back yet".
+    quint64 returnedFetches() const { return m_returnedFetches; }
 
     // Since when the widget's data counts as stale, if it does.
     std::optional<QDateTime> staleSince(const QUuid& id) const;
@@ -197,7 +200,8 @@ public:
     void cancelLoad(const QUuid& id);
 
     static constexpr int maxScheduledLoads = 2;
-    // Loads that read this machine only (calendar files, processes, the music players).
+    // Loads that read this machine only or compute in place (calendar files, processes, the
+    // music players, the moon).
     static constexpr int maxLocalLoads = 2;
     static bool isLocalKind(WidgetKind kind);
 
@@ -377,6 +381,7 @@ private:
     // Loads and the cache writer (one thread, so that writes keep their order). Deleted with
     // the store when they finish within a moment, else left to end on their own.
     QThreadPool* m_pool = nullptr;
+    quint64 m_returnedFetches = 0;
     QThreadPool* m_writer = nullptr;
     bool m_cacheWriteRunning = false;
     bool m_cacheWriteWanted = false;

@@ -93,6 +93,7 @@ void DashboardStore::requestCalendarAccess()
 
 void DashboardStore::finishLoad(const WidgetSpec& spec, quint64 token, Outcome outcome)
 {
+    ++m_returnedFetches;
     const QUuid id = spec.id;
     const auto current = m_loadTasks.constFind(id);
     // Cancelled or superseded: whatever it brought, and the bookkeeping belongs to the newer

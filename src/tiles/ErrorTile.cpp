@@ -5,7 +5,10 @@
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -30,7 +33,7 @@ ErrorTile::ErrorTile(WidgetKind kind, const QString& message, const std::optiona
     m_message =
         PaintedText::atTop(messageText(this->title(), message),
                            Typography::body(10.5, QFont::Normal), PaletteToken::textSecondary);
-    m_message.maxLines = 2;
+    m_message.maxLines = 2; // until the width is known
 
     m_retryButton =
         new ChromeButton(QStringLiteral("Try again"), QStringLiteral("arrow.clockwise"), this);
@@ -47,17 +50,25 @@ QString ErrorTile::messageText(const QString& title, const QString& message)
            QStringLiteral(" Vantobel will keep trying in the background.");
 }
 
-ErrorTile::Layout ErrorTile::arrange(const QRectF& r, qreal buttonTitleWidth)
+ErrorTile::Layout ErrorTile::arrange(const QRectF& r, qreal buttonTitleWidth, qreal messageHeight)
 {
-    return {QRectF(r.left(), r.top(), r.width(), 36),
-            QRectF(r.left(), r.top() + 44, std::ceil(buttonTitleWidth) + 40, 28)};
+    const qreal band = std::max(messageHeight, qreal(36));
+    return {QRectF(r.left(), r.top(), r.width(), band),
+            QRectF(r.left(), r.top() + band + 8, std::ceil(buttonTitleWidth) + 40, 28)};
 }
 
 void ErrorTile::layoutContent(QRect rect)
 {
     if (!m_retryButton)
         return; // still being built
-    const Layout parts = arrange(QRectF(rect), m_retryButton->titleWidth());
+    // The whole message, line by line, as far as the content holds it above the button: the
+    // failure is what the user needs to read, so it is cut only when nothing else is left.
+    const qreal step = QFontMetricsF(m_message.font).lineSpacing();
+    const int needed = int(wrapLines(m_message.text, m_message.font, rect.width(), 1000).size());
+    const int room = std::max(2, int((rect.height() - 36) / step));
+    m_message.maxLines = std::clamp(needed, 1, room);
+    const Layout parts = arrange(QRectF(rect), m_retryButton->titleWidth(),
+                                 std::ceil(m_message.maxLines * step));
     m_message.frame = parts.message;
     m_retryButton->setGeometry(parts.button.toRect());
     update();

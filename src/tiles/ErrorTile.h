@@ -9,7 +9,7 @@
 class ChromeButton;
 
 // Stands in for any widget's tile after its loads failed without a payload: the header with a
-// warning symbol and "Offline", the failure in two lines and a "Try again" button.
+// warning symbol and "Offline", the whole failure and a "Try again" button below it.
 class ErrorTile final : public TileView {
     Q_OBJECT
 public:
@@ -31,8 +31,9 @@ public:
         QRectF message;
         QRectF button;
     };
-    // The message fills a 36-point band; the button sits 8 points below it.
-    static Layout arrange(const QRectF& content, qreal buttonTitleWidth);
+    // The message takes the height of its lines (a band of at least 36 points); the button
+    // sits 8 points below it.
+    static Layout arrange(const QRectF& content, qreal buttonTitleWidth, qreal messageHeight);
 
     const PaintedText& messageLabel() const { return m_message; }
     ChromeButton* retryButton() const { return m_retryButton; }

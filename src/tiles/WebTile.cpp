@@ -258,9 +258,21 @@ void WebTile::hideEvent(QHideEvent* event)
         m_visibility->recheck();
 }
 
+QString WebTile::loadErrorText(const QString& host, const QString& description)
+{
+    QString reason = description.trimmed();
+    // The engine words some failures about the site ("… is currently unable to handle this
+    // request.") and leaves the site's name to the caller: the sentence gets it back.
+    if (!reason.isEmpty() && reason.front().isLower() && !host.isEmpty())
+        reason = host + QLatin1Char(' ') + reason;
+    const QString lead = QStringLiteral("Couldn't load this page.");
+    return reason.isEmpty() ? lead : lead + QLatin1Char(' ') + reason;
+}
+
 void WebTile::showLoadError(const QString& description)
 {
-    m_errorLabel->setText(QStringLiteral("Couldn't load this page. ") + description);
+    const std::optional<QUrl> url = m_config.effectiveURL();
+    m_errorLabel->setText(loadErrorText(url ? url->host() : QString(), description));
     // Whatever the engine drew of the failed page goes, so the card shows under the strip.
     m_page->widget()->hide();
     m_errorLabel->show();

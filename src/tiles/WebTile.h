@@ -73,6 +73,9 @@ public:
     };
     PlaceholderLayout placeholderLayout(const QRectF& content) const;
     static QRectF errorRect(const QRectF& content);
+    // "Couldn't load this page." and the engine's reason, a reason that leaves out the site
+    // (it begins in lower case) headed by the host.
+    static QString loadErrorText(const QString& host, const QString& description);
 
 protected:
     bool fillsTallerCard() const override { return true; }

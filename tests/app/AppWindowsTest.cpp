@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QScreen>
+#include <QThreadPool>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -143,6 +144,7 @@ TEST(AppWindowsTest, SaveKeepsWhatTheTileChoseWhileTheWindowWasOpen)
 TEST(AppWindowsTest, ClosedWindowsDeleteThemselves)
 {
     TempHome home;
+    FakeKeychain keychain; // the header settings read the pollen key
     DashboardStoreAdapter store;
     AppWindows windows;
     QPointer<QWidget> sections = windows.sectionsWindow(store);
@@ -160,6 +162,8 @@ TEST(AppWindowsTest, ClosedWindowsDeleteThemselves)
     EXPECT_TRUE(sections.isNull());
     EXPECT_TRUE(boards.isNull());
     EXPECT_TRUE(header.isNull());
+    // The key's look-up has asked the fake before it goes.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 namespace {
@@ -335,6 +339,12 @@ TEST(AppWindowsTest, SecondaryWindowsAreTransientForTheMainWindow)
     dashboard.presentSettings(configurable->id);
     dashboard.showWidgetGallery();
     dashboard.showDataWidgetsGuide();
+    // Some windows come up on a later turn of the event loop (the guide loads its page engine).
+    ASSERT_TRUE(UiEvents::waitFor([] {
+        return shown<SectionsWindowController>() && shown<ManageBoardsWindowController>() &&
+               shown<WidgetSettingsController>() && shown<WidgetGalleryWindowController>() &&
+               shown<DataWidgetsGuideWindowController>();
+    }, 5000));
 
     const std::pair<const char*, QWidget*> opened[] = {
         {"sections", shown<SectionsWindowController>()},

@@ -18,6 +18,7 @@
 #include "UiEvents.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -68,8 +69,9 @@ public:
     void showDataWidgetsGuide(QAction* s) override { record("showDataWidgetsGuide", s); }
 };
 
-// One line per item: its title, then its key, "[x]"/"[ ]" for a check mark, "(off)" when
-// disabled and ">" for a submenu; "-" for a separator.
+// One line per item: its title, then its key, "[x]"/"[ ]" for a check mark, "(x)"/"( )" for
+// a radio item (one of an exclusive group), "(off)" when disabled and ">" for a submenu; "-"
+// for a separator.
 QStringList describe(const QMenu* menu)
 {
     QStringList lines;
@@ -81,7 +83,10 @@ QStringList describe(const QMenu* menu)
         QString line = action->text();
         if (!action->shortcut().isEmpty())
             line += QLatin1Char(' ') + action->shortcut().toString(QKeySequence::PortableText);
-        if (action->isCheckable())
+        const bool radio = action->actionGroup() && action->actionGroup()->isExclusive();
+        if (action->isCheckable() && radio)
+            line += action->isChecked() ? QStringLiteral(" (x)") : QStringLiteral(" ( )");
+        else if (action->isCheckable())
             line += action->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
         if (!action->isEnabled())
             line += QStringLiteral(" (off)");
@@ -169,23 +174,23 @@ TEST_F(MainMenuTest, ItemsKeysAndMarksOfEveryMenu)
                                   "Float Above Other Windows [ ]",
                                   "Show on All Workspaces [ ]",
                                   "-",
-                                  "Move Widget Left Ctrl+Alt+Left",
-                                  "Move Widget Right Ctrl+Alt+Right",
-                                  "Move Widget Up Ctrl+Alt+Up",
-                                  "Move Widget Down Ctrl+Alt+Down",
+                                  "Move Widget Left Ctrl+Alt+Left (off)",
+                                  "Move Widget Right Ctrl+Alt+Right (off)",
+                                  "Move Widget Up Ctrl+Alt+Up (off)",
+                                  "Move Widget Down Ctrl+Alt+Down (off)",
                               }));
     EXPECT_EQ(describe(submenu(view, "Appearance")),
-              (QStringList{"System [x]", "Light [ ]", "Dark [ ]"}));
+              (QStringList{"System (x)", "Light ( )", "Dark ( )"}));
     EXPECT_EQ(describe(submenu(view, "Theme")),
-              (QStringList{"Slate [x]", "Paper [ ]", "Graphite [ ]", "Glacier [ ]", "Ember [ ]",
-                           "Liquid Glass [ ]", "Match Wallpaper [ ]"}));
+              (QStringList{"Slate (x)", "Paper ( )", "Graphite ( )", "Glacier ( )", "Ember ( )",
+                           "Liquid Glass ( )", "Match Wallpaper ( )"}));
     EXPECT_EQ(describe(submenu(view, "Typography")),
-              (QStringList{"Classic [x]", "Editorial [ ]", "Technical [ ]"}));
+              (QStringList{"Classic (x)", "Editorial ( )", "Technical ( )"}));
     EXPECT_EQ(describe(submenu(view, "Popover Text Size")),
-              (QStringList{"Standard [x]", "Large [ ]", "Extra Large [ ]"}));
+              (QStringList{"Standard (x)", "Large ( )", "Extra Large ( )"}));
     EXPECT_EQ(describe(submenu(view, "Widget Text Size")),
               (QStringList{"A\u2212 Smaller Ctrl+- (off)", "A+ Larger Ctrl+= (off)", "-",
-                           "Standard [x] (off)", "+1 [ ] (off)", "+2 [ ] (off)"}));
+                           "Standard (x) (off)", "+1 ( ) (off)", "+2 ( ) (off)"}));
     EXPECT_EQ(describe(topMenu(menu, "Help")),
               (QStringList{"Setup Assistant… (off)", "Data Widgets Guide… (off)"}));
 
@@ -324,8 +329,8 @@ TEST_F(MainMenuTest, BoardsMenuForNoneThreeAndTwelveBoards)
 
     const std::vector<BoardMenuEntry> three = boards(3, 1);
     menu.rebuildBoardsMenu(three);
-    const QStringList listedThree = {"Board 1 Ctrl+1 [ ] (off)", "Board 2 Ctrl+2 [x] (off)",
-                                     "Board 3 Ctrl+3 [ ] (off)"};
+    const QStringList listedThree = {"Board 1 Ctrl+1 ( ) (off)", "Board 2 Ctrl+2 (x) (off)",
+                                     "Board 3 Ctrl+3 ( ) (off)"};
     EXPECT_EQ(describe(menu.boardsMenu()), listedThree + commands);
     // Each board item carries its identifier in upper case.
     const QString id = menu.boardsMenu()->actions()[1]->data().toString();
@@ -337,7 +342,7 @@ TEST_F(MainMenuTest, BoardsMenuForNoneThreeAndTwelveBoards)
     menu.rebuildBoardsMenu(boards(12, 9));
     QStringList nine;
     for (int i = 1; i <= 9; ++i)
-        nine << QStringLiteral("Board %1 Ctrl+%1 [ ]").arg(i);
+        nine << QStringLiteral("Board %1 Ctrl+%1 ( )").arg(i);
     const QStringList enabledCommands = {"-", "New Board… Ctrl+N", "Duplicate Current Board Ctrl+D",
                                          "Manage Boards… Ctrl+Shift+B",
                                          "Manage Sections… Ctrl+Shift+S"};
@@ -393,9 +398,19 @@ TEST_F(MainMenuTest, MoveAndEditItemsGoToTheFocusedView)
     tile->dragIdentifier = QUuid::createUuid();
     ASSERT_TRUE(UiEvents::showActive(&window));
 
-    // Without a focused tile the moves do nothing.
+    const auto movesEnabled = [&] {
+        std::vector<bool> enabled;
+        for (const char* title :
+             {"Move Widget Left", "Move Widget Right", "Move Widget Up", "Move Widget Down"})
+            enabled.push_back(item(view, QString::fromLatin1(title))->isEnabled());
+        return enabled;
+    };
+    const std::vector<bool> on(4, true), off(4, false);
+
+    // Without a focused tile the moves are disabled.
     field->setFocus();
     ASSERT_TRUE(UiEvents::waitFor([&] { return field->hasFocus(); }));
+    EXPECT_EQ(movesEnabled(), off);
     item(view, "Move Widget Left")->trigger();
     EXPECT_TRUE(grid.calls.empty());
     // The edit items reach the focused text field.
@@ -404,6 +419,7 @@ TEST_F(MainMenuTest, MoveAndEditItemsGoToTheFocusedView)
 
     tile->setFocus();
     ASSERT_TRUE(UiEvents::waitFor([&] { return tile->hasFocus(); }));
+    EXPECT_EQ(movesEnabled(), on);
     item(view, "Move Widget Left")->trigger();
     item(view, "Move Widget Right")->trigger();
     item(view, "Move Widget Up")->trigger();
@@ -414,6 +430,10 @@ TEST_F(MainMenuTest, MoveAndEditItemsGoToTheFocusedView)
     item(view, "Move Widget Left")->trigger();
     EXPECT_EQ(grid.calls,
               (std::vector<std::string>{"shift -1", "shift 1", "move -1", "move 1", "shift -1"}));
+    // Focus leaving the tiles disables them again.
+    field->setFocus();
+    ASSERT_TRUE(UiEvents::waitFor([&] { return field->hasFocus(); }));
+    EXPECT_EQ(movesEnabled(), off);
     item(topMenu(menu, "Edit"), "Copy")->trigger(); // a label has nothing to copy: nothing happens
 }
 

@@ -9,6 +9,7 @@
 #include "services/CalendarService.h"
 #include "services/CalendarSubscriptions.h"
 #include "tiles/CalendarTile.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,13 +27,7 @@ namespace {
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 4000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::usleep(500);
-    }
-    return done();
+    return Waiting::until(done, timeoutMs);
 }
 
 // One event tomorrow, at this hour, in UTC.
@@ -191,7 +186,7 @@ TEST(CalendarAccess, TheServicesQuestionWaitsForTheWindowAndEndsWithIt)
     QFuture<bool> asked = QtConcurrent::run([] { return CalendarService::requestAccess(); });
     ASSERT_TRUE(waitFor([&] { return controller->calendarAccessWindow() != nullptr; }));
     qobject_cast<CalendarAccessWindow*>(controller->calendarAccessWindow())->denyButton()->click();
-    ASSERT_TRUE(waitFor([&] { return asked.isFinished(); }));
+    ASSERT_TRUE(Waiting::untilFinished(asked));
     EXPECT_FALSE(asked.result());
     EXPECT_EQ(CalendarService::authorizationStatus(), CalendarService::AuthorizationStatus::denied);
 
@@ -200,7 +195,7 @@ TEST(CalendarAccess, TheServicesQuestionWaitsForTheWindowAndEndsWithIt)
     QFuture<bool> pending = QtConcurrent::run([] { return CalendarService::requestAccess(); });
     ASSERT_TRUE(waitFor([&] { return controller->calendarAccessWindow() != nullptr; }));
     controller.reset();
-    ASSERT_TRUE(waitFor([&] { return pending.isFinished(); }));
+    ASSERT_TRUE(Waiting::untilFinished(pending));
     EXPECT_FALSE(pending.result());
     EXPECT_EQ(CalendarService::authorizationStatus(),
               CalendarService::AuthorizationStatus::notDetermined);

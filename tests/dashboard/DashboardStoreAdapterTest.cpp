@@ -6,6 +6,7 @@
 #include "dashboard/FileNoticeBanner.h"
 #include "look/ChromeButton.h"
 #include "tiles/NewsTile.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,13 +51,7 @@ struct KeyringScope {
 
 bool waitFor(const std::function<bool()>& done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 2000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::usleep(500);
-    }
-    return done();
+    return Waiting::until(done, 2000);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "tiles/CryptoTile.h"
 #include "tiles/CurrencyTile.h"
 #include "tiles/StocksTile.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,13 +33,7 @@ namespace {
 
 bool waitFor(const std::function<bool()>& done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 3000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::usleep(500);
-    }
-    return done();
+    return Waiting::until(done, 3000);
 }
 
 WidgetSpec widget(WidgetKind kind)

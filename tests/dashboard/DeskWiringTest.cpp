@@ -21,7 +21,7 @@ namespace {
 
 class RecordingHost : public FakeTileHost {
 public:
-    std::optional<QUuid> activeBoardID() const override { return board; }
+    RecordingHost() { boardID = board; }
     void persistTimer(const QUuid& id, const TimerConfig& config) override
     {
         timers.emplace_back(id, config);
@@ -30,7 +30,7 @@ public:
     {
         taskLists.emplace_back(id, tasks);
     }
-    QUuid board = QUuid::createUuid();
+    const QUuid board = QUuid::createUuid();
     std::vector<std::pair<QUuid, TimerConfig>> timers;
     std::vector<std::pair<QUuid, std::vector<TodoItem>>> taskLists;
 };
@@ -53,12 +53,13 @@ TEST_F(DeskWiringTest, TheFactoryBuildsTheDeskToolsWithTheirStoreCallbacks)
 {
     RecordingHost host;
     const WidgetSpec calculator = widget(WidgetKind::calculator);
-    std::unique_ptr<TileView> calc(TileFactory::makeTile(calculator, false, host));
+    std::unique_ptr<TileView> calc(
+        TileFactory::makeTile(calculator, host.record(calculator), false, host));
     ASSERT_NE(dynamic_cast<CalculatorTile*>(calc.get()), nullptr);
     EXPECT_EQ(static_cast<CalculatorTile*>(calc.get())->style(), CalculatorStyle::tapeDesk);
 
     const WidgetSpec timer = widget(WidgetKind::timer);
-    std::unique_ptr<TileView> built(TileFactory::makeTile(timer, false, host));
+    std::unique_ptr<TileView> built(TileFactory::makeTile(timer, host.record(timer), false, host));
     auto* timerTile = dynamic_cast<TimerTile*>(built.get());
     ASSERT_NE(timerTile, nullptr);
     timerTile->toggle();
@@ -72,7 +73,7 @@ TEST_F(DeskWiringTest, TheFactoryBuildsTheDeskToolsWithTheirStoreCallbacks)
     WidgetConfig withTasks;
     withTasks.taskList = TaskListConfig{{TodoItem{QUuid::createUuid(), "one", false}}};
     const WidgetSpec tasks = widget(WidgetKind::tasks, withTasks);
-    std::unique_ptr<TileView> list(TileFactory::makeTile(tasks, false, host));
+    std::unique_ptr<TileView> list(TileFactory::makeTile(tasks, host.record(tasks), false, host));
     auto* taskTile = dynamic_cast<TaskListTile*>(list.get());
     ASSERT_NE(taskTile, nullptr);
     EXPECT_EQ(taskTile->tasks().size(), 1u);

@@ -22,7 +22,8 @@ TEST(TileFactory, ADataWidgetWithItsDefinitionAndPayloadGetsItsOwnTile)
     host.payloads.emplace(widget.id, WidgetPayload{panel});
 
     // Without the definition the placeholder stands in, cached data or not.
-    std::unique_ptr<TileView> missing(TileFactory::makeTile(widget, false, host));
+    std::unique_ptr<TileView> missing(
+        TileFactory::makeTile(widget, host.record(widget), false, host));
     EXPECT_FALSE(dynamic_cast<TemplatePanelTile*>(missing.get()));
 
     TemplateDefinition definition;
@@ -32,7 +33,7 @@ TEST(TileFactory, ADataWidgetWithItsDefinitionAndPayloadGetsItsOwnTile)
     TemplatePresentation presentation{definition.title, {}, {}, definition.effectiveHeight()};
     presentation.definition = std::make_shared<const TemplateDefinition>(definition);
     host.definitions[QStringLiteral("rates")] = presentation;
-    std::unique_ptr<TileView> tile(TileFactory::makeTile(widget, false, host));
+    std::unique_ptr<TileView> tile(TileFactory::makeTile(widget, host.record(widget), false, host));
     EXPECT_TRUE(dynamic_cast<TemplatePanelTile*>(tile.get())); // the snapshot's renderer decides
     EXPECT_EQ(tile->title(), "Rates");
     EXPECT_TRUE(bool(tile->onConfigure)); // the builder edits it

@@ -28,7 +28,8 @@ WidgetSpec spec(WidgetKind kind, std::optional<WidgetConfig> config = std::nullo
 
 std::unique_ptr<TileView> make(const WidgetSpec& widget, FakeTileHost& host, bool focus = false)
 {
-    return std::unique_ptr<TileView>(TileFactory::makeTile(widget, focus, host));
+    return std::unique_ptr<TileView>(
+        TileFactory::makeTile(widget, host.record(widget), focus, host));
 }
 
 ChromeButton* retryButton(TileView& tile)
@@ -107,7 +108,8 @@ TEST(TileFactory, PlaceholdersOfNamedWidgetsCarryTheirTitle)
         FakeTileHost host;
         const WidgetSpec widget = spec(c.kind, c.config);
         host.states.insert(widget.id, LoadState::failed(QStringLiteral("Server returned 503.")));
-        const std::unique_ptr<TileView> tile(TileFactory::makePlaceholder(widget, host));
+        const std::unique_ptr<TileView> tile(
+            TileFactory::makePlaceholder(widget, host.record(widget), host));
         EXPECT_EQ(tile->title(), c.title);
         const QString text = message(*tile).value_or(QString());
         EXPECT_TRUE(text.startsWith(QStringLiteral("Couldn't update ") + c.title.toLower() +

@@ -1,7 +1,8 @@
 #include "dashboard/Visibility.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -93,17 +94,16 @@ TEST(Visibility, ABurstOfRequestsRunsOnceAfterTheLast)
 {
     int runs = 0;
     Debouncer debouncer([&] { ++runs; }, 30);
-    QElapsedTimer clock;
-    clock.start();
     // Requests every 10 ms for 100 ms: never quiet for 30 ms.
-    while (clock.elapsed() < 100) {
-        debouncer.schedule();
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
+    QTimer burst;
+    burst.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&burst, &QTimer::timeout, &burst, [&] { debouncer.schedule(); });
+    debouncer.schedule();
+    burst.start(10);
+    Waiting::runFor(100);
+    burst.stop();
     EXPECT_EQ(runs, 0);
     EXPECT_TRUE(debouncer.isPending());
-    while (debouncer.isPending() && clock.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_TRUE(Waiting::until([&] { return !debouncer.isPending(); }, 2000));
     EXPECT_EQ(runs, 1);
 }

@@ -198,19 +198,10 @@ QByteArray dashboardFor(const FixtureServer& server)
     return text;
 }
 
-// Waits for the server to have answered what reached it before the app quit.
-std::vector<Request> settledRequests(const FixtureServer& server)
+// What reached the server before the app quit, the last of it included.
+std::vector<Request> settledRequests(FixtureServer& server)
 {
-    QElapsedTimer clock;
-    clock.start();
-    std::size_t count = server.requests().size();
-    while (clock.elapsed() < 1000) {
-        QThread::msleep(20);
-        const std::size_t now = server.requests().size();
-        if (now == count && clock.elapsed() >= 100)
-            break;
-        count = now;
-    }
+    server.settle();
     return server.requests();
 }
 

@@ -7,6 +7,7 @@
 #include "tiles/SkeletonTile.h"
 #include "widgets/desk/CalculatorTapeStore.h"
 #include "widgets/desk/CalculatorTile.h"
+#include "widgets/desk/DeskKindLooks.h"
 #include "widgets/desk/TaskListTile.h"
 #include "widgets/network/GeoIPTile.h"
 #include "widgets/weathermaps/RadarTile.h"
@@ -113,8 +114,7 @@ TEST(WidgetPreviewFactoryTest, EveryKindHasItsRow)
     for (const WidgetKind kind : WidgetKind::allCases()) {
         const auto it = rows.find(kind);
         if (it == rows.end()) {
-            // Not built yet (or `template`, which previews through its definition).
-            EXPECT_FALSE(WidgetPreviewFactory::hasPreview(kind)) << kind.rawValue().toStdString();
+            // `template` previews through its definition: without one it has nothing to show.
             EXPECT_EQ(className(make(kind).get()), QStringLiteral("none"));
             const std::unique_ptr<TileView> unavailable(
                 WidgetPreviewFactory::unavailableTile(WidgetPreviewSubject::kind(kind)));
@@ -156,7 +156,7 @@ TEST(WidgetPreviewFactoryTest, SamplesStandInWhereAKindHasNoDataOfItsOwn)
     EXPECT_EQ(custom->title(), QStringLiteral("Custom")) << "the sample keeps its own title";
 
     const auto tasks = make(WidgetKind::tasks);
-    const auto& demo = WidgetPreviewFactory::demoTasks();
+    const auto& demo = deskDemoTasks();
     ASSERT_EQ(demo.size(), 3u);
     EXPECT_EQ(demo[0].title, QStringLiteral("Review pull request"));
     EXPECT_TRUE(demo[0].done);

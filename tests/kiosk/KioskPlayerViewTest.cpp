@@ -375,10 +375,17 @@ TEST(KioskPlayer, ATileIsScaledIntoTheRoomLeftByTheChrome)
     const Case cases[] = {
         {{780, weather}, {2000, 1200}, true, std::clamp(std::min(1640 / 780.0, 864 / weather),
                                                         0.55, 2.0)},
-        {{780, weather}, {1000, 700}, false, std::min(800 / 780.0, 532 / weather)},
+        {{780, weather},
+         {1000, 700},
+         false,
+         std::min({800 / 780.0, 532 / weather, 508 / weather})},
         {{780, 300}, {6000, 4000}, true, 2.0},
         {{780, 300}, {6000, 4000}, false, 1.75},
-        {{1040, 440}, {400, 300}, true, 0.55},
+        {{1040, 440}, {400, 1000}, true, 0.55},
+        // Too low for the least scale: the room between caption and controls wins.
+        {{1040, 440}, {400, 300}, true, 108 / 440.0},
+        // The inline player of the 1040 window: the tallest tile keeps clear of the controls.
+        {{1040, 440}, {988, 460}, false, 268 / 440.0},
         {{0, 0}, {1000, 1000}, true, 2.0},
     };
     for (const Case& c : cases) {
@@ -394,6 +401,22 @@ TEST(KioskPlayer, ATileIsScaledIntoTheRoomLeftByTheChrome)
     EXPECT_EQ(KioskPlayerView::tileFrame({800, 400}, {1200, 1000}), QRectF(200, 306, 800, 400));
     EXPECT_EQ(KioskPlayerView::tileFrame({800, 400}, {1200, 600}), QRectF(200, 92, 800, 400));
     EXPECT_EQ(KioskPlayerView::tileFrame({800, 500}, {1200, 600}), QRectF(200, 84, 800, 500));
+}
+
+// Played in the board, the player is as low as 460 points: every panel stays clear of the
+// control capsule at its foot.
+TEST(KioskPlayer, InTheBoardEveryPanelStaysClearOfTheControls)
+{
+    for (const WidgetKind kind : {WidgetKind::pulse, WidgetKind::weather, WidgetKind::calendar,
+                                  WidgetKind::brenitTimeline}) {
+        SCOPED_TRACE(kind.rawValue().toStdString());
+        std::vector<WidgetSpec> list = panels({kind});
+        Player p(list, config(15, true), {988, 460});
+        p.view->show();
+        p.view->start();
+        ASSERT_NE(p.view->currentHost(), nullptr);
+        EXPECT_LE(p.view->currentHost()->frame().bottom(), p.view->controls()->geometry().top());
+    }
 }
 
 TEST(KioskPlayer, AResizeRescalesTheShownTileWithoutRebuildingIt)

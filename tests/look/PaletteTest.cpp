@@ -1,3 +1,4 @@
+#include "look/KindLooks.h"
 #include "look/Palette.h"
 #include "platform/DesktopPicture.h"
 #include "look/HairlineView.h"
@@ -98,35 +99,6 @@ const char* const accentTable = R"(
 | fortune | 0.66, 0.25, 0.08 | 0.98, 0.72, 0.42 |
 | timer | 0.8, 0.24, 0.08 | 1.0, 0.58, 0.34 |
 | tasks | 0.02, 0.5, 0.38 | 0.42, 0.9, 0.72 |
-)";
-
-const char* const accentForKindTable = R"(
-| moon | moon, almanac |
-| horoscope | horoscope |
-| tarot | tarot |
-| air | air, overhead, network, geoIP |
-| system | calendar, system, links, web |
-| news | news, clock, newsTicker |
-| markets | stocks |
-| crypto | crypto |
-| currency | currency |
-| pulse | pulse |
-| music | nowPlaying |
-| spotify | spotifySearch |
-| plaxa | yearPlaxa |
-| launch | nextLaunch, animalOfDay, earth |
-| art | art, onThisDay |
-| up | aurora |
-| wordOfDay | wordOfDay |
-| fortune | fortuneCookie |
-| timer | timer |
-| tasks | tasks |
-| eightBall | magicEightBall |
-| calculator | calculator |
-| seismic | seismicPulse |
-| brenit | brenit, brenitCounters, brenitIntel, brenitTimeline |
-| tamsholt | tamsholt |
-| weather | weather, custom, temperatureMap, radar, template (and any other kind) |
 )";
 
 std::vector<QStringList> rows(const char* table)
@@ -447,28 +419,18 @@ TEST_F(PaletteTest, NamedAccessorsFollowTheStoredThemeAndAppearance)
     expectColor(Palette::tileFill(), QColor::fromRgbF(1, 1, 1, 0.055f), "slate dark");
 }
 
+// Each kind's accent is the one its look names, and always an accent token: a neutral one
+// would follow the colour theme.
 TEST_F(PaletteTest, AccentOfEveryKind)
 {
-    QStringList listed;
-    for (const QStringList& row : rows(accentForKindTable)) {
-        QString kinds = row[1];
-        kinds.remove(QRegularExpression(QStringLiteral(" *\\(.*\\)")));
-        for (const QString& kind : kinds.split(QLatin1Char(','))) {
-            const QString key = kind.trimmed();
-            listed.append(key);
-            const std::optional<WidgetKind> widgetKind = WidgetKind::fromRawValue(key);
-            ASSERT_TRUE(widgetKind) << key.toStdString();
-            EXPECT_EQ(Palette::name(Palette::accentToken(*widgetKind)), row[0])
-                << key.toStdString();
-        }
+    for (const WidgetKind kind : WidgetKind::allCases()) {
+        EXPECT_EQ(Palette::accentToken(kind), KindLooks::of(kind).accent)
+            << kind.rawValue().toStdString();
+        EXPECT_FALSE(Palette::isNeutral(Palette::accentToken(kind)))
+            << kind.rawValue().toStdString();
     }
-    listed.sort();
-    QStringList expected;
-    for (const WidgetKind kind : WidgetKind::allCases())
-        expected.append(kind.rawValue());
-    ASSERT_EQ(expected.size(), 45);
-    expected.sort();
-    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(Palette::accentToken(WidgetKind::aurora), PaletteToken::up);
+    EXPECT_EQ(Palette::accentToken(WidgetKind::template_), PaletteToken::weather);
     // Accents ignore the colour theme.
     ThemeChoice::setCurrent(ThemeChoice::graphite);
     Palette::setDarkProvider([] { return false; });

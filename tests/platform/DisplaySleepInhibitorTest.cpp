@@ -3,8 +3,11 @@
 #include "UiEvents.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 
@@ -34,6 +37,9 @@ public slots:
         if (fromThisProcess())
             calls << QStringLiteral("UnInhibit ") + QString::number(cookie);
     }
+    // Not the screen saver's: the test's own marker. Calls from one connection arrive in
+    // order, so once this is answered every call sent before it has been recorded.
+    void Sync() {}
 
 private:
     bool fromThisProcess() const
@@ -63,6 +69,18 @@ struct ScreenSaverService {
     }
 };
 
+const QString saverName = QStringLiteral("org.freedesktop.ScreenSaver");
+
+// Waits until the fake has seen everything this process's bus connection sent it so far.
+bool sentCallsArrived()
+{
+    const QDBusMessage sync = QDBusMessage::createMethodCall(
+        saverName, QStringLiteral("/org/freedesktop/ScreenSaver"), saverName,
+        QStringLiteral("Sync"));
+    QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(sync));
+    return UiEvents::waitFor([&] { return watcher.isFinished(); }, 3000) && !watcher.isError();
+}
+
 } // namespace
 
 TEST(DisplaySleepInhibitor, AsksTheScreenSaverOnceAndEndsWithItsCookie)
@@ -79,7 +97,7 @@ TEST(DisplaySleepInhibitor, AsksTheScreenSaverOnceAndEndsWithItsCookie)
     inhibitor->release();
     inhibitor->release();
     ASSERT_TRUE(UiEvents::waitFor([&] { return service.saver.calls.size() >= 2; }, 3000));
-    UiEvents::waitFor([] { return false; }, 100);
+    ASSERT_TRUE(sentCallsArrived());
     EXPECT_EQ(service.saver.calls, (QStringList{inhibit, QStringLiteral("UnInhibit 42")}));
 
     // Released before the answer came: the cookie is handed back as soon as it arrives.
@@ -90,14 +108,36 @@ TEST(DisplaySleepInhibitor, AsksTheScreenSaverOnceAndEndsWithItsCookie)
     EXPECT_EQ(service.saver.calls, (QStringList{inhibit, QStringLiteral("UnInhibit 43")}));
 }
 
-TEST(DisplaySleepInhibitor, WithoutAScreenSaverNothingFails)
+// Without a screen saver the call goes out without waiting and its failure leaves nothing
+// behind: once one appears, the next playback asks it and ends with its cookie, and no
+// cookie of the failed call is handed back.
+TEST(DisplaySleepInhibitor, WithoutAScreenSaverNothingWaitsAndTheNextPlaybackAsks)
 {
+    const auto* bus = QDBusConnection::sessionBus().interface();
+    if (!bus || bus->isServiceRegistered(saverName).value())
+        GTEST_SKIP() << "no session bus, or a screen saver already runs on it";
+    const QString reason = QStringLiteral("Kiosk slideshow is playing");
     std::unique_ptr<DisplaySleepInhibitor> inhibitor = DisplaySleepInhibitor::screenSaver();
-    inhibitor->inhibit(QStringLiteral("Kiosk slideshow is playing"));
-    UiEvents::waitFor([] { return false; }, 100);
+    QElapsedTimer clock;
+    clock.start();
+    inhibitor->inhibit(reason);
+    EXPECT_LT(clock.elapsed(), 100);
+    // A blocking call of our own is answered after the failed one: its failure is posted by
+    // the time this returns.
+    EXPECT_FALSE(bus->isServiceRegistered(saverName).value());
+    Waiting::deliverPosted();
     inhibitor->release();
-    inhibitor.reset();
-    SUCCEED();
+
+    ScreenSaverService service;
+    ASSERT_TRUE(service.ready);
+    inhibitor->inhibit(reason);
+    ASSERT_TRUE(UiEvents::waitFor([&] { return !service.saver.calls.isEmpty(); }, 3000));
+    inhibitor->release();
+    ASSERT_TRUE(UiEvents::waitFor([&] { return service.saver.calls.size() >= 2; }, 3000));
+    ASSERT_TRUE(sentCallsArrived());
+    EXPECT_EQ(service.saver.calls,
+              (QStringList{QStringLiteral("Inhibit Vantobel: ") + reason,
+                           QStringLiteral("UnInhibit 42")}));
 }
 
 #include "DisplaySleepInhibitorTest.moc"

@@ -1,5 +1,6 @@
 #include "platform/FocusGuard.h"
 #include "look/AnimationVisibilityMonitor.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,26 +22,13 @@ namespace {
 // Runs the event loop until the condition holds or the time is up.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 2000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
+    return Waiting::until(condition, timeoutMs);
 }
 
 // Lets the event loop run for a while (well past the guard's half second).
 void runFor(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
+    Waiting::runFor(ms);
 }
 
 // A stand-in window system: which of our windows is active, and every activation asked for.
@@ -191,4 +179,46 @@ TEST(AnimationVisibilityMonitor, ViewGoneMeansNoReports)
     delete view;
     runFor(60);
     EXPECT_EQ(reports, 1);
+}
+
+// A view out of sight is not polled: the shared timer runs only while some view animates, and
+// a hidden view is found again from its ancestors' events (here the scroll moving the content).
+TEST(AnimationVisibilityMonitor, SharedTimerRunsOnlyWhileAViewAnimates)
+{
+    QScrollArea area;
+    area.resize(200, 200);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setFixedSize(180, 1000);
+    auto* view = new QWidget(content);
+    view->setGeometry(0, 900, 100, 50);
+    area.setWidget(content);
+    area.show();
+    ASSERT_TRUE(waitFor([&] { return area.windowHandle() && area.windowHandle()->isExposed(); }));
+
+    std::vector<bool> reports;
+    AnimationVisibilityMonitor monitor(
+        view, [&](bool visible) { reports.push_back(visible); }, 30ms);
+    ASSERT_EQ(reports, std::vector<bool>{false});
+    EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 0);
+
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    ASSERT_TRUE(waitFor([&] { return reports.size() == 2; }));
+    EXPECT_TRUE(reports.back());
+    EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 1);
+
+    area.verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(waitFor([&] { return reports.size() == 3; }));
+    EXPECT_FALSE(reports.back());
+    EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 0);
+
+    area.showMinimized();
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports.size(), 3u); // minimised: still out of sight
+    EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 0);
+    area.showNormal();
+    ASSERT_TRUE(waitFor([&] { return reports.size() == 4; }));
+    EXPECT_TRUE(reports.back());
+    EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 1);
 }

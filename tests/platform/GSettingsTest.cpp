@@ -1,5 +1,6 @@
 #include "platform/GSettings.h"
 #include "platform/MotionPreference.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,11 +46,7 @@ private:
 // Runs the event loop until the condition holds or a second has passed.
 bool waitFor(const std::function<bool()>& done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    return Waiting::until(done, 1000);
 }
 
 } // namespace
@@ -66,7 +63,7 @@ TEST(GSettingsTest, AnswersOnceWithoutBlocking)
         {"prints the value", QByteArray("echo \"'$1 $2 $3'\""),
          QStringLiteral("'get org.gnome.desktop.interface enable-animations'\n")},
         {"fails", QByteArray("echo 'No such schema' >&2; exit 1"), std::nullopt},
-        {"hangs", QByteArray("exec sleep 30"), std::nullopt},
+        {"hangs", QByteArray("exec cat"), std::nullopt}, // waits for input that never comes
         {"is missing", std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,12 @@
 #include "platform/Keychain.h"
+#include "Waiting.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -78,6 +80,8 @@ public:
         // password from standard input and creates and unlocks the login keyring with it.
         m_daemon.setProcessEnvironment(env);
         m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QDBusServiceWatcher watcher(secretsName, QDBusConnection::sessionBus(),
+                                          QDBusServiceWatcher::WatchForRegistration);
         m_daemon.start(daemon, {"--foreground", "--components=secrets", "--unlock"});
         if (!m_daemon.waitForStarted(5000))
             return QStringLiteral("gnome-keyring-daemon did not start");
@@ -85,12 +89,12 @@ public:
         m_daemon.waitForBytesWritten(5000); // no event loop runs here to write it later
         m_daemon.closeWriteChannel();
 
-        const QDeadlineTimer deadline(10s);
-        while (!secretServiceOnBus()) {
-            if (m_daemon.state() != QProcess::Running || deadline.hasExpired())
-                return QStringLiteral("gnome-keyring-daemon did not take the Secret Service name");
-            QThread::msleep(20);
-        }
+        // The watcher's news of the name (or the daemon's end) wakes the wait.
+        const bool named = Waiting::until(
+            [&] { return secretServiceOnBus() || m_daemon.state() != QProcess::Running; },
+            10000);
+        if (!named || !secretServiceOnBus())
+            return QStringLiteral("gnome-keyring-daemon did not take the Secret Service name");
         // Ours, and not one that another test program started on the same bus meanwhile.
         if (QDBusConnection::sessionBus().interface()->servicePid(secretsName).value() !=
             uint(m_daemon.processId()))

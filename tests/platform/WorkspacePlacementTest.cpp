@@ -19,7 +19,7 @@
 
 namespace {
 
-// A private X server for one test, on the first free display from :90 on.
+// A private X server for one test, on a display it finds free.
 class VirtualDisplay {
 public:
     VirtualDisplay()
@@ -27,29 +27,27 @@ public:
         const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (server.isEmpty())
             return;
-        for (int number = 90; number < 110; ++number) {
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-            if (QFileInfo::exists(socket) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                continue;
-            m_process.start(server, {QStringLiteral(":%1").arg(number), QStringLiteral("-nolisten"),
-                                     QStringLiteral("tcp"), QStringLiteral("-screen"),
-                                     QStringLiteral("0"), QStringLiteral("320x240x24")});
-            QElapsedTimer waited;
-            waited.start();
-            while (waited.elapsed() < 5000 && m_process.state() != QProcess::NotRunning) {
-                const QByteArray name = QStringLiteral(":%1").arg(number).toLatin1();
-                xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
-                if (!xcb_connection_has_error(connection)) {
-                    m_connection = connection;
-                    return;
-                }
-                xcb_disconnect(connection);
-                QThread::msleep(20);
-            }
+        // The server picks a free display itself and names it on standard output once it
+        // takes connections.
+        m_process.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                 QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                 QStringLiteral("-screen"), QStringLiteral("0"),
+                                 QStringLiteral("320x240x24")});
+        QByteArray named;
+        while (!named.contains('\n') && m_process.waitForReadyRead(5000))
+            named += m_process.readAllStandardOutput();
+        if (!named.contains('\n')) {
             m_process.kill();
             m_process.waitForFinished();
+            return;
         }
+        const QByteArray name = ':' + named.trimmed();
+        xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            return;
+        }
+        m_connection = connection;
     }
     ~VirtualDisplay()
     {

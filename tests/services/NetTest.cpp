@@ -10,12 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <thread>
 #include <condition_variable>
 #include <mutex>
 #include <functional>
 #include <optional>
-#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -384,7 +389,62 @@ TEST(Net, LoopbackHostsAreReached)
     }
 }
 
-TEST(Net, TransportFailuresAreNetErrors)
+namespace {
+
+// A listener that takes one connection at a time, reads the request and hangs up without an
+// answer: abruptly (a reset) or politely (nothing sent).
+class HangingUpServer {
+public:
+    explicit HangingUpServer(bool reset) : m_reset(reset)
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_socket, 4) != 0 ||
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~HangingUpServer()
+    {
+        ::shutdown(m_socket, SHUT_RDWR); // ends the accept
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_socket);
+    }
+    int port() const { return m_port; }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            const int client = ::accept(m_socket, nullptr, nullptr);
+            if (client < 0)
+                return;
+            char request[4096];
+            (void)::recv(client, request, sizeof request, 0);
+            if (m_reset) {
+                const linger abrupt{1, 0};
+                ::setsockopt(client, SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+            }
+            ::close(client);
+        }
+    }
+
+    bool m_reset;
+    int m_socket = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+} // namespace
+
+// Each kind of failure a user meets reads as one sentence of ours, never libcurl's text.
+TEST(Net, TransportFailuresAreNetErrorsInOurWords)
 {
     int closedPort = 0;
     {
@@ -395,19 +455,35 @@ TEST(Net, TransportFailuresAreNetErrors)
     FixtureServer::Response cut = answer(200, std::string(4000, 'x'));
     cut.truncate = true;
     server.route("/cut", cut);
-
-    const QUrl cases[] = {
-        QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)),
-        QUrl(server.url("/cut")),
+    server.route("/loop", answer(302, {}, {{"Location", "/loop"}}));
+    const HangingUpServer resetting(true), silent(false);
+    const auto local = [](int port, const char* scheme = "http") {
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2/").arg(QLatin1String(scheme)).arg(port));
     };
-    for (const auto& url : cases) {
-        SCOPED_TRACE(url.toString().toStdString());
-        const Outcome out = fetch(url);
-        ASSERT_TRUE(out.netError);
+
+    struct Case {
+        const char* name;
+        QUrl url;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"refused", local(closedPort), "The server refused the connection."},
+        {"reset", local(resetting.port()), "The connection was reset."},
+        {"no answer", local(silent.port()),
+         "The server closed the connection without answering."},
+        {"cut short", QUrl(server.url("/cut")),
+         "The connection closed before the whole answer arrived."},
+        {"no TLS", local(server.port(), "https"),
+         "A secure connection to the server couldn't be made."},
+        {"redirect loop", QUrl(server.url("/loop")), "The server redirected too many times."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome out = fetch(c.url);
+        ASSERT_TRUE(out.netError) << out.message().toStdString();
         EXPECT_EQ(out.netError->kind(), NetError::Kind::transport);
         EXPECT_NE(out.netError->curlCode(), 0);
-        // A sentence: the error tile writes more after it.
-        EXPECT_TRUE(out.message().endsWith('.')) << out.message().toStdString();
+        EXPECT_EQ(out.message(), QString::fromUtf8(c.message));
     }
     EXPECT_EQ(NetError(NetError::Kind::transport, 7, "Couldn't connect to server")
                   .errorDescription(),
@@ -636,9 +712,8 @@ TEST(Net, ReplacedSessionAppliesToLaterFetches)
 TEST(Net, MultiFetchesEndWhenTheAppQuits)
 {
     FixtureServer server;
-    FixtureServer::Response idle = answer(200, "late");
-    idle.delay = 8000ms;
-    server.route("/idle", idle);
+    server.route("/idle", answer(200, "late"));
+    server.hold("/idle"); // answered only once the server stops
     const QUrl url(server.url("/idle"));
 
     struct Case {
@@ -664,9 +739,10 @@ TEST(Net, MultiFetchesEndWhenTheAppQuits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ShutdownFlag::resetForTesting();
+        server.clearRequests();
         const auto started = std::chrono::steady_clock::now();
         QFuture<QString> done = QtConcurrent::run(c.run);
-        std::this_thread::sleep_for(150ms); // the requests are under way
+        ASSERT_TRUE(server.waitForRequests("/idle", 1)); // the transfers are under way
         ShutdownFlag::requestStop();
         done.waitForFinished();
         EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);

@@ -1,10 +1,12 @@
 #include "services/OpenMeteoCache.h"
 
 #include "FixtureServer.h"
+#include "Waiting.h"
 #include "TempHome.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -59,18 +61,6 @@ struct TypedReply {
     int value = 0;
     template <class V> void codec(V& v) { v.field("value", value); }
 };
-
-// Polls for a condition that another thread makes true; false after five seconds.
-bool waitUntil(const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 double secondsSince2001(const QDateTime& date)
 {
@@ -154,11 +144,11 @@ TEST_F(OpenMeteoCacheTest, ConcurrentCallersShareOneDownload)
 
         auto fetch = [&] { return cache->data(url, 600s); };
         auto first = std::async(std::launch::async, fetch);
-        ASSERT_TRUE(waitUntil([&] { return !server.requests().empty(); }));
+        ASSERT_TRUE(server.waitForRequests("/v1/forecast", 1));
         auto second = std::async(std::launch::async, fetch);
         // The second caller reads the clock and joins the download in one step under the
         // cache's lock, and the download cannot finish before it is released.
-        const bool joined = waitUntil([&] { return clock.calls >= 2; });
+        const bool joined = Waiting::spinUntil([&] { return clock.calls >= 2; });
         {
             std::lock_guard lock(mutex);
             release = true;
@@ -347,4 +337,64 @@ TEST_F(OpenMeteoCacheTest, BodyThatDoesNotDecodeKeepsFailingWithinItsTTL)
 
     server.route("/v1/typed", answer(200, R"({"value": 7})"));
     EXPECT_EQ(Net::openMeteoJSON<TypedReply>(url, 0s).value, 7);
+}
+
+TEST_F(OpenMeteoCacheTest, BodyOverTheEntryCapIsHandedOnButNotKept)
+{
+    const std::string big(std::size_t(OpenMeteoCache::maxEntryBytes) + 1, 'x');
+    server.route("/v1/forecast", [&](const FixtureServer::Request&) { return answer(200, big); });
+    auto cache = makeCache();
+    cache->data(forecast("small=1"), 600s); // the route above answers every query
+    EXPECT_EQ(cache->data(forecast("big=1"), 600s).size(), qsizetype(big.size()));
+    EXPECT_FALSE(fileObject().contains(forecast("big=1").toString(QUrl::FullyEncoded)));
+    server.clearRequests();
+    cache->data(forecast("big=1"), 600s);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(OpenMeteoCacheTest, StoreDropsTheOldestEntriesOverTheTotalCap)
+{
+    // Bodies just under the entry cap: four fit the total, a fifth does not.
+    const std::string body(std::size_t(OpenMeteoCache::maxEntryBytes) - 1024, 'y');
+    static_assert(OpenMeteoCache::maxTotalBytes / (OpenMeteoCache::maxEntryBytes - 1024) == 4);
+    server.route("/v1/forecast", [&](const FixtureServer::Request&) { return answer(200, body); });
+    auto cache = makeCache();
+    for (int i = 0; i < 5; ++i) {
+        cache->data(forecast("n=" + QString::number(i)), 600s);
+        clock.advance(1);
+    }
+    const QJsonObject file = fileObject();
+    EXPECT_EQ(file.size(), 4);
+    EXPECT_FALSE(file.contains(forecast("n=0").toString(QUrl::FullyEncoded)));
+    EXPECT_TRUE(file.contains(forecast("n=4").toString(QUrl::FullyEncoded)));
+    EXPECT_LE(QFileInfo(cacheFile()).size(), OpenMeteoCache::maxFileBytes);
+
+    // What the file holds serves the next start.
+    server.clearRequests();
+    auto next = makeCache();
+    next->data(forecast("n=1"), 600s);
+    EXPECT_TRUE(server.requests().empty());
+    next->data(forecast("n=0"), 600s);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(OpenMeteoCacheTest, FileOverItsCapIsNotRead)
+{
+    const QString url = forecast("a=1").toString(QUrl::FullyEncoded);
+    const QJsonObject good{{"savedAt", secondsSince2001(clock.now())}, {"data", "c3RvcmVk"}};
+    const QByteArray entry = QJsonDocument(QJsonObject{{url, good}}).toJson();
+    struct Case {
+        qint64 padding;
+        bool read;
+    } cases[] = {{0, true}, {OpenMeteoCache::maxFileBytes - entry.size() + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.padding);
+        // White space after the document keeps it valid JSON of that size.
+        writeCacheFile(entry + QByteArray(c.padding, ' '));
+        server.clearRequests();
+        auto cache = makeCache();
+        EXPECT_EQ(cache->data(QUrl(url), 600s),
+                  c.read ? QByteArray("stored") : QByteArray("body of /v1/forecast?a=1"));
+        EXPECT_EQ(server.requests().size(), c.read ? 0u : 1u);
+    }
 }

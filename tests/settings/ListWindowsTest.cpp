@@ -238,6 +238,65 @@ TEST_F(ListWindowsTest, BoardDeletionExplainsByKindAndCountAndKeepsTheLastBoard)
     EXPECT_EQ(names(window.rows()), QStringList({"Second"}));
 }
 
+// A board switched from the tabs or a section added from the gallery shows in an open window;
+// the window's own rename, announced while it runs, leaves its rows (and the field) in place.
+TEST_F(ListWindowsTest, ListsFollowChangesMadeElsewhere)
+{
+    MemoryEditing store(
+        collection({board("Today", {section("Morning", 0)}), board("Markets", {})}));
+    ManageBoardsWindowController boards(store);
+    SectionsWindowController sections(store);
+    store.announce = [&] {
+        boards.followStore();
+        sections.followStore();
+    };
+    ASSERT_EQ(accessories(boards.rows()[0]).front(), QStringLiteral("CURRENT"));
+
+    FieldRow* const renamed = boards.rows()[1];
+    QLineEdit* field = renamed->fields().front();
+    field->setText(QStringLiteral("Money"));
+    emit field->editingFinished();
+    EXPECT_EQ(store.all.boards[1].name, QStringLiteral("Money"));
+    EXPECT_EQ(boards.rows()[1], renamed);
+    QLineEdit* title = sections.rows()[0]->fields().front();
+    title->setText(QStringLiteral("Dawn"));
+    emit title->editingFinished();
+    EXPECT_EQ(sections.rows()[0]->fields().front(), title);
+
+    store.selectBoard(store.all.boards[1].id);
+    boards.followStore();
+    EXPECT_EQ(accessories(boards.rows()[0]).front(), QStringLiteral("Switch"));
+    EXPECT_EQ(accessories(boards.rows()[1]).front(), QStringLiteral("CURRENT"));
+    sections.followStore();
+    EXPECT_TRUE(sections.rows().empty()); // the new board's sections: none
+
+    store.addSection(QStringLiteral("From the gallery"));
+    sections.followStore();
+    EXPECT_EQ(names(sections.rows()), QStringList({"From the gallery"}));
+}
+
+// Return in a name field renames and the window stays open for the next edit.
+TEST_F(ListWindowsTest, ReturnInANameFieldRenamesWithoutClosing)
+{
+    MemoryEditing store(collection({board("Today", {section("Morning", 0)})}));
+    ManageBoardsWindowController boards(store);
+    SectionsWindowController sections(store);
+    const std::initializer_list<ManagedListWindow*> windows = {&boards, &sections};
+    for (ManagedListWindow* window : windows) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        ASSERT_TRUE(UiEvents::showActive(window));
+        QLineEdit* field = window->rows().front()->fields().front();
+        field->setFocus();
+        ASSERT_TRUE(UiEvents::waitFor([&] { return field->hasFocus(); }));
+        field->setText(QStringLiteral("Renamed"));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(window->isVisible());
+        window->close();
+    }
+    EXPECT_EQ(store.all.boards[0].name, QStringLiteral("Renamed"));
+    EXPECT_EQ(store.all.boards[0].layout.sections[0].title, QStringLiteral("Renamed"));
+}
+
 TEST_F(ListWindowsTest, DoneReturnAndEscapeOnlyClose)
 {
     MemoryEditing store(collection({board("Today", {section("A", 0)})}));

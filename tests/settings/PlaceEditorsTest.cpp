@@ -8,10 +8,13 @@
 #include "FixtureServer.h"
 #include "TempHome.h"
 #include "UiEvents.h"
+#include "Waiting.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
+
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -104,8 +107,9 @@ TEST_F(PlaceEditorsTest, OnlyTheNewestSearchReachesTheControls)
     search.search();
     ASSERT_TRUE(UiEvents::waitFor([&] { return settled(&search); }, 5000));
     ASSERT_TRUE(UiEvents::waitFor([&] { return server.requests().size() == 2; }, 5000));
-    // Let the slow answer arrive too.
-    UiEvents::waitFor([] { return false; }, 500);
+    // Both searches have ended and handed their answers over: the slow one has been dropped.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    Waiting::deliverPosted();
     EXPECT_EQ(search.resultPopup()->count(), 1);
     EXPECT_EQ(search.resultPopup()->itemText(0), QStringLiteral("Berlin"));
     EXPECT_EQ(search.cityField()->text(), QStringLiteral("Berlin"));

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // The dashboard's collection in memory, edited as the store edits it.
@@ -43,6 +44,8 @@ public:
     {
         ++renames;
         DashboardEdits::renameBoard(all, id, name);
+        if (announce)
+            announce(); // as the real store does, while the rename is under way
     }
     void moveBoard(const QUuid& id, int offset) override
     {
@@ -57,6 +60,8 @@ public:
     {
         ++renames;
         DashboardEdits::renameSection(all, id, title);
+        if (announce)
+            announce();
     }
     void moveSection(const QUuid& id, int offset) override
     {
@@ -67,6 +72,8 @@ public:
     DashboardCollection all;
     mutable std::optional<DashboardLayout> sample;
     int renames = 0;
+    // Called after a rename, as the store announces a layout change.
+    std::function<void()> announce;
 };
 
 // Counts beeps and answers confirmations, recording what they asked.

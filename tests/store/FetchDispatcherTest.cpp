@@ -329,6 +329,24 @@ TEST(FetchDispatcher, TheFrontPageComesFromTheSearchServiceAndFallsBackToItsFeed
     EXPECT_EQ(outcome(spec(WidgetKind::pulse, config)), "No data available right now.");
 }
 
+// The built-in front-page feed is a host of the table like every other, so a mirror (or this
+// test's server) stands in for it.
+TEST(FetchDispatcher, TheBuiltInFrontPageFeedIsReadAtItsEntryOfTheHostsTable)
+{
+    FixtureServer server;
+    TempHome temp;
+    temp.setHosts(QJsonObject{{"hackerNewsSearch", server.baseUrl()},
+                              {"hackerNewsFrontPageFeed", server.baseUrl() + "/mirror"}});
+    server.route("/api/v1/search", body("", 503));
+    server.route("/mirror/frontpage", fixture("news/rss2.xml", "application/rss+xml"));
+    const WidgetPayload payload =
+        FetchDispatcher::fetch(spec(WidgetKind::pulse, WidgetConfig{}), context());
+    const auto* stories = std::get_if<HackerNewsStories>(&payload.value);
+    ASSERT_NE(stories, nullptr);
+    EXPECT_FALSE(stories->items.empty());
+    EXPECT_EQ(server.requests("/mirror/frontpage").size(), 1u);
+}
+
 TEST(FetchDispatcher, NewsWireAndOnThisDayReachTheirServices)
 {
     FixtureServer server;

@@ -135,10 +135,10 @@ TEST_F(LoadExecution, ACancelledLoadLeavesNoTrace)
     const auto scheduleBefore = s.schedule(spec.id);
     s.cancelLoad(spec.id);
     EXPECT_FALSE(s.isInFlight(spec.id));
+    const auto before = s.returnedFetches();
     dispatcher->release(
         spec.id, [](const WidgetSpec&) -> WidgetPayload { return {weatherAt(30, epoch())}; });
-    ASSERT_TRUE(waitFor([&] { return dispatcher->running() == 0; }));
-    pump();
+    ASSERT_TRUE(returned(before));
     EXPECT_EQ(payloadOf<WeatherSnapshot>(spec.id).temp, 7);
     EXPECT_EQ(s.state(spec.id), LoadState::loaded(epoch()));
     EXPECT_EQ(s.schedule(spec.id), scheduleBefore);

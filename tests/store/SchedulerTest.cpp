@@ -225,6 +225,21 @@ TEST_F(Scheduler, SlowLocalLoadsKeepToSlotsOfTheirOwn)
     EXPECT_EQ(dispatcher->maxRunning(), 4);
 }
 
+// The moon is computed here: it takes a local slot and never waits behind two slow fetches.
+TEST_F(Scheduler, TheMoonLoadsWhileBothNetworkSlotsAreHeld)
+{
+    dispatcher->hold();
+    auto& s = boardOf(
+        {widget(WidgetKind::news), widget(WidgetKind::weather), widget(WidgetKind::moon)});
+    startVisible();
+    advance(1);
+    s.tick();
+    ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 3; }));
+    EXPECT_TRUE(s.isInFlight(widgets[0].id));
+    EXPECT_TRUE(s.isInFlight(widgets[1].id));
+    EXPECT_EQ(dispatcher->callsFor(widgets[2].id), 1);
+}
+
 TEST_F(Scheduler, ABoardAtRestWakesForTimeAndVisibility)
 {
     answer({Headlines{}});
@@ -450,10 +465,10 @@ TEST_F(Scheduler, ALateCompletionNeverTouchesTheNewerLoad)
     NewsItem item;
     item.id = QUuid::createUuid();
     item.title = "old";
+    const auto before = s.returnedFetches();
     ASSERT_TRUE(dispatcher->release(
         first.id, [item](const WidgetSpec&) -> WidgetPayload { return {Headlines{{item}}}; }));
-    ASSERT_TRUE(waitFor([&] { return dispatcher->running() == 2; }));
-    pump();
+    ASSERT_TRUE(returned(before));
     // The newer load still counts: no third scheduled load, no trace of the old answer.
     EXPECT_TRUE(s.isInFlight(first.id));
     EXPECT_FALSE(s.payload(first.id));
@@ -494,9 +509,9 @@ TEST_F(Scheduler, AStaleAnswerNeverOverwritesAFreshOne)
     ASSERT_TRUE(dispatcher->releaseNewest(spec.id, titled("fresh")));
     ASSERT_TRUE(settle());
     advance(5);
+    const auto before = s.returnedFetches();
     ASSERT_TRUE(dispatcher->release(spec.id, titled("stale")));
-    ASSERT_TRUE(waitFor([&] { return dispatcher->running() == 0; }));
-    pump();
+    ASSERT_TRUE(returned(before));
     EXPECT_EQ(s.lastUpdated(spec.id), epoch());
     EXPECT_EQ(std::get<Headlines>(s.payload(spec.id)->value).items.at(0).title, "fresh");
     EXPECT_EQ(s.cache().size(), 1u);

@@ -66,9 +66,9 @@ TEST_F(StoreEdits, RemovingAWidgetForgetsItsData)
     EXPECT_FALSE(PayloadCacheFile::read(path("cache.json")).count(json::uuidText(weather.id)));
 
     // The load that was running brings nothing back.
+    const auto before = s.returnedFetches();
     dispatcher->releaseAll();
-    ASSERT_TRUE(waitFor([&] { return dispatcher->running() == 0; }));
-    pump();
+    ASSERT_TRUE(returned(before));
     EXPECT_FALSE(s.payload(weather.id));
 }
 
@@ -171,10 +171,10 @@ TEST_F(StoreEdits, SettingFollowUps)
     EXPECT_FALSE(PayloadCacheFile::read(path("cache.json")).count(json::uuidText(weather.id)));
     EXPECT_TRUE(s.state(weather.id).isLoading());
     ASSERT_TRUE(waitFor([&] { return dispatcher->callsFor(weather.id) == 2; }));
+    const auto before = s.returnedFetches();
     ASSERT_TRUE(dispatcher->release(
         weather.id, [](const WidgetSpec&) -> WidgetPayload { return {weatherAt(99, epoch())}; }));
-    ASSERT_TRUE(waitFor([&] { return dispatcher->running() == 2; }));
-    pump();
+    ASSERT_TRUE(returned(before));
     EXPECT_FALSE(s.payload(weather.id));
     ASSERT_TRUE(dispatcher->release(weather.id, [](const WidgetSpec& spec) -> WidgetPayload {
         return {weatherAt(spec.config->place->name == "Quito" ? 25 : -1, epoch())};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TempHome.h"
+#include "Waiting.h"
 #include "platform/Keychain.h"
 #include "model/JsonCoder.h"
 #include "services/ServiceError.h"
@@ -9,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -28,21 +28,7 @@ namespace storetest {
 // Runs the event loop until `done` holds or two seconds have passed.
 inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 2000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
-}
-
-// Runs the event loop for a short while, for results that must not arrive.
-inline void pump(int ms = 50)
-{
-    waitFor([] { return false; }, ms);
+    return Waiting::until(done, timeoutMs);
 }
 
 inline QDateTime epoch()
@@ -67,11 +53,14 @@ public:
         const quint64 ticket = m_nextTicket++;
         m_waiting[ticket] = spec.id;
         m_changed.notify_all();
+        Waiting::wake();
         m_changed.wait(lock, [&] { return !m_hold || m_open || m_released.count(ticket); });
         --m_running;
         m_waiting.erase(ticket);
         auto respond = m_respond.count(ticket) ? m_respond[ticket] : this->respond;
         lock.unlock();
+        // A test waiting for the call to end is woken; its result is posted right after.
+        Waiting::wake();
         return respond(spec);
     }
 
@@ -292,6 +281,11 @@ protected:
     bool settle() const
     {
         return waitFor([&] { return store->inFlightCount() == 0; });
+    }
+    // Waits until `count` more fetch results than `before` have come back to the store.
+    bool returned(quint64 before, quint64 count = 1) const
+    {
+        return waitFor([&] { return store->returnedFetches() >= before + count; });
     }
 };
 

@@ -14,24 +14,24 @@ class FakeTileHost : public TileHost {
 public:
     QObject* guard() override { return object.get(); }
 
-    const WidgetPayload* payload(const QUuid& id) const override
+    // What the window would hand the factory for the widget, read from the maps.
+    TileRecord record(const WidgetSpec& spec) const
     {
-        const auto it = payloads.find(id);
-        return it == payloads.end() ? nullptr : &it->second;
-    }
-    LoadState state(const QUuid& id) const override { return states.value(id, LoadState::idle()); }
-    std::optional<QDateTime> staleSince(const QUuid& id) const override
-    {
-        return stale.contains(id) ? std::optional(stale.value(id)) : std::nullopt;
-    }
-    std::optional<QDateTime> lastUpdated(const QUuid& id) const override
-    {
-        return updated.contains(id) ? std::optional(updated.value(id)) : std::nullopt;
-    }
-    std::optional<TemplatePresentation> templateDefinition(const QString& id) const override
-    {
-        const auto it = definitions.find(id);
-        return it == definitions.end() ? std::nullopt : std::optional(it->second);
+        TileRecord record;
+        if (const auto it = payloads.find(spec.id); it != payloads.end())
+            record.payload = &it->second;
+        record.state = states.value(spec.id, LoadState::idle());
+        if (stale.contains(spec.id))
+            record.staleSince = stale.value(spec.id);
+        if (updated.contains(spec.id))
+            record.lastUpdated = updated.value(spec.id);
+        if (spec.config && spec.config->template_) {
+            if (const auto it = definitions.find(spec.config->template_->definitionID);
+                it != definitions.end())
+                record.definition = it->second;
+        }
+        record.boardID = boardID;
+        return record;
     }
 
     void removeWidget(const WidgetSpec& spec) override { removed.push_back(spec.id); }
@@ -49,6 +49,7 @@ public:
     QHash<QUuid, QDateTime> stale;
     QHash<QUuid, QDateTime> updated;
     std::map<QString, TemplatePresentation> definitions;
+    std::optional<QUuid> boardID;
 
     std::vector<QUuid> removed;
     std::vector<std::pair<QUuid, qreal>> enlarged;

@@ -4,8 +4,11 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #ifndef VANTOBEL_FIXTURES_DIR
@@ -22,16 +25,14 @@ struct FixtureServer::Impl {
     Handler fallback;
     std::vector<Request> log;
 
-    // Sleeps in short steps so that a stalled response never holds up the server's shutdown.
+    std::set<std::string> held;
+    mutable std::condition_variable changed;
+
+    // Waits out a stall, cut short by the server's shutdown so that it never holds that up.
     bool pause(std::chrono::milliseconds total) const
     {
-        auto end = std::chrono::steady_clock::now() + total;
-        while (std::chrono::steady_clock::now() < end) {
-            if (stopping)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return !stopping;
+        std::unique_lock lock(mutex);
+        return !changed.wait_for(lock, total, [&] { return stopping.load(); });
     }
 
     void handle(const httplib::Request& req, httplib::Response& res)
@@ -51,8 +52,12 @@ struct FixtureServer::Impl {
         }
         Handler handler;
         {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
             log.push_back(r);
+            changed.notify_all();
+            changed.wait(lock, [&] { return stopping || !held.count(req.path); });
+            if (stopping)
+                return;
             auto it = routes.find(req.path);
             if (it != routes.end())
                 handler = it->second;
@@ -131,13 +136,18 @@ FixtureServer::FixtureServer() : d(std::make_unique<Impl>())
     d->server.set_keep_alive_max_count(100);
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    // stop() does nothing until the accept loop runs; the socket already takes connections.
     while (!d->server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::yield();
 }
 
 FixtureServer::~FixtureServer()
 {
-    d->stopping = true;
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopping = true;
+    }
+    d->changed.notify_all();
     d->server.stop();
     if (d->thread.joinable())
         d->thread.join();
@@ -205,6 +215,42 @@ void FixtureServer::clearRequests()
 {
     std::lock_guard lock(d->mutex);
     d->log.clear();
+}
+
+bool FixtureServer::waitForRequests(const std::string& path, std::size_t count,
+                                    std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(d->mutex);
+    return d->changed.wait_for(lock, timeout, [&] {
+        return std::size_t(std::count_if(d->log.begin(), d->log.end(),
+                                         [&](const Request& r) { return r.path == path; })) >=
+               count;
+    });
+}
+
+void FixtureServer::settle()
+{
+    static const std::string path = "/.fixture-server-settle";
+    httplib::Client(std::string("127.0.0.1"), d->port).Get(path.c_str());
+    std::lock_guard lock(d->mutex);
+    d->log.erase(std::remove_if(d->log.begin(), d->log.end(),
+                                [](const Request& r) { return r.path == path; }),
+                 d->log.end());
+}
+
+void FixtureServer::hold(const std::string& path)
+{
+    std::lock_guard lock(d->mutex);
+    d->held.insert(path);
+}
+
+void FixtureServer::release(const std::string& path)
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->held.erase(path);
+    }
+    d->changed.notify_all();
 }
 
 QString FixtureServer::fixturePath(const QString& relative)

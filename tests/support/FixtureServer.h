@@ -61,6 +61,19 @@ public:
     std::vector<Request> requests() const;
     std::vector<Request> requests(const std::string& path) const;
     void clearRequests();
+    // Blocks until at least `count` requests for `path` have arrived since the last
+    // clearRequests(); false when fewer have at the deadline.
+    bool waitForRequests(const std::string& path, std::size_t count,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+
+    // Returns once the server has taken in the connections that reached it before this call:
+    // it sends a request of its own, accepted after them, and leaves it out of the record.
+    void settle();
+
+    // Requests for a held path are recorded at once and answered only once it is released
+    // (or the server stops): a test knows a request is in flight, and for how long.
+    void hold(const std::string& path);
+    void release(const std::string& path);
 
     // tests/fixtures/<relative>
     static QString fixturePath(const QString& relative);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #ifdef VANTOBEL_GUI_TEST
+#include "app/KindLookRegistration.h"
+
 #include <QApplication>
 #else
 #include <QCoreApplication>
@@ -16,6 +18,7 @@ int main(int argc, char** argv)
 #ifdef VANTOBEL_GUI_TEST
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerKindLooks();
 #else
     QCoreApplication app(argc, argv);
 #endif

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Waiting.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEnterEvent>
@@ -71,14 +73,7 @@ inline bool key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::
 
 inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 1000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return Waiting::until(condition, timeoutMs);
 }
 
 // Shows the window and makes it the active one, so that views show hover states.

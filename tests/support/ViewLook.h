@@ -4,6 +4,7 @@
 
 #include "look/Palette.h"
 #include "look/Typography.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,14 +61,7 @@ inline QString writePng(const QImage& image, const QString& folder, const QStrin
 // up.
 inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < milliseconds) {
-        QThreadPool::globalInstance()->waitForDone(2);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return condition();
+    return Waiting::until(condition, milliseconds);
 }
 
 } // namespace ViewLook

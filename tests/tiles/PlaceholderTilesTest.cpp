@@ -1,9 +1,11 @@
 #include "look/ChromeButton.h"
 #include "platform/MotionPreference.h"
 #include "look/TileMetrics.h"
+#include "look/Typography.h"
 #include "tiles/ErrorTile.h"
 #include "tiles/SkeletonTile.h"
 
+#include "BoardWidths.h"
 #include "RenderHelper.h"
 #include "TileTesting.h"
 #include "ScrolledHost.h"
@@ -200,14 +202,35 @@ TEST_F(PlaceholderTilesTest, ErrorHeaderAlwaysShowsTheWarning)
     EXPECT_EQ(a, b);
 }
 
-TEST_F(PlaceholderTilesTest, LongMessageEndsInAnEllipsisOnTheSecondLine)
+// A failure reads whole at every width a board gives and every text size, above the button;
+// only a text longer than the tile holds is cut, on the last line that fits.
+TEST_F(PlaceholderTilesTest, TheWholeMessageWrapsAboveTheButton)
 {
-    const QString message = QStringLiteral("The server answered with something long. ").repeated(6);
-    ErrorTile tile(WidgetKind::news, message);
+    const QString longest =
+        QStringLiteral("The server closed the connection without answering.");
+    for (const int offset : {0, 1, 2}) {
+        Typography::setOffsetOverride(offset);
+        for (const int width : BoardWidths::tileWidths()) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + " width " + std::to_string(width));
+            ErrorTile tile(WidgetKind::news, longest);
+            RenderHelper::render(&tile, QSize(width, int(tile.fixedHeight())));
+            const PaintedText& message = tile.messageLabel();
+            EXPECT_EQ(message.shownText(), message.text);
+            const QRectF button(tile.retryButton()->geometry());
+            EXPECT_LE(message.inkRect().bottom(), button.top());
+            EXPECT_TRUE(QRectF(tile.contentRect()).contains(button));
+        }
+    }
+    Typography::setOffsetOverride(std::nullopt);
+
+    const QString endless =
+        QStringLiteral("The server answered with something long. ").repeated(40);
+    ErrorTile tile(WidgetKind::news, endless);
     RenderHelper::render(&tile, QSize(400, int(tile.fixedHeight())));
     const QStringList lines = tile.messageLabel().shownLines();
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_TRUE(lines.back().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(QRectF(tile.contentRect()).contains(QRectF(tile.retryButton()->geometry())));
 
     ErrorTile shortOne(WidgetKind::news, QStringLiteral("Offline."));
     RenderHelper::render(&shortOne, QSize(800, int(shortOne.fixedHeight())));

@@ -256,6 +256,29 @@ TEST_F(WebTileTest, AFailedLoadShowsTheErrorStripOverThePage)
         });
 }
 
+TEST_F(WebTileTest, TheErrorTextNamesTheSiteTheEngineLeavesOut)
+{
+    struct Case {
+        const char* host;
+        const char* reason;
+        const char* text;
+    } cases[] = {
+        {"status.example.org", "is currently unable to handle this request.",
+         "Couldn't load this page. status.example.org is currently unable to handle this "
+         "request."},
+        {"status.example.org", " is currently unable to handle this request.",
+         "Couldn't load this page. status.example.org is currently unable to handle this "
+         "request."},
+        {"status.example.org", "The connection was refused.",
+         "Couldn't load this page. The connection was refused."},
+        {"status.example.org", "", "Couldn't load this page."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WebTile::loadErrorText(QString::fromUtf8(c.host), QString::fromUtf8(c.reason)),
+                  QString::fromUtf8(c.text))
+            << c.reason;
+}
+
 TEST_F(WebTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
 {
     writePngs(

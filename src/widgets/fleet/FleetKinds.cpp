@@ -98,9 +98,10 @@ void registerFleetKinds()
         kind.cached = true;
         kind.sectionGroup = QStringLiteral("Tamsholt");
         kind.span = 6;
-        kind.fetch = [](const WidgetSpec& spec, const FetchContext&) -> WidgetPayload {
+        kind.fetch = [](const WidgetSpec& spec, const FetchContext& context) -> WidgetPayload {
             const WidgetConfig config = spec.config.value_or(WidgetConfig{});
-            return {TamsholtService::fetch(config.tamsholt.value_or(TamsholtConfig{}), spec.id)};
+            return {TamsholtService::fetch(config.tamsholt.value_or(TamsholtConfig{}), spec.id,
+                                           [&context] { return context.now().toUTC(); })};
         };
         kind.reportsFailure = reportsFailure<TamsholtSnapshot>;
         KindRegistry::add(std::move(kind));

@@ -30,10 +30,10 @@ QString trimmedSpaces(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-TamsholtSnapshot failed(const QString& text)
+TamsholtSnapshot failed(const QString& text, const QDateTime& now)
 {
     TamsholtSnapshot snapshot;
-    snapshot.updated = QDateTime::currentDateTimeUtc();
+    snapshot.updated = now;
     snapshot.error = text;
     return snapshot;
 }
@@ -155,8 +155,12 @@ TamsholtSnapshot snapshot(const MetricMap& m, const QDateTime& now)
     return s;
 }
 
-TamsholtSnapshot fetch(const TamsholtConfig& config, const QUuid& widgetID)
+TamsholtSnapshot fetch(const TamsholtConfig& config, const QUuid& widgetID, const Clock& clock)
 {
+    const auto now = [&] { return clock ? clock() : QDateTime::currentDateTimeUtc(); };
+    const auto failed = [&](const QString& text) {
+        return TamsholtService::failed(text, now());
+    };
     const QString host = FleetRequest::normalizedHost(config.host);
     if (host.isEmpty())
         return failed(QStringLiteral("Tamsholt host not configured"));
@@ -218,7 +222,7 @@ TamsholtSnapshot fetch(const TamsholtConfig& config, const QUuid& widgetID)
     if (std::none_of(std::begin(shown), std::end(shown),
                      [&](const char* name) { return metrics.count(QLatin1String(name)) > 0; }))
         return failed(QStringLiteral("Unable to decode Tamsholt metrics"));
-    return snapshot(metrics, QDateTime::currentDateTimeUtc());
+    return snapshot(metrics, now());
 }
 
 } // namespace TamsholtService

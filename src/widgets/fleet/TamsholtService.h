@@ -3,9 +3,11 @@
 #include "model/TamsholtTypes.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -17,7 +19,10 @@ namespace TamsholtService {
 
 inline const QString keychainService = QStringLiteral("com.korrim.vantobel.tamsholt");
 
-TamsholtSnapshot fetch(const TamsholtConfig& config, const QUuid& widgetID);
+// The time a snapshot is stamped with; empty: the system clock.
+using Clock = std::function<QDateTime()>;
+TamsholtSnapshot fetch(const TamsholtConfig& config, const QUuid& widgetID,
+                       const Clock& clock = {});
 
 // The widget's stored token as it is.
 std::optional<QString> storedAPIKey(const QUuid& widgetID);

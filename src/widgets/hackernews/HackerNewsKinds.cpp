@@ -37,8 +37,8 @@ void registerHackerNewsKinds()
                 } catch (const std::exception&) {
                 }
             }
-            return {HackerNewsStories{
-                NewsService::pulse({feed.id, feed.name, feed.url}, pulseFeedLimit)}};
+            return {HackerNewsStories{NewsService::pulse(
+                {feed.id, feed.name, HackerNewsService::feedAddress(feed)}, pulseFeedLimit)}};
         };
         KindRegistry::add(std::move(kind));
     }

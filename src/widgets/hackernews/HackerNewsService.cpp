@@ -27,6 +27,8 @@ const QString siteService = QStringLiteral("hackerNewsSite");
 const QString siteDefault = QStringLiteral("https://news.ycombinator.com");
 // The host of the front-page feed that this service reads in its place.
 const QString frontPageFeedHost = QStringLiteral("hnrss.org");
+const QString frontPageFeedService = QStringLiteral("hackerNewsFrontPageFeed");
+const QString frontPageFeedDefault = QStringLiteral("https://hnrss.org");
 
 constexpr int commentLimit = 8;
 constexpr int summaryLength = 220;
@@ -405,6 +407,15 @@ bool HackerNewsService::isDefaultFrontPage(const WidgetConfig::Feed& feed)
     const QString url = feed.url.toLower();
     return url.contains(frontPageFeedHost + QStringLiteral("/frontpage")) ||
            url == WidgetConfig::defaultPulseFeed().url.toLower();
+}
+
+QString HackerNewsService::feedAddress(const WidgetConfig::Feed& feed)
+{
+    if (feed.url.compare(WidgetConfig::defaultPulseFeed().url, Qt::CaseInsensitive) != 0)
+        return feed.url;
+    return ServiceHosts::url(frontPageFeedService, frontPageFeedDefault,
+                             QStringLiteral("/frontpage"))
+        .toString();
 }
 
 QString HackerNewsService::decodeEntities(const QString& text)

@@ -43,6 +43,9 @@ public:
     // the plain feed: the default pulse feed in any letter case, or any address holding the
     // front-page feed's host followed by "/frontpage".
     static bool isDefaultFrontPage(const WidgetConfig::Feed& feed);
+    // Where the feed is read when the search service fails: the built-in front-page feed at
+    // its entry of the hosts table ("hackerNewsFrontPageFeed"), any other feed where it says.
+    static QString feedAddress(const WidgetConfig::Feed& feed);
 
     // The news site: its base address, its host name, the item page of a story, and whether a
     // host belongs to the site.

@@ -3,6 +3,7 @@
 #include "platform/FocusGuard.h"
 #include "platform/ImageTools.h"
 #include "services/Net.h"
+#include "services/WorkerPools.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -65,6 +66,7 @@ QThreadPool& commandPool()
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
         p->setMaxThreadCount(2);
+        WorkerPools::expireIdleThreads(*p);
         p->setExpiryTimeout(5000);
         return p;
     }();

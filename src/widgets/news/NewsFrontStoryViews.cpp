@@ -5,6 +5,7 @@
 #include "look/UrlOpener.h"
 #include "widgets/news/NewsFrontStyle.h"
 #include "widgets/news/NewsImageLoader.h"
+#include "services/WorkerPools.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,6 +31,7 @@ QThreadPool& picturePool()
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
         p->setMaxThreadCount(3);
+        WorkerPools::expireIdleThreads(*p);
         return p;
     }();
     return *pool;

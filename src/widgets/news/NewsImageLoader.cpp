@@ -46,6 +46,7 @@ struct State {
     };
     std::map<QString, Retry> retries;
     std::function<QDateTime()> clock;
+    int joined = 0;
 };
 
 // What one download gave: the picture, or whether trying again later may help.
@@ -199,6 +200,7 @@ QImage NewsImageLoader::load(const QUrl& url)
             return {};
         if (const auto running = s.inFlight.find(key); running != s.inFlight.end()) {
             const std::shared_future<QImage> shared = running->second;
+            ++s.joined;
             guard.unlock();
             // Waits in steps, so that quitting never waits for another caller's download.
             for (auto waited = std::chrono::milliseconds(0); waited < joinLimit;
@@ -247,6 +249,7 @@ void NewsImageLoader::resetForTesting()
     s.cost = 0;
     s.failed.clear();
     s.retries.clear();
+    s.joined = 0;
 }
 
 void NewsImageLoader::setClockForTesting(std::function<QDateTime()> clock)
@@ -254,4 +257,11 @@ void NewsImageLoader::setClockForTesting(std::function<QDateTime()> clock)
     State& s = state();
     const std::lock_guard guard(s.lock);
     s.clock = std::move(clock);
+}
+
+int NewsImageLoader::joinedLoadsForTesting()
+{
+    State& s = state();
+    const std::lock_guard guard(s.lock);
+    return s.joined;
 }

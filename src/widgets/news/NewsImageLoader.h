@@ -44,4 +44,6 @@ public:
     static void resetForTesting();
     // The clock the back-off is measured on; the system clock when empty (tests only).
     static void setClockForTesting(std::function<QDateTime()> clock);
+    // How many loads found the same address already downloading and waited for it (tests).
+    static int joinedLoadsForTesting();
 };

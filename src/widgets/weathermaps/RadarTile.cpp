@@ -7,6 +7,7 @@
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
+#include "services/WorkerPools.h"
 
 #include <QFontMetricsF>
 #include <QFuture>
@@ -29,7 +30,7 @@ QThreadPool& radarPool()
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
         p->setMaxThreadCount(6);
-        p->setExpiryTimeout(30'000);
+        WorkerPools::expireIdleThreads(*p);
         return p;
     }();
     return *pool;

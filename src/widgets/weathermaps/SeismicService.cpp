@@ -64,8 +64,7 @@ SeismicSnapshot SeismicService::parse(const QByteArray& body, SeismicFeed feed,
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        fail(QString(), QStringLiteral("The data couldn't be read because it isn't in the "
-                                       "correct format."));
+        fail(QString(), QStringLiteral("The data isn't valid JSON."));
     const QJsonObject root = document.object();
     std::optional<qint64> count;
     if (present(root, "metadata", QJsonValue::Object, QString())) {

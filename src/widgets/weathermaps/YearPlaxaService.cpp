@@ -79,8 +79,7 @@ std::vector<YearPlaxaDay> YearPlaxaService::parseDays(const QByteArray& body, co
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        fail(QString(), QStringLiteral("The data couldn't be read because it isn't in the "
-                                       "correct format."));
+        fail(QString(), QStringLiteral("The data isn't valid JSON."));
     const QJsonObject root = document.object();
     const QJsonValue timezone = root.value(QLatin1String("timezone"));
     if (!timezone.isUndefined() && !timezone.isNull() && !timezone.isString())

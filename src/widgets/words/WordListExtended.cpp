@@ -1017,7 +1017,7 @@ std::span<const WordRow> WordLists::extended()
         {"ethos", "/ˈiː.θɑːs/", "noun",
          "The characteristic spirit and beliefs of a community or era.",
          "The school's ethos stresses kindness and curiosity.", "spirit|character|values",
-         "das Ethos", "l'esprit", "el espíritu"},
+         "das Ethos", "l'éthos", "el ethos"},
         {"eulogy", "/ˈjuː.lə.dʒi/", "noun",
          "A speech or text in praise of someone, especially one who has died.",
          "Her son delivered a moving eulogy at the funeral.", "tribute|homage|encomium",

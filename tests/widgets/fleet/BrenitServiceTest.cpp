@@ -303,14 +303,16 @@ TEST(BrenitService, IntelFailuresInOrder)
 
 TEST(BrenitService, IntelTransportFailuresAreTakenInOrder)
 {
+    const QString cutShort =
+        QStringLiteral("The connection closed before the whole answer arrived.");
     {
-        // The statistics break off later than the versions, and still decide the text.
+        // The statistics break off later than the versions; the failure reads in our words.
         Intel s;
         s.breakOff(statsPath, 40, 150);
         s.breakOff(versionsPath, 10);
         const BrenitIntelSnapshot i = BrenitService::fetchIntel(s.config(), s.widget);
         ASSERT_TRUE(i.error);
-        EXPECT_TRUE(i.error->contains(QStringLiteral("20 bytes"))) << i.error->toStdString();
+        EXPECT_EQ(*i.error, cutShort);
         EXPECT_EQ(i.totalIPs, 0);
     }
     {
@@ -319,7 +321,7 @@ TEST(BrenitService, IntelTransportFailuresAreTakenInOrder)
         s.breakOff(breakdownPath, 30);
         const BrenitIntelSnapshot i = BrenitService::fetchIntel(s.config(), s.widget);
         ASSERT_TRUE(i.error);
-        EXPECT_TRUE(i.error->contains(QStringLiteral("15 bytes"))) << i.error->toStdString();
+        EXPECT_EQ(*i.error, cutShort);
         EXPECT_EQ(i.totalIPs, 0);
         EXPECT_EQ(i.ipv4Count, 0);
     }

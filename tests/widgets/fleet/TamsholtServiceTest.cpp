@@ -2,6 +2,8 @@
 
 #include "FleetTesting.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -89,6 +91,19 @@ TEST(TamsholtService, Failures)
     const QString refused = fetched(QStringLiteral("http://127.0.0.1:") +
                                     QString::number(FleetTesting::closedPort()));
     EXPECT_FALSE(refused.startsWith(QStringLiteral("Tamsholt"))) << refused.toStdString();
+}
+
+// A snapshot, read or failed, carries the time of the clock it was fetched with.
+TEST(TamsholtService, SnapshotsAreStampedWithTheGivenClock)
+{
+    Servers s;
+    s.reply("/metrics", "tamsholt_hosts 1\n");
+    const QDateTime at(QDate(2026, 3, 2), QTime(10, 15, 30), QTimeZone::utc());
+    const TamsholtService::Clock clock = [&] { return at; };
+    for (const QString& host : {s.server.baseUrl(), QStringLiteral("   ")}) {
+        const TamsholtSnapshot t = TamsholtService::fetch(hub(host), s.widget, clock);
+        EXPECT_EQ(t.updated, at) << host.toStdString();
+    }
 }
 
 TEST(TamsholtService, TokensGoOnlyWhereTheyBelong)

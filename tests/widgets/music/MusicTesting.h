@@ -40,12 +40,7 @@ using BoardWidths::tileWidths;
 // Runs the event loop for a while (the debounce tests).
 inline void spin(int milliseconds)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
+    Waiting::runFor(milliseconds);
 }
 
 // Writes a review image into the build tree.

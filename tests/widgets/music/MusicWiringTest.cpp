@@ -41,13 +41,14 @@ TEST(MusicWiring, TheNowPlayingTileReportsItsCommandsToTheWindow)
     Host host;
     const WidgetSpec spec = widget(WidgetKind::nowPlaying);
     EXPECT_FALSE(dynamic_cast<NowPlayingTile*>(
-        std::unique_ptr<TileView>(TileFactory::makeTile(spec, false, host)).get()))
+        std::unique_ptr<TileView>(TileFactory::makeTile(spec, host.record(spec), false, host))
+            .get()))
         << "without a reading the placeholder stands in";
     NowPlayingSnapshot playing;
     playing.hasTrack = true;
     playing.source = QStringLiteral("Music");
     host.payloads[spec.id] = WidgetPayload{playing};
-    std::unique_ptr<TileView> tile(TileFactory::makeTile(spec, false, host));
+    std::unique_ptr<TileView> tile(TileFactory::makeTile(spec, host.record(spec), false, host));
     auto* nowPlaying = dynamic_cast<NowPlayingTile*>(tile.get());
     ASSERT_TRUE(nowPlaying);
     nowPlaying->onCommandSent();
@@ -61,7 +62,7 @@ TEST(MusicWiring, TheSearchTileOpensItsSettingsAndReportsPlays)
     SpotifySearchService::setInstalledCheckForTesting([] { return true; });
     Host host;
     const WidgetSpec spec = widget(WidgetKind::spotifySearch);
-    std::unique_ptr<TileView> tile(TileFactory::makeTile(spec, false, host));
+    std::unique_ptr<TileView> tile(TileFactory::makeTile(spec, host.record(spec), false, host));
     auto* search = dynamic_cast<SpotifySearchTile*>(tile.get());
     ASSERT_TRUE(search);
     search->onRequestSettings();
@@ -81,7 +82,7 @@ TEST(MusicWiring, TheDispatcherReadsThePlayers)
     const WidgetSpec spec = widget(WidgetKind::nowPlaying);
     QFuture<WidgetPayload> future =
         QtConcurrent::run([spec] { return FetchDispatcher::fetch(spec, FetchContext{}); });
-    ASSERT_TRUE(waitFor([&] { return future.isFinished(); }));
+    ASSERT_TRUE(Waiting::untilFinished(future));
     const WidgetPayload payload = future.result();
     const auto* snapshot = std::get_if<NowPlayingSnapshot>(&payload.value);
     ASSERT_TRUE(snapshot);

@@ -21,7 +21,7 @@ NowPlayingSnapshot fetchOffMain()
 {
     QFuture<NowPlayingSnapshot> future =
         QtConcurrent::run([] { return NowPlayingService::fetch(); });
-    EXPECT_TRUE(waitFor([&] { return future.isFinished(); }));
+    EXPECT_TRUE(Waiting::untilFinished(future));
     return future.result();
 }
 

@@ -7,6 +7,7 @@
 #include "settings/WidgetEditors.h"
 #include "widgets/music/SpotifySearchEditor.h"
 #include "widgets/music/SpotifySearchSettings.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,13 +27,7 @@ const QString revisionKey = QStringLiteral("PlaxaSpotifySearchRevision");
 
 bool waitFor(const std::function<bool()>& condition)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 3000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return condition();
+    return Waiting::until(condition, 3000);
 }
 
 class SpotifyEditorTest : public ::testing::Test {

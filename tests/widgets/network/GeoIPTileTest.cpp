@@ -9,10 +9,13 @@
 #include "widgets/network/GeoIPMapView.h"
 #include "widgets/network/GeoIPTile.h"
 #include "widgets/network/GeoIPViews.h"
+#include "Waiting.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QMutex>
+
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -394,7 +397,9 @@ TEST(GeoIPTile, OwnAddressNewestSearchWinsAndFailures)
     tile.performSearch(QStringLiteral("bad"), true);
     tile.performSearch(QStringLiteral("AS15169"), true);
     ASSERT_TRUE(waitFor([&] { return lookup.count() == 3 && tile.state() != GeoIPTile::State::loading; }));
-    waitFor([] { return false; }, 150); // let any late answer arrive
+    // Every lookup has ended and handed its answer over: a late one has been dropped by now.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    Waiting::deliverPosted();
     EXPECT_EQ(tile.state(), GeoIPTile::State::result);
     EXPECT_EQ(tile.searchBar()->field()->text(), "AS15169");
 

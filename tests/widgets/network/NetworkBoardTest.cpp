@@ -74,8 +74,10 @@ TEST(NetworkBoard, BothTilesFromTheDispatcherAndTheFixtureServer)
 
     BackgroundView board;
     board.resize(1320, 560);
-    auto* status = dynamic_cast<NetworkTile*>(TileFactory::makeTile(network, false, host));
-    auto* geo = dynamic_cast<GeoIPTile*>(TileFactory::makeTile(lookup, false, host));
+    auto* status = dynamic_cast<NetworkTile*>(
+        TileFactory::makeTile(network, host.record(network), false, host));
+    auto* geo =
+        dynamic_cast<GeoIPTile*>(TileFactory::makeTile(lookup, host.record(lookup), false, host));
     ASSERT_TRUE(status);
     ASSERT_TRUE(geo);
     status->setParent(&board);

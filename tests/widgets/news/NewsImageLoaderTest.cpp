@@ -1,6 +1,7 @@
 #include "widgets/news/NewsImageLoader.h"
 
 #include "FixtureServer.h"
+#include "Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -62,12 +63,11 @@ QByteArray claimedPNG(quint32 width, quint32 height)
     return png;
 }
 
-FixtureServer::Response picture(const QByteArray& bytes, std::chrono::milliseconds delay = 0ms)
+FixtureServer::Response picture(const QByteArray& bytes)
 {
     FixtureServer::Response r;
     r.body = bytes.toStdString();
     r.contentType = "image/jpeg";
-    r.delay = delay;
     return r;
 }
 
@@ -81,14 +81,20 @@ protected:
 
 TEST_F(NewsImageLoaderTest, TwoLoadsOfOneAddressMakeOneRequestAndTheCacheServesTheNext)
 {
-    server.route("/a.jpg", picture(encoded({4000, 3000}), 300ms));
+    server.route("/a.jpg", picture(encoded({4000, 3000})));
+    server.hold("/a.jpg");
     const QUrl url(server.url("/a.jpg"));
     QImage first, second;
     std::thread one([&] { first = NewsImageLoader::load(url); });
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(server.waitForRequests("/a.jpg", 1));
     std::thread two([&] { second = NewsImageLoader::load(url); });
+    // The second caller waits for the first one's download instead of starting its own.
+    const bool joined =
+        Waiting::spinUntil([] { return NewsImageLoader::joinedLoadsForTesting() == 1; });
+    server.release("/a.jpg");
     one.join();
     two.join();
+    EXPECT_TRUE(joined);
     EXPECT_EQ(server.requests("/a.jpg").size(), 1u);
     // Decoded straight to 1600 pixels on the longer side.
     EXPECT_EQ(first.size(), QSize(1600, 1200));

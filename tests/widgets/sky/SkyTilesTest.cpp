@@ -514,11 +514,44 @@ TEST(NextLaunchTile, EveryLook)
 
 // ---------------------------------------------------------------- art
 
+// The painting fills the card (or a plain backdrop stands in), the scrim darkens its foot,
+// and the texts stack up from the bottom inside the card with the date whole.
 TEST(ArtOfDayTile, EveryLook)
 {
-    reviewAll(QStringLiteral("art"), [] { return std::make_unique<ArtOfDayTile>(SkySamples::art()); });
-    reviewAll(QStringLiteral("art-nopicture"),
-              [] { return std::make_unique<ArtOfDayTile>(SkySamples::art(false)); });
+    const QColor painted(180, 140, 60); // the sample picture's colour
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
+               std::abs(a.blue() - b.blue()) < 24;
+    };
+    for (const bool picture : {true, false}) {
+        reviewAll(
+            picture ? QStringLiteral("art") : QStringLiteral("art-nopicture"),
+            [picture] { return std::make_unique<ArtOfDayTile>(SkySamples::art(picture)); },
+            [&](TileView& t, int width) {
+                const std::string at = (picture ? "picture at " : "no picture at ") +
+                                       std::to_string(width);
+                ArtCardView* card = static_cast<ArtOfDayTile&>(t).card();
+                ASSERT_GT(card->width(), 0) << at;
+                EXPECT_EQ(card->hasPicture(), picture) << at;
+                const QImage drawn = card->grab().toImage();
+                const int middle = drawn.width() / 2;
+                const QColor top = drawn.pixelColor(middle, drawn.height() / 5);
+                const QColor foot = drawn.pixelColor(middle, drawn.height() - 8);
+                EXPECT_EQ(near(top, painted), picture) << at;
+                EXPECT_LT(foot.lightness(), top.lightness() - 40) << at << ": no scrim";
+
+                const QRectF inside(0, 0, card->width(), card->height());
+                const PaintedText* stack[] = {&card->titleLabel(), &card->artistLabel(),
+                                              &card->dateLabel(), &card->creditLabel()};
+                for (const PaintedText* text : stack)
+                    EXPECT_TRUE(inside.contains(text->frame))
+                        << at << ": " << text->text.toStdString() << " leaves the card";
+                for (std::size_t i = 1; i < std::size(stack); ++i)
+                    EXPECT_LE(stack[i - 1]->frame.bottom(), stack[i]->frame.top())
+                        << at << ": " << stack[i]->text.toStdString() << " overlaps";
+                expectWhole(card->dateLabel(), "date " + at);
+            });
+    }
 }
 
 TEST(SkyPictures, FillingCropsTheMiddle)

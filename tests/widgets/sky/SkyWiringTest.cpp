@@ -42,7 +42,7 @@ template <class Tile> bool builds(WidgetKind kind, WidgetPayload payload)
     Host host;
     const WidgetSpec widget = spec(kind);
     host.payloads.emplace(widget.id, std::move(payload));
-    std::unique_ptr<TileView> tile(TileFactory::makeTile(widget, false, host));
+    std::unique_ptr<TileView> tile(TileFactory::makeTile(widget, host.record(widget), false, host));
     return dynamic_cast<Tile*>(tile.get()) != nullptr;
 }
 

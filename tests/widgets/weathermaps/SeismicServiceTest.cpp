@@ -69,6 +69,14 @@ TEST(SeismicService, CountsItsOwnEventsWhenTheMetadataSaysLessAndFailsOnBadDocum
     for (const char* body : broken)
         EXPECT_THROW(SeismicService::parse(body, SeismicFeed::m25Day, origin, now), json::DecodeError)
             << body;
+    for (const char* body : {"not json", "<!DOCTYPE html><title>Service Unavailable</title>"}) {
+        try {
+            SeismicService::parse(body, SeismicFeed::m25Day, origin, now);
+            ADD_FAILURE() << "no error for " << body;
+        } catch (const json::DecodeError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("The data isn't valid JSON.")) << body;
+        }
+    }
 }
 
 TEST(SeismicService, ABadStatusComesBackAsTheServiceError)

@@ -80,6 +80,16 @@ TEST(YearPlaxaService, DecodingFailuresAndEmptyYears)
     };
     for (const char* body : broken)
         EXPECT_THROW(YearPlaxaService::parseDays(body, berlinZone), json::DecodeError) << body;
+    // What is no JSON object reads like every other tile's bad data.
+    for (const char* body : {"<html><body>502 Bad Gateway</body></html>", R"({"daily":{"time":[)",
+                             "[1,2,3]", ""}) {
+        try {
+            YearPlaxaService::parseDays(body, berlinZone);
+            ADD_FAILURE() << "no error for " << body;
+        } catch (const json::DecodeError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("The data isn't valid JSON.")) << body;
+        }
+    }
     // Unequal arrays: the common prefix.
     EXPECT_EQ(YearPlaxaService::parseDays(R"({"daily":{"time":["2023-01-01","2023-01-02","2023-01-03"],
         "temperature_2m_max":[1,2],"temperature_2m_min":[1,2,3],"precipitation_sum":[0,0,0],

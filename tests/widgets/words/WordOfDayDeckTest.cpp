@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 QStringList headwords(const std::vector<WordOfDayEntry>& deck)
@@ -217,6 +220,48 @@ TEST(WordOfDayDeck, RowsGivenInFullAreExact)
             EXPECT_TRUE(article.match(text).hasMatch()) << text.toStdString();
         }
     }
+}
+
+// Words whose nearest translation or synonym is easily mistaken for a neighbour's: luck for
+// the opportunity, contradicting for disagreeing, "encore" for "still", a desk for a table.
+TEST(WordOfDayDeck, EasilyConfusedWordsKeepTheirSense)
+{
+    struct Case {
+        const char* word;
+        std::vector<QString> synonyms;
+        const char* german;
+        const char* french;
+        const char* spanish;
+    };
+    const Case cases[] = {
+        {"chance", {"opportunity", "opening"}, "die Gelegenheit", "l'occasion", "la oportunidad"},
+        {"already", {"by now", "by this time"}, "schon", "déjà", "ya"},
+        {"disagree", {"differ", "object"}, "anderer Meinung sein", "ne pas être d'accord",
+         "no estar de acuerdo"},
+        {"still", {"yet", "even now"}, "noch", "toujours", "todavía"},
+        {"table", {"board"}, "der Tisch", "la table", "la mesa"},
+        {"book", {"volume"}, "das Buch", "le livre", "el libro"},
+        {"happen", {"occur", "take place"}, "passieren", "se passer", "pasar"},
+        {"ethos", {"spirit", "character", "values"}, "das Ethos", "l'éthos", "el ethos"},
+    };
+    std::map<QString, const WordOfDayEntry*> byWord;
+    for (const auto* deck : {&WordOfDayDeck::entries(), &WordOfDayDeck::beginnerEntries()})
+        for (const WordOfDayEntry& e : *deck)
+            byWord[e.word] = &e;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const auto found = byWord.find(QString::fromUtf8(c.word));
+        ASSERT_NE(found, byWord.end());
+        const WordOfDayEntry& e = *found->second;
+        EXPECT_EQ(e.synonyms, c.synonyms);
+        EXPECT_EQ(e.translations.at(WordLanguage::german), QString::fromUtf8(c.german));
+        EXPECT_EQ(e.translations.at(WordLanguage::french), QString::fromUtf8(c.french));
+        EXPECT_EQ(e.translations.at(WordLanguage::spanish), QString::fromUtf8(c.spanish));
+    }
+    // No word is its own synonym.
+    for (const auto& [word, entry] : byWord)
+        EXPECT_EQ(std::count(entry->synonyms.begin(), entry->synonyms.end(), word), 0)
+            << word.toStdString();
 }
 
 TEST(WordOfDayDeck, TheDaysWordWalksTheDeck)

@@ -55,12 +55,13 @@ TEST(WordOfDayWiring, TheBoardTileSavesTheLanguageAndMovesOnOneWord)
     SpeakerScope speech;
     Host host;
     const WidgetSpec widget = wordWidget(0);
-    std::unique_ptr<TileView> placeholder(TileFactory::makeTile(widget, false, host));
+    std::unique_ptr<TileView> placeholder(
+        TileFactory::makeTile(widget, host.record(widget), false, host));
     EXPECT_EQ(dynamic_cast<WordOfDayTile*>(placeholder.get()), nullptr) << "no word yet";
     EXPECT_TRUE(TileFactory::hasOwnTile(WidgetKind::wordOfDay));
 
     host.payloads.emplace(widget.id, WidgetPayload{apple(WordLanguage::german)});
-    std::unique_ptr<TileView> made(TileFactory::makeTile(widget, false, host));
+    std::unique_ptr<TileView> made(TileFactory::makeTile(widget, host.record(widget), false, host));
     auto* word = dynamic_cast<WordOfDayTile*>(made.get());
     ASSERT_NE(word, nullptr);
     word->resize(412, int(word->fixedHeight()));
@@ -98,7 +99,8 @@ TEST(WordOfDayWiring, AnotherWordCountsOnFromTheEffectiveOffset)
         WordOfDaySnapshot shown = apple();
         shown.totalWords = c.deckSize;
         host.payloads.emplace(widget.id, WidgetPayload{shown});
-        std::unique_ptr<TileView> made(TileFactory::makeTile(widget, false, host));
+        std::unique_ptr<TileView> made(
+            TileFactory::makeTile(widget, host.record(widget), false, host));
         auto* word = dynamic_cast<WordOfDayTile*>(made.get());
         ASSERT_NE(word, nullptr);
         word->resize(412, int(word->fixedHeight()));

@@ -1,0 +1,4 @@
+#pragma once
+
+// Adds the look of the Hacker News front page.
+void registerHackerNewsKindLooks();

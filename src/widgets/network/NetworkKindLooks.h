@@ -1,0 +1,4 @@
+#pragma once
+
+// Adds the looks of the network kinds: the network status and the network lookup.
+void registerNetworkKindLooks();

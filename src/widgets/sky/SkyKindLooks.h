@@ -1,0 +1,5 @@
+#pragma once
+
+// Adds the looks of the sky kinds: next launch, art of the day, overhead, earth, aurora and
+// the almanac.
+void registerSkyKindLooks();

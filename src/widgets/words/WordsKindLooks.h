@@ -1,0 +1,4 @@
+#pragma once
+
+// Adds the look of the word of the day.
+void registerWordsKindLooks();
