@@ -7,6 +7,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -92,8 +93,27 @@ KioskProgressView::KioskProgressView(QWidget* parent)
 
 void KioskProgressView::setProgress(qreal progress)
 {
-    m_progress = std::clamp(progress, qreal(0), qreal(1));
-    update();
+    progress = std::clamp(progress, qreal(0), qreal(1));
+    if (progress == m_progress)
+        return;
+    const QRect span = changedSpan(m_progress, progress);
+    m_progress = progress;
+    if (!span.isEmpty())
+        update(span);
+}
+
+QRect KioskProgressView::changedSpan(qreal from, qreal to) const
+{
+    // Only the columns between the old and the new end of the fill change; a step within one
+    // device pixel paints nothing.
+    const qreal dpr = devicePixelRatioF();
+    const qreal a = width() * std::min(from, to) * dpr;
+    const qreal b = width() * std::max(from, to) * dpr;
+    if (std::floor(a) == std::floor(b) && std::ceil(a) == std::ceil(b))
+        return {};
+    const int left = int(std::floor(std::floor(a) / dpr));
+    const int right = int(std::ceil(std::ceil(b) / dpr));
+    return QRect(left, 0, std::max(right - left, 1), height()) & rect();
 }
 
 void KioskProgressView::setTint(const QColor& tint)

@@ -29,8 +29,10 @@ public:
 
     qreal progress() const { return m_progress; }
     QColor tint() const { return m_tint; }
-    // Redraws.
+    // Redraws the part of the bar the change moves over.
     void setProgress(qreal progress);
+    // That part: the columns between the two ends of the fill, rounded out to device pixels.
+    QRect changedSpan(qreal from, qreal to) const;
     void setTint(const QColor& tint);
 
 protected:

@@ -175,6 +175,28 @@ void KioskPlayerView::stop()
     m_hideControlsAt.reset();
 }
 
+int KioskPlayerView::progressIntervalMs(double panelSeconds, qreal barDevicePixels)
+{
+    const int slowest = int(maximumStep * 1000);
+    if (!(barDevicePixels >= 1) || !(panelSeconds > 0))
+        return frameIntervalMs;
+    const double perPixel = panelSeconds * 1000.0 / double(barDevicePixels);
+    return int(std::clamp(std::floor(perPixel), double(frameIntervalMs), double(slowest)));
+}
+
+// Frames while something animates (a transition, the controls' fade); otherwise only as often
+// as the progress bar gains a device pixel.
+void KioskPlayerView::pace()
+{
+    const bool animating = isTransitioning() || m_controlsFade.has_value();
+    const int interval =
+        animating ? frameIntervalMs
+                  : progressIntervalMs(panelDuration(),
+                                       qreal(m_progress->width()) * m_progress->devicePixelRatioF());
+    if (interval != m_timer.interval())
+        m_timer.setInterval(interval);
+}
+
 void KioskPlayerView::updateTimer()
 {
     const bool run = m_started && !m_stopped && AnimationVisibilityMonitor::isVisible(this);
@@ -183,6 +205,7 @@ void KioskPlayerView::updateTimer()
     if (run) {
         // Time spent out of sight is not the panel's time.
         m_lastTick = m_clock();
+        pace();
         m_timer.start();
     } else {
         m_timer.stop();
@@ -232,13 +255,14 @@ void KioskPlayerView::tick()
         fadeControls();
     }
 
-    if (m_paused || wasTransitioning || isTransitioning() || !isValidIndex(m_currentIndex))
-        return;
-    m_elapsed += dt;
-    const double d = panelDuration();
-    setBar(m_elapsed / d);
-    if (m_elapsed >= d)
-        advance(1);
+    if (!m_paused && !wasTransitioning && !isTransitioning() && isValidIndex(m_currentIndex)) {
+        m_elapsed += dt;
+        const double d = panelDuration();
+        setBar(m_elapsed / d);
+        if (m_elapsed >= d)
+            advance(1);
+    }
+    pace();
 }
 
 void KioskPlayerView::setBar(double value)
@@ -393,6 +417,7 @@ void KioskPlayerView::transition(int index, int direction)
     m_scene->addItem(t->incoming);
     t->incoming->setZValue(m_currentHost->zValue() + 1);
     m_transition = std::move(t);
+    pace();
 }
 
 void KioskPlayerView::stepTransition(double now)
@@ -584,6 +609,7 @@ void KioskPlayerView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutViews();
+    pace();
 }
 
 void KioskPlayerView::layoutViews()
@@ -630,6 +656,7 @@ void KioskPlayerView::showControls(bool animated)
     // A fade-out under way turns back from where it is.
     m_controlsFade = Fade{m_controls->opacity(), 1, m_clock(), controlsFadeInSeconds,
                           defaultCurve(), false};
+    pace();
 }
 
 void KioskPlayerView::showControlsTemporarily(bool initial)
@@ -647,6 +674,7 @@ void KioskPlayerView::fadeControls()
         return;
     m_controlsFade =
         Fade{m_controls->opacity(), 0, m_clock(), controlsFadeOutSeconds, easeIn(), true};
+    pace();
 }
 
 void KioskPlayerView::stepControls(double now)

@@ -73,6 +73,11 @@ public:
     // One frame: the clock's step (at most 0.25 s), the animations and the panel's time.
     void tick();
 
+    // The timer's interval while only the progress bar moves: one step per device pixel of the
+    // bar over the panel's time, no faster than a frame and no slower than the clock's step.
+    static int progressIntervalMs(double panelSeconds, qreal barDevicePixels);
+    int timerInterval() const { return m_timer.interval(); }
+
     const std::vector<WidgetSpec>& panels() const { return m_panels; }
     const KioskConfig& config() const { return m_config; }
     int currentIndex() const { return m_currentIndex; }
@@ -143,6 +148,7 @@ private:
     void stepControls(double now);
     void setPlayButton();
     void updateTimer();
+    void pace();
 
     std::vector<WidgetSpec> m_panels;
     KioskConfig m_config;

@@ -18,6 +18,7 @@
 #include <QAccessibleActionInterface>
 #include <QGraphicsView>
 #include <QTimeZone>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -567,4 +568,94 @@ TEST(KioskPlayer, TheCapsuleButtonsActOnAClickOrAnAccessiblePress)
     EXPECT_EQ(exit->text(QAccessible::Name), QStringLiteral("Exit Kiosk"));
     exit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(UiEvents::waitFor([&] { return p.closes == 1; }));
+}
+
+TEST(KioskPlayer, TheBarStepsOncePerDevicePixelOfItsWidth)
+{
+    struct Case {
+        double seconds;
+        qreal pixels;
+        int interval;
+    };
+    const Case cases[] = {
+        {15, 1200, 50},   // 12.5 ms a pixel: no faster than a frame
+        {60, 1200, 50},   // exactly one pixel a frame
+        {60, 600, 100},   // a narrower bar steps less often
+        {30, 200, 150},
+        {120, 300, 250},  // 400 ms a pixel: held at the clock's largest step
+        {15, 0, 50},      // not laid out yet
+        {0, 1200, 50},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KioskPlayerView::progressIntervalMs(c.seconds, c.pixels), c.interval)
+            << c.seconds << " s over " << c.pixels << " px";
+
+    // The player frames during the controls' fade and a transition, else paces the bar.
+    Player p(panels({WidgetKind::weather, WidgetKind::clock}), config(60, true), {600, 400});
+    p.view->start();
+    p.run(6);
+    ASSERT_TRUE(p.view->controls()->isHidden());
+    const qreal dpr = p.view->progressView()->devicePixelRatioF();
+    EXPECT_EQ(p.view->timerInterval(), KioskPlayerView::progressIntervalMs(60, 600 * dpr));
+    EXPECT_GT(p.view->timerInterval(), KioskPlayerView::frameIntervalMs);
+    p.view->next();
+    EXPECT_EQ(p.view->timerInterval(), KioskPlayerView::frameIntervalMs);
+    p.run(0.6);
+    EXPECT_FALSE(p.view->isTransitioning());
+}
+
+TEST(KioskPlayer, TheBarRepaintsOnlyTheColumnsItsFillMovesOver)
+{
+    KioskProgressView bar;
+    bar.resize(1000, 3);
+    const qreal dpr = bar.devicePixelRatioF();
+    struct Case {
+        qreal from, to;
+        bool empty;
+    };
+    const Case cases[] = {
+        {0.1001 / dpr, 0.1002 / dpr, true}, // within one device pixel
+        {0.25, 0.5, false},
+        {0.5, 0.25, false}, // back (a new panel): the same columns
+        {0.999, 1.0, false},
+    };
+    for (const Case& c : cases) {
+        const QRect span = bar.changedSpan(c.from, c.to);
+        EXPECT_EQ(span.isEmpty(), c.empty) << c.from << " to " << c.to;
+        if (c.empty)
+            continue;
+        const qreal lo = std::min(c.from, c.to) * 1000, hi = std::max(c.from, c.to) * 1000;
+        EXPECT_TRUE(bar.rect().contains(span)) << c.from << " to " << c.to;
+        EXPECT_LE(span.left(), lo);
+        EXPECT_GE(span.right() + 1, hi);
+        EXPECT_LE(span.width(), hi - lo + 2);
+        EXPECT_EQ(span.height(), 3);
+    }
+
+    // Shown in a player, a step of the bar repaints its strip and nothing below it.
+    Player p(panels({WidgetKind::weather}), config(60, true), {800, 500});
+    p.view->show();
+    p.view->start();
+    ASSERT_TRUE(UiEvents::waitFor([&] { return p.view->windowHandle() &&
+                                               p.view->windowHandle()->isExposed(); }));
+    p.run(6);
+    QCoreApplication::processEvents();
+    struct Painted : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } backdrop, progress;
+    p.view->backdrop()->installEventFilter(&backdrop);
+    p.view->progressView()->installEventFilter(&progress);
+    p.run(1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(progress.region.isEmpty());
+    EXPECT_TRUE(QRegion(p.view->progressView()->geometry()).contains(backdrop.region.boundingRect()) ||
+                backdrop.region.isEmpty())
+        << "backdrop repainted at " << backdrop.region.boundingRect().y();
+    EXPECT_LT(progress.region.boundingRect().width(), 800);
 }
