@@ -117,11 +117,11 @@ void CalendarAccessWindow::fillList()
     for (const FoundCalendar& calendar : m_sources.local)
         m_calendars->addItem(calendar.name + QStringLiteral(" — ") + shortPath(calendar.path));
     for (const QString& address : m_sources.subscriptions) {
-        const QString copy = CalendarSubscriptions::cacheFile(m_sources.subscriptionFolder,
-                                                              QUrl(address));
+        const QString copy =
+            CalendarSubscriptions::cacheFile(m_sources.subscriptionFolder, QUrl(address));
         const auto name = ICalendarSource::nameInFile(copy);
-        m_calendars->addItem(name.value_or(QStringLiteral("Subscription")) +
-                             QStringLiteral(" — ") + address);
+        m_calendars->addItem(name.value_or(QStringLiteral("Subscription")) + QStringLiteral(" — ") +
+                             address);
     }
     if (m_calendars->count() == 0)
         m_calendars->addItem(QStringLiteral(

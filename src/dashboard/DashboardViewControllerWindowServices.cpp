@@ -1,12 +1,12 @@
 #include "DashboardViewController.h"
 
+#include "dashboard/CalendarAccessWindow.h"
 #include "header/StatusStripView.h"
 #include "platform/AppPreferences.h"
 #include "platform/MeasurementSystem.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/PreferenceSignals.h"
 #include "platform/UserDefaults.h"
-#include "dashboard/CalendarAccessWindow.h"
 #include "services/CalendarService.h"
 #include "services/CalendarSubscriptions.h"
 #include "services/PollenSettings.h"
@@ -145,8 +145,9 @@ void DashboardViewController::setupHeaderStatus(bool saveDefaults)
         firstWeather && firstWeather->config ? *firstWeather->config : WidgetConfig{};
     const Place place = stored ? *stored : weatherConfig.place.value_or(fallbackPlace());
     // A unit is stored only when someone chose it: the locale's is read again at each start.
-    const std::optional<bool> chosen =
-        HeaderStatusSettings::celsius() ? HeaderStatusSettings::celsius() : weatherConfig.usesCelsius;
+    const std::optional<bool> chosen = HeaderStatusSettings::celsius()
+                                           ? HeaderStatusSettings::celsius()
+                                           : weatherConfig.usesCelsius;
     const bool celsius = chosen.value_or(MeasurementSystem::usesCelsius());
     if (saveDefaults || stored)
         HeaderStatusSettings::save(place, chosen);

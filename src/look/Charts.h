@@ -30,8 +30,8 @@ public:
     // The pieces of the line between gaps, each in the place its values have in the whole
     // series (x by position, y between the smallest and largest present value). Empty with
     // fewer than two present values or a flat or not comparable series.
-    static std::vector<std::vector<QPointF>>
-    runs(const std::vector<std::optional<double>>& values, const QSizeF& size);
+    static std::vector<std::vector<QPointF>> runs(const std::vector<std::optional<double>>& values,
+                                                  const QSizeF& size);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -64,9 +64,28 @@ void OnboardingShowcaseView::hideEvent(QHideEvent* event)
 
 void OnboardingShowcaseView::paintEvent(QPaintEvent*)
 {
+    // The card stands still inside the view while it floats: it is drawn once per look, size
+    // and pixel ratio, and each animation frame only moves the picture.
+    const qreal ratio = devicePixelRatioF();
+    const AppTheme mode = selection ? selection->mode : AppTheme(AppTheme::dark);
+    const ThemeChoice variant = selection ? selection->variant : ThemeChoice(ThemeChoice::slate);
+    const CardKey key{size(), ratio, mode, variant};
+    if (!m_cardKey || !(*m_cardKey == key)) {
+        m_card = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_card.setDevicePixelRatio(ratio);
+        m_card.fill(Qt::transparent);
+        QPainter card(&m_card);
+        card.setRenderHint(QPainter::Antialiasing);
+        paintCard(card);
+        m_cardKey = key;
+        ++m_cardRenders;
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(0, m_floatOffset);
+    painter.drawPixmap(QPointF(0, m_floatOffset), m_card);
+}
+
+void OnboardingShowcaseView::paintCard(QPainter& painter)
+{
     const OnboardingPalette p =
         selection ? OnboardingPalette::make(selection->mode, selection->variant)
                   : OnboardingPalette::make(AppTheme::dark, ThemeChoice::slate);

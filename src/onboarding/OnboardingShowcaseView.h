@@ -2,6 +2,7 @@
 
 #include "OnboardingSelection.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -23,13 +24,29 @@ public:
     // The two card columns' widths for a view width: floor(0.57 G) and the rest.
     static std::pair<qreal, qreal> columnWidths(qreal viewWidth);
 
+    // How often the card has been drawn in full; the floating only moves it.
+    int cardRenders() const { return m_cardRenders; }
+    QVariantAnimation* floatAnimation() const { return m_float; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void paintCard(QPainter& painter);
     void paintMiniature(QPainter& painter, const QRectF& frame);
+
+    struct CardKey {
+        QSize size;
+        qreal ratio = 1;
+        AppTheme mode = AppTheme::dark;
+        ThemeChoice variant = ThemeChoice::slate;
+        bool operator==(const CardKey&) const = default;
+    };
+    QPixmap m_card;
+    std::optional<CardKey> m_cardKey;
+    int m_cardRenders = 0;
 
     QVariantAnimation* m_float = nullptr;
     bool m_floatAdded = false;

@@ -93,8 +93,8 @@ std::optional<PollenSnapshot> openMeteoPollen(const Response::Current& current)
 
 // The hourly US AQI of the 24 hours up to the latest hour that has begun, oldest first; an hour
 // the answer has no reading for stays in its place, empty. None at all gives an empty trend.
-std::vector<std::optional<double>> trend(const std::optional<Response::Hourly>& hourly, const QDateTime& now,
-                          const QTimeZone& zone)
+std::vector<std::optional<double>> trend(const std::optional<Response::Hourly>& hourly,
+                                         const QDateTime& now, const QTimeZone& zone)
 {
     if (!hourly || !hourly->time || !hourly->usAqi || hourly->time->empty() ||
         hourly->usAqi->empty())

@@ -43,7 +43,9 @@ qint64 wholeNumber(const QJsonValue& value, json::Path& path)
                                std::numeric_limits<qint64>::max());
 }
 
-// One OHLC candle, an array: time, open, high, low, close, average, volume, trade count.
+// One OHLC candle, an array: time, open, high, low, close, average, volume, trade count. A
+// price that is null or not above zero marks an interval without a price: the candle is left
+// out (the chart shows a gap there), never read as a zero.
 struct Candle {
     qint64 time = 0; // seconds since 1970
     double open = 0;
@@ -51,6 +53,7 @@ struct Candle {
     double low = 0;
     double close = 0;
     double volume = 0;
+    bool priced = true;
 
     static Candle read(const QJsonValue& value, json::Path& path)
     {
@@ -71,14 +74,24 @@ struct Candle {
             return *parsed;
         };
         Candle candle;
+        auto price = [&](const QJsonValue& v) {
+            if (v.isNull()) {
+                candle.priced = false;
+                return 0.0;
+            }
+            const double value = number(v);
+            candle.priced = candle.priced && value > 0;
+            return value;
+        };
+        auto amount = [&](const QJsonValue& v) { return v.isNull() ? 0.0 : number(v); };
         candle.time = element(0, integer);
-        candle.open = element(1, number);
-        candle.high = element(2, number);
-        candle.low = element(3, number);
-        candle.close = element(4, number);
-        element(5, number);
-        candle.volume = element(6, number);
-        element(7, integer);
+        candle.open = element(1, price);
+        candle.high = element(2, price);
+        candle.low = element(3, price);
+        candle.close = element(4, price);
+        element(5, amount);
+        candle.volume = element(6, amount);
+        element(7, [&](const QJsonValue& v) { return v.isNull() ? qint64(0) : integer(v); });
         return candle;
     }
 };
@@ -279,7 +292,7 @@ CryptoSnapshot readOHLC(const QByteArray& body, const CryptoConfig& config,
     const qint64 cutoffMs = now().toMSecsSinceEpoch() - windowSeconds(range) * 1000;
     std::vector<Candle> kept;
     for (const Candle& candle : candles.value_or(std::vector<Candle>{})) {
-        if (candle.time * 1000 >= cutoffMs)
+        if (candle.time * 1000 >= cutoffMs && candle.priced)
             kept.push_back(candle);
     }
     std::stable_sort(kept.begin(), kept.end(),

@@ -452,9 +452,10 @@ private:
              p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype rule = icalproperty_get_rrule(p);
             RecurrenceIterator it(rule, first, m_query.end.date().year() + 1);
+            m_times.budget().take(it.planCost());
             // A rule with COUNT is counted from DTSTART, so its cost is known up front.
-            if (it.refused() || (rule.count > 0 && qint64(rule.count) * it.stepCost() >
-                                                       fileWorkBudget)) {
+            if (it.refused() ||
+                (rule.count > 0 && qint64(rule.count) * it.stepCost() > fileWorkBudget)) {
                 m_refused = true;
                 return;
             }
@@ -465,6 +466,7 @@ private:
                 m_times.budget().take(it.stepCost());
                 bool rejected = false;
                 icaltimetype next = it.next(&rejected);
+                m_times.budget().take(it.takeExtraWork());
                 if (rejected)
                     continue;
                 if (icaltime_is_null_time(next))
@@ -719,10 +721,10 @@ Reading parse(const QByteArray& ics, const std::optional<QString>& description,
     ComponentPtr root(icalparser_parse_string(ics.constData()));
     if (!root)
         return Reading::whole;
-    icalcomponent* first = icalcomponent_isa(root.get()) == ICAL_XROOT_COMPONENT
-                               ? icalcomponent_get_first_component(root.get(),
-                                                                   ICAL_VCALENDAR_COMPONENT)
-                               : root.get();
+    icalcomponent* first =
+        icalcomponent_isa(root.get()) == ICAL_XROOT_COMPONENT
+            ? icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT)
+            : root.get();
     if (first)
         name = nameOf(first, description, fallback).value_or(name);
     std::vector<CalendarOccurrence> found;

@@ -14,6 +14,8 @@ namespace {
 constexpr qint64 maxStepsBetweenOccurrences = 30000;
 // Days looked at to learn how far apart the days of a rule can be: two leap cycles.
 constexpr int scanDays = 8 * 366;
+// Days looked at for the cost of one of libical's steps.
+constexpr int daysPerStep = 64;
 // Times of day one day of a yearly rule may have when it is expanded here.
 constexpr int maxTimesPerDay = 60;
 
@@ -162,7 +164,8 @@ RecurrenceIterator::RecurrenceIterator(const icalrecurrencetype& rule, icaltimet
     const Parts& parts = *m_parts;
     if (m_rule.interval < 1)
         m_rule.interval = 1;
-    if (rule.freq == ICAL_NO_RECURRENCE || !QDate(dtstart.year, dtstart.month, dtstart.day).isValid()) {
+    if (rule.freq == ICAL_NO_RECURRENCE ||
+        !QDate(dtstart.year, dtstart.month, dtstart.day).isValid()) {
         m_refused = true;
         return;
     }
@@ -208,10 +211,9 @@ void RecurrenceIterator::planSubDaily()
     const Parts& parts = *m_parts;
     const auto freq = m_rule.freq;
     const bool finerThanDaily = freq < ICAL_DAILY_RECURRENCE;
-    const bool anyPart = !parts.seconds.empty() || !parts.minutes.empty() ||
-                         !parts.hours.empty() || !parts.monthDays.empty() ||
-                         !parts.yearDays.empty() || !parts.months.empty() ||
-                         !parts.days.empty() || !parts.setPos.empty();
+    const bool anyPart = !parts.seconds.empty() || !parts.minutes.empty() || !parts.hours.empty() ||
+                         !parts.monthDays.empty() || !parts.yearDays.empty() ||
+                         !parts.months.empty() || !parts.days.empty() || !parts.setPos.empty();
     // libical walks year days and positions one unit at a time and never finds negative year
     // days at these frequencies; an interval across a day loses the days' pattern.
     if (parts.anyOrdinalDay() ||
@@ -238,20 +240,20 @@ void RecurrenceIterator::planSubDaily()
                 continue;
             ++looked;
             const QDate d = first.addDays(i);
-            const bool match = (parts.months.empty() || contains(parts.months, d.month())) &&
-                               (parts.monthDays.empty() || inMonthDays(d, parts.monthDays)) &&
-                               (parts.yearDays.empty() || inYearDays(d, parts.yearDays)) &&
-                               (parts.days.empty() ||
-                                std::any_of(parts.days.begin(), parts.days.end(),
-                                            [&](const WeekdayPart& p) {
-                                                return p.weekday == d.dayOfWeek();
-                                            }));
+            const bool match =
+                (parts.months.empty() || contains(parts.months, d.month())) &&
+                (parts.monthDays.empty() || inMonthDays(d, parts.monthDays)) &&
+                (parts.yearDays.empty() || inYearDays(d, parts.yearDays)) &&
+                (parts.days.empty() ||
+                 std::any_of(parts.days.begin(), parts.days.end(),
+                             [&](const WeekdayPart& p) { return p.weekday == d.dayOfWeek(); }));
             if (!match)
                 continue;
             ++matching;
             longestGap = std::max<qint64>(longestGap, i - previous);
             previous = i;
         }
+        m_planCost += looked / daysPerStep;
         if (matching == 0) {
             m_refused = true;
             return;
@@ -357,12 +359,12 @@ std::vector<icaltimetype> RecurrenceIterator::yearSet(int year) const
     const Parts& parts = *m_parts;
     const bool noDayParts = parts.weekNos.empty() && parts.yearDays.empty() &&
                             parts.monthDays.empty() && parts.days.empty();
-    const std::vector<int> hours = parts.hours.empty() ? std::vector<int>{m_start.hour}
-                                                       : parts.hours;
-    const std::vector<int> minutes = parts.minutes.empty() ? std::vector<int>{m_start.minute}
-                                                           : parts.minutes;
-    const std::vector<int> seconds = parts.seconds.empty() ? std::vector<int>{m_start.second}
-                                                           : parts.seconds;
+    const std::vector<int> hours =
+        parts.hours.empty() ? std::vector<int>{m_start.hour} : parts.hours;
+    const std::vector<int> minutes =
+        parts.minutes.empty() ? std::vector<int>{m_start.minute} : parts.minutes;
+    const std::vector<int> seconds =
+        parts.seconds.empty() ? std::vector<int>{m_start.second} : parts.seconds;
     std::vector<icaltimetype> out;
     const QDate jan1(year, 1, 1);
     for (QDate d = jan1; d.year() == year; d = d.addDays(1)) {
@@ -381,9 +383,8 @@ std::vector<icaltimetype> RecurrenceIterator::yearSet(int year) const
         const bool withinMonth = !parts.months.empty();
         if (!parts.days.empty() &&
             std::none_of(parts.days.begin(), parts.days.end(), [&](const WeekdayPart& p) {
-                return p.weekday == d.dayOfWeek() &&
-                       (p.position == 0 || !parts.weekNos.empty() ||
-                        atPosition(d, p.position, withinMonth));
+                return p.weekday == d.dayOfWeek() && (p.position == 0 || !parts.weekNos.empty() ||
+                                                      atPosition(d, p.position, withinMonth));
             }))
             continue;
         for (int h : hours) {
@@ -429,13 +430,11 @@ icaltimetype RecurrenceIterator::nextOfYears()
             if (icaltime_compare(t, m_start) < 0)
                 continue;
             const bool pastUntil =
-                hasUntil && (m_rule.until.is_date
-                                 ? QDate(t.year, t.month, t.day) >
-                                       QDate(m_rule.until.year, m_rule.until.month,
-                                             m_rule.until.day)
-                                 : wallClock(t) > wallClock(m_rule.until));
-            if (pastUntil ||
-                (m_rule.count > 0 && m_emitted >= m_rule.count))
+                hasUntil && (m_rule.until.is_date ? QDate(t.year, t.month, t.day) >
+                                                        QDate(m_rule.until.year, m_rule.until.month,
+                                                              m_rule.until.day)
+                                                  : wallClock(t) > wallClock(m_rule.until));
+            if (pastUntil || (m_rule.count > 0 && m_emitted >= m_rule.count))
                 return icaltime_null_time();
             ++m_emitted;
             return t;
@@ -443,6 +442,7 @@ icaltimetype RecurrenceIterator::nextOfYears()
         if (m_year > m_lastYear || m_year > 9999 || (hasUntil && m_year > m_rule.until.year))
             return icaltime_null_time();
         m_pending = yearSet(m_year);
+        m_extraWork += 366 / daysPerStep;
         m_nextPending = 0;
         m_year += m_rule.interval;
     }

@@ -5,6 +5,7 @@
 #include <libical/ical.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The occurrences of one RRULE in the event's wall time, in time order, with the work each
@@ -29,6 +30,11 @@ public:
 
     // The work one call of next() may cost, in the units of a calendar's budget.
     qint64 stepCost() const { return m_stepCost; }
+    // The work already done to learn about the rule, in the same units.
+    qint64 planCost() const { return m_planCost; }
+    // The work next() did beyond stepCost() since the last call (years looked through for a
+    // yearly rule expanded here), and starts counting again.
+    qint64 takeExtraWork() { return std::exchange(m_extraWork, 0); }
 
     // Moves the start to shortly before `wallTime` for a rule without COUNT, keeping the
     // phase of its interval. Without effect for a rule with COUNT, which counts from DTSTART.
@@ -54,6 +60,8 @@ private:
     bool m_refused = false;
     bool m_ownYearly = false;
     qint64 m_stepCost = 1;
+    qint64 m_planCost = 1;
+    qint64 m_extraWork = 0;
     icalrecur_iterator* m_libical = nullptr;
 
     // The yearly expansion done here.

@@ -71,12 +71,37 @@ struct YahooResponse {
 
         template <class V> void codec(V& v) { v.field("quote", quote); }
     };
+    struct Period {
+        std::optional<qint64> start; // seconds since 1970
+        std::optional<qint64> end;
+
+        template <class V> void codec(V& v)
+        {
+            v.field("start", start);
+            v.field("end", end);
+        }
+    };
+    struct TradingPeriods {
+        std::optional<Period> regular;
+
+        template <class V> void codec(V& v) { v.field("regular", regular); }
+    };
+    struct Meta {
+        std::optional<TradingPeriods> currentTradingPeriod;
+
+        template <class V> void codec(V& v)
+        {
+            v.field("currentTradingPeriod", currentTradingPeriod);
+        }
+    };
     struct Result {
+        std::optional<Meta> meta;
         std::optional<std::vector<qint64>> timestamp; // seconds since 1970
         Indicators indicators;
 
         template <class V> void codec(V& v)
         {
+            v.field("meta", meta);
             v.field("timestamp", timestamp);
             v.field("indicators", indicators);
         }
@@ -273,6 +298,26 @@ std::vector<StockCandle> readCandles(const QByteArray& body, StockRange range)
     }
     if (candles.empty())
         throw ServiceError::empty();
+
+    // The day's chart is the regular session: the answer also holds the pre- and post-market
+    // minutes, which would squeeze the session into a part of the chart.
+    const auto& period = result.meta && result.meta->currentTradingPeriod
+                             ? result.meta->currentTradingPeriod->regular
+                             : std::nullopt;
+    if (range == StockRange::day && period && period->start && period->end &&
+        *period->start < *period->end) {
+        const QDateTime open = QDateTime::fromSecsSinceEpoch(*period->start, Qt::UTC);
+        const QDateTime close = QDateTime::fromSecsSinceEpoch(*period->end, Qt::UTC);
+        std::vector<StockCandle> session;
+        for (const StockCandle& c : candles) {
+            if (c.date >= open && c.date < close)
+                session.push_back(c);
+        }
+        // Before the session opens the answer holds only the morning's early trades: those
+        // are the day so far.
+        if (session.size() >= 2)
+            candles = std::move(session);
+    }
 
     if (range == StockRange::hour) {
         // The last hour of the data, counted from the newest candle: the market may be closed.

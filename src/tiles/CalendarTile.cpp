@@ -57,9 +57,9 @@ CalendarTile::CalendarTile(const CalendarSnapshot& snapshot, QWidget* parent)
             if (event.calendarName && !event.calendarName->trimmed().isEmpty())
                 detail.append(event.calendarName->trimmed());
             if (!detail.isEmpty())
-                row.detail = PaintedText(detail.join(QStringLiteral(" · ")),
-                                         Typography::body(9, QFont::Normal),
-                                         PaletteToken::textTertiary);
+                row.detail =
+                    PaintedText(detail.join(QStringLiteral(" · ")),
+                                Typography::body(9, QFont::Normal), PaletteToken::textTertiary);
             m_rows.push_back(std::move(row));
         }
         if (snapshot.events.size() > 0 || !m_skipped.empty())
@@ -142,12 +142,12 @@ QString CalendarTile::footerText(size_t hidden, const std::vector<QString>& skip
         for (const QString& name : skipped)
             names.append(QStringLiteral("“%1”").arg(name));
         const QString last = names.takeLast();
-        parts.append(names.isEmpty()
-                         ? QStringLiteral("The calendar %1 is too large or too complex to read.")
-                               .arg(last)
-                         : QStringLiteral("The calendars %1 and %2 are too large or too complex "
-                                          "to read.")
-                               .arg(names.join(QStringLiteral(", ")), last));
+        parts.append(
+            names.isEmpty()
+                ? QStringLiteral("The calendar %1 is too large or too complex to read.").arg(last)
+                : QStringLiteral("The calendars %1 and %2 are too large or too complex "
+                                 "to read.")
+                      .arg(names.join(QStringLiteral(", ")), last));
     }
     return parts.join(u' ');
 }
@@ -234,8 +234,8 @@ void CalendarTile::layoutContent(QRect rect)
         if (!m_footer->text.isEmpty()) {
             // The footer's lines (two at most) first, then the rows that fit above it.
             const qreal line = QFontMetricsF(m_footer->font).lineSpacing();
-            const QStringList lines = wrappedLines(m_footer->text, m_footer->font, r.width(),
-                                                   2 * line);
+            const QStringList lines =
+                wrappedLines(m_footer->text, m_footer->font, r.width(), 2 * line);
             const qreal height = std::ceil(line * qreal(std::max<qsizetype>(lines.size(), 1)));
             m_visibleRows = fitting(r.bottom() - height - 4);
             m_footer->text = footerText(m_rows.size() - m_visibleRows, m_skipped);

@@ -103,13 +103,35 @@ CryptoChartView::chartGeometry(const std::vector<CryptoCandle>& candles, double 
     g.span = std::max(g.top - (lo - headroom), 0.0000001);
     auto y = [&](double p) { return g.plot.top() + (g.top - p) / g.span * g.plot.height(); };
 
+    // Each candle in the slot of its time, one slot per candle length: an interval the series
+    // has no candle for stays empty instead of closing up.
     const std::size_t n = candles.size();
-    g.slot = g.plot.width() / qreal(n);
+    std::vector<qreal> place(n);
+    qint64 step = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        const qint64 d = candles[i - 1].date.secsTo(candles[i].date);
+        if (d > 0 && (step == 0 || d < step))
+            step = d;
+    }
+    qreal slotCount = qreal(n);
+    if (step > 0 && candles.front().date.isValid() && candles.back().date.isValid()) {
+        const qreal byTime = qreal(candles.front().date.secsTo(candles.back().date) / step) + 1;
+        if (byTime >= qreal(n) && byTime <= qreal(4 * n)) {
+            slotCount = byTime;
+            for (std::size_t i = 0; i < n; ++i)
+                place[i] = qreal(candles.front().date.secsTo(candles[i].date) / step);
+        }
+    }
+    if (slotCount == qreal(n)) {
+        for (std::size_t i = 0; i < n; ++i)
+            place[i] = qreal(i);
+    }
+    g.slot = g.plot.width() / slotCount;
     g.bodyWidth = std::clamp(g.slot * 0.7, qreal(2), qreal(14));
     const QRectF& band = g.volumeBand;
     for (std::size_t i = 0; i < n; ++i) {
         const CryptoCandle& c = candles[i];
-        const qreal x = g.plot.left() + (qreal(i) + 0.5) * g.slot;
+        const qreal x = g.plot.left() + (place[i] + 0.5) * g.slot;
         Candle shape;
         shape.up = c.close >= c.open;
         shape.wick = QLineF(x, y(c.high), x, y(c.low));

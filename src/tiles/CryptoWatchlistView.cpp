@@ -26,16 +26,19 @@ CryptoWatchRowView::CryptoWatchRowView(const CryptoWatchQuote& item, bool select
                            PaletteToken::textPrimary, Qt::AlignLeft);
     m_name = PaintedText(item.name, Typography::body(10, QFont::Normal), PaletteToken::textTertiary,
                          Qt::AlignLeft);
-    m_price = PaintedText(priced ? CryptoFormat::price(item.price, true) : emDash,
-                          Typography::digits(13, QFont::Medium), PaletteToken::textPrimary,
-                          Qt::AlignRight);
+    // A row without a price says so, rather than showing a bare dash.
+    m_price = priced ? PaintedText(CryptoFormat::price(item.price, true),
+                                   Typography::digits(13, QFont::Medium), PaletteToken::textPrimary,
+                                   Qt::AlignRight)
+                     : PaintedText(QStringLiteral("No price"), Typography::body(11, QFont::Medium),
+                                   PaletteToken::textTertiary, Qt::AlignRight);
     if (item.percent24h) {
         m_percent = PaintedText(NumberText::signedFixed(*item.percent24h, 2) + QLatin1Char('%'),
                                 Typography::digits(11, QFont::Medium),
                                 *item.percent24h >= 0 ? PaletteToken::up : PaletteToken::down,
                                 Qt::AlignRight);
     } else {
-        m_percent = PaintedText(emDash, Typography::digits(11, QFont::Medium),
+        m_percent = PaintedText(priced ? emDash : QString(), Typography::digits(11, QFont::Medium),
                                 PaletteToken::textTertiary, Qt::AlignRight);
     }
     setAccessibleName(QStringLiteral("Show ") + item.symbol + QStringLiteral(" chart"));

@@ -106,12 +106,27 @@ StockChartView::candleShapes(const std::vector<StockCandle>& candles, StockChart
     const double top = high + pad;
     const double span = std::max(top - (low - pad), 0.0001);
     auto y = [&](double price) { return (top - price) / span * h; };
-    const qreal step = w / qreal(candles.size());
+    // Candles narrower than a few points would run together into a block of lines: neighbours
+    // are merged (first open, last close, highest high, lowest low) until each has room.
+    const std::size_t group = std::max<std::size_t>(
+        1,
+        std::size_t(std::ceil(minimumCandleStep * qreal(candles.size()) / std::max(w, qreal(1)))));
+    std::vector<StockCandle> merged;
+    for (std::size_t i = 0; i < candles.size(); i += group) {
+        StockCandle m = candles[i];
+        for (std::size_t j = i + 1; j < std::min(candles.size(), i + group); ++j) {
+            m.high = std::max(m.high, candles[j].high);
+            m.low = std::min(m.low, candles[j].low);
+            m.close = candles[j].close;
+        }
+        merged.push_back(m);
+    }
+    const qreal step = w / qreal(merged.size());
     const qreal bodyWidth = std::min(std::max(step * 0.6, 1.5), 9.0);
     std::vector<Candle> shapes;
-    shapes.reserve(candles.size());
-    for (std::size_t i = 0; i < candles.size(); ++i) {
-        const StockCandle& candle = candles[i];
+    shapes.reserve(merged.size());
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        const StockCandle& candle = merged[i];
         const qreal x = (qreal(i) + 0.5) * step;
         const qreal open = y(candle.open), close = y(candle.close);
         Candle shape;

@@ -56,6 +56,8 @@ public:
         QRectF body;
         bool up = true;
     };
+    // The width one drawn candle gets at least; more candles than fit are merged.
+    static constexpr qreal minimumCandleStep = 4;
     // The candles as drawn in a view of the size; none when the style is not candlestick,
     // there are fewer than two candles or they span no price (the line is drawn instead).
     static std::optional<std::vector<Candle>> candleShapes(const std::vector<StockCandle>& candles,

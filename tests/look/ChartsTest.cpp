@@ -81,7 +81,8 @@ TEST_F(ChartsTest, SparklineLeavesGapsWhereValuesAreMissing)
         Series values;
         Runs runs;
     } cases[] = {
-        {"a gap keeps the later values in their places", {4, std::nullopt, 2, 3},
+        {"a gap keeps the later values in their places",
+         {4, std::nullopt, 2, 3},
          {{{0, 0}}, {{60, 20}, {90, 10}}}},
         {"leading and trailing gaps", {std::nullopt, 1, 2, std::nullopt}, {{{30, 20}, {60, 0}}}},
         {"one value between gaps", {std::nullopt, 5, std::nullopt}, {}},

@@ -10,7 +10,7 @@ TEST(MeasurementSystem, OnlyTheUsSystemMeansFahrenheit)
         bool windInMiles;
     } cases[] = {
         {"en_US", false, false}, {"es_US", false, false}, {"en_GB", true, true},
-        {"de_DE", true, false}, {"fr_CA", true, false}, {"C", true, false},
+        {"de_DE", true, false},  {"fr_CA", true, false},  {"C", true, false},
     };
     for (const auto& c : cases) {
         const QLocale locale(QString::fromLatin1(c.locale));

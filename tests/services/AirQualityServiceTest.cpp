@@ -143,9 +143,8 @@ TEST(AirQualityService, RequestAndSnapshotOfARecordedAnswer)
     EXPECT_EQ(snapshot.no2, 11.2);
     EXPECT_EQ(snapshot.updated, tokyoNoon);
     // 13:20 in Tokyo: the 24 hours up to the 13:00 entry, oldest first.
-    EXPECT_EQ(snapshot.trend,
-              (Trend{51, 52, 52, 51, 50, 48, 46, 44, 43, 42, 41, 40,
-                                   39, 38, 38, 39, 41, 44, 47, 50, 53, 55, 56, 57}));
+    EXPECT_EQ(snapshot.trend, (Trend{51, 52, 52, 51, 50, 48, 46, 44, 43, 42, 41, 40,
+                                     39, 38, 38, 39, 41, 44, 47, 50, 53, 55, 56, 57}));
     ASSERT_TRUE(snapshot.pollen);
     EXPECT_EQ(snapshot.pollen->source, PollenSource::openMeteo);
     EXPECT_EQ(snapshot.pollen->name, "Grass");

@@ -133,6 +133,23 @@ TEST(CryptoService, SelectedCoinCandlesInTheWindowSortedByTime)
     expectRows(snapshot, {{"BTC", "Bitcoin", 67600.0, 1.21543}});
 }
 
+TEST(CryptoService, IntervalsWithoutAPriceAreGapsNotZeros)
+{
+    Exchanges x;
+    x.server.route(ohlcPath, fixture("ohlc-gaps.json"));
+
+    const CryptoSnapshot snapshot = CryptoService::fetch(config("BTC", std::nullopt), fixedClock);
+
+    // The null and the zero intervals are left out; a quiet interval at one price stays.
+    EXPECT_EQ(snapshot.candles, (std::vector<CryptoCandle>{
+                                    {at(1710932700), 67000.0, 67100.0, 66950.0, 67050.0, 1.5},
+                                    {at(1710933600), 67050.0, 67050.0, 67050.0, 67050.0, 0},
+                                    {at(1710933900), 67050.0, 67200.0, 67000.0, 67150.0, 2},
+                                }));
+    EXPECT_EQ(snapshot.low, 66950.0);
+    EXPECT_EQ(snapshot.open, 67000.0);
+}
+
 TEST(CryptoService, OHLCStartsTwoCandlesBeforeTheWindow)
 {
     struct Case {

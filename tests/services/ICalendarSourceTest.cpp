@@ -188,13 +188,13 @@ struct RuleResult {
 RuleResult ruleOccurrences(const QByteArray& rule, const QByteArray& tzid = {})
 {
     const QTimeZone eventZone = tzid.isEmpty() ? QTimeZone::utc() : QTimeZone(tzid);
-    const QByteArray dtstart = tzid.isEmpty() ? "DTSTART:19970902T090000Z"
-                                              : "DTSTART;TZID=" + tzid + ":19970902T090000";
+    const QByteArray dtstart =
+        tzid.isEmpty() ? "DTSTART:19970902T090000Z" : "DTSTART;TZID=" + tzid + ":19970902T090000";
     const QByteArray ics = calendar("BEGIN:VEVENT\nUID:r\nSUMMARY:Rule\n" + dtstart +
                                     "\nRRULE:" + rule + "\nEND:VEVENT\n");
     const QDateTime from = QDateTime(QDate(1997, 9, 2), QTime(9, 0, 1), eventZone);
-    const ICalendarSource::Query query{from, QDateTime(QDate(2011, 1, 1), QTime(0, 0), berlin),
-                                       berlin, {}};
+    const ICalendarSource::Query query{
+        from, QDateTime(QDate(2011, 1, 1), QTime(0, 0), berlin), berlin, {}};
     RuleResult result;
     for (const CalendarOccurrence& o :
          ICalendarSource::occurrences(ics, QString("Rules"), query, &result.skipped))
@@ -215,7 +215,8 @@ TEST(ICalendarSourceTest, RulesGiveTheirPublishedOccurrences)
          {"1997-09-30T09:00 Tue", "1997-10-31T09:00 Fri", "1997-11-28T09:00 Fri"}},
         {"FREQ=YEARLY;COUNT=3;BYMONTH=11;BYDAY=4TH",
          {"1997-11-27T09:00 Thu", "1998-11-26T09:00 Thu", "1999-11-25T09:00 Thu"}},
-        {"FREQ=WEEKLY;COUNT=3;INTERVAL=2;BYDAY=TU", {"1997-09-16T09:00 Tue", "1997-09-30T09:00 Tue"}},
+        {"FREQ=WEEKLY;COUNT=3;INTERVAL=2;BYDAY=TU",
+         {"1997-09-16T09:00 Tue", "1997-09-30T09:00 Tue"}},
         {"FREQ=MONTHLY;COUNT=3;BYMONTHDAY=31",
          {"1997-10-31T09:00 Fri", "1997-12-31T09:00 Wed", "1998-01-31T09:00 Sat"}},
         {"FREQ=DAILY;COUNT=4;BYDAY=MO,TU,WE,TH,FR",
@@ -295,4 +296,25 @@ TEST(ICalendarSourceTest, CostlyOrOddRulesAreSkippedWithTheCalendarNamed)
         EXPECT_TRUE(result.starts.isEmpty());
         EXPECT_EQ(result.skipped, QStringList{"Rules"});
     }
+}
+
+TEST(ICalendarSourceTest, YearlyRulesThatNeverComeCostTheirFilesBudget)
+{
+    // A thousand series from the year 1 whose week 53 never falls in February: looked for year
+    // by year, each costs a little, together more than any real calendar.
+    QByteArray events;
+    for (int e = 0; e < 1000; ++e)
+        events += "BEGIN:VEVENT\nUID:y" + QByteArray::number(e) +
+                  "\nDTSTART:00010101T090000Z\nRRULE:FREQ=YEARLY;COUNT=2;BYWEEKNO=53;BYMONTH=2\n"
+                  "END:VEVENT\n";
+    QStringList skipped;
+    QElapsedTimer timer;
+    timer.start();
+    const ICalendarSource::Query query{
+        berlinTime("2025-03-27T08:00:00"), berlinTime("2025-04-03T08:00:00"), berlin, {}};
+    EXPECT_TRUE(
+        ICalendarSource::occurrences(calendar(events), QString("Years"), query, &skipped).empty());
+    EXPECT_EQ(skipped, QStringList{"Years"});
+    // Unbounded this is half a minute of work; the file's budget stops it in about a second.
+    EXPECT_LT(timer.elapsed(), 10000);
 }

@@ -330,6 +330,71 @@ TEST(StocksService, ThinDayChartIsAskedForOnceMoreAtOneMinute)
     }
 }
 
+TEST(StocksService, TheDaysChartIsTheRegularSessionWithItsNullsLeftOut)
+{
+    // Shaped like the provider's one-day answer: five-minute points from 08:00 to 00:00 UTC
+    // (pre-market, the 13:30-20:00 session, post-market), nulls where no trade happened,
+    // and the session's bounds in the meta block.
+    const qint64 sessionStart = 1710941400; // 13:30 UTC
+    const qint64 sessionEnd = sessionStart + 390 * 60;
+    QJsonArray timestamps, open, high, low, close;
+    for (qint64 t = sessionStart - 5 * 3600 - 1800; t < sessionEnd + 4 * 3600; t += 300) {
+        timestamps.append(t);
+        const int i = int((t - sessionStart) / 300);
+        const bool traded = i % 9 != 4;
+        const double price = 170 + i * 0.05;
+        open.append(traded ? QJsonValue(price) : QJsonValue());
+        high.append(traded ? QJsonValue(price + 0.2) : QJsonValue());
+        low.append(traded ? QJsonValue(price - 0.2) : QJsonValue());
+        close.append(traded ? QJsonValue(price + 0.1) : QJsonValue());
+    }
+    const QJsonObject period{{"timezone", "EDT"}, {"gmtoffset", -14400}};
+    auto bounds = [&](qint64 start, qint64 end) {
+        QJsonObject p = period;
+        p["start"] = start;
+        p["end"] = end;
+        return p;
+    };
+    const QJsonObject meta{
+        {"currency", "USD"},
+        {"symbol", "AAPL"},
+        {"currentTradingPeriod",
+         QJsonObject{{"pre", bounds(sessionStart - 5 * 3600 - 1800, sessionStart)},
+                     {"regular", bounds(sessionStart, sessionEnd)},
+                     {"post", bounds(sessionEnd, sessionEnd + 4 * 3600)}}},
+        {"tradingPeriods", QJsonArray{QJsonArray{bounds(sessionStart, sessionEnd)}}},
+    };
+    const QJsonObject quote{{"open", open}, {"high", high}, {"low", low}, {"close", close}};
+    const QJsonObject result{{"meta", meta},
+                             {"timestamp", timestamps},
+                             {"indicators", QJsonObject{{"quote", QJsonArray{quote}}}}};
+    const QByteArray answer =
+        QJsonDocument(QJsonObject{{"chart", QJsonObject{{"result", QJsonArray{result}}}}}).toJson();
+
+    Markets m;
+    m.answer([&](const Request& r) {
+        if (isInfo(r))
+            return fixture("aapl-info.json");
+        if (isPrimary(r))
+            return body(answer);
+        return failure(404);
+    });
+    const auto quotes =
+        StocksService::fetch({"AAPL"}, {StockChartStyle::candlestick, StockRange::day}, fixedClock);
+
+    ASSERT_EQ(quotes.size(), 1u);
+    ASSERT_TRUE(quotes[0].candles.has_value());
+    const auto& candles = *quotes[0].candles;
+    // 78 five-minute slots in the session, those without a trade left out (never zeros).
+    EXPECT_EQ(candles.size(), 78u - 9u);
+    EXPECT_EQ(candles.front().date.toSecsSinceEpoch(), sessionStart);
+    EXPECT_LT(candles.back().date.toSecsSinceEpoch(), sessionEnd);
+    for (const StockCandle& c : candles)
+        EXPECT_GT(c.low, 100);
+    EXPECT_EQ(quotes[0].spark.size(), candles.size());
+    EXPECT_EQ(m.requests(isPrimary).size(), 1u); // a whole session needs no denser retry
+}
+
 TEST(StocksService, SecondaryChartHostAnswersWhenThePrimaryFails)
 {
     const std::pair<const char*, Response> primaryAnswers[] = {

@@ -173,9 +173,10 @@ TEST_F(AirQualityTileTest, ReviewImagesHaveNothingCutOrOverlapping)
         {"air-sensitive-no-trend", snapshot(128)},
         {"air-hazardous", snapshot(340, Trend{280, 300, 320, 340})},
         // Hours the provider has no reading for, as its answers have them.
-        {"air-gaps", snapshot(57, Trend{51, 52, 52, std::nullopt, std::nullopt, 48, 46, 44, 43,
-                                        std::nullopt, 41, 40, 39, 38, 38, 39, std::nullopt, 44,
-                                        47, 50, 53, 55, 56, 57})},
+        {"air-gaps", snapshot(57, Trend{51, 52, 52, std::nullopt, std::nullopt, 48,
+                                        46, 44, 43, std::nullopt, 41,           40,
+                                        39, 38, 38, 39,           std::nullopt, 44,
+                                        47, 50, 53, 55,           56,           57})},
     };
     for (const auto& c : cases) {
         reviewTile(

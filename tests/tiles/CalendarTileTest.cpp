@@ -141,7 +141,8 @@ TEST_F(CalendarTileTest, FooterTexts)
         {1, {}, "1 more event."},
         {3, {}, "3 more events."},
         {0, {"Minutes"}, "The calendar “Minutes” is too large or too complex to read."},
-        {2, {"A", "B", "C"},
+        {2,
+         {"A", "B", "C"},
          "2 more events. The calendars “A”, “B” and “C” are too large or too complex to read."},
     };
     for (const auto& c : cases)

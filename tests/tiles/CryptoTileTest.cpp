@@ -272,7 +272,7 @@ TEST_F(CryptoTileTest, WatchRowsFormatTheirFigures)
     EXPECT_EQ(rows[3]->percentLabel().text, QStringLiteral("—"));
     EXPECT_EQ(rows[3]->percentLabel().color.token(), PaletteToken::textTertiary);
     EXPECT_EQ(rows[3]->priceLabel().text, QStringLiteral("$0.5123"));
-    EXPECT_EQ(rows[4]->priceLabel().text, QStringLiteral("—"));
+    EXPECT_EQ(rows[4]->priceLabel().text, QStringLiteral("No price")); // says why, not a bare dash
 
     auto* eth = QAccessible::queryAccessibleInterface(rows[1]);
     EXPECT_EQ(eth->role(), QAccessible::Button);
@@ -352,6 +352,37 @@ TEST_F(CryptoTileTest, ChartDescribesItselfToAccessibility)
     EXPECT_EQ(accessible->text(QAccessible::Name),
               QStringLiteral("BTC / USD candlestick chart, 12H, 5m candles"));
     EXPECT_EQ(chart.accessibleDescription(), QStringLiteral("$64,123.40, +0.98 percent"));
+}
+
+TEST_F(CryptoTileTest, ChartLeavesMissingIntervalsEmpty)
+{
+    // Five-minute candles with two intervals missing after the first (no trades, no price),
+    // and a quiet one at a single price.
+    std::vector<CryptoCandle> gaps = candles(30);
+    gaps.erase(gaps.begin() + 1, gaps.begin() + 3);
+    gaps[5].open = gaps[5].high = gaps[5].low = gaps[5].close = gaps[4].close;
+    gaps[5].volume = 0;
+    const auto g = CryptoChartView::chartGeometry(gaps, gaps.back().close, QSizeF(400, 240));
+    ASSERT_TRUE(g);
+    EXPECT_NEAR(g->slot, 302.0 / 30, 1e-9);
+    const auto centre = [&](std::size_t i) { return g->candles[i].wick.x1(); };
+    EXPECT_NEAR(centre(1) - centre(0), 3 * g->slot, 1e-9);
+    EXPECT_NEAR(centre(2) - centre(1), g->slot, 1e-9);
+    // The quiet candle is a one-point body inside the plot, not a band across it.
+    EXPECT_EQ(g->candles[5].body.height(), 1);
+    EXPECT_TRUE(g->plot.contains(g->candles[5].body.center()));
+
+    // For a reviewer: the tile drawn from such a series.
+    CryptoSnapshot s = snapshot();
+    s.candles = gaps;
+    s.price = gaps.back().close;
+    s.watchlist->back().price = 0;
+    for (const auto& [dark, offset] : Look::all) {
+        Look local(dark, offset);
+        TileHost host;
+        host.place(new CryptoTile(s, CryptoConfig::defaultConfig()), 1036);
+        writePng(host.render(), QStringLiteral("crypto-gaps-") + Look::name(dark, offset));
+    }
 }
 
 TEST_F(CryptoTileTest, RendersUnclippedInEveryLook)

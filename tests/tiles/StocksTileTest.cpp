@@ -224,6 +224,51 @@ TEST_F(StocksTileTest, ChartDrawsCandlesOrFallsBackToTheLine)
     EXPECT_FALSE(StockChartView::drawsEndPoint(StockChartStyle::candlestick));
 }
 
+TEST_F(StocksTileTest, AFullSessionOfMinutesIsMergedIntoReadableCandles)
+{
+    // A session of one-minute candles, some minutes missing (the provider's nulls), as the
+    // chart answer gives them once its pre- and post-market minutes are left out.
+    std::vector<StockCandle> session;
+    const QDateTime open(QDate(2024, 3, 20), QTime(13, 30), QTimeZone::utc());
+    for (int minute = 0; minute < 390; ++minute) {
+        if (minute % 37 == 5 || (minute > 200 && minute < 212))
+            continue;
+        const double base = 170 + 3 * std::sin(minute / 40.0);
+        session.push_back({open.addSecs(60 * minute), base, base + 0.4, base - 0.3, base + 0.1});
+    }
+    for (const double width : {200.0, 320.0, 486.0}) {
+        SCOPED_TRACE(width);
+        const auto shapes =
+            StockChartView::candleShapes(session, StockChartStyle::candlestick, QSizeF(width, 58));
+        ASSERT_TRUE(shapes);
+        ASSERT_GE(shapes->size(), 2u);
+        const qreal step = (*shapes)[1].wick.x1() - (*shapes)[0].wick.x1();
+        EXPECT_GE(step, StockChartView::minimumCandleStep);
+        EXPECT_LE(qreal(shapes->size()) * StockChartView::minimumCandleStep, width);
+        for (const auto& shape : *shapes)
+            EXPECT_GE(shape.body.width(), 1.5);
+    }
+
+    // For a reviewer: the rows drawn from such sessions, as candles and as lines.
+    std::vector<StockQuote> rows = quotes(4);
+    for (StockQuote& q : rows) {
+        q.candles = session;
+        q.spark.clear();
+        for (const StockCandle& c : session)
+            q.spark.push_back(c.close);
+    }
+    for (const auto& [dark, offset] : Look::all) {
+        Look local(dark, offset);
+        for (const auto style : {StockChartStyle::candlestick, StockChartStyle::line}) {
+            TileHost host;
+            host.place(new StocksTile(rows, 5, StockChartConfig{style, StockRange::day}), 486);
+            writePng(host.render(), QStringLiteral("stocks-session-") +
+                                        (style == StockChartStyle::line ? "line-" : "candles-") +
+                                        Look::name(dark, offset));
+        }
+    }
+}
+
 TEST_F(StocksTileTest, RendersUnclippedInEveryLook)
 {
     const std::pair<const char*, StockChartStyle> styles[] = {
