@@ -4,6 +4,7 @@
 #include "look/Palette.h"
 #include "look/TileShadow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -168,6 +169,12 @@ void BoardView::replaceTile(const QUuid& id, QWidget* view, qreal height, int sp
     if (found == m_items.end())
         return;
     if (found->view && found->view != view) {
+        // Hiding a view that holds the focus hands the focus to the next tile, and the scroll
+        // area then scrolls that tile into view: the board would jump away from a click. The
+        // caller gives the new tile the focus where the old one had it.
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && (focused == found->view || found->view->isAncestorOf(focused)))
+            focused->clearFocus();
         found->view->hide();
         found->view->setParent(nullptr);
         found->view->deleteLater();

@@ -38,9 +38,10 @@ public:
     enum class Kind { city, time, temp, moon, aqi, network };
     static constexpr std::array<Kind, 6> displayOrder{Kind::city, Kind::time, Kind::temp,
                                                       Kind::moon, Kind::aqi,  Kind::network};
-    // Dropped in this order when room runs out; the clock and temperature always stay.
-    static constexpr std::array<Kind, 4> hideOrder{Kind::city, Kind::moon, Kind::aqi,
-                                                   Kind::network};
+    // Dropped in this order when room runs out; the clock and temperature always stay. The
+    // city goes last: it is the way to the place panel, which must stay within reach.
+    static constexpr std::array<Kind, 4> hideOrder{Kind::moon, Kind::aqi, Kind::network,
+                                                   Kind::city};
     static constexpr qreal stripHeight = 56;
     // Below this much room nothing shows.
     static constexpr qreal minimumWidth = 300;

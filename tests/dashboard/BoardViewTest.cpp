@@ -12,6 +12,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -364,4 +366,37 @@ TEST(BoardViewTest, ReplaceTileSwapsOneTileInPlace)
     EXPECT_EQ(grid.view->height(), 300);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
+}
+
+// Replacing the tile that holds the focus (a click inside it changed its settings) leaves a
+// board taller than its view where it was, instead of scrolling to the next tile.
+TEST(BoardViewTest, ReplacingTheFocusedTileKeepsTheScrollPosition)
+{
+    QWidget window;
+    window.resize(1100, 400);
+    auto* scroll = new QScrollArea(&window);
+    scroll->setGeometry(0, 0, 1100, 400);
+    scroll->setWidgetResizable(true);
+    auto* board = new BoardView(16, 16);
+    std::vector<BoardView::Item> items;
+    std::vector<QUuid> ids;
+    for (int i = 0; i < 6; ++i) {
+        ids.push_back(QUuid::createUuid());
+        items.push_back({ids.back(), makeTile(), 12, 300});
+    }
+    board->setItems(std::move(items));
+    scroll->setWidget(board);
+    ASSERT_TRUE(UiEvents::showActive(&window));
+    QCoreApplication::processEvents();
+    ASSERT_GT(board->height(), 1500);
+
+    QScrollBar* bar = scroll->verticalScrollBar();
+    bar->setValue(int(board->itemFrames().value(ids[2]).top()));
+    const int before = bar->value();
+    auto* focused = static_cast<TileView*>(board->items()[2].view);
+    focused->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(focused->hasFocus());
+    board->replaceTile(ids[2], makeTile(), 300, 12);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), before);
 }

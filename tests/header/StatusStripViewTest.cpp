@@ -128,10 +128,11 @@ protected:
 
 TEST_F(StatusStripTest, SegmentsDropInOrderAsTheRoomShrinks)
 {
+    // The city, the way to the place panel, goes last.
     const qreal full = strip->totalWidth({});
-    const qreal noCity = strip->totalWidth({Kind::city});
-    const qreal noMoon = strip->totalWidth({Kind::city, Kind::moon});
-    const qreal noAir = strip->totalWidth({Kind::city, Kind::moon, Kind::aqi});
+    const qreal noMoon = strip->totalWidth({Kind::moon});
+    const qreal noAir = strip->totalWidth({Kind::moon, Kind::aqi});
+    const qreal noNetwork = strip->totalWidth({Kind::moon, Kind::aqi, Kind::network});
     struct Case {
         qreal width;
         std::vector<Kind> shown;
@@ -140,11 +141,11 @@ TEST_F(StatusStripTest, SegmentsDropInOrderAsTheRoomShrinks)
                                 StatusStripView::displayOrder.end());
     for (const Case& c : {
              Case{full, all},
-             Case{full - 1, {Kind::time, Kind::temp, Kind::moon, Kind::aqi, Kind::network}},
-             Case{noCity, {Kind::time, Kind::temp, Kind::moon, Kind::aqi, Kind::network}},
-             Case{noCity - 1, {Kind::time, Kind::temp, Kind::aqi, Kind::network}},
-             Case{noMoon - 1, {Kind::time, Kind::temp, Kind::network}},
-             Case{noAir - 1, {Kind::time, Kind::temp}},
+             Case{full - 1, {Kind::city, Kind::time, Kind::temp, Kind::aqi, Kind::network}},
+             Case{noMoon, {Kind::city, Kind::time, Kind::temp, Kind::aqi, Kind::network}},
+             Case{noMoon - 1, {Kind::city, Kind::time, Kind::temp, Kind::network}},
+             Case{noAir - 1, {Kind::city, Kind::time, Kind::temp}},
+             Case{noNetwork - 1, {Kind::time, Kind::temp}},
              Case{300, {Kind::time, Kind::temp}},
          }) {
         place(c.width);
