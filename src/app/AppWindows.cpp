@@ -65,7 +65,7 @@ QWidget* AppWindows::headerSettings(const HeaderSettingsValues& values,
         values.enabled, values.display, values.refreshSeconds, values.pollenZIP, values.ambeeKey};
     auto receive = [onSave = std::move(onSave)](HeaderStatusSettingsWindowController::Values v) {
         if (onSave)
-            onSave({v.enabled, v.display, v.refreshSeconds, v.pollenZIP, v.ambeeKey});
+            onSave({v.enabled, v.display, v.refreshSeconds, v.pollenZIP, v.ambeeKey, v.removeKey});
     };
     auto* window = new HeaderStatusSettingsWindowController(start, std::move(receive));
     // The keychain answers off the main thread; the window only learns whether a key exists.

@@ -108,10 +108,10 @@ void DashboardViewController::openHeaderSettings(const QString& ambeeKey)
             std::clamp(saved.refreshSeconds, HeaderStatusSettings::minimumRefreshSeconds,
                        HeaderStatusSettings::maximumRefreshSeconds));
         PollenSettings::setZip(saved.pollenZIP);
-        // Only a key the user changed is written, so one that could not be read is never
-        // replaced by the empty field.
-        if (saved.ambeeKey != ambeeKey) {
-            const QString key = saved.ambeeKey;
+        // Only a key the user changed or removed is written, so one that could not be read
+        // is never replaced by the empty field. An empty key deletes the item.
+        if (saved.removeAmbeeKey || saved.ambeeKey != ambeeKey) {
+            const QString key = saved.removeAmbeeKey ? QString() : saved.ambeeKey;
             self->m_pendingKeyWrite =
                 QtConcurrent::run([key] { PollenSettings::setAmbeeKey(key); });
         }

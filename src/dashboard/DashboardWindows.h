@@ -45,6 +45,7 @@ struct HeaderSettingsValues {
     int refreshSeconds = HeaderStatusSettings::defaultRefreshSeconds;
     QString pollenZIP;
     QString ambeeKey;
+    bool removeAmbeeKey = false; // the user removed the stored key
 };
 
 // The windows and services of the subsystems the dashboard window opens but does not own:

@@ -1,5 +1,6 @@
 #include "Appearance.h"
 
+#include "look/ControlStyle.h"
 #include "look/Palette.h"
 
 #include <QApplication>
@@ -7,7 +8,6 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QStyle>
-#include <QStyleFactory>
 
 namespace {
 
@@ -169,7 +169,7 @@ void Appearance::update()
     if (m_applied && dark == m_dark)
         return;
     if (!m_applied) {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setStyle(new ControlStyle);
         m_applied = true;
     }
     const bool changedLook = dark != m_dark;

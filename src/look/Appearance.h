@@ -12,8 +12,9 @@ class QDBusVariant;
 // The application's light or dark look. The user's choice is either a fixed light or dark
 // appearance or "follow the desktop"; the desktop's colour scheme comes from the settings
 // portal over D-Bus when it answers, else from the lightness of the palette the platform
-// gave the application at start. Whatever the source, the application runs the Fusion style
-// with one of two palettes of our own, so every window looks the same on every desktop.
+// gave the application at start. Whatever the source, the application runs our control style
+// (on Fusion) with one of two palettes of our own, so every window looks the same on every
+// desktop.
 class Appearance : public QObject {
     Q_OBJECT
 public:

@@ -59,6 +59,9 @@ bool isMouseEvent(QEvent::Type type)
            type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
 }
 
+// The badge without its age, which its tooltip still gives.
+const QString shortStaleText = QStringLiteral("STALE");
+
 qreal fittingWidth(const QFont& font, const QString& text)
 {
     return text.isEmpty() ? 0 : std::ceil(QFontMetricsF(font).horizontalAdvance(text));
@@ -271,33 +274,98 @@ TileLayout TileView::layout(const LayoutState& state)
     const qreal o = state.offset;
     result.icon = QRectF(18, 18, 12, 12);
 
-    // The trailing text (often a time) takes up to 38 % of the width; a narrow tile gives it
-    // up to 130 points, leaving the title 100 (the title is cut first).
-    const qreal cap = std::max({0.38 * w, std::min(w - 100, qreal(130)), qreal(0)});
-    const qreal trailingWidth = std::min(state.trailingWidth, cap);
-    const int present = (state.hasConfigure ? 1 : 0) + (state.hasEnlarge ? 1 : 0);
-    const qreal reserved = state.hovering ? 68 + 22 * present : 0;
-    result.trailing = QRectF(w - 18 - reserved - trailingWidth, 15, trailingWidth, 12 + o);
+    // The hover controls sit side by side from the right edge, absent ones leaving no gap, so
+    // the header gives up only the room the shown ones take.
+    qreal x = w - 36;
+    const auto place = [&x](QRectF& frame, bool present) {
+        if (!present)
+            return;
+        frame = QRectF(x, 12, 18, 18);
+        x -= 22;
+    };
+    place(result.remove, true);
+    place(result.configure, state.hasConfigure);
+    place(result.enlarge, state.hasEnlarge);
+    place(result.moveDown, true);
+    place(result.moveUp, true);
+    const qreal controlsLeft = x + 22;
 
-    qreal limit = result.trailing.x();
+    // The header from the title's start to the right margin, at rest.
+    const qreal start = 36, gap = 10, badgeGap = 8;
+    const qreal restRight = w - 18;
+    const qreal restRoom = std::max(restRight - start, qreal(0));
+    const qreal titleWidth = state.titleWidth > 0 ? state.titleWidth : restRoom;
+
+    // The trailing text (often a time) takes up to 38 % of the width; a narrow tile gives it
+    // up to 130 points, leaving the title 100.
+    const qreal cap = std::max({0.38 * w, std::min(w - 100, qreal(130)), qreal(0)});
+    qreal trailing = std::min(state.trailingWidth, cap);
+    // The stale badge never takes the title's room at rest: it gives up its age, then takes the
+    // place of the trailing text, which is left out whole (the badge's tooltip gives the time)
+    // rather than cut.
+    const qreal titleFloor =
+        state.titleWidth > 0 ? std::clamp(restRoom - trailing - gap, qreal(0), titleWidth) : 0;
+    std::optional<qreal> badge;
     if (state.badgeWidth) {
-        const qreal badgeWidth = *state.badgeWidth;
-        result.badge = QRectF(result.trailing.x() - 8 - badgeWidth, 16, badgeWidth, 11);
+        const qreal full = *state.badgeWidth;
+        const qreal brief = std::min(state.shortBadgeWidth.value_or(full), full);
+        const auto fitsBeside = [&](qreal width, qreal trailingWidth) {
+            const qreal beside = trailingWidth > 0 ? trailingWidth + badgeGap : 0;
+            return restRoom - beside - width - gap >= titleFloor;
+        };
+        if (fitsBeside(full, trailing)) {
+            badge = full;
+        } else if (fitsBeside(brief, trailing)) {
+            badge = brief;
+        } else {
+            trailing = 0;
+            badge = fitsBeside(full, 0) ? full : brief;
+        }
+        result.shortBadge = *badge < full;
+    }
+    const auto badgeRoom = [&] {
+        return badge ? *badge + (trailing > 0 ? badgeGap : 0) : qreal(0);
+    };
+    qreal title = std::clamp(restRoom - (trailing > 0 ? trailing + gap : gap) - badgeRoom(),
+                             qreal(0), titleWidth);
+
+    // Hovering, the controls take the right end: the trailing text gives way first (whole),
+    // then the badge's age and the badge, and the title last.
+    qreal right = restRight;
+    if (state.hovering) {
+        right = controlsLeft - 6;
+        const qreal room = std::max(right - start, qreal(0));
+        const auto fits = [&] {
+            return title + gap + badgeRoom() + (trailing > 0 ? trailing : 0) <= room;
+        };
+        if (!fits())
+            trailing = 0;
+        if (!fits() && badge && state.shortBadgeWidth && *state.shortBadgeWidth < *badge) {
+            badge = *state.shortBadgeWidth;
+            result.shortBadge = true;
+        }
+        if (!fits()) {
+            badge.reset();
+            result.shortBadge = false;
+        }
+        title = std::clamp(room - gap, qreal(0), title);
+    }
+
+    result.trailing = QRectF(right - trailing, 15, trailing, 12 + o);
+    qreal limit = trailing > 0 ? result.trailing.x() : right + gap;
+    if (badge) {
+        const qreal end = trailing > 0 ? result.trailing.x() - badgeGap : right;
+        result.badge = QRectF(end - *badge, 16, *badge, 11);
         limit = result.badge->x();
     }
-    result.title = QRectF(36, 14, std::max(limit - 36 - 10, qreal(0)), 14 + o);
+    result.title = QRectF(start, 14, std::max(limit - start - gap, qreal(0)), 14 + o);
 
-    result.remove = QRectF(w - 36, 12, 18, 18);
-    result.configure = QRectF(w - 58, 12, 18, 18);
-    result.enlarge = QRectF(w - 80, 12, 18, 18);
-    result.moveDown = QRectF(w - 102, 12, 18, 18);
-    result.moveUp = QRectF(w - 124, 12, 18, 18);
     result.grip = QRectF(w - 28, h - 28, 24, 24);
     result.content = QRectF(18, 44, std::max(w - 36, qreal(0)), std::max(h - 62, qreal(0)));
     return result;
 }
 
-TileLayout TileView::currentLayout() const
+TileView::LayoutState TileView::currentLayoutState() const
 {
     LayoutState state;
     state.size = size();
@@ -306,15 +374,42 @@ TileLayout TileView::currentLayout() const
     state.hasConfigure = bool(onConfigure);
     state.hasEnlarge = bool(onEnlarge);
     state.trailingWidth = fittingWidth(trailingFont(), m_trailing);
-    if (m_staleSince)
+    state.titleWidth = fittingWidth(titleFont(), m_title.toUpper());
+    if (m_staleSince) {
         state.badgeWidth = fittingWidth(badgeFont(), m_staleText);
-    TileLayout result = layout(state);
+        state.shortBadgeWidth = fittingWidth(badgeFont(), shortStaleText);
+    }
+    return state;
+}
+
+TileLayout TileView::currentLayout() const
+{
+    TileLayout result = layout(currentLayoutState());
     const qreal extra = height() - std::ceil(m_fixedHeight);
     if (extra > 0 && !fillsTallerCard()) {
         result.content.setHeight(std::max(result.content.height() - extra, qreal(0)));
         result.content.translate(0, std::floor(extra / 2));
     }
     return result;
+}
+
+QString TileView::shownTitle() const
+{
+    return shownTitle(currentLayout());
+}
+
+QString TileView::shownTitle(const TileLayout& parts) const
+{
+    return QFontMetricsF(titleFont()).elidedText(m_title.toUpper(), Qt::ElideRight,
+                                                 parts.title.width());
+}
+
+QString TileView::shownBadgeText() const
+{
+    const TileLayout parts = currentLayout();
+    if (!parts.badge)
+        return {};
+    return parts.shortBadge ? shortStaleText : m_staleText;
 }
 
 QRect TileView::contentRect() const
@@ -463,9 +558,7 @@ void TileView::paintEvent(QPaintEvent* event)
         const QFont title = titleFont();
         painter.setFont(title);
         painter.setPen(Palette::textSecondary());
-        painter.drawText(parts.title, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(title).elidedText(m_title.toUpper(), Qt::ElideRight,
-                                                         parts.title.width()));
+        painter.drawText(parts.title, Qt::AlignLeft | Qt::AlignVCenter, shownTitle(parts));
     }
 
     if (!m_trailing.isEmpty() && parts.trailing.width() > 0 && meets(parts.trailing)) {
@@ -482,7 +575,7 @@ void TileView::paintEvent(QPaintEvent* event)
         painter.setFont(badge);
         painter.setPen(Palette::warning());
         painter.drawText(parts.badge->adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         m_staleText);
+                         parts.shortBadge ? shortStaleText : m_staleText);
     }
 
     if (!inner)

@@ -27,6 +27,7 @@ struct TileLayout {
     QRectF title;
     QRectF trailing;
     std::optional<QRectF> badge;
+    bool shortBadge = false; // the badge shows "STALE" without the age
     QRectF remove, configure, enlarge, moveDown, moveUp;
     QRectF grip;
     QRectF content;
@@ -83,6 +84,9 @@ public:
     bool isStaleBadgeShown() const { return m_staleSince.has_value(); }
     QString staleBadgeText() const { return m_staleText; }
     QString staleBadgeToolTip() const { return m_staleToolTip; }
+    // The header's title and badge as drawn now, shortened to their room.
+    QString shownTitle() const;
+    QString shownBadgeText() const;
     // The tile's tooltip "Updated <time>", or none.
     void setLastUpdated(const std::optional<QDateTime>& date);
     // Appends the data's age to the trailing text once it is a minute old or more.
@@ -117,9 +121,13 @@ public:
         bool hasConfigure = false;
         bool hasEnlarge = false;
         qreal trailingWidth = 0;
+        qreal titleWidth = 0; // 0: unknown, the title takes what is left
         std::optional<qreal> badgeWidth;
+        std::optional<qreal> shortBadgeWidth; // the badge without its age
     };
     static TileLayout layout(const LayoutState& state);
+    // The state of this tile now, its texts measured.
+    LayoutState currentLayoutState() const;
     // The layout of this tile now. In a board row taller than the tile (rows take their
     // tallest tile's height) the content keeps its own height, centred in the card, unless
     // the tile fills the height itself.
@@ -175,6 +183,7 @@ protected:
 
 private:
     void relayout();
+    QString shownTitle(const TileLayout& parts) const;
     void applyPalette();
     void setHovering(bool hovering);
     void watchDescendants(QWidget* widget);

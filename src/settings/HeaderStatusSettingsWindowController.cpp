@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const std::vector<HeaderNetworkMetric> metrics{
@@ -71,6 +73,16 @@ HeaderStatusSettingsWindowController::HeaderStatusSettingsWindowController(
     m_zip = FormKit::input(values.pollenZIP, QStringLiteral("85001"));
     // A stored key never shows; typing replaces it, an empty field keeps it.
     m_ambee = FormKit::secureInput(QString(), QString());
+    QPointer<HeaderStatusSettingsWindowController> owner = this;
+    m_removeKey = new ClosureButton(QStringLiteral("Remove"), [owner] {
+        if (!owner)
+            return;
+        owner->m_keyRemoved = true;
+        owner->m_ambee->clear();
+        owner->setKeyStored(false);
+    });
+    m_removeKey->setToolTip(QStringLiteral("Delete the stored Ambee key from the desktop keyring "
+                                           "when you save"));
     setKeyStored(!values.ambeeKey.isEmpty());
 
     QPointer<HeaderStatusSettingsWindowController> self = this;
@@ -121,7 +133,16 @@ HeaderStatusSettingsWindowController::HeaderStatusSettingsWindowController(
     add(FormKit::hint(m_placeHint), 14, true);
     add(FormKit::caption(QStringLiteral("Pollen")), 16, true);
     add(labelledRow(QStringLiteral("US ZIP"), m_zip), 6);
-    add(labelledRow(QStringLiteral("Ambee key"), m_ambee), 8);
+    {
+        QWidget* row = labelledRow(QStringLiteral("Ambee key"), m_ambee);
+        // The field gives the Remove button its room while a key is stored.
+        const int buttonWidth = std::max(72, m_removeKey->sizeHint().width());
+        m_removeKey->setFixedWidth(buttonWidth);
+        m_ambee->setFixedWidth(326 - buttonWidth - 8);
+        auto* keyRow = EditorKit::row({row, m_removeKey}, 8);
+        add(keyRow, 8);
+        applyKeyRow();
+    }
     add(FormKit::hint(QStringLiteral("Ambee takes priority when a key is set. Otherwise the ZIP "
                                      "code is looked up at the US pollen forecast "
                                      "service. "
@@ -139,8 +160,21 @@ HeaderStatusSettingsWindowController::HeaderStatusSettingsWindowController(
 
 void HeaderStatusSettingsWindowController::setKeyStored(bool stored)
 {
-    m_ambee->setPlaceholderText(stored ? QString::fromUtf8(storedSecretPlaceholder)
-                                       : QStringLiteral("Ambee API key (optional)"));
+    // A removal waiting for Save stays one when the keyring answers late.
+    m_keyStored = stored && !m_keyRemoved;
+    m_ambee->setPlaceholderText(m_keyStored ? QString::fromUtf8(storedSecretPlaceholder)
+                                            : QStringLiteral("Ambee API key (optional)"));
+    applyKeyRow();
+}
+
+void HeaderStatusSettingsWindowController::applyKeyRow()
+{
+    if (!m_removeKey || !m_removeKey->parentWidget())
+        return; // not placed yet
+    m_removeKey->setVisible(m_keyStored);
+    // Without the button the field takes the whole row.
+    const int buttonWidth = m_removeKey->width();
+    m_ambee->setFixedWidth(m_keyStored ? 326 - buttonWidth - 8 : 326);
 }
 
 void HeaderStatusSettingsWindowController::applyEnableRule()
@@ -164,7 +198,13 @@ void HeaderStatusSettingsWindowController::save()
     values.display.networkMetric = EditorKit::selected(m_metric, metrics);
     values.refreshSeconds = int(EditorKit::selected(m_refresh, refreshPresets()));
     values.pollenZIP = m_zip->text();
-    values.ambeeKey = m_ambee->text().isEmpty() ? m_storedKey : m_ambee->text();
+    if (!m_ambee->text().isEmpty()) {
+        values.ambeeKey = m_ambee->text();
+    } else if (m_keyRemoved) {
+        values.removeKey = true;
+    } else {
+        values.ambeeKey = m_storedKey;
+    }
     if (m_onSave)
         m_onSave(values);
     close();

@@ -25,6 +25,8 @@ public:
         QString pollenZIP;
         // The stored key: never shown; an empty field keeps it.
         QString ambeeKey;
+        // Saved after Remove: the stored key is to be deleted.
+        bool removeKey = false;
     };
     static constexpr const char* storedSecretPlaceholder =
         "Stored in the desktop keyring \u2014 type to replace";
@@ -39,6 +41,8 @@ public:
     QComboBox* refreshPopup() const { return m_refresh; }
     PaddedTextField* zipField() const { return m_zip; }
     PaddedSecureTextField* ambeeField() const { return m_ambee; }
+    // Shown while a key is stored: Save then deletes it.
+    ClosureButton* removeKeyButton() const { return m_removeKey; }
     ClosureButton* saveButton() const { return m_save; }
     ClosureButton* cancelButton() const { return m_cancel; }
     QString placeHint() const { return m_placeHint; }
@@ -50,6 +54,7 @@ public:
 
 private:
     void applyEnableRule();
+    void applyKeyRow();
 
     QCheckBox* m_master = nullptr;
     std::vector<QCheckBox*> m_segments;
@@ -57,6 +62,9 @@ private:
     QComboBox* m_refresh = nullptr;
     PaddedTextField* m_zip = nullptr;
     PaddedSecureTextField* m_ambee = nullptr;
+    ClosureButton* m_removeKey = nullptr;
+    bool m_keyRemoved = false;
+    bool m_keyStored = false;
     ClosureButton* m_save = nullptr;
     ClosureButton* m_cancel = nullptr;
     QString m_storedKey;

@@ -158,12 +158,15 @@ WeatherTile::Layout WeatherTile::arrange(const QRectF& r, const Metrics& m)
     parts.condition = QRectF(QPointF(r.left(), parts.temp.bottom() + 2), m.condition);
     parts.detail = QRectF(QPointF(r.left(), parts.condition.bottom() + 4), m.detail);
     parts.icon = QRectF(r.right() - 48, r.top() + 2, 48, 48);
-    parts.humidity = QRectF(r.right() - 230, r.top() + 54, 230, m.humidityHeight);
+    // Right-aligned under the icon, in at most 230 points and never reaching back over the
+    // temperature or out of the content.
+    const qreal beside = std::min(r.width() - m.temp.width() - 12, qreal(230));
+    parts.humidity = QRectF(r.right() - std::max(beside, qreal(0)), r.top() + 54,
+                            std::max(beside, qreal(0)), m.humidityHeight);
     qreal below = parts.detail.bottom() + 16;
     // Beside a wide temperature a narrow tile has no room for the line: it goes under the
     // detail line instead, left-aligned, and the figures move down for it.
-    const qreal beside = r.width() - m.temp.width() - 12;
-    if (m.humidityWidth > std::min(beside, qreal(230))) {
+    if (m.humidityWidth > beside) {
         parts.humidity = QRectF(r.left(), parts.detail.bottom() + 4, r.width(), m.humidityHeight);
         below = parts.humidity.bottom() + 12;
     }
@@ -199,7 +202,10 @@ void WeatherTile::layoutContent(QRect rect)
     m_detail.frame = parts.detail;
     m_iconFrame = parts.icon;
     m_humidity.frame = parts.humidity;
-    m_humidity.alignment = parts.humidity.left() <= rect.left() ? Qt::AlignLeft : Qt::AlignRight;
+    // Below the detail line it starts at the content's left edge; beside the temperature it
+    // ends at the right one.
+    m_humidity.alignment =
+        parts.humidity.left() <= QRectF(rect).left() ? Qt::AlignLeft : Qt::AlignRight;
     for (std::size_t i = 0; i < m_stats.size(); ++i) {
         m_stats[i].value.frame = parts.statValues[i];
         m_stats[i].label.frame = parts.statCaptions[i];

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
+#include "look/ControlStyle.h"
 #include "dashboard/DashboardViewController.h"
 #include "header/StatusItemController.h"
 #include "look/Appearance.h"
@@ -270,7 +271,7 @@ TEST(AppDelegate, StoredAppearanceSetsTheLookOfTheWindow)
         UserDefaults::standard().setString(QStringLiteral("PlaxaTheme"), c.theme);
         auto delegate = launch();
         EXPECT_EQ(Appearance::isDark(), c.dark);
-        EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+        EXPECT_TRUE(qobject_cast<ControlStyle*>(QApplication::style()));
         // Menus, dialogs and prompts stand on the theme's window colour.
         QColor window = Palette::color(PaletteToken::window, c.dark);
         window.setAlphaF(1);

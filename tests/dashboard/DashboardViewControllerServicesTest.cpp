@@ -246,6 +246,26 @@ TEST(DashboardWindowServices, AKeyThatCouldNotBeReadIsNotOverwrittenByTheEmptyFi
     EXPECT_EQ(f.keychain.store->item(pollenService, pollenAccount), "kept");
 }
 
+TEST(DashboardWindowServices, RemovingTheStoredKeyDeletesItFromTheKeyring)
+{
+    // Whether or not the key could be read when the window opened, Remove deletes it.
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable);
+        Fixture f;
+        f.keychain.store->put(pollenService, pollenAccount, "old-key");
+        f.keychain.store->setFailing(!readable);
+        f.controller->showHeaderSettings();
+        ASSERT_TRUE(waitFor([&] { return f.windows->headerValues.has_value(); }));
+        f.keychain.store->setFailing(false);
+        HeaderSettingsValues saved = *f.windows->headerValues;
+        saved.ambeeKey.clear();
+        saved.removeAmbeeKey = true;
+        f.windows->headerSave(saved);
+        f.controller->pendingKeyWrite().waitForFinished();
+        EXPECT_FALSE(f.keychain.store->item(pollenService, pollenAccount).has_value());
+    }
+}
+
 // The flag is written when the assistant finishes or closes (see the onboarding wiring
 // test), so a crash while it is open shows it again.
 TEST(DashboardWindowServices, TheFirstRunFlagIsNotSetWhileTheAssistantOpens)

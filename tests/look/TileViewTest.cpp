@@ -144,6 +144,8 @@ TEST_F(TileViewTest, ChromeLayoutOfTheHeader)
     TileView::LayoutState state;
     state.size = QSizeF(400, 328);
     state.trailingWidth = 40;
+    state.hasConfigure = true;
+    state.hasEnlarge = true;
     TileLayout layout = TileView::layout(state);
     EXPECT_EQ(layout.icon, QRectF(18, 18, 12, 12));
     EXPECT_EQ(layout.trailing, QRectF(400 - 18 - 40, 15, 40, 12));
@@ -190,22 +192,85 @@ TEST_F(TileViewTest, ChromeLayoutOfTheHeader)
     EXPECT_GE(layout.content.height(), 0);
 }
 
-TEST_F(TileViewTest, HoverReservesRoomForThePresentButtons)
+TEST_F(TileViewTest, HoverControlsTakeOnlyTheRoomOfTheShownButtons)
 {
+    // The shown buttons sit side by side from the right; the trailing text ends 6 points
+    // before the leftmost.
     const struct {
         bool configure, enlarge;
-        qreal shift;
-    } cases[] = {{false, false, 68}, {true, false, 90}, {false, true, 90}, {true, true, 112}};
+        qreal shift, leftmost;
+    } cases[] = {{false, false, 68, 400 - 80},
+                 {true, false, 90, 400 - 102},
+                 {false, true, 90, 400 - 102},
+                 {true, true, 112, 400 - 124}};
     for (const auto& c : cases) {
         TileView::LayoutState state;
         state.size = QSizeF(400, 328);
         state.trailingWidth = 40;
+        state.titleWidth = 60;
         state.hasConfigure = c.configure;
         state.hasEnlarge = c.enlarge;
-        const qreal resting = TileView::layout(state).trailing.x();
+        const qreal resting = TileView::layout(state).trailing.right();
         state.hovering = true;
-        EXPECT_DOUBLE_EQ(resting - TileView::layout(state).trailing.x(), c.shift)
-            << c.configure << c.enlarge;
+        const TileLayout hovered = TileView::layout(state);
+        EXPECT_DOUBLE_EQ(resting - hovered.trailing.right(), c.shift) << c.configure << c.enlarge;
+        EXPECT_DOUBLE_EQ(hovered.trailing.width(), 40) << c.configure << c.enlarge;
+        EXPECT_DOUBLE_EQ(hovered.moveUp.x(), c.leftmost) << c.configure << c.enlarge;
+        const QRectF shown[] = {hovered.remove, hovered.moveDown, hovered.moveUp};
+        for (const QRectF& button : shown)
+            EXPECT_GE(button.left(), hovered.trailing.right()) << c.configure << c.enlarge;
+    }
+}
+
+TEST_F(TileViewTest, TitleKeepsItsRoomBesideHoverControlsAndTheStaleBadge)
+{
+    // A narrow tile (span 3 of the smallest window): the controls and the badge take the
+    // trailing text's room and the badge's age before they take the title's.
+    struct Case {
+        const char* name;
+        bool hovering, stale;
+        qreal trailingWidth;
+        qreal titleWidth;     // the whole title
+        bool badgeShown;
+        bool shortBadge; // the badge gives up its age
+        bool trailingShown;
+    };
+    const Case cases[] = {
+        {"resting", false, false, 80, 90, false, false, true},
+        {"hovering", true, false, 80, 90, false, false, false},
+        {"stale", false, true, 80, 90, true, false, false},
+        {"stale, short trailing text", false, true, 40, 90, true, true, true},
+        {"stale and hovering", true, true, 80, 90, false, false, false},
+        {"short title, stale", false, true, 40, 40, true, false, true},
+        {"short title, stale and hovering", true, true, 40, 40, true, true, false},
+    };
+    for (const Case& c : cases) {
+        TileView::LayoutState state;
+        state.size = QSizeF(235, 296);
+        state.hovering = c.hovering;
+        state.trailingWidth = c.trailingWidth;
+        state.titleWidth = c.titleWidth;
+        if (c.stale) {
+            state.badgeWidth = 80;
+            state.shortBadgeWidth = 30;
+        }
+        const TileLayout layout = TileView::layout(state);
+        EXPECT_GE(layout.title.width(), c.titleWidth) << c.name;
+        EXPECT_EQ(layout.badge.has_value(), c.badgeShown) << c.name;
+        EXPECT_EQ(layout.shortBadge, c.shortBadge) << c.name;
+        EXPECT_EQ(layout.trailing.width() > 0, c.trailingShown) << c.name;
+        // Nothing overlaps: title, badge, trailing text and the shown controls in that order.
+        qreal end = layout.title.right();
+        for (const QRectF& part : {layout.badge.value_or(QRectF()), layout.trailing}) {
+            if (part.width() <= 0)
+                continue;
+            EXPECT_GE(part.left(), end) << c.name;
+            end = part.right();
+        }
+        if (c.hovering) {
+            EXPECT_LE(end, layout.moveUp.left()) << c.name;
+        }
+        EXPECT_LE(end, 235 - 18) << c.name;
     }
 }
 
@@ -219,7 +284,7 @@ TEST_F(TileViewTest, HoverShowsOnlyTheButtonsWhoseCallbackIsSet)
     tile->onEnlarge = [] {};
     ASSERT_TRUE(showActive(&host));
 
-    const qreal restingX = tile->currentLayout().trailing.x();
+    const qreal restingX = tile->currentLayout().trailing.right();
     enter(tile);
     EXPECT_TRUE(tile->isHovering());
     EXPECT_FALSE(tile->removeButton()->isHidden());
@@ -228,10 +293,10 @@ TEST_F(TileViewTest, HoverShowsOnlyTheButtonsWhoseCallbackIsSet)
     EXPECT_FALSE(tile->moveUpButton()->isHidden());
     EXPECT_FALSE(tile->moveDownButton()->isHidden());
     EXPECT_DOUBLE_EQ(tile->resizeHandle()->alpha(), 0.9);
-    EXPECT_DOUBLE_EQ(restingX - tile->currentLayout().trailing.x(), 90);
-    // Hidden buttons keep their places.
-    EXPECT_EQ(tile->configureButton()->geometry(), QRect(342, 12, 18, 18));
-    EXPECT_EQ(tile->moveUpButton()->geometry(), QRect(276, 12, 18, 18));
+    EXPECT_DOUBLE_EQ(restingX - tile->currentLayout().trailing.right(), 90);
+    // The shown buttons close up over the hidden one's place.
+    EXPECT_EQ(tile->enlargeButton()->geometry(), QRect(342, 12, 18, 18));
+    EXPECT_EQ(tile->moveUpButton()->geometry(), QRect(298, 12, 18, 18));
 
     leave(tile);
     EXPECT_FALSE(tile->isHovering());
@@ -239,7 +304,7 @@ TEST_F(TileViewTest, HoverShowsOnlyTheButtonsWhoseCallbackIsSet)
                                tile->moveUpButton(), tile->moveDownButton()})
         EXPECT_TRUE(button->isHidden());
     EXPECT_DOUBLE_EQ(tile->resizeHandle()->alpha(), 0.45);
-    EXPECT_DOUBLE_EQ(tile->currentLayout().trailing.x(), restingX);
+    EXPECT_DOUBLE_EQ(tile->currentLayout().trailing.right(), restingX);
 }
 
 TEST_F(TileViewTest, HoverButtonsRunTheirCallbacksAndNameTheKind)

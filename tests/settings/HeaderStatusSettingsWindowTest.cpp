@@ -107,6 +107,55 @@ TEST(HeaderStatusSettingsWindowTest, AStoredKeyNeverShowsAndAnEmptyFieldKeepsIt)
     EXPECT_EQ(saved[1].ambeeKey, QStringLiteral("new-key"));
 }
 
+TEST(HeaderStatusSettingsWindowTest, RemoveDeletesTheStoredKeyOnSave)
+{
+    struct Case {
+        const char* name;
+        bool stored;        // a key is in the keyring when the window opens
+        bool lateAnswer;    // the keyring says so only after Remove
+        bool remove;        // Remove is clicked
+        const char* typed;  // then typed into the field
+        bool removeKey;     // what Save hands over
+        const char* key;
+    };
+    const Case cases[] = {
+        {"kept", true, false, false, "", false, "secret-key"},
+        {"removed", true, false, true, "", true, ""},
+        {"removed, then a new key", true, false, true, "new-key", false, "new-key"},
+        {"removed before the keyring answered", true, true, true, "", true, ""},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        Window::Values values;
+        if (c.stored && !c.lateAnswer)
+            values.ambeeKey = QStringLiteral("secret-key");
+        std::optional<Window::Values> saved;
+        Window window(values, [&](Window::Values v) { saved = v; });
+        if (c.lateAnswer)
+            window.setKeyStored(true);
+        EXPECT_FALSE(window.removeKeyButton()->isHidden()) << c.name;
+        if (c.remove) {
+            window.removeKeyButton()->click();
+            EXPECT_TRUE(window.removeKeyButton()->isHidden()) << c.name;
+            EXPECT_EQ(window.ambeeField()->placeholderText(),
+                      QStringLiteral("Ambee API key (optional)"))
+                << c.name;
+            // The keyring answering late does not undo the removal.
+            window.setKeyStored(true);
+            EXPECT_TRUE(window.removeKeyButton()->isHidden()) << c.name;
+        }
+        window.ambeeField()->setText(QString::fromUtf8(c.typed));
+        window.save();
+        ASSERT_TRUE(saved) << c.name;
+        EXPECT_EQ(saved->removeKey, c.removeKey) << c.name;
+        EXPECT_EQ(saved->ambeeKey, QString::fromUtf8(c.key)) << c.name;
+    }
+    // Without a stored key there is nothing to remove.
+    TempHome home;
+    Window window({}, [](Window::Values) {});
+    EXPECT_TRUE(window.removeKeyButton()->isHidden());
+}
+
 TEST(HeaderStatusSettingsWindowTest, ReturnSavesAndEscapeCancels)
 {
     TempHome home;

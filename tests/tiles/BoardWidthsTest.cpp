@@ -61,12 +61,44 @@ QPointF at(const QWidget* child, const QWidget* tile)
     return QPointF(child->mapTo(tile, QPoint(0, 0)));
 }
 
+// The title says which place or list the tile shows: neither the stale badge nor the hover
+// controls take its room, and the controls never cover the trailing text, which is drawn
+// whole or (beside the badge or the controls) left out whole.
+std::vector<QString> headerProblems(const TileView& tile)
+{
+    std::vector<QString> problems;
+    TileView::LayoutState state = tile.currentLayoutState();
+    state.hasConfigure = false; // a kind without settings shows the fewest buttons
+    TileView::LayoutState plain = state;
+    plain.badgeWidth.reset();
+    plain.hovering = false;
+    const qreal restTitle = std::min(TileView::layout(plain).title.width(), state.titleWidth);
+    for (const bool hovering : {false, true}) {
+        state.hovering = hovering;
+        const TileLayout layout = TileView::layout(state);
+        const QString when = hovering ? QStringLiteral(" while hovering") : QString();
+        if (layout.title.width() < restTitle)
+            problems.push_back(QStringLiteral("title cut") + when + QStringLiteral(": ") +
+                               tile.title().toUpper());
+        if (hovering && layout.trailing.width() > 0 && layout.trailing.right() > layout.moveUp.left())
+            problems.push_back(QStringLiteral("hover controls cover the trailing text"));
+        if ((hovering || layout.badge) && layout.trailing.width() > 0 &&
+            std::ceil(layout.trailing.width()) < std::ceil(state.trailingWidth))
+            problems.push_back(QStringLiteral("trailing text cut") + when);
+    }
+    return problems;
+}
+
 std::vector<QString> problemsOf(const TileView& tile, const Sheet& sheet)
 {
     std::vector<QString> problems = sheet.problems;
+    for (const QString& problem : headerProblems(tile))
+        problems.push_back(problem);
     // The header's trailing text is often a time ("Updated 10:48 PM").
-    if (std::ceil(textWidth(TileView::trailingFont(), tile.trailingText())) >
-        std::ceil(tile.currentLayout().trailing.width()))
+    const TileLayout header = tile.currentLayout();
+    const bool leftOut = header.badge && header.trailing.width() <= 0;
+    if (!leftOut && std::ceil(textWidth(TileView::trailingFont(), tile.trailingText())) >
+                        std::ceil(header.trailing.width()))
         problems.push_back(QStringLiteral("header cut: ") + tile.trailingText());
     for (const auto& [name, label] : sheet.keys) {
         if (label->shownText() != label->text)
@@ -98,8 +130,20 @@ WeatherSnapshot weather()
 {
     WeatherSnapshot s = sampleWeather();
     s.temp = 22;
-    s.windValue = 13;
+    s.humidity = 88;
+    s.windValue = 17;
     s.uvIndex = 5;
+    return s;
+}
+
+// The widest values a place gets: three-digit humidity and wind, a minus sign.
+WeatherSnapshot extremeWeather()
+{
+    WeatherSnapshot s = weather();
+    s.temp = -18;
+    s.feels = -27;
+    s.humidity = 100;
+    s.windValue = 112;
     return s;
 }
 
@@ -225,8 +269,10 @@ void weatherSheet(TileView& view, Sheet& sheet)
     auto& tile = static_cast<WeatherTile&>(view);
     addKey(sheet, QStringLiteral("temperature"), tile.tempLabel());
     addKey(sheet, QStringLiteral("detail"), tile.detailLabel());
+    addKey(sheet, QStringLiteral("humidity line"), tile.humidityLabel());
     for (const auto& [name, rect] : tile.drawnParts()) {
-        if (!name.startsWith(QStringLiteral("temp")) && !name.startsWith(QStringLiteral("detail")))
+        if (!name.startsWith(QStringLiteral("temp")) && !name.startsWith(QStringLiteral("detail")) &&
+            !name.startsWith(QStringLiteral("humidity")))
             sheet.others.emplace_back(name, rect);
     }
 }
@@ -371,6 +417,16 @@ const Row rows[] = {
      forecastSheet},
     {"weather", [](const QDateTime&) { return new WeatherTile(weather(), "Lisbon"); },
      weatherSheet},
+    {"weather-mild",
+     [](const QDateTime&) {
+         WeatherSnapshot s = weather();
+         s.temp = 7;
+         return new WeatherTile(s, "Tokyo");
+     },
+     weatherSheet},
+    {"weather-extreme",
+     [](const QDateTime&) { return new WeatherTile(extremeWeather(), "Reykjavík"); },
+     weatherSheet},
     {"clock",
      [](const QDateTime&) {
          ClockConfig config;
@@ -397,6 +453,13 @@ const Row rows[] = {
      },
      moonSheet},
     {"air", [](const QDateTime&) { return new AirQualityTile(air(342), "Zürich"); }, airSheet},
+    {"air-stale",
+     [](const QDateTime& now) {
+         auto* tile = new AirQualityTile(air(342), "Tokyo");
+         tile->setStale(now.addSecs(-11 * 60));
+         return tile;
+     },
+     airSheet},
     {"daylight",
      [](const QDateTime&) {
          return new PlaceDaylightTile(weather(), air(42), "Lisbon", 38.7223, -9.1393);
@@ -407,6 +470,15 @@ const Row rows[] = {
          return new StocksTile({quote("AAPL", "$1,187.42", true), quote("MSFT", "$415.10", false),
                                 quote("NVDA", "$12,345.67", true)},
                                3, StockChartConfig{StockChartStyle::line, StockRange::day});
+     },
+     stocksSheet},
+    {"stocks-stale",
+     [](const QDateTime& now) {
+         auto* tile =
+             new StocksTile({quote("AAPL", "$1,187.42", true), quote("MSFT", "$415.10", false)}, 2,
+                            StockChartConfig{StockChartStyle::line, StockRange::day});
+         tile->setStale(now.addSecs(-11 * 60));
+         return tile;
      },
      stocksSheet},
     {"system", [](const QDateTime&) { return new SystemTile(system(), SystemConfig{}); },

@@ -1,0 +1,153 @@
+#include "look/ControlStyle.h"
+#include "look/Palette.h"
+
+#include "RenderHelper.h"
+#include "TempHome.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStyleOptionSlider>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The token's colour as it shows over an opaque ground.
+QColor over(const QColor& top, const QColor& ground)
+{
+    const qreal a = top.alphaF();
+    const auto mix = [a](qreal t, qreal g) { return t * a + g * (1 - a); };
+    return QColor::fromRgbF(float(mix(top.redF(), ground.redF())),
+                            float(mix(top.greenF(), ground.greenF())),
+                            float(mix(top.blueF(), ground.blueF())));
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 4)
+{
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QString describe(const QColor& c)
+{
+    return c.name(QColor::HexArgb);
+}
+
+class ControlStyleTest : public ::testing::Test {
+protected:
+    // As the application runs: every widget, a control's inner parts included, takes the style->
+    void SetUp() override
+    {
+        style = new ControlStyle;
+        QApplication::setStyle(style);
+    }
+    void TearDown() override
+    {
+        Palette::setDarkProvider({});
+        QApplication::setStyle(QStringLiteral("Fusion"));
+    }
+    TempHome home;
+    ControlStyle* style = nullptr;
+};
+
+} // namespace
+
+// Fields, pop-ups, buttons and boxes are drawn from the palette tokens of the appearance in
+// effect when they paint, rounded (the corner shows the ground), not in the base style's
+// square grey bevels; checked boxes take the highlight colour.
+TEST_F(ControlStyleTest, ControlsAreRoundedAndFilledWithThePaletteTokensLightAndDark)
+{
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> make;
+        QSize size;
+        QPoint probe; // a point of the fill clear of text and marks
+        std::function<QColor()> fill;
+    };
+    const auto highlight = [] { return QApplication::palette().color(QPalette::Highlight); };
+    const Case cases[] = {
+        {"line edit", [] { return new QLineEdit; }, {160, 28}, {140, 14},
+         [] { return Palette::inputFill(); }},
+        {"pop-up",
+         [] {
+             auto* box = new QComboBox;
+             box->addItems({QStringLiteral("Line"), QStringLiteral("Candlesticks")});
+             return box;
+         },
+         {160, 28}, {110, 14}, [] { return Palette::controlFill(); }},
+        {"push button", [] { return new QPushButton(QStringLiteral("Add")); }, {120, 30},
+         {12, 15}, [] { return Palette::controlFill(); }},
+        {"spin box", [] { return new QSpinBox; }, {120, 28}, {70, 14},
+         [] { return Palette::inputFill(); }},
+        {"check box, checked",
+         [] {
+             auto* box = new QCheckBox;
+             box->setChecked(true);
+             return box;
+         },
+         {20, 20}, {8, 4}, highlight},
+        {"check box",
+         [] { return new QCheckBox; }, {20, 20}, {8, 10}, [] { return Palette::inputFill(); }},
+        {"radio button, on",
+         [] {
+             auto* radio = new QRadioButton;
+             radio->setChecked(true);
+             return radio;
+         },
+         {20, 20}, {4, 10}, highlight},
+    };
+    const QColor ground(0x80, 0x60, 0x40);
+    for (const bool dark : {false, true}) {
+        Palette::setDarkProvider([dark] { return dark; });
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (dark ? " dark" : " light"));
+            std::unique_ptr<QWidget> control(c.make());
+            const QImage image = RenderHelper::renderOver(control.get(), ground, c.size);
+            // Indicators sit where the style puts them; fields fill the whole widget.
+            const QColor shown = RenderHelper::colorAt(image, c.probe.x(), c.probe.y());
+            const QColor expected = over(c.fill(), ground);
+            EXPECT_TRUE(near(shown, expected))
+                << describe(shown).toStdString() << " instead of "
+                << describe(expected).toStdString();
+            if (c.size.width() > 40) {
+                // A rounded corner lets the ground through.
+                EXPECT_TRUE(near(RenderHelper::colorAt(image, 0, 0), ground, 2))
+                    << describe(RenderHelper::colorAt(image, 0, 0)).toStdString();
+            }
+        }
+    }
+}
+
+// Every scroll bar is the overlay one: it lies over the content and has no arrow buttons,
+// wherever it is (settings windows included), without being set up bar by bar.
+TEST_F(ControlStyleTest, ScrollBarsLieOverTheContentWithoutArrows)
+{
+    QScrollBar bar(Qt::Vertical);
+    bar.setRange(0, 400);
+    bar.setPageStep(100);
+    bar.resize(10, 300);
+    EXPECT_EQ(style->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, &bar), 1);
+    EXPECT_EQ(style->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, &bar),
+              ControlStyle::extent);
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = 0;
+    option.maximum = 400;
+    option.pageStep = 100;
+    option.rect = bar.rect();
+    for (const auto arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
+        EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, arrow, &bar).isEmpty());
+    EXPECT_EQ(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, &bar),
+              bar.rect());
+}
