@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <optional>
 #include <vector>
 
@@ -126,10 +129,12 @@ void OpenMeteoCache::download(const QString& key, const QUrl& url,
     {
         std::lock_guard lock(m_mutex);
         m_inFlight.erase(key);
-        const QDateTime now = m_clock();
-        m_entries[key] = Entry{now, body};
-        prune(now);
-        save();
+        if (body.size() <= maxEntryBytes) {
+            const QDateTime now = m_clock();
+            m_entries[key] = Entry{now, body};
+            prune(now);
+            save();
+        }
     }
     promise->set_value(body);
 }
@@ -144,7 +149,8 @@ void OpenMeteoCache::loadIfNeeded()
                          .filePath(QStringLiteral("openmeteo-cache.json"));
 
     QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // A file no save of ours makes is passed over unread and replaced by the next save.
+    if (file.size() > maxFileBytes || !file.open(QIODevice::ReadOnly))
         return;
     std::map<QString, Entry> read;
     try {
@@ -152,11 +158,9 @@ void OpenMeteoCache::loadIfNeeded()
     } catch (const json::DecodeError&) {
         return; // a damaged file counts as none at all
     }
-    const QDateTime now = m_clock();
-    std::erase_if(read, [&](const auto& item) {
-        return secondsBetween(item.second.savedAt, now) >= double(maxAgeSeconds);
-    });
+    std::erase_if(read, [](const auto& item) { return item.second.data.size() > maxEntryBytes; });
     m_entries = std::move(read);
+    prune(m_clock());
 }
 
 void OpenMeteoCache::prune(const QDateTime& now)
@@ -164,7 +168,10 @@ void OpenMeteoCache::prune(const QDateTime& now)
     std::erase_if(m_entries, [&](const auto& item) {
         return secondsBetween(item.second.savedAt, now) >= double(maxAgeSeconds);
     });
-    if (m_entries.size() <= maxEntries)
+    qsizetype total = 0;
+    for (const auto& item : m_entries)
+        total += item.second.data.size();
+    if (m_entries.size() <= maxEntries && total <= maxTotalBytes)
         return;
     std::vector<std::map<QString, Entry>::node_type> nodes;
     while (!m_entries.empty())
@@ -172,9 +179,24 @@ void OpenMeteoCache::prune(const QDateTime& now)
     std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
         return a.mapped().savedAt > b.mapped().savedAt;
     });
-    nodes.resize(maxEntries);
-    for (auto& node : nodes)
+    // The newest first, as many as fit both caps.
+    total = 0;
+    for (auto& node : nodes) {
+        total += node.mapped().data.size();
+        if (m_entries.size() == maxEntries || total > maxTotalBytes)
+            break;
         m_entries.insert(std::move(node));
+    }
+}
+
+void OpenMeteoCache::releaseMemoryAfter(qsizetype bodyBytes)
+{
+#if defined(__GLIBC__)
+    if (bodyBytes >= 1024 * 1024)
+        malloc_trim(0);
+#else
+    (void)bodyBytes;
+#endif
 }
 
 void OpenMeteoCache::save() const

@@ -23,7 +23,9 @@
 // Keys are the request URL with latitude and longitude rounded to four decimals, so places
 // that agree to four decimals share an entry; any other difference, the order of the query
 // items included, makes another key. The caller chooses how old a body may be; the cache
-// keeps at most 64 entries, none older than a day.
+// keeps at most 64 entries, none older than a day, none over 4 MiB (a larger body is handed to
+// its callers but not kept) and at most 16 MiB of bodies in all (the oldest go first). A file
+// larger than those bodies can make is not read at all.
 //
 // data() blocks until it has a body and belongs on a worker thread. A download runs on the
 // cache's own threads: a caller that gives up waiting does not stop it, and its body is
@@ -57,6 +59,14 @@ public:
 
     static constexpr qint64 maxAgeSeconds = 86'400;
     static constexpr std::size_t maxEntries = 64;
+    static constexpr qsizetype maxEntryBytes = 4 * 1024 * 1024;
+    static constexpr qsizetype maxTotalBytes = 16 * 1024 * 1024;
+    // The bodies are Base64 in the file: a third more, and room for the keys and dates.
+    static constexpr qint64 maxFileBytes = maxTotalBytes / 3 * 4 + 2 * 1024 * 1024;
+
+    // Hands the heap's free memory back to the system after a body of this size has been
+    // read and dropped, so that one absurd answer does not keep the process large.
+    static void releaseMemoryAfter(qsizetype bodyBytes);
 
 private:
     struct Entry {

@@ -1,5 +1,6 @@
 #include "services/WeatherService.h"
 
+#include "model/JsonArrayCut.h"
 #include "model/SaturatingInt.h"
 #include "platform/MeasurementSystem.h"
 #include "services/OpenMeteoCache.h"
@@ -97,14 +98,21 @@ WeatherSnapshot WeatherService::fetch(const Place& place, bool celsius,
     const QUrl url = requestUrl(place, celsius);
     if (!url.isValid() || url.host().isEmpty())
         throw ServiceError::parse();
-    return snapshot(OpenMeteoCache::shared().data(url, cacheTTL), celsius,
-                    QDateTime::currentDateTimeUtc());
+    WeatherSnapshot result;
+    qsizetype bodySize = 0;
+    {
+        const QByteArray body = OpenMeteoCache::shared().data(url, cacheTTL);
+        bodySize = body.size();
+        result = snapshot(body, celsius, QDateTime::currentDateTimeUtc());
+    }
+    OpenMeteoCache::releaseMemoryAfter(bodySize);
+    return result;
 }
 
 WeatherSnapshot WeatherService::snapshot(const QByteArray& body, bool celsius,
                                          const QDateTime& now)
 {
-    return snapshot(json::decodeBytes<Response>(body), celsius, now);
+    return snapshot(json::decodeBytesCut<Response>(body, maxDays), celsius, now);
 }
 
 WeatherSnapshot WeatherService::snapshot(const Response& response, bool celsius,
@@ -114,9 +122,6 @@ WeatherSnapshot WeatherService::snapshot(const Response& response, bool celsius,
     const std::size_t count =
         std::min({daily.time.size(), daily.weatherCode.size(), daily.temperature2mMax.size(),
                   daily.temperature2mMin.size()});
-    // The request asks for a week; a reply of far more days keeps what a tile can show, so
-    // that it never costs the cache or the window more than a real one.
-    constexpr std::size_t maxDays = 16;
     std::vector<DayForecast> days;
     for (std::size_t i = 0; i < count && days.size() < maxDays; ++i) {
         const QDate date = QDate::fromString(daily.time[i], QStringLiteral("yyyy-MM-dd"));

@@ -81,7 +81,13 @@ public:
 
     // The snapshot a decoded response gives, built at `now`.
     static WeatherSnapshot snapshot(const Response& response, bool celsius, const QDateTime& now);
+    // The most days a snapshot keeps: the request asks for a week, and a reply of far more
+    // keeps what a tile can show, so that it never costs the cache or the window more than a
+    // real one.
+    static constexpr std::size_t maxDays = 16;
+
     // The snapshot a reply body gives, built at `now`; throws as fetch() does for the body.
+    // The body is read only as far as the days kept.
     static WeatherSnapshot snapshot(const QByteArray& body, bool celsius, const QDateTime& now);
 
     // The cache lifetime for a weather widget: 0.8 of its refresh interval (the stored

@@ -1,3 +1,4 @@
+#include "model/JsonArrayCut.h"
 #include "model/JsonCoder.h"
 
 #include <gtest/gtest.h>
@@ -301,3 +302,45 @@ TEST(JsonCoder, MapsWithUuidKeys)
 }
 
 } // namespace
+
+TEST(JsonArrayCut, KeepsTheFirstItemsOfEveryArrayAndTheRestOfTheDocument)
+{
+    struct Case {
+        const char* in;
+        std::size_t max;
+        const char* out;
+    } cases[] = {
+        {R"({"a":[1,2,3,4],"b":"x"})", 2, R"({"a":[1,2],"b":"x"})"},
+        {R"([[1,2,3],[4,5,6],[7]])", 2, R"([[1,2],[4,5]])"},
+        {R"({"d":{"t":["a","b","c"]}})", 1, R"({"d":{"t":["a"]}})"},
+        {R"([1,2])", 0, R"([])"},
+        {R"([1,2])", 5, R"([1,2])"},
+        {R"([])", 3, R"([])"},
+        {R"({})", 3, R"({})"},
+        // Brackets, commas and escaped quotes inside strings are text, kept or cut.
+        {R"(["a]\",b", "c[d", "e"])", 2, R"(["a]\",b","c[d"])"},
+        {R"({"k\"}": [ {"x": [1, 2]} , null , true ] })", 2, R"({"k\"}":[{"x":[1,2]},null]})"},
+        {" \n\t[ -1.5e3 ,\n 2 ] ", 1, "[-1.5e3]"},
+        {R"("plain")", 1, R"("plain")"},
+        {"42", 1, "42"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(json::cutArrays(c.in, c.max), QByteArray(c.out));
+    }
+}
+
+TEST(JsonArrayCut, BrokenDocumentsFailAsTheParserDoes)
+{
+    const char* broken[] = {
+        "",         "[1,2",         R"({"a":[1,2,3})", R"(["unterminated)", R"({"a" 1})",
+        "[1,,2]",   R"({"a":1,})",  "[1] 2",           R"({1:2})",          "[1,2,]",
+    };
+    for (const char* text : broken) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(json::cutArrays(text, 1), json::DecodeError);
+    }
+    // Past the nesting QJsonDocument reads.
+    EXPECT_THROW(json::cutArrays(QByteArray(5000, '[') + QByteArray(5000, ']'), 1),
+                 json::DecodeError);
+}

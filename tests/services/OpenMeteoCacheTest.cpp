@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -347,4 +348,64 @@ TEST_F(OpenMeteoCacheTest, BodyThatDoesNotDecodeKeepsFailingWithinItsTTL)
 
     server.route("/v1/typed", answer(200, R"({"value": 7})"));
     EXPECT_EQ(Net::openMeteoJSON<TypedReply>(url, 0s).value, 7);
+}
+
+TEST_F(OpenMeteoCacheTest, BodyOverTheEntryCapIsHandedOnButNotKept)
+{
+    const std::string big(std::size_t(OpenMeteoCache::maxEntryBytes) + 1, 'x');
+    server.route("/v1/forecast", [&](const FixtureServer::Request&) { return answer(200, big); });
+    auto cache = makeCache();
+    cache->data(forecast("small=1"), 600s); // the route above answers every query
+    EXPECT_EQ(cache->data(forecast("big=1"), 600s).size(), qsizetype(big.size()));
+    EXPECT_FALSE(fileObject().contains(forecast("big=1").toString(QUrl::FullyEncoded)));
+    server.clearRequests();
+    cache->data(forecast("big=1"), 600s);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(OpenMeteoCacheTest, StoreDropsTheOldestEntriesOverTheTotalCap)
+{
+    // Bodies just under the entry cap: four fit the total, a fifth does not.
+    const std::string body(std::size_t(OpenMeteoCache::maxEntryBytes) - 1024, 'y');
+    static_assert(OpenMeteoCache::maxTotalBytes / (OpenMeteoCache::maxEntryBytes - 1024) == 4);
+    server.route("/v1/forecast", [&](const FixtureServer::Request&) { return answer(200, body); });
+    auto cache = makeCache();
+    for (int i = 0; i < 5; ++i) {
+        cache->data(forecast("n=" + QString::number(i)), 600s);
+        clock.advance(1);
+    }
+    const QJsonObject file = fileObject();
+    EXPECT_EQ(file.size(), 4);
+    EXPECT_FALSE(file.contains(forecast("n=0").toString(QUrl::FullyEncoded)));
+    EXPECT_TRUE(file.contains(forecast("n=4").toString(QUrl::FullyEncoded)));
+    EXPECT_LE(QFileInfo(cacheFile()).size(), OpenMeteoCache::maxFileBytes);
+
+    // What the file holds serves the next start.
+    server.clearRequests();
+    auto next = makeCache();
+    next->data(forecast("n=1"), 600s);
+    EXPECT_TRUE(server.requests().empty());
+    next->data(forecast("n=0"), 600s);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(OpenMeteoCacheTest, FileOverItsCapIsNotRead)
+{
+    const QString url = forecast("a=1").toString(QUrl::FullyEncoded);
+    const QJsonObject good{{"savedAt", secondsSince2001(clock.now())}, {"data", "c3RvcmVk"}};
+    const QByteArray entry = QJsonDocument(QJsonObject{{url, good}}).toJson();
+    struct Case {
+        qint64 padding;
+        bool read;
+    } cases[] = {{0, true}, {OpenMeteoCache::maxFileBytes - entry.size() + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.padding);
+        // White space after the document keeps it valid JSON of that size.
+        writeCacheFile(entry + QByteArray(c.padding, ' '));
+        server.clearRequests();
+        auto cache = makeCache();
+        EXPECT_EQ(cache->data(QUrl(url), 600s),
+                  c.read ? QByteArray("stored") : QByteArray("body of /v1/forecast?a=1"));
+        EXPECT_EQ(server.requests().size(), c.read ? 0u : 1u);
+    }
 }

@@ -315,3 +315,43 @@ TEST(WeatherCacheTTL, IsFourFifthsOfTheRefreshInterval)
     EXPECT_DOUBLE_EQ(WeatherService::headerCacheTTL(900).count(), 720);
     EXPECT_DOUBLE_EQ(WeatherService::headerCacheTTL(20).count(), 30);
 }
+
+namespace {
+
+// The fixture with `days` days from 21 June 2024, each day's values its own.
+QByteArray bodyWithDays(int days)
+{
+    QJsonObject object = fixtureObject();
+    QJsonArray time, code, high, low, rise, set;
+    for (int d = 0; d < days; ++d) {
+        const QString date = QDate(2024, 6, 21).addDays(d).toString(Qt::ISODate);
+        time.append(date);
+        code.append(d % 4);
+        high.append(20.5 + d % 9);
+        low.append(9.25 + d % 5);
+        rise.append(date + QStringLiteral("T04:4%1").arg(d % 10));
+        set.append(date + QStringLiteral("T21:3%1").arg(d % 10));
+    }
+    QJsonObject daily;
+    daily.insert("time", time);
+    daily.insert("weather_code", code);
+    daily.insert("temperature_2m_max", high);
+    daily.insert("temperature_2m_min", low);
+    daily.insert("sunrise", rise);
+    daily.insert("sunset", set);
+    object.insert("daily", daily);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+TEST_F(WeatherServiceTest, AHugeReplyGivesTheSameSixteenDaysAsAShortOne)
+{
+    const WeatherSnapshot shortReply = WeatherService::snapshot(bodyWithDays(16), true, now);
+    ASSERT_EQ(shortReply.days.size(), 16u);
+    EXPECT_EQ(shortReply.days[15].date, QDate(2024, 7, 6).startOfDay(Qt::LocalTime));
+    const auto text = [](const WeatherSnapshot& s) { return json::encodeText(s).toStdString(); };
+    EXPECT_EQ(text(WeatherService::snapshot(bodyWithDays(17), true, now)), text(shortReply));
+    EXPECT_EQ(text(WeatherService::snapshot(bodyWithDays(200'000), true, now)),
+              text(shortReply));
+}
