@@ -13,9 +13,7 @@ size_t qHash(const TemperatureMapCity& city, size_t seed) noexcept
     return qHashMulti(seed, city.name, city.latitude, city.longitude);
 }
 
-namespace {
-
-TemperatureMapCity city(const char* name, double latitude, double longitude)
+TemperatureMapCity TemperatureMapCity::named(const char* name, double latitude, double longitude)
 {
     TemperatureMapCity c;
     c.name = QString::fromUtf8(name);
@@ -23,6 +21,10 @@ TemperatureMapCity city(const char* name, double latitude, double longitude)
     c.longitude = longitude;
     return c;
 }
+
+namespace {
+
+constexpr auto city = &TemperatureMapCity::named;
 
 } // namespace
 

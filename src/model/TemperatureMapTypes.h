@@ -24,6 +24,8 @@ struct TemperatureMapCity : Place {
     // "Paris|48.8566|2.3522": the name and both coordinates to four decimals. Equality and
     // hashing use the three fields, not this text.
     QString id() const;
+    // A city of a built-in list, named in UTF-8.
+    static TemperatureMapCity named(const char* name, double latitude, double longitude);
 
     bool operator==(const TemperatureMapCity&) const = default;
 };

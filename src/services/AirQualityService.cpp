@@ -3,6 +3,7 @@
 #include "model/JsonCoder.h"
 #include "services/DecimalText.h"
 #include "services/OpenMeteoCache.h"
+#include "services/OpenMeteoTime.h"
 #include "services/PollenService.h"
 #include "services/PollenSettings.h"
 #include "services/ServiceError.h"
@@ -90,21 +91,6 @@ std::optional<PollenSnapshot> openMeteoPollen(const Response::Current& current)
     return reading;
 }
 
-// A wall-clock time as the API writes it ("2024-06-12T13:00"), read in `zone`.
-std::optional<QDateTime> wallClockTime(const QString& text, const QTimeZone& zone)
-{
-    if (text.size() != 16 || text.at(10) != QLatin1Char('T'))
-        return std::nullopt;
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm"));
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    const QDateTime instant(date, time, zone);
-    if (!instant.isValid())
-        return std::nullopt;
-    return instant;
-}
-
 // The hourly US AQI of the 24 hours up to the latest hour that has begun, oldest first; an hour
 // the answer has no reading for stays in its place, empty. None at all gives an empty trend.
 std::vector<std::optional<double>> trend(const std::optional<Response::Hourly>& hourly,
@@ -118,7 +104,7 @@ std::vector<std::optional<double>> trend(const std::optional<Response::Hourly>& 
 
     std::size_t current = 0;
     for (std::size_t i = 0; i < times.size(); ++i) {
-        if (const auto time = wallClockTime(times[i], zone); time && *time <= now)
+        if (const auto time = OpenMeteoTime::wallClock(times[i], zone); time && *time <= now)
             current = i;
     }
     const std::size_t end = std::min(current, values.size() - 1);

@@ -5,8 +5,6 @@
 #include "look/Typography.h"
 #include "widgets/fleet/StatusPill.h"
 
-#include <QPainter>
-
 namespace {
 
 bool hasError(const std::optional<QString>& error)
@@ -24,9 +22,9 @@ StatusPill::Status pillStatus(const BrenitSnapshot& s)
 } // namespace
 
 BrenitTile::BrenitTile(const BrenitSnapshot& snapshot, QWidget* parent)
-    : TileView(WidgetKind::brenit, QStringLiteral("Brenit"), QStringLiteral("shield.fill"),
-               FleetTileKit::updatedText(snapshot.updated), PaletteToken::brenit,
-               TileMetrics::height(WidgetKind::brenit), parent)
+    : FleetPillTile(WidgetKind::brenit, QStringLiteral("Brenit"), QStringLiteral("shield.fill"),
+                    FleetTileKit::updatedText(snapshot.updated), PaletteToken::brenit,
+                    TileMetrics::height(WidgetKind::brenit), parent)
 {
     m_body.divider = new HairlineView(this);
     m_body.pill = new StatusPill(pillStatus(snapshot), this);
@@ -62,17 +60,4 @@ BrenitTile::BrenitTile(const BrenitSnapshot& snapshot, QWidget* parent)
                QStringLiteral(" active block(s) across ") +
                QString::number(failed ? 0 : snapshot.distinctSources) +
                QStringLiteral(" source(s)."));
-}
-
-void BrenitTile::layoutContent(QRect rect)
-{
-    m_body.layout(rect);
-    update();
-}
-
-void BrenitTile::paintEvent(QPaintEvent* event)
-{
-    TileView::paintEvent(event);
-    QPainter painter(this);
-    m_body.paint(painter);
 }

@@ -5,8 +5,6 @@
 #include "look/Typography.h"
 #include "widgets/fleet/StatusPill.h"
 
-#include <QPainter>
-
 namespace {
 
 bool hasError(const TamsholtSnapshot& s)
@@ -24,10 +22,10 @@ StatusPill::Status pillStatus(const TamsholtSnapshot& s)
 } // namespace
 
 TamsholtTile::TamsholtTile(const TamsholtSnapshot& s, QWidget* parent)
-    : TileView(WidgetKind::tamsholt, QStringLiteral("Tamsholt"),
-               QStringLiteral("desktopcomputer.and.arrow.down"),
-               FleetTileKit::updatedText(s.updated), PaletteToken::tamsholt,
-               TileMetrics::height(WidgetKind::tamsholt), parent)
+    : FleetPillTile(WidgetKind::tamsholt, QStringLiteral("Tamsholt"),
+                    QStringLiteral("desktopcomputer.and.arrow.down"),
+                    FleetTileKit::updatedText(s.updated), PaletteToken::tamsholt,
+                    TileMetrics::height(WidgetKind::tamsholt), parent)
 {
     m_body.divider = new HairlineView(this);
     m_body.pill = new StatusPill(pillStatus(s), this);
@@ -56,17 +54,4 @@ TamsholtTile::TamsholtTile(const TamsholtSnapshot& s, QWidget* parent)
     setToolTip(QStringLiteral("Tamsholt fleet posture \u2014 ") +
                QString::number(hasError(s) ? 0 : s.hostsOnline) + QStringLiteral(" of ") +
                QString::number(hasError(s) ? 0 : s.hosts) + QStringLiteral(" hosts online."));
-}
-
-void TamsholtTile::layoutContent(QRect rect)
-{
-    m_body.layout(rect);
-    update();
-}
-
-void TamsholtTile::paintEvent(QPaintEvent* event)
-{
-    TileView::paintEvent(event);
-    QPainter painter(this);
-    m_body.paint(painter);
 }

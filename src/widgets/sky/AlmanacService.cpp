@@ -2,6 +2,7 @@
 
 #include "services/MoonService.h"
 #include "services/OpenMeteoCache.h"
+#include "services/OpenMeteoTime.h"
 #include "services/ServiceError.h"
 
 #include <QUrlQuery>
@@ -12,21 +13,6 @@ namespace {
 
 constexpr double pi = 3.141592653589793;
 constexpr double sinSixDegrees = 0.10452846326765346;
-
-// A local wall-clock time as the forecast writes it ("2024-06-21T04:02"), in `zone`.
-std::optional<QDateTime> localTime(const QString& text, const QTimeZone& zone)
-{
-    if (text.size() != 16 || text.at(10) != QLatin1Char('T'))
-        return std::nullopt;
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm"));
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    const QDateTime instant(date, time, zone);
-    if (!instant.isValid())
-        return std::nullopt;
-    return instant;
-}
 
 template <class T> std::optional<T> entry(const std::vector<std::optional<T>>& values, std::size_t i)
 {
@@ -118,8 +104,8 @@ AlmanacSnapshot AlmanacService::snapshot(const Place& place, const Response& res
     }
     const auto riseText = entry(daily.sunrise, i);
     const auto setText = entry(daily.sunset, i);
-    const auto sunrise = riseText ? localTime(*riseText, zone) : std::nullopt;
-    const auto sunset = setText ? localTime(*setText, zone) : std::nullopt;
+    const auto sunrise = riseText ? OpenMeteoTime::wallClock(*riseText, zone) : std::nullopt;
+    const auto sunset = setText ? OpenMeteoTime::wallClock(*setText, zone) : std::nullopt;
     if (!sunrise || !sunset)
         throw ServiceError::empty();
 

@@ -29,14 +29,7 @@ const QString forecastDefault = QStringLiteral("https://api.open-meteo.com");
 
 constexpr std::chrono::seconds sampleFreshness{720};
 
-TemperatureMapCity city(const char* name, double latitude, double longitude)
-{
-    TemperatureMapCity c;
-    c.name = QString::fromUtf8(name);
-    c.latitude = latitude;
-    c.longitude = longitude;
-    return c;
-}
+constexpr auto city = &TemperatureMapCity::named;
 
 // The last good city values per request, with the time they were fetched.
 struct SampleCache {
