@@ -7,7 +7,9 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLockFile>
 #include <QObject>
 #include <QStringList>
 
@@ -71,6 +73,17 @@ struct ScreenSaverService {
 
 const QString saverName = QStringLiteral("org.freedesktop.ScreenSaver");
 
+// The suite runs each case as its own process on one session bus: the cases that take the
+// screen saver's name, or need it free, take turns.
+struct ScreenSaverTurn {
+    QLockFile lock{QDir::tempPath() + QStringLiteral("/vantobel-screensaver-tests.lock")};
+    ScreenSaverTurn()
+    {
+        lock.setStaleLockTime(0);
+        lock.lock();
+    }
+};
+
 // Waits until the fake has seen everything this process's bus connection sent it so far.
 bool sentCallsArrived()
 {
@@ -85,6 +98,7 @@ bool sentCallsArrived()
 
 TEST(DisplaySleepInhibitor, AsksTheScreenSaverOnceAndEndsWithItsCookie)
 {
+    ScreenSaverTurn turn;
     ScreenSaverService service;
     if (!service.ready)
         GTEST_SKIP() << "no session bus";
@@ -113,6 +127,7 @@ TEST(DisplaySleepInhibitor, AsksTheScreenSaverOnceAndEndsWithItsCookie)
 // cookie of the failed call is handed back.
 TEST(DisplaySleepInhibitor, WithoutAScreenSaverNothingWaitsAndTheNextPlaybackAsks)
 {
+    ScreenSaverTurn turn;
     const auto* bus = QDBusConnection::sessionBus().interface();
     if (!bus || bus->isServiceRegistered(saverName).value())
         GTEST_SKIP() << "no session bus, or a screen saver already runs on it";
