@@ -1,7 +1,7 @@
 #include "app/KindLookRegistration.h"
+#include "dashboard/BoardView.h"
 #include "look/Palette.h"
 #include "look/TileView.h"
-#include "dashboard/BoardView.h"
 
 #include <QApplication>
 #include <QImage>

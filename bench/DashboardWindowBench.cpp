@@ -77,8 +77,8 @@ BENCHMARK(BM_ReplaceOneTile)->Unit(benchmark::kMicrosecond);
 // drawing benchmarks in BoardViewBench cover that): layout requests, queued calls, deletions.
 void settle()
 {
-    for (const QEvent::Type type : {QEvent::LayoutRequest, QEvent::MetaCall,
-                                    QEvent::DeferredDelete})
+    for (const QEvent::Type type :
+         {QEvent::LayoutRequest, QEvent::MetaCall, QEvent::DeferredDelete})
         QCoreApplication::sendPostedEvents(nullptr, type);
 }
 

@@ -50,8 +50,8 @@ QByteArray forecastReply(int days)
            "\"weather_code\":2,\"wind_speed_10m\":11.2,\"relative_humidity_2m\":71,"
            "\"uv_index\":3.1},\"daily\":{\"time\":[" +
            time + "],\"weather_code\":[" + code + "],\"temperature_2m_max\":[" + high +
-           "],\"temperature_2m_min\":[" + low + "],\"sunrise\":[" + rise + "],\"sunset\":[" +
-           set + "]}}";
+           "],\"temperature_2m_min\":[" + low + "],\"sunrise\":[" + rise + "],\"sunset\":[" + set +
+           "]}}";
 }
 
 void decodeReply(benchmark::State& state, int days)

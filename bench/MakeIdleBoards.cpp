@@ -71,8 +71,7 @@ int main(int argc, char** argv)
     DashboardBoard board{QUuid::createUuid(), QStringLiteral("Idle"), {}, BoardKind::grid, {}};
     PayloadCacheFile::Entries cache;
     for (int s = 0; s * 20 < count; ++s) {
-        DashboardSection section{QUuid::createUuid(), QStringLiteral("Section %1").arg(s + 1),
-                                 {}};
+        DashboardSection section{QUuid::createUuid(), QStringLiteral("Section %1").arg(s + 1), {}};
         for (int i = s * 20; i < std::min(count, (s + 1) * 20); ++i) {
             WidgetSpec spec{QUuid::createUuid(), mix[i % std::size(mix)],
                             spans[i % std::size(spans)], std::nullopt};
@@ -103,8 +102,7 @@ int main(int argc, char** argv)
     if (!writeFile(folder.filePath(QStringLiteral("dashboard.json")),
                    DashboardDocument::fileBytes(collection)) ||
         !PayloadCacheFile::write(folder.filePath(QStringLiteral("cache.json")), cache)) {
-        std::fprintf(stderr, "MakeIdleBoards: cannot write into %s\n",
-                     qPrintable(folder.path()));
+        std::fprintf(stderr, "MakeIdleBoards: cannot write into %s\n", qPrintable(folder.path()));
         return 1;
     }
     UserDefaults::standard().setBool(QString(PreferenceKeys::hasOnboarded), true);

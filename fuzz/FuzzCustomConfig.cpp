@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)config->effectiveHeaders();
     (void)json::encodeBytes(*config);
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    const QJsonValue answer = document.isArray() ? QJsonValue(document.array())
-                                                 : QJsonValue(document.object());
+    const QJsonValue answer =
+        document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
     for (CustomRenderer renderer :
          {CustomRenderer::stat, CustomRenderer::list, CustomRenderer::sparkline}) {
         config->renderer = renderer;

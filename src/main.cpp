@@ -44,12 +44,10 @@ int main(int argc, char* argv[])
     auto delegate = std::make_unique<AppDelegate>();
     if (!snapshotRun) {
         instance.listen();
-        QObject::connect(&instance, &SingleInstance::reopenRequested, delegate.get(),
-                         [&delegate] {
-                             const MainWindow* window = delegate->window();
-                             delegate->applicationShouldHandleReopen(window &&
-                                                                     window->isVisible());
-                         });
+        QObject::connect(&instance, &SingleInstance::reopenRequested, delegate.get(), [&delegate] {
+            const MainWindow* window = delegate->window();
+            delegate->applicationShouldHandleReopen(window && window->isVisible());
+        });
     }
     QTimer::singleShot(0, delegate.get(), &AppDelegate::applicationDidFinishLaunching);
     const int code = QApplication::exec();

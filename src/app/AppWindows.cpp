@@ -100,8 +100,7 @@ QWidget* AppWindows::templateBuilder(std::optional<QString> editingID,
     return DataWidgetWindows::templateBuilder(std::move(editingID), std::move(onSave));
 }
 
-QWidget* AppWindows::widgetGallery(BoardStore& store, bool kioskContext,
-                                   GalleryCallbacks callbacks)
+QWidget* AppWindows::widgetGallery(BoardStore& store, bool kioskContext, GalleryCallbacks callbacks)
 {
     // The gallery only reads samples; the store outlives every window it opens.
     const BoardStore* samples = &store;

@@ -5,8 +5,8 @@
 class BoardStore;
 
 // The windows the shell offers the dashboard: the settings windows, the widget gallery, the
-// data-widget builder and guide, the kiosk editor and players, and the setup assistant. Every window deletes itself once it
-// has closed, which is when the dashboard forgets it.
+// data-widget builder and guide, the kiosk editor and players, and the setup assistant. Every
+// window deletes itself once it has closed, which is when the dashboard forgets it.
 class AppWindows : public DashboardWindows {
 public:
     // The store whose widgets the settings windows re-read on Save; set once the dashboard

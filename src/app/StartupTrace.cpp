@@ -50,8 +50,7 @@ void StartupTrace::markProcessStart()
 {
     sinceMain.start();
     if (lcStartup().isInfoEnabled())
-        qCInfo(lcStartup).nospace()
-            << "main at " << QDateTime::currentMSecsSinceEpoch() << " ms";
+        qCInfo(lcStartup).nospace() << "main at " << QDateTime::currentMSecsSinceEpoch() << " ms";
 }
 
 void StartupTrace::watchFirstBoard()

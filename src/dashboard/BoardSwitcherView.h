@@ -1,7 +1,7 @@
 #pragma once
 
-#include "look/HoverButton.h"
 #include "dashboard/TimerStatusPill.h"
+#include "look/HoverButton.h"
 #include "model/Dashboard.h"
 
 #include <QRectF>

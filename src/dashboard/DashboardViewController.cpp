@@ -1,6 +1,8 @@
 #include "DashboardViewController.h"
 
-#include "platform/SystemTimeZone.h"
+#include "dashboard/BoardSwitcherView.h"
+#include "dashboard/BoardView.h"
+#include "dashboard/CalendarAccessPrompt.h"
 #include "look/BackgroundView.h"
 #include "look/SectionHeaderView.h"
 #include "look/TileView.h"
@@ -9,10 +11,8 @@
 #include "platform/AppPreferences.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/PreferenceSignals.h"
+#include "platform/SystemTimeZone.h"
 #include "platform/UserDefaults.h"
-#include "dashboard/BoardSwitcherView.h"
-#include "dashboard/BoardView.h"
-#include "dashboard/CalendarAccessPrompt.h"
 #include "services/CalendarService.h"
 
 #include "dashboard/EmptyBoardView.h"

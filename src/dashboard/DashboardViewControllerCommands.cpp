@@ -331,8 +331,7 @@ KioskEditorCallbacks DashboardViewController::makeKioskCallbacks()
     // Left empty while the window cannot do it, so that the editor disables the button.
     if (m_windows->offersKioskPlayer()) {
         callbacks.onStart = guarded([](DashboardViewController& c) { c.startKioskPlayer(); });
-        callbacks.onPlayInline =
-            guarded([](DashboardViewController& c) { c.startInlineKiosk(); });
+        callbacks.onPlayInline = guarded([](DashboardViewController& c) { c.startInlineKiosk(); });
     }
     if (m_windows->offersWidgetGallery())
         callbacks.onAddPanel = guarded([](DashboardViewController& c) { c.showWidgetGallery(); });

@@ -3,20 +3,20 @@
 #include "dashboard/FileNoticeBanner.h"
 #include "dashboard/WidgetFocusWindowController.h"
 
+#include "dashboard/BoardSwitcherView.h"
+#include "dashboard/BoardView.h"
 #include "look/SectionHeaderView.h"
 #include "look/TileView.h"
 #include "look/Typography.h"
 #include "platform/AppPreferences.h"
-#include "dashboard/BoardSwitcherView.h"
-#include "dashboard/BoardView.h"
 
 #include "dashboard/EmptyBoardView.h"
-#include "look/ChromeButton.h"
 #include "dashboard/HeaderView.h"
-#include "widgets/desk/TimerStatusCenter.h"
 #include "header/NetworkPopoverPresenter.h"
-#include "widgets/weathermaps/SeismicSeenStore.h"
 #include "header/StatusStripView.h"
+#include "look/ChromeButton.h"
+#include "widgets/desk/TimerStatusCenter.h"
+#include "widgets/weathermaps/SeismicSeenStore.h"
 
 #include <QEvent>
 #include <QScrollBar>
@@ -165,11 +165,11 @@ void DashboardViewController::rebuild()
     m_headerView = header;
     m_chromeStack->addWidget(header);
 
-    auto* tabs = new BoardSwitcherView(
-        m_store->collection().boards, m_store->collection().activeBoardID,
-        [self]() -> std::optional<TimerStatusPill::Status> {
-            return self ? self->m_windows->timerStatus() : std::nullopt;
-        });
+    auto* tabs =
+        new BoardSwitcherView(m_store->collection().boards, m_store->collection().activeBoardID,
+                              [self]() -> std::optional<TimerStatusPill::Status> {
+                                  return self ? self->m_windows->timerStatus() : std::nullopt;
+                              });
     TimerStatusPill* pill = tabs->timerPill();
     connect(&TimerStatusCenter::shared(), &TimerStatusCenter::didChange, pill,
             [pill] { pill->refreshFromCenter(); });

@@ -77,13 +77,14 @@ void DashboardViewController::showHeaderSettings()
     // thread and open the window once it is known.
     m_headerSettingsLoading = true;
     QPointer<DashboardViewController> self = this;
-    QtConcurrent::run([] { return PollenSettings::ambeeKey(); })
-        .then(this, [self](const std::optional<QString>& key) {
-            if (!self)
-                return;
-            self->m_headerSettingsLoading = false;
-            self->openHeaderSettings(key.value_or(QString()));
-        });
+    QtConcurrent::run([] {
+        return PollenSettings::ambeeKey();
+    }).then(this, [self](const std::optional<QString>& key) {
+        if (!self)
+            return;
+        self->m_headerSettingsLoading = false;
+        self->openHeaderSettings(key.value_or(QString()));
+    });
 }
 
 void DashboardViewController::openHeaderSettings(const QString& ambeeKey)
@@ -97,34 +98,34 @@ void DashboardViewController::openHeaderSettings(const QString& ambeeKey)
     values.pollenZIP = PollenSettings::zip().value_or(QString());
     values.ambeeKey = ambeeKey;
     QPointer<DashboardViewController> self = this;
-    QWidget* window = m_windows->headerSettings(values, [self, ambeeKey](
-                                                            const HeaderSettingsValues& saved) {
-        if (!self)
-            return;
-        UserDefaults::standard().setBool(PreferenceKeys::showHeaderStatus, saved.enabled);
-        HeaderStatusSettings::setDisplay(saved.display);
-        UserDefaults::standard().setInteger(
-            PreferenceKeys::headerRefreshSeconds,
-            std::clamp(saved.refreshSeconds, HeaderStatusSettings::minimumRefreshSeconds,
-                       HeaderStatusSettings::maximumRefreshSeconds));
-        PollenSettings::setZip(saved.pollenZIP);
-        // Only a key the user changed or removed is written, so one that could not be read
-        // is never replaced by the empty field. An empty key deletes the item.
-        if (saved.removeAmbeeKey || saved.ambeeKey != ambeeKey) {
-            const QString key = saved.removeAmbeeKey ? QString() : saved.ambeeKey;
-            self->m_pendingKeyWrite =
-                QtConcurrent::run([key] { PollenSettings::setAmbeeKey(key); });
-        }
-        emit PreferenceSignals::instance().headerStatusPreferencesChanged();
-        self->m_headerSettingsWindow = nullptr;
-        // The rebuild tells the header what it shows now, before it refreshes.
-        self->rebuild();
-        if (HeaderStatusController* controller = self->m_headerStatusController.get()) {
-            controller->setRefreshInterval(
-                HeaderStatusController::clampedInterval(saved.refreshSeconds));
-            self->refreshHeader();
-        }
-    });
+    QWidget* window =
+        m_windows->headerSettings(values, [self, ambeeKey](const HeaderSettingsValues& saved) {
+            if (!self)
+                return;
+            UserDefaults::standard().setBool(PreferenceKeys::showHeaderStatus, saved.enabled);
+            HeaderStatusSettings::setDisplay(saved.display);
+            UserDefaults::standard().setInteger(
+                PreferenceKeys::headerRefreshSeconds,
+                std::clamp(saved.refreshSeconds, HeaderStatusSettings::minimumRefreshSeconds,
+                           HeaderStatusSettings::maximumRefreshSeconds));
+            PollenSettings::setZip(saved.pollenZIP);
+            // Only a key the user changed or removed is written, so one that could not be read
+            // is never replaced by the empty field. An empty key deletes the item.
+            if (saved.removeAmbeeKey || saved.ambeeKey != ambeeKey) {
+                const QString key = saved.removeAmbeeKey ? QString() : saved.ambeeKey;
+                self->m_pendingKeyWrite =
+                    QtConcurrent::run([key] { PollenSettings::setAmbeeKey(key); });
+            }
+            emit PreferenceSignals::instance().headerStatusPreferencesChanged();
+            self->m_headerSettingsWindow = nullptr;
+            // The rebuild tells the header what it shows now, before it refreshes.
+            self->rebuild();
+            if (HeaderStatusController* controller = self->m_headerStatusController.get()) {
+                controller->setRefreshInterval(
+                    HeaderStatusController::clampedInterval(saved.refreshSeconds));
+                self->refreshHeader();
+            }
+        });
     if (!window)
         return;
     m_headerSettingsWindow = window;
@@ -172,8 +173,7 @@ void DashboardViewController::headerStatusChanged(const HeaderStatus& status, bo
     m_headerStatus = status;
     if (status.weather) {
         m_store->setHeaderWeather(BoardStore::HeaderWeather{
-            Place{status.placeName, status.latitude, status.longitude}, *status.weather,
-            celsius});
+            Place{status.placeName, status.latitude, status.longitude}, *status.weather, celsius});
     } else {
         m_store->setHeaderWeather(std::nullopt);
     }
@@ -269,8 +269,9 @@ OnboardingChoice DashboardViewController::currentOnboardingSelection() const
             selection.starterBoards.push_back(starter);
     };
     addStarter(StarterBoard::today);
-    if (m_store->isFreshInstall() &&
-        !UserDefaults::standard().boolValue(QString(PreferenceKeys::hasOnboarded)).value_or(false)) {
+    if (m_store->isFreshInstall() && !UserDefaults::standard()
+                                          .boolValue(QString(PreferenceKeys::hasOnboarded))
+                                          .value_or(false)) {
         addStarter(StarterBoard::markets);
         addStarter(StarterBoard::newsDesk);
         addStarter(StarterBoard::kiosk);

@@ -84,6 +84,6 @@ std::optional<TimerStatusPill::Status> DashboardWindows::timerStatus()
     const auto& status = TimerStatusCenter::shared().status();
     if (!status)
         return std::nullopt;
-    return TimerStatusPill::Status{status->widgetID, status->boardID, status->endDate,
+    return TimerStatusPill::Status{status->widgetID,        status->boardID, status->endDate,
                                    status->pausedRemaining, status->running, status->alarm};
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/AppTheme.h"
-#include "platform/HeaderStatusSettings.h"
 #include "dashboard/TileFactory.h"
 #include "dashboard/TimerStatusPill.h"
 #include "kiosk/KioskEditorCallbacks.h"
@@ -13,6 +11,8 @@
 #include "model/TimerTypes.h"
 #include "model/WidgetConfig.h"
 #include "model/WidgetSpecification.h"
+#include "platform/AppTheme.h"
+#include "platform/HeaderStatusSettings.h"
 
 #include <QSet>
 #include <QString>

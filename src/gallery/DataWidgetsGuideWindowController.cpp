@@ -141,8 +141,7 @@ QUrl folderUrl(const QString& folder)
 
 } // namespace
 
-DataWidgetsGuideWindowController::DataWidgetsGuideWindowController(QString folder,
-                                                                   QWidget* parent)
+DataWidgetsGuideWindowController::DataWidgetsGuideWindowController(QString folder, QWidget* parent)
     : SettingsWindow(QStringLiteral("Data Widgets Guide"), QSize(980, 760), parent),
       m_folder(std::move(folder))
 {
@@ -223,7 +222,8 @@ QString DataWidgetsGuideWindowController::page(const QString& markdown, const QS
         QStringLiteral("<meta charset=\"utf-8\">"),
         dark ? QStringLiteral("<meta name=\"color-scheme\" content=\"dark\">")
              : QStringLiteral("<meta name=\"color-scheme\" content=\"light\">"),
-        QStringLiteral("<style>\n") + QString::fromUtf8(guideStyleSheet) + QStringLiteral("</style>"),
+        QStringLiteral("<style>\n") + QString::fromUtf8(guideStyleSheet) +
+            QStringLiteral("</style>"),
         QStringLiteral("</head>"),
         QStringLiteral("<body>"),
         QStringLiteral("<aside>"),

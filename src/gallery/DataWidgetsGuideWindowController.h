@@ -59,7 +59,7 @@ public:
     enum class Navigation { allow, openInBrowser, block };
     struct NavigationRequest {
         QUrl url;
-        QUrl document;        // the address of the page on show
+        QUrl document; // the address of the page on show
         bool linkClick = false;
         bool mainFrame = true;
         bool pageLoad = false; // the load this window started itself

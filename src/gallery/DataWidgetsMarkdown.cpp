@@ -64,12 +64,12 @@ QString inlineHtml(const QString& text)
     out = regexReplace(QStringLiteral("\\*\\*([^*]+)\\*\\*"), out, [](const QStringList& g) {
         return QStringLiteral("<strong>") + g[1] + QStringLiteral("</strong>");
     });
-    out = regexReplace(QStringLiteral("\\[([^\\]]+)\\]\\(([^)]+)\\)"), out,
-                       [](const QStringList& g) {
-                           return QStringLiteral("<a href=\"") + g[2].trimmed() +
-                                  QStringLiteral("\" target=\"_blank\" rel=\"noopener\">") + g[1] +
-                                  QStringLiteral("</a>");
-                       });
+    out =
+        regexReplace(QStringLiteral("\\[([^\\]]+)\\]\\(([^)]+)\\)"), out, [](const QStringList& g) {
+            return QStringLiteral("<a href=\"") + g[2].trimmed() +
+                   QStringLiteral("\" target=\"_blank\" rel=\"noopener\">") + g[1] +
+                   QStringLiteral("</a>");
+        });
     for (qsizetype i = 0; i < spans.size(); ++i)
         out.replace(placeholderMark + QString::number(i) + placeholderMark, spans[i]);
     return out;
@@ -204,12 +204,13 @@ DataWidgetsMarkdown::Rendered DataWidgetsMarkdown::render(const QString& markdow
             const QString base = s.isEmpty() ? QStringLiteral("sec") : QStringLiteral("sec-") + s;
             const int used = ids.value(base, 0);
             ids[base] = used + 1;
-            const QString id = used > 0 ? base + QLatin1Char('-') + QString::number(used + 1) : base;
+            const QString id =
+                used > 0 ? base + QLatin1Char('-') + QString::number(used + 1) : base;
             rendered.headings.push_back({id, title});
             const QString tag = QStringLiteral("h") + QString::number(level);
             blocks << QLatin1Char('<') + tag + QStringLiteral(" id=\"") + id +
-                          QStringLiteral("\">") + inlineHtml(heading) + QStringLiteral("</") +
-                          tag + QLatin1Char('>');
+                          QStringLiteral("\">") + inlineHtml(heading) + QStringLiteral("</") + tag +
+                          QLatin1Char('>');
             ++i;
             continue;
         }

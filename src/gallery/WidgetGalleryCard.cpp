@@ -65,8 +65,8 @@ WidgetGalleryCard::WidgetGalleryCard(const QString& title, const QString& symbol
     setAccessibleName(QStringLiteral("Add ") + title);
     setAccessibleDescription(blurb);
     setToolTip(blurb);
-    m_title = PaintedText(title, Typography::body(12.5, QFont::DemiBold),
-                          PaletteToken::textPrimary);
+    m_title =
+        PaintedText(title, Typography::body(12.5, QFont::DemiBold), PaletteToken::textPrimary);
     m_blurb = PaintedText::atTop(blurb, Typography::body(9.5, QFont::Normal),
                                  PaletteToken::textSecondary);
     m_blurb.maxLines = 2;

@@ -156,8 +156,7 @@ void WidgetGalleryWindowController::build()
     manage->setVisible(!m_kioskContext);
     m_manageButton = manage;
     auto* reset = new ClosureButton(
-        m_kioskContext ? QStringLiteral("Reset playlist") : QStringLiteral("Reset layout"),
-        [self] {
+        m_kioskContext ? QStringLiteral("Reset playlist") : QStringLiteral("Reset layout"), [self] {
             if (self)
                 self->closeThen(self->m_callbacks.onResetLayout);
         });
@@ -217,8 +216,8 @@ void WidgetGalleryWindowController::rebuild()
         for (const WidgetKind kind : group.kinds) {
             if (!groupMatches && !matches(query, kind.title()) && !matches(query, kind.blurb()))
                 continue;
-            auto* card = new WidgetGalleryCard(kind.title(), kind.symbol(),
-                                               Palette::accent(kind), kind.blurb());
+            auto* card = new WidgetGalleryCard(kind.title(), kind.symbol(), Palette::accent(kind),
+                                               kind.blurb());
             card->setPreviewable(true);
             card->onClick = [self, kind] {
                 if (self)
@@ -294,8 +293,8 @@ void WidgetGalleryWindowController::rebuild()
     }
 
     if (total == 0) {
-        m_contentStack->addWidget(FormKit::hint(QStringLiteral("No widgets match “") + typed +
-                                                QStringLiteral("”.")));
+        m_contentStack->addWidget(
+            FormKit::hint(QStringLiteral("No widgets match “") + typed + QStringLiteral("”.")));
     }
     QTimer::singleShot(0, this, [this] { scrollToTop(); });
 }
@@ -427,18 +426,18 @@ void WidgetGalleryWindowController::showPreview(const WidgetPreviewSubject& subj
     showPreviewPanel(WidgetPreviewFactory::loadingTile(subject), width, card, defaults);
     QPointer<WidgetGalleryWindowController> self = this;
     QPointer<WidgetGalleryCard> weakCard = card;
-    m_previewTask = m_loader->payload(
-        subject, config,
-        [self, weakCard, subject, config, widgetID, width, generation,
-         defaults](const std::optional<WidgetPayload>& payload) {
-            if (!self || !weakCard || self->m_previewGeneration != generation)
-                return;
-            TileView* tile = WidgetPreviewFactory::makeTile(subject, config,
-                                                            payload ? &*payload : nullptr, widgetID);
-            if (!tile)
-                tile = WidgetPreviewFactory::unavailableTile(subject);
-            self->showPreviewPanel(tile, width, weakCard, defaults);
-        });
+    m_previewTask =
+        m_loader->payload(subject, config,
+                          [self, weakCard, subject, config, widgetID, width, generation,
+                           defaults](const std::optional<WidgetPayload>& payload) {
+                              if (!self || !weakCard || self->m_previewGeneration != generation)
+                                  return;
+                              TileView* tile = WidgetPreviewFactory::makeTile(
+                                  subject, config, payload ? &*payload : nullptr, widgetID);
+                              if (!tile)
+                                  tile = WidgetPreviewFactory::unavailableTile(subject);
+                              self->showPreviewPanel(tile, width, weakCard, defaults);
+                          });
 }
 
 QPoint WidgetGalleryWindowController::panelOrigin(const QRect& window, const QRect& card,

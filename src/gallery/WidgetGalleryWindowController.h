@@ -50,10 +50,10 @@ public:
     };
     static const std::vector<Group>& groups();
 
-    WidgetGalleryWindowController(Samples samples, bool kioskContext, Callbacks callbacks,
-                                  WidgetPreviewLoader::Backend backend =
-                                      WidgetPreviewLoader::Backend::live(),
-                                  QWidget* parent = nullptr);
+    WidgetGalleryWindowController(
+        Samples samples, bool kioskContext, Callbacks callbacks,
+        WidgetPreviewLoader::Backend backend = WidgetPreviewLoader::Backend::live(),
+        QWidget* parent = nullptr);
     ~WidgetGalleryWindowController() override;
 
     bool isKioskContext() const { return m_kioskContext; }
@@ -92,8 +92,7 @@ private:
     void rebuild();
     void scrollToTop();
     void showPreview(const WidgetPreviewSubject& subject, WidgetGalleryCard* card);
-    void showPreviewPanel(TileView* tile, int width, WidgetGalleryCard* card,
-                          bool defaultSettings);
+    void showPreviewPanel(TileView* tile, int width, WidgetGalleryCard* card, bool defaultSettings);
     // Closes the window, then runs the action.
     void closeThen(const std::function<void()>& action);
     void addCardRows(const std::vector<WidgetGalleryCard*>& cards);

@@ -39,8 +39,8 @@ Header headerFor(const WidgetPreviewSubject& subject)
                 definition->effectiveHeight() + 8.0 * Typography::offset()};
     }
     const WidgetKind kind = subject.widgetKind();
-    return {kind, kind.title(), kind.symbol(), TintColor(Palette::token(Palette::accentToken(kind))),
-            TileMetrics::height(kind)};
+    return {kind, kind.title(), kind.symbol(),
+            TintColor(Palette::token(Palette::accentToken(kind))), TileMetrics::height(kind)};
 }
 
 } // namespace
@@ -57,8 +57,8 @@ PreviewUnavailableTile::PreviewUnavailableTile(WidgetKind kind, const QString& t
 
 void PreviewUnavailableTile::layoutContent(QRect rect)
 {
-    m_message.frame = QRectF(rect.left() + 12, rect.center().y() + 0.5 - 18,
-                             std::max(rect.width() - 24, 0), 36);
+    m_message.frame =
+        QRectF(rect.left() + 12, rect.center().y() + 0.5 - 18, std::max(rect.width() - 24, 0), 36);
     update();
 }
 

@@ -117,9 +117,10 @@ WidgetPreviewLoader::payload(const WidgetPreviewSubject& subject, const WidgetCo
         spec.config = config;
         future = m_backend.fetchKind(spec);
     }
-    future.then(this, [this, key](const std::optional<WidgetPayload>& result) {
-        finish(key, result);
-    }).onCanceled(this, [this, key] { finish(key, std::nullopt); });
+    future
+        .then(this,
+              [this, key](const std::optional<WidgetPayload>& result) { finish(key, result); })
+        .onCanceled(this, [this, key] { finish(key, std::nullopt); });
     return ticket;
 }
 

@@ -1,8 +1,8 @@
 #include "HeaderStatusController.h"
 
-#include "platform/SystemTimeZone.h"
 #include "platform/AppPreferences.h"
 #include "platform/HeaderStatusSettings.h"
+#include "platform/SystemTimeZone.h"
 #include "services/AirQualityService.h"
 #include "services/MoonService.h"
 #include "services/WeatherService.h"

@@ -1,12 +1,12 @@
 #include "StatusStripView.h"
 
 #include "header/PopoverBackgroundView.h"
-#include "look/ShortTime.h"
 #include "header/PreviewController.h"
 #include "header/PreviewPanel.h"
 #include "look/Fonts.h"
 #include "look/HairlineView.h"
 #include "look/Palette.h"
+#include "look/ShortTime.h"
 #include "look/Symbols.h"
 #include "platform/AppPreferences.h"
 #include "tiles/AirQualityTile.h"

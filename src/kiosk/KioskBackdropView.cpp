@@ -60,7 +60,8 @@ void KioskBackdropView::paintEvent(QPaintEvent*)
 
     painter.save();
     fillOval(painter, QRectF(w / 2 - 0.46 * w, h / 2 - 0.42 * h, 0.92 * w, 0.84 * h),
-             {{0, withAlpha(m_accent, 0.20)}, {0.5, withAlpha(m_accent, 0.05)},
+             {{0, withAlpha(m_accent, 0.20)},
+              {0.5, withAlpha(m_accent, 0.05)},
               {1, withAlpha(m_accent, 0)}});
     // Reaches past the right and bottom edges: the glow sits in the lower right corner.
     const QColor kiosk = Palette::kiosk();
@@ -85,8 +86,7 @@ void KioskBackdropView::paintEvent(QPaintEvent*)
     painter.restore();
 }
 
-KioskProgressView::KioskProgressView(QWidget* parent)
-    : QWidget(parent), m_tint(Palette::kiosk())
+KioskProgressView::KioskProgressView(QWidget* parent) : QWidget(parent), m_tint(Palette::kiosk())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -65,8 +65,7 @@ void KioskButton::changeEvent(QEvent* event)
 
 // ---------------------------------------------------------------- primary
 
-KioskPrimaryButton::KioskPrimaryButton(const QString& title, const QString& symbol,
-                                       QWidget* parent)
+KioskPrimaryButton::KioskPrimaryButton(const QString& title, const QString& symbol, QWidget* parent)
     : KioskButton(title, parent), m_title(title), m_symbol(symbol)
 {
 }
@@ -79,15 +78,14 @@ void KioskPrimaryButton::paintEvent(QPaintEvent*)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     const QColor kiosk = Palette::kiosk();
-    painter.fillPath(path, !isEnabled()    ? withAlpha(kiosk, 0.6)
+    painter.fillPath(path, !isEnabled()   ? withAlpha(kiosk, 0.6)
                            : isHovering() ? lightened(kiosk)
                                           : kiosk);
     painter.setPen(QPen(withAlpha(Qt::white, 0.2), 1));
     painter.drawPath(path);
 
     const qreal h = height();
-    Symbols::paint(painter, QRectF(14, (h - 12) / 2, 12, 12), m_symbol, 11, QFont::Bold,
-                   Qt::white);
+    Symbols::paint(painter, QRectF(14, (h - 12) / 2, 12, 12), m_symbol, 11, QFont::Bold, Qt::white);
     const QFont font = Fonts::font(FontDesign::plain, 12.5, QFont::DemiBold);
     const qreal textHeight = QFontMetricsF(font).height();
     elide(painter, QRectF(34, (h - textHeight) / 2, std::max(0.0, width() - 48.0), textHeight),
@@ -122,8 +120,8 @@ void KioskIconButton::paintEvent(QPaintEvent*)
                                                        : Palette::controlFill());
     painter.setPen(QPen(Palette::controlStroke(), 1));
     painter.drawPath(path);
-    Symbols::paint(painter, QRectF((width() - 12) / 2.0, (height() - 12) / 2.0, 12, 12),
-                   m_symbol, 10.5, QFont::DemiBold, iconTint());
+    Symbols::paint(painter, QRectF((width() - 12) / 2.0, (height() - 12) / 2.0, 12, 12), m_symbol,
+                   10.5, QFont::DemiBold, iconTint());
 }
 
 // ---------------------------------------------------------------- add panel

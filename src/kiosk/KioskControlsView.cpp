@@ -17,8 +17,7 @@ qreal capsuleOpacity(const QWidget* button)
 
 } // namespace
 
-KioskControlButton::KioskControlButton(const QString& symbol, const QString& label,
-                                       QWidget* parent)
+KioskControlButton::KioskControlButton(const QString& symbol, const QString& label, QWidget* parent)
     : HoverButton(parent), m_symbol(symbol), m_label(label)
 {
     setCursor(Qt::PointingHandCursor);
@@ -48,13 +47,12 @@ void KioskControlButton::paintEvent(QPaintEvent*)
 }
 
 KioskControlsView::KioskControlsView(QWidget* parent)
-    : QWidget(parent),
-      m_previous(new KioskControlButton(QStringLiteral("chevron.left"),
-                                        QStringLiteral("Previous panel"), this)),
-      m_play(new KioskControlButton(QStringLiteral("pause.fill"),
-                                    QStringLiteral("Pause slideshow"), this)),
-      m_next(new KioskControlButton(QStringLiteral("chevron.right"),
-                                    QStringLiteral("Next panel"), this)),
+    : QWidget(parent), m_previous(new KioskControlButton(QStringLiteral("chevron.left"),
+                                                         QStringLiteral("Previous panel"), this)),
+      m_play(new KioskControlButton(QStringLiteral("pause.fill"), QStringLiteral("Pause slideshow"),
+                                    this)),
+      m_next(new KioskControlButton(QStringLiteral("chevron.right"), QStringLiteral("Next panel"),
+                                    this)),
       m_close(new KioskControlButton(QStringLiteral("xmark"), QStringLiteral("Exit Kiosk"), this))
 {
     setFocusPolicy(Qt::NoFocus);

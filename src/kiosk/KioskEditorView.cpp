@@ -28,7 +28,8 @@ KioskEditorView::KioskEditorView(const std::vector<WidgetSpec>& panels, const Ki
     header->setSpacing(8);
     QFont heading = Typography::heading(9, QFont::DemiBold);
     heading.setLetterSpacing(QFont::AbsoluteSpacing, 1.3);
-    header->addWidget(new KioskLabel(QStringLiteral("PLAYLIST"), heading, Palette::textTertiary()), 0);
+    header->addWidget(new KioskLabel(QStringLiteral("PLAYLIST"), heading, Palette::textTertiary()),
+                      0);
     header->addStretch(1);
     m_headerSummary =
         new KioskLabel(cycle, Fonts::font(FontDesign::plain, Typography::size(10), QFont::Medium),
@@ -41,8 +42,8 @@ KioskEditorView::KioskEditorView(const std::vector<WidgetSpec>& panels, const Ki
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             m_stack->addSpacing(10);
-        auto* row = new KioskPanelRowView(i, panels[std::size_t(i)], config, i == 0,
-                                          i == count - 1, callbacks);
+        auto* row = new KioskPanelRowView(i, panels[std::size_t(i)], config, i == 0, i == count - 1,
+                                          callbacks);
         m_rows.push_back(row);
         m_stack->addWidget(row);
     }

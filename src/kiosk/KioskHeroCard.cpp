@@ -37,18 +37,18 @@ KioskHeroCard::KioskHeroCard(const KioskConfig& config, int panelCount, const QS
     m_iconView = makeSymbol(QStringLiteral("play.rectangle.fill"), 20, QFont::DemiBold,
                             Palette::kiosk(), this);
     m_titleLabel = new KioskLabel(QStringLiteral("Kiosk"), Typography::display(24, QFont::Bold),
-                             Palette::textPrimary(), Qt::AlignLeft, this);
+                                  Palette::textPrimary(), Qt::AlignLeft, this);
     m_subtitleLabel = new KioskLabel(QStringLiteral("Play your chosen panels full-screen in order, "
-                                               "with a smooth transition between each."),
-                                Fonts::font(FontDesign::plain, Typography::size(11.5)),
-                                Palette::textSecondary(), Qt::AlignLeft, this);
-    m_summaryLabel =
-        new KioskLabel(cycleText, Fonts::font(FontDesign::plain, Typography::size(10.5), QFont::Medium),
-                  Palette::textTertiary(), Qt::AlignLeft, this);
+                                                    "with a smooth transition between each."),
+                                     Fonts::font(FontDesign::plain, Typography::size(11.5)),
+                                     Palette::textSecondary(), Qt::AlignLeft, this);
+    m_summaryLabel = new KioskLabel(
+        cycleText, Fonts::font(FontDesign::plain, Typography::size(10.5), QFont::Medium),
+        Palette::textTertiary(), Qt::AlignLeft, this);
     const bool hasPanels = panelCount > 0;
-    m_startButton = new KioskPrimaryButton(
-        hasPanels ? QStringLiteral("Start Kiosk") : QStringLiteral("Add a panel first"),
-        QStringLiteral("play.fill"), this);
+    m_startButton = new KioskPrimaryButton(hasPanels ? QStringLiteral("Start Kiosk")
+                                                     : QStringLiteral("Add a panel first"),
+                                           QStringLiteral("play.fill"), this);
     m_inlineButton = new ChromeButton(QStringLiteral("Play in board"),
                                       QStringLiteral("rectangle.split.1x2"), this);
     m_delayCaption = FormKit::caption(QStringLiteral("Default delay"));

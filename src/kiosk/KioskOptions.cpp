@@ -16,8 +16,8 @@ QString KioskOptions::durationTitle(qint64 seconds)
     if (seconds < 60 || seconds % 60 != 0)
         return QString::number(seconds) + QStringLiteral(" seconds");
     const qint64 minutes = seconds / 60;
-    return QString::number(minutes) + (minutes >= 2 ? QStringLiteral(" minutes")
-                                                    : QStringLiteral(" minute"));
+    return QString::number(minutes) +
+           (minutes >= 2 ? QStringLiteral(" minutes") : QStringLiteral(" minute"));
 }
 
 QString KioskOptions::cycleText(const std::vector<WidgetSpec>& panels, const KioskConfig& config)
@@ -65,8 +65,8 @@ KioskOptions::PanelDelayList KioskOptions::panelDelayList(const QUuid& panel,
     list.values.insert(list.values.end(), durationChoices.begin(), durationChoices.end());
     const bool hasOwn = config.durations.count(json::uuidText(panel)) > 0;
     const qint64 own = config.duration(panel);
-    if (hasOwn && std::find(durationChoices.begin(), durationChoices.end(), own) ==
-                      durationChoices.end())
+    if (hasOwn &&
+        std::find(durationChoices.begin(), durationChoices.end(), own) == durationChoices.end())
         list.values.insert(list.values.begin() + 1, own);
     for (std::size_t i = 0; i < list.values.size(); ++i) {
         const std::optional<qint64>& value = list.values[i];

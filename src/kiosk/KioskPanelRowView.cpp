@@ -5,14 +5,13 @@
 #include "kiosk/KioskOptions.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
-#include "look/Symbols.h"
 #include "look/SymbolView.h"
+#include "look/Symbols.h"
 #include "look/Typography.h"
 
 #include <QComboBox>
 #include <QPainter>
 #include <QPainterPath>
-
 
 KioskPanelRowView::KioskPanelRowView(int index, const WidgetSpec& spec, const KioskConfig& config,
                                      bool isFirst, bool isLast, KioskEditorCallbacks callbacks,
@@ -22,17 +21,17 @@ KioskPanelRowView::KioskPanelRowView(int index, const WidgetSpec& spec, const Ki
 {
     const QString title = spec.kind.title();
     m_indexLabel = new KioskLabel(QStringLiteral("%1").arg(index + 1, 2, 10, QLatin1Char('0')),
-                            Fonts::digitsFont(Typography::size(11), QFont::DemiBold),
-                            Palette::textTertiary(), Qt::AlignHCenter, this);
-    m_iconView = makeSymbol(spec.kind.symbol(), 14, QFont::DemiBold, Palette::accent(spec.kind),
-                            this);
+                                  Fonts::digitsFont(Typography::size(11), QFont::DemiBold),
+                                  Palette::textTertiary(), Qt::AlignHCenter, this);
+    m_iconView =
+        makeSymbol(spec.kind.symbol(), 14, QFont::DemiBold, Palette::accent(spec.kind), this);
     m_iconView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_titleLabel = new KioskLabel(title, Fonts::font(FontDesign::plain, Typography::size(13),
-                                               QFont::DemiBold),
-                            Palette::textPrimary(), Qt::AlignLeft, this);
-    m_subtitleLabel = new KioskLabel(spec.kind.blurb(), Fonts::font(FontDesign::plain,
-                                                              Typography::size(10)),
-                               Palette::textSecondary(), Qt::AlignLeft, this);
+    m_titleLabel =
+        new KioskLabel(title, Fonts::font(FontDesign::plain, Typography::size(13), QFont::DemiBold),
+                       Palette::textPrimary(), Qt::AlignLeft, this);
+    m_subtitleLabel =
+        new KioskLabel(spec.kind.blurb(), Fonts::font(FontDesign::plain, Typography::size(10)),
+                       Palette::textSecondary(), Qt::AlignLeft, this);
 
     m_durationPopup = new QComboBox(this);
     m_durationPopup->setFont(Fonts::font(FontDesign::plain, 11.5));
@@ -44,15 +43,14 @@ KioskPanelRowView::KioskPanelRowView(int index, const WidgetSpec& spec, const Ki
     m_durationPopup->setAccessibleName(QStringLiteral("Duration for ") + title);
     connect(m_durationPopup, &QComboBox::activated, this, &KioskPanelRowView::durationChanged);
 
-    m_configureButton = new KioskIconButton(QStringLiteral("gearshape.fill"),
-                                            QStringLiteral("Configure ") + title, std::nullopt,
-                                            this);
+    m_configureButton = new KioskIconButton(
+        QStringLiteral("gearshape.fill"), QStringLiteral("Configure ") + title, std::nullopt, this);
     m_upButton = new KioskIconButton(QStringLiteral("chevron.up"), QStringLiteral("Move up"),
                                      std::nullopt, this);
-    m_downButton = new KioskIconButton(QStringLiteral("chevron.down"),
-                                       QStringLiteral("Move down"), std::nullopt, this);
-    m_removeButton = new KioskIconButton(QStringLiteral("xmark"),
-                                         QStringLiteral("Remove ") + title, Palette::down(), this);
+    m_downButton = new KioskIconButton(QStringLiteral("chevron.down"), QStringLiteral("Move down"),
+                                       std::nullopt, this);
+    m_removeButton = new KioskIconButton(QStringLiteral("xmark"), QStringLiteral("Remove ") + title,
+                                         Palette::down(), this);
 
     m_configureButton->setVisible(m_isConfigurable && m_callbacks.onConfigure);
     m_upButton->setEnabled(!isFirst);

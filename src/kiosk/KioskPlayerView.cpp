@@ -59,7 +59,6 @@ qreal lerp(qreal a, qreal b, qreal t)
     return a + (b - a) * t;
 }
 
-
 } // namespace
 
 // A running transition: both hosts move from where they started to where they end.
@@ -112,14 +111,14 @@ KioskPlayerView::KioskPlayerView(std::vector<WidgetSpec> panels, KioskConfig con
     QFont tagFont = Fonts::font(FontDesign::plain, 9, QFont::DemiBold);
     tagFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
     m_tagLabel = new KioskLabel(QStringLiteral("KIOSK"), tagFont, Palette::textTertiary(),
-                           Qt::AlignLeft, this);
+                                Qt::AlignLeft, this);
     m_titleLabel = new KioskLabel(QString(), Fonts::font(FontDesign::plain, 16, QFont::DemiBold),
-                             Palette::textPrimary(), Qt::AlignLeft, this);
+                                  Palette::textPrimary(), Qt::AlignLeft, this);
     m_counterLabel = new KioskLabel(QString(), Fonts::font(FontDesign::plain, 11, QFont::Medium),
-                               Palette::textSecondary(), Qt::AlignRight, this);
+                                    Palette::textSecondary(), Qt::AlignRight, this);
     m_hintLabel = new KioskLabel(QStringLiteral("Space pause   ·   ← → skip   ·   Esc exit"),
-                            Fonts::font(FontDesign::plain, 9.5, QFont::Medium),
-                            Palette::textTertiary(), Qt::AlignLeft, this);
+                                 Fonts::font(FontDesign::plain, 9.5, QFont::Medium),
+                                 Palette::textTertiary(), Qt::AlignLeft, this);
 
     m_controls = new KioskControlsView(this);
     m_controls->onPrevious = [this] { previous(); };
@@ -161,8 +160,8 @@ void KioskPlayerView::start()
     install(0);
     m_lastTick = m_clock();
     m_elapsed = 0;
-    m_visibility = std::make_unique<AnimationVisibilityMonitor>(
-        this, [this](bool) { updateTimer(); });
+    m_visibility =
+        std::make_unique<AnimationVisibilityMonitor>(this, [this](bool) { updateTimer(); });
     updateTimer();
     showControlsTemporarily(true);
 }
@@ -191,8 +190,8 @@ void KioskPlayerView::pace()
     const bool animating = isTransitioning() || m_controlsFade.has_value();
     const int interval =
         animating ? frameIntervalMs
-                  : progressIntervalMs(panelDuration(),
-                                       qreal(m_progress->width()) * m_progress->devicePixelRatioF());
+                  : progressIntervalMs(panelDuration(), qreal(m_progress->width()) *
+                                                            m_progress->devicePixelRatioF());
     if (interval != m_timer.interval())
         m_timer.setInterval(interval);
 }
@@ -403,8 +402,8 @@ void KioskPlayerView::transition(int index, int direction)
     case KioskTransition::zoom: {
         t->curve = easeInOut();
         const QRectF& r = t->target;
-        t->incomingFrom = r.adjusted(0.035 * r.width(), 0.045 * r.height(),
-                                     -0.035 * r.width(), -0.045 * r.height());
+        t->incomingFrom = r.adjusted(0.035 * r.width(), 0.045 * r.height(), -0.035 * r.width(),
+                                     -0.045 * r.height());
         const QRectF& o = t->outgoingFrom;
         t->outgoingTo = o.adjusted(-0.025 * o.width(), -0.03 * o.height(), 0.025 * o.width(),
                                    0.03 * o.height());
@@ -506,8 +505,8 @@ QString KioskPlayerView::displayTitle(const WidgetSpec& spec)
 {
     if (spec.kind != WidgetKind::template_)
         return spec.kind.title();
-    const QString id = spec.config && spec.config->template_ ? spec.config->template_->definitionID
-                                                             : QString();
+    const QString id =
+        spec.config && spec.config->template_ ? spec.config->template_->definitionID : QString();
     if (const std::optional<TemplateDefinition> definition = TemplateStore::shared().definition(id))
         return definition->title;
     return spec.kind.title();
@@ -629,8 +628,7 @@ void KioskPlayerView::layoutViews()
 
     if (!m_currentHost || m_transition)
         return;
-    const qreal scale =
-        kioskScale(m_currentHost->baseSize(), size(), isFullScreenPresentation());
+    const qreal scale = kioskScale(m_currentHost->baseSize(), size(), isFullScreenPresentation());
     if (std::abs(scale - m_currentHost->tileScale()) > 0.001)
         m_currentHost->setTileScale(scale);
     m_currentHost->setFrame(
@@ -642,8 +640,7 @@ void KioskPlayerView::layoutViews()
 void KioskPlayerView::showControls(bool animated)
 {
     const bool fadingIn = m_controlsFade && !m_controlsFade->hideAtEnd;
-    if (m_controls->isVisible() &&
-        ((m_controls->opacity() >= 0.99 && !m_controlsFade) || fadingIn))
+    if (m_controls->isVisible() && ((m_controls->opacity() >= 0.99 && !m_controlsFade) || fadingIn))
         return;
     if (!m_controls->isVisible())
         m_controls->setOpacity(0);
@@ -654,8 +651,8 @@ void KioskPlayerView::showControls(bool animated)
         return;
     }
     // A fade-out under way turns back from where it is.
-    m_controlsFade = Fade{m_controls->opacity(), 1, m_clock(), controlsFadeInSeconds,
-                          defaultCurve(), false};
+    m_controlsFade =
+        Fade{m_controls->opacity(), 1, m_clock(), controlsFadeInSeconds, defaultCurve(), false};
     pace();
 }
 

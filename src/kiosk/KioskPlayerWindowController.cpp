@@ -31,8 +31,8 @@ QRect screenFrame()
 
 } // namespace
 
-KioskWindow::KioskWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint |
-                                                  Qt::WindowStaysOnTopHint)
+KioskWindow::KioskWindow()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Kiosk"));

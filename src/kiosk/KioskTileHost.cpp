@@ -56,8 +56,8 @@ public:
         QPainter painter(&m_image);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath card;
-        card.addRoundedRect(QRectF(pad, pad, base.width(), base.height()),
-                            TileView::cornerRadius, TileView::cornerRadius);
+        card.addRoundedRect(QRectF(pad, pad, base.width(), base.height()), TileView::cornerRadius,
+                            TileView::cornerRadius);
         painter.fillPath(card, QColor(0, 0, 0, int(255 * KioskTileHost::shadowOpacity)));
         painter.end();
         blurAlpha(m_image, int(KioskTileHost::shadowRadius));
@@ -106,6 +106,5 @@ void KioskTileHost::setFrame(const QRectF& frame)
     setScale(sx);
     // Only a zoom transition stretches one way more than the other.
     const qreal stretch = sx > 0 ? sy / sx : 1;
-    setTransform(std::abs(stretch - 1) < 1e-6 ? QTransform()
-                                              : QTransform::fromScale(1, stretch));
+    setTransform(std::abs(stretch - 1) < 1e-6 ? QTransform() : QTransform::fromScale(1, stretch));
 }

@@ -155,8 +155,9 @@ bool AnimationVisibilityMonitor::eventFilter(QObject* watched, QEvent* event)
 
 int AnimationVisibilityMonitor::sharedTimerCount()
 {
-    return int(std::count_if(tickers().begin(), tickers().end(),
-                             [](const auto& entry) { return entry.second && entry.second->isActive(); }));
+    return int(std::count_if(tickers().begin(), tickers().end(), [](const auto& entry) {
+        return entry.second && entry.second->isActive();
+    }));
 }
 
 bool AnimationVisibilityMonitor::isVisible(const QWidget* view)

@@ -94,10 +94,11 @@ void ControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
         const bool pressed = isOn(option, State_Sunken) || isOn(option, State_On);
         const bool hover = isOn(option, State_MouseOver) && isOn(option, State_Enabled);
         const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
-        const bool isDefault = button && button->features.testFlag(QStyleOptionButton::DefaultButton);
-        QColor fill = isDefault ? accentOf(option)
-                                : (hover || pressed ? Palette::controlFillHover()
-                                                    : Palette::controlFill());
+        const bool isDefault =
+            button && button->features.testFlag(QStyleOptionButton::DefaultButton);
+        QColor fill =
+            isDefault ? accentOf(option)
+                      : (hover || pressed ? Palette::controlFillHover() : Palette::controlFill());
         if (isDefault && (hover || pressed))
             fill = fill.lighter(pressed ? 90 : 110);
         const QColor stroke = isDefault ? Qt::transparent : Palette::controlStroke();
@@ -115,8 +116,8 @@ void ControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
                        indicatorRadius);
             painter->save();
             painter->setRenderHint(QPainter::Antialiasing);
-            painter->setPen(QPen(dimmed(Qt::white, option), 1.8, Qt::SolidLine, Qt::RoundCap,
-                                 Qt::RoundJoin));
+            painter->setPen(
+                QPen(dimmed(Qt::white, option), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             const qreal w = box.width(), h = box.height();
             QPainterPath mark;
             if (partial) {

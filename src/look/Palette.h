@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/AppTheme.h"
 #include "model/WidgetKind.h"
+#include "platform/AppTheme.h"
 
 #include <QColor>
 #include <QString>

@@ -68,8 +68,7 @@ void drawNinePatch(QPainter& painter, const QRect& target, const QPixmap& image,
                       target.right() + 1};
     const int yt[] = {target.top(), target.top() + margin, target.bottom() + 1 - margin,
                       target.bottom() + 1};
-    const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect()
-                                             : target;
+    const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : target;
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const QRect piece(QPoint(xt[column], yt[row]),

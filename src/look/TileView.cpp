@@ -2,14 +2,14 @@
 #include "platform/SystemTimeZone.h"
 
 #include "look/Fonts.h"
-#include "look/ShortTime.h"
 #include "look/HoverButton.h"
 #include "look/IconButton.h"
 #include "look/Palette.h"
 #include "look/ResizeHandleView.h"
+#include "look/ShortTime.h"
 #include "look/Symbols.h"
-#include "look/TileShadow.h"
 #include "look/TileInteractive.h"
+#include "look/TileShadow.h"
 #include "look/Typography.h"
 #include "model/NewsTypes.h"
 
@@ -19,11 +19,11 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QPaintEvent>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimeZone>
@@ -38,8 +38,7 @@ enum ButtonIndex { removeIndex, configureIndex, enlargeIndex, moveUpIndex, moveD
 
 QString relativeAge(const QDateTime& date)
 {
-    return abbreviatedRelativeTime(date, QDateTime::currentDateTimeUtc(),
-                                   SystemTimeZone::zone());
+    return abbreviatedRelativeTime(date, QDateTime::currentDateTimeUtc(), SystemTimeZone::zone());
 }
 
 QString shortTime(const QDateTime& date)
@@ -400,8 +399,8 @@ QString TileView::shownTitle() const
 
 QString TileView::shownTitle(const TileLayout& parts) const
 {
-    return QFontMetricsF(titleFont()).elidedText(m_title.toUpper(), Qt::ElideRight,
-                                                 parts.title.width());
+    return QFontMetricsF(titleFont())
+        .elidedText(m_title.toUpper(), Qt::ElideRight, parts.title.width());
 }
 
 QString TileView::shownBadgeText() const

@@ -61,8 +61,8 @@ QRect TransientScrollBarStyle::subControlRect(ComplexControl control,
     if (range > 0) {
         const qint64 page = std::max(bar->pageStep, 1);
         handle = int(qint64(length) * page / (range + page));
-        handle = std::clamp(handle, std::min(pixelMetric(PM_ScrollBarSliderMin, bar, widget), length),
-                            length);
+        handle = std::clamp(
+            handle, std::min(pixelMetric(PM_ScrollBarSliderMin, bar, widget), length), length);
     }
     const int start = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition,
                                               length - handle, bar->upsideDown);

@@ -61,8 +61,9 @@ static void computeLater()
             settle(std::nullopt);
             return;
         }
-        QtConcurrent::run([path = *picture] { return WallpaperTint::averageColorOfFile(path); })
-            .then(qGuiApp, settle);
+        QtConcurrent::run([path = *picture] {
+            return WallpaperTint::averageColorOfFile(path);
+        }).then(qGuiApp, settle);
     });
 }
 

@@ -3,10 +3,10 @@
 #include <QJsonParseError>
 #include <QTimeZone>
 
+#include <QTimeZone>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <QTimeZone>
 
 namespace json {
 
@@ -136,8 +136,7 @@ void writeDouble(std::string& out, double value)
     constexpr double exactLimit = 9007199254740992.0; // 2^53
     if (value == std::floor(value) && std::abs(value) < exactLimit)
         writeInteger(out, qint64(value));
-    else
-    {
+    else {
         const QByteArray text = QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
         out.append(text.constData(), std::size_t(text.size()));
     }
@@ -283,8 +282,8 @@ QString typeName(const QJsonValue& value)
 static void expect(bool ok, const QJsonValue& value, const Path& path, const char* what)
 {
     if (!ok)
-        fail(path, QStringLiteral("Expected %1 but found %2.")
-                       .arg(QLatin1String(what), typeName(value)));
+        fail(path,
+             QStringLiteral("Expected %1 but found %2.").arg(QLatin1String(what), typeName(value)));
 }
 
 QJsonValue encodeDouble(double value, const Path& path)
@@ -351,8 +350,8 @@ QDateTime decodeDate(const QJsonValue& value, const Path& path)
 QByteArray decodeBytes(const QJsonValue& value, const Path& path)
 {
     const QString text = decodeString(value, path);
-    auto result = QByteArray::fromBase64Encoding(text.toLatin1(),
-                                                 QByteArray::AbortOnBase64DecodingErrors);
+    auto result =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!result || text.size() % 4 != 0 ||
         std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 127; }))
         fail(path, QStringLiteral("The text is not valid Base64."));

@@ -116,8 +116,11 @@ template <class E> struct EnumTable {
 std::vector<QString> splitEnumNames(const char* stringified);
 
 template <class E>
-concept JsonEnum = std::is_enum_v<E> && requires(E e) {
-    { jsonEnumTable(e) } -> std::same_as<const EnumTable<E>&>;
+concept JsonEnum = std::is_enum_v<E> && requires(E e)
+{
+    {
+        jsonEnumTable(e)
+        } -> std::same_as<const EnumTable<E>&>;
 };
 
 template <JsonEnum E> const QString& enumName(E value)
@@ -149,30 +152,44 @@ class Encoder;
 class Decoder;
 
 template <class T>
-concept Record = requires(T& t, Encoder& e, Decoder& d) {
+concept Record = requires(T& t, Encoder& e, Decoder& d)
+{
     t.codec(e);
     t.codec(d);
 };
 
 template <class T>
-concept CustomCoded = requires(const T& t, const QJsonValue& v, Path& p) {
-    { t.toJson() } -> std::convertible_to<QJsonValue>;
-    { T::fromJson(v, p) } -> std::same_as<T>;
+concept CustomCoded = requires(const T& t, const QJsonValue& v, Path& p)
+{
+    {
+        t.toJson()
+        } -> std::convertible_to<QJsonValue>;
+    {
+        T::fromJson(v, p)
+        } -> std::same_as<T>;
 };
 
 // A struct holding `std::variant<...> value` and `static constexpr std::array caseNames`.
 template <class T>
-concept Tagged = requires(T t) {
+concept Tagged = requires(T t)
+{
     t.value.index();
     T::caseNames.size();
-} && (std::variant_size_v<decltype(T{}.value)> == std::tuple_size_v<decltype(T::caseNames)>);
+}
+&&(std::variant_size_v<decltype(T{}.value)> == std::tuple_size_v<decltype(T::caseNames)>);
 
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T> struct IsMap : std::false_type {};
-template <class K, class T, class C, class A> struct IsMap<std::map<K, T, C, A>> : std::true_type {};
+template <class T> struct IsOptional : std::false_type {
+};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {
+};
+template <class T> struct IsVector : std::false_type {
+};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {
+};
+template <class T> struct IsMap : std::false_type {
+};
+template <class K, class T, class C, class A> struct IsMap<std::map<K, T, C, A>> : std::true_type {
+};
 
 // ---------------------------------------------------------------- primitives
 

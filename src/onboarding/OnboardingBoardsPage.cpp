@@ -10,26 +10,31 @@ StarterBoardLook StarterBoardLook::of(StarterBoard starter)
 {
     switch (StarterBoard::Case(starter)) {
     case StarterBoard::today:
-        return {rgb(0.3, 0.62, 0.99), QStringLiteral("square.grid.2x2.fill"),
+        return {rgb(0.3, 0.62, 0.99),
+                QStringLiteral("square.grid.2x2.fill"),
                 QStringLiteral("Weather, temp map, calendar, clock, tasks, and system."),
                 {QStringLiteral("Weather"), QStringLiteral("Temp Map"), QStringLiteral("Calendar"),
                  QStringLiteral("Tasks")}};
     case StarterBoard::markets:
-        return {rgb(1.0, 0.72, 0.34), QStringLiteral("chart.line.uptrend.xyaxis"),
+        return {rgb(1.0, 0.72, 0.34),
+                QStringLiteral("chart.line.uptrend.xyaxis"),
                 QStringLiteral("Markets, crypto, and currency at a glance."),
                 {QStringLiteral("Markets"), QStringLiteral("Crypto"), QStringLiteral("Currency")}};
     case StarterBoard::newsDesk:
-        return {rgb(0.4, 0.88, 0.78), QStringLiteral("newspaper.fill"),
+        return {rgb(0.4, 0.88, 0.78),
+                QStringLiteral("newspaper.fill"),
                 QStringLiteral("A photo-led front page beside live Hacker News."),
                 {QStringLiteral("News Wire"), QStringLiteral("Hacker News"),
                  QStringLiteral("Headlines")}};
     case StarterBoard::kiosk:
-        return {rgb(0.67, 0.56, 1.0), QStringLiteral("play.rectangle.fill"),
+        return {rgb(0.67, 0.56, 1.0),
+                QStringLiteral("play.rectangle.fill"),
                 QStringLiteral("A self-playing board for a spare screen or quiet corner."),
                 {QStringLiteral("Weather"), QStringLiteral("Seismic Pulse"),
                  QStringLiteral("Currency"), QStringLiteral("Clock")}};
     case StarterBoard::curiosities:
-        return {rgb(1.0, 0.56, 0.72), QStringLiteral("sparkles"),
+        return {rgb(1.0, 0.56, 0.72),
+                QStringLiteral("sparkles"),
                 QStringLiteral("Tarot, horoscope, words, and a little wonder."),
                 {QStringLiteral("Tarot"), QStringLiteral("Horoscope"),
                  QStringLiteral("Word of the Day"), QStringLiteral("Magic 8-Ball")}};
@@ -128,8 +133,8 @@ void OnboardingBoardCard::paintEvent(QPaintEvent*)
         const QRectF r(x, 55, w, 21);
         fillRounded(painter, r, 7,
                     dark ? white(m_isOn ? 0.06 : 0.035) : black(m_isOn ? 0.045 : 0.025));
-        strokeRounded(painter, r, 7, dark ? white(m_isOn ? 0.1 : 0.06) : black(m_isOn ? 0.06 : 0.035),
-                      1);
+        strokeRounded(painter, r, 7,
+                      dark ? white(m_isOn ? 0.1 : 0.06) : black(m_isOn ? 0.06 : 0.035), 1);
         drawText(painter, chip, QRectF(x + 8, 60, w - 12, 12), chipFont(),
                  withAlpha(secondary, secondary.alphaF() * (m_isOn ? 1 : 0.55)));
         x += w + 5;
@@ -243,7 +248,8 @@ OnboardingBoardsPage::OnboardingBoardsPage(const OnboardingSelection& s, QWidget
       m_subtitle(new OnboardingLabel(
           QStringLiteral("Pick a starting set — you can add, rename, or remove boards anytime."),
           uiFont(12.5), OnboardingLabel::Role::secondary, this)),
-      m_preview(new OnboardingBoardTabsPreview(this)), m_moreCard(new OnboardingMoreBoardsCard(this))
+      m_preview(new OnboardingBoardTabsPreview(this)),
+      m_moreCard(new OnboardingMoreBoardsCard(this))
 {
     m_eyebrow->setKern(1.5);
     QPointer<OnboardingBoardsPage> self = this;

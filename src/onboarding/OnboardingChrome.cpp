@@ -30,8 +30,8 @@ void OnboardingLogoView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
     fillRounded(painter, bounds, 7, dark ? white(0.1) : white(0.72));
-    strokeRounded(painter, bounds.adjusted(0.5, 0.5, -0.5, -0.5), 7,
-                  dark ? white(0.2) : black(0.1), 1);
+    strokeRounded(painter, bounds.adjusted(0.5, 0.5, -0.5, -0.5), 7, dark ? white(0.2) : black(0.1),
+                  1);
     const qreal t = (std::min(bounds.width(), bounds.height()) - 9 - 2.5) / 2;
     const qreal offsets[2] = {4.5, t + 7};
     const QColor colors[4] = {brandBlue(), rgb(0.31, 0.83, 0.56), rgb(1.0, 0.6, 0.3),
@@ -84,8 +84,7 @@ OnboardingPillButton::OnboardingPillButton(const QString& title, Style style,
     setAttribute(Qt::WA_Hover);
 }
 
-void OnboardingPillButton::update(const QString& title, std::optional<QString> symbol,
-                                  Style style)
+void OnboardingPillButton::update(const QString& title, std::optional<QString> symbol, Style style)
 {
     setText(title);
     setAccessibleName(title);
@@ -132,8 +131,7 @@ void OnboardingPillButton::paintEvent(QPaintEvent*)
             fillRounded(painter, rect(), radius, white(highlighted ? 0.08 : 0.1));
             painter.restore();
         }
-        strokeRounded(painter, shape, radius, withAlpha(brandBlue(), highlighted ? 0.55 : 0.8),
-                      1);
+        strokeRounded(painter, shape, radius, withAlpha(brandBlue(), highlighted ? 0.55 : 0.8), 1);
         textColor = white(highlighted ? 0.8 : 0.97);
         break;
     }
@@ -157,6 +155,6 @@ void OnboardingPillButton::paintEvent(QPaintEvent*)
         symbol(painter, *m_symbolName, 10.5, QFont::DemiBold, textColor,
                QPointF(x0 + 6.5, h / 2 - 0.5));
     OnboardingStyle::drawText(painter, text(),
-                          QRectF(m_symbolName ? x0 + 20 : x0, (h - 16) / 2 - 0.5, tw + 6, 16),
-                          titleFont, textColor, 0.1);
+                              QRectF(m_symbolName ? x0 + 20 : x0, (h - 16) / 2 - 0.5, tw + 6, 16),
+                              titleFont, textColor, 0.1);
 }

@@ -22,8 +22,8 @@ void verticalGradient(QPainter& painter, const QRectF& rect, const QColor& top,
 
 void checkBadge(QPainter& painter, QPointF centre, qreal diameter, qreal checkSize)
 {
-    fillEllipse(painter, QRectF(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter,
-                                diameter),
+    fillEllipse(painter,
+                QRectF(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter),
                 accent());
     symbol(painter, QStringLiteral("checkmark"), checkSize, QFont::Bold, white(1), centre);
 }
@@ -63,8 +63,8 @@ void paintTheme(QPainter& painter, const QRectF& m, AppTheme mode, ThemeChoice v
     const qreal x = m.x(), y = m.y(), w = m.width(), h = m.height();
     const std::optional<QImage>& image = OnboardingPalette::desktopImage();
     if (variant == ThemeChoice::wallpaper && image) {
-        const qreal scale = std::max(w / std::max(1, image->width()),
-                                     h / std::max(1, image->height()));
+        const qreal scale =
+            std::max(w / std::max(1, image->width()), h / std::max(1, image->height()));
         const QSizeF size(image->width() * scale, image->height() * scale);
         painter.drawImage(QRectF(m.center().x() - size.width() / 2,
                                  m.center().y() - size.height() / 2, size.width(), size.height()),
@@ -135,7 +135,7 @@ void OnboardingModeCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal w = width();
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal fill = m_selected ? (dark ? 0.115 : 0.92)
+    const qreal fill = m_selected   ? (dark ? 0.115 : 0.92)
                        : hovering() ? (dark ? 0.085 : 0.78)
                                     : (dark ? 0.055 : 0.62);
     fillRounded(painter, card, 12, white(fill));
@@ -150,13 +150,14 @@ void OnboardingModeCard::paintEvent(QPaintEvent*)
     painter.setClipPath(clip);
     OnboardingMiniature::paintMode(painter, mini, m_mode);
     painter.restore();
-    const OnboardingPalette p = OnboardingPalette::make(
-        m_mode, isDarkCard ? ThemeChoice::slate : ThemeChoice::paper);
+    const OnboardingPalette p =
+        OnboardingPalette::make(m_mode, isDarkCard ? ThemeChoice::slate : ThemeChoice::paper);
     strokeRounded(painter, mini.adjusted(0.5, 0.5, -0.5, -0.5), 7, p.tileStroke, 0.8);
     drawText(painter, isDarkCard ? QStringLiteral("Dark") : QStringLiteral("Light"),
-         QRectF(82, 10, w - 100, 16), uiFont(12.5, QFont::DemiBold), labelColor(dark));
-    drawText(painter, isDarkCard ? QStringLiteral("Cozy & focused") : QStringLiteral("Bright & airy"),
-         QRectF(82, 27, w - 100, 13), uiFont(9.5), secondaryLabel(dark));
+             QRectF(82, 10, w - 100, 16), uiFont(12.5, QFont::DemiBold), labelColor(dark));
+    drawText(painter,
+             isDarkCard ? QStringLiteral("Cozy & focused") : QStringLiteral("Bright & airy"),
+             QRectF(82, 27, w - 100, 13), uiFont(9.5), secondaryLabel(dark));
     if (m_selected)
         checkBadge(painter, QPointF(width() - 16, 16), 14, 6.5);
 }
@@ -193,7 +194,7 @@ void OnboardingThemeCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal w = width();
     const QRectF card = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-    const qreal fill = m_selected ? (dark ? 0.125 : 0.94)
+    const qreal fill = m_selected   ? (dark ? 0.125 : 0.94)
                        : hovering() ? (dark ? 0.085 : 0.78)
                                     : (dark ? 0.05 : 0.54);
     fillRounded(painter, card, 11, white(fill));
@@ -288,7 +289,8 @@ void OnboardingSegmentedControl::paintEvent(QPaintEvent*)
         QColor color = chosen ? labelColor(dark) : secondaryLabel(dark);
         color.setAlphaF(color.alphaF() * (m_enabled ? 1.0f : 0.55f));
         drawText(painter, m_options[i], QRectF(segment.x(), (H - 12) / 2 - 0.5, s, 12),
-             uiFont(10.5, chosen ? QFont::DemiBold : QFont::Medium), color, 0, Qt::AlignHCenter);
+                 uiFont(10.5, chosen ? QFont::DemiBold : QFont::Medium), color, 0,
+                 Qt::AlignHCenter);
     }
 }
 
@@ -317,8 +319,7 @@ void OnboardingSearchLineEdit::focusOutEvent(QFocusEvent* event)
         onEditing(false);
 }
 
-OnboardingSearchFieldView::OnboardingSearchFieldView(const QString& placeholder,
-                                                     QWidget* parent)
+OnboardingSearchFieldView::OnboardingSearchFieldView(const QString& placeholder, QWidget* parent)
     : QWidget(parent), m_textField(new OnboardingSearchLineEdit(this))
 {
     setAttribute(Qt::WA_Hover);

@@ -89,7 +89,7 @@ std::optional<QColor> OnboardingPalette::averageTint(const QImage& image)
 
 const std::optional<QColor>& OnboardingPalette::wallpaperTint()
 {
-    static const std::optional<QColor> tint = [] () -> std::optional<QColor> {
+    static const std::optional<QColor> tint = []() -> std::optional<QColor> {
         const std::optional<QImage>& image = desktopImage();
         if (!image)
             return std::nullopt;
@@ -241,11 +241,11 @@ QString detail(ThemeChoice variant, AppTheme mode)
 std::vector<ThemeChoice> orderedVariants(AppTheme mode)
 {
     if (mode == AppTheme::dark)
-        return {ThemeChoice::slate, ThemeChoice::paper,  ThemeChoice::graphite,
-                ThemeChoice::glacier, ThemeChoice::ember, ThemeChoice::liquid,
+        return {ThemeChoice::slate,    ThemeChoice::paper, ThemeChoice::graphite,
+                ThemeChoice::glacier,  ThemeChoice::ember, ThemeChoice::liquid,
                 ThemeChoice::wallpaper};
-    return {ThemeChoice::paper,   ThemeChoice::slate, ThemeChoice::graphite, ThemeChoice::glacier,
-            ThemeChoice::ember,   ThemeChoice::liquid, ThemeChoice::wallpaper};
+    return {ThemeChoice::paper, ThemeChoice::slate,  ThemeChoice::graphite, ThemeChoice::glacier,
+            ThemeChoice::ember, ThemeChoice::liquid, ThemeChoice::wallpaper};
 }
 
 } // namespace OnboardingThemeCopy

@@ -127,12 +127,11 @@ void OnboardingPillItemCard::paintEvent(QPaintEvent*)
 }
 
 OnboardingPillMetricPanel::OnboardingPillMetricPanel(HeaderNetworkMetric metric, QWidget* parent)
-    : QWidget(parent),
-      m_caption(label(QStringLiteral("NETWORK LINE"), uiFont(9.2, QFont::DemiBold),
-                      OnboardingLabel::Role::secondary, this, 1.3)),
-      m_hint(label(QStringLiteral(
-                       "Choose the main network detail; the rest stays as supporting text."),
-                   uiFont(9.8), OnboardingLabel::Role::secondary, this))
+    : QWidget(parent), m_caption(label(QStringLiteral("NETWORK LINE"), uiFont(9.2, QFont::DemiBold),
+                                       OnboardingLabel::Role::secondary, this, 1.3)),
+      m_hint(label(
+          QStringLiteral("Choose the main network detail; the rest stays as supporting text."),
+          uiFont(9.8), OnboardingLabel::Role::secondary, this))
 {
     m_hint->setWrapping(true);
     QStringList titles;
@@ -200,8 +199,8 @@ OnboardingPillPage::OnboardingPillPage(const OnboardingSelection& s, QWidget* pa
         {"aqi.medium", "Air quality", rgb(0.4, 0.88, 0.78)},
         {"network", "Network", rgb(0.31, 0.83, 0.56)},
     };
-    const QString fixedSubtitles[6] = {{}, {}, {}, QStringLiteral("43% waxing"),
-                                       QStringLiteral("AQI 42 · Good"), {}};
+    const QString fixedSubtitles[6] = {
+        {}, {}, {}, QStringLiteral("43% waxing"), QStringLiteral("AQI 42 · Good"), {}};
     QPointer<OnboardingPillPage> self = this;
     for (int i = 0; i < 6; ++i) {
         auto* card = new OnboardingPillItemCard(QString::fromUtf8(items[i].symbol),
@@ -214,10 +213,9 @@ OnboardingPillPage::OnboardingPillPage(const OnboardingSelection& s, QWidget* pa
         };
         m_itemCards.push_back(card);
     }
-    m_masterCard = new OnboardingPillItemCard(QStringLiteral("capsule.fill"),
-                                              QStringLiteral("Show the header pill"),
-                                              QStringLiteral("Capsule at the top of Vantobel"),
-                                              accent(), this);
+    m_masterCard = new OnboardingPillItemCard(
+        QStringLiteral("capsule.fill"), QStringLiteral("Show the header pill"),
+        QStringLiteral("Capsule at the top of Vantobel"), accent(), this);
     m_masterCard->onToggle = [self] {
         if (!self)
             return;

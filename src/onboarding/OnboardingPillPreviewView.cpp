@@ -110,16 +110,14 @@ OnboardingPillPreviewView::segments() const
         list.emplace_back(SegmentKind::city,
                           std::max(width(shortCity(cityName), cityFont()) + 24, 46.0));
     if (display.showsTime)
-        list.emplace_back(SegmentKind::time,
-                          std::max(std::max(width(timeText(now), timeFont()),
-                                            width(dateText(now), dateFont())) +
-                                       24,
-                                   60.0));
+        list.emplace_back(SegmentKind::time, std::max(std::max(width(timeText(now), timeFont()),
+                                                               width(dateText(now), dateFont())) +
+                                                          24,
+                                                      60.0));
     if (display.showsTemp)
-        list.emplace_back(SegmentKind::temp,
-                          width(celsius ? QStringLiteral("11°") : QStringLiteral("52°"),
-                                tempFont()) +
-                              22 + 24);
+        list.emplace_back(
+            SegmentKind::temp,
+            width(celsius ? QStringLiteral("11°") : QStringLiteral("52°"), tempFont()) + 22 + 24);
     if (display.showsMoon)
         list.emplace_back(SegmentKind::moon, width(QStringLiteral("43%"), smallDigits()) + 22 + 24);
     if (display.showsAir)
@@ -127,10 +125,9 @@ OnboardingPillPreviewView::segments() const
                           width(QStringLiteral("AQI 42"), smallDigits()) + 12 + 24);
     if (display.showsNetwork) {
         const auto [main, detail] = networkTexts(display.networkMetric);
-        list.emplace_back(SegmentKind::network,
-                          std::max(width(main, networkMainFont()),
-                                   width(detail, networkDetailFont())) +
-                              12 + 24);
+        list.emplace_back(
+            SegmentKind::network,
+            std::max(width(main, networkMainFont()), width(detail, networkDetailFont())) + 12 + 24);
     }
     return list;
 }

@@ -18,12 +18,10 @@ void cardBody(QPainter& painter, const QWidget* card, bool dark)
     strokeRounded(painter, body, 16, dark ? white(0.11) : black(0.07), 1);
 }
 
-void iconTile(QPainter& painter, const QRectF& tile, qreal radius, const QColor& accent,
-              bool dark)
+void iconTile(QPainter& painter, const QRectF& tile, qreal radius, const QColor& accent, bool dark)
 {
     fillRounded(painter, tile, radius, withAlpha(accent, dark ? 0.22 : 0.15));
-    strokeRounded(painter, tile.adjusted(0.5, 0.5, -0.5, -0.5), radius, withAlpha(accent, 0.5),
-                  1);
+    strokeRounded(painter, tile.adjusted(0.5, 0.5, -0.5, -0.5), radius, withAlpha(accent, 0.5), 1);
 }
 
 QString coordinates(const Place& place)
@@ -108,8 +106,7 @@ OnboardingReadyPage::OnboardingReadyPage(QWidget* parent)
       m_title(new OnboardingLabel(QStringLiteral("You're all set."), roundedBold(29),
                                   OnboardingLabel::Role::label, this)),
       m_subtitle(new OnboardingLabel(
-          QStringLiteral(
-              "Here's what Vantobel will open with — you can change any of it anytime."),
+          QStringLiteral("Here's what Vantobel will open with — you can change any of it anytime."),
           uiFont(12.5), OnboardingLabel::Role::secondary, this)),
       m_cityCard(new OnboardingSummaryCard(this)), m_lookCard(new OnboardingSummaryCard(this)),
       m_boardsCard(new OnboardingBoardsSummaryCard(this)),

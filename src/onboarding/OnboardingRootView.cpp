@@ -67,14 +67,14 @@ OnboardingRootView::OnboardingRootView(const OnboardingSelection& selection,
                                       OnboardingLabel::Role::secondary, this);
     m_stepLabel->setAlignment(Qt::AlignRight);
     m_progressView = new OnboardingProgressView(this);
-    m_backButton = new OnboardingPillButton(QStringLiteral("Back"),
-                                            OnboardingPillButton::Style::secondary,
-                                            QStringLiteral("chevron.left"), this);
+    m_backButton =
+        new OnboardingPillButton(QStringLiteral("Back"), OnboardingPillButton::Style::secondary,
+                                 QStringLiteral("chevron.left"), this);
     m_primaryButton = new OnboardingPillButton(QStringLiteral("Get started"),
                                                OnboardingPillButton::Style::primary,
                                                QStringLiteral("arrow.right"), this);
-    m_hintLabel = new OnboardingLabel(QString(), uiFont(10.5), OnboardingLabel::Role::secondary,
-                                      this);
+    m_hintLabel =
+        new OnboardingLabel(QString(), uiFont(10.5), OnboardingLabel::Role::secondary, this);
     m_hintLabel->setAlignment(Qt::AlignHCenter);
 
     m_featuresPage = new OnboardingFeaturesPage();
@@ -185,8 +185,8 @@ void OnboardingRootView::showPage(int index, bool animated)
     updateChrome();
 
     auto* group = new QParallelAnimationGroup(this);
-    const auto animate = [group](QObject* object, const QByteArray& property,
-                                 const QVariant& from, const QVariant& to) {
+    const auto animate = [group](QObject* object, const QByteArray& property, const QVariant& from,
+                                 const QVariant& to) {
         auto* animation = new QPropertyAnimation(object, property, group);
         animation->setDuration(240);
         animation->setEasingCurve(QEasingCurve::InOutQuad);

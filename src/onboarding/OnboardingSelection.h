@@ -38,7 +38,7 @@ struct OnboardingResult {
 
     static OnboardingResult from(const OnboardingSelection& s)
     {
-        return {s.place,         s.celsius,       s.mode, s.variant, s.headerEnabled,
-                s.headerDisplay, s.starterBoards};
+        return {s.place,         s.celsius,       s.mode,         s.variant,
+                s.headerEnabled, s.headerDisplay, s.starterBoards};
     }
 };

@@ -33,8 +33,7 @@ OnboardingSearchHooks OnboardingSearchHooks::standard()
             }
         }).then(QtFuture::Launch::Sync, [done = std::move(done)](Matches found) {
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [done, found] { done(found); },
-                Qt::QueuedConnection);
+                QCoreApplication::instance(), [done, found] { done(found); }, Qt::QueuedConnection);
         });
     };
     return hooks;
@@ -147,7 +146,8 @@ OnboardingSetupPage::OnboardingSetupPage(const OnboardingSelection& s, Onboardin
 void OnboardingSetupPage::buildLeftPanel()
 {
     QWidget* p = m_leftPanel;
-    m_cityIcon = makeSymbol(QStringLiteral("location.circle.fill"), 16, QFont::DemiBold, accent(), p);
+    m_cityIcon =
+        makeSymbol(QStringLiteral("location.circle.fill"), 16, QFont::DemiBold, accent(), p);
     m_cityTitle = label(QStringLiteral("What city are you in?"), uiFont(14, QFont::DemiBold),
                         OnboardingLabel::Role::label, p);
     m_cityHint = label(QStringLiteral("Sets weather, sky times, and other local information."),
@@ -160,8 +160,8 @@ void OnboardingSetupPage::buildLeftPanel()
     m_unitsHint = label(QStringLiteral("Used across weather and the header."), uiFont(9.8),
                         OnboardingLabel::Role::secondary, p);
     m_unitsControl = new OnboardingSegmentedControl(
-        {QStringLiteral("°F  Fahrenheit"), QStringLiteral("°C  Celsius")}, selection.celsius ? 1 : 0,
-        p);
+        {QStringLiteral("°F  Fahrenheit"), QStringLiteral("°C  Celsius")},
+        selection.celsius ? 1 : 0, p);
     m_summaryCard = new CitySummaryCard(m_cityArea);
     m_cityHintRow = label(QStringLiteral("Search above to switch cities."), uiFont(10),
                           OnboardingLabel::Role::tertiary, m_cityArea);
@@ -176,18 +176,18 @@ void OnboardingSetupPage::buildRightPanel()
     m_lookIcon = makeSymbol(QStringLiteral("paintpalette.fill"), 15, QFont::DemiBold, accent(), p);
     m_lookTitle = label(QStringLiteral("Choose your look."), uiFont(14, QFont::DemiBold),
                         OnboardingLabel::Role::label, p);
-    m_lookHint = label(QStringLiteral("Pick Dark or Light, then a palette to match."),
-                       uiFont(10.5), OnboardingLabel::Role::secondary, p);
+    m_lookHint = label(QStringLiteral("Pick Dark or Light, then a palette to match."), uiFont(10.5),
+                       OnboardingLabel::Role::secondary, p);
     m_darkCard = new OnboardingModeCard(AppTheme::dark, p);
     m_lightCard = new OnboardingModeCard(AppTheme::light, p);
     m_themesCaption = label(QStringLiteral("THEMES"), uiFont(9.2, QFont::DemiBold),
                             OnboardingLabel::Role::secondary, p);
     m_themesCaption->setKern(1.3);
-    m_themesCaptionRight = label(QStringLiteral("Tap to preview"), uiFont(9.2),
-                                 OnboardingLabel::Role::tertiary, p);
+    m_themesCaptionRight =
+        label(QStringLiteral("Tap to preview"), uiFont(9.2), OnboardingLabel::Role::tertiary, p);
     m_themesCaptionRight->setAlignment(Qt::AlignRight);
-    m_themeDetail = label(QString(), uiFont(10.2, QFont::Medium), OnboardingLabel::Role::secondary,
-                          p);
+    m_themeDetail =
+        label(QString(), uiFont(10.2, QFont::Medium), OnboardingLabel::Role::secondary, p);
     QPointer<OnboardingSetupPage> self = this;
     for (const ThemeChoice variant : ThemeChoice::allCases()) {
         auto* card = new OnboardingThemeCard(variant, p);
@@ -336,11 +336,11 @@ void OnboardingSetupPage::startSearch(const QString& q, int delay, bool selectFi
     m_hooks.delay(this, delay, [self, generation, q, selectFirst] {
         if (!self || generation != self->m_searchGeneration)
             return;
-        self->m_hooks.search(q, [self, generation, q, selectFirst](
-                                    const OnboardingSearchHooks::Matches& found) {
-            if (self)
-                self->finishSearch(generation, q, selectFirst, found);
-        });
+        self->m_hooks.search(
+            q, [self, generation, q, selectFirst](const OnboardingSearchHooks::Matches& found) {
+                if (self)
+                    self->finishSearch(generation, q, selectFirst, found);
+            });
     });
 }
 
@@ -428,30 +428,30 @@ void OnboardingSetupPage::resolveInitialDetail()
     const quint64 generation = ++m_detailGeneration;
     const Place start = selection.place;
     QPointer<OnboardingSetupPage> self = this;
-    m_hooks.search(start.name, [self, generation, start](
-                                   const OnboardingSearchHooks::Matches& found) {
-        if (!self || generation != self->m_detailGeneration || !found || found->empty())
-            return;
-        if (!near(self->selection.place, start))
-            return; // the user chose another city meanwhile
-        const GeocodingService::Match* best = nullptr;
-        double bestDistance = 0;
-        for (const GeocodingService::Match& match : *found) {
-            const double distance = std::abs(match.place.latitude - start.latitude) +
-                                    std::abs(match.place.longitude - start.longitude);
-            if (!best || distance < bestDistance) {
-                best = &match;
-                bestDistance = distance;
+    m_hooks.search(
+        start.name, [self, generation, start](const OnboardingSearchHooks::Matches& found) {
+            if (!self || generation != self->m_detailGeneration || !found || found->empty())
+                return;
+            if (!near(self->selection.place, start))
+                return; // the user chose another city meanwhile
+            const GeocodingService::Match* best = nullptr;
+            double bestDistance = 0;
+            for (const GeocodingService::Match& match : *found) {
+                const double distance = std::abs(match.place.latitude - start.latitude) +
+                                        std::abs(match.place.longitude - start.longitude);
+                if (!best || distance < bestDistance) {
+                    best = &match;
+                    bestDistance = distance;
+                }
             }
-        }
-        if (bestDistance >= 0.8)
-            return;
-        self->selection.detail = best->detail;
-        if (!self->m_showingResults)
-            self->showSelectedCity();
-        if (self->onChange)
-            self->onChange(self->selection);
-    });
+            if (bestDistance >= 0.8)
+                return;
+            self->selection.detail = best->detail;
+            if (!self->m_showingResults)
+                self->showSelectedCity();
+            if (self->onChange)
+                self->onChange(self->selection);
+        });
 }
 
 void OnboardingSetupPage::selectMode(AppTheme mode)
@@ -483,8 +483,8 @@ void OnboardingSetupPage::updateThemeUI()
         OnboardingThemeCard* card = m_themeCards.value(order[j]);
         card->setMode(selection.mode);
         card->setSelected(order[j] == selection.variant);
-        card->setGeometry(QRectF(20 + (j % 3) * 377.0 / 3, 146 + (j / 3) * 68.0, 350.0 / 3, 60)
-                              .toRect());
+        card->setGeometry(
+            QRectF(20 + (j % 3) * 377.0 / 3, 146 + (j / 3) * 68.0, 350.0 / 3, 60).toRect());
     }
     m_themeDetail->setText(OnboardingThemeCopy::detail(selection.variant, selection.mode));
 }

@@ -83,7 +83,10 @@ public:
     OnboardingSegmentedControl* unitsControl() const { return m_unitsControl; }
     OnboardingModeCard* darkCard() const { return m_darkCard; }
     OnboardingModeCard* lightCard() const { return m_lightCard; }
-    OnboardingThemeCard* themeCard(ThemeChoice variant) const { return m_themeCards.value(variant); }
+    OnboardingThemeCard* themeCard(ThemeChoice variant) const
+    {
+        return m_themeCards.value(variant);
+    }
     OnboardingLabel* themeDetailLabel() const { return m_themeDetail; }
 
 protected:

@@ -86,9 +86,9 @@ void OnboardingShowcaseView::paintEvent(QPaintEvent*)
 
 void OnboardingShowcaseView::paintCard(QPainter& painter)
 {
-    const OnboardingPalette p =
-        selection ? OnboardingPalette::make(selection->mode, selection->variant)
-                  : OnboardingPalette::make(AppTheme::dark, ThemeChoice::slate);
+    const OnboardingPalette p = selection
+                                    ? OnboardingPalette::make(selection->mode, selection->variant)
+                                    : OnboardingPalette::make(AppTheme::dark, ThemeChoice::slate);
     const QRectF frame = QRectF(rect()).adjusted(7, 8, -7, -8);
     // A soft shadow under the window.
     const QRectF shadow = frame.adjusted(12, 18 + 12, -12, -18 + 12);
@@ -107,9 +107,9 @@ void OnboardingShowcaseView::paintCard(QPainter& painter)
 
 void OnboardingShowcaseView::paintMiniature(QPainter& painter, const QRectF& f)
 {
-    const OnboardingPalette p =
-        selection ? OnboardingPalette::make(selection->mode, selection->variant)
-                  : OnboardingPalette::make(AppTheme::dark, ThemeChoice::slate);
+    const OnboardingPalette p = selection
+                                    ? OnboardingPalette::make(selection->mode, selection->variant)
+                                    : OnboardingPalette::make(AppTheme::dark, ThemeChoice::slate);
     const bool dark = p.isDark;
     const qreal x = f.x(), y = f.y(), w = f.width(), h = f.height();
     QLinearGradient background(f.center().x(), f.top(), f.center().x(), f.bottom());
@@ -133,12 +133,13 @@ void OnboardingShowcaseView::paintMiniature(QPainter& painter, const QRectF& f)
     fillRounded(painter, QRectF(x + 14 + side + 2.5, y + 10 + side + 2.5, side, side), 1.5,
                 p.accentD);
     drawText(painter, QStringLiteral("Vantobel"), QRectF(x + 40, y + 11, 70, 16),
-         uiFont(11.5, QFont::DemiBold), p.textPrimary);
+             uiFont(11.5, QFont::DemiBold), p.textPrimary);
     const QRectF pill(x + w - 108, y + 9, 94, 20);
     fillRounded(painter, pill, 10, white(dark ? 0.1 : 0.72));
     strokeRounded(painter, pill.adjusted(0.5, 0.5, -0.5, -0.5), 10, p.tileStroke, 0.8);
     drawText(painter, QStringLiteral("Phoenix  \u00B7  72\u00B0"),
-         QRectF(pill.x() + 10, pill.y() + 4, 80, 12), uiFont(8.5, QFont::DemiBold), p.textPrimary);
+             QRectF(pill.x() + 10, pill.y() + 4, 80, 12), uiFont(8.5, QFont::DemiBold),
+             p.textPrimary);
 
     const auto [w1, w2] = columnWidths(w + 14);
     const auto card = [&](const QRectF& r) {
@@ -159,10 +160,10 @@ void OnboardingShowcaseView::paintMiniature(QPainter& painter, const QRectF& f)
         painter.restore();
         card(H);
         drawText(painter, QStringLiteral("72\u00B0"), QRectF(H.x() + 14, H.y() + 14, 120, 44),
-             uiFont(36, QFont::DemiBold), p.textPrimary, -1);
+                 uiFont(36, QFont::DemiBold), p.textPrimary, -1);
         drawText(painter, QStringLiteral("Sunny \u00B7 Phoenix"),
-             QRectF(H.x() + 15, H.y() + 60, w1 - 26, 14), uiFont(9.5, QFont::Medium),
-             withAlpha(p.textPrimary, p.textPrimary.alphaF() * 0.82));
+                 QRectF(H.x() + 15, H.y() + 60, w1 - 26, 14), uiFont(9.5, QFont::Medium),
+                 withAlpha(p.textPrimary, p.textPrimary.alphaF() * 0.82));
         symbol(painter, QStringLiteral("sun.max.fill"), 22, QFont::Medium, p.accentC,
                QPointF(H.x() + w1 - 24, H.y() + 26));
         const qreal bars[7] = {10, 14, 9, 16, 12, 15, 11};
@@ -179,11 +180,11 @@ void OnboardingShowcaseView::paintMiniature(QPainter& painter, const QRectF& f)
     {
         card(S);
         drawText(painter, QStringLiteral("AAPL"), QRectF(S.x() + 12, S.y() + 12, 70, 12),
-             uiFont(8.5, QFont::DemiBold), p.textSecondary, 0.6);
+                 uiFont(8.5, QFont::DemiBold), p.textSecondary, 0.6);
         drawText(painter, QStringLiteral("$284.12"), QRectF(S.x() + 12, S.y() + 26, w2 - 20, 22),
-             uiFont(16, QFont::DemiBold), p.textPrimary, -0.2);
+                 uiFont(16, QFont::DemiBold), p.textPrimary, -0.2);
         drawText(painter, QStringLiteral("+1.82%"), QRectF(S.x() + 12, S.y() + 48, 80, 12),
-             uiFont(9, QFont::DemiBold), p.accentB);
+                 uiFont(9, QFont::DemiBold), p.accentB);
         const qreal x0 = S.x() + 10, L = w2 - 20, b = S.y() + 120;
         const qreal xs[8] = {0, 0.16, 0.3, 0.45, 0.6, 0.76, 0.9, 1};
         const qreal ys[8] = {14.7, 23.1, 17.64, 29.4, 24.36, 33.6, 27.3, 37.8};
@@ -208,11 +209,11 @@ void OnboardingShowcaseView::paintMiniature(QPainter& painter, const QRectF& f)
         fillRounded(painter, T, 15, ink);
         strokeRounded(painter, T.adjusted(0.5, 0.5, -0.5, -0.5), 15, withAlpha(green, 0.25), 1);
         drawText(painter, QStringLiteral("story_01.log"), QRectF(T.x() + 12, T.y() + 10, 90, 11),
-             monoBold(7.2), withAlpha(green, 0.9));
+                 monoBold(7.2), withAlpha(green, 0.9));
         symbol(painter, QStringLiteral("flame.fill"), 9, QFont::Bold, orange,
                QPointF(T.x() + w1 - 16, T.y() + 16));
-        drawText(painter, QStringLiteral("#01"), QRectF(T.x() + 12, T.y() + 26, 60, 24), monoBold(19),
-             orange, -0.3);
+        drawText(painter, QStringLiteral("#01"), QRectF(T.x() + 12, T.y() + 26, 60, 24),
+                 monoBold(19), orange, -0.3);
         drawText(painter, QStringLiteral("Researcher releases a zero-day"),
                  QRectF(T.x() + 12, T.y() + 54, w1 - 24, 13), uiFont(9, QFont::DemiBold), mint, 0,
                  Qt::AlignLeft, TextKit::LineBreak::tail);
@@ -228,9 +229,9 @@ void OnboardingShowcaseView::paintMiniature(QPainter& painter, const QRectF& f)
     const QRectF C(H.x() + w1 + 10, T.y(), w2, 0.48 * terminalHeight);
     card(C);
     drawText(painter, QStringLiteral("9:41"), QRectF(C.x() + 12, C.y() + 12, w2 - 20, 28),
-         uiFont(20, QFont::DemiBold), p.textPrimary, -0.4);
+             uiFont(20, QFont::DemiBold), p.textPrimary, -0.4);
     drawText(painter, QStringLiteral("Tuesday 15"), QRectF(C.x() + 12, C.y() + 37, w2 - 20, 12),
-         uiFont(8.5, QFont::Medium), p.textSecondary);
+             uiFont(8.5, QFont::Medium), p.textSecondary);
     painter.save();
     painter.setPen(QPen(withAlpha(p.accentD, 0.45), 2));
     painter.drawEllipse(QRectF(C.x() + w2 - 30, C.y() + 14, 18, 18));
@@ -242,5 +243,5 @@ void OnboardingShowcaseView::paintMiniature(QPainter& painter, const QRectF& f)
         fillRounded(painter, QRectF(K.x() + 10 + 27 * i, K.center().y() - 7, 22, 14), 7,
                     withAlpha(chips[i], 0.4));
     drawText(painter, QStringLiteral("Links"), QRectF(K.x() + 12, K.bottom() - 18, 60, 10),
-         uiFont(7.5, QFont::DemiBold), p.textSecondary);
+             uiFont(7.5, QFont::DemiBold), p.textSecondary);
 }

@@ -98,8 +98,8 @@ void symbol(QPainter& painter, const QString& name, qreal pointSize, QFont::Weig
             const QColor& tint, QPointF centre)
 {
     const qreal side = Symbols::side(pointSize);
-    Symbols::paint(painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side),
-                   name, pointSize, weight, tint);
+    Symbols::paint(painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), name,
+                   pointSize, weight, tint);
 }
 
 void drawText(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
@@ -112,8 +112,7 @@ void drawText(QPainter& painter, const QString& string, const QRectF& rect, cons
 
 } // namespace OnboardingStyle
 
-OnboardingLabel::OnboardingLabel(const QString& text, const QFont& font, Role role,
-                                 QWidget* parent)
+OnboardingLabel::OnboardingLabel(const QString& text, const QFont& font, Role role, QWidget* parent)
     : QWidget(parent), m_text(text), m_font(font), m_role(role)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -91,8 +91,8 @@ OnboardingLabel* eyebrowLabel(const QString& text, QWidget* parent)
 OnboardingWelcomePage::OnboardingWelcomePage(const OnboardingSelection& s, QWidget* parent)
     : QWidget(parent), selection(s),
       m_eyebrow(eyebrowLabel(QStringLiteral("WELCOME TO VANTOBEL"), this)),
-      m_title(new OnboardingLabel(QStringLiteral("Your day,\nstitched together."),
-                                  roundedBold(40), OnboardingLabel::Role::label, this)),
+      m_title(new OnboardingLabel(QStringLiteral("Your day,\nstitched together."), roundedBold(40),
+                                  OnboardingLabel::Role::label, this)),
       m_body(new OnboardingLabel(
           QStringLiteral("A calm, native dashboard for your weather, markets, feeds, and the "
                          "computer you're on — all in one quiet, local-first place."),
@@ -113,8 +113,7 @@ OnboardingWelcomePage::OnboardingWelcomePage(const OnboardingSelection& s, QWidg
     };
     for (const auto& chip : chips)
         m_chips.push_back(new OnboardingChipView(QString::fromUtf8(chip.symbol),
-                                                 QString::fromUtf8(chip.text), chip.accent,
-                                                 this));
+                                                 QString::fromUtf8(chip.text), chip.accent, this));
 }
 
 void OnboardingWelcomePage::resizeEvent(QResizeEvent* event)
@@ -134,8 +133,8 @@ void OnboardingWelcomePage::resizeEvent(QResizeEvent* event)
 
 OnboardingFeaturesPage::OnboardingFeaturesPage(QWidget* parent)
     : QWidget(parent), m_eyebrow(eyebrowLabel(QStringLiteral("A QUICK TOUR"), this)),
-      m_title(new OnboardingLabel(QStringLiteral("Everything in one calm place."),
-                                  roundedBold(28), OnboardingLabel::Role::label, this)),
+      m_title(new OnboardingLabel(QStringLiteral("Everything in one calm place."), roundedBold(28),
+                                  OnboardingLabel::Role::label, this)),
       m_subtitle(new OnboardingLabel(
           QStringLiteral("A few things to know before we set up your dashboard."), uiFont(12.5),
           OnboardingLabel::Role::secondary, this)),
@@ -180,7 +179,6 @@ void OnboardingFeaturesPage::resizeEvent(QResizeEvent* event)
     m_subtitle->setGeometry(8, 72, 700, 18);
     const qreal w = (width() - 16) / 2.0;
     for (std::size_t i = 0; i < m_cards.size(); ++i)
-        m_cards[i]->setGeometry(
-            QRectF((i % 2) * (w + 16), 112 + (i / 2) * 142.0, w, 128).toRect());
+        m_cards[i]->setGeometry(QRectF((i % 2) * (w + 16), 112 + (i / 2) * 142.0, w, 128).toRect());
     m_tip->setGeometry(8, 400, 760, 16);
 }

@@ -49,8 +49,7 @@ std::optional<QString> DesktopPicture::path()
     return fromPlasma();
 }
 
-void DesktopPicture::pathLater(QObject* context,
-                               std::function<void(std::optional<QString>)> done)
+void DesktopPicture::pathLater(QObject* context, std::function<void(std::optional<QString>)> done)
 {
     const auto answer = [context, done](std::optional<QString> picture) {
         QTimer::singleShot(0, context, [done, picture] { done(picture); });

@@ -28,8 +28,8 @@ public:
             return;
         const quint64 generation = ++m_counter;
         m_generation = generation;
-        QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface,
-                                                           QStringLiteral("Inhibit"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Inhibit"));
         call << QStringLiteral("Vantobel") << reason;
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), &m_context);
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_context,
@@ -57,8 +57,8 @@ public:
 private:
     static void uninhibit(quint32 cookie)
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface,
-                                                           QStringLiteral("UnInhibit"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("UnInhibit"));
         call << cookie;
         QDBusConnection::sessionBus().asyncCall(call);
     }

@@ -27,14 +27,14 @@ void GSettings::get(const QString& schema, const QString& key, QObject* context,
     }
     auto* process = new QProcess(context);
     process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, finish](int code, QProcess::ExitStatus status) {
-                         const bool ok = status == QProcess::NormalExit && code == 0;
-                         finish(ok ? std::optional<QString>(QString::fromUtf8(
-                                         process->readAllStandardOutput()))
-                                   : std::nullopt);
-                         process->deleteLater();
-                     });
+    QObject::connect(
+        process, &QProcess::finished, process,
+        [process, finish](int code, QProcess::ExitStatus status) {
+            const bool ok = status == QProcess::NormalExit && code == 0;
+            finish(ok ? std::optional<QString>(QString::fromUtf8(process->readAllStandardOutput()))
+                      : std::nullopt);
+            process->deleteLater();
+        });
     QObject::connect(process, &QProcess::errorOccurred, process,
                      [process, finish](QProcess::ProcessError error) {
                          if (error != QProcess::FailedToStart)

@@ -457,13 +457,13 @@ CryptoSnapshot CryptoService::fetch(const CryptoConfig& config, const Clock& now
     std::optional<CryptoSnapshot> candles;
     std::optional<Net::Result> coinGeckoResult;
     std::optional<Net::Result> tickerResult;
-    std::vector<Net::Sequence> requests{Net::once(ohlcUrl(config, now()), [&](const Net::Result& r) {
-        candles = readOHLC(r.value(), config, now);
-    })};
+    std::vector<Net::Sequence> requests{
+        Net::once(ohlcUrl(config, now()),
+                  [&](const Net::Result& r) { candles = readOHLC(r.value(), config, now); })};
     try {
         if (!ids.empty())
-            requests.push_back(Net::once(coinGeckoUrl(ids),
-                                         [&](const Net::Result& r) { coinGeckoResult = r; }));
+            requests.push_back(
+                Net::once(coinGeckoUrl(ids), [&](const Net::Result& r) { coinGeckoResult = r; }));
     } catch (const ServiceError&) {
         // no CoinGecko figures
     }

@@ -15,7 +15,6 @@ QString asSentence(const QString& text)
 } // namespace
 
 NetError::NetError(Kind kind, int curlCode, const QString& message)
-    : m_kind(kind), m_curlCode(curlCode), m_message(asSentence(message)),
-      m_what(m_message.toUtf8())
+    : m_kind(kind), m_curlCode(curlCode), m_message(asSentence(message)), m_what(m_message.toUtf8())
 {
 }

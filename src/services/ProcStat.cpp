@@ -78,8 +78,7 @@ quint64 saturatingAdd(quint64 a, quint64 b)
 quint64 saturatingMultiply(quint64 a, quint64 b)
 {
     quint64 product = 0;
-    return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<quint64>::max()
-                                                  : product;
+    return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<quint64>::max() : product;
 }
 
 QByteArrayView trimmed(QByteArrayView text)

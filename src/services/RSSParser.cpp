@@ -92,36 +92,64 @@ std::optional<int> zoneOffsetSeconds(const QString& zone)
     // The zones of RFC 822 and the abbreviations feeds commonly use. Where an abbreviation
     // names several zones, the one feeds mostly mean wins (IST: India).
     static const std::pair<QLatin1StringView, int> named[] = {
-        {QLatin1StringView("GMT"), 0},           {QLatin1StringView("UTC"), 0},
-        {QLatin1StringView("UT"), 0},            {QLatin1StringView("Z"), 0},
-        {QLatin1StringView("EST"), -5 * 60},     {QLatin1StringView("EDT"), -4 * 60},
-        {QLatin1StringView("CST"), -6 * 60},     {QLatin1StringView("CDT"), -5 * 60},
-        {QLatin1StringView("MST"), -7 * 60},     {QLatin1StringView("MDT"), -6 * 60},
-        {QLatin1StringView("PST"), -8 * 60},     {QLatin1StringView("PDT"), -7 * 60},
-        {QLatin1StringView("AKST"), -9 * 60},    {QLatin1StringView("AKDT"), -8 * 60},
-        {QLatin1StringView("HST"), -10 * 60},    {QLatin1StringView("HDT"), -9 * 60},
-        {QLatin1StringView("AST"), -4 * 60},     {QLatin1StringView("ADT"), -3 * 60},
-        {QLatin1StringView("NST"), -(3 * 60 + 30)}, {QLatin1StringView("NDT"), -(2 * 60 + 30)},
-        {QLatin1StringView("WET"), 0},           {QLatin1StringView("WEST"), 60},
-        {QLatin1StringView("BST"), 60},          {QLatin1StringView("IST"), 5 * 60 + 30},
-        {QLatin1StringView("CET"), 60},          {QLatin1StringView("CEST"), 2 * 60},
-        {QLatin1StringView("MET"), 60},          {QLatin1StringView("MEST"), 2 * 60},
-        {QLatin1StringView("MEZ"), 60},          {QLatin1StringView("MESZ"), 2 * 60},
-        {QLatin1StringView("EET"), 2 * 60},      {QLatin1StringView("EEST"), 3 * 60},
-        {QLatin1StringView("MSK"), 3 * 60},      {QLatin1StringView("SAST"), 2 * 60},
-        {QLatin1StringView("WAT"), 60},          {QLatin1StringView("CAT"), 2 * 60},
-        {QLatin1StringView("EAT"), 3 * 60},      {QLatin1StringView("PKT"), 5 * 60},
-        {QLatin1StringView("ICT"), 7 * 60},      {QLatin1StringView("WIB"), 7 * 60},
-        {QLatin1StringView("HKT"), 8 * 60},      {QLatin1StringView("SGT"), 8 * 60},
-        {QLatin1StringView("AWST"), 8 * 60},     {QLatin1StringView("JST"), 9 * 60},
-        {QLatin1StringView("KST"), 9 * 60},      {QLatin1StringView("ACST"), 9 * 60 + 30},
-        {QLatin1StringView("ACDT"), 10 * 60 + 30}, {QLatin1StringView("AEST"), 10 * 60},
-        {QLatin1StringView("AEDT"), 11 * 60},    {QLatin1StringView("NZST"), 12 * 60},
+        {QLatin1StringView("GMT"), 0},
+        {QLatin1StringView("UTC"), 0},
+        {QLatin1StringView("UT"), 0},
+        {QLatin1StringView("Z"), 0},
+        {QLatin1StringView("EST"), -5 * 60},
+        {QLatin1StringView("EDT"), -4 * 60},
+        {QLatin1StringView("CST"), -6 * 60},
+        {QLatin1StringView("CDT"), -5 * 60},
+        {QLatin1StringView("MST"), -7 * 60},
+        {QLatin1StringView("MDT"), -6 * 60},
+        {QLatin1StringView("PST"), -8 * 60},
+        {QLatin1StringView("PDT"), -7 * 60},
+        {QLatin1StringView("AKST"), -9 * 60},
+        {QLatin1StringView("AKDT"), -8 * 60},
+        {QLatin1StringView("HST"), -10 * 60},
+        {QLatin1StringView("HDT"), -9 * 60},
+        {QLatin1StringView("AST"), -4 * 60},
+        {QLatin1StringView("ADT"), -3 * 60},
+        {QLatin1StringView("NST"), -(3 * 60 + 30)},
+        {QLatin1StringView("NDT"), -(2 * 60 + 30)},
+        {QLatin1StringView("WET"), 0},
+        {QLatin1StringView("WEST"), 60},
+        {QLatin1StringView("BST"), 60},
+        {QLatin1StringView("IST"), 5 * 60 + 30},
+        {QLatin1StringView("CET"), 60},
+        {QLatin1StringView("CEST"), 2 * 60},
+        {QLatin1StringView("MET"), 60},
+        {QLatin1StringView("MEST"), 2 * 60},
+        {QLatin1StringView("MEZ"), 60},
+        {QLatin1StringView("MESZ"), 2 * 60},
+        {QLatin1StringView("EET"), 2 * 60},
+        {QLatin1StringView("EEST"), 3 * 60},
+        {QLatin1StringView("MSK"), 3 * 60},
+        {QLatin1StringView("SAST"), 2 * 60},
+        {QLatin1StringView("WAT"), 60},
+        {QLatin1StringView("CAT"), 2 * 60},
+        {QLatin1StringView("EAT"), 3 * 60},
+        {QLatin1StringView("PKT"), 5 * 60},
+        {QLatin1StringView("ICT"), 7 * 60},
+        {QLatin1StringView("WIB"), 7 * 60},
+        {QLatin1StringView("HKT"), 8 * 60},
+        {QLatin1StringView("SGT"), 8 * 60},
+        {QLatin1StringView("AWST"), 8 * 60},
+        {QLatin1StringView("JST"), 9 * 60},
+        {QLatin1StringView("KST"), 9 * 60},
+        {QLatin1StringView("ACST"), 9 * 60 + 30},
+        {QLatin1StringView("ACDT"), 10 * 60 + 30},
+        {QLatin1StringView("AEST"), 10 * 60},
+        {QLatin1StringView("AEDT"), 11 * 60},
+        {QLatin1StringView("NZST"), 12 * 60},
         {QLatin1StringView("NZDT"), 13 * 60},
         // US zones written without the season: the standard offset, as readers take them.
-        {QLatin1StringView("ET"), -5 * 60},      {QLatin1StringView("CT"), -6 * 60},
-        {QLatin1StringView("MT"), -7 * 60},      {QLatin1StringView("PT"), -8 * 60},
-        {QLatin1StringView("Etc/GMT"), 0},       {QLatin1StringView("Etc/UTC"), 0},
+        {QLatin1StringView("ET"), -5 * 60},
+        {QLatin1StringView("CT"), -6 * 60},
+        {QLatin1StringView("MT"), -7 * 60},
+        {QLatin1StringView("PT"), -8 * 60},
+        {QLatin1StringView("Etc/GMT"), 0},
+        {QLatin1StringView("Etc/UTC"), 0},
     };
     for (const auto& [name, minutes] : named) {
         if (zone.compare(name, Qt::CaseInsensitive) == 0)
@@ -956,9 +984,9 @@ std::optional<QDateTime> RSSParser::parseDate(const QString& written)
     }
 
     // asctime, which HTTP reads in UTC: "EEE MMM d HH:mm:ss [zone] yyyy".
-    thread_local const QRegularExpression asctime(QStringLiteral(
-        R"re(^([A-Za-z]+) ([A-Za-z]+) (\d{1,2}) (\d{1,2}):(\d{2}):(\d{2}))re"
-        R"re((?: ([A-Za-z+-]\S*))? (\d{4})$)re"));
+    thread_local const QRegularExpression asctime(
+        QStringLiteral(R"re(^([A-Za-z]+) ([A-Za-z]+) (\d{1,2}) (\d{1,2}):(\d{2}):(\d{2}))re"
+                       R"re((?: ([A-Za-z+-]\S*))? (\d{4})$)re"));
     if (const auto m = asctime.match(text); m.hasMatch()) {
         const int month = monthFromName(m.captured(2));
         if (!isWeekdayName(m.captured(1)) || month == 0)

@@ -194,8 +194,8 @@ std::vector<SystemProcess> topProcesses(int limit, const SystemService::Roots& r
                 ProcStat::processTimesView(QByteArrayView(buffer.data(), qsizetype(length)));
             if (!times)
                 continue;
-            entries.push_back({{pid, times->start}, times->ticks, names.size(),
-                               times->command.size()});
+            entries.push_back(
+                {{pid, times->start}, times->ticks, names.size(), times->command.size()});
             names.append(times->command);
         }
         ::closedir(dir);

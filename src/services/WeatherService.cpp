@@ -109,8 +109,7 @@ WeatherSnapshot WeatherService::fetch(const Place& place, bool celsius,
     return result;
 }
 
-WeatherSnapshot WeatherService::snapshot(const QByteArray& body, bool celsius,
-                                         const QDateTime& now)
+WeatherSnapshot WeatherService::snapshot(const QByteArray& body, bool celsius, const QDateTime& now)
 {
     return snapshot(json::decodeBytesCut<Response>(body, maxDays), celsius, now);
 }

@@ -115,8 +115,8 @@ QStringList ManageBoardsWindowController::shownState() const
     const DashboardCollection& all = m_store.collection();
     QStringList shown;
     for (const DashboardBoard& board : all.boards)
-        shown << board.id.toString() + (board.id == all.activeBoardID ? QStringLiteral(" * ")
-                                                                      : QStringLiteral(" "))
+        shown << board.id.toString() +
+                     (board.id == all.activeBoardID ? QStringLiteral(" * ") : QStringLiteral(" "))
               << board.name;
     return shown;
 }

@@ -17,9 +17,9 @@
 #include <QString>
 #include <QThreadPool>
 
-#include <memory>
 #include <QTimer>
 #include <QUuid>
+#include <memory>
 
 #include <chrono>
 #include <functional>

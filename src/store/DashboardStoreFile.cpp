@@ -259,23 +259,25 @@ void DashboardStore::moveSecretsToKeychain()
     if (pending.empty())
         return;
     m_movingSecrets = true;
-    QtConcurrent::run(m_pool, [pending] {
-        // One wait for the whole batch: a keyring that refuses or does not answer would do
-        // the same for every header after the first.
-        std::vector<std::pair<QUuid, QString>> moved;
-        QElapsedTimer elapsed;
-        elapsed.start();
-        for (const auto& [id, value] : pending) {
-            if (elapsed.elapsed() >= Keychain::timeout.count() ||
-                !Keychain::set(value, json::uuidText(id), customHeadersService))
-                break;
-            moved.emplace_back(id, value);
-        }
-        return moved;
-    }).then(QtFuture::Launch::Sync,
-            [relay = m_relay, this](const std::vector<std::pair<QUuid, QString>>& moved) {
-                relay->post([this, moved] { finishMovingSecrets(moved); });
-            });
+    QtConcurrent::run(m_pool,
+                      [pending] {
+                          // One wait for the whole batch: a keyring that refuses or does not answer
+                          // would do the same for every header after the first.
+                          std::vector<std::pair<QUuid, QString>> moved;
+                          QElapsedTimer elapsed;
+                          elapsed.start();
+                          for (const auto& [id, value] : pending) {
+                              if (elapsed.elapsed() >= Keychain::timeout.count() ||
+                                  !Keychain::set(value, json::uuidText(id), customHeadersService))
+                                  break;
+                              moved.emplace_back(id, value);
+                          }
+                          return moved;
+                      })
+        .then(QtFuture::Launch::Sync,
+              [relay = m_relay, this](const std::vector<std::pair<QUuid, QString>>& moved) {
+                  relay->post([this, moved] { finishMovingSecrets(moved); });
+              });
 }
 
 void DashboardStore::finishMovingSecrets(const std::vector<std::pair<QUuid, QString>>& moved)

@@ -42,7 +42,7 @@ public:
 
     struct Row {
         PaintedText time, title;
-        QFont timeFont; // before it is fitted to a narrow column
+        QFont timeFont;                    // before it is fitted to a narrow column
         std::optional<PaintedText> detail; // "location · calendar", either when alone
         QRectF frame;
     };

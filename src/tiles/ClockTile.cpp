@@ -3,8 +3,8 @@
 #include "look/AnimationVisibilityMonitor.h"
 #include "look/Charts.h"
 #include "look/HairlineView.h"
-#include "look/ShortTime.h"
 #include "look/Palette.h"
+#include "look/ShortTime.h"
 #include "look/Symbols.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
@@ -68,7 +68,6 @@ qreal widestTimeWidth(const QFont& font)
     return width;
 }
 
-
 } // namespace
 
 WorldClockView::WorldClockView(const QString& city, const QString& identifier, QWidget* parent)
@@ -124,7 +123,6 @@ QRectF WorldClockView::iconRect() const
     return {width() - 21.0, 10, 12, 12};
 }
 
-
 qreal WorldClockView::preferredHeight()
 {
     return cardTop + lineHeight(worldCityFont()) + 1 + lineHeight(worldTimeFont()) +
@@ -133,7 +131,8 @@ qreal WorldClockView::preferredHeight()
 
 qreal WorldClockView::neededWidth() const
 {
-    return std::ceil(std::max(widestTimeWidth(m_time.font), textWidth(m_offset.font, m_offset.text))) +
+    return std::ceil(
+               std::max(widestTimeWidth(m_time.font), textWidth(m_offset.font, m_offset.text))) +
            18;
 }
 
@@ -142,8 +141,8 @@ void WorldClockView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const qreal w = width();
     m_city.frame = QRectF(9, cardTop, std::max(w - 36, qreal(0)), m_city.naturalHeight());
-    m_time.frame = QRectF(9, m_city.frame.bottom() + 1, std::max(w - 18, qreal(0)),
-                          m_time.naturalHeight());
+    m_time.frame =
+        QRectF(9, m_city.frame.bottom() + 1, std::max(w - 18, qreal(0)), m_time.naturalHeight());
     m_offset.frame =
         QRectF(9, m_time.frame.bottom(), std::max(w - 18, qreal(0)), m_offset.naturalHeight());
 }
@@ -261,9 +260,8 @@ void ClockTile::tick()
     // only when a text changes (once a minute), the sun's arc with the minute too.
     m_ring->setProgress(qreal(here.time().second()) / 60);
     if (m_sunArc) {
-        const bool arcMoved = m_sunArc->now.isNull() ||
-                              m_sunArc->now.secsTo(now) >= 60 || now < m_sunArc->now ||
-                              textsChanged;
+        const bool arcMoved = m_sunArc->now.isNull() || m_sunArc->now.secsTo(now) >= 60 ||
+                              now < m_sunArc->now || textsChanged;
         if (arcMoved) {
             m_sunArc->now = now;
             m_sunArc->update();
@@ -305,7 +303,8 @@ ClockTile::Layout ClockTile::layout(const QRectF& r, const Heights& h, bool hasA
     } else if (hasArc) {
         const qreal half = arcWidth / 2;
         l.arc = QRectF(r.right() - arcWidth, r.top() + 2, arcWidth, 52);
-        l.sunrise = QRectF(r.right() - arcWidth, l.arc->bottom() + 2, half, std::max(h.zone, qreal(12)));
+        l.sunrise =
+            QRectF(r.right() - arcWidth, l.arc->bottom() + 2, half, std::max(h.zone, qreal(12)));
         l.sunset = QRectF(r.right() - half, l.arc->bottom() + 2, half, std::max(h.zone, qreal(12)));
     } else {
         l.ring = QRectF(r.right() - ringSide - 4, r.top(), ringSide, ringSide);

@@ -83,9 +83,9 @@ public:
         qreal time = 0, date = 0, zone = 0;
         // The main time's natural width at its widest hour; 0 puts no bound on the side parts.
         qreal timeWidth = 0;
-        qreal worldClock = 56;      // a world clock card's height
-        qreal worldClockWidth = 0;  // the narrowest card that holds its texts; 0: any
-        qreal sunWidth = 0;         // the wider of the sunrise and sunset texts
+        qreal worldClock = 56;     // a world clock card's height
+        qreal worldClockWidth = 0; // the narrowest card that holds its texts; 0: any
+        qreal sunWidth = 0;        // the wider of the sunrise and sunset texts
     };
     struct Layout {
         QRectF time, date, zone;

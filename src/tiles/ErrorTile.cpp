@@ -67,8 +67,8 @@ void ErrorTile::layoutContent(QRect rect)
     const int needed = int(wrapLines(m_message.text, m_message.font, rect.width(), 1000).size());
     const int room = std::max(2, int((rect.height() - 36) / step));
     m_message.maxLines = std::clamp(needed, 1, room);
-    const Layout parts = arrange(QRectF(rect), m_retryButton->titleWidth(),
-                                 std::ceil(m_message.maxLines * step));
+    const Layout parts =
+        arrange(QRectF(rect), m_retryButton->titleWidth(), std::ceil(m_message.maxLines * step));
     m_message.frame = parts.message;
     m_retryButton->setGeometry(parts.button.toRect());
     update();

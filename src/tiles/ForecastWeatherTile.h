@@ -29,7 +29,7 @@ public:
     struct Layout {
         QRectF temp, condition, detail;
         QRectF rangeBar; // the bar itself; its view reaches a little further
-        QRectF sky; // empty: no room for it
+        QRectF sky;      // empty: no room for it
         std::array<QRectF, 4> chips;
         QRectF divider, caption, hint, bands;
     };

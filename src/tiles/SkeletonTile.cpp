@@ -1,9 +1,9 @@
 #include "SkeletonTile.h"
 
-#include "platform/MotionPreference.h"
 #include "look/AnimationVisibilityMonitor.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
+#include "platform/MotionPreference.h"
 
 #include <QEvent>
 #include <QPainter>

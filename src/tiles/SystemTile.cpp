@@ -87,9 +87,9 @@ int SystemTile::processRowCount(qint64 processCount)
 }
 
 SystemTile::SystemTile(const SystemSnapshot& s, const SystemConfig& config, QWidget* parent)
-    : TileView(WidgetKind::system, QStringLiteral("This Computer"), QStringLiteral("desktopcomputer"),
-               trailingFor(s), PaletteToken::system, TileMetrics::height(WidgetKind::system),
-               parent)
+    : TileView(WidgetKind::system, QStringLiteral("This Computer"),
+               QStringLiteral("desktopcomputer"), trailingFor(s), PaletteToken::system,
+               TileMetrics::height(WidgetKind::system), parent)
 {
     const QFont caption = Typography::body(10.5);
     const QFont value = Typography::digits(10.5, QFont::DemiBold);

@@ -1,7 +1,7 @@
 #include "TileClock.h"
 
-#include "platform/SystemTimeZone.h"
 #include "look/ShortTime.h"
+#include "platform/SystemTimeZone.h"
 
 #include <QLocale>
 #include <QRegularExpression>

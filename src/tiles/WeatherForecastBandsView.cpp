@@ -3,8 +3,8 @@
 #include "look/Fonts.h"
 #include "look/Palette.h"
 #include "look/Symbols.h"
-#include "tiles/WeatherCode.h"
 #include "tiles/PaintedText.h"
+#include "tiles/WeatherCode.h"
 
 #include <QEvent>
 #include <QLinearGradient>

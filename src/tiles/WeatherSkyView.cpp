@@ -1,10 +1,10 @@
 #include "WeatherSkyView.h"
 
-#include "platform/SystemTimeZone.h"
-#include "look/ShortTime.h"
 #include "look/Fonts.h"
-#include "tiles/WeatherCode.h"
+#include "look/ShortTime.h"
+#include "platform/SystemTimeZone.h"
 #include "tiles/PaintedText.h"
+#include "tiles/WeatherCode.h"
 
 #include <QLinearGradient>
 #include <QLocale>

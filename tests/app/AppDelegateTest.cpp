@@ -1,28 +1,28 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
-#include "look/ControlStyle.h"
 #include "dashboard/DashboardViewController.h"
 #include "header/StatusItemController.h"
 #include "look/Appearance.h"
+#include "look/ControlStyle.h"
 #include "look/Palette.h"
 #include "platform/AppTheme.h"
 #include "platform/PreferenceSignals.h"
 #include "platform/UserDefaults.h"
 
-#include "RenderHelper.h"
 #include "FixtureServer.h"
+#include "RenderHelper.h"
 #include "TempHome.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>

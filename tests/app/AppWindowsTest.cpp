@@ -340,11 +340,13 @@ TEST(AppWindowsTest, SecondaryWindowsAreTransientForTheMainWindow)
     dashboard.showWidgetGallery();
     dashboard.showDataWidgetsGuide();
     // Some windows come up on a later turn of the event loop (the guide loads its page engine).
-    ASSERT_TRUE(UiEvents::waitFor([] {
-        return shown<SectionsWindowController>() && shown<ManageBoardsWindowController>() &&
-               shown<WidgetSettingsController>() && shown<WidgetGalleryWindowController>() &&
-               shown<DataWidgetsGuideWindowController>();
-    }, 5000));
+    ASSERT_TRUE(UiEvents::waitFor(
+        [] {
+            return shown<SectionsWindowController>() && shown<ManageBoardsWindowController>() &&
+                   shown<WidgetSettingsController>() && shown<WidgetGalleryWindowController>() &&
+                   shown<DataWidgetsGuideWindowController>();
+        },
+        5000));
 
     const std::pair<const char*, QWidget*> opened[] = {
         {"sections", shown<SectionsWindowController>()},

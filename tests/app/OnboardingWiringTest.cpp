@@ -69,7 +69,9 @@ QStringList boardNames(const TempHome& home)
 
 bool onboarded()
 {
-    return UserDefaults::standard().boolValue(QString(PreferenceKeys::hasOnboarded)).value_or(false);
+    return UserDefaults::standard()
+        .boolValue(QString(PreferenceKeys::hasOnboarded))
+        .value_or(false);
 }
 
 struct App {

@@ -3,8 +3,8 @@
 #include "look/Palette.h"
 #include "look/TileView.h"
 
-#include "UiEvents.h"
 #include "RenderHelper.h"
+#include "UiEvents.h"
 
 #include <QCoreApplication>
 #include <QDrag>

@@ -2,6 +2,7 @@
 
 #include "FixtureServer.h"
 #include "TempHome.h"
+#include "Waiting.h"
 #include "dashboard/CalendarAccessPrompt.h"
 #include "dashboard/DashboardStoreAdapter.h"
 #include "dashboard/DashboardViewController.h"
@@ -9,7 +10,6 @@
 #include "services/CalendarService.h"
 #include "services/CalendarSubscriptions.h"
 #include "tiles/CalendarTile.h"
-#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>

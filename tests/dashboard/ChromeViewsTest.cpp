@@ -12,8 +12,8 @@
 #include "platform/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
 
-#include "UiEvents.h"
 #include "TempHome.h"
+#include "UiEvents.h"
 
 #include <QLabel>
 #include <QSysInfo>
@@ -180,9 +180,11 @@ TEST_F(ChromeViewsTest, HeaderPassesClicksToControlsAndDragsTheWindowElsewhere)
 TEST_F(ChromeViewsTest, FooterNamesTheReleaseAndKeepsToItsEdges)
 {
     EXPECT_EQ(FooterView::leftText(QJsonObject()),
-              QStringLiteral("Vantobel 1.0 (101)   \u00B7   ") + QSysInfo::currentCpuArchitecture());
+              QStringLiteral("Vantobel 1.0 (101)   \u00B7   ") +
+                  QSysInfo::currentCpuArchitecture());
     EXPECT_EQ(FooterView::leftText({{"VantobelReleaseName", "2.3"}, {"CFBundleVersion", "240"}}),
-              QStringLiteral("Vantobel 2.3 (240)   \u00B7   ") + QSysInfo::currentCpuArchitecture());
+              QStringLiteral("Vantobel 2.3 (240)   \u00B7   ") +
+                  QSysInfo::currentCpuArchitecture());
     EXPECT_EQ(FooterView::layout(600).left, QRectF(0, 1, 420, 12));
     EXPECT_EQ(FooterView::layout(600).right, QRectF(440, 1, 160, 12));
     EXPECT_EQ(FooterView::layout(100).left.width(), 0);

@@ -1,12 +1,12 @@
 #include "dashboard/DashboardStoreAdapter.h"
 
 #include "TempHome.h"
-#include "platform/Keychain.h"
+#include "Waiting.h"
 #include "dashboard/DashboardViewController.h"
 #include "dashboard/FileNoticeBanner.h"
 #include "look/ChromeButton.h"
+#include "platform/Keychain.h"
 #include "tiles/NewsTile.h"
-#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,6 +5,7 @@
 
 #include "FakeKeychain.h"
 #include "TempHome.h"
+#include "Waiting.h"
 #include "dashboard/DashboardViewController.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
@@ -13,7 +14,6 @@
 #include "tiles/CryptoTile.h"
 #include "tiles/CurrencyTile.h"
 #include "tiles/StocksTile.h"
-#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -260,10 +260,12 @@ TEST(DashboardViewController, TheBoardScrollsUnderAThinBarOverItsFullWidth)
     option.sliderPosition = bar->maximum();
     option.rect = QRect(0, 0, 10, 600);
     const QStyle* style = bar->style();
-    EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine,
-                                      bar).isEmpty());
-    EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine,
-                                      bar).isEmpty());
+    EXPECT_TRUE(
+        style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar)
+            .isEmpty());
+    EXPECT_TRUE(
+        style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine, bar)
+            .isEmpty());
     // At the end the handle reaches the bottom of its groove.
     EXPECT_EQ(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar)
                   .bottom(),
@@ -423,6 +425,7 @@ TEST(DashboardViewController, TheCapsuleKeepsItsKeyValuesWholeInBothWindowSizes)
             EXPECT_EQ(text.shownText(), text.text) << width;
         }
         const QImage image = RenderHelper::render(strip);
-        EXPECT_TRUE(image.save(TestOutput::path(QStringLiteral("header-png/capsule-%1.png").arg(width))));
+        EXPECT_TRUE(
+            image.save(TestOutput::path(QStringLiteral("header-png/capsule-%1.png").arg(width))));
     }
 }

@@ -1,10 +1,10 @@
 #include "FakeTileHost.h"
 
+#include "dashboard/TileFactory.h"
 #include "look/ChromeButton.h"
 #include "look/TileMetrics.h"
 #include "look/TileView.h"
 #include "look/Typography.h"
-#include "dashboard/TileFactory.h"
 
 #include "tiles/ClockTile.h"
 #include "tiles/ErrorTile.h"

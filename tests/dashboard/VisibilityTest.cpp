@@ -2,8 +2,8 @@
 #include "Waiting.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 

@@ -188,6 +188,7 @@ TEST(BrenitCredentials, TheStandardStorageIsTheFleetSettings)
     BrenitCredentials::adoptIfNeeded({alpha}, BrenitCredentials::Storage::standard());
     EXPECT_EQ(BrenitSettings::sharedHost(), QStringLiteral("https://a.example"));
     EXPECT_EQ(BrenitSettings::sharedAPIKey(), QStringLiteral("key-of-a"));
-    EXPECT_EQ(FleetRequest::keyOrigin(BrenitSettings::keychainService, BrenitSettings::sharedAccount),
-              QStringLiteral("https://a.example:443"));
+    EXPECT_EQ(
+        FleetRequest::keyOrigin(BrenitSettings::keychainService, BrenitSettings::sharedAccount),
+        QStringLiteral("https://a.example:443"));
 }

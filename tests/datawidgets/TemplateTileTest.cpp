@@ -360,7 +360,8 @@ TEST_F(TemplateTileLookTest, ABoardOfEveryRendererForReview)
                 image);
         }
         painter.end();
-        const QString path = TestOutput::path(QStringLiteral("datawidgets-png/board-%1.png")
+        const QString path =
+            TestOutput::path(QStringLiteral("datawidgets-png/board-%1.png")
                                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
         ASSERT_TRUE(board.save(path));
         // The stat's headline is drawn: some pixel of the stat tile differs from the card.

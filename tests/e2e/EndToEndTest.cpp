@@ -387,8 +387,7 @@ TEST(EndToEnd, AKioskBoardOfTheFixturePlaysInTheWindow)
     TempHome home;
     serveProviders(server);
     home.setHosts(allHosts(server.baseUrl()));
-    DashboardCollection collection =
-        json::decodeBytes<DashboardCollection>(dashboardFor(server));
+    DashboardCollection collection = json::decodeBytes<DashboardCollection>(dashboardFor(server));
     DashboardBoard kiosk;
     kiosk.id = QUuid::createUuid();
     kiosk.name = QStringLiteral("Wall");

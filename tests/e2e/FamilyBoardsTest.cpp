@@ -65,18 +65,62 @@ QByteArray withBase(QByteArray text, const std::string& base)
 QJsonObject familyHosts(const QString& base)
 {
     QJsonObject hosts;
-    for (const char* name :
-         {"openMeteoForecast", "openMeteoAirQuality", "openMeteoGeocoding", "openMeteoArchive",
-          "frankfurter", "kraken", "coinGecko", "nasdaq", "yahooFinance", "yahooFinanceSecondary",
-          "ambee", "pollenCom", "hackerNewsSearch", "hackerNewsSite", "nasaEpic", "clevelandArt",
-          "swpcProducts", "launchLibrary", "adsbPoint", "horoscopeApp", "dogCeo", "theCatApi",
-          "rdapBootstrap", "arinRdap", "mapsWeb", "ipWhois", "ripeStat", "ipInfo", "ipApi",
-          "spotifyWebApi", "spotifyAccounts", "wikimediaFeed", "rainViewer", "rainViewerSite",
-          "geoMetWms", "usgsEarthquakes", "newsTheVerge", "newsArsTechnica", "newsEngadget",
-          "newsScienceDaily", "newsPhysOrg", "newsNASA", "newsDezeen", "newsCreativeBoom",
-          "newsColossal", "newsBBCWorld", "newsNPR", "newsAlJazeera", "newsVariety",
-          "newsStereogum", "news9to5Mac", "newsTheRegister", "newsMITNews", "newsNASAScience",
-          "newsDesignMilk", "newsDW"})
+    for (const char* name : {"openMeteoForecast",
+                             "openMeteoAirQuality",
+                             "openMeteoGeocoding",
+                             "openMeteoArchive",
+                             "frankfurter",
+                             "kraken",
+                             "coinGecko",
+                             "nasdaq",
+                             "yahooFinance",
+                             "yahooFinanceSecondary",
+                             "ambee",
+                             "pollenCom",
+                             "hackerNewsSearch",
+                             "hackerNewsSite",
+                             "nasaEpic",
+                             "clevelandArt",
+                             "swpcProducts",
+                             "launchLibrary",
+                             "adsbPoint",
+                             "horoscopeApp",
+                             "dogCeo",
+                             "theCatApi",
+                             "rdapBootstrap",
+                             "arinRdap",
+                             "mapsWeb",
+                             "ipWhois",
+                             "ripeStat",
+                             "ipInfo",
+                             "ipApi",
+                             "spotifyWebApi",
+                             "spotifyAccounts",
+                             "wikimediaFeed",
+                             "rainViewer",
+                             "rainViewerSite",
+                             "geoMetWms",
+                             "usgsEarthquakes",
+                             "newsTheVerge",
+                             "newsArsTechnica",
+                             "newsEngadget",
+                             "newsScienceDaily",
+                             "newsPhysOrg",
+                             "newsNASA",
+                             "newsDezeen",
+                             "newsCreativeBoom",
+                             "newsColossal",
+                             "newsBBCWorld",
+                             "newsNPR",
+                             "newsAlJazeera",
+                             "newsVariety",
+                             "newsStereogum",
+                             "news9to5Mac",
+                             "newsTheRegister",
+                             "newsMITNews",
+                             "newsNASAScience",
+                             "newsDesignMilk",
+                             "newsDW"})
         hosts[QLatin1String(name)] = base;
     return hosts;
 }
@@ -85,12 +129,12 @@ QJsonObject familyHosts(const QString& base)
 QByteArray archiveFor(const Request& request)
 {
     const QJsonObject original =
-        QJsonDocument::fromJson(FixtureServer::fixture(QStringLiteral(
-                                    "weathermaps/archive-2022-2023.json")))
+        QJsonDocument::fromJson(
+            FixtureServer::fixture(QStringLiteral("weathermaps/archive-2022-2023.json")))
             .object();
     const QJsonObject days = original.value(QStringLiteral("daily")).toObject();
-    const QDate start = QDate::fromString(QString::fromStdString(request.param("start_date")),
-                                          Qt::ISODate);
+    const QDate start =
+        QDate::fromString(QString::fromStdString(request.param("start_date")), Qt::ISODate);
     const QDate end =
         QDate::fromString(QString::fromStdString(request.param("end_date")), Qt::ISODate);
     const qsizetype length = days.value(QStringLiteral("time")).toArray().size();
@@ -128,8 +172,7 @@ QByteArray citySamplesFor(const Request& request)
         sample[QStringLiteral("latitude")] = latitudes[i].toDouble();
         sample[QStringLiteral("longitude")] = longitudes[i].toDouble();
         QJsonObject daily = sample.value(QStringLiteral("daily")).toObject();
-        daily[QStringLiteral("time")] =
-            QJsonArray{QDate::currentDate().toString(Qt::ISODate)};
+        daily[QStringLiteral("time")] = QJsonArray{QDate::currentDate().toString(Qt::ISODate)};
         for (const char* key : {"temperature_2m_max", "temperature_2m_min"}) {
             const double first = daily.value(QLatin1String(key)).toArray().at(0).toDouble();
             daily[QLatin1String(key)] = QJsonArray{first + 2.5 * double(i)};
@@ -158,8 +201,8 @@ QJsonValue shiftedTimes(const QJsonValue& value, qint64 shift)
         return value;
     QJsonObject object = value.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const bool stamp = it.key() == QLatin1String("time") ||
-                           it.key() == QLatin1String("generated");
+        const bool stamp =
+            it.key() == QLatin1String("time") || it.key() == QLatin1String("generated");
         it.value() = stamp && it.value().isDouble() ? QJsonValue(it.value().toInteger() + shift)
                                                     : shiftedTimes(it.value(), shift);
     }
@@ -187,8 +230,8 @@ QByteArray recentFeed(const char* name, qint64 perSecond, qint64 agoSeconds)
 // hour apart, so that every outlet of the wire (several share a path) has stories from today.
 QByteArray wireFeed(int number, const std::string& base)
 {
-    QString feed = QString::fromUtf8(
-        FixtureServer::fixture(QStringLiteral("e2e/harbour-gazette.xml")));
+    QString feed =
+        QString::fromUtf8(FixtureServer::fixture(QStringLiteral("e2e/harbour-gazette.xml")));
     feed.replace(QStringLiteral("https://gazette.example/"),
                  QStringLiteral("https://gazette.example/outlet-%1/").arg(number));
     const QRegularExpression stamp(QStringLiteral("<pubDate>[^<]*</pubDate>"));
@@ -198,11 +241,11 @@ QByteArray wireFeed(int number, const std::string& base)
         const QRegularExpressionMatch match = stamp.match(feed, from);
         if (!match.hasMatch())
             break;
-        const QString replaced =
-            QStringLiteral("<pubDate>") + published.toString(Qt::RFC2822Date) +
-            QStringLiteral("</pubDate><enclosure url=\"") + QString::fromStdString(base) +
-            QStringLiteral("/thumbs/story-") + QString::number(story) +
-            QStringLiteral(".png\" type=\"image/png\" length=\"1000\"/>");
+        const QString replaced = QStringLiteral("<pubDate>") + published.toString(Qt::RFC2822Date) +
+                                 QStringLiteral("</pubDate><enclosure url=\"") +
+                                 QString::fromStdString(base) + QStringLiteral("/thumbs/story-") +
+                                 QString::number(story) +
+                                 QStringLiteral(".png\" type=\"image/png\" length=\"1000\"/>");
         feed.replace(match.capturedStart(), match.capturedLength(), replaced);
         from = match.capturedStart() + replaced.size();
         published = published.addSecs(-3600);
@@ -308,10 +351,11 @@ void serveFamilies(FixtureServer& server, const std::shared_ptr<Misses>& misses)
     });
     // The day's selection in the path; the events list stays empty, the selection is enough.
     server.route("/api/breeds/image/random", [base](const Request&) {
-        return answer(QJsonDocument(QJsonObject{{"message", QString::fromStdString(
-                                                                base + "/breeds/hound-afghan/1.jpg")},
-                                                {"status", "success"}})
-                          .toJson());
+        return answer(
+            QJsonDocument(QJsonObject{{"message",
+                                       QString::fromStdString(base + "/breeds/hound-afghan/1.jpg")},
+                                      {"status", "success"}})
+                .toJson());
     });
     const auto outlets = std::make_shared<std::atomic<int>>(0);
     server.fallback([misses, base, outlets](const Request& r) {
@@ -395,14 +439,15 @@ TEST(EndToEnd, EveryFamilyBoardLoadsFromTheFixturesInOneRun)
         for (const DashboardSection& section : board.layout.sections)
             for (const WidgetSpec& spec : section.widgets)
                 kinds.insert(spec.kind.rawValue());
-    EXPECT_EQ(kinds, (std::set<QString>{
-                         "network", "geoIP", "calculator", "timer", "tasks", "pulse",
-                         "newsTicker", "onThisDay", "fortuneCookie", "magicEightBall", "tarot",
-                         "horoscope", "animalOfDay", "wordOfDay", "nextLaunch", "art",
-                         "overhead", "earth", "aurora", "almanac", "radar", "seismicPulse",
-                         "temperatureMap", "yearPlaxa", "custom", "template", "brenit",
-                         "brenitCounters", "brenitIntel", "brenitTimeline", "tamsholt",
-                         "nowPlaying", "spotifySearch"}));
+    EXPECT_EQ(kinds,
+              (std::set<QString>{
+                  "network",  "geoIP",        "calculator",     "timer",         "tasks",
+                  "pulse",    "newsTicker",   "onThisDay",      "fortuneCookie", "magicEightBall",
+                  "tarot",    "horoscope",    "animalOfDay",    "wordOfDay",     "nextLaunch",
+                  "art",      "overhead",     "earth",          "aurora",        "almanac",
+                  "radar",    "seismicPulse", "temperatureMap", "yearPlaxa",     "custom",
+                  "template", "brenit",       "brenitCounters", "brenitIntel",   "brenitTimeline",
+                  "tamsholt", "nowPlaying",   "spotifySearch"}));
     // The shipped earthquake data widget, reading the fixture server's copy of its feed.
     QFile sample(QStringLiteral(":/Templates/earthquakes-today.json"));
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
@@ -457,8 +502,7 @@ TEST(EndToEnd, EveryFamilyBoardLoadsFromTheFixturesInOneRun)
         for (const WidgetSpec& spec : widgets) {
             const LoadState state = dashboard->store().state(spec.id);
             EXPECT_TRUE(std::holds_alternative<LoadState::Loaded>(state.value))
-                << spec.kind.rawValue().toStdString() << " "
-                << stateText(state).toStdString();
+                << spec.kind.rawValue().toStdString() << " " << stateText(state).toStdString();
             EXPECT_NE(dashboard->store().payload(spec.id), nullptr)
                 << spec.kind.rawValue().toStdString();
         }

@@ -15,10 +15,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWindow>
 

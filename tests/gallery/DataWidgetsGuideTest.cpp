@@ -89,8 +89,8 @@ TEST(DataWidgetsGuideTest, ReadsTheFoldersReadmeThenTheBundledOneThenNamesWhereI
     const QString fallback = Guide::loadMarkdown(home.root() + QStringLiteral("/none"), QString());
     const QString page = Guide::page(fallback, folder);
     EXPECT_TRUE(page.contains(QStringLiteral("<h1 id=\"sec-data-widgets\">Data Widgets</h1>")));
-    EXPECT_TRUE(page.contains(
-        QStringLiteral("<p>The guide file could not be found. Expected it at:</p>")));
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("<p>The guide file could not be found. Expected it at:</p>")));
     EXPECT_TRUE(page.contains(QStringLiteral("<code>") + home.root() +
                               QStringLiteral("/none/README.md</code>")));
     EXPECT_TRUE(page.contains(QStringLiteral("<nav>\n</nav>"))) << "no sidebar link";
@@ -101,12 +101,12 @@ TEST(DataWidgetsGuideTest, SidebarAndFootnote)
     const QString page = Guide::page(
         QStringLiteral("# Data Widgets\n## Data widgets\n### <b> & co\n#\n## Data Widgets"),
         QStringLiteral("/home/ana/.local/share/Vantobel/Widgets"));
-    EXPECT_TRUE(page.contains(QStringLiteral(
-        "<nav>\n<a href=\"#sec-data-widgets-2\">Data widgets</a>\n"
-        "<a href=\"#sec-b-co\">&lt;b&gt; &amp; co</a>\n</nav>")));
-    EXPECT_TRUE(page.contains(QStringLiteral(
-        "<div class=\"footnote\">Definitions live in<br>"
-        "<code>/home/ana/.local/share/Vantobel/Widgets/</code></div>")))
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("<nav>\n<a href=\"#sec-data-widgets-2\">Data widgets</a>\n"
+                                     "<a href=\"#sec-b-co\">&lt;b&gt; &amp; co</a>\n</nav>")));
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("<div class=\"footnote\">Definitions live in<br>"
+                       "<code>/home/ana/.local/share/Vantobel/Widgets/</code></div>")))
         << "the footnote names this machine's folder";
     EXPECT_FALSE(page.contains(QStringLiteral("Library/Application Support")));
     EXPECT_FALSE(page.contains(QStringLiteral("<title>")));
@@ -130,7 +130,8 @@ TEST(DataWidgetsGuideTest, WindowRunsNoScriptAndOpensWebLinksOutside)
         auto* view = qobject_cast<QWebEngineView*>(guide.webView());
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->parentWidget(), &guide);
-        EXPECT_FALSE(view->page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+        EXPECT_FALSE(
+            view->page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
         EXPECT_TRUE(view->page()->profile()->isOffTheRecord());
         EXPECT_EQ(view->contextMenuPolicy(), Qt::NoContextMenu);
         EXPECT_FALSE(page->acceptNavigation(QUrl(QStringLiteral("https://example.org/")),

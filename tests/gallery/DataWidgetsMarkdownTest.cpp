@@ -65,12 +65,12 @@ TEST(DataWidgetsMarkdownTest, BlocksRenderAsGoldenFragments)
         {"links", "[site](https://example.org/x) and [file]( sample.json )",
          "<p><a href=\"https://example.org/x\" target=\"_blank\" rel=\"noopener\">site</a> and "
          "<a href=\"sample.json\" target=\"_blank\" rel=\"noopener\">file</a></p>"},
-        {"unclosed link stays literal", "[site](https://example.org", "<p>[site](https://example.org</p>"},
+        {"unclosed link stays literal", "[site](https://example.org",
+         "<p>[site](https://example.org</p>"},
         {"code inside bold and link", "**`x` y** [`c`](u)",
          "<p><strong><code>x</code> y</strong> <a href=\"u\" target=\"_blank\" "
          "rel=\"noopener\"><code>c</code></a></p>"},
-        {"syntax inside code stays literal", "`**b** [l](u)`",
-         "<p><code>**b** [l](u)</code></p>"},
+        {"syntax inside code stays literal", "`**b** [l](u)`", "<p><code>**b** [l](u)</code></p>"},
         {"double backtick is literal", "a `` b", "<p>a `` b</p>"},
         {"script in a paragraph", "<script>x()</script>",
          "<p>&lt;script&gt;x()&lt;/script&gt;</p>"},

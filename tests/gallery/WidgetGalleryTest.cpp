@@ -52,8 +52,12 @@ struct GalleryFixture {
     std::unique_ptr<Gallery> make(bool kiosk = false, Gallery::Samples samples = {})
     {
         Gallery::Callbacks callbacks;
-        callbacks.onAdd = [this](WidgetKind kind) { record(QStringLiteral("add ") + kind.rawValue()); };
-        callbacks.onAddTemplate = [this](const QString& id) { record(QStringLiteral("template ") + id); };
+        callbacks.onAdd = [this](WidgetKind kind) {
+            record(QStringLiteral("add ") + kind.rawValue());
+        };
+        callbacks.onAddTemplate = [this](const QString& id) {
+            record(QStringLiteral("template ") + id);
+        };
         callbacks.onNewTemplate = [this] { record(QStringLiteral("new")); };
         callbacks.onResetLayout = [this] { record(QStringLiteral("reset")); };
         callbacks.onManageSections = [this] { record(QStringLiteral("sections")); };
@@ -64,8 +68,8 @@ struct GalleryFixture {
 
     void record(const QString& event)
     {
-        events.push_back(event + (m_gallery && m_gallery->isVisible() ? QStringLiteral(" (open)")
-                                                                       : QString()));
+        events.push_back(
+            event + (m_gallery && m_gallery->isVisible() ? QStringLiteral(" (open)") : QString()));
     }
 
 private:
@@ -124,8 +128,8 @@ TEST(WidgetGalleryTest, TheEmptyQueryShowsEveryGroupKindAndMyWidgets)
     for (const QString& query : {QString(), QStringLiteral("  \n ")}) {
         search(*gallery, query);
         EXPECT_EQ(headers(*gallery),
-                  (std::vector<QString>{"BRIEFING & SKY", "MARKETS & MACHINE", "BRENIT",
-                                        "TAMSHOLT", "DESK", "ADVANCED", "MY WIDGETS"}));
+                  (std::vector<QString>{"BRIEFING & SKY", "MARKETS & MACHINE", "BRENIT", "TAMSHOLT",
+                                        "DESK", "ADVANCED", "MY WIDGETS"}));
         std::vector<QString> expected;
         for (const Gallery::Group& group : Gallery::groups()) {
             expected.push_back(QStringLiteral("# ") + group.title);
@@ -145,8 +149,9 @@ TEST(WidgetGalleryTest, TheEmptyQueryShowsEveryGroupKindAndMyWidgets)
             EXPECT_NE(kind, WidgetKind::template_);
     }
     EXPECT_EQ(kinds, WidgetKind::count - 1);
-    EXPECT_FALSE(gallery->card(QStringLiteral("New Data Widget"))->previewButton()->isVisibleTo(
-        gallery.get()));
+    EXPECT_FALSE(gallery->card(QStringLiteral("New Data Widget"))
+                     ->previewButton()
+                     ->isVisibleTo(gallery.get()));
     EXPECT_TRUE(gallery->card(WidgetKind(WidgetKind::moon).title())
                     ->previewButton()
                     ->isVisibleTo(gallery.get()));
@@ -228,21 +233,21 @@ TEST(WidgetGalleryTest, PanelPlacement)
     const QRect screen(0, 0, 1440, 900);
     const QSize panel(464, 306);
     // Room on the right.
-    EXPECT_EQ(Gallery::panelOrigin(QRect(100, 100, 660, 640), QRect(200, 400, 300, 74), panel,
-                                   screen),
-              QPoint(100 + 660 + 14, 437 - 153));
+    EXPECT_EQ(
+        Gallery::panelOrigin(QRect(100, 100, 660, 640), QRect(200, 400, 300, 74), panel, screen),
+        QPoint(100 + 660 + 14, 437 - 153));
     // Near the right edge the panel goes to the left.
-    EXPECT_EQ(Gallery::panelOrigin(QRect(700, 100, 660, 640), QRect(800, 400, 300, 74), panel,
-                                   screen),
-              QPoint(700 - 14 - 464, 437 - 153));
+    EXPECT_EQ(
+        Gallery::panelOrigin(QRect(700, 100, 660, 640), QRect(800, 400, 300, 74), panel, screen),
+        QPoint(700 - 14 - 464, 437 - 153));
     // A card at the very top or bottom: kept 8 points inside.
-    EXPECT_EQ(Gallery::panelOrigin(QRect(100, 0, 660, 640), QRect(200, 0, 300, 74), panel, screen)
-                  .y(),
-              8);
-    EXPECT_EQ(Gallery::panelOrigin(QRect(100, 300, 660, 640), QRect(200, 860, 300, 74), panel,
-                                   screen)
-                  .y(),
-              900 - 306 - 8);
+    EXPECT_EQ(
+        Gallery::panelOrigin(QRect(100, 0, 660, 640), QRect(200, 0, 300, 74), panel, screen).y(),
+        8);
+    EXPECT_EQ(
+        Gallery::panelOrigin(QRect(100, 300, 660, 640), QRect(200, 860, 300, 74), panel, screen)
+            .y(),
+        900 - 306 - 8);
     // No screen: the default area.
     EXPECT_EQ(Gallery::panelOrigin(QRect(700, 100, 660, 640), QRect(800, 400, 300, 74), panel,
                                    std::nullopt),

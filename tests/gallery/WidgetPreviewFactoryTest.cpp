@@ -36,9 +36,9 @@ namespace {
 std::unique_ptr<TileView> make(WidgetKind kind, const WidgetConfig& config = {},
                                const std::optional<WidgetPayload>& payload = std::nullopt)
 {
-    return std::unique_ptr<TileView>(WidgetPreviewFactory::makeTile(
-        WidgetPreviewSubject::kind(kind), config, payload ? &*payload : nullptr,
-        QUuid::createUuid()));
+    return std::unique_ptr<TileView>(
+        WidgetPreviewFactory::makeTile(WidgetPreviewSubject::kind(kind), config,
+                                       payload ? &*payload : nullptr, QUuid::createUuid()));
 }
 
 QString className(const TileView* tile)
@@ -69,8 +69,7 @@ TEST(WidgetPreviewFactoryTest, EveryKindHasItsRow)
         {WidgetKind::currency, {WidgetPayload{CurrencySnapshot{}}, "CurrencyTile", "none"}},
         {WidgetKind::system, {WidgetPayload{SystemSnapshot{}}, "SystemTile", "none"}},
         {WidgetKind::clock, {none, "ClockTile", "ClockTile"}},
-        {WidgetKind::pulse,
-         {WidgetPayload{HackerNewsStories{}}, "HackerNewsPhosphorTile", "none"}},
+        {WidgetKind::pulse, {WidgetPayload{HackerNewsStories{}}, "HackerNewsPhosphorTile", "none"}},
         {WidgetKind::links, {none, "LinksTile", "LinksTile"}},
         {WidgetKind::custom, {WidgetPayload{CustomSnapshot{}}, "CustomTile", "CustomTile"}},
         {WidgetKind::web, {none, "WebTile", "WebTile"}},
@@ -93,15 +92,15 @@ TEST(WidgetPreviewFactoryTest, EveryKindHasItsRow)
         {WidgetKind::brenit, {WidgetPayload{BrenitSnapshot{}}, "BrenitTile", "none"}},
         {WidgetKind::brenitCounters,
          {WidgetPayload{BrenitCounterSnapshot{}}, "BrenitCounterTile", "none"}},
-        {WidgetKind::brenitIntel, {WidgetPayload{BrenitIntelSnapshot{}}, "BrenitIntelTile", "none"}},
+        {WidgetKind::brenitIntel,
+         {WidgetPayload{BrenitIntelSnapshot{}}, "BrenitIntelTile", "none"}},
         {WidgetKind::brenitTimeline,
          {WidgetPayload{BrenitTimelineSnapshot{}}, "BrenitTimelineTile", "none"}},
         {WidgetKind::tamsholt, {WidgetPayload{TamsholtSnapshot{}}, "TamsholtTile", "none"}},
         {WidgetKind::yearPlaxa, {WidgetPayload{YearPlaxaSnapshot{}}, "YearPlaxaTile", "none"}},
         {WidgetKind::temperatureMap,
          {WidgetPayload{TemperatureMapSnapshot{}}, "TemperatureMapTile", "none"}},
-        {WidgetKind::seismicPulse,
-         {WidgetPayload{SeismicSnapshot{}}, "SeismicPulseTile", "none"}},
+        {WidgetKind::seismicPulse, {WidgetPayload{SeismicSnapshot{}}, "SeismicPulseTile", "none"}},
         {WidgetKind::radar, {none, "RadarTile", "RadarTile"}},
         {WidgetKind::horoscope, {WidgetPayload{HoroscopeSnapshot{}}, "HoroscopeTile", "none"}},
         {WidgetKind::tarot, {WidgetPayload{TarotSnapshot{}}, "TarotTile", "none"}},
@@ -232,9 +231,9 @@ TEST(WidgetPreviewFactoryTest, PlaceholdersOfADataWidget)
 
 TEST(WidgetPreviewFactoryTest, ChromeAroundA440By256Tile)
 {
-    auto* tile = new TileView(WidgetKind::weather, QStringLiteral("Weather"),
-                              QStringLiteral("sun.max.fill"), std::nullopt,
-                              PaletteToken::weather, 256);
+    auto* tile =
+        new TileView(WidgetKind::weather, QStringLiteral("Weather"), QStringLiteral("sun.max.fill"),
+                     std::nullopt, PaletteToken::weather, 256);
     WidgetPreviewChrome chrome(tile, 440, true);
     std::unique_ptr<PopoverBackgroundView> view(chrome.view());
     EXPECT_EQ(view->size(), QSize(464, 306));

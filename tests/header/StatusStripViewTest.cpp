@@ -1,7 +1,7 @@
 #include "RenderHelper.h"
 
-#include "TestOutput.h"
 #include "TempHome.h"
+#include "TestOutput.h"
 #include "UiEvents.h"
 
 #include "header/PopoverBackgroundView.h"
@@ -508,7 +508,8 @@ TEST_F(StatusStripTest, CapsuleDrawsInLightAndDark)
         strip->hover(strip->segmentFrames().value(Kind::temp).center());
         const QImage image = RenderHelper::renderOver(strip, Palette::bgTop());
         const QString name = isDark ? QStringLiteral("dark") : QStringLiteral("light");
-        ASSERT_TRUE(image.save(TestOutput::path(QStringLiteral("header-png/strip-") + name + ".png")));
+        ASSERT_TRUE(
+            image.save(TestOutput::path(QStringLiteral("header-png/strip-") + name + ".png")));
         // Outside the capsule the board shows; inside its fill does.
         const int left = int((900 - strip->capsuleWidth()) / 2);
         EXPECT_EQ(RenderHelper::colorAt(image, left - 4, 28).rgb(), Palette::bgTop().rgb());

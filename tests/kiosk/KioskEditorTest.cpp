@@ -161,8 +161,7 @@ TEST(KioskHeroCard, ShowsTheStoredSettingsAndSendsEveryChoice)
     card.resize(1000, KioskHeroCard::cardHeight);
     card.show();
     EXPECT_EQ(card.transitionPopup()->currentText(), QStringLiteral("Crossfade"));
-    EXPECT_EQ(items(card.transitionPopup()),
-              (QStringList{"Slide & Fade", "Crossfade", "Zoom"}));
+    EXPECT_EQ(items(card.transitionPopup()), (QStringList{"Slide & Fade", "Crossfade", "Zoom"}));
     EXPECT_EQ(card.delayPopup()->currentText(), QStringLiteral("25s"));
     EXPECT_FALSE(card.loopCheck()->isChecked());
     EXPECT_EQ(card.summaryLabel()->text(), QStringLiteral("3 panels · 75 seconds cycle"));
@@ -250,8 +249,8 @@ TEST(KioskPanelRow, TitlesDelaysAndButtonsFollowThePanel)
     click(row.upButton());
     click(row.downButton());
     click(row.removeButton());
-    EXPECT_EQ(r.events, (QStringList{"duration -", "duration 25", "configure", "move -1",
-                                     "move 1", "remove"}));
+    EXPECT_EQ(r.events, (QStringList{"duration -", "duration 25", "configure", "move -1", "move 1",
+                                     "remove"}));
 
     // The remove button stays red while hovered; only its fill changes.
     const QColor red = row.removeButton()->iconTint();
@@ -317,8 +316,7 @@ TEST(KioskEditor, StacksTheCardTheRowsAndTheAddButton)
     EXPECT_EQ(editor.headerSummary()->text(), QStringLiteral("2 panels · 30 seconds cycle"));
     EXPECT_EQ(editor.addPanelButton()->title(), QStringLiteral("Add panel"));
     EXPECT_EQ(editor.heroCard()->height(), KioskHeroCard::cardHeight);
-    EXPECT_EQ(editor.rows()[0]->y() - editor.heroCard()->geometry().bottom() - 1 >= 14 + 6,
-              true);
+    EXPECT_EQ(editor.rows()[0]->y() - editor.heroCard()->geometry().bottom() - 1 >= 14 + 6, true);
     EXPECT_EQ(editor.rows()[1]->y() - editor.rows()[0]->geometry().bottom() - 1, 10);
     click(editor.addPanelButton());
     EXPECT_EQ(r.events, QStringList{"add"});
@@ -365,8 +363,7 @@ TEST(KioskEditor, HoldsItsContentAtTheSizesUsersGet)
                 // Every row's title has room, and its buttons stay inside the row.
                 for (const KioskPanelRowView* row : editor.rows()) {
                     const QLabel* title = row->titleLabel();
-                    EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(
-                                                  title->text()))
+                    EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()))
                         << name.toStdString();
                     EXPECT_LE(row->removeButton()->geometry().right(), row->width());
                     EXPECT_GE(row->durationPopup()->x(), title->geometry().right());

@@ -42,9 +42,8 @@ struct Player {
     Player(std::vector<WidgetSpec> list, KioskConfig c, QSize size = {1200, 800},
            KioskPlayerView::TileProvider provider = {})
     {
-        view = std::make_unique<KioskPlayerView>(std::move(list), std::move(c),
-                                                 provider ? provider : tiles.provider(),
-                                                 time.clock());
+        view = std::make_unique<KioskPlayerView>(
+            std::move(list), std::move(c), provider ? provider : tiles.provider(), time.clock());
         view->onClose = [this] { ++closes; };
         view->resize(size);
     }
@@ -306,8 +305,8 @@ TEST(KioskPlayer, TheCrossfadeAndTheZoomBlendBothPanels)
         p.press(Qt::Key_Right);
         KioskTileHost* coming = p.view->incomingHost();
         EXPECT_EQ(coming->opacity(), 0);
-        const QRectF target = KioskPlayerView::tileFrame(
-            coming->baseSize() * coming->tileScale(), p.view->size());
+        const QRectF target =
+            KioskPlayerView::tileFrame(coming->baseSize() * coming->tileScale(), p.view->size());
         if (style == KioskTransition::zoom) {
             EXPECT_NEAR(coming->frame().width(), target.width() * 0.93, 0.01);
             EXPECT_NEAR(coming->frame().height(), target.height() * 0.91, 0.01);
@@ -374,12 +373,11 @@ TEST(KioskPlayer, ATileIsScaledIntoTheRoomLeftByTheChrome)
         qreal scale;
     };
     const Case cases[] = {
-        {{780, weather}, {2000, 1200}, true, std::clamp(std::min(1640 / 780.0, 864 / weather),
-                                                        0.55, 2.0)},
         {{780, weather},
-         {1000, 700},
-         false,
-         std::min({800 / 780.0, 532 / weather, 508 / weather})},
+         {2000, 1200},
+         true,
+         std::clamp(std::min(1640 / 780.0, 864 / weather), 0.55, 2.0)},
+        {{780, weather}, {1000, 700}, false, std::min({800 / 780.0, 532 / weather, 508 / weather})},
         {{780, 300}, {6000, 4000}, true, 2.0},
         {{780, 300}, {6000, 4000}, false, 1.75},
         {{1040, 440}, {400, 1000}, true, 0.55},
@@ -439,8 +437,7 @@ TEST(KioskPlayer, AResizeRescalesTheShownTileWithoutRebuildingIt)
 TEST(KioskPlayer, ADataWidgetIsTitledByItsDefinition)
 {
     TempHome home;
-    auto templates =
-        std::make_shared<TemplateStore>(home.dataDir() + QStringLiteral("/Widgets"));
+    auto templates = std::make_shared<TemplateStore>(home.dataDir() + QStringLiteral("/Widgets"));
     TemplateStore::setSharedForTesting(templates);
     const std::vector<TemplateDefinition> definitions = templates->definitions();
     ASSERT_FALSE(definitions.empty());
@@ -497,9 +494,8 @@ TEST(KioskPlayer, DrawsItsPanelsAndChromeAtTheSizesUsersGet)
         QSize size;
         QString name;
     };
-    const Case cases[] = {{{1268, 550}, "inline-1320"},
-                          {{988, 550}, "inline-1040"},
-                          {{2000, 1200}, "full-2000"}};
+    const Case cases[] = {
+        {{1268, 550}, "inline-1320"}, {{988, 550}, "inline-1040"}, {{2000, 1200}, "full-2000"}};
     for (const Case& c : cases) {
         for (const bool isDark : {false, true}) {
             dark = isDark;
@@ -513,8 +509,8 @@ TEST(KioskPlayer, DrawsItsPanelsAndChromeAtTheSizesUsersGet)
                          return new SkeletonTile(spec.kind);
                      });
             p.view->start();
-            const QString stem = QStringLiteral("kiosk-png/player-%1-%2")
-                                     .arg(c.name, isDark ? "dark" : "light");
+            const QString stem =
+                QStringLiteral("kiosk-png/player-%1-%2").arg(c.name, isDark ? "dark" : "light");
             const QImage rest = RenderHelper::render(p.view.get());
             ASSERT_TRUE(rest.save(TestOutput::path(stem + QStringLiteral(".png"))));
             const QRectF frame = p.view->currentHost()->frame();
@@ -524,8 +520,8 @@ TEST(KioskPlayer, DrawsItsPanelsAndChromeAtTheSizesUsersGet)
             EXPECT_LE(frame.right(), c.size.width());
             // The card is drawn where the host stands: its centre is not the backdrop.
             const QColor backdrop = RenderHelper::colorAt(rest, 8, c.size.height() / 2);
-            const QColor card = RenderHelper::colorAt(rest, int(frame.center().x()),
-                                                      int(frame.top() + 20));
+            const QColor card =
+                RenderHelper::colorAt(rest, int(frame.center().x()), int(frame.top() + 20));
             EXPECT_NE(card, backdrop);
 
             p.press(Qt::Key_Right);
@@ -578,12 +574,11 @@ TEST(KioskPlayer, TheBarStepsOncePerDevicePixelOfItsWidth)
         int interval;
     };
     const Case cases[] = {
-        {15, 1200, 50},   // 12.5 ms a pixel: no faster than a frame
-        {60, 1200, 50},   // exactly one pixel a frame
-        {60, 600, 100},   // a narrower bar steps less often
-        {30, 200, 150},
-        {120, 300, 250},  // 400 ms a pixel: held at the clock's largest step
-        {15, 0, 50},      // not laid out yet
+        {15, 1200, 50},                  // 12.5 ms a pixel: no faster than a frame
+        {60, 1200, 50},                  // exactly one pixel a frame
+        {60, 600, 100},                  // a narrower bar steps less often
+        {30, 200, 150}, {120, 300, 250}, // 400 ms a pixel: held at the clock's largest step
+        {15, 0, 50},                     // not laid out yet
         {0, 1200, 50},
     };
     for (const Case& c : cases)
@@ -636,8 +631,8 @@ TEST(KioskPlayer, TheBarRepaintsOnlyTheColumnsItsFillMovesOver)
     Player p(panels({WidgetKind::weather}), config(60, true), {800, 500});
     p.view->show();
     p.view->start();
-    ASSERT_TRUE(UiEvents::waitFor([&] { return p.view->windowHandle() &&
-                                               p.view->windowHandle()->isExposed(); }));
+    ASSERT_TRUE(UiEvents::waitFor(
+        [&] { return p.view->windowHandle() && p.view->windowHandle()->isExposed(); }));
     p.run(6);
     QCoreApplication::processEvents();
     struct Painted : QObject {
@@ -654,8 +649,9 @@ TEST(KioskPlayer, TheBarRepaintsOnlyTheColumnsItsFillMovesOver)
     p.run(1);
     QCoreApplication::processEvents();
     EXPECT_FALSE(progress.region.isEmpty());
-    EXPECT_TRUE(QRegion(p.view->progressView()->geometry()).contains(backdrop.region.boundingRect()) ||
-                backdrop.region.isEmpty())
+    EXPECT_TRUE(
+        QRegion(p.view->progressView()->geometry()).contains(backdrop.region.boundingRect()) ||
+        backdrop.region.isEmpty())
         << "backdrop repainted at " << backdrop.region.boundingRect().y();
     EXPECT_LT(progress.region.boundingRect().width(), 800);
 }

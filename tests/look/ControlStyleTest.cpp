@@ -76,7 +76,10 @@ TEST_F(ControlStyleTest, ControlsAreRoundedAndFilledWithThePaletteTokensLightAnd
     };
     const auto highlight = [] { return QApplication::palette().color(QPalette::Highlight); };
     const Case cases[] = {
-        {"line edit", [] { return new QLineEdit; }, {160, 28}, {140, 14},
+        {"line edit",
+         [] { return new QLineEdit; },
+         {160, 28},
+         {140, 14},
          [] { return Palette::inputFill(); }},
         {"pop-up",
          [] {
@@ -84,10 +87,18 @@ TEST_F(ControlStyleTest, ControlsAreRoundedAndFilledWithThePaletteTokensLightAnd
              box->addItems({QStringLiteral("Line"), QStringLiteral("Candlesticks")});
              return box;
          },
-         {160, 28}, {110, 14}, [] { return Palette::controlFill(); }},
-        {"push button", [] { return new QPushButton(QStringLiteral("Add")); }, {120, 30},
-         {12, 15}, [] { return Palette::controlFill(); }},
-        {"spin box", [] { return new QSpinBox; }, {120, 28}, {70, 14},
+         {160, 28},
+         {110, 14},
+         [] { return Palette::controlFill(); }},
+        {"push button",
+         [] { return new QPushButton(QStringLiteral("Add")); },
+         {120, 30},
+         {12, 15},
+         [] { return Palette::controlFill(); }},
+        {"spin box",
+         [] { return new QSpinBox; },
+         {120, 28},
+         {70, 14},
          [] { return Palette::inputFill(); }},
         {"check box, checked",
          [] {
@@ -95,16 +106,23 @@ TEST_F(ControlStyleTest, ControlsAreRoundedAndFilledWithThePaletteTokensLightAnd
              box->setChecked(true);
              return box;
          },
-         {20, 20}, {8, 4}, highlight},
+         {20, 20},
+         {8, 4},
+         highlight},
         {"check box",
-         [] { return new QCheckBox; }, {20, 20}, {8, 10}, [] { return Palette::inputFill(); }},
+         [] { return new QCheckBox; },
+         {20, 20},
+         {8, 10},
+         [] { return Palette::inputFill(); }},
         {"radio button, on",
          [] {
              auto* radio = new QRadioButton;
              radio->setChecked(true);
              return radio;
          },
-         {20, 20}, {4, 10}, highlight},
+         {20, 20},
+         {4, 10},
+         highlight},
     };
     const QColor ground(0x80, 0x60, 0x40);
     for (const bool dark : {false, true}) {
@@ -116,9 +134,8 @@ TEST_F(ControlStyleTest, ControlsAreRoundedAndFilledWithThePaletteTokensLightAnd
             // Indicators sit where the style puts them; fields fill the whole widget.
             const QColor shown = RenderHelper::colorAt(image, c.probe.x(), c.probe.y());
             const QColor expected = over(c.fill(), ground);
-            EXPECT_TRUE(near(shown, expected))
-                << describe(shown).toStdString() << " instead of "
-                << describe(expected).toStdString();
+            EXPECT_TRUE(near(shown, expected)) << describe(shown).toStdString() << " instead of "
+                                               << describe(expected).toStdString();
             if (c.size.width() > 40) {
                 // A rounded corner lets the ground through.
                 EXPECT_TRUE(near(RenderHelper::colorAt(image, 0, 0), ground, 2))
@@ -148,6 +165,7 @@ TEST_F(ControlStyleTest, ScrollBarsLieOverTheContentWithoutArrows)
     option.rect = bar.rect();
     for (const auto arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
         EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, arrow, &bar).isEmpty());
-    EXPECT_EQ(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, &bar),
-              bar.rect());
+    EXPECT_EQ(
+        style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, &bar),
+        bar.rect());
 }

@@ -1,9 +1,9 @@
-#include "look/KindLooks.h"
 #include "look/Palette.h"
-#include "platform/DesktopPicture.h"
 #include "look/HairlineView.h"
+#include "look/KindLooks.h"
 #include "look/WallpaperTint.h"
 #include "platform/AppTheme.h"
+#include "platform/DesktopPicture.h"
 
 #include "TempHome.h"
 

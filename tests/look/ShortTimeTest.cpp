@@ -14,7 +14,10 @@ namespace {
 // Puts the default locale back however the test ends.
 class DefaultLocale {
 public:
-    explicit DefaultLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
+    explicit DefaultLocale(const char* name)
+    {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+    }
     ~DefaultLocale() { QLocale::setDefault(m_before); }
 
 private:
@@ -47,8 +50,7 @@ TEST(ShortTimeTest, EveryTimeOfDayFollowsTheLocalesClock)
         EXPECT_EQ(same(WeatherSkyView::edgeTimeText(false, morning, evening, utc)),
                   same(QStringLiteral("Sunset ") + c.evening))
             << c.locale;
-        EXPECT_EQ(same(GeoIPStatsView::localTime(QStringLiteral("UTC"), evening)),
-                  same(c.evening))
+        EXPECT_EQ(same(GeoIPStatsView::localTime(QStringLiteral("UTC"), evening)), same(c.evening))
             << c.locale;
     }
 }

@@ -7,9 +7,9 @@
 #include "TempHome.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintEvent>
 
 #include <gtest/gtest.h>
 

@@ -230,7 +230,7 @@ TEST_F(TileViewTest, TitleKeepsItsRoomBesideHoverControlsAndTheStaleBadge)
         const char* name;
         bool hovering, stale;
         qreal trailingWidth;
-        qreal titleWidth;     // the whole title
+        qreal titleWidth; // the whole title
         bool badgeShown;
         bool shortBadge; // the badge gives up its age
         bool trailingShown;
@@ -655,7 +655,8 @@ TEST_F(TileViewTest, UpdatedAgeAndTooltip)
 
     const QDateTime updated = now.addSecs(-120);
     tile.setLastUpdated(updated);
-    EXPECT_EQ(tile.toolTip(), QStringLiteral("Updated ") + ShortTime::text(updated.toLocalTime().time()));
+    EXPECT_EQ(tile.toolTip(),
+              QStringLiteral("Updated ") + ShortTime::text(updated.toLocalTime().time()));
     tile.setLastUpdated(std::nullopt);
     EXPECT_TRUE(tile.toolTip().isEmpty());
 }
@@ -742,9 +743,9 @@ int largestDifference(const QImage& a, const QImage& b)
     for (int y = 0; y < std::min(a.height(), b.height()); ++y)
         for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
-                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
-                                std::abs(qAlpha(p) - qAlpha(q))});
+            largest =
+                std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
         }
     return largest;
 }
@@ -756,26 +757,32 @@ TEST_F(TileViewTest, PartialRepaintsMatchAFullOne)
     const struct {
         bool dark;
         ThemeChoice theme;
-    } looks[] = {{false, ThemeChoice::slate}, {true, ThemeChoice::slate},
-                 {true, ThemeChoice::liquid}, {false, ThemeChoice::glacier}};
+    } looks[] = {{false, ThemeChoice::slate},
+                 {true, ThemeChoice::slate},
+                 {true, ThemeChoice::liquid},
+                 {false, ThemeChoice::glacier}};
     // From, to: one second on, across a quarter turn, the last second, and a wrap.
-    const std::pair<qreal, qreal> steps[] = {
-        {1.0 / 60, 2.0 / 60}, {14.0 / 60, 15.0 / 60}, {15.0 / 60, 16.0 / 60},
-        {29.0 / 60, 31.0 / 60}, {59.0 / 60, 1}, {59.0 / 60, 0}, {0.5, 0.25}};
+    const std::pair<qreal, qreal> steps[] = {{1.0 / 60, 2.0 / 60},
+                                             {14.0 / 60, 15.0 / 60},
+                                             {15.0 / 60, 16.0 / 60},
+                                             {29.0 / 60, 31.0 / 60},
+                                             {59.0 / 60, 1},
+                                             {59.0 / 60, 0},
+                                             {0.5, 0.25}};
     for (const auto& look : looks) {
         BackgroundView host;
-        TileView* tile = tileInLook(host, look.dark, look.theme, WidgetKind::clock,
-                                    QStringLiteral("Clock"), QStringLiteral("clock"),
-                                    QStringLiteral("Berlin"), PaletteToken::news, 260,
-                                    QRect(24, 24, 380, 260));
+        TileView* tile =
+            tileInLook(host, look.dark, look.theme, WidgetKind::clock, QStringLiteral("Clock"),
+                       QStringLiteral("clock"), QStringLiteral("Berlin"), PaletteToken::news, 260,
+                       QRect(24, 24, 380, 260));
         auto* ring = new RingView(Palette::token(PaletteToken::news), tile);
         const QRect content = tile->contentRect();
         ring->setGeometry(content.right() - 96, content.top() + 10, 96, 96);
         host.resize(430, 310);
 
         for (const auto& [from, to] : steps) {
-            SCOPED_TRACE(testing::Message() << "dark " << look.dark << " theme "
-                                            << int(look.theme) << " " << from << " to " << to);
+            SCOPED_TRACE(testing::Message() << "dark " << look.dark << " theme " << int(look.theme)
+                                            << " " << from << " to " << to);
             ring->progress = from;
             QImage partial = RenderHelper::render(&host);
             const QRect area = RingView::changedArea(QSizeF(ring->size()), from, to)
@@ -822,10 +829,10 @@ TEST_F(TileViewTest, SampleTileImagesForReview)
                  {"tile-liquid-dark.png", true, ThemeChoice::liquid}};
     for (const auto& look : looks) {
         BackgroundView host;
-        TileView* tile = tileInLook(host, look.dark, look.theme, WidgetKind::system,
-                                    QStringLiteral("This Computer"),
-                                    QStringLiteral("desktopcomputer"), QStringLiteral("12:30"),
-                                    PaletteToken::system, 300, QRect(30, 30, 420, 300));
+        TileView* tile =
+            tileInLook(host, look.dark, look.theme, WidgetKind::system,
+                       QStringLiteral("This Computer"), QStringLiteral("desktopcomputer"),
+                       QStringLiteral("12:30"), PaletteToken::system, 300, QRect(30, 30, 420, 300));
         tile->onEnlarge = [] {};
         tile->setStale(QDateTime::currentDateTimeUtc().addSecs(-7 * 60));
         const QRect content = tile->contentRect();

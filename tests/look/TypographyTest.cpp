@@ -1,11 +1,11 @@
 #include "look/Typography.h"
 #include "look/Fonts.h"
 #include "look/TileMetrics.h"
+#include "model/StockTypes.h"
 #include "platform/FontPreset.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
 #include "tiles/WeatherCode.h"
-#include "model/StockTypes.h"
 
 #include "TempHome.h"
 
@@ -243,13 +243,15 @@ TEST(WeatherCode, LabelsAndSymbolsOfEveryRange)
 TEST_F(LookTest, DigitsKeepOneAdvanceWhileLettersStayPlain)
 {
     storeOffset(0);
-    for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
+    for (const QFont::Weight weight :
+         {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
         const QFont digits = Typography::digits(30, weight);
         const QFontMetricsF metrics(digits);
         SCOPED_TRACE(int(weight));
         const qreal zero = metrics.horizontalAdvance(QStringLiteral("0"));
         for (const QChar digit : QStringLiteral("123456789"))
-            EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(digit), zero) << QString(digit).toStdString();
+            EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(digit), zero)
+                << QString(digit).toStdString();
         // A running clock keeps its width.
         EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("11:11")),
                          metrics.horizontalAdvance(QStringLiteral("08:00")));

@@ -1,5 +1,5 @@
-#include "model/JsonArrayCut.h"
 #include "model/JsonCoder.h"
+#include "model/JsonArrayCut.h"
 
 #include <gtest/gtest.h>
 
@@ -346,8 +346,8 @@ TEST(JsonArrayCut, KeepsTheFirstItemsOfEveryArrayAndTheRestOfTheDocument)
 TEST(JsonArrayCut, BrokenDocumentsFailAsTheParserDoes)
 {
     const char* broken[] = {
-        "",         "[1,2",         R"({"a":[1,2,3})", R"(["unterminated)", R"({"a" 1})",
-        "[1,,2]",   R"({"a":1,})",  "[1] 2",           R"({1:2})",          "[1,2,]",
+        "",       "[1,2",        R"({"a":[1,2,3})", R"(["unterminated)", R"({"a" 1})",
+        "[1,,2]", R"({"a":1,})", "[1] 2",           R"({1:2})",          "[1,2,]",
     };
     for (const char* text : broken) {
         SCOPED_TRACE(text);

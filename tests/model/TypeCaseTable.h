@@ -134,8 +134,7 @@ template <class T> QJsonValue reencode(const QJsonValue& value)
 {
     const T decoded = json::decode<T>(value);
     const QJsonValue encoded = json::encode(decoded);
-    EXPECT_EQ(json::encodeText(decoded).toStdString(),
-              json::toBytes(encoded, false).toStdString());
+    EXPECT_EQ(json::encodeText(decoded).toStdString(), json::toBytes(encoded, false).toStdString());
     return encoded;
 }
 

@@ -79,8 +79,9 @@ TEST(OnboardingPillPageTest, EveryItemMayBeOffAndTheMetricFollowsThePicker)
 
 TEST(OnboardingPillPreviewTest, LongCityNamesAreShortenedAndUnitsFollow)
 {
-    EXPECT_FALSE(OnboardingPillPreviewView::timeText(QDateTime(QDate(2026, 1, 7), QTime(21, 15, 42)))
-                     .contains(QStringLiteral("42")));
+    EXPECT_FALSE(
+        OnboardingPillPreviewView::timeText(QDateTime(QDate(2026, 1, 7), QTime(21, 15, 42)))
+            .contains(QStringLiteral("42")));
     EXPECT_EQ(OnboardingPillPreviewView::shortCity(QStringLiteral("ABCDEFGHIJKLMNOPQR")),
               QStringLiteral("ABCDEFGHIJKLMNOPQR"));
     EXPECT_EQ(OnboardingPillPreviewView::shortCity(QStringLiteral("ABCDEFGHIJKLMNOPQRS")),
@@ -244,8 +245,7 @@ TEST(OnboardingWindowTest, FinishingHandsTheResultOverAndCloses)
     ManualLoop loop;
     std::vector<OnboardingResult> results;
     OnboardingWindowController window(
-        phoenixSelection(), [&](const OnboardingResult& r) { results.push_back(r); },
-        loop.hooks());
+        phoenixSelection(), [&](const OnboardingResult& r) { results.push_back(r); }, loop.hooks());
     window.show();
     for (int i = 0; i < 5; ++i) {
         window.root()->goNext();

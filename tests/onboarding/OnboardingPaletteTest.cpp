@@ -25,14 +25,16 @@ bool sameColors(const OnboardingPalette& a, const OnboardingPalette& b)
 TEST(OnboardingPaletteTest, GraphiteDarkTopIsTheGreyOfTheSlateTop)
 {
     ASSERT_TRUE(noDesktopPicture);
-    const OnboardingPalette graphite = OnboardingPalette::make(AppTheme::dark, ThemeChoice::graphite);
+    const OnboardingPalette graphite =
+        OnboardingPalette::make(AppTheme::dark, ThemeChoice::graphite);
     const double grey = 0.2126 * 0.055 + 0.7152 * 0.07 + 0.0722 * 0.12;
     EXPECT_NEAR(grey, 0.070, 0.001);
     EXPECT_NEAR(graphite.bgTop.redF(), grey, 0.005);
     EXPECT_NEAR(graphite.bgTop.greenF(), grey, 0.005);
     EXPECT_NEAR(graphite.bgTop.blueF(), grey, 0.005);
     // Accents are never tweaked.
-    EXPECT_EQ(graphite.accentA, OnboardingPalette::make(AppTheme::dark, ThemeChoice::slate).accentA);
+    EXPECT_EQ(graphite.accentA,
+              OnboardingPalette::make(AppTheme::dark, ThemeChoice::slate).accentA);
 }
 
 TEST(OnboardingPaletteTest, WallpaperWithoutAPictureReadsAsSlate)

@@ -112,8 +112,8 @@ TEST(OnboardingSetupPageTest, ShortQueriesAndTheChosenNameMakeNoRequest)
         EXPECT_TRUE(f.page->summaryCard()->isVisibleTo(f.page.get())) << same;
     }
     EXPECT_TRUE(f.loop.queries.empty());
-    EXPECT_TRUE(OnboardingSetupPage::samePlaceName(QStringLiteral("Zürich"),
-                                                   QStringLiteral("zurich")));
+    EXPECT_TRUE(
+        OnboardingSetupPage::samePlaceName(QStringLiteral("Zürich"), QStringLiteral("zurich")));
     EXPECT_EQ(OnboardingSetupPage::characterCount(QStringLiteral("É")), 1);
 }
 
@@ -124,7 +124,8 @@ TEST(OnboardingSetupPageTest, AFailedSearchShowsTheNoMatchText)
     f.type(QStringLiteral("Paris"), 10);
     f.loop.advance(320);
     f.loop.answer(std::nullopt);
-    EXPECT_EQ(f.message(), QStringLiteral("No matches for “Paris”. Check the spelling and try again."));
+    EXPECT_EQ(f.message(),
+              QStringLiteral("No matches for “Paris”. Check the spelling and try again."));
     EXPECT_FALSE(f.page->searchField()->spinnerVisible());
     EXPECT_EQ(f.page->selection.place.name, QStringLiteral("Phoenix"));
 }
@@ -175,12 +176,15 @@ TEST(OnboardingSetupPageTest, ModeThemeAndUnitReportOnlyRealChanges)
     UiEvents::click(f.page->darkCard(), {10, 10});
     UiEvents::click(f.page->themeCard(ThemeChoice::slate), {10, 10});
     EXPECT_TRUE(f.reports.empty()) << "the chosen mode and theme call nothing";
-    EXPECT_LT(f.page->themeCard(ThemeChoice::slate)->x(), f.page->themeCard(ThemeChoice::paper)->x());
+    EXPECT_LT(f.page->themeCard(ThemeChoice::slate)->x(),
+              f.page->themeCard(ThemeChoice::paper)->x());
     UiEvents::click(f.page->lightCard(), {10, 10});
     ASSERT_EQ(f.reports.size(), 1u);
     EXPECT_EQ(f.reports.back().mode, AppTheme::light);
-    EXPECT_LT(f.page->themeCard(ThemeChoice::paper)->x(), f.page->themeCard(ThemeChoice::slate)->x());
-    EXPECT_EQ(f.page->themeDetailLabel()->text(), QStringLiteral("Crisp, cool-white daylight surfaces"));
+    EXPECT_LT(f.page->themeCard(ThemeChoice::paper)->x(),
+              f.page->themeCard(ThemeChoice::slate)->x());
+    EXPECT_EQ(f.page->themeDetailLabel()->text(),
+              QStringLiteral("Crisp, cool-white daylight surfaces"));
     UiEvents::click(f.page->unitsControl(), {150, 17});
     ASSERT_EQ(f.reports.size(), 2u);
     EXPECT_TRUE(f.reports.back().celsius);

@@ -28,7 +28,8 @@ struct ManualLoop {
         h.delay = [this](QObject* context, int ms, std::function<void()> action) {
             pending.push_back({now + ms, context, std::move(action)});
         };
-        h.search = [this](const QString& q, std::function<void(OnboardingSearchHooks::Matches)> done) {
+        h.search = [this](const QString& q,
+                          std::function<void(OnboardingSearchHooks::Matches)> done) {
             queries.push_back(q);
             answers.push_back(std::move(done));
         };
@@ -39,10 +40,9 @@ struct ManualLoop {
     {
         const qint64 target = now + ms;
         for (;;) {
-            auto next = std::min_element(pending.begin(), pending.end(),
-                                         [](const Pending& a, const Pending& b) {
-                                             return a.due < b.due;
-                                         });
+            auto next =
+                std::min_element(pending.begin(), pending.end(),
+                                 [](const Pending& a, const Pending& b) { return a.due < b.due; });
             if (next == pending.end() || next->due > target)
                 break;
             Pending run = std::move(*next);

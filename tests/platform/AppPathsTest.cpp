@@ -2,9 +2,9 @@
 
 #include "TempHome.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>

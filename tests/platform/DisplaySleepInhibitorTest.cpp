@@ -4,9 +4,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusPendingCallWatcher>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLockFile>
@@ -87,9 +87,9 @@ struct ScreenSaverTurn {
 // Waits until the fake has seen everything this process's bus connection sent it so far.
 bool sentCallsArrived()
 {
-    const QDBusMessage sync = QDBusMessage::createMethodCall(
-        saverName, QStringLiteral("/org/freedesktop/ScreenSaver"), saverName,
-        QStringLiteral("Sync"));
+    const QDBusMessage sync =
+        QDBusMessage::createMethodCall(saverName, QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                       saverName, QStringLiteral("Sync"));
     QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(sync));
     return UiEvents::waitFor([&] { return watcher.isFinished(); }, 3000) && !watcher.isError();
 }
@@ -150,9 +150,8 @@ TEST(DisplaySleepInhibitor, WithoutAScreenSaverNothingWaitsAndTheNextPlaybackAsk
     inhibitor->release();
     ASSERT_TRUE(UiEvents::waitFor([&] { return service.saver.calls.size() >= 2; }, 3000));
     ASSERT_TRUE(sentCallsArrived());
-    EXPECT_EQ(service.saver.calls,
-              (QStringList{QStringLiteral("Inhibit Vantobel: ") + reason,
-                           QStringLiteral("UnInhibit 42")}));
+    EXPECT_EQ(service.saver.calls, (QStringList{QStringLiteral("Inhibit Vantobel: ") + reason,
+                                                QStringLiteral("UnInhibit 42")}));
 }
 
 #include "DisplaySleepInhibitorTest.moc"

@@ -1,6 +1,6 @@
 #include "platform/FocusGuard.h"
-#include "look/AnimationVisibilityMonitor.h"
 #include "Waiting.h"
+#include "look/AnimationVisibilityMonitor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

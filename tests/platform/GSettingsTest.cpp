@@ -1,6 +1,6 @@
 #include "platform/GSettings.h"
-#include "platform/MotionPreference.h"
 #include "Waiting.h"
+#include "platform/MotionPreference.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,8 +20,7 @@ namespace {
 // the given body, or no program at all.
 class FakeGSettings {
 public:
-    explicit FakeGSettings(const std::optional<QByteArray>& body)
-        : m_oldPath(qgetenv("PATH"))
+    explicit FakeGSettings(const std::optional<QByteArray>& body) : m_oldPath(qgetenv("PATH"))
     {
         if (body) {
             QFile script(QDir(m_folder.path()).filePath(QStringLiteral("gsettings")));
@@ -32,7 +31,8 @@ public:
         }
         // Only the stand-in is found as gsettings (or none at all); the shell still finds
         // its tools.
-        qputenv("PATH", body ? m_folder.path().toUtf8() + ":/usr/bin:/bin" : m_folder.path().toUtf8());
+        qputenv("PATH",
+                body ? m_folder.path().toUtf8() + ":/usr/bin:/bin" : m_folder.path().toUtf8());
     }
     ~FakeGSettings() { qputenv("PATH", m_oldPath); }
     FakeGSettings(const FakeGSettings&) = delete;

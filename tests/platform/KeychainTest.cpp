@@ -25,8 +25,8 @@
 #pragma pop_macro("signals")
 
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 
 using namespace std::chrono_literals;
 using Outcome = Keychain::Store::Outcome;
@@ -91,8 +91,7 @@ public:
 
         // The watcher's news of the name (or the daemon's end) wakes the wait.
         const bool named = Waiting::until(
-            [&] { return secretServiceOnBus() || m_daemon.state() != QProcess::Running; },
-            10000);
+            [&] { return secretServiceOnBus() || m_daemon.state() != QProcess::Running; }, 10000);
         if (!named || !secretServiceOnBus())
             return QStringLiteral("gnome-keyring-daemon did not take the Secret Service name");
         // Ours, and not one that another test program started on the same bus meanwhile.

@@ -1,8 +1,8 @@
 #include "services/CalendarService.h"
 
 #include "TempHome.h"
-#include "services/ServiceError.h"
 #include "platform/UserDefaults.h"
+#include "services/ServiceError.h"
 
 #include <gtest/gtest.h>
 

@@ -132,8 +132,9 @@ TEST(ICalendarSourceTest, HostileFilesAreSkippedWithinTheirBudget)
         "END:VTIMEZONE\n";
     QByteArray exdates = "BEGIN:VEVENT\nUID:x\nDTSTART:20200101T090000Z\nRRULE:FREQ=DAILY\n";
     for (int i = 0; i < 10000; ++i)
-        exdates += "EXDATE;VALUE=DATE:" +
-                   QDate(2020, 1, 1).addDays(i).toString("yyyyMMdd").toLatin1() + "\n";
+        exdates +=
+            "EXDATE;VALUE=DATE:" + QDate(2020, 1, 1).addDays(i).toString("yyyyMMdd").toLatin1() +
+            "\n";
     exdates += "END:VEVENT\n";
     QByteArray rules;
     for (int e = 0; e < 100; ++e) {
@@ -154,24 +155,22 @@ TEST(ICalendarSourceTest, HostileFilesAreSkippedWithinTheirBudget)
                   "BEGIN:VEVENT\nUID:a\nDTSTART;TZID=Every Minute:20250331T100000\nEND:VEVENT\n")},
         {"ten thousand excluded days", calendar(exdates), false},
         {"a hundred events of ten rules that cannot skip ahead", calendar(rules)},
-        {"one line of 30 MB",
-         calendar("BEGIN:VEVENT\nUID:a\nDTSTART:20250331T100000Z\nSUMMARY:" +
-                  QByteArray(30 * 1024 * 1024, 'x') + "\nEND:VEVENT\n")},
+        {"one line of 30 MB", calendar("BEGIN:VEVENT\nUID:a\nDTSTART:20250331T100000Z\nSUMMARY:" +
+                                       QByteArray(30 * 1024 * 1024, 'x') + "\nEND:VEVENT\n")},
     };
     const ICalendarSource::Query query{
         berlinTime("2025-03-27T08:00:00"), berlinTime("2025-04-03T08:00:00"), berlin, {}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList skipped;
-        EXPECT_TRUE(ICalendarSource::occurrences(c.ics, QString("Hostile"), query, &skipped)
-                        .empty());
+        EXPECT_TRUE(
+            ICalendarSource::occurrences(c.ics, QString("Hostile"), query, &skipped).empty());
         EXPECT_EQ(skipped, c.skipped ? QStringList{"Hostile"} : QStringList{});
     }
 
     // A daily series from years ago stays well inside.
-    EXPECT_EQ(starts(calendar(
-                  "BEGIN:VEVENT\nUID:a\nDTSTART;TZID=Europe/Berlin:20000101T090000\n"
-                  "RRULE:FREQ=DAILY\nEXDATE;VALUE=DATE:20250328\nEND:VEVENT\n"))
+    EXPECT_EQ(starts(calendar("BEGIN:VEVENT\nUID:a\nDTSTART;TZID=Europe/Berlin:20000101T090000\n"
+                              "RRULE:FREQ=DAILY\nEXDATE;VALUE=DATE:20250328\nEND:VEVENT\n"))
                   .size(),
               6);
 }

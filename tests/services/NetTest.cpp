@@ -16,11 +16,11 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <thread>
 #include <condition_variable>
-#include <mutex>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -469,8 +469,7 @@ TEST(Net, TransportFailuresAreNetErrorsInOurWords)
     const Case cases[] = {
         {"refused", local(closedPort), "The server refused the connection."},
         {"reset", local(resetting.port()), "The connection was reset."},
-        {"no answer", local(silent.port()),
-         "The server closed the connection without answering."},
+        {"no answer", local(silent.port()), "The server closed the connection without answering."},
         {"cut short", QUrl(server.url("/cut")),
          "The connection closed before the whole answer arrived."},
         {"no TLS", local(server.port(), "https"),
@@ -485,9 +484,9 @@ TEST(Net, TransportFailuresAreNetErrorsInOurWords)
         EXPECT_NE(out.netError->curlCode(), 0);
         EXPECT_EQ(out.message(), QString::fromUtf8(c.message));
     }
-    EXPECT_EQ(NetError(NetError::Kind::transport, 7, "Couldn't connect to server")
-                  .errorDescription(),
-              "Couldn't connect to server.");
+    EXPECT_EQ(
+        NetError(NetError::Kind::transport, 7, "Couldn't connect to server").errorDescription(),
+        "Couldn't connect to server.");
     EXPECT_EQ(NetError(NetError::Kind::refused, 0, "Refused.").errorDescription(), "Refused.");
 }
 
@@ -723,16 +722,15 @@ TEST(Net, MultiFetchesEndWhenTheAppQuits)
     const Case cases[] = {
         {"dataAll",
          [&] {
-             const auto results = Net::dataAll({Net::Request(url), Net::Request(url)},
-                                               Net::session());
+             const auto results =
+                 Net::dataAll({Net::Request(url), Net::Request(url)}, Net::session());
              return results.at(1).errorMessage();
          }},
         {"runSequences",
          [&] {
              QString message;
-             Net::runSequences({Net::once(Net::Request(url), [&](const Net::Result& r) {
-                 message = r.errorMessage();
-             })});
+             Net::runSequences({Net::once(
+                 Net::Request(url), [&](const Net::Result& r) { message = r.errorMessage(); })});
              return message;
          }},
     };

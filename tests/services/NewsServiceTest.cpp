@@ -162,9 +162,9 @@ TEST(NewsService, NothingToShowThrowsEmpty)
     // With a server that cannot be reached among them, offline does not read as empty.
     std::vector offline = failing;
     offline.push_back(feed("Down", refusedURL));
-    for (const auto& call : std::vector<std::function<void()>>{
-             [&] { NewsService::headlines(offline, 7); },
-             [&] { NewsService::multiSource(offline, 14, 1); }}) {
+    for (const auto& call :
+         std::vector<std::function<void()>>{[&] { NewsService::headlines(offline, 7); },
+                                            [&] { NewsService::multiSource(offline, 14, 1); }}) {
         try {
             call();
             ADD_FAILURE() << "expected a failure";

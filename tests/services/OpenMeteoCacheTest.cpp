@@ -1,8 +1,8 @@
 #include "services/OpenMeteoCache.h"
 
 #include "FixtureServer.h"
-#include "Waiting.h"
 #include "TempHome.h"
+#include "Waiting.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "services/PollenService.h"
 #include "services/PollenSettings.h"
 
-#include "platform/UserDefaults.h"
 #include "model/JsonCoder.h"
+#include "platform/UserDefaults.h"
 #include "services/Net.h"
 
 #include "FakeKeychain.h"

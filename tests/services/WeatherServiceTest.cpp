@@ -352,6 +352,5 @@ TEST_F(WeatherServiceTest, AHugeReplyGivesTheSameSixteenDaysAsAShortOne)
     EXPECT_EQ(shortReply.days[15].date, QDate(2024, 7, 6).startOfDay(Qt::LocalTime));
     const auto text = [](const WeatherSnapshot& s) { return json::encodeText(s).toStdString(); };
     EXPECT_EQ(text(WeatherService::snapshot(bodyWithDays(17), true, now)), text(shortReply));
-    EXPECT_EQ(text(WeatherService::snapshot(bodyWithDays(200'000), true, now)),
-              text(shortReply));
+    EXPECT_EQ(text(WeatherService::snapshot(bodyWithDays(200'000), true, now)), text(shortReply));
 }

@@ -46,8 +46,8 @@ protected:
         window->show();
         QCoreApplication::processEvents();
         const QImage image = RenderHelper::render(window);
-        EXPECT_TRUE(image.save(TestOutput::path(QStringLiteral("control-style-png/") + name +
-                                                QStringLiteral(".png"))))
+        EXPECT_TRUE(image.save(
+            TestOutput::path(QStringLiteral("control-style-png/") + name + QStringLiteral(".png"))))
             << name.toStdString();
     }
 
@@ -59,8 +59,7 @@ protected:
 void expectOverlayBars(const QWidget* window, const char* name)
 {
     for (const QScrollBar* bar : window->findChildren<QScrollBar*>()) {
-        EXPECT_EQ(bar->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar), 1)
-            << name;
+        EXPECT_EQ(bar->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar), 1) << name;
     }
 }
 
@@ -80,8 +79,8 @@ TEST_F(ControlStyleReviewTest, SettingsKioskAndGalleryWindowsTakeTheControlStyle
         stocks.kind = WidgetKind::stocks;
         WidgetConfig config;
         std::vector<QString> symbols;
-        for (const char* symbol : {"AAPL", "MSFT", "NVDA", "GOOGL", "AMZN", "META", "TSLA",
-                                   "BRK.B", "JPM", "V", "UNH", "XOM"})
+        for (const char* symbol : {"AAPL", "MSFT", "NVDA", "GOOGL", "AMZN", "META", "TSLA", "BRK.B",
+                                   "JPM", "V", "UNH", "XOM"})
             symbols.push_back(QString::fromLatin1(symbol));
         config.symbols = symbols;
         config.stockChart = StockChartConfig{};

@@ -112,9 +112,9 @@ TEST(WebEditorTest, ShowsBoundedValuesAndSavesWhatIsTyped)
 TEST(TemplateEditorTest, DescribesTheDefinitionAndKeepsTheWidgetAsItIs)
 {
     const auto definition = [](const char* json) { return TemplateDefinition::fromBytes(json); };
-    const TemplateDefinition table = definition(
-        R"({"id":"t","title":"T","request":{"url":"https://x.test"},"refresh":90,)"
-        R"("render":{"type":"TABLE","columns":[{"key":"a"},{"key":"b"},{"key":"c"}]}})");
+    const TemplateDefinition table =
+        definition(R"({"id":"t","title":"T","request":{"url":"https://x.test"},"refresh":90,)"
+                   R"("render":{"type":"TABLE","columns":[{"key":"a"},{"key":"b"},{"key":"c"}]}})");
     EXPECT_EQ(TemplateEditor::refreshText(table) + QStringLiteral(" \u00B7 ") +
                   TemplateEditor::rendererText(table),
               QStringLiteral("Every 90 seconds \u00B7 3 columns \u00B7 table renderer"));

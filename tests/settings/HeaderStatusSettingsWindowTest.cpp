@@ -111,11 +111,11 @@ TEST(HeaderStatusSettingsWindowTest, RemoveDeletesTheStoredKeyOnSave)
 {
     struct Case {
         const char* name;
-        bool stored;        // a key is in the keyring when the window opens
-        bool lateAnswer;    // the keyring says so only after Remove
-        bool remove;        // Remove is clicked
-        const char* typed;  // then typed into the field
-        bool removeKey;     // what Save hands over
+        bool stored;       // a key is in the keyring when the window opens
+        bool lateAnswer;   // the keyring says so only after Remove
+        bool remove;       // Remove is clicked
+        const char* typed; // then typed into the field
+        bool removeKey;    // what Save hands over
         const char* key;
     };
     const Case cases[] = {

@@ -272,7 +272,8 @@ TEST_F(DashboardFile, AKeyringThatNeverAnswersCostsOneWaitAndKeepsTheValues)
     std::vector<CustomConfig::Header> headers;
     for (int i = 0; i < 4; ++i)
         headers.push_back({QUuid::createUuid(), QStringLiteral("X-Key-%1").arg(i), true, ""});
-    QByteArray bytes = DashboardDocument::fileBytes(collection({board("Home", {customWidget(headers)})}));
+    QByteArray bytes =
+        DashboardDocument::fileBytes(collection({board("Home", {customWidget(headers)})}));
     for (int i = 0; i < 4; ++i) {
         const QByteArray marker = QStringLiteral(R"("name": "X-Key-%1")").arg(i).toUtf8();
         bytes.replace(marker, marker + QStringLiteral(R"(, "value": "secret-%1")").arg(i).toUtf8());
@@ -291,7 +292,8 @@ TEST_F(DashboardFile, AKeyringThatNeverAnswersCostsOneWaitAndKeepsTheValues)
     EXPECT_EQ(keyring->writes, 1);
     s.saveLayout();
     for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(fileBytes(QStringLiteral("dashboard.json")).contains(QStringLiteral("secret-%1").arg(i).toUtf8()));
+        EXPECT_TRUE(fileBytes(QStringLiteral("dashboard.json"))
+                        .contains(QStringLiteral("secret-%1").arg(i).toUtf8()));
 }
 
 TEST_F(DashboardFile, LayoutAndWidgetLists)

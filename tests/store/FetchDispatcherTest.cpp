@@ -196,15 +196,9 @@ TEST(FetchDispatcher, KindsWithoutFetchedDataThrowEmpty)
     // These keep their content in the tile. (The rows of kinds whose family has no service
     // yet answer the same, but only until the family arrives: they are not pinned here.)
     const WidgetKind kinds[] = {
-        WidgetKind::clock,
-        WidgetKind::links,
-        WidgetKind::web,
-        WidgetKind::spotifySearch,
-        WidgetKind::timer,
-        WidgetKind::tasks,
-        WidgetKind::geoIP,
-        WidgetKind::radar,
-        WidgetKind::magicEightBall,
+        WidgetKind::clock,         WidgetKind::links, WidgetKind::web,
+        WidgetKind::spotifySearch, WidgetKind::timer, WidgetKind::tasks,
+        WidgetKind::geoIP,         WidgetKind::radar, WidgetKind::magicEightBall,
         WidgetKind::calculator,
     };
     FixtureServer server; // nothing may be asked of any host
@@ -301,8 +295,8 @@ TEST(FetchDispatcher, TheFrontPageComesFromTheSearchServiceAndFallsBackToItsFeed
 
     WidgetConfig config;
     // An address holding the front-page feed's host and path counts as the front page.
-    config.feeds = std::vector<WidgetConfig::Feed>{
-        feed("Hacker News", server.url("/hnrss.org/frontpage"))};
+    config.feeds =
+        std::vector<WidgetConfig::Feed>{feed("Hacker News", server.url("/hnrss.org/frontpage"))};
     HackerNewsConfig hn;
     hn.tab = HackerNewsTab::ask;
     config.hackerNews = hn;
@@ -359,7 +353,8 @@ TEST(FetchDispatcher, NewsWireAndOnThisDayReachTheirServices)
     NewsTickerConfig wire;
     wire.channel = NewsChannel::world;
     config.newsTicker = wire;
-    const WidgetPayload news = FetchDispatcher::fetch(spec(WidgetKind::newsTicker, config), context());
+    const WidgetPayload news =
+        FetchDispatcher::fetch(spec(WidgetKind::newsTicker, config), context());
     const auto* items = std::get_if<NewsWireItems>(&news.value);
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(items->items.size(), 2u) << "two stories of the one outlet that answers";

@@ -298,9 +298,10 @@ TEST_F(LoadExecution, AFleetErrorSnapshotNeverReplacesTheCachedOne)
     quiet.blockedIPs = 7;
     quiet.error = QString();
     load(spec, WidgetPayload{quiet});
-    EXPECT_EQ(std::get<BrenitSnapshot>(
-                  PayloadCacheFile::read(path("cache.json")).at(json::uuidText(spec.id)).payload.value)
-                  .blockedIPs,
-              7);
+    EXPECT_EQ(
+        std::get<BrenitSnapshot>(
+            PayloadCacheFile::read(path("cache.json")).at(json::uuidText(spec.id)).payload.value)
+            .blockedIPs,
+        7);
     (void)s;
 }

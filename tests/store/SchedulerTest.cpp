@@ -229,8 +229,8 @@ TEST_F(Scheduler, SlowLocalLoadsKeepToSlotsOfTheirOwn)
 TEST_F(Scheduler, TheMoonLoadsWhileBothNetworkSlotsAreHeld)
 {
     dispatcher->hold();
-    auto& s = boardOf(
-        {widget(WidgetKind::news), widget(WidgetKind::weather), widget(WidgetKind::moon)});
+    auto& s =
+        boardOf({widget(WidgetKind::news), widget(WidgetKind::weather), widget(WidgetKind::moon)});
     startVisible();
     advance(1);
     s.tick();

@@ -2,10 +2,10 @@
 
 #include "TempHome.h"
 #include "Waiting.h"
-#include "platform/Keychain.h"
-#include "model/JsonCoder.h"
-#include "services/ServiceError.h"
 #include "kinds/CoreKinds.h"
+#include "model/JsonCoder.h"
+#include "platform/Keychain.h"
+#include "services/ServiceError.h"
 #include "store/DashboardStore.h"
 
 #include <QCoreApplication>

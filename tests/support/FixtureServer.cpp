@@ -222,9 +222,9 @@ bool FixtureServer::waitForRequests(const std::string& path, std::size_t count,
 {
     std::unique_lock lock(d->mutex);
     return d->changed.wait_for(lock, timeout, [&] {
-        return std::size_t(std::count_if(d->log.begin(), d->log.end(),
-                                         [&](const Request& r) { return r.path == path; })) >=
-               count;
+        return std::size_t(std::count_if(d->log.begin(), d->log.end(), [&](const Request& r) {
+                   return r.path == path;
+               })) >= count;
     });
 }
 

@@ -17,10 +17,10 @@ public:
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
 
-    QString root() const;        // the temporary folder itself
-    QString dataDir() const;     // VANTOBEL_DATA_DIR
-    QString configHome() const;  // XDG_CONFIG_HOME
-    QString dataHome() const;    // XDG_DATA_HOME
+    QString root() const;       // the temporary folder itself
+    QString dataDir() const;    // VANTOBEL_DATA_DIR
+    QString configHome() const; // XDG_CONFIG_HOME
+    QString dataHome() const;   // XDG_DATA_HOME
 
     // Points the named services at base URLs (usually the fixture server) through
     // a VANTOBEL_HOSTS file.

@@ -2,9 +2,9 @@
 
 #include "TestOutput.h"
 
+#include "Waiting.h"
 #include "look/Palette.h"
 #include "look/Typography.h"
-#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

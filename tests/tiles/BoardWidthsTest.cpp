@@ -7,22 +7,22 @@
 #include "TileTesting.h"
 
 #include "dashboard/BoardView.h"
+#include "look/Charts.h"
+#include "look/Fonts.h"
 #include "look/TileMetrics.h"
 #include "services/MoonService.h"
 #include "tiles/AirQualityTile.h"
 #include "tiles/CalendarTile.h"
 #include "tiles/ClockTile.h"
+#include "tiles/CryptoChartView.h"
+#include "tiles/CryptoFormat.h"
 #include "tiles/CryptoTile.h"
 #include "tiles/ForecastWeatherTile.h"
 #include "tiles/MoonTile.h"
 #include "tiles/PlaceDaylightTile.h"
 #include "tiles/StocksTile.h"
-#include "tiles/SystemTile.h"
-#include "look/Charts.h"
-#include "look/Fonts.h"
-#include "tiles/CryptoChartView.h"
-#include "tiles/CryptoFormat.h"
 #include "tiles/SunArcView.h"
+#include "tiles/SystemTile.h"
 #include "tiles/WeatherRangeBarView.h"
 #include "tiles/WeatherSkyView.h"
 #include "tiles/WeatherStatChipView.h"
@@ -80,7 +80,8 @@ std::vector<QString> headerProblems(const TileView& tile)
         if (layout.title.width() < restTitle)
             problems.push_back(QStringLiteral("title cut") + when + QStringLiteral(": ") +
                                tile.title().toUpper());
-        if (hovering && layout.trailing.width() > 0 && layout.trailing.right() > layout.moveUp.left())
+        if (hovering && layout.trailing.width() > 0 &&
+            layout.trailing.right() > layout.moveUp.left())
             problems.push_back(QStringLiteral("hover controls cover the trailing text"));
         if ((hovering || layout.badge) && layout.trailing.width() > 0 &&
             std::ceil(layout.trailing.width()) < std::ceil(state.trailingWidth))
@@ -253,7 +254,8 @@ void forecastSheet(TileView& view, Sheet& sheet)
     }
     for (const WeatherStatChipView* chip : tile.stats()) {
         const auto layout = WeatherStatChipView::arrange(chip->size());
-        const QFont font = WeatherStatChipView::fittedValueFont(chip->value(), layout.value.width());
+        const QFont font =
+            WeatherStatChipView::fittedValueFont(chip->value(), layout.value.width());
         if (textWidth(font, chip->value()) > layout.value.width() + 0.5)
             sheet.problems.push_back(QStringLiteral("chip value cut: ") + chip->value());
         if (layout.caption.bottom() > chip->height())
@@ -271,7 +273,8 @@ void weatherSheet(TileView& view, Sheet& sheet)
     addKey(sheet, QStringLiteral("detail"), tile.detailLabel());
     addKey(sheet, QStringLiteral("humidity line"), tile.humidityLabel());
     for (const auto& [name, rect] : tile.drawnParts()) {
-        if (!name.startsWith(QStringLiteral("temp")) && !name.startsWith(QStringLiteral("detail")) &&
+        if (!name.startsWith(QStringLiteral("temp")) &&
+            !name.startsWith(QStringLiteral("detail")) &&
             !name.startsWith(QStringLiteral("humidity")))
             sheet.others.emplace_back(name, rect);
     }
@@ -396,7 +399,8 @@ void cryptoSheet(TileView& view, Sheet& sheet)
     sheet.others.push_back(childBox(QStringLiteral("coin"), tile.coinPill(), &tile));
     // The chart's price tag holds the whole price.
     const CryptoSnapshot data = crypto();
-    const auto chart = CryptoChartView::chartGeometry(data.candles, data.price, tile.chart()->size());
+    const auto chart =
+        CryptoChartView::chartGeometry(data.candles, data.price, tile.chart()->size());
     const QString price = CryptoFormat::price(data.price, true);
     if (!chart || chart->tag.width() < textWidth(CryptoChartView::tagFont(), price) + 10 ||
         chart->tag.right() > tile.chart()->width())
@@ -425,15 +429,15 @@ const Row rows[] = {
      },
      weatherSheet},
     {"weather-extreme",
-     [](const QDateTime&) { return new WeatherTile(extremeWeather(), "Reykjavík"); },
-     weatherSheet},
+     [](const QDateTime&) { return new WeatherTile(extremeWeather(), "Reykjavík"); }, weatherSheet},
     {"clock",
      [](const QDateTime&) {
          ClockConfig config;
          config.zones.clear();
          for (const auto& [city, zone] : {std::pair{"New York", "America/New_York"},
-                                         {"Tokyo", "Asia/Tokyo"}, {"Mumbai", "Asia/Kolkata"},
-                                         {"Adelaide", "Australia/Adelaide"}})
+                                          {"Tokyo", "Asia/Tokyo"},
+                                          {"Mumbai", "Asia/Kolkata"},
+                                          {"Adelaide", "Australia/Adelaide"}})
              config.zones.push_back(
                  {QUuid::createUuid(), QString::fromLatin1(city), QString::fromLatin1(zone)});
          return new ClockTile(config, std::nullopt, std::nullopt, QTimeZone("Europe/London"));
@@ -442,7 +446,8 @@ const Row rows[] = {
     {"clock-sun",
      [](const QDateTime& now) {
          ClockConfig config;
-         config.zones = {{QUuid::createUuid(), QStringLiteral("Tokyo"), QStringLiteral("Asia/Tokyo")}};
+         config.zones = {
+             {QUuid::createUuid(), QStringLiteral("Tokyo"), QStringLiteral("Asia/Tokyo")}};
          return new ClockTile(config, now.addSecs(-4 * 3600), now.addSecs(7 * 3600),
                               QTimeZone("Europe/London"));
      },
@@ -514,8 +519,9 @@ TEST_F(BoardWidthsTest, EveryTileHoldsItsKeyValuesAtTheBoardsWidths)
                     // whatever fails.
                     if (!problems.empty() || dark == (offset == 2))
                         writePng(image, QStringLiteral("widths-") + name);
-                    EXPECT_TRUE(problems.empty()) << name.toStdString() << " (" << width
-                                                  << " points)\n" << describe(problems);
+                    EXPECT_TRUE(problems.empty())
+                        << name.toStdString() << " (" << width << " points)\n"
+                        << describe(problems);
                 }
             }
         }

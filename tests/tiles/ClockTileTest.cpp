@@ -1,7 +1,7 @@
 #include "tiles/ClockTile.h"
 
-#include "TileTesting.h"
 #include "ScrolledHost.h"
+#include "TileTesting.h"
 #include "UiEvents.h"
 #include "look/Charts.h"
 #include "tiles/SunArcView.h"
@@ -121,10 +121,10 @@ TEST_F(ClockTileTest, TicksWithinAMinuteRepaintOnlyTheRing)
     for (const bool withSun : {false, true}) {
         setNow(at(10, 30, 15));
         TileHost host;
-        auto* clock = host.place(withSun ? new ClockTile(fourCities, at(6, 42), at(19, 47), london())
-                                         : new ClockTile(fourCities, std::nullopt, std::nullopt,
-                                                         london()),
-                                 600);
+        auto* clock =
+            host.place(withSun ? new ClockTile(fourCities, at(6, 42), at(19, 47), london())
+                               : new ClockTile(fourCities, std::nullopt, std::nullopt, london()),
+                       600);
         host.show();
         PaintAreas card(clock);
         PaintAreas city(clock->worldClocks()[0]);

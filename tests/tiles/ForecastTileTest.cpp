@@ -1,6 +1,6 @@
 #include "look/HairlineView.h"
-#include "tiles/WeatherCode.h"
 #include "tiles/ForecastWeatherTile.h"
+#include "tiles/WeatherCode.h"
 #include "tiles/WeatherForecastBandsView.h"
 #include "tiles/WeatherRangeBarView.h"
 #include "tiles/WeatherSkyView.h"

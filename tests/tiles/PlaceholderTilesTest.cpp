@@ -1,14 +1,14 @@
 #include "look/ChromeButton.h"
-#include "platform/MotionPreference.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
+#include "platform/MotionPreference.h"
 #include "tiles/ErrorTile.h"
 #include "tiles/SkeletonTile.h"
 
 #include "BoardWidths.h"
 #include "RenderHelper.h"
-#include "TileTesting.h"
 #include "ScrolledHost.h"
+#include "TileTesting.h"
 #include "UiEvents.h"
 
 #include <QCoreApplication>
@@ -206,8 +206,7 @@ TEST_F(PlaceholderTilesTest, ErrorHeaderAlwaysShowsTheWarning)
 // only a text longer than the tile holds is cut, on the last line that fits.
 TEST_F(PlaceholderTilesTest, TheWholeMessageWrapsAboveTheButton)
 {
-    const QString longest =
-        QStringLiteral("The server closed the connection without answering.");
+    const QString longest = QStringLiteral("The server closed the connection without answering.");
     for (const int offset : {0, 1, 2}) {
         Typography::setOffsetOverride(offset);
         for (const int width : BoardWidths::tileWidths()) {

@@ -170,10 +170,8 @@ TEST_F(SystemTileTest, MachineLineAndNoSerialNumber)
         std::optional<QString> name, chip;
         QString expected;
     } cases[] = {
-        {"Box", "Ryzen 7", "Box  ·  Ryzen 7"},
-        {"Box", std::nullopt, "Box"},
-        {std::nullopt, "Ryzen 7", "Ryzen 7"},
-        {std::nullopt, std::nullopt, "This computer"},
+        {"Box", "Ryzen 7", "Box  ·  Ryzen 7"}, {"Box", std::nullopt, "Box"},
+        {std::nullopt, "Ryzen 7", "Ryzen 7"},  {std::nullopt, std::nullopt, "This computer"},
         {"", std::nullopt, "This computer"},
     };
     for (const auto& c : cases) {

@@ -278,8 +278,8 @@ QImage renderCard(TileView* tile, int width)
 
 void writePng(const QImage& image, const QString& name)
 {
-    const QString path = TestOutput::path(QStringLiteral("tiles-png/") + name +
-                                          QStringLiteral(".png"));
+    const QString path =
+        TestOutput::path(QStringLiteral("tiles-png/") + name + QStringLiteral(".png"));
     EXPECT_TRUE(image.save(path)) << path.toStdString();
 }
 
@@ -481,4 +481,3 @@ Part text(const QString& name, const TileRichText& label)
 }
 
 } // namespace TileTesting
-

@@ -7,10 +7,10 @@
 #include "look/TileView.h"
 #include "look/Typography.h"
 #include "look/UrlOpener.h"
-#include "platform/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
 #include "model/CryptoTypes.h"
 #include "model/WeatherTypes.h"
+#include "platform/PreferenceKeys.h"
+#include "platform/UserDefaults.h"
 #include "tiles/PaintedText.h"
 #include "tiles/TileRichText.h"
 

@@ -1,6 +1,6 @@
-#include "look/ShortTime.h"
 #include "tiles/WeatherTile.h"
 #include "look/HairlineView.h"
+#include "look/ShortTime.h"
 #include "look/TileMetrics.h"
 #include "tiles/WeatherCode.h"
 

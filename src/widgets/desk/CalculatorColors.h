@@ -13,8 +13,14 @@ inline QColor withAlpha(QColor c, double a)
     c.setAlphaF(float(a));
     return c;
 }
-inline QColor white(double a) { return rgb(1, 1, 1, a); }
-inline QColor black(double a) { return rgb(0, 0, 0, a); }
+inline QColor white(double a)
+{
+    return rgb(1, 1, 1, a);
+}
+inline QColor black(double a)
+{
+    return rgb(0, 0, 0, a);
+}
 
 inline const QColor glassInk = rgb(0.1, 0.12, 0.22);
 inline const QColor glassInkSoft = rgb(0.33, 0.36, 0.5);

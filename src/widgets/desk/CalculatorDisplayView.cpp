@@ -25,28 +25,46 @@ struct Look {
     qreal expressionSize;
     QFont::Weight expressionWeight;
     QColor expressionColor;
-    qreal numberSize;   // S
-    qreal widthInset;   // W = R.width - widthInset
-    qreal rightInset;   // a
-    qreal bottomInset;  // c
+    qreal numberSize;  // S
+    qreal widthInset;  // W = R.width - widthInset
+    qreal rightInset;  // a
+    qreal bottomInset; // c
     QColor number, error;
     bool glow;
 };
 
 const Look& look(CalculatorStyle style)
 {
-    static const Look desk{10,    lcdTop,       lcdBottom, black(0.25), 2,     {0, 1},
-                           rgb(0.07, 0.09, 0.08),   1.2,   false,       {},    0,
-                           10.5,  QFont::Medium, lcdDim,   34,          28,    14,
-                           4,     lcdGlow,      lcdError,  false};
-    static const Look glass{16,   white(0.52),  white(0.3),  black(0.1), 4,     {0, 1},
-                            white(0.72),        1,           true,       glassInkFaint, 1.2,
-                            17,   QFont::Bold,  glassInk,    50,         40,    20,
-                            8,    glassInk,     clay,        false};
-    static const Look neon{14,    neonBgTop,     neonBgBottom, withAlpha(neonCyan, 0.32), 12,
-                           {0, 0}, withAlpha(neonCyan, 0.55), 1.2, true,  neonCyan,   1.3,
-                           14,    QFont::Medium, neonDim,      48,   40,    20,
-                           7,     neonText,      rgb(1.0, 0.55, 0.62), true};
+    static const Look desk{
+        10,  lcdTop, lcdBottom, black(0.25), 2,       {0, 1},        rgb(0.07, 0.09, 0.08),
+        1.2, false,  {},        0,           10.5,    QFont::Medium, lcdDim,
+        34,  28,     14,        4,           lcdGlow, lcdError,      false};
+    static const Look glass{16,     white(0.52), white(0.3),  black(0.1), 4,
+                            {0, 1}, white(0.72), 1,           true,       glassInkFaint,
+                            1.2,    17,          QFont::Bold, glassInk,   50,
+                            40,     20,          8,           glassInk,   clay,
+                            false};
+    static const Look neon{14,
+                           neonBgTop,
+                           neonBgBottom,
+                           withAlpha(neonCyan, 0.32),
+                           12,
+                           {0, 0},
+                           withAlpha(neonCyan, 0.55),
+                           1.2,
+                           true,
+                           neonCyan,
+                           1.3,
+                           14,
+                           QFont::Medium,
+                           neonDim,
+                           48,
+                           40,
+                           20,
+                           7,
+                           neonText,
+                           rgb(1.0, 0.55, 0.62),
+                           true};
     switch (style) {
     case CalculatorStyle::tapeDesk:
         return desk;
@@ -105,8 +123,7 @@ QRectF CalculatorDisplayView::expressionRect(CalculatorStyle style, const QSizeF
 }
 
 CalculatorDisplayView::NumberPlacement
-CalculatorDisplayView::placeNumber(CalculatorStyle style, const QSizeF& bounds,
-                                   const QString& text)
+CalculatorDisplayView::placeNumber(CalculatorStyle style, const QSizeF& bounds, const QString& text)
 {
     const Look& l = look(style);
     const qreal limit = (bounds.width() - 1.5) - l.widthInset;
@@ -172,15 +189,14 @@ void CalculatorDisplayView::paintEvent(QPaintEvent*)
         painter.setFont(font);
         painter.setPen(l.expressionColor);
         // A long expression keeps its end.
-        const QString shown = QFontMetricsF(font).elidedText(m_expression, Qt::ElideLeft,
-                                                             box.width());
+        const QString shown =
+            QFontMetricsF(font).elidedText(m_expression, Qt::ElideLeft, box.width());
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, shown);
     }
 
     const NumberPlacement placement = placeNumber(m_style, size(), m_display);
     const QColor color = numberColor(m_style, m_display);
     const bool glow = l.glow && m_display != QStringLiteral("Error");
-    DeskPainting::drawGlowingText(painter, placement.origin, m_display,
-                                  numberFont(placement.size), color,
-                                  glow ? withAlpha(neonCyan, 0.55) : QColor(), 10);
+    DeskPainting::drawGlowingText(painter, placement.origin, m_display, numberFont(placement.size),
+                                  color, glow ? withAlpha(neonCyan, 0.55) : QColor(), 10);
 }

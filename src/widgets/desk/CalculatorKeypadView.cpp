@@ -18,14 +18,14 @@ struct KeyLook {
     QColor start, end;
     QColor outline;
     qreal outlineWidth = 1;
-    QColor glow;            // fill shadow or glow (invalid: none)
+    QColor glow; // fill shadow or glow (invalid: none)
     qreal glowBlur = 0;
     QPointF glowOffset;
     qreal titleSize = 18;
     QFont::Weight titleWeight = QFont::DemiBold;
     QColor title;
-    QColor titleGlow;       // invalid: none
-    bool moves = true;      // a pressed key moves down by a point
+    QColor titleGlow;  // invalid: none
+    bool moves = true; // a pressed key moves down by a point
 };
 
 // The glass keys are translucent: on a dark tile the function and operator keys come out
@@ -39,25 +39,79 @@ KeyLook glassKey(CalculatorKeyRole role, bool pressed, bool highlighted, bool da
     switch (role) {
     case CalculatorKeyRole::number:
     case CalculatorKeyRole::zero:
-        k = {{}, white(pressed ? 0.46 : 0.58), white(pressed ? 0.24 : 0.34), white(0.7), 1,
-             black(0.1), 2, {0, 1}, 19, QFont::DemiBold, glassInk, {}, true};
+        k = {{},
+             white(pressed ? 0.46 : 0.58),
+             white(pressed ? 0.24 : 0.34),
+             white(0.7),
+             1,
+             black(0.1),
+             2,
+             {0, 1},
+             19,
+             QFont::DemiBold,
+             glassInk,
+             {},
+             true};
         break;
     case CalculatorKeyRole::function:
-        k = {{}, white(pressed ? 0.2 : 0.28), white(0.15), white(0.46), 1, {}, 0, {}, 14,
-             QFont::DemiBold, dark ? glassInkSoftOnDark : glassInkSoft, {}, true};
+        k = {{},
+             white(pressed ? 0.2 : 0.28),
+             white(0.15),
+             white(0.46),
+             1,
+             {},
+             0,
+             {},
+             14,
+             QFont::DemiBold,
+             dark ? glassInkSoftOnDark : glassInkSoft,
+             {},
+             true};
         break;
     case CalculatorKeyRole::op:
         if (highlighted)
-            k = {{}, rgb(0.365, 0.576, 1), glassAccentDeep, white(0.3), 1,
-                 withAlpha(glassAccent, 0.45), 10, {}, 21, QFont::DemiBold, Qt::white, {}, true};
+            k = {{},
+                 rgb(0.365, 0.576, 1),
+                 glassAccentDeep,
+                 white(0.3),
+                 1,
+                 withAlpha(glassAccent, 0.45),
+                 10,
+                 {},
+                 21,
+                 QFont::DemiBold,
+                 Qt::white,
+                 {},
+                 true};
         else
-            k = {{}, withAlpha(glassAccent, 0.2), withAlpha(glassAccent, 0.1),
-                 withAlpha(glassAccent, 0.28), 1, {}, 0, {}, 21, QFont::DemiBold,
-                 dark ? glassAccentOnDark : glassAccentDeep, {}, true};
+            k = {{},
+                 withAlpha(glassAccent, 0.2),
+                 withAlpha(glassAccent, 0.1),
+                 withAlpha(glassAccent, 0.28),
+                 1,
+                 {},
+                 0,
+                 {},
+                 21,
+                 QFont::DemiBold,
+                 dark ? glassAccentOnDark : glassAccentDeep,
+                 {},
+                 true};
         break;
     case CalculatorKeyRole::equals:
-        k = {{}, rgb(1, 0.604, 0.329), glassEqualsDeep, white(0.3), 1,
-             rgb(0.96, 0.46, 0.21, 0.45), 10, {}, 22, QFont::Bold, Qt::white, {}, true};
+        k = {{},
+             rgb(1, 0.604, 0.329),
+             glassEqualsDeep,
+             white(0.3),
+             1,
+             rgb(0.96, 0.46, 0.21, 0.45),
+             10,
+             {},
+             22,
+             QFont::Bold,
+             Qt::white,
+             {},
+             true};
         break;
     }
     return k;
@@ -69,27 +123,79 @@ KeyLook neonKey(CalculatorKeyRole role, bool pressed, bool highlighted)
     switch (role) {
     case CalculatorKeyRole::number:
     case CalculatorKeyRole::zero:
-        k = {{}, pressed ? rgb(0.12, 0.16, 0.44) : rgb(0.094, 0.118, 0.322),
-             rgb(0.055, 0.07, 0.212), withAlpha(neonCyan, 0.42), 1, {}, 0, {}, 18,
-             QFont::DemiBold, rgb(0.91, 0.965, 1), withAlpha(neonCyan, 0.45), true};
+        k = {{},
+             pressed ? rgb(0.12, 0.16, 0.44) : rgb(0.094, 0.118, 0.322),
+             rgb(0.055, 0.07, 0.212),
+             withAlpha(neonCyan, 0.42),
+             1,
+             {},
+             0,
+             {},
+             18,
+             QFont::DemiBold,
+             rgb(0.91, 0.965, 1),
+             withAlpha(neonCyan, 0.45),
+             true};
         break;
     case CalculatorKeyRole::function:
-        k = {{}, rgb(0.141, 0.094, 0.329), rgb(0.094, 0.063, 0.235), withAlpha(neonViolet, 0.5),
-             1, {}, 0, {}, 14, QFont::DemiBold, neonViolet, {}, true};
+        k = {{},
+             rgb(0.141, 0.094, 0.329),
+             rgb(0.094, 0.063, 0.235),
+             withAlpha(neonViolet, 0.5),
+             1,
+             {},
+             0,
+             {},
+             14,
+             QFont::DemiBold,
+             neonViolet,
+             {},
+             true};
         break;
     case CalculatorKeyRole::op:
         if (highlighted)
-            k = {{}, neonMagenta, rgb(0.627, 0.227, 1), white(0.35), 1,
-                 withAlpha(neonMagenta, 0.65), 14, {}, 21, QFont::Bold, rgb(0.078, 0.031, 0.173),
-                 {}, true};
+            k = {{},
+                 neonMagenta,
+                 rgb(0.627, 0.227, 1),
+                 white(0.35),
+                 1,
+                 withAlpha(neonMagenta, 0.65),
+                 14,
+                 {},
+                 21,
+                 QFont::Bold,
+                 rgb(0.078, 0.031, 0.173),
+                 {},
+                 true};
         else
-            k = {{}, rgb(0.251, 0.094, 0.322), rgb(0.149, 0.063, 0.235),
-                 withAlpha(neonMagenta, 0.6), 1, {}, 0, {}, 21, QFont::DemiBold,
-                 rgb(1, 0.502, 0.878), withAlpha(neonMagenta, 0.55), true};
+            k = {{},
+                 rgb(0.251, 0.094, 0.322),
+                 rgb(0.149, 0.063, 0.235),
+                 withAlpha(neonMagenta, 0.6),
+                 1,
+                 {},
+                 0,
+                 {},
+                 21,
+                 QFont::DemiBold,
+                 rgb(1, 0.502, 0.878),
+                 withAlpha(neonMagenta, 0.55),
+                 true};
         break;
     case CalculatorKeyRole::equals:
-        k = {{}, neonCyan, neonLime, white(0.45), 1, withAlpha(neonCyan, 0.65), 14, {}, 22,
-             QFont::Bold, rgb(0.024, 0.086, 0.18), {}, true};
+        k = {{},
+             neonCyan,
+             neonLime,
+             white(0.45),
+             1,
+             withAlpha(neonCyan, 0.65),
+             14,
+             {},
+             22,
+             QFont::Bold,
+             rgb(0.024, 0.086, 0.18),
+             {},
+             true};
         break;
     }
     return k;
@@ -102,32 +208,93 @@ KeyLook deskKey(CalculatorKeyRole role, bool pressed, bool highlighted)
     case CalculatorKeyRole::number:
     case CalculatorKeyRole::zero:
         if (pressed)
-            k = {std::nullopt, rgb(0.933, 0.902, 0.847), rgb(0.894, 0.859, 0.796),
-                 rgb(0.808, 0.753, 0.675, 0.9), 1, {}, 0, {}, 18, QFont::DemiBold, deskInk, {},
+            k = {std::nullopt,
+                 rgb(0.933, 0.902, 0.847),
+                 rgb(0.894, 0.859, 0.796),
+                 rgb(0.808, 0.753, 0.675, 0.9),
+                 1,
+                 {},
+                 0,
+                 {},
+                 18,
+                 QFont::DemiBold,
+                 deskInk,
+                 {},
                  true};
         else
-            k = {rgb(0.52, 0.45, 0.37, 0.28), rgb(1, 0.988, 0.961), rgb(0.937, 0.902, 0.839),
-                 rgb(0.808, 0.753, 0.675, 0.9), 1, {}, 0, {}, 18, QFont::DemiBold, deskInk, {},
+            k = {rgb(0.52, 0.45, 0.37, 0.28),
+                 rgb(1, 0.988, 0.961),
+                 rgb(0.937, 0.902, 0.839),
+                 rgb(0.808, 0.753, 0.675, 0.9),
+                 1,
+                 {},
+                 0,
+                 {},
+                 18,
+                 QFont::DemiBold,
+                 deskInk,
+                 {},
                  false};
         break;
     case CalculatorKeyRole::function:
-        k = {rgb(0.52, 0.45, 0.37, 0.2), rgb(0.941, 0.91, 0.855), rgb(0.871, 0.824, 0.753),
-             rgb(0.784, 0.722, 0.627, 0.9), 1, {}, 0, {}, 13.5, QFont::DemiBold, deskInkSoft, {},
+        k = {rgb(0.52, 0.45, 0.37, 0.2),
+             rgb(0.941, 0.91, 0.855),
+             rgb(0.871, 0.824, 0.753),
+             rgb(0.784, 0.722, 0.627, 0.9),
+             1,
+             {},
+             0,
+             {},
+             13.5,
+             QFont::DemiBold,
+             deskInkSoft,
+             {},
              false};
         break;
     case CalculatorKeyRole::op:
         if (highlighted)
-            k = {rgb(0.08, 0.07, 0.06, 0.35), rgb(0.329, 0.322, 0.337), rgb(0.165, 0.161, 0.18),
-                 withAlpha(clay, 0.85), 1.5, {}, 0, {}, 21, QFont::DemiBold,
-                 rgb(0.973, 0.937, 0.878), {}, false};
+            k = {rgb(0.08, 0.07, 0.06, 0.35),
+                 rgb(0.329, 0.322, 0.337),
+                 rgb(0.165, 0.161, 0.18),
+                 withAlpha(clay, 0.85),
+                 1.5,
+                 {},
+                 0,
+                 {},
+                 21,
+                 QFont::DemiBold,
+                 rgb(0.973, 0.937, 0.878),
+                 {},
+                 false};
         else
-            k = {rgb(0.08, 0.07, 0.06, 0.35), rgb(0.243, 0.243, 0.267), rgb(0.125, 0.125, 0.145),
-                 white(0.1), 1, {}, 0, {}, 21, QFont::DemiBold, rgb(0.973, 0.937, 0.878), {},
+            k = {rgb(0.08, 0.07, 0.06, 0.35),
+                 rgb(0.243, 0.243, 0.267),
+                 rgb(0.125, 0.125, 0.145),
+                 white(0.1),
+                 1,
+                 {},
+                 0,
+                 {},
+                 21,
+                 QFont::DemiBold,
+                 rgb(0.973, 0.937, 0.878),
+                 {},
                  false};
         break;
     case CalculatorKeyRole::equals:
-        k = {rgb(0.47, 0.19, 0.08, 0.35), rgb(0.933, 0.486, 0.306), clayDeep, white(0.28), 1, {},
-             0, {}, 22, QFont::Bold, rgb(1, 0.98, 0.957), {}, false};
+        k = {rgb(0.47, 0.19, 0.08, 0.35),
+             rgb(0.933, 0.486, 0.306),
+             clayDeep,
+             white(0.28),
+             1,
+             {},
+             0,
+             {},
+             22,
+             QFont::Bold,
+             rgb(1, 0.98, 0.957),
+             {},
+             false};
         break;
     }
     return k;
@@ -225,8 +392,7 @@ QRectF CalculatorKeypadView::cellRect(const Cell& cell, const QRectF& bounds)
     return {x, y, std::max(w, 0.0), std::max(rh, 0.0)};
 }
 
-std::optional<CalculatorKey> CalculatorKeypadView::keyAt(const QPointF& point,
-                                                         const QRectF& bounds)
+std::optional<CalculatorKey> CalculatorKeypadView::keyAt(const QPointF& point, const QRectF& bounds)
 {
     if (bounds.width() <= 10 || bounds.height() <= 10)
         return std::nullopt;
@@ -285,8 +451,8 @@ void CalculatorKeypadView::paintEvent(QPaintEvent* event)
     }
 }
 
-void CalculatorKeypadView::drawKey(QPainter& painter, const Cell& cell, QRectF rect,
-                                   bool pressed, bool highlighted) const
+void CalculatorKeypadView::drawKey(QPainter& painter, const Cell& cell, QRectF rect, bool pressed,
+                                   bool highlighted) const
 {
     KeyLook k;
     qreal radius = 10;
@@ -375,9 +541,8 @@ void CalculatorSciStripView::setPressed(std::optional<int> index)
 void CalculatorSciStripView::flash(const CalculatorKey& key)
 {
     const auto& all = chips();
-    const auto found = std::find_if(all.begin(), all.end(), [&](const Chip& c) {
-        return c.key == key;
-    });
+    const auto found =
+        std::find_if(all.begin(), all.end(), [&](const Chip& c) { return c.key == key; });
     if (found == all.end())
         return;
     m_flashEnd.stop();
@@ -423,10 +588,9 @@ void CalculatorSciStripView::paintEvent(QPaintEvent*)
         const QRectF c = chipRect(i, size());
         const QColor accent = i % 2 == 0 ? neonCyan : neonViolet;
         const QPainterPath path = DeskPainting::rounded(c, c.height() * 0.5);
-        DeskPainting::fillVertical(painter, path,
-                                   m_pressedIndex == i ? withAlpha(accent, 0.22)
-                                                       : rgb(0.11, 0.125, 0.345),
-                                   rgb(0.071, 0.078, 0.251));
+        DeskPainting::fillVertical(
+            painter, path, m_pressedIndex == i ? withAlpha(accent, 0.22) : rgb(0.11, 0.125, 0.345),
+            rgb(0.071, 0.078, 0.251));
         painter.setPen(QPen(withAlpha(accent, 0.48), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);

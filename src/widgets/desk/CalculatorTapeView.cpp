@@ -273,10 +273,12 @@ void CalculatorSlotView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
-    painter.fillPath([&] {
-        QPainterPath p;
-        p.addRoundedRect(r, r.height() / 2, r.height() / 2);
-        return p;
-    }(), rgb(0.30, 0.24, 0.18, 0.46));
+    painter.fillPath(
+        [&] {
+            QPainterPath p;
+            p.addRoundedRect(r, r.height() / 2, r.height() / 2);
+            return p;
+        }(),
+        rgb(0.30, 0.24, 0.18, 0.46));
     painter.fillRect(QRectF(4, 0, std::max(0.0, r.width() - 8), 1), white(0.25));
 }

@@ -55,9 +55,9 @@ void CalculatorBackdropView::paintEvent(QPaintEvent*)
         painter.translate(oval.center());
         painter.scale(1, oval.height() / oval.width());
         painter.translate(-oval.center());
-        painter.fillRect(QRectF(oval.left(), oval.center().y() - oval.width() / 2, oval.width(),
-                                oval.width()),
-                         gradient);
+        painter.fillRect(
+            QRectF(oval.left(), oval.center().y() - oval.width() / 2, oval.width(), oval.width()),
+            gradient);
         painter.restore();
     };
     glow(QRectF(width() - 260, -120, 360, 280), withAlpha(neonMagenta, 0.22));
@@ -108,11 +108,9 @@ CalculatorTile::CalculatorTile(const QUuid& widgetID, const CalculatorConfig& co
 CalculatorTile::CalculatorTile(const QUuid& widgetID, const CalculatorConfig& config, Tape tape,
                                QWidget* parent)
     : TileView(WidgetKind::calculator, QStringLiteral("Calculator"),
-               QStringLiteral("plus.forwardslash.minus"),
-               QString(),
-               config.style == CalculatorStyle::tapeDesk
-                   ? TintColor(PaletteToken::calculator)
-                   : TintColor(accentColor(config.style)),
+               QStringLiteral("plus.forwardslash.minus"), QString(),
+               config.style == CalculatorStyle::tapeDesk ? TintColor(PaletteToken::calculator)
+                                                         : TintColor(accentColor(config.style)),
                TileMetrics::height(WidgetKind::calculator), parent),
       m_widgetID(widgetID), m_tapeKeeping(tape), m_style(config.style),
       m_history(tape == Tape::userDefaults ? CalculatorTapeStore::load(widgetID) : QStringList())

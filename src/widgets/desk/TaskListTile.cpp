@@ -1,8 +1,8 @@
 #include "TaskListTile.h"
 
 #include "TaskViews.h"
-#include "look/TileInteractive.h"
 #include "look/Palette.h"
+#include "look/TileInteractive.h"
 #include "look/TileMetrics.h"
 
 #include <QAbstractScrollArea>
@@ -65,8 +65,8 @@ void TaskListTile::addTask(const QString& title)
 
 void TaskListTile::toggle(const QUuid& id)
 {
-    const auto found = std::find_if(m_tasks.begin(), m_tasks.end(),
-                                    [&](const TodoItem& t) { return t.id == id; });
+    const auto found =
+        std::find_if(m_tasks.begin(), m_tasks.end(), [&](const TodoItem& t) { return t.id == id; });
     if (found == m_tasks.end())
         return;
     found->done = !found->done;
@@ -81,8 +81,8 @@ void TaskListTile::toggle(const QUuid& id)
 
 void TaskListTile::remove(const QUuid& id)
 {
-    const auto found = std::find_if(m_tasks.begin(), m_tasks.end(),
-                                    [&](const TodoItem& t) { return t.id == id; });
+    const auto found =
+        std::find_if(m_tasks.begin(), m_tasks.end(), [&](const TodoItem& t) { return t.id == id; });
     if (found == m_tasks.end())
         return;
     m_tasks.erase(found);
@@ -157,8 +157,8 @@ void TaskListTile::placeRows()
 
 void TaskListTile::updateTrailing()
 {
-    const auto open = std::count_if(m_tasks.begin(), m_tasks.end(),
-                                    [](const TodoItem& t) { return !t.done; });
+    const auto open =
+        std::count_if(m_tasks.begin(), m_tasks.end(), [](const TodoItem& t) { return !t.done; });
     if (m_tasks.empty())
         setTrailing(QStringLiteral("No tasks"));
     else if (open > 0)
@@ -169,8 +169,8 @@ void TaskListTile::updateTrailing()
 
 QString TaskListTile::accessibilitySummary() const
 {
-    const auto open = std::count_if(m_tasks.begin(), m_tasks.end(),
-                                    [](const TodoItem& t) { return !t.done; });
+    const auto open =
+        std::count_if(m_tasks.begin(), m_tasks.end(), [](const TodoItem& t) { return !t.done; });
     if (m_tasks.empty())
         return QStringLiteral("Task list. No tasks yet.");
     if (open > 0)

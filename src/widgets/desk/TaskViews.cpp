@@ -5,8 +5,8 @@
 #include "look/Fonts.h"
 #include "look/IconButton.h"
 #include "look/Palette.h"
-#include "look/Symbols.h"
 #include "look/SymbolView.h"
+#include "look/Symbols.h"
 #include "look/TileTextField.h"
 #include "look/Typography.h"
 
@@ -143,9 +143,9 @@ void TaskRowView::updateTexts()
     QFont font = Typography::body(12, QFont::Medium);
     font.setStrikeOut(m_item.done);
     m_title.font = font;
-    setAccessibleName(m_item.title + QStringLiteral(". ") +
-                      (m_item.done ? QStringLiteral("Completed.")
-                                   : QStringLiteral("Not completed.")));
+    setAccessibleName(
+        m_item.title + QStringLiteral(". ") +
+        (m_item.done ? QStringLiteral("Completed.") : QStringLiteral("Not completed.")));
     setAccessibleDescription(m_item.done ? QStringLiteral("Activate to mark incomplete.")
                                          : QStringLiteral("Activate to complete."));
     update();
@@ -304,9 +304,8 @@ TaskEmptyView::TaskEmptyView(QWidget* parent) : QWidget(parent)
                         alpha(Palette::tasks(), 0.34), this);
     m_title = PaintedText(QStringLiteral("Clear slate."), Typography::body(13, QFont::DemiBold),
                           PaletteToken::textSecondary, Qt::AlignHCenter);
-    m_subtitle = PaintedText(QStringLiteral("Add your first task below."),
-                             Typography::body(10.5), PaletteToken::textTertiary,
-                             Qt::AlignHCenter);
+    m_subtitle = PaintedText(QStringLiteral("Add your first task below."), Typography::body(10.5),
+                             PaletteToken::textTertiary, Qt::AlignHCenter);
 }
 
 void TaskEmptyView::resizeEvent(QResizeEvent*)

@@ -66,8 +66,13 @@ void TimerStatusCenter::sync(const QUuid& widgetID, const std::optional<QUuid>& 
         // Ended while nothing watched it (the app was closed, say): ring now.
         beginAlarm(widgetID, boardID, duration);
     } else if (config.pausedRemaining && *config.pausedRemaining > 0) {
-        m_status = Status{widgetID, boardID, duration, std::nullopt,
-                          int(std::min<qint64>(*config.pausedRemaining, 1 << 30)), false, false};
+        m_status = Status{widgetID,
+                          boardID,
+                          duration,
+                          std::nullopt,
+                          int(std::min<qint64>(*config.pausedRemaining, 1 << 30)),
+                          false,
+                          false};
         m_ticker.stop();
         stopAlarmLoop();
     } else if (m_status && m_status->widgetID == widgetID) {
@@ -103,8 +108,8 @@ void TimerStatusCenter::tick()
         return;
     if (*m_status->endDate > now())
         return;
-    m_status = Status{m_status->widgetID, m_status->boardID, m_status->duration, std::nullopt, 0,
-                      false, true};
+    m_status = Status{
+        m_status->widgetID, m_status->boardID, m_status->duration, std::nullopt, 0, false, true};
     m_ticker.stop();
     startAlarmLoop();
     emit didChange();

@@ -34,8 +34,8 @@ public:
         bool operator==(const Status&) const = default;
     };
 
-    static constexpr int tickInterval = 500;    // ms
-    static constexpr int alarmInterval = 4000;  // ms
+    static constexpr int tickInterval = 500;     // ms
+    static constexpr int alarmInterval = 4000;   // ms
     static constexpr int secondChimeDelay = 280; // ms
     static constexpr double glassVolume = 0.78;
     static constexpr double tinkVolume = 0.66;

@@ -3,13 +3,13 @@
 #include "TimerStatusCenter.h"
 #include "TimerViews.h"
 
+#include "DeskPainting.h"
 #include "look/AnimationVisibilityMonitor.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
 #include "tiles/TileClock.h"
-#include "DeskPainting.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -172,7 +172,8 @@ TimerTile::TimerTile(const QUuid& widgetID, const std::optional<QUuid>& boardID,
         return PaintedText(QString(), std::move(font), color, alignment);
     };
     m_timeLabel = label(timeFont(), cream, Qt::AlignHCenter);
-    m_statusLabel = label(Typography::body(12, QFont::DemiBold), TimerPalette::accent, Qt::AlignHCenter);
+    m_statusLabel =
+        label(Typography::body(12, QFont::DemiBold), TimerPalette::accent, Qt::AlignHCenter);
     m_presetsCaption = label(Typography::body(12, QFont::DemiBold), white(0.48), Qt::AlignLeft);
     m_presetsCaption.text = QStringLiteral("QUICK START");
     m_lengthCaption = m_presetsCaption;
@@ -187,9 +188,8 @@ TimerTile::TimerTile(const QUuid& widgetID, const std::optional<QUuid>& boardID,
                                    QStringLiteral("Decrease timer length"), this);
     m_plus = new TimerRoundButton(QStringLiteral("plus"), 32, false,
                                   QStringLiteral("Increase timer length"), this);
-    m_primary =
-        new TimerRoundButton(QStringLiteral("play.fill"), 56, true, QStringLiteral("Start timer"),
-                             this);
+    m_primary = new TimerRoundButton(QStringLiteral("play.fill"), 56, true,
+                                     QStringLiteral("Start timer"), this);
     m_reset = new TimerRoundButton(QStringLiteral("arrow.counterclockwise"), 36, false,
                                    QStringLiteral("Reset timer"), this);
     m_celebration = new TimerCelebrationView(this);
@@ -392,8 +392,8 @@ void TimerTile::finish()
         startTicker();
     const QRectF ring = m_ring->geometry();
     const QRectF cover = m_celebration->geometry();
-    m_celebration->start(QPointF(ring.center().x() - cover.left(),
-                                 ring.center().y() - cover.top()));
+    m_celebration->start(
+        QPointF(ring.center().x() - cover.left(), ring.center().y() - cover.top()));
 }
 
 void TimerTile::silenceAlarm()
@@ -495,8 +495,8 @@ void TimerTile::updateDisplay()
 
 QString TimerTile::summary() const
 {
-    const QString stateText = m_alarmActive ? QStringLiteral("alarm ringing")
-                                            : m_statusLabel.text.toLower();
+    const QString stateText =
+        m_alarmActive ? QStringLiteral("alarm ringing") : m_statusLabel.text.toLower();
     return QStringLiteral("Timer. %1 minute timer, %2.").arg(int(m_duration / 60)).arg(stateText);
 }
 
@@ -545,8 +545,8 @@ void TimerTile::paintEvent(QPaintEvent* event)
     painter.setOpacity(m_statusAlpha);
     m_statusLabel.paint(painter);
     painter.setOpacity(1);
-    for (const PaintedText* text : {&m_presetsCaption, &m_lengthCaption, &m_lengthLabel,
-                                    &m_hintLabel}) {
+    for (const PaintedText* text :
+         {&m_presetsCaption, &m_lengthCaption, &m_lengthLabel, &m_hintLabel}) {
         if (text->visible)
             text->paint(painter);
     }

@@ -27,8 +27,8 @@ class TimerTile final : public TileView {
     Q_OBJECT
 public:
     using ChangeHandler = std::function<void(const TimerConfig&)>;
-    TimerTile(const QUuid& widgetID, const std::optional<QUuid>& boardID,
-              const TimerConfig& config, ChangeHandler onChange, QWidget* parent = nullptr);
+    TimerTile(const QUuid& widgetID, const std::optional<QUuid>& boardID, const TimerConfig& config,
+              ChangeHandler onChange, QWidget* parent = nullptr);
     ~TimerTile() override;
 
     enum class State { ready, running, paused, finished, ringing };
@@ -60,8 +60,8 @@ public:
 
     struct Layout {
         bool compact = false;
-        QRectF ring, time, status, presetsCaption, lengthCaption, minus, lengthLabel, plus,
-            primary, reset, hint;
+        QRectF ring, time, status, presetsCaption, lengthCaption, minus, lengthLabel, plus, primary,
+            reset, hint;
         std::vector<QRectF> pills;
     };
     // The layout of a content rectangle for the pills' text widths and the time label's line

@@ -319,8 +319,8 @@ void TimerCelebrationView::start(QPointF at)
             const double speed = 150 + 95 * (random.unit() * 2 - 1);
             const double angle = 2 * pi * random.unit();
             const double scale = std::max(0.05, 0.46 + 0.3 * (random.unit() * 2 - 1));
-            m_particles.push_back({born, life, speed * std::cos(angle), speed * std::sin(angle),
-                                   scale, colour});
+            m_particles.push_back(
+                {born, life, speed * std::cos(angle), speed * std::sin(angle), scale, colour});
         }
     }
     show();

@@ -10,8 +10,7 @@
 
 #include <algorithm>
 
-CounterBarRow::CounterBarRow(const QString& name, qint64 packets, TintColor tint,
-                             double maxPackets)
+CounterBarRow::CounterBarRow(const QString& name, qint64 packets, TintColor tint, double maxPackets)
     : m_name(name, Typography::body(11, QFont::DemiBold)),
       m_count(FleetTileKit::grouped(packets), Typography::body(11, QFont::DemiBold),
               PaletteToken::textPrimary, Qt::AlignRight),
@@ -26,8 +25,9 @@ void CounterBarRow::layout(const QRectF& r, double maxPackets)
     // In a narrow column the name gives way to the count, which is never covered.
     const qreal countWidth = std::min(m_count.naturalWidth(), qreal(70));
     const qreal nameRoom = std::max(r.width() - countWidth - 8, qreal(0));
-    m_name.frame = QRectF(r.left(), r.top(), std::min({m_name.naturalWidth(), qreal(114), nameRoom}),
-                          m_name.naturalHeight());
+    m_name.frame =
+        QRectF(r.left(), r.top(), std::min({m_name.naturalWidth(), qreal(114), nameRoom}),
+               m_name.naturalHeight());
     const double fraction = m_maxPackets > 0 ? double(m_packets) / m_maxPackets : 0;
     m_bar = QRectF(r.left() + 128, r.top() + 3, std::max((r.width() - 204) * fraction, 0.0), 12);
     m_shown = true;
@@ -79,8 +79,7 @@ QString BrenitCounterTile::formatBytes(qint64 bytes)
     static constexpr Unit units[] = {{1e12, " TB"}, {1e9, " GB"}, {1e6, " MB"}, {1e3, " KB"}};
     for (const Unit& unit : units) {
         if (double(bytes) >= unit.scale)
-            return QString::number(double(bytes) / unit.scale, 'f', 1) +
-                   QLatin1String(unit.name);
+            return QString::number(double(bytes) / unit.scale, 'f', 1) + QLatin1String(unit.name);
     }
     return QString::number(bytes) + QStringLiteral(" B");
 }
@@ -97,14 +96,15 @@ BrenitCounterTile::BrenitCounterTile(const BrenitCounterSnapshot& snapshot, QWid
         m_divider->hide();
     } else {
         const QFont caption = Typography::body(12, QFont::DemiBold);
-        m_packetsLabel = PaintedText(QStringLiteral("TOTAL PACKETS"), caption,
-                                     PaletteToken::textTertiary);
+        m_packetsLabel =
+            PaintedText(QStringLiteral("TOTAL PACKETS"), caption, PaletteToken::textTertiary);
         m_packetsValue = PaintedText(FleetTileKit::grouped(snapshot.totalPackets),
                                      Typography::display(44, QFont::DemiBold));
-        m_bytesLabel = PaintedText(QStringLiteral("TOTAL BYTES"),
-                                   Typography::body(9, QFont::DemiBold), PaletteToken::textTertiary);
-        m_bytesValue = PaintedText(formatBytes(snapshot.totalBytes),
-                                   Typography::display(13, QFont::DemiBold));
+        m_bytesLabel =
+            PaintedText(QStringLiteral("TOTAL BYTES"), Typography::body(9, QFont::DemiBold),
+                        PaletteToken::textTertiary);
+        m_bytesValue =
+            PaintedText(formatBytes(snapshot.totalBytes), Typography::display(13, QFont::DemiBold));
         const std::size_t shown = std::min(snapshot.sets.size(), maxBars);
         double scale = 0;
         for (std::size_t i = 0; i < shown; ++i)
@@ -115,13 +115,13 @@ BrenitCounterTile::BrenitCounterTile(const BrenitCounterSnapshot& snapshot, QWid
         for (std::size_t i = 0; i < shown; ++i)
             m_rows.emplace_back(displayName(snapshot.sets[i].set), snapshot.sets[i].packets,
                                 PaletteToken::brenit, scale);
-        const QString header =
-            snapshot.sets.size() <= maxBars
-                ? QStringLiteral("PACKETS BY SET")
-                : QStringLiteral("+ ") + QString::number(snapshot.sets.size() - maxBars) +
-                      QStringLiteral(" more sets");
-        m_chartLabel = PaintedText(header, Typography::body(10, QFont::Medium),
-                                   PaletteToken::textTertiary);
+        const QString header = snapshot.sets.size() <= maxBars
+                                   ? QStringLiteral("PACKETS BY SET")
+                                   : QStringLiteral("+ ") +
+                                         QString::number(snapshot.sets.size() - maxBars) +
+                                         QStringLiteral(" more sets");
+        m_chartLabel =
+            PaintedText(header, Typography::body(10, QFont::Medium), PaletteToken::textTertiary);
     }
 
     QStringList entries;
@@ -153,14 +153,14 @@ void BrenitCounterTile::layoutContent(QRect rect)
     const qreal left = 0.42 * r.width();
     m_packetsLabel.frame = QRectF(r.left(), r.top() + 4, left, m_packetsLabel.naturalHeight());
     // The total may use the room up to the divider, and is drawn smaller rather than cut.
-    m_packetsValue.frame = QRectF(r.left(), m_packetsLabel.frame.bottom() + 4,
-                                  std::max(0.5 * r.width() - 8, left),
-                                  m_packetsValue.naturalHeight());
+    m_packetsValue.frame =
+        QRectF(r.left(), m_packetsLabel.frame.bottom() + 4, std::max(0.5 * r.width() - 8, left),
+               m_packetsValue.naturalHeight());
     m_packetsValue.fitWidth(Typography::display(44, QFont::DemiBold), 0.4);
-    m_bytesLabel.frame = QRectF(r.left(), m_packetsValue.frame.bottom() + 6, left,
-                                m_bytesLabel.naturalHeight());
-    m_bytesValue.frame = QRectF(r.left(), m_bytesLabel.frame.bottom() + 2, left,
-                                m_bytesValue.naturalHeight());
+    m_bytesLabel.frame =
+        QRectF(r.left(), m_packetsValue.frame.bottom() + 6, left, m_bytesLabel.naturalHeight());
+    m_bytesValue.frame =
+        QRectF(r.left(), m_bytesLabel.frame.bottom() + 2, left, m_bytesValue.naturalHeight());
     m_divider->setGeometry(QRectF(r.left() + 0.5 * r.width(), r.top(), 1, r.height()).toRect());
 
     const qreal x = r.left() + 0.5 * r.width() + 14;
@@ -192,8 +192,7 @@ void BrenitCounterTile::paintEvent(QPaintEvent* event)
         m_error->paint(painter);
         return;
     }
-    for (const PaintedText* text :
-         {&m_packetsLabel, &m_packetsValue, &m_bytesLabel, &m_bytesValue})
+    for (const PaintedText* text : {&m_packetsLabel, &m_packetsValue, &m_bytesLabel, &m_bytesValue})
         text->paint(painter);
     for (const CounterBarRow& row : m_rows)
         row.paint(painter);

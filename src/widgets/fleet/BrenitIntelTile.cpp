@@ -77,8 +77,9 @@ BrenitIntelTile::BrenitIntelTile(const BrenitIntelSnapshot& s, QWidget* parent)
         m_error = FleetTileKit::errorText(*s.error);
         m_divider->hide();
     } else {
-        m_totalLabel = PaintedText(QStringLiteral("TOTAL IPs"), Typography::body(12, QFont::DemiBold),
-                                   PaletteToken::textTertiary);
+        m_totalLabel =
+            PaintedText(QStringLiteral("TOTAL IPs"), Typography::body(12, QFont::DemiBold),
+                        PaletteToken::textTertiary);
         m_totalValue = PaintedText(grouped(s.totalIPs), Typography::display(44, QFont::DemiBold));
         m_splitBar = new SplitBarView(this);
         m_splitBar->fraction = splitFraction(s.ipv4Count, s.ipv6Count);

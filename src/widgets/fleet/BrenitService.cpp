@@ -216,9 +216,10 @@ std::variant<QString, QByteArray> fetchOne(const BrenitConfig& config, const QUu
 }
 
 // Several requests sent at once and checked in order; the bodies, or the failure text.
-std::variant<QString, std::vector<QByteArray>>
-fetchAll(const BrenitConfig& config, const QUuid& widgetID, const std::vector<QString>& paths,
-         const std::vector<QString>& names)
+std::variant<QString, std::vector<QByteArray>> fetchAll(const BrenitConfig& config,
+                                                        const QUuid& widgetID,
+                                                        const std::vector<QString>& paths,
+                                                        const std::vector<QString>& names)
 {
     Prepared prepared = prepare(config, widgetID, paths);
     if (const QString* error = std::get_if<QString>(&prepared))
@@ -478,8 +479,7 @@ BrenitCounterSnapshot fetchCounterSummary(const BrenitConfig& config, const QUui
     const auto body = fetchOne(config, widgetID, QStringLiteral("/counters/data"));
     if (const QString* error = std::get_if<QString>(&body))
         return failed<BrenitCounterSnapshot>(*error);
-    if (auto snapshot =
-            counterSummary(std::get<QByteArray>(body), QDateTime::currentDateTimeUtc()))
+    if (auto snapshot = counterSummary(std::get<QByteArray>(body), QDateTime::currentDateTimeUtc()))
         return *snapshot;
     return failed<BrenitCounterSnapshot>(
         QStringLiteral("Unable to decode Brenit counter response"));
@@ -505,11 +505,10 @@ BrenitIntelSnapshot fetchIntel(const BrenitConfig& config, const QUuid& widgetID
 BrenitTimelineSnapshot fetchTimeline(const BrenitConfig& config, const QUuid& widgetID)
 {
     const QString range = config.effectiveTimelineRange();
-    const auto bodies =
-        fetchAll(config, widgetID,
-                 {QStringLiteral("/intel/analytics/data?interval=") + range,
-                  QStringLiteral("/intel/analytics/hourly-distribution")},
-                 {QStringLiteral("timeline"), QStringLiteral("hourly activity")});
+    const auto bodies = fetchAll(config, widgetID,
+                                 {QStringLiteral("/intel/analytics/data?interval=") + range,
+                                  QStringLiteral("/intel/analytics/hourly-distribution")},
+                                 {QStringLiteral("timeline"), QStringLiteral("hourly activity")});
     BrenitTimelineSnapshot result;
     if (const QString* error = std::get_if<QString>(&bodies)) {
         result = failed<BrenitTimelineSnapshot>(*error);

@@ -32,16 +32,18 @@ BrenitTile::BrenitTile(const BrenitSnapshot& snapshot, QWidget* parent)
         m_body.error = FleetTileKit::errorText(*snapshot.error);
         m_body.divider->hide();
     } else {
-        m_body.caption = PaintedText(QStringLiteral("BLOCKED IPs"),
-                                     Typography::body(9, QFont::DemiBold), PaletteToken::textTertiary);
+        m_body.caption =
+            PaintedText(QStringLiteral("BLOCKED IPs"), Typography::body(9, QFont::DemiBold),
+                        PaletteToken::textTertiary);
         m_body.valueFont = Typography::display(44, QFont::DemiBold);
         m_body.value = PaintedText(QString::number(snapshot.blockedIPs), m_body.valueFont);
         const auto add = [this](const QString& value, const QString& caption, qreal size,
                                 bool count) {
-            m_body.figures.push_back({PaintedText(value, Typography::display(size, QFont::DemiBold)),
-                                      PaintedText(caption, Typography::body(8, QFont::DemiBold),
-                                                  PaletteToken::textTertiary),
-                                      std::nullopt, count});
+            m_body.figures.push_back(
+                {PaintedText(value, Typography::display(size, QFont::DemiBold)),
+                 PaintedText(caption, Typography::body(8, QFont::DemiBold),
+                             PaletteToken::textTertiary),
+                 std::nullopt, count});
         };
         add(QString::number(snapshot.distinctSources), QStringLiteral("DISTINCT SOURCES"), 14,
             true);

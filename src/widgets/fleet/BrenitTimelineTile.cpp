@@ -76,7 +76,7 @@ TimelineChartView::TimelineChartView(QWidget* parent) : QWidget(parent)
 }
 
 std::optional<std::vector<QPointF>> TimelineChartView::points(const std::vector<qint64>& values,
-                                                                QSizeF size)
+                                                              QSizeF size)
 {
     if (values.size() < 2)
         return std::nullopt;
@@ -163,7 +163,8 @@ void TimelineRangePill::paintEvent(QPaintEvent*)
     const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath capsule;
     capsule.addRoundedRect(shape, shape.height() / 2, shape.height() / 2);
-    p.fillPath(capsule, selected || m_hovering ? Palette::controlFillHover() : Palette::controlFill());
+    p.fillPath(capsule,
+               selected || m_hovering ? Palette::controlFillHover() : Palette::controlFill());
     p.setPen(QPen(Palette::controlStroke(), 1));
     p.drawPath(capsule);
     // A fixed size: the pills keep their width at every text offset.
@@ -231,8 +232,7 @@ QString BrenitTimelineTile::peakText(const BrenitTimelineSnapshot& snapshot)
            QStringLiteral(" \u00b7 ") + QString::number(peak->value);
 }
 
-BrenitTimelineTile::BrenitTimelineTile(const BrenitTimelineSnapshot& snapshot,
-                                       const QString& range,
+BrenitTimelineTile::BrenitTimelineTile(const BrenitTimelineSnapshot& snapshot, const QString& range,
                                        std::function<void(const QString&)> onRangeChange,
                                        QWidget* parent)
     : TileView(WidgetKind::brenitTimeline, QStringLiteral("Brenit Timeline"),
@@ -247,8 +247,7 @@ BrenitTimelineTile::BrenitTimelineTile(const BrenitTimelineSnapshot& snapshot,
     m_total = PaintedText(FleetTileKit::grouped(total), Typography::display(40, QFont::DemiBold));
     m_peak = PaintedText(peakText(snapshot), Typography::body(9.5, QFont::Medium),
                          PaletteToken::textTertiary);
-    const qint64 average =
-        snapshot.newIPs.empty() ? 0 : total / qint64(snapshot.newIPs.size());
+    const qint64 average = snapshot.newIPs.empty() ? 0 : total / qint64(snapshot.newIPs.size());
     const std::pair<qint64, QString> figures[] = {
         {average, QStringLiteral("AVG / DAY")},
         {sum(snapshot.sightings), QStringLiteral("SIGHTINGS")},
@@ -256,10 +255,10 @@ BrenitTimelineTile::BrenitTimelineTile(const BrenitTimelineSnapshot& snapshot,
          QStringLiteral("BLOCKLIST")},
     };
     for (const auto& [value, caption] : figures)
-        m_stats.push_back({PaintedText(FleetTileKit::grouped(value),
-                                       Typography::display(15, QFont::DemiBold)),
-                           PaintedText(caption, Typography::body(8, QFont::DemiBold),
-                                       PaletteToken::textTertiary)});
+        m_stats.push_back(
+            {PaintedText(FleetTileKit::grouped(value), Typography::display(15, QFont::DemiBold)),
+             PaintedText(caption, Typography::body(8, QFont::DemiBold),
+                         PaletteToken::textTertiary)});
     if (snapshot.error && !snapshot.error->isEmpty())
         m_error = FleetTileKit::errorText(*snapshot.error);
 
@@ -291,8 +290,8 @@ void BrenitTimelineTile::layoutContent(QRect rect)
     for (std::size_t i = 0; i < m_pills.size(); ++i)
         m_pills[i]->setGeometry(QRectF(r.right() - row + qreal(i) * 50, r.top(), 44, 22).toRect());
     m_summary.frame = QRectF(r.left(), r.top(), std::max(r.width() - row - 12, qreal(0)), 15);
-    m_total.frame = QRectF(r.left(), m_summary.frame.bottom() + 2, r.width(),
-                           m_total.naturalHeight());
+    m_total.frame =
+        QRectF(r.left(), m_summary.frame.bottom() + 2, r.width(), m_total.naturalHeight());
     m_peak.frame = QRectF(r.left(), m_total.frame.bottom() + 2, r.width(), 13);
     if (m_error) {
         m_error->frame = QRectF(r.left(), 0, r.width(), 1000);

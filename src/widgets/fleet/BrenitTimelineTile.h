@@ -23,7 +23,7 @@ public:
     // Where value i of the series sits in a plot of this size (inset by 2 on every side);
     // nothing when the series draws no line (fewer than two values, or none above 0).
     static std::optional<std::vector<QPointF>> points(const std::vector<qint64>& values,
-                                                       QSizeF size);
+                                                      QSizeF size);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

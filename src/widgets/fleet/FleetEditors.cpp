@@ -75,8 +75,7 @@ std::optional<QString> FleetCredentialEditor::keyProblem(const QString& shown,
         return std::nullopt;
     if (!RequestChecks::isSafeHeaderValue(key))
         return QStringLiteral("The key can't hold line breaks.");
-    const QString origin =
-        FleetRequest::originOf(FleetRequest::normalizedHost(m_host->text()));
+    const QString origin = FleetRequest::originOf(FleetRequest::normalizedHost(m_host->text()));
     if (origin.isEmpty())
         return QStringLiteral("Enter the server's http or https address before saving a key: "
                               "a key is kept for the address it is saved with.");
@@ -140,7 +139,8 @@ void BrenitEditor::keyEdited()
     }
     switch (m_opened.source) {
     case Source::shared:
-        setStatus(QStringLiteral("Shared with all Brenit widgets (desktop keyring)"), PaletteToken::up);
+        setStatus(QStringLiteral("Shared with all Brenit widgets (desktop keyring)"),
+                  PaletteToken::up);
         return;
     case Source::own:
         setStatus(QStringLiteral("This widget's own key (desktop keyring)"), PaletteToken::up);
@@ -205,16 +205,17 @@ void BrenitEditor::apply(WidgetConfig& config)
 // ==================================================================== fleet-posture hub
 
 TamsholtEditor::TamsholtEditor(const TamsholtConfig& config, const QUuid& widgetID)
-    : FleetCredentialEditor(
-          {QStringLiteral("https://tamsholt.example.lan"), QStringLiteral("Tamsholt hub URL, e.g. "),
-           QStringLiteral("Bearer token"), QStringLiteral("Bearer token (optional)")},
-          FleetRequest::normalizedHost(config.host), config.refreshSeconds),
+    : FleetCredentialEditor({QStringLiteral("https://tamsholt.example.lan"),
+                             QStringLiteral("Tamsholt hub URL, e.g. "),
+                             QStringLiteral("Bearer token"),
+                             QStringLiteral("Bearer token (optional)")},
+                            FleetRequest::normalizedHost(config.host), config.refreshSeconds),
       m_widgetID(widgetID)
 {
     m_openedOrigin = FleetRequest::originOf(m_host->text());
     const QString stored = TamsholtService::storedAPIKey(widgetID).value_or(QString());
-    const QString saved = FleetRequest::keyOrigin(TamsholtService::keychainService,
-                                                  FleetRequest::account(widgetID));
+    const QString saved =
+        FleetRequest::keyOrigin(TamsholtService::keychainService, FleetRequest::account(widgetID));
     // A token saved for another address is not shown for this one.
     const bool elsewhere = !stored.isEmpty() && !saved.isEmpty() && saved != m_openedOrigin;
     if (!stored.isEmpty() && !elsewhere) {
@@ -239,8 +240,7 @@ bool TamsholtEditor::prepareSave()
         return false;
     }
     const QString token = m_key->text().trimmed();
-    const QString origin =
-        FleetRequest::originOf(FleetRequest::normalizedHost(m_host->text()));
+    const QString origin = FleetRequest::originOf(FleetRequest::normalizedHost(m_host->text()));
     if (!TamsholtService::setAPIKey(token.isEmpty() ? std::nullopt : std::optional(token),
                                     m_widgetID, origin)) {
         setStatus(token.isEmpty()

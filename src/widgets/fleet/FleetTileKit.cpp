@@ -82,8 +82,8 @@ void paintFigures(QPainter& painter, const std::vector<Figure>& figures)
 
 void PillBody::layout(const QRectF& r)
 {
-    pill->setGeometry(QRectF(r.left(), r.top(), pill->fittedWidth(92, r.width() * 0.5 - 6), 23)
-                          .toRect());
+    pill->setGeometry(
+        QRectF(r.left(), r.top(), pill->fittedWidth(92, r.width() * 0.5 - 6), 23).toRect());
     if (error) {
         placeAtBottom(*error, r, 14);
         return;

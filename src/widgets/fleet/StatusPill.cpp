@@ -4,8 +4,8 @@
 #include "look/Fonts.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>

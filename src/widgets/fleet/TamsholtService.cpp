@@ -158,9 +158,7 @@ TamsholtSnapshot snapshot(const MetricMap& m, const QDateTime& now)
 TamsholtSnapshot fetch(const TamsholtConfig& config, const QUuid& widgetID, const Clock& clock)
 {
     const auto now = [&] { return clock ? clock() : QDateTime::currentDateTimeUtc(); };
-    const auto failed = [&](const QString& text) {
-        return TamsholtService::failed(text, now());
-    };
+    const auto failed = [&](const QString& text) { return TamsholtService::failed(text, now()); };
     const QString host = FleetRequest::normalizedHost(config.host);
     if (host.isEmpty())
         return failed(QStringLiteral("Tamsholt host not configured"));

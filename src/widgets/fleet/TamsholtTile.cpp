@@ -46,10 +46,10 @@ TamsholtTile::TamsholtTile(const TamsholtSnapshot& s, QWidget* parent)
             {s.complianceFailing, QStringLiteral("COMPLIANCE FAILING")},
         };
         for (const auto& [value, caption] : figures)
-            m_body.figures.push_back({PaintedText(QString::number(value),
-                                                  Typography::display(14, QFont::DemiBold)),
-                                      PaintedText(caption, Typography::body(8, QFont::DemiBold),
-                                                  PaletteToken::textTertiary)});
+            m_body.figures.push_back(
+                {PaintedText(QString::number(value), Typography::display(14, QFont::DemiBold)),
+                 PaintedText(caption, Typography::body(8, QFont::DemiBold),
+                             PaletteToken::textTertiary)});
     }
     setToolTip(QStringLiteral("Tamsholt fleet posture \u2014 ") +
                QString::number(hasError(s) ? 0 : s.hostsOnline) + QStringLiteral(" of ") +

@@ -61,10 +61,9 @@ std::optional<QByteArray> picture(const QUrl& url)
 
 AnimalSnapshot fetchDog(const QDateTime& now)
 {
-    const QUrl endpoint =
-        ServiceHosts::url(QString::fromLatin1(AnimalOfDayService::dogHost),
-                          QString::fromLatin1(AnimalOfDayService::dogDefault),
-                          QStringLiteral("/api/breeds/image/random"));
+    const QUrl endpoint = ServiceHosts::url(QString::fromLatin1(AnimalOfDayService::dogHost),
+                                            QString::fromLatin1(AnimalOfDayService::dogDefault),
+                                            QStringLiteral("/api/breeds/image/random"));
     const auto response = json::decodeBytes<DogResponse>(fetchCapped(endpoint, maxAnswerBytes));
     const std::optional<QUrl> url = webUrl(response.message);
     if (!url)
@@ -159,7 +158,8 @@ AnimalSnapshot fetchCat(const QDateTime& now)
 
 QString AnimalOfDayService::dogHostName()
 {
-    return QUrl(ServiceHosts::baseUrl(QString::fromLatin1(dogHost), QString::fromLatin1(dogDefault)))
+    return QUrl(
+               ServiceHosts::baseUrl(QString::fromLatin1(dogHost), QString::fromLatin1(dogDefault)))
         .host();
 }
 

@@ -55,9 +55,9 @@ void AnimalImageView::paintEvent(QPaintEvent*)
     if (!m_image.isNull()) {
         const QSizeF size(m_image.size());
         const auto centred = [&bounds](QSizeF s) {
-            return QRectF(QPointF(bounds.center().x() - s.width() / 2,
-                                  bounds.center().y() - s.height() / 2),
-                          s);
+            return QRectF(
+                QPointF(bounds.center().x() - s.width() / 2, bounds.center().y() - s.height() / 2),
+                s);
         };
         if (m_fit == Fit::cover) {
             painter.drawImage(centred(size.scaled(bounds.size(), Qt::KeepAspectRatioByExpanding)),
@@ -70,11 +70,11 @@ void AnimalImageView::paintEvent(QPaintEvent*)
         }
     } else {
         const qreal side = std::min(bounds.width(), bounds.height()) * 0.28;
-        Symbols::paint(painter,
-                       QRectF(bounds.center().x() - side / 2, bounds.center().y() - side / 2 - 16,
-                              side, side),
-                       QStringLiteral("pawprint.fill"), side, QFont::Normal,
-                       alpha(Palette::color(PaletteToken::launch), 0.8));
+        Symbols::paint(
+            painter,
+            QRectF(bounds.center().x() - side / 2, bounds.center().y() - side / 2 - 16, side, side),
+            QStringLiteral("pawprint.fill"), side, QFont::Normal,
+            alpha(Palette::color(PaletteToken::launch), 0.8));
     }
 
     // The texts over a dark gradient at the bottom.
@@ -89,10 +89,10 @@ void AnimalImageView::paintEvent(QPaintEvent*)
     PaintedText caption(m_caption, captionFont, QColor(Qt::white));
     PaintedText subtitle(m_subtitle, subtitleFont, alpha(Qt::white, 0.8));
     const qreal x = bounds.left() + 14, w = bounds.width() - 28;
-    subtitle.frame = QRectF(x, bounds.bottom() - 12 - lineHeight(subtitleFont), w,
-                            lineHeight(subtitleFont));
-    caption.frame = QRectF(x, subtitle.frame.top() - 2 - lineHeight(captionFont), w,
-                           lineHeight(captionFont));
+    subtitle.frame =
+        QRectF(x, bounds.bottom() - 12 - lineHeight(subtitleFont), w, lineHeight(subtitleFont));
+    caption.frame =
+        QRectF(x, subtitle.frame.top() - 2 - lineHeight(captionFont), w, lineHeight(captionFont));
     caption.paint(painter);
     subtitle.paint(painter);
 }
@@ -129,11 +129,10 @@ AnimalTile::AnimalTile(const AnimalSnapshot& snapshot, AnimalImageFit fit, QWidg
                QStringLiteral("pawprint.fill"), snapshot.source, PaletteToken::launch,
                TileMetrics::height(WidgetKind::animalOfDay), parent)
 {
-    m_imageView = new AnimalImageView(snapshot.imageData, snapshot.caption, snapshot.subtitle,
-                                      snapshot.imageURL,
-                                      fit == AnimalImageFit::fill ? AnimalImageView::Fit::cover
-                                                                  : AnimalImageView::Fit::contain,
-                                      this);
+    m_imageView = new AnimalImageView(
+        snapshot.imageData, snapshot.caption, snapshot.subtitle, snapshot.imageURL,
+        fit == AnimalImageFit::fill ? AnimalImageView::Fit::cover : AnimalImageView::Fit::contain,
+        this);
     setLastUpdated(snapshot.updated);
     setAccessibleName(QStringLiteral("Animal of the Day. ") + snapshot.caption +
                       QStringLiteral(". ") + snapshot.subtitle);

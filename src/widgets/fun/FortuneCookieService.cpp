@@ -8,8 +8,7 @@ const std::array<FortuneDeck::Entry, FortuneDeck::size>& FortuneDeck::entries()
     static constexpr std::array<Entry, size> deck{{
         {"A small kindness you offer today will return in a form you do not expect.", "Kindness"},
         {"The door you keep walking past is the one that is already unlocked.", "Opportunity"},
-        {"Slow progress is still progress. Keep the promise you made to yourself.",
-         "Perseverance"},
+        {"Slow progress is still progress. Keep the promise you made to yourself.", "Perseverance"},
         {"Say the thing you have been rehearsing in your head. The room is ready.", "Courage"},
         {"A familiar path will show you something new if you look up.", "Perspective"},
         {"The best ideas arrive while you are doing something else. Leave room for them.",

@@ -63,8 +63,7 @@ void FortuneBackdrop::paintEvent(QPaintEvent*)
     painter.setPen(QPen(alpha(Qt::white, 0.018), 1));
     for (int y0 = 22; y0 <= 178; y0 += 26) {
         QPainterPath line(QPointF(14, y0));
-        line.cubicTo(QPointF(0.35 * w, y0 - 4), QPointF(0.68 * w, y0 + 7),
-                     QPointF(w - 14, y0 + 3));
+        line.cubicTo(QPointF(0.35 * w, y0 - 4), QPointF(0.68 * w, y0 + 7), QPointF(w - 14, y0 + 3));
         painter.drawPath(line);
     }
     painter.setPen(QPen(alpha(Qt::white, 0.1), 1));
@@ -134,8 +133,7 @@ void FortuneCookieView::drawHalf(QPainter& painter, bool left, double p) const
     outline.cubicTo(pt(93, 36), pt(85, 30), pt(75, 29));
     outline.cubicTo(pt(68, 28), pt(64, 36), pt(62, 47));
     outline.closeSubpath();
-    fillLinear(painter, outline, {rgb(0.98, 0.79, 0.43), rgb(0.69, 0.40, 0.10)},
-               left ? -55 : -125);
+    fillLinear(painter, outline, {rgb(0.98, 0.79, 0.43), rgb(0.69, 0.40, 0.10)}, left ? -55 : -125);
     painter.setPen(QPen(alpha(P::goldDeep(), 0.28), 1.4));
     painter.drawPath(outline);
 
@@ -146,9 +144,9 @@ void FortuneCookieView::drawHalf(QPainter& painter, bool left, double p) const
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(alpha(P::goldDeep(), 0.16));
-    for (const auto& [cx, cy, r] : {std::array<qreal, 3>{92, 61, 1.5},
-                                    std::array<qreal, 3>{82, 73, 1.1},
-                                    std::array<qreal, 3>{96, 79, 0.9}})
+    for (const auto& [cx, cy, r] :
+         {std::array<qreal, 3>{92, 61, 1.5}, std::array<qreal, 3>{82, 73, 1.1},
+          std::array<qreal, 3>{96, 79, 0.9}})
         painter.drawEllipse(QRectF(x(cx) - r, cy - r, 2 * r, 2 * r));
 
     QPainterPath highlight(pt(96, 44));
@@ -377,23 +375,23 @@ FortuneCookieTile::FortuneCookieTile(const FortuneSnapshot& snapshot,
     m_backdrop = new FortuneBackdrop(this);
     m_cookie = new FortuneCookieView(this);
 
-    m_eyebrowLabel = new FunTextView(
-        PaintedText(QStringLiteral("TODAY'S FORTUNE"),
-                    withKern(Typography::heading(9, QFont::DemiBold), 1.1), P::gold(),
-                    Qt::AlignHCenter),
-        this);
-    PaintedText fortune = PaintedText::atTop(snapshot.fortune,
-                                             Typography::story(22, QFont::Medium), P::cream(),
-                                             Qt::AlignHCenter);
+    m_eyebrowLabel =
+        new FunTextView(PaintedText(QStringLiteral("TODAY'S FORTUNE"),
+                                    withKern(Typography::heading(9, QFont::DemiBold), 1.1),
+                                    P::gold(), Qt::AlignHCenter),
+                        this);
+    PaintedText fortune = PaintedText::atTop(snapshot.fortune, Typography::story(22, QFont::Medium),
+                                             P::cream(), Qt::AlignHCenter);
     fortune.maxLines = 4;
     m_fortuneLabel = new FunTextView(fortune, this);
     m_categoryTag = new FortuneTagView(snapshot.category.toUpper(), P::gold(), this);
-    m_numbersCaption = new FunTextView(
-        PaintedText(QStringLiteral("LUCKY NUMBERS"), withKern(fixedFont(8, QFont::DemiBold), 1.2),
-                    alpha(P::gold(), 0.55), Qt::AlignHCenter),
-        this);
+    m_numbersCaption = new FunTextView(PaintedText(QStringLiteral("LUCKY NUMBERS"),
+                                                   withKern(fixedFont(8, QFont::DemiBold), 1.2),
+                                                   alpha(P::gold(), 0.55), Qt::AlignHCenter),
+                                       this);
     m_numbersView = new FortuneNumbersView(snapshot.luckyNumbers, P::gold(), this);
-    m_anotherButton = new FortuneTextButton(QStringLiteral("CRACK ANOTHER  \u2192"), P::gold(), this);
+    m_anotherButton =
+        new FortuneTextButton(QStringLiteral("CRACK ANOTHER  \u2192"), P::gold(), this);
     m_divider = new FortuneHairline(this);
 
     if (!m_config.showsLuckyNumbers) {
@@ -447,7 +445,8 @@ void FortuneCookieTile::layoutContent(QRect rect)
     m_fortuneLabel->setGeometry(fortune.toRect());
 
     const qreal t = m_categoryTag->sizeHint().width();
-    m_categoryTag->setGeometry(QRectF(r.center().x() - t / 2, fortune.bottom() + 7, t, 18).toRect());
+    m_categoryTag->setGeometry(
+        QRectF(r.center().x() - t / 2, fortune.bottom() + 7, t, 18).toRect());
 
     const qreal bw = std::ceil(m_anotherButton->titleWidth()) + 4;
     if (m_config.showsLuckyNumbers) {

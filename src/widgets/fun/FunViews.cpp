@@ -39,7 +39,8 @@ void FunClock::setForTesting(std::function<double()> clock)
     clockOverride() = std::move(clock);
 }
 
-FunTextView::FunTextView(PaintedText text, QWidget* parent) : QWidget(parent), m_text(std::move(text))
+FunTextView::FunTextView(PaintedText text, QWidget* parent)
+    : QWidget(parent), m_text(std::move(text))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -61,9 +62,8 @@ qreal FunTextView::fittingHeight(qreal width) const
 {
     if (m_text.text.isEmpty())
         return std::ceil(lineHeight(m_text.font));
-    const QStringList lines =
-        wrapLines(m_text.text, m_text.font, std::max(width, qreal(20)), m_text.maxLines,
-                  QTextOption::WordWrap);
+    const QStringList lines = wrapLines(m_text.text, m_text.font, std::max(width, qreal(20)),
+                                        m_text.maxLines, QTextOption::WordWrap);
     const qreal step = m_text.lineStep > 0 ? m_text.lineStep : lineHeight(m_text.font);
     const qreal count = qreal(std::max<qsizetype>(lines.size(), 1));
     return std::ceil(lineHeight(m_text.font) + (count - 1) * step);
@@ -152,7 +152,8 @@ QPainterPath star(QPointF center, qreal r, qreal inner)
     for (int i = 0; i < 8; ++i) {
         const qreal angle = (-90 + 45 * i) * std::numbers::pi / 180;
         const qreal radius = i % 2 == 0 ? r : r * inner;
-        const QPointF p(center.x() + radius * std::cos(angle), center.y() + radius * std::sin(angle));
+        const QPointF p(center.x() + radius * std::cos(angle),
+                        center.y() + radius * std::sin(angle));
         if (i == 0)
             path.moveTo(p);
         else

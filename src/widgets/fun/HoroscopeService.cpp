@@ -16,8 +16,7 @@
 namespace {
 
 // A text that may be missing or null; any other type fails the decoding.
-std::optional<QString> optionalText(const QJsonObject& object, const QString& key,
-                                    json::Path& path)
+std::optional<QString> optionalText(const QJsonObject& object, const QString& key, json::Path& path)
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull())
@@ -80,7 +79,8 @@ HoroscopeSnapshot HoroscopeService::parse(ZodiacSign sign, const QByteArray& bod
         optionalText(box, QStringLiteral("sign"), path);
         text = optionalText(box, QStringLiteral("horoscope"), path);
         // The live service names the text "horoscope_data"; either key is read.
-        const std::optional<QString> live = optionalText(box, QStringLiteral("horoscope_data"), path);
+        const std::optional<QString> live =
+            optionalText(box, QStringLiteral("horoscope_data"), path);
         if (!text)
             text = live;
         path.pop();

@@ -87,8 +87,8 @@ HoroscopeTile::HoroscopeTile(const HoroscopeSnapshot& snapshot, QWidget* parent)
                                         zodiacRuler(snapshot.sign),
                                     Typography::body(10, QFont::Medium), T::textTertiary),
                                this);
-    PaintedText reading = PaintedText::atTop(excerpt(snapshot.text, 440),
-                                             Typography::body(14.5), T::textSecondary);
+    PaintedText reading =
+        PaintedText::atTop(excerpt(snapshot.text, 440), Typography::body(14.5), T::textSecondary);
     reading.maxLines = 1000;
     m_reading = new FunTextView(reading, this);
     m_reading->setAttribute(Qt::WA_TransparentForMouseEvents, false);
@@ -101,10 +101,10 @@ HoroscopeTile::HoroscopeTile(const HoroscopeSnapshot& snapshot, QWidget* parent)
                  QString::number(percent(snapshot.moonIllumination)) + QStringLiteral("%"),
              Typography::body(11.5, QFont::Medium), T::textSecondary),
         this);
-    m_day = new FunTextView(line(snapshot.planetaryDay + QStringLiteral(" day \u00b7 ") +
-                                     snapshot.planetaryTheme,
-                                 Typography::body(11.5, QFont::Medium), T::textSecondary),
-                            this);
+    m_day = new FunTextView(
+        line(snapshot.planetaryDay + QStringLiteral(" day \u00b7 ") + snapshot.planetaryTheme,
+             Typography::body(11.5, QFont::Medium), T::textSecondary),
+        this);
     setAccessibleName(QStringLiteral("Horoscope. ") + capitalised(snapshot.sign) +
                       QStringLiteral(". ") + snapshot.text);
 }

@@ -8,8 +8,8 @@
 #include "look/Typography.h"
 
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QRandomGenerator>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,8 @@ MagicEightBallTile::MagicEightBallTile(QWidget* parent)
         if (step == self->m_step)
             return;
         self->m_step = step;
-        self->setLabels(QStringLiteral("THE SPIRITS ARE LISTENING"), QStringLiteral("Shaking\u2026"),
+        self->setLabels(QStringLiteral("THE SPIRITS ARE LISTENING"),
+                        QStringLiteral("Shaking\u2026"),
                         step == 1 ? QStringLiteral("Stirring the energies")
                                   : QStringLiteral("Almost there\u2026"));
     };

@@ -45,11 +45,21 @@ struct Speck {
 };
 
 constexpr std::array<Speck, 15> specks{{
-    {0.71, 0.17, 1.8, 0.46}, {0.82, 0.29, 1.1, 0.34}, {0.91, 0.14, 1.4, 0.40},
-    {0.64, 0.44, 1.0, 0.28}, {0.88, 0.52, 1.5, 0.36}, {0.76, 0.71, 1.2, 0.30},
-    {0.93, 0.78, 1.7, 0.42}, {0.58, 0.16, 1.2, 0.30}, {0.54, 0.77, 1.3, 0.28},
-    {0.68, 0.88, 1.6, 0.34}, {0.85, 0.90, 1.0, 0.24}, {0.48, 0.34, 1.0, 0.24},
-    {0.33, 0.14, 1.4, 0.30}, {0.17, 0.82, 1.2, 0.26}, {0.39, 0.91, 1.5, 0.30},
+    {0.71, 0.17, 1.8, 0.46},
+    {0.82, 0.29, 1.1, 0.34},
+    {0.91, 0.14, 1.4, 0.40},
+    {0.64, 0.44, 1.0, 0.28},
+    {0.88, 0.52, 1.5, 0.36},
+    {0.76, 0.71, 1.2, 0.30},
+    {0.93, 0.78, 1.7, 0.42},
+    {0.58, 0.16, 1.2, 0.30},
+    {0.54, 0.77, 1.3, 0.28},
+    {0.68, 0.88, 1.6, 0.34},
+    {0.85, 0.90, 1.0, 0.24},
+    {0.48, 0.34, 1.0, 0.24},
+    {0.33, 0.14, 1.4, 0.30},
+    {0.17, 0.82, 1.2, 0.26},
+    {0.39, 0.91, 1.5, 0.30},
 }};
 
 MagicEightBallSound::Scheduler& scheduler()
@@ -246,7 +256,8 @@ void MagicEightBallView::paintEvent(QPaintEvent*)
 void MagicEightBallView::drawBall(QPainter& painter, double R) const
 {
     const QPainterPath body = oval(-R, -R, 2 * R, 2 * R);
-    fillRadial(painter, body, {rgb(0.3, 0.3, 0.38), rgb(0.08, 0.08, 0.125), rgb(0.015, 0.015, 0.03)},
+    fillRadial(painter, body,
+               {rgb(0.3, 0.3, 0.38), rgb(0.08, 0.08, 0.125), rgb(0.015, 0.015, 0.03)},
                {-0.38, 0.42});
     painter.setPen(QPen(alpha(Qt::white, 0.15), 1.5));
     painter.setBrush(Qt::NoBrush);
@@ -293,7 +304,8 @@ void MagicEightBallView::drawSparkles(QPainter& painter, double R, double amount
         const double orbit = R * (1.16 + 0.1 * std::sin(1.7 * i + 5.5 * T));
         const double twinkle = 0.35 + 0.65 * std::abs(std::sin(1.3 * i + 7 * T));
         const double radius = R * (0.075 + 0.045 * twinkle);
-        const QColor color = alpha(i % 2 == 0 ? P::lavender() : QColor(Qt::white), twinkle * amount);
+        const QColor color =
+            alpha(i % 2 == 0 ? P::lavender() : QColor(Qt::white), twinkle * amount);
         painter.fillPath(
             star(QPointF(orbit * std::cos(angle), orbit * std::sin(angle)), radius, 0.28), color);
     }
@@ -358,8 +370,8 @@ void MagicEightBallButton::paintEvent(QPaintEvent*)
         // A glow around the capsule stands in for a blurred shadow.
         const qreal spread = m_hovering ? 5 : 3;
         QPainterPath halo;
-        halo.addRoundedRect(r.adjusted(-spread, -spread, spread, spread),
-                            r.height() / 2 + spread, r.height() / 2 + spread);
+        halo.addRoundedRect(r.adjusted(-spread, -spread, spread, spread), r.height() / 2 + spread,
+                            r.height() / 2 + spread);
         painter.fillPath(halo, alpha(P::violet(), m_hovering ? 0.22 : 0.12));
     }
     QColor first, second;

@@ -6,17 +6,15 @@ const std::vector<TarotCard>& TarotDeck::cards()
 {
     static const std::vector<TarotCard> deck = [] {
         static constexpr std::array<const char*, 22> majors{
-            "The Fool",      "The Magician", "The High Priestess", "The Empress",
-            "The Emperor",   "The Hierophant", "The Lovers",       "The Chariot",
-            "Strength",      "The Hermit",   "Wheel of Fortune",   "Justice",
-            "The Hanged Man", "Death",       "Temperance",         "The Devil",
-            "The Tower",     "The Star",     "The Moon",           "The Sun",
-            "Judgement",     "The World"};
-        static constexpr std::array<const char*, 4> suits{"wands", "cups", "swords",
-                                                          "pentacles"};
+            "The Fool",         "The Magician", "The High Priestess", "The Empress", "The Emperor",
+            "The Hierophant",   "The Lovers",   "The Chariot",        "Strength",    "The Hermit",
+            "Wheel of Fortune", "Justice",      "The Hanged Man",     "Death",       "Temperance",
+            "The Devil",        "The Tower",    "The Star",           "The Moon",    "The Sun",
+            "Judgement",        "The World"};
+        static constexpr std::array<const char*, 4> suits{"wands", "cups", "swords", "pentacles"};
         static constexpr std::array<const char*, 14> ranks{
-            "ace", "two", "three", "four", "five", "six", "seven",
-            "eight", "nine", "ten", "page", "knight", "queen", "king"};
+            "ace",   "two",  "three", "four", "five",   "six",   "seven",
+            "eight", "nine", "ten",   "page", "knight", "queen", "king"};
         const auto capitalised = [](const QString& word) {
             return word.left(1).toUpper() + word.mid(1);
         };

@@ -121,8 +121,10 @@ const QHash<QString, MajorTheme>& majorThemes()
         };
         QHash<QString, MajorTheme> out;
         for (const Row& row : rows)
-            out.insert(s(row.name), MajorTheme{{s(row.k1), s(row.k2), s(row.k3)}, s(row.upright),
-                                               s(row.reversed), s(row.prompt)});
+            out.insert(s(row.name), MajorTheme{{s(row.k1), s(row.k2), s(row.k3)},
+                                               s(row.upright),
+                                               s(row.reversed),
+                                               s(row.prompt)});
         return out;
     }();
     return table;
@@ -240,15 +242,16 @@ LifeAreas majorLifeAreas(const TarotCard& card, const MajorTheme& theme)
     return {QStringLiteral("In love, let ") + k1 + QStringLiteral(" shape the way you listen."),
             QStringLiteral("At work, bring ") + k2 + QStringLiteral(" to the next decision."),
             QStringLiteral("With money, notice where ") + k3 + QStringLiteral(" is steering you."),
-            QStringLiteral("I make room for ") + (!k.empty() ? k[0] : QStringLiteral("what is next")) +
-                QStringLiteral(".")};
+            QStringLiteral("I make room for ") +
+                (!k.empty() ? k[0] : QStringLiteral("what is next")) + QStringLiteral(".")};
 }
 
 LifeAreas minorLifeAreas(const QString& suit)
 {
     if (suit == QLatin1String("cups"))
         return {QStringLiteral("Make space for honest feeling."),
-                QStringLiteral("Lead with empathy."), QStringLiteral("Spend on what nourishes you."),
+                QStringLiteral("Lead with empathy."),
+                QStringLiteral("Spend on what nourishes you."),
                 QStringLiteral("I let feeling be information, not instruction.")};
     if (suit == QLatin1String("wands"))
         return {QStringLiteral("Show up with warmth and initiative."),
@@ -258,7 +261,8 @@ LifeAreas minorLifeAreas(const QString& suit)
         return {QStringLiteral("Say the clear thing, not the clever thing."),
                 QStringLiteral("Cut through the noise."), QStringLiteral("Read the fine print."),
                 QStringLiteral("I choose the clearest thought, not the loudest.")};
-    return {QStringLiteral("Consistency is the love language."), QStringLiteral("Tend the systems."),
+    return {QStringLiteral("Consistency is the love language."),
+            QStringLiteral("Tend the systems."),
             QStringLiteral("Check the budget before the splurge."),
             QStringLiteral("I put the idea into the physical world.")};
 }
@@ -333,18 +337,18 @@ TarotService::Reading TarotService::makeReading(const TarotCard& card, bool reve
 
     const QString suit = card.suit.value_or(QString());
     const auto suitEntry = suitThemes().constFind(suit);
-    const Pair suitTheme = suitEntry != suitThemes().constEnd()
-                               ? *suitEntry
-                               : Pair{QStringLiteral("the everyday"),
-                                      QStringLiteral("Notice what is close to you.")};
+    const Pair suitTheme =
+        suitEntry != suitThemes().constEnd()
+            ? *suitEntry
+            : Pair{QStringLiteral("the everyday"), QStringLiteral("Notice what is close to you.")};
     const auto rankEntry = rankThemes().constFind(card.rank);
     const Pair rankTheme =
         rankEntry != rankThemes().constEnd()
             ? *rankEntry
             : Pair{QStringLiteral("movement"), QStringLiteral("Keep moving with care.")};
     const QString& domain = suitTheme.first;
-    const QString suitTitle =
-        card.suit ? card.suit->left(1).toUpper() + card.suit->mid(1) : QStringLiteral("Major Arcana");
+    const QString suitTitle = card.suit ? card.suit->left(1).toUpper() + card.suit->mid(1)
+                                        : QStringLiteral("Major Arcana");
     const QString title = card.rankTitle();
     const QString advice = rankTheme.second + QStringLiteral(" ") + suitTheme.second;
     if (reversed)
@@ -357,8 +361,8 @@ TarotService::Reading TarotService::makeReading(const TarotCard& card, bool reve
                  QStringLiteral(". ") + advice;
     r.keywords = {rankTheme.first, domain,
                   reversed ? QStringLiteral("blocked") : QStringLiteral("flow")};
-    r.prompt = QStringLiteral("Where is ") + domain +
-               QStringLiteral(" asking for your attention today?");
+    r.prompt =
+        QStringLiteral("Where is ") + domain + QStringLiteral(" asking for your attention today?");
     r.imageDescription = QStringLiteral("The ") + title + QStringLiteral(" of ") + suitTitle +
                          QStringLiteral(": ") + rankTheme.first +
                          QStringLiteral(" appears within the suit of ") + domain +

@@ -111,8 +111,8 @@ TarotCardView::TarotCardView(const TarotCard& card, bool reversed, QWidget* pare
         m_hasArt = true;
     } else {
         m_symbolView = new SymbolView(this);
-        const QString symbol = Symbols::isKnown(symbolName(card)) ? symbolName(card)
-                                                                 : QStringLiteral("sparkles");
+        const QString symbol =
+            Symbols::isKnown(symbolName(card)) ? symbolName(card) : QStringLiteral("sparkles");
         m_symbolView->setSymbol(symbol, 42, QFont::Light);
         m_symbolView->setTint(alpha(accent(), 0.92));
         m_rankLabel = new FunTextView(single(card.rankTitle().toUpper(), rankFont(),
@@ -150,17 +150,28 @@ QString TarotCardView::symbolName(const TarotCard& card)
 {
     if (card.arcana == QLatin1String("major")) {
         static const QHash<QString, QString> majors{
-            {"The Fool", "figure.walk"},        {"The Magician", "wand.and.stars"},
-            {"The High Priestess", "moon.stars"}, {"The Empress", "leaf"},
-            {"The Emperor", "crown"},           {"The Hierophant", "book.closed"},
-            {"The Lovers", "heart"},            {"The Chariot", "shield"},
-            {"Strength", "pawprint"},           {"The Hermit", "lightbulb"},
-            {"Wheel of Fortune", "circle.dashed"}, {"Justice", "scalemass"},
-            {"The Hanged Man", "figure.stand"}, {"Death", "skull"},
-            {"Temperance", "drop"},             {"The Devil", "flame"},
-            {"The Tower", "bolt"},              {"The Star", "star"},
-            {"The Moon", "moon"},               {"The Sun", "sun.max"},
-            {"Judgement", "trumpet"},           {"The World", "globe"},
+            {"The Fool", "figure.walk"},
+            {"The Magician", "wand.and.stars"},
+            {"The High Priestess", "moon.stars"},
+            {"The Empress", "leaf"},
+            {"The Emperor", "crown"},
+            {"The Hierophant", "book.closed"},
+            {"The Lovers", "heart"},
+            {"The Chariot", "shield"},
+            {"Strength", "pawprint"},
+            {"The Hermit", "lightbulb"},
+            {"Wheel of Fortune", "circle.dashed"},
+            {"Justice", "scalemass"},
+            {"The Hanged Man", "figure.stand"},
+            {"Death", "skull"},
+            {"Temperance", "drop"},
+            {"The Devil", "flame"},
+            {"The Tower", "bolt"},
+            {"The Star", "star"},
+            {"The Moon", "moon"},
+            {"The Sun", "sun.max"},
+            {"Judgement", "trumpet"},
+            {"The World", "globe"},
         };
         return majors.value(card.name, QStringLiteral("sparkles"));
     }
@@ -249,8 +260,8 @@ void TarotCardView::paintEvent(QPaintEvent*)
         // The art stays upright; only the orientation line tells a reversed card.
         painter.setClipPath(outline);
         const QSizeF fitted = QSizeF(m_art.size()).scaled(QSizeF(w, h), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(QPointF((w - fitted.width()) / 2, (h - fitted.height()) / 2), fitted),
-                          m_art);
+        painter.drawImage(
+            QRectF(QPointF((w - fitted.width()) / 2, (h - fitted.height()) / 2), fitted), m_art);
         painter.setClipping(false);
         painter.setPen(QPen(alpha(Qt::white, 0.2), 1));
         painter.drawPath(outline);
@@ -314,7 +325,8 @@ void TarotAffirmationPill::resizeEvent(QResizeEvent* event)
     const qreal h = height();
     const qreal labelH = std::ceil(m_label->text().naturalHeight());
     m_icon->setGeometry(QRectF(12, (h - 11) / 2, 11, 11).toRect());
-    m_label->setGeometry(QRectF(29, (h - labelH) / 2, std::max(width() - 41.0, 0.0), labelH).toRect());
+    m_label->setGeometry(
+        QRectF(29, (h - labelH) / 2, std::max(width() - 41.0, 0.0), labelH).toRect());
 }
 
 void TarotAffirmationPill::paintEvent(QPaintEvent*)
@@ -348,7 +360,8 @@ TarotTile::TarotTile(const TarotSnapshot& snapshot, QWidget* parent)
     m_keywords = new FunTextView(single(joined(snapshot.keywords, QStringLiteral("  \u00b7  ")),
                                         Typography::body(11.5, QFont::Medium), T::textTertiary),
                                  this);
-    m_description = new FunTextView(wrapped(snapshot.imageDescription, 10.5, T::textTertiary), this);
+    m_description =
+        new FunTextView(wrapped(snapshot.imageDescription, 10.5, T::textTertiary), this);
     m_reading = new FunTextView(wrapped(snapshot.reading, 15, T::textSecondary), this);
     m_promptCaption = new FunTextView(
         single(QStringLiteral("REFLECT"), Typography::body(8.5, QFont::DemiBold), T::textTertiary),
@@ -362,10 +375,12 @@ TarotTile::TarotTile(const TarotSnapshot& snapshot, QWidget* parent)
         m_lifeCaptions[std::size_t(i)] = new FunTextView(
             single(captions[i], Typography::body(8, QFont::DemiBold), T::textTertiary), this);
     for (int i = 0; i < 3; ++i)
-        m_lifeLabels[std::size_t(i)] = new FunTextView(wrapped(texts[i], 10.5, T::textSecondary), this);
-    setAccessibleName(QStringLiteral("Tarot. ") + snapshot.card.name +
-                      (snapshot.reversed ? QStringLiteral(", reversed. ") : QStringLiteral(", upright. ")) +
-                      snapshot.reading);
+        m_lifeLabels[std::size_t(i)] =
+            new FunTextView(wrapped(texts[i], 10.5, T::textSecondary), this);
+    setAccessibleName(
+        QStringLiteral("Tarot. ") + snapshot.card.name +
+        (snapshot.reversed ? QStringLiteral(", reversed. ") : QStringLiteral(", upright. ")) +
+        snapshot.reading);
 }
 
 void TarotTile::layoutContent(QRect rect)
@@ -450,9 +465,11 @@ void TarotTile::layoutContent(QRect rect)
     const qreal lifeCaptionY = lifeTop - lifeCaptionH - 1;
     for (int k = 0; k < 3; ++k) {
         const qreal x = textX + k * colW;
-        m_lifeCaptions[std::size_t(k)]->setGeometry(QRectF(x, lifeCaptionY, lifeW, lifeCaptionH).toRect());
+        m_lifeCaptions[std::size_t(k)]->setGeometry(
+            QRectF(x, lifeCaptionY, lifeW, lifeCaptionH).toRect());
         m_lifeLabels[std::size_t(k)]->setGeometry(QRectF(x, lifeTop, lifeW, lifeH).toRect());
     }
     m_reading->setGeometry(
-        QRectF(textX, readingTop, textW, std::max(lifeCaptionY - 12 - readingTop, qreal(40))).toRect());
+        QRectF(textX, readingTop, textW, std::max(lifeCaptionY - 12 - readingTop, qreal(40)))
+            .toRect());
 }

@@ -26,19 +26,21 @@ HackerNewsEditor::HackerNewsEditor(const WidgetConfig& config)
     QVBoxLayout* stack = formStack(this);
     addCaption(stack, QStringLiteral("Style"));
     add(stack, m_style);
-    addWidthHint(stack, QStringLiteral("Phosphor CRT renders the front page as a green terminal "
-                                       "with a live stream and comment tail. Hacker BBS frames it "
-                                       "as an old-school ANSI board with a top-10 table and thread "
-                                       "log. Tabs on the tile switch between Front, New, Ask HN, "
-                                       "Show HN, and Best."),
+    addWidthHint(stack,
+                 QStringLiteral("Phosphor CRT renders the front page as a green terminal "
+                                "with a live stream and comment tail. Hacker BBS frames it "
+                                "as an old-school ANSI board with a top-10 table and thread "
+                                "log. Tabs on the tile switch between Front, New, Ask HN, "
+                                "Show HN, and Best."),
                  hackerNewsHintWidth);
     gap(stack, 18);
     addCaption(stack, QStringLiteral("Front page source"));
     addFull(stack, m_feed);
-    addWidthHint(stack, QStringLiteral("The default Hacker News feed adds points, comment counts, "
-                                       "authors, domains, and top comments from the keyless HN "
-                                       "API. A custom RSS or Atom URL still works and uses the RSS "
-                                       "fallback."),
+    addWidthHint(stack,
+                 QStringLiteral("The default Hacker News feed adds points, comment counts, "
+                                "authors, domains, and top comments from the keyless HN "
+                                "API. A custom RSS or Atom URL still works and uses the RSS "
+                                "fallback."),
                  hackerNewsHintWidth);
 }
 

@@ -83,10 +83,10 @@ QString SpotifySearchEditor::notConfiguredText()
 
 void SpotifySearchEditor::showSecretState(bool stored)
 {
-    m_secret->setPlaceholderText(stored
-                                     ? QStringLiteral("Secret stored in the desktop keyring \u2014 leave "
-                                                      "blank to keep")
-                                     : QStringLiteral("Client Secret"));
+    m_secret->setPlaceholderText(
+        stored ? QStringLiteral("Secret stored in the desktop keyring \u2014 leave "
+                                "blank to keep")
+               : QStringLiteral("Client Secret"));
     m_status->setText(stored && !SpotifySearchSettings::clientID().isEmpty() ? configuredText()
                                                                              : notConfiguredText());
     emit secretStateKnown();
@@ -111,8 +111,9 @@ bool SpotifySearchEditor::prepareSave()
     }
     const std::optional<QString> typed = secret.isEmpty() ? std::nullopt : std::optional(secret);
     if (!SpotifySearchSettings::save(id, typed)) {
-        m_status->setText(QStringLiteral("Couldn\u2019t store the Client Secret in the desktop keyring. "
-                                         "Nothing was saved."));
+        m_status->setText(
+            QStringLiteral("Couldn\u2019t store the Client Secret in the desktop keyring. "
+                           "Nothing was saved."));
         return false;
     }
     m_prepared = true;

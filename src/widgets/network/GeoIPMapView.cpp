@@ -79,7 +79,7 @@ void GeoIPMapView::update(const GeoIPIPResult& result)
 }
 
 std::optional<QRectF> GeoIPMapView::cropRect(const QSizeF& picture, const QSizeF& view,
-                                            double latitude, double longitude)
+                                             double latitude, double longitude)
 {
     const qreal w = picture.width(), h = picture.height();
     if (w <= 0 || h <= 0)
@@ -127,13 +127,12 @@ QString GeoIPMapView::coordinateText(double value)
 QUrl GeoIPMapView::mapsURL(double latitude, double longitude)
 {
     // OpenStreetMap's own link form: a marker on the place, the map centred on it.
-    QUrl url = ServiceHosts::url(QStringLiteral("mapsWeb"),
-                                 QStringLiteral("https://www.openstreetmap.org"),
-                                 QStringLiteral("/"));
+    QUrl url =
+        ServiceHosts::url(QStringLiteral("mapsWeb"),
+                          QStringLiteral("https://www.openstreetmap.org"), QStringLiteral("/"));
     const QString lat = coordinateText(latitude);
     const QString lon = coordinateText(longitude);
-    url.setQuery(QStringLiteral("mlat=") + lat + QStringLiteral("&mlon=") + lon,
-                 QUrl::StrictMode);
+    url.setQuery(QStringLiteral("mlat=") + lat + QStringLiteral("&mlon=") + lon, QUrl::StrictMode);
     url.setFragment(QStringLiteral("map=12/") + lat + QLatin1Char('/') + lon, QUrl::StrictMode);
     return url;
 }
@@ -219,10 +218,9 @@ void GeoIPMapView::paintEvent(QPaintEvent*)
         painter.drawEllipse(*pin, 3.4, 3.4);
     }
 
-    const QString coordinates =
-        m_latitude && m_longitude
-            ? QString::asprintf("%.2f, %.2f", *m_latitude, *m_longitude)
-            : QStringLiteral("NO COORDINATES");
+    const QString coordinates = m_latitude && m_longitude
+                                    ? QString::asprintf("%.2f, %.2f", *m_latitude, *m_longitude)
+                                    : QStringLiteral("NO COORDINATES");
     PaintedText coords(coordinates, fixedFont(8, QFont::Medium));
     coords.frame = QRectF(10, H - 21, std::max(W - 110, qreal(0)), 13);
     shadowedText(painter, coords, QColor(255, 255, 255, 224));
@@ -236,10 +234,7 @@ void GeoIPMapView::paintEvent(QPaintEvent*)
 
 // The orbit ------------------------------------------------------------------------------
 
-GeoIPOrbitView::GeoIPOrbitView(QWidget* parent)
-    : QWidget(parent), accent(PaletteToken::air)
-{
-}
+GeoIPOrbitView::GeoIPOrbitView(QWidget* parent) : QWidget(parent), accent(PaletteToken::air) {}
 
 int GeoIPOrbitView::drawnNodes(int nodes)
 {

@@ -94,8 +94,8 @@ std::optional<QJsonObject> child(const QJsonObject& object, const char* key)
 GeoIPIPResult lookupIP(const QString& query)
 {
     const QString path = isMe(query) ? QStringLiteral("/")
-                                     : QStringLiteral("/") + QString::fromLatin1(
-                                                                 QUrl::toPercentEncoding(query, ":"));
+                                     : QStringLiteral("/") +
+                                           QString::fromLatin1(QUrl::toPercentEncoding(query, ":"));
     const QUrl url = ServiceHosts::url(geoName, geoDefault, path);
     if (!url.isValid())
         throw ServiceError::parse();
@@ -161,7 +161,8 @@ QUrl ripeURL(const QString& path, const QString& code)
 GeoIPASNResult lookupASN(const QString& query)
 {
     const QString upper = query.toUpper();
-    const QString code = upper.startsWith(QLatin1String("AS")) ? upper : QStringLiteral("AS") + query;
+    const QString code =
+        upper.startsWith(QLatin1String("AS")) ? upper : QStringLiteral("AS") + query;
     const QUrl overviewURL = ripeURL(QStringLiteral("/data/as-overview/data.json"), code);
     const QUrl prefixURL = ripeURL(QStringLiteral("/data/announced-prefixes/data.json"), code);
     if (!overviewURL.isValid() || !prefixURL.isValid())
@@ -410,7 +411,8 @@ QString GeoIPService::cacheKey(const QString& text)
         return QStringLiteral("me");
     if (isASNQuery(trimmed)) {
         const QString upper = trimmed.toUpper();
-        return QStringLiteral("AS") + (upper.startsWith(QLatin1String("AS")) ? upper.mid(2) : trimmed);
+        return QStringLiteral("AS") +
+               (upper.startsWith(QLatin1String("AS")) ? upper.mid(2) : trimmed);
     }
     return trimmed.toLower();
 }
@@ -460,7 +462,8 @@ QUrl GeoIPService::registrationURL(const GeoIPResult* result)
     if (!result)
         return {};
     if (const auto* asn = std::get_if<GeoIPASNResult>(&result->value))
-        return ServiceHosts::url(ripeSiteName, ripeDefault, QStringLiteral("/AS") + asn->asn.mid(2));
+        return ServiceHosts::url(ripeSiteName, ripeDefault,
+                                 QStringLiteral("/AS") + asn->asn.mid(2));
     if (const auto* domain = std::get_if<GeoIPDomainResult>(&result->value))
         return domain->rdapURL;
     const auto& ip = std::get<GeoIPIPResult>(result->value);
@@ -476,15 +479,18 @@ std::vector<QString> GeoIPService::digAddresses(const QByteArray& output, bool i
     const QString text = QString::fromUtf8(output);
     if (text.toUtf8() != output) // not UTF-8: nothing usable
         return out;
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}\\x{85}\\v\\f]")),
-                                         Qt::SkipEmptyParts);
+    const QStringList lines =
+        text.split(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}\\x{85}\\v\\f]")),
+                   Qt::SkipEmptyParts);
     int count = 0;
     for (QString line : lines) {
         if (++count > digLineLimit)
             break;
-        while (!line.isEmpty() && (line.front() == QLatin1Char(' ') || line.front() == QLatin1Char('\t')))
+        while (!line.isEmpty() &&
+               (line.front() == QLatin1Char(' ') || line.front() == QLatin1Char('\t')))
             line.remove(0, 1);
-        while (!line.isEmpty() && (line.back() == QLatin1Char(' ') || line.back() == QLatin1Char('\t')))
+        while (!line.isEmpty() &&
+               (line.back() == QLatin1Char(' ') || line.back() == QLatin1Char('\t')))
             line.chop(1);
         const bool keep = ipv4 ? NetworkText::isIPv4(line) : NetworkText::isIPv6(line);
         if (keep && seen.insert(line).second)

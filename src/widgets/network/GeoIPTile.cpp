@@ -90,8 +90,9 @@ void GeoIPGoButton::paintEvent(QPaintEvent*)
     fill.setColorAt(0, isHovering() ? Palette::air() : alpha(Palette::air(), 0.9));
     fill.setColorAt(1, isHovering() ? Palette::weather() : alpha(Palette::weather(), 0.86));
     painter.fillPath(shape, fill);
-    PaintedText title(QStringLiteral("Look up"), Fonts::font(FontDesign::plain, 10, QFont::DemiBold),
-                      QColor(Qt::white), Qt::AlignHCenter);
+    PaintedText title(QStringLiteral("Look up"),
+                      Fonts::font(FontDesign::plain, 10, QFont::DemiBold), QColor(Qt::white),
+                      Qt::AlignHCenter);
     title.frame = QRectF(0, (height() - 14) / 2.0, width(), 14);
     title.paint(painter);
 }
@@ -108,8 +109,8 @@ GeoIPSearchBar::GeoIPSearchBar(QWidget* parent) : QWidget(parent)
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::returnPressed, this, [this] { submit(); });
 
-    m_myIPButton = new IconButton(QStringLiteral("location.fill"),
-                                  QStringLiteral("Use my IP address"), this);
+    m_myIPButton =
+        new IconButton(QStringLiteral("location.fill"), QStringLiteral("Use my IP address"), this);
     m_myIPButton->setToolTip(QStringLiteral("Use my current public IP"));
     m_myIPButton->onClick = [this] {
         if (onMyIP)
@@ -169,8 +170,8 @@ void GeoIPSearchBar::paintEvent(QPaintEvent*)
     else
         painter.strokePath(shape, QPen(Palette::controlStroke(), 1));
     if (!iconRect().isEmpty())
-        Symbols::paint(painter, iconRect(), QStringLiteral("magnifyingglass"), 14,
-                       QFont::DemiBold, Palette::textTertiary());
+        Symbols::paint(painter, iconRect(), QStringLiteral("magnifyingglass"), 14, QFont::DemiBold,
+                       Palette::textTertiary());
 }
 
 void GeoIPSearchBar::mousePressEvent(QMouseEvent* event)
@@ -182,7 +183,8 @@ void GeoIPSearchBar::mousePressEvent(QMouseEvent* event)
 
 bool GeoIPSearchBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    if (watched == m_field &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         m_focused = event->type() == QEvent::FocusIn;
         update();
     }
@@ -220,7 +222,8 @@ void GeoIPChipView::paintEvent(QPaintEvent*)
         painter.fillPath(shape, alpha(Palette::air(), isHovering() ? 0.2 : 0.12));
         painter.strokePath(shape, QPen(alpha(Palette::air(), 0.35), 1));
     } else {
-        painter.fillPath(shape, isHovering() ? Palette::controlFillHover() : Palette::controlFill());
+        painter.fillPath(shape,
+                         isHovering() ? Palette::controlFillHover() : Palette::controlFill());
         painter.strokePath(shape, QPen(Palette::controlStroke(), 1));
     }
     PaintedText text(m_query, chipFont(),
@@ -395,19 +398,20 @@ void GeoIPTile::performSearch(const QString& text, bool addHistory)
     // Runs once on the pool and hands back exactly one outcome; a search given up since (a
     // newer one, or the tile gone) drops it.
     const Lookup lookup = currentLookup();
-    QFuture<Outcome> future = QtConcurrent::run(QThreadPool::globalInstance(), [lookup, query, token] {
-        try {
-            return Outcome(lookup(query, token.get()));
-        } catch (const ServiceError& error) {
-            return Outcome(error.errorDescription());
-        } catch (const NetError& error) {
-            return Outcome(error.errorDescription());
-        } catch (const std::exception& error) {
-            return Outcome(QString::fromUtf8(error.what()));
-        } catch (...) {
-            return Outcome(QStringLiteral("Couldn't read the response."));
-        }
-    });
+    QFuture<Outcome> future =
+        QtConcurrent::run(QThreadPool::globalInstance(), [lookup, query, token] {
+            try {
+                return Outcome(lookup(query, token.get()));
+            } catch (const ServiceError& error) {
+                return Outcome(error.errorDescription());
+            } catch (const NetError& error) {
+                return Outcome(error.errorDescription());
+            } catch (const std::exception& error) {
+                return Outcome(QString::fromUtf8(error.what()));
+            } catch (...) {
+                return Outcome(QStringLiteral("Couldn't read the response."));
+            }
+        });
     future.then(this, [this, token, addHistory](const Outcome& outcome) {
         if (token->load() || token != m_searchToken)
             return;

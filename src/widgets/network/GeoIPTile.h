@@ -129,8 +129,7 @@ class GeoIPTile final : public TileView {
     Q_OBJECT
 public:
     using HistoryChange = std::function<void(const std::vector<GeoIPHistoryEntry>&)>;
-    GeoIPTile(const GeoIPConfig& config, HistoryChange onHistoryChange,
-              QWidget* parent = nullptr);
+    GeoIPTile(const GeoIPConfig& config, HistoryChange onHistoryChange, QWidget* parent = nullptr);
     ~GeoIPTile() override;
 
     // The most entries the history keeps.
@@ -153,7 +152,7 @@ public:
     // The history after a lookup: the entry first, any entry of the same query (ignoring
     // case) dropped, at most historyLimit entries.
     static std::vector<GeoIPHistoryEntry> rememberedHistory(std::vector<GeoIPHistoryEntry> history,
-                                                           const GeoIPHistoryEntry& entry);
+                                                            const GeoIPHistoryEntry& entry);
 
     // The lookup every tile runs (on a worker thread); tests hand in a fake. Empty restores
     // the service.

@@ -130,10 +130,11 @@ void GeoIPResultView::update(const GeoIPResult& result)
         m_context.text = NetworkText::joined({present(ip->country), present(ip->region)}).toUpper();
         m_fullTitle = ip->ip;
         m_subtitle.text = NetworkText::joined({present(ip->city), organization});
-        facts = {{{QStringLiteral("ASN / ISP"), NetworkText::joined({present(ip->asn), organization})},
-                  {QStringLiteral("NETWORK"), ip->rdap ? orDash(ip->rdap->range) : dash},
-                  {QStringLiteral("REGISTRY"), ip->rdap ? orDash(ip->rdap->registry) : dash},
-                  {QStringLiteral("TIMEZONE"), orDash(ip->timezoneID)}}};
+        facts = {
+            {{QStringLiteral("ASN / ISP"), NetworkText::joined({present(ip->asn), organization})},
+             {QStringLiteral("NETWORK"), ip->rdap ? orDash(ip->rdap->range) : dash},
+             {QStringLiteral("REGISTRY"), ip->rdap ? orDash(ip->rdap->registry) : dash},
+             {QStringLiteral("TIMEZONE"), orDash(ip->timezoneID)}}};
         m_mapView->update(*ip);
     } else if (const auto* asn = std::get_if<GeoIPASNResult>(&result.value)) {
         m_flag.text = QStringLiteral("🛰️");
@@ -156,14 +157,15 @@ void GeoIPResultView::update(const GeoIPResult& result)
         m_flag.text = QStringLiteral("🌐");
         m_context.text = QStringLiteral("DOMAIN REGISTRATION");
         m_fullTitle = domain.domain;
-        m_subtitle.text = domain.registrar ? *domain.registrar : QStringLiteral("Registration data");
-        facts = {{{QStringLiteral("REGISTRAR"), orDash(domain.registrar)},
-                  {QStringLiteral("CREATED"),
-                   domain.registered ? dateText(*domain.registered) : dash},
-                  {QStringLiteral("EXPIRES"), domain.expires ? dateText(*domain.expires) : dash},
-                  {QStringLiteral("NAMESERVERS"),
-                   QString::number(servers) + QStringLiteral(" · ") +
-                       (domain.nameservers.empty() ? dash : domain.nameservers.front())}}};
+        m_subtitle.text =
+            domain.registrar ? *domain.registrar : QStringLiteral("Registration data");
+        facts = {
+            {{QStringLiteral("REGISTRAR"), orDash(domain.registrar)},
+             {QStringLiteral("CREATED"), domain.registered ? dateText(*domain.registered) : dash},
+             {QStringLiteral("EXPIRES"), domain.expires ? dateText(*domain.expires) : dash},
+             {QStringLiteral("NAMESERVERS"),
+              QString::number(servers) + QStringLiteral(" · ") +
+                  (domain.nameservers.empty() ? dash : domain.nameservers.front())}}};
         m_orbitView->title = domain.domain;
         m_orbitView->detail =
             QString::number(servers) + QStringLiteral(" NS · ") +
@@ -240,7 +242,8 @@ void GeoIPResultView::relayout()
     for (int i = 0; i < 4; ++i) {
         const qreal x = x0 + (i % 2) * (F + 12);
         const qreal y = 98 + (i / 2) * 46;
-        m_facts[i].caption.frame = QRectF(x, y, F, std::max(qreal(11), m_facts[i].caption.naturalHeight()));
+        m_facts[i].caption.frame =
+            QRectF(x, y, F, std::max(qreal(11), m_facts[i].caption.naturalHeight()));
         Fact& fact = m_facts[i];
         // Facts are addresses, ranges, zones and name servers: a narrow card draws them
         // smaller, down to 7 points, before it cuts them.
@@ -248,8 +251,9 @@ void GeoIPResultView::relayout()
         fact.value.frame = QRectF(x, y + fact.caption.frame.height() + 1, F,
                                   std::max(qreal(14), fact.value.naturalHeight()));
         const QFont base = fact.value.font;
-        fact.value.fitWidth(base, std::min(qreal(1), Fonts::font(FontDesign::plain, 7).pointSizeF() /
-                                                         base.pointSizeF()));
+        fact.value.fitWidth(
+            base,
+            std::min(qreal(1), Fonts::font(FontDesign::plain, 7).pointSizeF() / base.pointSizeF()));
     }
     QWidget::update();
 }
@@ -359,16 +363,17 @@ void GeoIPStatsView::update(const GeoIPResult& result, const QDateTime& now)
 {
     std::array<std::pair<QString, QString>, 3> tiles;
     if (const auto* ip = std::get_if<GeoIPIPResult>(&result.value)) {
-        tiles = {{{QStringLiteral("COORDINATES"),
-                   ip->latitude && ip->longitude
-                       ? QString::asprintf("%.2f, %.2f", *ip->latitude, *ip->longitude)
-                       : dash},
-                  {QStringLiteral("LOCAL TIME"), localTime(ip->timezoneID, now)},
-                  {QStringLiteral("RDAP"), ip->rdap && ip->rdap->registry
-                                               ? *ip->rdap->registry
-                                               : QStringLiteral("Open ↗")}}};
+        tiles = {
+            {{QStringLiteral("COORDINATES"),
+              ip->latitude && ip->longitude
+                  ? QString::asprintf("%.2f, %.2f", *ip->latitude, *ip->longitude)
+                  : dash},
+             {QStringLiteral("LOCAL TIME"), localTime(ip->timezoneID, now)},
+             {QStringLiteral("RDAP"),
+              ip->rdap && ip->rdap->registry ? *ip->rdap->registry : QStringLiteral("Open ↗")}}};
     } else if (const auto* asn = std::get_if<GeoIPASNResult>(&result.value)) {
-        tiles = {{{QStringLiteral("ANNOUNCED"), asn->announced ? QStringLiteral("Yes") : QStringLiteral("No")},
+        tiles = {{{QStringLiteral("ANNOUNCED"),
+                   asn->announced ? QStringLiteral("Yes") : QStringLiteral("No")},
                   {QStringLiteral("BLOCK"), orDash(asn->block)},
                   {QStringLiteral("RIPESTAT"), QStringLiteral("Open ↗")}}};
     } else {
@@ -376,9 +381,10 @@ void GeoIPStatsView::update(const GeoIPResult& result, const QDateTime& now)
         const QString resolves = !domain.resolvedIPv4.empty()   ? domain.resolvedIPv4.front()
                                  : !domain.resolvedIPv6.empty() ? domain.resolvedIPv6.front()
                                                                 : QStringLiteral("No A/AAAA");
-        tiles = {{{QStringLiteral("RESOLVES TO"), resolves},
-                  {QStringLiteral("STATUS"), domain.statuses.empty() ? dash : domain.statuses.front()},
-                  {QStringLiteral("RDAP"), QStringLiteral("Open ↗")}}};
+        tiles = {
+            {{QStringLiteral("RESOLVES TO"), resolves},
+             {QStringLiteral("STATUS"), domain.statuses.empty() ? dash : domain.statuses.front()},
+             {QStringLiteral("RDAP"), QStringLiteral("Open ↗")}}};
     }
     for (std::size_t i = 0; i < m_stats.size(); ++i) {
         m_stats[i]->caption = tiles[i].first;
@@ -418,7 +424,8 @@ GeoIPSpinnerView::GeoIPSpinnerView(QWidget* parent) : QWidget(parent)
         QWidget::update();
     });
     m_monitor = new AnimationVisibilityMonitor(
-        this, [this](bool visible) {
+        this,
+        [this](bool visible) {
             m_seen = visible;
             sync();
         },
@@ -528,8 +535,7 @@ void GeoIPStateView::paintEvent(QPaintEvent*)
     dashed.setDashPattern({5, 5});
     painter.strokePath(shape, dashed);
     if (showsIcon())
-        Symbols::paint(painter, m_iconRect, m_icon, 22, QFont::Normal,
-                       Palette::color(m_iconTint));
+        Symbols::paint(painter, m_iconRect, m_icon, 22, QFont::Normal, Palette::color(m_iconTint));
     m_title.paint(painter);
     m_subtitle.paint(painter);
 }

@@ -92,8 +92,9 @@ IPDetailsView::IPDetailsView(const NetworkSnapshot& snapshot, QWidget* parent)
     header->addLayout(titleLine);
     auto* addressLine = new QHBoxLayout;
     addressLine->setSpacing(8);
-    auto* address = makeLabel(snapshot.publicIP, fixedFont(18, QFont::DemiBold, FontDesign::monospaced),
-                              PaletteToken::textPrimary, this);
+    auto* address =
+        makeLabel(snapshot.publicIP, fixedFont(18, QFont::DemiBold, FontDesign::monospaced),
+                  PaletteToken::textPrimary, this);
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     address->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     addressLine->addWidget(address, 1);
@@ -115,18 +116,19 @@ IPDetailsView::IPDetailsView(const NetworkSnapshot& snapshot, QWidget* parent)
     // The rows.
     auto* rows = new QVBoxLayout;
     rows->setSpacing(10);
-    static const char* captions[] = {"Location", "ISP",      "ASN",           "Owner",
-                                     "Network",  "Range",    "Registry",      "Abuse contact",
+    static const char* captions[] = {"Location",   "ISP",     "ASN",      "Owner",
+                                     "Network",    "Range",   "Registry", "Abuse contact",
                                      "Registered", "Timezone"};
     for (const char* caption : captions) {
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
-        auto* name = makeLabel(QString::fromLatin1(caption).toUpper(), fixedFont(8, QFont::DemiBold),
-                               PaletteToken::textTertiary, this);
+        auto* name = makeLabel(QString::fromLatin1(caption).toUpper(),
+                               fixedFont(8, QFont::DemiBold), PaletteToken::textTertiary, this);
         name->setFixedWidth(78);
         name->setAlignment(Qt::AlignRight | Qt::AlignTop);
         name->setContentsMargins(0, 3, 0, 0);
-        auto* value = makeLabel(dash, fixedFont(11.5, QFont::Medium), PaletteToken::textPrimary, this);
+        auto* value =
+            makeLabel(dash, fixedFont(11.5, QFont::Medium), PaletteToken::textPrimary, this);
         value->setWordWrap(true);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setFixedWidth(contentWidth - 78 - 12);
@@ -190,9 +192,10 @@ IPDetailsView::~IPDetailsView()
 QString IPDetailsView::statusText() const
 {
     const double latency = m_snapshot.latency;
-    const QString figure = latency > 0 ? QString::number(qint64(std::round(std::min(latency, 1e9)))) +
-                                             QStringLiteral(" ms")
-                                       : dash;
+    const QString figure =
+        latency > 0
+            ? QString::number(qint64(std::round(std::min(latency, 1e9)))) + QStringLiteral(" ms")
+            : dash;
     return (m_snapshot.online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE")) +
            QStringLiteral(" · ") + figure;
 }
@@ -279,7 +282,9 @@ void IPDetailsView::startLookup()
 void IPDetailsView::apply(const IPDetails& d)
 {
     m_details = d;
-    const auto present = [](const std::optional<QString>& text) { return text && !text->isEmpty(); };
+    const auto present = [](const std::optional<QString>& text) {
+        return text && !text->isEmpty();
+    };
     if (m_snapshot.isp.isEmpty() && present(d.organization))
         m_rows[1].second->setText(*d.organization);
     if (m_rows[2].second->text() == dash && !d.originASNs.empty())
@@ -387,7 +392,8 @@ void IPDetailsPopover::show(const NetworkSnapshot& snapshot, QWidget* anchor, co
         if (area.isValid() && place.y() < area.top())
             place.setY(bottom.y() + 6);
         if (area.isValid())
-            place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() - view->width())));
+            place.setX(std::clamp(place.x(), area.left(),
+                                  std::max(area.left(), area.right() - view->width())));
     }
     view->move(place);
     view->show();

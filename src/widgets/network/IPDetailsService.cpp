@@ -82,7 +82,8 @@ std::optional<QString> organization(const std::vector<QJsonObject>& entities)
     for (const QJsonObject& entity : entities) {
         const auto fn = IPDetailsService::vcardValue(entity, QStringLiteral("fn"));
         if (fn)
-            candidates.push_back({*fn, IPDetailsService::vcardValue(entity, QStringLiteral("kind"))});
+            candidates.push_back(
+                {*fn, IPDetailsService::vcardValue(entity, QStringLiteral("kind"))});
     }
     if (candidates.empty())
         return std::nullopt;
@@ -130,9 +131,11 @@ std::optional<QString> registryName(const std::optional<QString>& port43)
     if (!port43)
         return std::nullopt;
     const QString lower = port43->toLower();
-    static const std::pair<const char*, const char*> names[] = {
-        {"arin", "ARIN"}, {"ripe", "RIPE NCC"}, {"apnic", "APNIC"},
-        {"lacnic", "LACNIC"}, {"afrinic", "AFRINIC"}};
+    static const std::pair<const char*, const char*> names[] = {{"arin", "ARIN"},
+                                                                {"ripe", "RIPE NCC"},
+                                                                {"apnic", "APNIC"},
+                                                                {"lacnic", "LACNIC"},
+                                                                {"afrinic", "AFRINIC"}};
     for (const auto& [needle, name] : names)
         if (lower.contains(QLatin1String(needle)))
             return QString::fromLatin1(name);
@@ -194,8 +197,7 @@ void store(const IPDetails& details)
     }
 }
 
-QUrl requestURL(const QString& service, const QString& base, const QString& path,
-                const QString& ip)
+QUrl requestURL(const QString& service, const QString& base, const QString& path, const QString& ip)
 {
     return ServiceHosts::url(service, base,
                              path + QString::fromLatin1(QUrl::toPercentEncoding(ip, ":")));

@@ -43,8 +43,8 @@ int readNumber(const QString& path)
 {
     const QString text = readText(path, 64).trimmed();
     bool ok = false;
-    const int value = text.startsWith(QLatin1String("0x")) ? text.mid(2).toInt(&ok, 16)
-                                                            : text.toInt(&ok);
+    const int value =
+        text.startsWith(QLatin1String("0x")) ? text.mid(2).toInt(&ok, 16) : text.toInt(&ok);
     return ok ? value : -1;
 }
 
@@ -108,7 +108,8 @@ std::optional<WiFiReading> networkManagerWiFi()
         if (ap.isEmpty() || ap == QLatin1String("/"))
             continue;
         const QString apInterface = QStringLiteral("org.freedesktop.NetworkManager.AccessPoint");
-        const QByteArray ssid = property(bus, ap, apInterface, QStringLiteral("Ssid")).toByteArray();
+        const QByteArray ssid =
+            property(bus, ap, apInterface, QStringLiteral("Ssid")).toByteArray();
         const uint frequency = property(bus, ap, apInterface, QStringLiteral("Frequency")).toUInt();
         const uint strength = property(bus, ap, apInterface, QStringLiteral("Strength")).toUInt();
         WiFiReading reading;
@@ -184,10 +185,17 @@ NetworkPath currentPath()
     NetworkPath path;
     path.satisfied = reach == QNetworkInformation::Reachability::Online;
     switch (QNetworkInformation::TransportMedium(medium.load())) {
-    case QNetworkInformation::TransportMedium::Cellular: path.cellular = true; break;
-    case QNetworkInformation::TransportMedium::Ethernet: path.wiredEthernet = true; break;
-    case QNetworkInformation::TransportMedium::WiFi: path.wifi = true; break;
-    default: break;
+    case QNetworkInformation::TransportMedium::Cellular:
+        path.cellular = true;
+        break;
+    case QNetworkInformation::TransportMedium::Ethernet:
+        path.wiredEthernet = true;
+        break;
+    case QNetworkInformation::TransportMedium::WiFi:
+        path.wifi = true;
+        break;
+    default:
+        break;
     }
     return path;
 }
@@ -228,8 +236,8 @@ std::optional<QString> NetworkProbes::firstNameserver(const QString& resolvConf)
 {
     const QStringList lines = resolvConf.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size() && i < 1024; ++i) {
-        const QStringList fields =
-            lines[i].trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        const QStringList fields = lines[i].trimmed().split(
+            QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         if (fields.size() >= 2 && fields[0] == QLatin1String("nameserver"))
             return fields[1];
     }
@@ -243,7 +251,8 @@ std::optional<QString> NetworkProbes::resolvectlServer(const QString& output)
         const int colon = lines[i].indexOf(QStringLiteral(": "));
         if (colon < 0)
             continue;
-        const QStringList servers = lines[i].mid(colon + 2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList servers =
+            lines[i].mid(colon + 2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QString& server : servers) {
             // "1.1.1.1#cloudflare-dns.com" names the server for DNS over TLS.
             const QString address = server.section(QLatin1Char('#'), 0, 0);
@@ -254,8 +263,8 @@ std::optional<QString> NetworkProbes::resolvectlServer(const QString& output)
     return std::nullopt;
 }
 
-bool NetworkProbes::isVpnInterface(const QString& name, const QString& uevent, int type,
-                                   int flags, bool hasTunFlags)
+bool NetworkProbes::isVpnInterface(const QString& name, const QString& uevent, int type, int flags,
+                                   bool hasTunFlags)
 {
     if (flags < 0 || !(flags & 0x1)) // IFF_UP
         return false;
@@ -263,8 +272,8 @@ bool NetworkProbes::isVpnInterface(const QString& name, const QString& uevent, i
         return true;
     if (type == 512) // ARPHRD_PPP
         return true;
-    return type == 65534 && (name.startsWith(QLatin1String("tun")) ||
-                             name.startsWith(QLatin1String("wg")));
+    return type == 65534 &&
+           (name.startsWith(QLatin1String("tun")) || name.startsWith(QLatin1String("wg")));
 }
 
 int NetworkProbes::bars(int rssi)
@@ -315,8 +324,9 @@ void NetworkProbes::startMonitoring()
         return;
     reachability.store(int(info->reachability()));
     medium.store(int(info->transportMedium()));
-    QObject::connect(info, &QNetworkInformation::reachabilityChanged, info,
-                     [](QNetworkInformation::Reachability value) { reachability.store(int(value)); });
+    QObject::connect(
+        info, &QNetworkInformation::reachabilityChanged, info,
+        [](QNetworkInformation::Reachability value) { reachability.store(int(value)); });
     QObject::connect(info, &QNetworkInformation::transportMediumChanged, info,
                      [](QNetworkInformation::TransportMedium value) { medium.store(int(value)); });
 }

@@ -177,8 +177,8 @@ QJsonObject requireObject(const QByteArray& body)
 namespace {
 
 template <class T>
-std::optional<T> require(const QJsonObject& object, const char* key,
-                         bool (QJsonValue::*is)() const, T (*get)(const QJsonValue&))
+std::optional<T> require(const QJsonObject& object, const char* key, bool (QJsonValue::*is)() const,
+                         T (*get)(const QJsonValue&))
 {
     const QJsonValue value = object.value(QLatin1String(key));
     if (isAbsent(value))

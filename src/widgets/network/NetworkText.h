@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMutex>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 

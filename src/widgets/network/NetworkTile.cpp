@@ -1,19 +1,19 @@
 #include "NetworkTile.h"
 
 #include "IPDetailsPopover.h"
+#include "NetworkProbes.h"
 #include "look/Fonts.h"
 #include "look/HairlineView.h"
 #include "look/Palette.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
 #include "model/NetworkConfig.h"
-#include "NetworkProbes.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QToolTip>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -77,9 +77,12 @@ NetworkStatusPill::NetworkStatusPill(Status status, QWidget* parent)
 QString NetworkStatusPill::word(Status status)
 {
     switch (status) {
-    case Status::online: return QStringLiteral("ONLINE");
-    case Status::degraded: return QStringLiteral("DEGRADED");
-    case Status::offline: break;
+    case Status::online:
+        return QStringLiteral("ONLINE");
+    case Status::degraded:
+        return QStringLiteral("DEGRADED");
+    case Status::offline:
+        break;
     }
     return QStringLiteral("OFFLINE");
 }
@@ -87,9 +90,12 @@ QString NetworkStatusPill::word(Status status)
 PaletteToken NetworkStatusPill::colorToken(Status status)
 {
     switch (status) {
-    case Status::online: return PaletteToken::up;
-    case Status::degraded: return PaletteToken::warning;
-    case Status::offline: break;
+    case Status::online:
+        return PaletteToken::up;
+    case Status::degraded:
+        return PaletteToken::warning;
+    case Status::offline:
+        break;
     }
     return PaletteToken::down;
 }
@@ -195,8 +201,7 @@ void SignalBarsView::paintEvent(QPaintEvent*)
     }
 }
 
-NetworkDotView::NetworkDotView(TintColor color, QWidget* parent)
-    : QWidget(parent), m_color(color)
+NetworkDotView::NetworkDotView(TintColor color, QWidget* parent) : QWidget(parent), m_color(color)
 {
 }
 
@@ -281,8 +286,8 @@ NetworkTile::NetworkTile(const NetworkSnapshot& s, QWidget* parent)
     l.latency = {latencyText(s.latency), Typography::display(44, QFont::DemiBold),
                  PaletteToken::textPrimary};
     l.unit = label(QStringLiteral("ms"), 14, QFont::Medium, PaletteToken::textSecondary);
-    l.latencyCaption = label(latencyCaptionText(m_target), 8.5, QFont::DemiBold,
-                             PaletteToken::textTertiary);
+    l.latencyCaption =
+        label(latencyCaptionText(m_target), 8.5, QFont::DemiBold, PaletteToken::textTertiary);
     l.sparkCaption = label(QStringLiteral("LAST ") +
                                QString::number(std::max<std::size_t>(s.samples.size(), 1)) +
                                QStringLiteral(" PINGS"),
@@ -291,15 +296,15 @@ NetworkTile::NetworkTile(const NetworkSnapshot& s, QWidget* parent)
     QString ipCaption = QStringLiteral("PUBLIC IP");
     if (s.publicIPStaleSince && !s.publicIP.isEmpty())
         ipCaption += QStringLiteral(" · STALE, ") +
-                     ageText(*s.publicIPStaleSince, s.updated.isValid() ? s.updated
-                                                                        : QDateTime::currentDateTime())
+                     ageText(*s.publicIPStaleSince,
+                             s.updated.isValid() ? s.updated : QDateTime::currentDateTime())
                          .toUpper();
     l.ipCaption = label(ipCaption, 8.5, QFont::DemiBold, PaletteToken::textTertiary);
     l.ipValue = {s.publicIP.isEmpty() ? dash : s.publicIP, Typography::digits(16, QFont::Medium),
                  s.publicIPStaleSince ? PaletteToken::textSecondary : PaletteToken::textPrimary};
     l.ispCaption = label(QStringLiteral("ISP"), 8.5, QFont::DemiBold, PaletteToken::textTertiary);
-    l.ispValue = label(s.isp.isEmpty() ? dash : s.isp, 11.5, QFont::Medium,
-                       PaletteToken::textSecondary);
+    l.ispValue =
+        label(s.isp.isEmpty() ? dash : s.isp, 11.5, QFont::Medium, PaletteToken::textSecondary);
     l.connectionCaption =
         label(QStringLiteral("CONNECTION"), 8.5, QFont::DemiBold, PaletteToken::textTertiary);
     l.connectionValue = label(s.connection, 11.5, QFont::Medium, PaletteToken::textSecondary);
@@ -366,7 +371,8 @@ void NetworkTile::layoutContent(QRect rect)
     fitToFrame(l.latencyCaption, Typography::body(8.5, QFont::DemiBold));
     const qreal sparkTop = l.latencyCaption.frame.bottom() + 6;
     const qreal sparkHeight = std::max(qreal(30), (y0 + H - hh - 16) - sparkTop);
-    m_sparkline->setGeometry(QRectF(x0, sparkTop, std::max(L - 16, qreal(0)), sparkHeight).toRect());
+    m_sparkline->setGeometry(
+        QRectF(x0, sparkTop, std::max(L - 16, qreal(0)), sparkHeight).toRect());
     l.sparkCaption.frame = QRectF(x0, sparkTop + sparkHeight + 2, std::max(L - 16, qreal(0)),
                                   l.sparkCaption.naturalHeight());
     m_divider->setGeometry(QRectF(x0 + L, y0, 1, std::max(H - hh - 12, qreal(0))).toRect());
@@ -401,7 +407,8 @@ void NetworkTile::layoutContent(QRect rect)
         m_vpnDivider->setGeometry(QRectF(xr, b + 3, wr, 1).toRect());
         const qreal captionEnd = stack(l.vpnCaption, b + 12, xr, wr);
         stack(l.vpnValue, captionEnd, xr + 14, wr - 14);
-        m_vpnDot->setGeometry(QRectF(xr - 2, l.vpnValue.frame.center().y() - 3.5 - 2, 11, 11).toRect());
+        m_vpnDot->setGeometry(
+            QRectF(xr - 2, l.vpnValue.frame.center().y() - 3.5 - 2, 11, 11).toRect());
     }
     l.health.frame = QRectF(x0, y0 + H - hh, W, hh);
     // The DNS server's address ends the line: a narrow tile closes up the separators, then
@@ -421,14 +428,15 @@ void NetworkTile::paintEvent(QPaintEvent* event)
     const Labels& l = m_labels;
     for (const PaintedText* text :
          {&l.latency, &l.unit, &l.latencyCaption, &l.sparkCaption, &l.ipCaption, &l.ipValue,
-          &l.ispCaption, &l.ispValue, &l.connectionCaption, &l.connectionValue,
-          &l.connectionDetail, &l.vpnCaption, &l.vpnValue, &l.health})
+          &l.ispCaption, &l.ispValue, &l.connectionCaption, &l.connectionValue, &l.connectionDetail,
+          &l.vpnCaption, &l.vpnValue, &l.health})
         text->paint(painter);
 }
 
 bool NetworkTile::opensDetailsAt(const QPointF& point) const
 {
-    return m_showsPublicIP && !m_snapshot.publicIP.isEmpty() && m_labels.ipValue.frame.contains(point);
+    return m_showsPublicIP && !m_snapshot.publicIP.isEmpty() &&
+           m_labels.ipValue.frame.contains(point);
 }
 
 void NetworkTile::mousePressEvent(QMouseEvent* event)

@@ -95,9 +95,9 @@ std::optional<IPInfo> PublicIPLookup::readSecond(const QByteArray& body, const Q
     });
 }
 
-std::optional<IPInfo> PublicIPLookup::read(
-    const QByteArray& body, const QDateTime& at, const char* countryKey,
-    const std::function<void(const QJsonObject&, IPInfo&)>& coordinates)
+std::optional<IPInfo>
+PublicIPLookup::read(const QByteArray& body, const QDateTime& at, const char* countryKey,
+                     const std::function<void(const QJsonObject&, IPInfo&)>& coordinates)
 {
     try {
         const QJsonObject json = NetworkText::requireObject(body);

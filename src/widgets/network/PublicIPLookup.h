@@ -49,7 +49,7 @@ public:
     static void resetCacheForTesting();
 
 private:
-    static std::optional<IPInfo> read(
-        const QByteArray& body, const QDateTime& at, const char* countryKey,
-        const std::function<void(const QJsonObject&, IPInfo&)>& coordinates);
+    static std::optional<IPInfo>
+    read(const QByteArray& body, const QDateTime& at, const char* countryKey,
+         const std::function<void(const QJsonObject&, IPInfo&)>& coordinates);
 };

@@ -3,9 +3,9 @@
 #include "look/AccessibleRole.h"
 #include "look/TextKit.h"
 #include "look/UrlOpener.h"
+#include "services/WorkerPools.h"
 #include "widgets/news/NewsFrontStyle.h"
 #include "widgets/news/NewsImageLoader.h"
-#include "services/WorkerPools.h"
 
 #include <QMouseEvent>
 #include <QPainter>

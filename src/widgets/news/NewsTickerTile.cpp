@@ -59,8 +59,7 @@ QString accessibleStory(const NewsItem& item, bool shortAge)
 NewsTickerTile::NewsTickerTile(const std::vector<NewsItem>& items, const NewsTickerConfig& config,
                                std::function<void(NewsChannel)> onChannelChange, QWidget* parent)
     : TileView(WidgetKind::newsTicker, QStringLiteral("News Wire"),
-               QStringLiteral("dot.radiowaves.left.and.right"),
-               sourceCount(items),
+               QStringLiteral("dot.radiowaves.left.and.right"), sourceCount(items),
                headerAccent(config.channel), TileMetrics::height(WidgetKind::newsTicker), parent),
       m_items(items), m_config(config), m_onChannelChange(std::move(onChannelChange)),
       m_accent(NewsTickerService::wireAccent(config.channel))
@@ -126,10 +125,9 @@ NewsTickerTile::NewsTickerTile(const std::vector<NewsItem>& items, const NewsTic
         if (self)
             self->startTicker(visible);
     });
-    setAccessibleName(QStringLiteral("News wire. ") + sourceCount(m_items) +
-                      QStringLiteral(". Top story: ") +
-                      (m_items.empty() ? QStringLiteral("none") : m_items.front().title) +
-                      QLatin1Char('.'));
+    setAccessibleName(
+        QStringLiteral("News wire. ") + sourceCount(m_items) + QStringLiteral(". Top story: ") +
+        (m_items.empty() ? QStringLiteral("none") : m_items.front().title) + QLatin1Char('.'));
 }
 
 NewsTickerTile::~NewsTickerTile() = default;

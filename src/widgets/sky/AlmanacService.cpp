@@ -14,7 +14,8 @@ namespace {
 constexpr double pi = 3.141592653589793;
 constexpr double sinSixDegrees = 0.10452846326765346;
 
-template <class T> std::optional<T> entry(const std::vector<std::optional<T>>& values, std::size_t i)
+template <class T>
+std::optional<T> entry(const std::vector<std::optional<T>>& values, std::size_t i)
 {
     return i < values.size() ? values[i] : std::nullopt;
 }
@@ -38,7 +39,8 @@ AlmanacSnapshot AlmanacService::fetch(const Place& place, const SkyFeed::Clock& 
     const QUrl url = requestUrl(place);
     if (!url.isValid())
         throw ServiceError::parse();
-    const auto response = Net::openMeteoJSON<Response>(url, std::chrono::duration<double>(cacheSeconds));
+    const auto response =
+        Net::openMeteoJSON<Response>(url, std::chrono::duration<double>(cacheSeconds));
     return snapshot(place, response, SkyFeed::now(clock), systemZone);
 }
 
@@ -65,7 +67,9 @@ AlmanacService::SunTimes AlmanacService::sunTimes(double latitude, int dayOfYear
     const qint64 span = sunrise.msecsTo(sunset);
     const QDateTime noon = sunrise.addMSecs(span / 2);
     const double delta = declination(dayOfYear);
-    const auto at = [&noon](double seconds) { return noon.addMSecs(qint64(std::llround(seconds * 1000))); };
+    const auto at = [&noon](double seconds) {
+        return noon.addMSecs(qint64(std::llround(seconds * 1000)));
+    };
 
     SunTimes times;
     if (const auto twilight = hourAngleSeconds(latitude, delta, -sinSixDegrees)) {
@@ -112,8 +116,7 @@ AlmanacSnapshot AlmanacService::snapshot(const Place& place, const Response& res
     const QDateTime noon = sunrise->addMSecs(sunrise->msecsTo(*sunset) / 2);
     const double length =
         entry(daily.daylightDuration, i).value_or(double(sunrise->secsTo(*sunset)));
-    const double previous =
-        i > 0 ? entry(daily.daylightDuration, i - 1).value_or(length) : length;
+    const double previous = i > 0 ? entry(daily.daylightDuration, i - 1).value_or(length) : length;
 
     const QDateTime localNoon = noon.toTimeZone(systemZone);
     const SunTimes times =

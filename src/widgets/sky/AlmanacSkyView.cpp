@@ -73,21 +73,34 @@ AlmanacSkyView::Colors AlmanacSkyView::palette(Phase phase)
     switch (phase) {
     case Phase::night:
         return {{srgb(0.025, 0.035, 0.09), srgb(0.045, 0.06, 0.14), srgb(0.09, 0.1, 0.19)},
-                srgb(0.22, 0.25, 0.38), srgb(0.018, 0.022, 0.045), srgb(0.88, 0.9, 1.0), 0.62,
+                srgb(0.22, 0.25, 0.38),
+                srgb(0.018, 0.022, 0.045),
+                srgb(0.88, 0.9, 1.0),
+                0.62,
                 0.04};
     case Phase::dawn:
         return {{srgb(0.055, 0.07, 0.18), srgb(0.3, 0.18, 0.32), srgb(0.78, 0.38, 0.3)},
-                srgb(0.95, 0.58, 0.32), srgb(0.075, 0.045, 0.06), srgb(1.0, 0.68, 0.38), 0.2,
+                srgb(0.95, 0.58, 0.32),
+                srgb(0.075, 0.045, 0.06),
+                srgb(1.0, 0.68, 0.38),
+                0.2,
                 0.07};
     case Phase::day:
         return {{srgb(0.1, 0.36, 0.56), srgb(0.18, 0.54, 0.79), srgb(0.62, 0.84, 0.91)},
-                srgb(0.75, 0.89, 0.92), srgb(0.055, 0.085, 0.1), srgb(1.0, 0.88, 0.58), 0.02,
+                srgb(0.75, 0.89, 0.92),
+                srgb(0.055, 0.085, 0.1),
+                srgb(1.0, 0.88, 0.58),
+                0.02,
                 0.12};
     case Phase::dusk:
         break;
     }
     return {{srgb(0.065, 0.06, 0.15), srgb(0.3, 0.16, 0.31), srgb(0.78, 0.34, 0.28)},
-            srgb(0.96, 0.46, 0.28), srgb(0.065, 0.04, 0.06), srgb(1.0, 0.58, 0.3), 0.28, 0.06};
+            srgb(0.96, 0.46, 0.28),
+            srgb(0.065, 0.04, 0.06),
+            srgb(1.0, 0.58, 0.3),
+            0.28,
+            0.06};
 }
 
 std::optional<QPointF> AlmanacSkyView::sunPoint(const AlmanacSnapshot& s, const QDateTime& at,
@@ -128,9 +141,9 @@ void AlmanacSkyView::paintEvent(QPaintEvent*)
     p.setClipPath(SkyPainting::cardPath(rect(), 14));
 
     SkyPainting::fillVertical(p, QRectF(0, 0, w, h), {colors.sky[0], colors.sky[1], colors.sky[2]});
-    SkyPainting::fillVertical(p, QRectF(0, h - 0.34 * b, w, 0.46 * b),
-                              {Qt::transparent, SkyPainting::withAlpha(colors.glow, 0.26),
-                               Qt::transparent});
+    SkyPainting::fillVertical(
+        p, QRectF(0, h - 0.34 * b, w, 0.46 * b),
+        {Qt::transparent, SkyPainting::withAlpha(colors.glow, 0.26), Qt::transparent});
     if (colors.starAlpha > 0.02) {
         SkyPainting::StarField stars;
         stars.seed = 0x9E3779B97F4A7C15ULL;

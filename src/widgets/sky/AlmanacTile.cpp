@@ -1,10 +1,10 @@
 #include "AlmanacTile.h"
 
-#include "platform/SystemTimeZone.h"
-#include "look/ShortTime.h"
 #include "look/Palette.h"
+#include "look/ShortTime.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
+#include "platform/SystemTimeZone.h"
 #include "widgets/sky/AlmanacSkyView.h"
 #include "widgets/sky/SkyFeed.h"
 #include "widgets/sky/SkyPainting.h"
@@ -75,8 +75,8 @@ AlmanacTile::AlmanacTile(const AlmanacSnapshot& snapshot, QWidget* parent)
     for (std::size_t i = 0; i < 4; ++i) {
         m_captions[i] = PaintedText(captions[i], Typography::body(8.5, QFont::DemiBold),
                                     SkyPainting::white(0.55));
-        m_values[i] = PaintedText(values[i], Typography::body(12, QFont::Medium),
-                                  SkyPainting::white(0.92));
+        m_values[i] =
+            PaintedText(values[i], Typography::body(12, QFont::Medium), SkyPainting::white(0.92));
     }
     m_layer->texts = {&m_firstLight, &m_sunrise, &m_noon, &m_sunset, &m_lastLight};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -155,8 +155,8 @@ void AlmanacTile::layoutContent(QRect rect)
     // Four statistics side by side while the times fit them, else two rows of two.
     const qreal wide = (r.width() - 36) * 0.25 - 8;
     fitValues(wide);
-    const bool twoRows = m_values[0].font.pointSizeF() < Typography::size(12) ||
-                         m_values[3].text != m_moonText;
+    const bool twoRows =
+        m_values[0].font.pointSizeF() < Typography::size(12) || m_values[3].text != m_moonText;
     const int columns = twoRows ? 2 : 4;
     const qreal inset = twoRows ? 12 : 18;
     const qreal colW = (r.width() - 2 * inset) / columns;

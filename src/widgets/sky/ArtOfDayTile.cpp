@@ -62,8 +62,9 @@ void ArtCardView::paintEvent(QPaintEvent*)
     if (!m_image.isNull()) {
         SkyPainting::drawFilling(p, m_image, bounds);
     } else {
-        SkyPainting::fillVertical(p, bounds, {SkyPainting::withAlpha(m_art.resolve(), 0.45),
-                                              SkyPainting::srgb(0.06, 0.04, 0.04)});
+        SkyPainting::fillVertical(
+            p, bounds,
+            {SkyPainting::withAlpha(m_art.resolve(), 0.45), SkyPainting::srgb(0.06, 0.04, 0.04)});
         Symbols::paint(p, QRectF(w / 2 - 30, h / 2 - 46, 60, 60), QStringLiteral("photo.artframe"),
                        48, QFont::Thin, white(0.3));
     }
@@ -75,9 +76,9 @@ void ArtCardView::paintEvent(QPaintEvent*)
 }
 
 ArtOfDayTile::ArtOfDayTile(const ArtOfDaySnapshot& snapshot, QWidget* parent)
-    : TileView(WidgetKind::art, QStringLiteral("Art of the Day"), QStringLiteral("paintpalette.fill"),
-               QStringLiteral("Cleveland Museum"), PaletteToken::art,
-               TileMetrics::height(WidgetKind::art), parent),
+    : TileView(WidgetKind::art, QStringLiteral("Art of the Day"),
+               QStringLiteral("paintpalette.fill"), QStringLiteral("Cleveland Museum"),
+               PaletteToken::art, TileMetrics::height(WidgetKind::art), parent),
       m_card(new ArtCardView(snapshot, this))
 {
 }

@@ -157,12 +157,12 @@ AuroraSnapshot AuroraService::fetch(const Place& place, const SkyFeed::Clock& cl
     // The forecast comes through the shared cache on a thread of its own while Net fetches
     // the three space-weather documents together. Both end within Net's time limits.
     std::future<QByteArray> clouds = std::async(std::launch::async, [cloud] {
-        return OpenMeteoCache::shared().data(cloud, std::chrono::duration<double>(cloudCacheSeconds));
+        return OpenMeteoCache::shared().data(cloud,
+                                             std::chrono::duration<double>(cloudCacheSeconds));
     });
     const Net::Session session = SkyFeed::session(SkyFeed::maxDocumentBytes);
-    const std::vector<Net::Result> results =
-        Net::dataAll({Net::Request(kpUrl()), Net::Request(windUrl()), Net::Request(gridUrl())},
-                     session);
+    const std::vector<Net::Result> results = Net::dataAll(
+        {Net::Request(kpUrl()), Net::Request(windUrl()), Net::Request(gridUrl())}, session);
     QByteArray cloudBody;
     try {
         cloudBody = clouds.get();

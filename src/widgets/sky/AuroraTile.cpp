@@ -28,7 +28,8 @@ void AuroraSkyView::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = width(), h = height();
     p.setClipPath(SkyPainting::cardPath(rect(), 14));
-    SkyPainting::fillVertical(p, QRectF(rect()), {srgb(0.02, 0.035, 0.07), srgb(0.01, 0.01, 0.025)});
+    SkyPainting::fillVertical(p, QRectF(rect()),
+                              {srgb(0.02, 0.035, 0.07), srgb(0.01, 0.01, 0.025)});
 
     SkyPainting::StarField stars;
     stars.seed = 2685821657736338717ULL;
@@ -55,8 +56,9 @@ void AuroraSkyView::paintEvent(QPaintEvent*)
         path.cubicTo(0.7 * w, h * (b + 1.2 * a), 0.3 * w, h * (b - 0.5 * a), 0, h * (b + a) + 50);
         path.closeSubpath();
         const QColor color = c.tint.resolve();
-        SkyPainting::fillVertical(p, path, path.boundingRect(),
-                                  {SkyPainting::withAlpha(color, 0.34), SkyPainting::withAlpha(color, 0.02)});
+        SkyPainting::fillVertical(
+            p, path, path.boundingRect(),
+            {SkyPainting::withAlpha(color, 0.34), SkyPainting::withAlpha(color, 0.02)});
     }
     SkyPainting::strokeCard(p, rect(), 14, m_stroke.resolve());
 }
@@ -98,18 +100,20 @@ void KpScaleView::paintEvent(QPaintEvent*)
 
 AuroraTile::AuroraTile(const AuroraSnapshot& snapshot, QWidget* parent)
     : TileView(WidgetKind::aurora, QStringLiteral("Aurora"), QStringLiteral("sparkles"),
-               snapshot.placeName, PaletteToken::up, TileMetrics::height(WidgetKind::aurora), parent),
-      m_snapshot(snapshot), m_sky(new AuroraSkyView(this)), m_scale(new KpScaleView(snapshot.kp, this)),
-      m_layer(new SkyTextLayer(this))
+               snapshot.placeName, PaletteToken::up, TileMetrics::height(WidgetKind::aurora),
+               parent),
+      m_snapshot(snapshot), m_sky(new AuroraSkyView(this)),
+      m_scale(new KpScaleView(snapshot.kp, this)), m_layer(new SkyTextLayer(this))
 {
     m_probability = PaintedText(QString::number(snapshot.probability) + QStringLiteral("%"),
                                 Typography::display(38, QFont::DemiBold), PaletteToken::up);
-    m_chance = PaintedText(QStringLiteral("AURORA CHANCE"), Typography::body(9, QFont::DemiBold), white(0.58));
+    m_chance = PaintedText(QStringLiteral("AURORA CHANCE"), Typography::body(9, QFont::DemiBold),
+                           white(0.58));
     m_verdict = PaintedText(verdict(snapshot), Typography::body(12, QFont::Medium), white(1));
     m_kp = PaintedText(QStringLiteral("KP ") + QString::number(snapshot.kp, 'f', 1),
                        Typography::display(22, QFont::DemiBold), white(1));
-    m_kpCaption = PaintedText(QStringLiteral("PLANETARY K-INDEX"), Typography::body(8.5, QFont::DemiBold),
-                              white(0.52));
+    m_kpCaption = PaintedText(QStringLiteral("PLANETARY K-INDEX"),
+                              Typography::body(8.5, QFont::DemiBold), white(0.52));
     // A unit is never split at its slash when the readings wrap.
     QString readings = stats(snapshot);
     readings.replace(u'/', QStringLiteral("\u2060/\u2060"));
@@ -123,7 +127,8 @@ QString AuroraTile::verdict(const AuroraSnapshot& s)
     if (s.probability < 10)
         return QStringLiteral("Not tonight");
     if (s.probability < 30)
-        return QStringLiteral("Maybe low on the ") + s.lookDirection + QStringLiteral("ern horizon");
+        return QStringLiteral("Maybe low on the ") + s.lookDirection +
+               QStringLiteral("ern horizon");
     if (s.cloudCover > 50)
         return QStringLiteral("Aurora likely, but clouds");
     return QStringLiteral("Look ") + s.lookDirection + QStringLiteral(" after dark");
@@ -131,9 +136,11 @@ QString AuroraTile::verdict(const AuroraSnapshot& s)
 
 QString AuroraTile::stats(const AuroraSnapshot& s)
 {
-    return QStringLiteral("Clouds ") + QString::number(s.cloudCover) + QStringLiteral("%  ·  Wind ") +
+    return QStringLiteral("Clouds ") + QString::number(s.cloudCover) +
+           QStringLiteral("%  ·  Wind ") +
            QString::number(SkyFeed::roundedClamped(s.windSpeed, -1'000'000'000, 1'000'000'000)) +
-           QStringLiteral(" km/s  ·  ") + QString::number(s.density, 'f', 2) + QStringLiteral(" p/cm³");
+           QStringLiteral(" km/s  ·  ") + QString::number(s.density, 'f', 2) +
+           QStringLiteral(" p/cm³");
 }
 
 void AuroraTile::layoutContent(QRect rect)
@@ -153,7 +160,8 @@ void AuroraTile::layoutContent(QRect rect)
     const qreal rx = r.left() + lw + 14;
     const qreal rw = std::max(r.right() - rx, qreal(0));
     m_probability.frame = QRectF(r.left(), r.top(), lw, m_probability.naturalHeight());
-    m_chance.frame = QRectF(r.left(), m_probability.frame.bottom() - 2, lw, m_chance.naturalHeight());
+    m_chance.frame =
+        QRectF(r.left(), m_probability.frame.bottom() - 2, lw, m_chance.naturalHeight());
     const qreal vh = m_verdict.naturalHeight();
     m_verdict.frame = QRectF(r.left(), r.bottom() - vh, lw, vh);
     m_kp.frame = QRectF(rx, r.top(), rw, m_kp.naturalHeight());
@@ -163,9 +171,9 @@ void AuroraTile::layoutContent(QRect rect)
     // A narrow column wraps the readings onto more lines, down to the bottom of the content,
     // rather than cutting the wind speed or the density.
     const qreal statsTop = scale.bottom() + 8;
-    m_stats.frame = QRectF(rx, statsTop, rw,
-                           SkyPainting::wrappedHeight(m_stats, rw,
-                                                      std::max(r.bottom() - statsTop, qreal(32))));
+    m_stats.frame =
+        QRectF(rx, statsTop, rw,
+               SkyPainting::wrappedHeight(m_stats, rw, std::max(r.bottom() - statsTop, qreal(32))));
     // Below the right column the verdict may run across the whole width.
     if (m_verdict.naturalWidth() > lw && m_stats.frame.bottom() + 4 <= m_verdict.frame.top())
         m_verdict.frame.setWidth(r.width());

@@ -44,8 +44,8 @@ void LaunchBannerView::paintEvent(QPaintEvent*)
     if (!m_image.isNull()) {
         SkyPainting::drawFilling(p, m_image, bounds);
     } else {
-        SkyPainting::fillVertical(p, bounds, {SkyPainting::withAlpha(m_launch.resolve(), 0.3),
-                                              m_fill.resolve()});
+        SkyPainting::fillVertical(
+            p, bounds, {SkyPainting::withAlpha(m_launch.resolve(), 0.3), m_fill.resolve()});
         const qreal size = std::min(bounds.height() * 0.38, qreal(34));
         Symbols::paint(p, QRectF(bounds.center() - QPointF(17, 17), QSizeF(34, 34)),
                        QStringLiteral("rocket.fill"), size, QFont::Thin, m_launch.resolve());
@@ -65,11 +65,13 @@ NextLaunchTile::NextLaunchTile(const LaunchSnapshot& snapshot, QWidget* parent)
                               T::launch);
     m_status = PaintedText(snapshot.status.toUpper(), Typography::body(9, QFont::DemiBold),
                            T::textTertiary);
-    m_name = PaintedText::atTop(snapshot.name, Typography::body(15, QFont::DemiBold), T::textPrimary);
+    m_name =
+        PaintedText::atTop(snapshot.name, Typography::body(15, QFont::DemiBold), T::textPrimary);
     m_name.maxLines = 2;
     m_meta = PaintedText(joined(snapshot.provider, snapshot.rocket),
                          Typography::body(10, QFont::Medium), T::textSecondary);
-    m_pad = PaintedText(joined(snapshot.pad, snapshot.location), Typography::body(9), T::textTertiary);
+    m_pad =
+        PaintedText(joined(snapshot.pad, snapshot.location), Typography::body(9), T::textTertiary);
     m_banner = new LaunchBannerView(SkyPainting::decodePicture(snapshot.patch), this);
 
     // Only a web link gets a button: anything else would open nothing.
@@ -103,7 +105,8 @@ QString NextLaunchTile::countdown(const std::optional<QDateTime>& net, const QDa
         return minus + QString::number(days) + QStringLiteral("d ") + two(hours) +
                QStringLiteral("h ") + two(minutes) + QStringLiteral("m");
     if (hours > 0)
-        return minus + two(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(seconds);
+        return minus + two(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') +
+               two(seconds);
     return minus + two(minutes) + QLatin1Char(':') + two(seconds);
 }
 
@@ -166,8 +169,8 @@ void NextLaunchTile::layoutContent(QRect rect)
     const qreal cw = std::max(m_watch ? r.width() - bw - 12 : r.width(), qreal(0));
     m_countdown.font = Typography::display(cw >= 220 ? 28 : cw >= 175 ? 24 : 20, QFont::DemiBold);
     // The longest countdown ("T− 12d 23h 59m") never loses its minutes on a narrow tile.
-    const QString widest = countdown(TileClock::now().addSecs(12 * 86400 + 23 * 3600 + 59 * 60),
-                                     TileClock::now());
+    const QString widest =
+        countdown(TileClock::now().addSecs(12 * 86400 + 23 * 3600 + 59 * 60), TileClock::now());
     for (qreal points : {18.0, 16.0, 14.0, 12.0}) {
         if (textWidth(m_countdown.font, widest) <= cw &&
             textWidth(m_countdown.font, m_countdown.text) <= cw)
@@ -177,7 +180,8 @@ void NextLaunchTile::layoutContent(QRect rect)
     const qreal ch = m_countdown.naturalHeight();
     m_countdown.frame = QRectF(r.left(), r.bottom() - ch, cw, ch);
     if (m_watch)
-        m_watch->setGeometry(QRectF(r.right() - bw, r.bottom() - ch + (ch - 28) * 0.5, bw, 28).toRect());
+        m_watch->setGeometry(
+            QRectF(r.right() - bw, r.bottom() - ch + (ch - 28) * 0.5, bw, 28).toRect());
 }
 
 void NextLaunchTile::paintEvent(QPaintEvent* event)

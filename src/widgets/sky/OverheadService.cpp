@@ -62,10 +62,10 @@ Altitude altitude(const QJsonObject& object)
 
 QUrl OverheadService::requestUrl(const Place& place)
 {
-    const QString path = QStringLiteral("/v2/point/%1/%2/%3")
-                             .arg(QString::number(place.latitude, 'f', 5),
-                                  QString::number(place.longitude, 'f', 5),
-                                  QString::number(radiusNM, 'f', 0));
+    const QString path =
+        QStringLiteral("/v2/point/%1/%2/%3")
+            .arg(QString::number(place.latitude, 'f', 5), QString::number(place.longitude, 'f', 5),
+                 QString::number(radiusNM, 'f', 0));
     return ServiceHosts::url(QStringLiteral("adsbPoint"), QStringLiteral("https://api.adsb.lol"),
                              path);
 }
@@ -74,17 +74,17 @@ double OverheadService::distanceNM(double lat1, double lon1, double lat2, double
 {
     const double p1 = lat1 * radians, p2 = lat2 * radians;
     const double dp = p2 - p1, dl = (lon2 - lon1) * radians;
-    const double a = std::pow(std::sin(dp / 2), 2) +
-                     std::cos(p2) * std::cos(p1) * std::pow(std::sin(dl / 2), 2);
+    const double a =
+        std::pow(std::sin(dp / 2), 2) + std::cos(p2) * std::cos(p1) * std::pow(std::sin(dl / 2), 2);
     return 6880.13 * std::atan2(std::sqrt(a), std::sqrt(std::max(0.0, 1 - a)));
 }
 
 double OverheadService::bearing(double lat1, double lon1, double lat2, double lon2)
 {
     const double p1 = lat1 * radians, p2 = lat2 * radians, dl = (lon2 - lon1) * radians;
-    const double theta = std::atan2(std::sin(dl) * std::cos(p2),
-                                    std::cos(p1) * std::sin(p2) -
-                                        std::sin(p1) * std::cos(p2) * std::cos(dl));
+    const double theta =
+        std::atan2(std::sin(dl) * std::cos(p2),
+                   std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl));
     const double degrees = std::fmod(theta / radians + 360, 360);
     return degrees >= 360 ? 0 : degrees;
 }
@@ -114,8 +114,8 @@ std::vector<OverheadAircraft> OverheadService::parse(const QByteArray& body, con
         const auto lon = number(object, "lon");
         if (!lat || !lon)
             continue;
-        const double distance = number(object, "dst").value_or(
-            distanceNM(place.latitude, place.longitude, *lat, *lon));
+        const double distance =
+            number(object, "dst").value_or(distanceNM(place.latitude, place.longitude, *lat, *lon));
         if (!(distance < keepLimitNM))
             continue;
 
@@ -131,13 +131,12 @@ std::vector<OverheadAircraft> OverheadService::parse(const QByteArray& body, con
         a.heading = number(object, "track");
         a.verticalRate = number(object, "baro_rate");
         a.distance = distance;
-        a.bearing = number(object, "dir").value_or(
-            bearing(place.latitude, place.longitude, *lat, *lon));
+        a.bearing =
+            number(object, "dir").value_or(bearing(place.latitude, place.longitude, *lat, *lon));
         kept.push_back(std::move(a));
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const auto& x, const auto& y) {
-        return x.distance < y.distance;
-    });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const auto& x, const auto& y) { return x.distance < y.distance; });
     if (kept.size() > maxAircraft)
         kept.resize(maxAircraft);
     return kept;

@@ -44,7 +44,8 @@ OverheadFlightRowView::OverheadFlightRowView(const OverheadAircraft& a, bool hig
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_callsign = PaintedText(a.callsign, Typography::body(10, QFont::DemiBold),
                              highlighted ? T::air : T::textPrimary);
-    m_type = PaintedText(a.type.value_or(QStringLiteral("—")), Typography::body(9), T::textTertiary);
+    m_type =
+        PaintedText(a.type.value_or(QStringLiteral("—")), Typography::body(9), T::textTertiary);
     m_altitude = PaintedText(altitudeText(a.altitude), Typography::digits(9.5, QFont::Medium),
                              T::textSecondary);
     m_distance = PaintedText(distanceText(a.distance) + QStringLiteral(" nm"),
@@ -205,8 +206,7 @@ void OverheadRadarView::paintEvent(QPaintEvent*)
     const QRectF disc = bounds.adjusted(1, 1, -1, -1);
     QPainterPath oval;
     oval.addEllipse(disc);
-    SkyPainting::fillVertical(p, oval, disc,
-                              {SkyPainting::withAlpha(air, 0.1), Qt::transparent});
+    SkyPainting::fillVertical(p, oval, disc, {SkyPainting::withAlpha(air, 0.1), Qt::transparent});
     p.setPen(QPen(m_stroke.resolve(), 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(oval);
@@ -262,8 +262,7 @@ void OverheadRadarView::paintEvent(QPaintEvent*)
         p.save();
         p.translate(aircraftPoint(a, m_range, size()));
         p.rotate(a.heading.value_or(a.bearing));
-        p.fillPath(arrow, i == 0 ? air
-                                 : SkyPainting::withAlpha(secondary, 0.7));
+        p.fillPath(arrow, i == 0 ? air : SkyPainting::withAlpha(secondary, 0.7));
         p.restore();
     }
 }
@@ -274,10 +273,11 @@ OverheadTile::OverheadTile(const OverheadSnapshot& snapshot, QWidget* parent)
     : TileView(WidgetKind::overhead, QStringLiteral("Overhead"), QStringLiteral("airplane"),
                rangeText(snapshot.rangeNM) + QStringLiteral(" nm"), PaletteToken::air,
                TileMetrics::height(WidgetKind::overhead), parent),
-      m_snapshot(snapshot), m_radar(new OverheadRadarView(snapshot.aircraft, snapshot.rangeNM, this))
+      m_snapshot(snapshot),
+      m_radar(new OverheadRadarView(snapshot.aircraft, snapshot.rangeNM, this))
 {
-    m_summary = PaintedText(summary(snapshot), Typography::body(8.5, QFont::DemiBold),
-                            T::textTertiary);
+    m_summary =
+        PaintedText(summary(snapshot), Typography::body(8.5, QFont::DemiBold), T::textTertiary);
     static const std::array<const char*, 4> headers{"CALLSIGN", "TYPE", "ALT", "DIST"};
     for (std::size_t i = 0; i < 4; ++i) {
         m_headers[i] = PaintedText(QString::fromLatin1(headers[i]),
@@ -287,10 +287,10 @@ OverheadTile::OverheadTile(const OverheadSnapshot& snapshot, QWidget* parent)
     const std::size_t shown = std::min(snapshot.aircraft.size(), shownRows);
     for (std::size_t i = 0; i < shown; ++i)
         m_rows.push_back(new OverheadFlightRowView(snapshot.aircraft[i], i == 0, this));
-    m_empty = PaintedText::atTop(QStringLiteral("No aircraft within ") +
-                                     rangeText(snapshot.rangeNM) + QStringLiteral(" nm of ") +
-                                     snapshot.placeName + QStringLiteral("."),
-                                 Typography::body(10.5), T::textSecondary);
+    m_empty =
+        PaintedText::atTop(QStringLiteral("No aircraft within ") + rangeText(snapshot.rangeNM) +
+                               QStringLiteral(" nm of ") + snapshot.placeName + QStringLiteral("."),
+                           Typography::body(10.5), T::textSecondary);
     m_empty.maxLines = 2;
     m_empty.visible = snapshot.aircraft.empty();
 }
@@ -299,13 +299,14 @@ QString OverheadTile::summary(const OverheadSnapshot& s)
 {
     const std::size_t n = s.aircraft.size();
     const std::size_t k = std::min(n, shownRows);
-    const QString head =
-        QString::number(n) + QStringLiteral(" WITHIN ") + rangeText(s.rangeNM) + QStringLiteral(" NM · ");
-    return k < n ? head + QStringLiteral("NEAREST ") + QString::number(k) : head + s.placeName.toUpper();
+    const QString head = QString::number(n) + QStringLiteral(" WITHIN ") + rangeText(s.rangeNM) +
+                         QStringLiteral(" NM · ");
+    return k < n ? head + QStringLiteral("NEAREST ") + QString::number(k)
+                 : head + s.placeName.toUpper();
 }
 
 OverheadTile::Columns OverheadTile::columnsFor(qreal contentWidth, qreal radarSide,
-                                              const OverheadFlightRowView::Widths& need)
+                                               const OverheadFlightRowView::Widths& need)
 {
     const auto& fractions = OverheadFlightRowView::columns;
     const auto spread = [&](qreal width, bool withType) {
@@ -369,11 +370,12 @@ void OverheadTile::layoutContent(QRect rect)
     }
     for (std::size_t i = 0; i < 4; ++i)
         need[i] = std::max(need[i], m_headers[i].naturalWidth() + 4);
-    const qreal side = std::min(std::min(r.width() * 0.36, qreal(196)), std::max(r.height() - 8, qreal(110)));
+    const qreal side =
+        std::min(std::min(r.width() * 0.36, qreal(196)), std::max(r.height() - 8, qreal(110)));
     const Columns columns = m_rows.empty() ? Columns{side, {}} : columnsFor(r.width(), side, need);
 
-    const QRectF radar(r.left(), r.top() + (r.height() - columns.radarSide) * 0.5, columns.radarSide,
-                       columns.radarSide);
+    const QRectF radar(r.left(), r.top() + (r.height() - columns.radarSide) * 0.5,
+                       columns.radarSide, columns.radarSide);
     m_radar->setVisible(columns.radarSide > 0);
     m_radar->setGeometry(radar.toRect());
 

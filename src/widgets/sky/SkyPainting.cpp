@@ -129,8 +129,8 @@ void drawFilling(QPainter& painter, const QImage& image, const QRectF& target)
 
 qreal wrappedHeight(const PaintedText& text, qreal width, qreal cap)
 {
-    const QStringList lines = wrapLines(text.text, text.font, std::max(width, qreal(20)),
-                                        std::max(text.maxLines, 1));
+    const QStringList lines =
+        wrapLines(text.text, text.font, std::max(width, qreal(20)), std::max(text.maxLines, 1));
     const qreal height = std::ceil(lineHeight(text.font) * std::max<qsizetype>(lines.size(), 1));
     return std::min(height, cap);
 }

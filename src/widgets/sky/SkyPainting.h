@@ -23,11 +23,11 @@ namespace SkyPainting {
 struct StarField {
     quint64 seed = 0;
     int count = 0;
-    QRectF area;              // the dots' origins fall inside
-    quint64 bigEvery = 5;     // state mod bigEvery == 0 draws the big dot
+    QRectF area;          // the dots' origins fall inside
+    quint64 bigEvery = 5; // state mod bigEvery == 0 draws the big dot
     qreal big = 1.2, small = 0.6;
     quint64 alphaModulus = 20;
-    qreal alphaScale = 1;     // (state mod alphaModulus) / 100 × alphaScale + alphaBase
+    qreal alphaScale = 1; // (state mod alphaModulus) / 100 × alphaScale + alphaBase
     qreal alphaBase = 0.18;
 };
 void drawStars(QPainter& painter, const StarField& field);

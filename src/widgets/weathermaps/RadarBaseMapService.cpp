@@ -24,8 +24,7 @@ struct State {
     std::list<Entry> cache; // least recently used first
     std::map<QString, QDateTime> failures;
     std::function<QDateTime()> clock;
-    std::function<std::optional<QImage>(const RadarBaseMapService::Region&, const QSize&)>
-        renderer;
+    std::function<std::optional<QImage>(const RadarBaseMapService::Region&, const QSize&)> renderer;
 };
 
 State& state()
@@ -135,11 +134,10 @@ QSize RadarBaseMapService::mapSize(double aspect)
     return {int(std::lround(760 * clampedAspect(aspect))), 760};
 }
 
-QString RadarBaseMapService::key(const Place& place, RadarRange range,
-                                 RadarBrightness brightness, double aspect)
+QString RadarBaseMapService::key(const Place& place, RadarRange range, RadarBrightness brightness,
+                                 double aspect)
 {
-    if (!std::isfinite(place.latitude) || !std::isfinite(place.longitude) ||
-        !std::isfinite(aspect))
+    if (!std::isfinite(place.latitude) || !std::isfinite(place.longitude) || !std::isfinite(aspect))
         return {};
     return QStringList{QString::number(std::llround(place.latitude * 1000)),
                        QString::number(std::llround(place.longitude * 1000)), rangeName(range),
@@ -206,8 +204,8 @@ std::optional<QImage> RadarBaseMapService::snapshot(const Place& place, RadarRan
     const std::optional<Region> area = region(place, range, aspect);
     if (!area)
         return std::nullopt;
-    std::optional<QImage> drawn = renderer ? renderer(*area, mapSize(aspect))
-                                           : drawMap(*area, mapSize(aspect));
+    std::optional<QImage> drawn =
+        renderer ? renderer(*area, mapSize(aspect)) : drawMap(*area, mapSize(aspect));
     if (drawn && !drawn->isNull())
         drawn = RadarBaseMapStyler::style(*drawn, brightness);
 
@@ -250,8 +248,8 @@ QImage RadarBaseMapStyler::style(const QImage& image, RadarBrightness brightness
             int v[3];
             for (int i = 0; i < 3; ++i) {
                 double t = luma + (c[i] - luma) * saturation; // saturation about the grey
-                t += lift;                                     // brightness
-                t = (t - 0.5) * contrast + 0.5;                // contrast about the middle
+                t += lift;                                    // brightness
+                t = (t - 0.5) * contrast + 0.5;               // contrast about the middle
                 v[i] = int(std::lround(std::clamp(t, 0.0, 1.0) * 255));
             }
             line[x] = qRgba(v[0], v[1], v[2], qAlpha(p));

@@ -74,8 +74,7 @@ QString trimSlashes(QString text)
 
 QDateTime fromSeconds(double seconds)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)),
-                                          QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), QTimeZone::utc());
 }
 
 std::optional<QImage> cachedImage(State& s, const QString& key)
@@ -123,18 +122,17 @@ QImage download(const QUrl& url)
 } // namespace
 
 RadarServiceError::RadarServiceError(Case errorCase)
-    : std::runtime_error(
-          [errorCase] {
-              switch (errorCase) {
-              case Case::noFrames:
-                  return "No radar frames are available right now.";
-              case Case::badResponse:
-                  return "RainViewer did not return usable radar data.";
-              case Case::invalidImage:
-                  break;
-              }
-              return "A radar frame could not be decoded.";
-          }()),
+    : std::runtime_error([errorCase] {
+          switch (errorCase) {
+          case Case::noFrames:
+              return "No radar frames are available right now.";
+          case Case::badResponse:
+              return "RainViewer did not return usable radar data.";
+          case Case::invalidImage:
+              break;
+          }
+          return "A radar frame could not be decoded.";
+      }()),
       m_case(errorCase)
 {
 }
@@ -223,8 +221,8 @@ RadarManifest RadarService::parseManifest(const QByteArray& body, const QDateTim
                 const QString path = frame.value(QLatin1String("path")).toString();
                 if (path.isEmpty())
                     continue;
-                frames.push_back({fromSeconds(frame.value(QLatin1String("time")).toDouble()),
-                                  path});
+                frames.push_back(
+                    {fromSeconds(frame.value(QLatin1String("time")).toDouble()), path});
             }
         }
     }
@@ -237,7 +235,8 @@ RadarManifest RadarService::parseManifest(const QByteArray& body, const QDateTim
     const QString host = trimSlashes(root.value(QLatin1String("host")).toString());
     const QUrl hostUrl(host, QUrl::StrictMode);
     const QString scheme = hostUrl.scheme().toLower();
-    if (!hostUrl.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+    if (!hostUrl.isValid() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         hostUrl.host().isEmpty() || hostUrl.hasQuery() || hostUrl.hasFragment())
         throw bad();
 

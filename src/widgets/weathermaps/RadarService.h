@@ -57,8 +57,8 @@ public:
     RadarService() = delete;
 
     // The manifest, reused for 240 seconds unless forced. A failed fetch gives the last good
-    // manifest whatever its age, marked with staleSince; only without one does it throw (NetError, ServiceError for a
-    // bad status, RadarServiceError otherwise).
+    // manifest whatever its age, marked with staleSince; only without one does it throw (NetError,
+    // ServiceError for a bad status, RadarServiceError otherwise).
     static RadarManifest manifest(bool force);
     // Reads a manifest document; throws RadarServiceError.
     static RadarManifest parseManifest(const QByteArray& body, const QDateTime& now);

@@ -1,10 +1,10 @@
 #include "RadarTile.h"
 
 #include "RadarBaseMapService.h"
-#include "look/ShortTime.h"
 #include "RadarViews.h"
 #include "look/AnimationVisibilityMonitor.h"
 #include "look/Palette.h"
+#include "look/ShortTime.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
 #include "services/WorkerPools.h"
@@ -15,8 +15,8 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
-#include <QTimeZone>
 #include <QThreadPool>
+#include <QTimeZone>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -49,8 +49,9 @@ struct ManifestOutcome {
 
 RadarTile::RadarTile(const RadarConfig& config, const Place& place, QWidget* parent)
     : TileView(WidgetKind::radar, QStringLiteral("Radar"),
-               QStringLiteral("dot.radiowaves.left.and.right"), place.name, Palette::token(PaletteToken::weather),
-               TileMetrics::height(WidgetKind::radar), parent),
+               QStringLiteral("dot.radiowaves.left.and.right"), place.name,
+               Palette::token(PaletteToken::weather), TileMetrics::height(WidgetKind::radar),
+               parent),
       m_config(config), m_place(place), m_mapView(new RadarMapView(this)),
       m_timeline(new RadarTimelineView(this)), m_attribution(new RadarAttributionView(this)),
       m_statusLabel(new QLabel(this))
@@ -162,9 +163,9 @@ void RadarTile::loadSample()
     m_frames.clear();
     m_images.clear();
     for (int i = 0; i < maxFrames; ++i) {
-        const RadarFrame frame{QDateTime::fromSecsSinceEpoch(newest - step * (maxFrames - 1 - i),
-                                                             QTimeZone::utc()),
-                               QString()};
+        const RadarFrame frame{
+            QDateTime::fromSecsSinceEpoch(newest - step * (maxFrames - 1 - i), QTimeZone::utc()),
+            QString()};
         m_frames.push_back(frame);
         m_images[frame.date] = sampleFrame(i, maxFrames);
     }
@@ -204,18 +205,17 @@ void RadarTile::layoutContent(QRect rect)
     // The source chip sits in the lower right corner, raised above the legend when a narrow
     // map leaves no room beside it.
     const QSizeF chip = RadarAttributionView::chipSize();
-    QRectF source(map.right() - chip.width() - 10, map.bottom() - chip.height() - 10,
-                  chip.width(), chip.height());
-    const QRectF legend =
-        RadarMapView::legendRect(map.size()).translated(map.topLeft());
+    QRectF source(map.right() - chip.width() - 10, map.bottom() - chip.height() - 10, chip.width(),
+                  chip.height());
+    const QRectF legend = RadarMapView::legendRect(map.size()).translated(map.topLeft());
     if (m_config.showsLegend && source.left() < legend.right() + 8)
         source.moveBottom(legend.top() - 6);
     m_attribution->setGeometry(source.toAlignedRect());
     // Room for two lines: a narrow map wraps the message rather than cut it.
     const double statusHeight = 2 * std::ceil(QFontMetricsF(m_statusLabel->font()).lineSpacing());
-    m_statusLabel->setGeometry(QRectF(map.left() + 12, map.center().y() - statusHeight / 2,
-                                      map.width() - 24, statusHeight)
-                                   .toRect());
+    m_statusLabel->setGeometry(
+        QRectF(map.left() + 12, map.center().y() - statusHeight / 2, map.width() - 24, statusHeight)
+            .toRect());
     requestBaseMap();
 }
 

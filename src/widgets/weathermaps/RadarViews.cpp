@@ -266,8 +266,8 @@ void RadarTimelineView::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(QRectF(c.x() - 4.5, c.y() - 4.5, 3, 9), 1, 1);
         painter.drawRoundedRect(QRectF(c.x() + 1.5, c.y() - 4.5, 3, 9), 1, 1);
     } else {
-        const QPointF triangle[] = {{c.x() - 3.5, c.y() - 5}, {c.x() - 3.5, c.y() + 5},
-                                    {c.x() + 5, c.y()}};
+        const QPointF triangle[] = {
+            {c.x() - 3.5, c.y() - 5}, {c.x() - 3.5, c.y() + 5}, {c.x() + 5, c.y()}};
         painter.drawPolygon(triangle, 3);
     }
     const QRectF t = trackRect();
@@ -286,8 +286,9 @@ void RadarTimelineView::paintEvent(QPaintEvent*)
         const double at = count == 1 ? 1.0 : double(i) / (count - 1);
         const bool current = i == selected;
         const double tall = current ? 7 : 5;
-        painter.fillRect(QRectF(t.left() + at * t.width() - 0.5, t.center().y() - tall / 2, 1, tall),
-                         current ? accent : white(0.18));
+        painter.fillRect(
+            QRectF(t.left() + at * t.width() - 0.5, t.center().y() - tall / 2, 1, tall),
+            current ? accent : white(0.18));
     }
     painter.setBrush(accent);
     painter.setPen(QPen(white(0.9), 1));

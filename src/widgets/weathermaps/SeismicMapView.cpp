@@ -27,15 +27,42 @@ QColor withAlpha(QColor color, double alpha)
 
 // ---------------------------------------------------------------- palette
 
-QColor SeismicPalette::oceanTop() { return rgb(0.035, 0.075, 0.145); }
-QColor SeismicPalette::oceanBottom() { return rgb(0.018, 0.035, 0.075); }
-QColor SeismicPalette::landTop() { return rgb(0.13, 0.25, 0.39); }
-QColor SeismicPalette::landBottom() { return rgb(0.075, 0.15, 0.26); }
-QColor SeismicPalette::textPrimary() { return rgb(0.93, 0.96, 1.0); }
-QColor SeismicPalette::textSecondary() { return rgb(0.68, 0.75, 0.88); }
-QColor SeismicPalette::textTertiary() { return rgb(0.47, 0.55, 0.72); }
-QColor SeismicPalette::cardFill() { return rgb(0.025, 0.05, 0.1, 0.66); }
-QColor SeismicPalette::cardStroke() { return rgb(0.62, 0.74, 0.95, 0.16); }
+QColor SeismicPalette::oceanTop()
+{
+    return rgb(0.035, 0.075, 0.145);
+}
+QColor SeismicPalette::oceanBottom()
+{
+    return rgb(0.018, 0.035, 0.075);
+}
+QColor SeismicPalette::landTop()
+{
+    return rgb(0.13, 0.25, 0.39);
+}
+QColor SeismicPalette::landBottom()
+{
+    return rgb(0.075, 0.15, 0.26);
+}
+QColor SeismicPalette::textPrimary()
+{
+    return rgb(0.93, 0.96, 1.0);
+}
+QColor SeismicPalette::textSecondary()
+{
+    return rgb(0.68, 0.75, 0.88);
+}
+QColor SeismicPalette::textTertiary()
+{
+    return rgb(0.47, 0.55, 0.72);
+}
+QColor SeismicPalette::cardFill()
+{
+    return rgb(0.025, 0.05, 0.1, 0.66);
+}
+QColor SeismicPalette::cardStroke()
+{
+    return rgb(0.62, 0.74, 0.95, 0.16);
+}
 
 QColor SeismicPalette::color(double m)
 {
@@ -135,8 +162,8 @@ std::vector<SeismicRippleView::Ring> SeismicRippleView::rings() const
     const double t = elapsed / duration;
     const auto ring = [&out](const Seed& seed, double f) {
         const double span = seed.maxRadius - seed.baseRadius;
-        out.push_back({seed.point, seed.baseRadius + f * span, 0.86 * std::pow(1 - f, 1.6),
-                       seed.color});
+        out.push_back(
+            {seed.point, seed.baseRadius + f * span, 0.86 * std::pow(1 - f, 1.6), seed.color});
     };
     for (const Seed& seed : m_seeds) {
         if (seed.persistent) {
@@ -271,18 +298,18 @@ QImage SeismicMapView::makeLandImage(const QSizeF& size)
 std::vector<SeismicEvent> SeismicMapView::shownMarkers() const
 {
     std::vector<SeismicEvent> sorted = m_events;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const SeismicEvent& a, const SeismicEvent& b) {
-        return a.magnitude > b.magnitude;
-    });
+    std::stable_sort(
+        sorted.begin(), sorted.end(),
+        [](const SeismicEvent& a, const SeismicEvent& b) { return a.magnitude > b.magnitude; });
     if (sorted.size() > std::size_t(maxMarkers))
         sorted.resize(std::size_t(maxMarkers));
     if (m_newestEventID) {
         const auto kept = std::find_if(sorted.begin(), sorted.end(), [this](const SeismicEvent& e) {
             return e.id == *m_newestEventID;
         });
-        const auto all = std::find_if(m_events.begin(), m_events.end(), [this](const SeismicEvent& e) {
-            return e.id == *m_newestEventID;
-        });
+        const auto all =
+            std::find_if(m_events.begin(), m_events.end(),
+                         [this](const SeismicEvent& e) { return e.id == *m_newestEventID; });
         if (kept == sorted.end() && all != m_events.end())
             sorted.push_back(*all);
     }
@@ -315,9 +342,9 @@ void SeismicMapView::configureRipples()
         return;
     }
     if (m_newestEventID) {
-        const auto it = std::find_if(m_events.begin(), m_events.end(), [this](const SeismicEvent& e) {
-            return e.id == *m_newestEventID;
-        });
+        const auto it =
+            std::find_if(m_events.begin(), m_events.end(),
+                         [this](const SeismicEvent& e) { return e.id == *m_newestEventID; });
         if (it != m_events.end()) {
             if (const auto p = point(m_mapRect, it->latitude, it->longitude)) {
                 const double r = SeismicPalette::markerRadius(it->magnitude) + 2;

@@ -222,8 +222,8 @@ SeismicSummaryView::Arrangement SeismicSummaryView::arrange(const QSizeF& size) 
     // Counters that would run into the magnitude pill give way, the last first.
     auto list = counters(size.width());
     const auto widthOf = [&](const std::pair<QString, QString>& counter) {
-        return std::ceil(std::max(textWidth(labelFont, counter.first),
-                                  textWidth(valueFont, counter.second)));
+        return std::ceil(
+            std::max(textWidth(labelFont, counter.first), textWidth(valueFont, counter.second)));
     };
     const auto total = [&] {
         double w = -18;
@@ -383,8 +383,8 @@ double SeismicHoverCardView::placeHeight(const QString& place, double width)
     const QFont f = placeFont();
     const QFontMetricsF metrics(f);
     const double line = std::ceil(metrics.ascent() + metrics.descent() + metrics.leading());
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, std::max(1.0, width - 24), 200),
-                                               Qt::TextWordWrap, place);
+    const QRectF bounds =
+        metrics.boundingRect(QRectF(0, 0, std::max(1.0, width - 24), 200), Qt::TextWordWrap, place);
     return std::min(std::ceil(bounds.height()), 2 * line);
 }
 
@@ -405,8 +405,8 @@ QString SeismicHoverCardView::timeLine(const SeismicEvent& e, const QDateTime& n
 
 double SeismicHoverCardView::cardHeight(const SeismicEvent& e, double width)
 {
-    return placeHeight(e.place, width) + 41 + 7 + 45 + (SeismicText::hasBadges(e) ? 27 : 0) +
-           29 + 7;
+    return placeHeight(e.place, width) + 41 + 7 + 45 + (SeismicText::hasBadges(e) ? 27 : 0) + 29 +
+           7;
 }
 
 void SeismicHoverCardView::paintEvent(QPaintEvent*)
@@ -453,9 +453,8 @@ void SeismicHoverCardView::paintEvent(QPaintEvent*)
     const QFont ageFont = panelFont(10.5, QFont::DemiBold);
     painter.setFont(ageFont);
     painter.setPen(SeismicPalette::textSecondary());
-    painter.drawText(QPointF(W - 12 - textWidth(ageFont, age),
-                             top + 16 + QFontMetricsF(ageFont).ascent()),
-                     age);
+    painter.drawText(
+        QPointF(W - 12 - textWidth(ageFont, age), top + 16 + QFontMetricsF(ageFont).ascent()), age);
 
     double y = top + 41;
     const double p = placeHeight(e.place, W);

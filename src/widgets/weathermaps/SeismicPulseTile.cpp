@@ -97,8 +97,9 @@ std::vector<SeismicEvent> SeismicPulseTile::ordered(const std::vector<SeismicEve
 {
     std::vector<SeismicEvent> out = events;
     if (sort == SeismicSort::newest) {
-        std::stable_sort(out.begin(), out.end(),
-                         [](const SeismicEvent& a, const SeismicEvent& b) { return a.time > b.time; });
+        std::stable_sort(out.begin(), out.end(), [](const SeismicEvent& a, const SeismicEvent& b) {
+            return a.time > b.time;
+        });
     } else {
         std::stable_sort(out.begin(), out.end(), [](const SeismicEvent& a, const SeismicEvent& b) {
             if (a.magnitude != b.magnitude)

@@ -28,8 +28,8 @@ public:
 
     // The identifiers that are new for this widget and feed (none on the first load), after
     // which the current identifiers (at most 500) replace the stored list.
-    QSet<QString> consumeNewEvents(const std::vector<SeismicEvent>& events,
-                                   const QUuid& widgetID, SeismicFeed feed);
+    QSet<QString> consumeNewEvents(const std::vector<SeismicEvent>& events, const QUuid& widgetID,
+                                   SeismicFeed feed);
 
     // Forgets every list of a widget (all feeds).
     void removeWidget(const QUuid& widgetID);

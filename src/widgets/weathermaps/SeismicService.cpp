@@ -21,8 +21,7 @@ const QString feedService = QStringLiteral("usgsEarthquakes");
 }
 
 // A key that must be absent, null or of the given kind.
-bool present(const QJsonObject& object, const char* key, QJsonValue::Type type,
-             const QString& path)
+bool present(const QJsonObject& object, const char* key, QJsonValue::Type type, const QString& path)
 {
     const QJsonValue value = object.value(QLatin1String(key));
     if (value.isUndefined() || value.isNull())
@@ -48,8 +47,7 @@ std::optional<qint64> optionalInteger(const QJsonObject& object, const char* key
     return qint64(value);
 }
 
-std::optional<QString> optionalText(const QJsonObject& object, const char* key,
-                                    const QString& path)
+std::optional<QString> optionalText(const QJsonObject& object, const char* key, const QString& path)
 {
     if (!present(object, key, QJsonValue::String, path))
         return std::nullopt;
@@ -58,8 +56,8 @@ std::optional<QString> optionalText(const QJsonObject& object, const char* key,
 
 } // namespace
 
-SeismicSnapshot SeismicService::parse(const QByteArray& body, SeismicFeed feed,
-                                      const Place& origin, const QDateTime& now)
+SeismicSnapshot SeismicService::parse(const QByteArray& body, SeismicFeed feed, const Place& origin,
+                                      const QDateTime& now)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
@@ -107,10 +105,10 @@ SeismicSnapshot SeismicService::parse(const QByteArray& body, SeismicFeed feed,
             optionalInteger(properties, "tsunami", propertiesPath);
         const std::optional<QString> alert = optionalText(properties, "alert", propertiesPath);
         const std::optional<qint64> sig = optionalInteger(properties, "sig", propertiesPath);
-        const std::optional<QString> magType =
-            optionalText(properties, "magType", propertiesPath);
+        const std::optional<QString> magType = optionalText(properties, "magType", propertiesPath);
         std::vector<double> coordinates;
-        if (present(geometry, "coordinates", QJsonValue::Array, path + QStringLiteral(".geometry"))) {
+        if (present(geometry, "coordinates", QJsonValue::Array,
+                    path + QStringLiteral(".geometry"))) {
             const QJsonArray list = geometry.value(QLatin1String("coordinates")).toArray();
             for (int c = 0; c < list.size() && c < 8; ++c) {
                 if (!list[c].isDouble())
@@ -151,8 +149,7 @@ SeismicSnapshot SeismicService::parse(const QByteArray& body, SeismicFeed feed,
 
 SeismicSnapshot SeismicService::fetch(const SeismicConfig& config, const Place& origin)
 {
-    const QUrl url = seismicFeedUrl(config.feed,
-                                    ServiceHosts::baseUrl(feedService,
-                                                          QLatin1String(seismicFeedHost)));
+    const QUrl url = seismicFeedUrl(
+        config.feed, ServiceHosts::baseUrl(feedService, QLatin1String(seismicFeedHost)));
     return parse(Net::data(url), config.feed, origin, QDateTime::currentDateTimeUtc());
 }

@@ -193,7 +193,8 @@ TemperatureMapBounds TemperatureMapService::bounds(TemperatureRegion region,
     return fittingBounds(counted);
 }
 
-TemperatureMapBounds TemperatureMapService::fittingBounds(const std::vector<TemperatureMapCity>& cities)
+TemperatureMapBounds
+TemperatureMapService::fittingBounds(const std::vector<TemperatureMapCity>& cities)
 {
     if (cities.empty())
         return defaultBounds(TemperatureRegion::usa);
@@ -294,14 +295,12 @@ QString TemperatureMapService::cacheKey(const std::vector<TemperatureMapCity>& c
     for (const TemperatureMapCity& c : cities)
         parts.push_back(c.name + QLatin1Char('|') + QString::number(c.latitude, 'f', 4) +
                         QLatin1Char('|') + QString::number(c.longitude, 'f', 4));
-    return parts.join(QLatin1Char(',')) + QLatin1Char('-') + metricName(metric) +
-           QLatin1Char('-') + (celsius ? QLatin1Char('c') : QLatin1Char('f'));
+    return parts.join(QLatin1Char(',')) + QLatin1Char('-') + metricName(metric) + QLatin1Char('-') +
+           (celsius ? QLatin1Char('c') : QLatin1Char('f'));
 }
 
-std::optional<std::vector<TemperatureMapPoint>>
-TemperatureMapService::parseSamples(const QByteArray& body,
-                                    const std::vector<TemperatureMapCity>& cities,
-                                    TemperatureMetric metric)
+std::optional<std::vector<TemperatureMapPoint>> TemperatureMapService::parseSamples(
+    const QByteArray& body, const std::vector<TemperatureMapCity>& cities, TemperatureMetric metric)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
@@ -329,8 +328,9 @@ TemperatureMapService::parseSamples(const QByteArray& body,
         const QJsonObject answer = answers[qsizetype(i)].toObject();
         std::optional<double> value;
         if (metric == TemperatureMetric::current) {
-            const QJsonValue t =
-                answer.value(QLatin1String("current")).toObject().value(QLatin1String("temperature_2m"));
+            const QJsonValue t = answer.value(QLatin1String("current"))
+                                     .toObject()
+                                     .value(QLatin1String("temperature_2m"));
             if (t.isDouble())
                 value = t.toDouble();
         } else {
@@ -345,9 +345,9 @@ TemperatureMapService::parseSamples(const QByteArray& body,
     return points;
 }
 
-TemperatureMapSnapshot TemperatureMapService::fetch(
-    TemperatureRegion region, TemperatureMetric metric, bool celsius,
-    const std::optional<std::vector<TemperatureMapCity>>& cities)
+TemperatureMapSnapshot
+TemperatureMapService::fetch(TemperatureRegion region, TemperatureMetric metric, bool celsius,
+                             const std::optional<std::vector<TemperatureMapCity>>& cities)
 {
     std::vector<TemperatureMapCity> chosen;
     if (cities && !cities->empty())
@@ -356,8 +356,8 @@ TemperatureMapSnapshot TemperatureMapService::fetch(
     else
         chosen = sampleCities(region);
     const TemperatureMapBounds box = bounds(region, chosen);
-    const QString title = box == defaultBounds(region) ? regionTitle(region)
-                                                       : QStringLiteral("Custom");
+    const QString title =
+        box == defaultBounds(region) ? regionTitle(region) : QStringLiteral("Custom");
     const QString key = cacheKey(chosen, metric, celsius);
 
     // Both requests run at once; the heat map decides whether the fetch succeeds.

@@ -19,9 +19,9 @@ public:
     // Fails with the heat map's error (NetError, ServiceError). City values that cannot be had
     // fall back on the last good ones for the same cities, metric and unit; the snapshot's
     // `updated` is then the time of those values.
-    static TemperatureMapSnapshot fetch(TemperatureRegion region, TemperatureMetric metric,
-                                        bool celsius,
-                                        const std::optional<std::vector<TemperatureMapCity>>& cities);
+    static TemperatureMapSnapshot
+    fetch(TemperatureRegion region, TemperatureMetric metric, bool celsius,
+          const std::optional<std::vector<TemperatureMapCity>>& cities);
 
     static TemperatureMapBounds bounds(TemperatureRegion region,
                                        const std::vector<TemperatureMapCity>& cities);
@@ -34,8 +34,8 @@ public:
 
     static QUrl heatmapUrl(TemperatureMetric metric, const TemperatureMapBounds& bounds);
     static QUrl sampleUrl(const std::vector<TemperatureMapCity>& cities, bool celsius);
-    static QString cacheKey(const std::vector<TemperatureMapCity>& cities,
-                            TemperatureMetric metric, bool celsius);
+    static QString cacheKey(const std::vector<TemperatureMapCity>& cities, TemperatureMetric metric,
+                            bool celsius);
     // The values of an answer, paired with the cities by position; a single object stands
     // for a one-element list. Nothing when the body is no answer at all.
     static std::optional<std::vector<TemperatureMapPoint>>

@@ -96,8 +96,9 @@ void TemperatureRankView::paintEvent(QPaintEvent*)
     drawRows(painter, secondaryPoints, s + 16, 22);
 }
 
-void TemperatureRankView::drawRows(QPainter& painter, const std::vector<TemperatureMapPoint>& points,
-                                   double top, double h)
+void TemperatureRankView::drawRows(QPainter& painter,
+                                   const std::vector<TemperatureMapPoint>& points, double top,
+                                   double h)
 {
     const QFont rankFont = fixedDigits(8.5, QFont::Medium);
     const QFont valueFont = fixedDigits(11.5, QFont::DemiBold);
@@ -117,12 +118,13 @@ void TemperatureRankView::drawRows(QPainter& painter, const std::vector<Temperat
         const double vw = valueMetrics.horizontalAdvance(value);
         painter.setFont(valueFont);
         painter.setPen(Palette::textPrimary());
-        painter.drawText(QRectF(width() - 12 - vw - 2, y, vw + 2, h), Qt::AlignRight | Qt::AlignVCenter,
-                         value);
+        painter.drawText(QRectF(width() - 12 - vw - 2, y, vw + 2, h),
+                         Qt::AlignRight | Qt::AlignVCenter, value);
         const QRectF nameRect(40, y + (h - 14) / 2, std::max(width() - 78 - vw, 20.0), 14);
         painter.setFont(nameFont);
-        painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(nameFont).elidedText(p.name, Qt::ElideRight, nameRect.width()));
+        painter.drawText(
+            nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(nameFont).elidedText(p.name, Qt::ElideRight, nameRect.width()));
     }
 }
 
@@ -180,8 +182,8 @@ TemperatureMapTile::TemperatureMapTile(const TemperatureMapSnapshot& snapshot, b
                                        const QDateTime& now, QWidget* parent)
     : TileView(WidgetKind::temperatureMap, QStringLiteral("Temperature Map"),
                QStringLiteral("thermometer.sun.fill"), trailing(snapshot),
-               Palette::token(PaletteToken::weather), TileMetrics::height(WidgetKind::temperatureMap),
-               parent),
+               Palette::token(PaletteToken::weather),
+               TileMetrics::height(WidgetKind::temperatureMap), parent),
       m_snapshot(snapshot), m_mapOnly(mapOnly)
 {
     const TemperatureScale scale = TemperatureScale::forUnit(snapshot.celsius);

@@ -236,7 +236,8 @@ std::vector<TemperatureProjectionView::Placed> TemperatureProjectionView::placeC
     for (const Callout& c : callouts) {
         const QString temp = tempText(c.point.value);
         const double W = std::max(tempMetrics.horizontalAdvance(temp),
-                                  cityMetrics.horizontalAdvance(c.point.name)) + 14;
+                                  cityMetrics.horizontalAdvance(c.point.name)) +
+                         14;
         const double cx = c.center.x(), cy = c.center.y();
         const QPointF origins[8] = {{cx + 8, cy - 13.5},   {cx - 8 - W, cy - 13.5},
                                     {cx + 6, cy - 29},     {cx + 6, cy + 2},
@@ -253,8 +254,10 @@ std::vector<TemperatureProjectionView::Placed> TemperatureProjectionView::placeC
         for (int k = 0; k < 16; ++k) {
             const QPointF near = origins[order[k % 8]];
             const QPointF o = k < 8 ? near : near + (near + QPointF(W / 2, 13.5) - c.center);
-            const double x = std::clamp(o.x(), b.left() + 6, std::max(b.left() + 6, b.right() - W - 6));
-            const double y = std::clamp(o.y(), b.top() + 6, std::max(b.top() + 6, b.bottom() - 27 - 6));
+            const double x =
+                std::clamp(o.x(), b.left() + 6, std::max(b.left() + 6, b.right() - W - 6));
+            const double y =
+                std::clamp(o.y(), b.top() + 6, std::max(b.top() + 6, b.bottom() - 27 - 6));
             const QRectF candidate(x, y, W, 27);
             double score = 0;
             double labelOverlap = 0;
@@ -350,9 +353,9 @@ void TemperatureProjectionView::paintEvent(QPaintEvent*)
             painter.strokePath(label, QPen(rgb(0, 0, 0, 0.08), 0.75));
             painter.setFont(tempFont());
             painter.setPen(rgb(0, 0, 0, 0.86));
-            painter.drawText(QPointF(p.label.left() + 7,
-                                     p.label.top() + 2 + QFontMetricsF(tempFont()).ascent()),
-                             p.tempText);
+            painter.drawText(
+                QPointF(p.label.left() + 7, p.label.top() + 2 + QFontMetricsF(tempFont()).ascent()),
+                p.tempText);
             painter.setFont(cityFont());
             painter.setPen(rgb(0, 0, 0, 0.55));
             painter.drawText(QPointF(p.label.left() + 7,

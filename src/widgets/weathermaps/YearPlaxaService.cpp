@@ -29,7 +29,8 @@ QJsonArray requiredArray(const QJsonObject& daily, const char* key)
 {
     const QJsonValue value = daily.value(QLatin1String(key));
     if (!value.isArray())
-        fail(QStringLiteral("daily.") + QLatin1String(key), QStringLiteral("missing or not a list"));
+        fail(QStringLiteral("daily.") + QLatin1String(key),
+             QStringLiteral("missing or not a list"));
     return value.toArray();
 }
 
@@ -109,8 +110,8 @@ std::vector<YearPlaxaDay> YearPlaxaService::parseDays(const QByteArray& body, co
         const QDate date = QDate::fromString(time[i].toString(), QStringLiteral("yyyy-MM-dd"));
         if (!date.isValid() || !high || !low)
             continue;
-        days.push_back({date.startOfDay(zone), *high, *low, rain.value_or(0),
-                        code ? qint64(*code) : 0});
+        days.push_back(
+            {date.startOfDay(zone), *high, *low, rain.value_or(0), code ? qint64(*code) : 0});
     }
     return days;
 }

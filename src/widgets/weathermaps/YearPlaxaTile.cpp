@@ -20,7 +20,8 @@ namespace {
 
 QString shortDate(const QDateTime& date)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date.date(), QStringLiteral("MMM d"));
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(date.date(), QStringLiteral("MMM d"));
 }
 
 QString rounded(double value)
@@ -140,8 +141,8 @@ std::vector<std::pair<int, QRectF>> PlaxaGridView::cellRects() const
     const double oy = (H - (6 * gap + 7 * cell)) / 2;
     rects.reserve(std::size_t(cellCount()));
     for (int c = 0; c < cellCount(); ++c)
-        rects.emplace_back(c, QRectF(ox + (c / 7) * (cell + gap), oy + (c % 7) * (cell + gap),
-                                     cell, cell));
+        rects.emplace_back(
+            c, QRectF(ox + (c / 7) * (cell + gap), oy + (c % 7) * (cell + gap), cell, cell));
     return rects;
 }
 
@@ -237,22 +238,24 @@ QString YearPlaxaTile::detail(const YearPlaxaDay& day, bool celsius, bool includ
     if (includesYear)
         text = QString::number(day.date.date().year()) + QStringLiteral(" · ");
     // Amounts are stored in millimetres; a Fahrenheit widget reads them in inches.
-    const QString rain = celsius ? QString::number(day.precip, 'f', 1) + QStringLiteral(" mm")
-                                 : QString::number(day.precip / 25.4, 'f', 2) + QStringLiteral(" in");
+    const QString rain = celsius
+                             ? QString::number(day.precip, 'f', 1) + QStringLiteral(" mm")
+                             : QString::number(day.precip / 25.4, 'f', 2) + QStringLiteral(" in");
     return text + shortDate(day.date) + QStringLiteral(" · ") + rounded(day.high) +
            QStringLiteral("° / ") + rounded(day.low) + QStringLiteral("° · ") + rain;
 }
 
 YearPlaxaTile::YearPlaxaTile(const YearPlaxaSnapshot& snapshot, Qt::DayOfWeek firstDay,
                              const QDate& today, QWidget* parent)
-    : TileView(WidgetKind::yearPlaxa, QStringLiteral("Year Plaxa"),
-               QStringLiteral("square.grid.3x3.fill"), snapshot.placeName,
-               Palette::token(PaletteToken::plaxa),
-               TileMetrics::height(WidgetKind::yearPlaxa) +
-                   (snapshot.previousYear && snapshot.previousDays && !snapshot.previousDays->empty()
-                        ? 96
-                        : 0),
-               parent),
+    : TileView(
+          WidgetKind::yearPlaxa, QStringLiteral("Year Plaxa"),
+          QStringLiteral("square.grid.3x3.fill"), snapshot.placeName,
+          Palette::token(PaletteToken::plaxa),
+          TileMetrics::height(WidgetKind::yearPlaxa) +
+              (snapshot.previousYear && snapshot.previousDays && !snapshot.previousDays->empty()
+                   ? 96
+                   : 0),
+          parent),
       m_snapshot(snapshot), m_currentYear(today.year()),
       m_isComparing(snapshot.previousYear && snapshot.previousDays &&
                     !snapshot.previousDays->empty())
@@ -260,13 +263,15 @@ YearPlaxaTile::YearPlaxaTile(const YearPlaxaSnapshot& snapshot, Qt::DayOfWeek fi
     m_yearLabel = makeLabel(QString::number(snapshot.year),
                             Typography::display(m_isComparing ? 17 : 32, QFont::DemiBold),
                             Palette::textPrimary(), this);
-    m_previous = new IconButton(QStringLiteral("chevron.left"), QStringLiteral("Previous year"), this);
+    m_previous =
+        new IconButton(QStringLiteral("chevron.left"), QStringLiteral("Previous year"), this);
     m_next = new IconButton(QStringLiteral("chevron.right"), QStringLiteral("Next year"), this);
-    m_grid = new PlaxaGridView(snapshot.days, snapshot.year, snapshot.celsius, firstDay, today, this);
+    m_grid =
+        new PlaxaGridView(snapshot.days, snapshot.year, snapshot.celsius, firstDay, today, this);
     if (m_isComparing) {
-        m_comparisonLabel = makeLabel(QString::number(*snapshot.previousYear),
-                                      Typography::display(17, QFont::DemiBold),
-                                      Palette::textSecondary(), this);
+        m_comparisonLabel =
+            makeLabel(QString::number(*snapshot.previousYear),
+                      Typography::display(17, QFont::DemiBold), Palette::textSecondary(), this);
         m_comparisonGrid = new PlaxaGridView(*snapshot.previousDays, *snapshot.previousYear,
                                              snapshot.celsius, firstDay, today, this);
     }
@@ -286,8 +291,9 @@ YearPlaxaTile::YearPlaxaTile(const YearPlaxaSnapshot& snapshot, Qt::DayOfWeek fi
     const bool hasNext = snapshot.year < m_currentYear;
     m_previous->setEnabled(hasPrevious);
     m_next->setEnabled(hasNext);
-    m_previous->setToolTip(hasPrevious ? QStringLiteral("Show ") + QString::number(snapshot.year - 1)
-                                       : QStringLiteral("Already showing the first year"));
+    m_previous->setToolTip(hasPrevious
+                               ? QStringLiteral("Show ") + QString::number(snapshot.year - 1)
+                               : QStringLiteral("Already showing the first year"));
     m_next->setToolTip(hasNext ? QStringLiteral("Show ") + QString::number(snapshot.year + 1)
                                : QStringLiteral("Already showing the current year"));
 
@@ -346,7 +352,8 @@ void YearPlaxaTile::layoutContent(QRect rect)
     m_previous->setVisible(chevrons);
     m_next->setVisible(chevrons);
     const double hoverHeight = std::ceil(m_hoverLabel->sizeHint().height());
-    m_hoverLabel->setGeometry(QRectF(r.left(), r.bottom() - hoverHeight, r.width(), hoverHeight).toRect());
+    m_hoverLabel->setGeometry(
+        QRectF(r.left(), r.bottom() - hoverHeight, r.width(), hoverHeight).toRect());
     fitHoverLabel();
     const double hoverTop = r.bottom() - hoverHeight;
     double yearWidth = 0, chevronY = 0;
@@ -356,18 +363,21 @@ void YearPlaxaTile::layoutContent(QRect rect)
         m_comparisonLabel->setGeometry(QRectF(r.left(), r.top(), r.width(), 20).toRect());
         m_comparisonGrid->setGeometry(QRectF(r.left(), r.top() + 24, r.width(), g).toRect());
         const double y2 = r.top() + half + 12;
-        yearWidth = std::min(r.width(), std::max(52.0, std::ceil(m_yearLabel->sizeHint().width()) + 4));
+        yearWidth =
+            std::min(r.width(), std::max(52.0, std::ceil(m_yearLabel->sizeHint().width()) + 4));
         m_yearLabel->setGeometry(QRectF(r.left(), y2, yearWidth, 20).toRect());
         m_grid->setGeometry(QRectF(r.left(), y2 + 24, r.width(), g).toRect());
         chevronY = y2 + 1;
     } else {
-        yearWidth = std::min(r.width(), std::max(72.0, std::ceil(m_yearLabel->sizeHint().width()) + 4));
+        yearWidth =
+            std::min(r.width(), std::max(72.0, std::ceil(m_yearLabel->sizeHint().width()) + 4));
         const double yearHeight = std::ceil(m_yearLabel->sizeHint().height());
         m_yearLabel->setGeometry(QRectF(r.left(), r.top(), yearWidth, yearHeight).toRect());
         chevronY = r.top() + (yearHeight - 18) / 2;
         const double bottom = r.top() + yearHeight;
         m_grid->setGeometry(
-            QRectF(r.left(), bottom + 6, r.width(), std::max(30.0, hoverTop - bottom - 12)).toRect());
+            QRectF(r.left(), bottom + 6, r.width(), std::max(30.0, hoverTop - bottom - 12))
+                .toRect());
     }
     const double px = std::min(r.left() + yearWidth + 12, r.right() - 40);
     m_previous->setGeometry(QRectF(px, chevronY, 18, 18).toRect());

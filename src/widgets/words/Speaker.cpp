@@ -232,7 +232,7 @@ private:
     const QObject* m_owner = nullptr;
     std::vector<Watcher> m_watchers;
     QThread* m_thread = nullptr;
-    QObject* m_worker = nullptr;           // lives on m_thread
+    QObject* m_worker = nullptr; // lives on m_thread
     QPointer<QObject> m_relay;   // main thread: receives the answers
 };
 
@@ -256,8 +256,8 @@ Speaker& Speaker::shared()
         return *replacement();
     if (!realSpeaker()) {
         // Speech-dispatcher answers in well under a second when it works at all.
-        realSpeaker() = new ThreadedSpeaker([] { return systemBackend(); },
-                                            std::chrono::seconds(5));
+        realSpeaker() =
+            new ThreadedSpeaker([] { return systemBackend(); }, std::chrono::seconds(5));
         // The engine goes before the application does.
         qAddPostRoutine([] {
             if (realSpeaker())

@@ -36,11 +36,26 @@ struct Style {
 
 // In the order of WordLanguage.
 constexpr Style styles[] = {
-    {"German", "Deutsch", "\U0001F1E9\U0001F1EA", "DE", "de-DE", {0.94f, 0.68f, 0.24f},
+    {"German",
+     "Deutsch",
+     "\U0001F1E9\U0001F1EA",
+     "DE",
+     "de-DE",
+     {0.94f, 0.68f, 0.24f},
      {0.48f, 0.29f, 0.05f}},
-    {"French", "Fran\u00e7ais", "\U0001F1EB\U0001F1F7", "FR", "fr-FR", {0.32f, 0.58f, 0.97f},
+    {"French",
+     "Fran\u00e7ais",
+     "\U0001F1EB\U0001F1F7",
+     "FR",
+     "fr-FR",
+     {0.32f, 0.58f, 0.97f},
      {0.09f, 0.22f, 0.52f}},
-    {"Spanish", "Espa\u00f1ol", "\U0001F1EA\U0001F1F8", "ES", "es-ES", {0.96f, 0.46f, 0.34f},
+    {"Spanish",
+     "Espa\u00f1ol",
+     "\U0001F1EA\U0001F1F8",
+     "ES",
+     "es-ES",
+     {0.96f, 0.46f, 0.34f},
      {0.46f, 0.12f, 0.10f}},
 };
 

@@ -20,12 +20,12 @@ std::vector<CalculatorKey> keys(const QString& text)
     std::vector<CalculatorKey> out;
     for (const QString& token : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         static const std::vector<std::pair<QString, CalculatorKey::Case>> named = {
-            {"+", CalculatorKey::add},        {"-", CalculatorKey::subtract},
-            {"*", CalculatorKey::multiply},   {"/", CalculatorKey::divide},
-            {"=", CalculatorKey::equals},     {"%", CalculatorKey::percent},
-            {"±", CalculatorKey::sign},       {"AC", CalculatorKey::clear},
-            {"BS", CalculatorKey::backspace}, {"√", CalculatorKey::squareRoot},
-            {"π", CalculatorKey::pi},         {"x²", CalculatorKey::square},
+            {"+", CalculatorKey::add},          {"-", CalculatorKey::subtract},
+            {"*", CalculatorKey::multiply},     {"/", CalculatorKey::divide},
+            {"=", CalculatorKey::equals},       {"%", CalculatorKey::percent},
+            {"±", CalculatorKey::sign},         {"AC", CalculatorKey::clear},
+            {"BS", CalculatorKey::backspace},   {"√", CalculatorKey::squareRoot},
+            {"π", CalculatorKey::pi},           {"x²", CalculatorKey::square},
             {"1/x", CalculatorKey::reciprocal}, {"ANS", CalculatorKey::answer},
             {".", CalculatorKey::decimal}};
         bool found = false;

@@ -41,11 +41,11 @@ double labelContrast(const QImage& image, const QRectF& key)
     const QColor face = image.pixelColor(QPoint(int(key.left() + 6), int(key.center().y())));
     const double faceL = luminance(face);
     double best = 1;
-    const QRect middle = QRectF(key.center().x() - key.width() * 0.25,
-                                key.center().y() - key.height() * 0.3, key.width() * 0.5,
-                                key.height() * 0.6)
-                             .toAlignedRect()
-                             .intersected(image.rect());
+    const QRect middle =
+        QRectF(key.center().x() - key.width() * 0.25, key.center().y() - key.height() * 0.3,
+               key.width() * 0.5, key.height() * 0.6)
+            .toAlignedRect()
+            .intersected(image.rect());
     for (int y = middle.top(); y <= middle.bottom(); ++y)
         for (int x = middle.left(); x <= middle.right(); ++x) {
             const double l = luminance(image.pixelColor(x, y));

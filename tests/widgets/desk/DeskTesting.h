@@ -94,8 +94,7 @@ inline const std::vector<int> tileWidths = BoardWidths::tileWidths();
 inline QImage renderTile(TileView* tile, int width, bool dark)
 {
     const QSize size(width, int(std::ceil(tile->fixedHeight())));
-    return RenderHelper::renderOver(tile, dark ? QColor(28, 28, 32) : QColor(238, 238, 242),
-                                    size);
+    return RenderHelper::renderOver(tile, dark ? QColor(28, 28, 32) : QColor(238, 238, 242), size);
 }
 
 // Writes the image into desk-png/ beside the test program, for a reviewer.

@@ -237,10 +237,8 @@ TEST_F(TimerTileTest, LayoutExample)
     // Pills too wide for a column beside a readable ring stack the tile instead.
     EXPECT_TRUE(TimerTile::layoutFor(QRectF(18, 44, 364, 258), {24, 24, 24, 24}, 56).compact);
 
-    EXPECT_EQ(TimerTile::layoutFor(QRectF(0, 0, 600, 184), {20, 20, 20, 20}, 56).ring.width(),
-              160);
-    EXPECT_EQ(TimerTile::layoutFor(QRectF(0, 0, 600, 234), {20, 20, 20, 20}, 56).ring.width(),
-              210);
+    EXPECT_EQ(TimerTile::layoutFor(QRectF(0, 0, 600, 184), {20, 20, 20, 20}, 56).ring.width(), 160);
+    EXPECT_EQ(TimerTile::layoutFor(QRectF(0, 0, 600, 234), {20, 20, 20, 20}, 56).ring.width(), 210);
     // A narrow tile stacks the ring over the controls.
     const auto narrow = TimerTile::layoutFor(QRectF(18, 44, 199, 258), {17, 18, 25, 26}, 56);
     EXPECT_TRUE(narrow.compact);
@@ -345,9 +343,8 @@ TEST_F(TimerTileTest, EveryStateRendersAtEveryWidth)
                     }
                     // The time keeps inside the ring.
                     const QRectF time = tile->timeLabel().frame;
-                    const qreal timeWidth =
-                        QFontMetricsF(tile->timeLabel().font).horizontalAdvance(
-                            tile->timeLabel().text);
+                    const qreal timeWidth = QFontMetricsF(tile->timeLabel().font)
+                                                .horizontalAdvance(tile->timeLabel().text);
                     EXPECT_LE(timeWidth, tile->ring()->width() - 30) << name.toStdString();
                     EXPECT_TRUE(hasDetail(image, time.toAlignedRect())) << name.toStdString();
                     manual.now = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());

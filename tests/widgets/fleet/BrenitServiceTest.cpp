@@ -154,7 +154,8 @@ TEST(BrenitService, SingleRequestFailures)
 TEST(BrenitService, ARefusedPortIsATransportFailure)
 {
     Servers s;
-    const QString host = QStringLiteral("http://127.0.0.1:") + QString::number(FleetTesting::closedPort());
+    const QString host =
+        QStringLiteral("http://127.0.0.1:") + QString::number(FleetTesting::closedPort());
     const BrenitSnapshot b = BrenitService::fetch(s.config(host), s.widget);
     ASSERT_TRUE(b.error);
     EXPECT_FALSE(b.error->isEmpty());
@@ -197,10 +198,14 @@ TEST(BrenitService, CounterBodies)
         {R"({"labels": [1]})", false},
         {R"({"labels": [], "node_ids": 3})", false},
         {R"({"labels": [], "summary": [{"set": "a", "packets": 1, "bytes": 1}]})", false},
-        {R"({"labels": [], "summary": [{"set": "a", "packets": "1", "bytes": 1, "nodes": 1}]})", false},
-        {R"({"labels": [], "summary": [{"set": "a", "packets": 1.5, "bytes": 1, "nodes": 1}]})", false},
-        {R"({"labels": [], "summary": [{"set": "a", "packets": 1e19, "bytes": 1, "nodes": 1}]})", false},
-        {R"({"labels": [], "summary": [{"set": "a", "packets": null, "bytes": 1, "nodes": 1}]})", false},
+        {R"({"labels": [], "summary": [{"set": "a", "packets": "1", "bytes": 1, "nodes": 1}]})",
+         false},
+        {R"({"labels": [], "summary": [{"set": "a", "packets": 1.5, "bytes": 1, "nodes": 1}]})",
+         false},
+        {R"({"labels": [], "summary": [{"set": "a", "packets": 1e19, "bytes": 1, "nodes": 1}]})",
+         false},
+        {R"({"labels": [], "summary": [{"set": "a", "packets": null, "bytes": 1, "nodes": 1}]})",
+         false},
         {R"({"labels": [], "summary": [{"set": 5, "packets": 1, "bytes": 1, "nodes": 1}]})", false},
     };
     for (const Case& c : cases)

@@ -1,5 +1,5 @@
-#include "widgets/fleet/BrenitService.h"
 #include "widgets/fleet/BrenitSettings.h"
+#include "widgets/fleet/BrenitService.h"
 
 #include "platform/UserDefaults.h"
 
@@ -20,8 +20,8 @@ TEST(BrenitSettings, HostAndKeyResolution)
 {
     struct Case {
         const char* name;
-        QString sharedHost;       // "<server>" stands for the fixture's address
-        QString widgetHost;       // the same
+        QString sharedHost; // "<server>" stands for the fixture's address
+        QString widgetHost; // the same
         std::optional<QString> sharedKey;
         std::optional<QString> ownKey;
         std::string expectedPath; // empty: nothing is sent
@@ -31,26 +31,80 @@ TEST(BrenitSettings, HostAndKeyResolution)
     const QString server = QStringLiteral("<server>");
     const std::string path = blocksPath;
     const Case cases[] = {
-        {"widget host, own key", {}, server, std::nullopt, QStringLiteral("own"), path,
-         "Bearer own", std::nullopt},
-        {"trimmed and one slash gone", {}, QStringLiteral("  <server>/ \n"), std::nullopt,
-         std::nullopt, path, std::nullopt, std::nullopt},
-        {"two slashes keep one", {}, QStringLiteral("<server>//"), std::nullopt, std::nullopt,
-         "//api/v1/fleet/blocks/active", std::nullopt, std::nullopt},
-        {"a path is kept", {}, QStringLiteral("<server>/brenit/"), std::nullopt, std::nullopt,
-         "/brenit/api/v1/fleet/blocks/active", std::nullopt, std::nullopt},
+        {"widget host, own key",
+         {},
+         server,
+         std::nullopt,
+         QStringLiteral("own"),
+         path,
+         "Bearer own",
+         std::nullopt},
+        {"trimmed and one slash gone",
+         {},
+         QStringLiteral("  <server>/ \n"),
+         std::nullopt,
+         std::nullopt,
+         path,
+         std::nullopt,
+         std::nullopt},
+        {"two slashes keep one",
+         {},
+         QStringLiteral("<server>//"),
+         std::nullopt,
+         std::nullopt,
+         "//api/v1/fleet/blocks/active",
+         std::nullopt,
+         std::nullopt},
+        {"a path is kept",
+         {},
+         QStringLiteral("<server>/brenit/"),
+         std::nullopt,
+         std::nullopt,
+         "/brenit/api/v1/fleet/blocks/active",
+         std::nullopt,
+         std::nullopt},
         {"shared host wins", server, QStringLiteral("http://127.0.0.9:1"), std::nullopt,
          std::nullopt, path, std::nullopt, std::nullopt},
-        {"shared key wins", {}, server, QStringLiteral("shared"), QStringLiteral("own"), path,
-         "Bearer shared", std::nullopt},
-        {"an empty shared key counts as none", {}, server, QStringLiteral(""),
-         QStringLiteral("own"), path, "Bearer own", std::nullopt},
-        {"an empty own key sends none", {}, server, std::nullopt, QStringLiteral(""), path,
-         std::nullopt, std::nullopt},
-        {"no host", {}, QStringLiteral("   "), QStringLiteral("shared"), std::nullopt, {},
-         std::nullopt, QStringLiteral("Brenit host not configured")},
-        {"a bad address", {}, QStringLiteral("http://bad host"), std::nullopt, std::nullopt, {},
-         std::nullopt, QStringLiteral("Invalid Brenit host URL")},
+        {"shared key wins",
+         {},
+         server,
+         QStringLiteral("shared"),
+         QStringLiteral("own"),
+         path,
+         "Bearer shared",
+         std::nullopt},
+        {"an empty shared key counts as none",
+         {},
+         server,
+         QStringLiteral(""),
+         QStringLiteral("own"),
+         path,
+         "Bearer own",
+         std::nullopt},
+        {"an empty own key sends none",
+         {},
+         server,
+         std::nullopt,
+         QStringLiteral(""),
+         path,
+         std::nullopt,
+         std::nullopt},
+        {"no host",
+         {},
+         QStringLiteral("   "),
+         QStringLiteral("shared"),
+         std::nullopt,
+         {},
+         std::nullopt,
+         QStringLiteral("Brenit host not configured")},
+        {"a bad address",
+         {},
+         QStringLiteral("http://bad host"),
+         std::nullopt,
+         std::nullopt,
+         {},
+         std::nullopt,
+         QStringLiteral("Invalid Brenit host URL")},
     };
     for (const Case& c : cases) {
         Servers s;
@@ -123,8 +177,8 @@ TEST(BrenitSettings, PlainHttpCarriesKeysOnlyNearby)
         const BrenitSnapshot b = BrenitService::fetch(s.config(c.host), s.widget);
         ASSERT_TRUE(b.error);
         // Otherwise the request is made, and the loopback-only rule of the tests refuses it.
-        EXPECT_EQ(*b.error == refused, c.refusedForKey) << c.host.toStdString() << ": "
-                                                        << b.error->toStdString();
+        EXPECT_EQ(*b.error == refused, c.refusedForKey)
+            << c.host.toStdString() << ": " << b.error->toStdString();
     }
 }
 
@@ -179,14 +233,14 @@ TEST(BrenitSettings, AFailedKeychainWriteKeepsTheEarlierKey)
     EXPECT_FALSE(BrenitSettings::setSharedAPIKey(std::nullopt, QString()));
     s.keychain.store->setFailing(false);
     EXPECT_EQ(BrenitSettings::sharedAPIKey(), QStringLiteral("first"));
-    EXPECT_EQ(FleetRequest::keyOrigin(BrenitSettings::keychainService,
-                                      BrenitSettings::sharedAccount),
-              s.origin());
+    EXPECT_EQ(
+        FleetRequest::keyOrigin(BrenitSettings::keychainService, BrenitSettings::sharedAccount),
+        s.origin());
     // An empty key deletes the item and its record.
     ASSERT_TRUE(BrenitSettings::setSharedAPIKey(QStringLiteral(""), QString()));
-    EXPECT_FALSE(s.keychain.store->item(BrenitSettings::keychainService,
-                                        BrenitSettings::sharedAccount));
-    EXPECT_TRUE(FleetRequest::keyOrigin(BrenitSettings::keychainService,
-                                        BrenitSettings::sharedAccount)
-                    .isEmpty());
+    EXPECT_FALSE(
+        s.keychain.store->item(BrenitSettings::keychainService, BrenitSettings::sharedAccount));
+    EXPECT_TRUE(
+        FleetRequest::keyOrigin(BrenitSettings::keychainService, BrenitSettings::sharedAccount)
+            .isEmpty());
 }

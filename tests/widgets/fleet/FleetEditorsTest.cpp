@@ -50,8 +50,8 @@ struct FleetEditorsTest : ::testing::Test {
 
 TEST_F(FleetEditorsTest, RefreshChoices)
 {
-    const std::pair<qint64, int> cases[] = {{45, 0}, {60, 0}, {120, 1}, {300, 2}, {600, 3},
-                                            {900, 2}, {3600, 2}, {-5, 0}};
+    const std::pair<qint64, int> cases[] = {{45, 0},  {60, 0},  {120, 1},  {300, 2},
+                                            {600, 3}, {900, 2}, {3600, 2}, {-5, 0}};
     for (const auto& [seconds, index] : cases)
         EXPECT_EQ(FleetCredentialEditor::refreshIndex(seconds), index) << seconds;
 }
@@ -59,12 +59,14 @@ TEST_F(FleetEditorsTest, RefreshChoices)
 TEST_F(FleetEditorsTest, BrenitOpensOnTheSharedValues)
 {
     BrenitSettings::setSharedHost(hostA);
-    ASSERT_TRUE(BrenitSettings::setSharedAPIKey(QStringLiteral("shared"), FleetRequest::originOf(hostA)));
-    BrenitEditor editor(BrenitConfig{QStringLiteral("https://mine.lan/"), 120, QStringLiteral("7d")},
-                        widget);
+    ASSERT_TRUE(
+        BrenitSettings::setSharedAPIKey(QStringLiteral("shared"), FleetRequest::originOf(hostA)));
+    BrenitEditor editor(
+        BrenitConfig{QStringLiteral("https://mine.lan/"), 120, QStringLiteral("7d")}, widget);
     EXPECT_EQ(editor.hostField()->text(), hostA);
     EXPECT_EQ(editor.keyField()->text(), QStringLiteral("shared"));
-    EXPECT_EQ(editor.keyStatus(), QStringLiteral("Shared with all Brenit widgets (desktop keyring)"));
+    EXPECT_EQ(editor.keyStatus(),
+              QStringLiteral("Shared with all Brenit widgets (desktop keyring)"));
     EXPECT_EQ(editor.refreshPopup()->currentIndex(), 1);
     EXPECT_EQ(editor.keyField()->echoMode(), QLineEdit::Password);
 
@@ -78,9 +80,10 @@ TEST_F(FleetEditorsTest, BrenitOpensOnTheSharedValues)
     // Without shared values: the widget's own host without its slash, and its own key.
     TempHome fresh;
     FakeKeychain empty;
-    ASSERT_TRUE(BrenitSettings::setAPIKey(QStringLiteral("own"), widget,
-                                          FleetRequest::originOf(QStringLiteral("https://mine.lan"))));
-    BrenitEditor own(BrenitConfig{QStringLiteral(" https://mine.lan/ "), 300, std::nullopt}, widget);
+    ASSERT_TRUE(BrenitSettings::setAPIKey(
+        QStringLiteral("own"), widget, FleetRequest::originOf(QStringLiteral("https://mine.lan"))));
+    BrenitEditor own(BrenitConfig{QStringLiteral(" https://mine.lan/ "), 300, std::nullopt},
+                     widget);
     EXPECT_EQ(own.hostField()->text(), QStringLiteral("https://mine.lan"));
     EXPECT_EQ(own.keyField()->text(), QStringLiteral("own"));
     EXPECT_EQ(own.keyStatus(), QStringLiteral("This widget's own key (desktop keyring)"));
@@ -115,8 +118,9 @@ TEST_F(FleetEditorsTest, BrenitKeyMatrix)
     {
         BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
         editor.keyField()->setText(QStringLiteral("k2"));
-        EXPECT_EQ(editor.keyStatus(),
-                  QStringLiteral("Saving stores this key for all Brenit widgets (desktop keyring)"));
+        EXPECT_EQ(
+            editor.keyStatus(),
+            QStringLiteral("Saving stores this key for all Brenit widgets (desktop keyring)"));
         ASSERT_TRUE(save(editor));
         EXPECT_EQ(brenitItem(BrenitSettings::sharedAccount), QStringLiteral("k2"));
         EXPECT_EQ(brenitItem(account(widget)), QStringLiteral("k2"));
@@ -133,14 +137,17 @@ TEST_F(FleetEditorsTest, BrenitKeyMatrix)
         EXPECT_EQ(brenitItem(account(other)), QStringLiteral("other-own"));
         // Reopened, the status says truthfully that the shared key is in use.
         BrenitEditor reopened(BrenitConfig{hostA, 300, std::nullopt}, widget);
-        EXPECT_EQ(reopened.keyStatus(), QStringLiteral("Shared with all Brenit widgets (desktop keyring)"));
+        EXPECT_EQ(reopened.keyStatus(),
+                  QStringLiteral("Shared with all Brenit widgets (desktop keyring)"));
     }
 }
 
 TEST_F(FleetEditorsTest, BrenitAFailedWriteSavesNothing)
 {
-    ASSERT_TRUE(BrenitSettings::setSharedAPIKey(QStringLiteral("old"), FleetRequest::originOf(hostA)));
-    ASSERT_TRUE(BrenitSettings::setAPIKey(QStringLiteral("old"), widget, FleetRequest::originOf(hostA)));
+    ASSERT_TRUE(
+        BrenitSettings::setSharedAPIKey(QStringLiteral("old"), FleetRequest::originOf(hostA)));
+    ASSERT_TRUE(
+        BrenitSettings::setAPIKey(QStringLiteral("old"), widget, FleetRequest::originOf(hostA)));
     BrenitSettings::setSharedHost(hostA);
     BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
     editor.keyField()->setText(QStringLiteral("new"));
@@ -168,7 +175,8 @@ TEST_F(FleetEditorsTest, BrenitAFailedWriteSavesNothing)
 TEST_F(FleetEditorsTest, BrenitKeysBelongToTheirServer)
 {
     BrenitSettings::setSharedHost(hostA);
-    ASSERT_TRUE(BrenitSettings::setSharedAPIKey(QStringLiteral("a-key"), FleetRequest::originOf(hostA)));
+    ASSERT_TRUE(
+        BrenitSettings::setSharedAPIKey(QStringLiteral("a-key"), FleetRequest::originOf(hostA)));
     BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
     editor.hostField()->setText(hostB);
     EXPECT_FALSE(editor.prepareSave());
@@ -178,8 +186,9 @@ TEST_F(FleetEditorsTest, BrenitKeysBelongToTheirServer)
 
     editor.keyField()->setText(QStringLiteral("b-key"));
     ASSERT_TRUE(save(editor));
-    EXPECT_EQ(FleetRequest::keyOrigin(BrenitSettings::keychainService, BrenitSettings::sharedAccount),
-              FleetRequest::originOf(hostB));
+    EXPECT_EQ(
+        FleetRequest::keyOrigin(BrenitSettings::keychainService, BrenitSettings::sharedAccount),
+        FleetRequest::originOf(hostB));
 
     // Moving the host and emptying the key leaves the shared key, which no longer applies.
     BrenitEditor moved(BrenitConfig{hostB, 300, std::nullopt}, other);
@@ -265,15 +274,17 @@ TEST_F(FleetEditorsTest, EveryFleetKindHasItsEditor)
 TEST_F(FleetEditorsTest, TheFormShowsEveryRow)
 {
     BrenitSettings::setSharedHost(hostA);
-    ASSERT_TRUE(BrenitSettings::setSharedAPIKey(QStringLiteral("shared"), FleetRequest::originOf(hostA)));
+    ASSERT_TRUE(
+        BrenitSettings::setSharedAPIKey(QStringLiteral("shared"), FleetRequest::originOf(hostA)));
     BrenitEditor brenit(BrenitConfig{hostA, 300, std::nullopt}, widget);
     TamsholtEditor tamsholt(TamsholtConfig{}, widget);
     for (SettingsEditor* editor : std::initializer_list<SettingsEditor*>{&brenit, &tamsholt}) {
         const QSize size(460, editor->sizeHint().height());
         const QImage image = RenderHelper::render(editor, size);
-        const QString name = editor == &brenit ? QStringLiteral("brenit") : QStringLiteral("tamsholt");
-        EXPECT_TRUE(image.save(TestOutput::path(QStringLiteral("fleet-png/editor-") + name +
-                                                QStringLiteral(".png"))));
+        const QString name =
+            editor == &brenit ? QStringLiteral("brenit") : QStringLiteral("tamsholt");
+        EXPECT_TRUE(image.save(
+            TestOutput::path(QStringLiteral("fleet-png/editor-") + name + QStringLiteral(".png"))));
         auto* key = static_cast<FleetCredentialEditor*>(editor)->keyField();
         EXPECT_LE(key->geometry().bottom(), size.height());
         EXPECT_EQ(key->width(), 340);

@@ -7,8 +7,8 @@
 
 #include "look/HairlineView.h"
 #include "look/TileMetrics.h"
-#include "tiles/TileClock.h"
 #include "look/Typography.h"
+#include "tiles/TileClock.h"
 
 #include "../desk/DeskTesting.h"
 #include "RenderHelper.h"
@@ -32,7 +32,10 @@ using Look = DeskTesting::Appearance;
 // English texts for the grouped numbers and the month names, for the life of the object.
 class EnglishLocale {
 public:
-    EnglishLocale() : m_saved(QLocale()) { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    EnglishLocale() : m_saved(QLocale())
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
     ~EnglishLocale() { QLocale::setDefault(m_saved); }
     EnglishLocale(const EnglishLocale&) = delete;
     EnglishLocale& operator=(const EnglishLocale&) = delete;
@@ -65,11 +68,11 @@ void reviewAll(const QString& name, const std::function<std::unique_ptr<TileView
                 auto tile = make();
                 const QImage image = renderTile(tile.get(), width, dark);
                 ASSERT_FALSE(image.isNull());
-                const QString file = QStringLiteral("%1-%2-%3-%4")
-                                         .arg(name, dark ? QStringLiteral("dark")
-                                                         : QStringLiteral("light"))
-                                         .arg(offset)
-                                         .arg(width);
+                const QString file =
+                    QStringLiteral("%1-%2-%3-%4")
+                        .arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                        .arg(offset)
+                        .arg(width);
                 EXPECT_TRUE(image.save(TestOutput::path(QStringLiteral("fleet-png/") + file +
                                                         QStringLiteral(".png"))));
                 check(*tile, file);
@@ -95,9 +98,17 @@ BrenitSnapshot blocks()
 BrenitCounterSnapshot counters(int count)
 {
     std::vector<CounterSet> sets;
-    const char* names[] = {"shield_feed_ssh_brute", "shield_feed_tor_exit", "geo_block",
-                           "shield_feed_spamhaus_drop", "port_scan", "bad_asn", "botnet_c2",
-                           "http_flood", "smtp_abuse", "dns_amp", "misc"};
+    const char* names[] = {"shield_feed_ssh_brute",
+                           "shield_feed_tor_exit",
+                           "geo_block",
+                           "shield_feed_spamhaus_drop",
+                           "port_scan",
+                           "bad_asn",
+                           "botnet_c2",
+                           "http_flood",
+                           "smtp_abuse",
+                           "dns_amp",
+                           "misc"};
     for (int i = 0; i < count; ++i)
         sets.push_back({QString::fromLatin1(names[i % 11]), qint64(98000 - i * 9000),
                         qint64(6400000000LL - i * 500000000LL), 3});
@@ -242,11 +253,8 @@ TEST(BrenitCounterTile, RowsFitTheContentArea)
         const char* header;
     };
     const Case cases[] = {
-        {0, 8, 7, "PACKETS BY SET"},
-        {2, 8, 8, "PACKETS BY SET"},
-        {0, 11, 7, "+ 3 more sets"},
-        {2, 9, 8, "+ 1 more sets"},
-        {0, 0, 0, "PACKETS BY SET"},
+        {0, 8, 7, "PACKETS BY SET"}, {2, 8, 8, "PACKETS BY SET"}, {0, 11, 7, "+ 3 more sets"},
+        {2, 9, 8, "+ 1 more sets"},  {0, 0, 0, "PACKETS BY SET"},
     };
     for (const Case& c : cases) {
         const Look look(false, c.offset);
@@ -289,11 +297,16 @@ TEST(BrenitCounterTile, BarsNamesAndBytes)
     EXPECT_EQ(BrenitCounterTile::displayName(QStringLiteral("GEO_block_EU")),
               QStringLiteral("Geo Block Eu"));
 
-    const std::pair<qint64, const char*> sizes[] = {
-        {0, "0 B"},           {999, "999 B"},       {1000, "1.0 KB"},
-        {1500, "1.5 KB"},     {999999, "1000.0 KB"}, {2500000, "2.5 MB"},
-        {1000000000000, "1.0 TB"}, {50000000000000, "50.0 TB"},
-        {1000000000000000000, "1000000.0 TB"}, {-20, "-20 B"}};
+    const std::pair<qint64, const char*> sizes[] = {{0, "0 B"},
+                                                    {999, "999 B"},
+                                                    {1000, "1.0 KB"},
+                                                    {1500, "1.5 KB"},
+                                                    {999999, "1000.0 KB"},
+                                                    {2500000, "2.5 MB"},
+                                                    {1000000000000, "1.0 TB"},
+                                                    {50000000000000, "50.0 TB"},
+                                                    {1000000000000000000, "1000000.0 TB"},
+                                                    {-20, "-20 B"}};
     for (const auto& [bytes, text] : sizes)
         EXPECT_EQ(BrenitCounterTile::formatBytes(bytes), QString::fromLatin1(text)) << bytes;
 
@@ -309,7 +322,7 @@ TEST(BrenitCounterTile, BarsNamesAndBytes)
 TEST(BrenitIntelTile, FiguresAndSplit)
 {
     const std::pair<double, const char*> percents[] = {
-        {75.0, "75%"}, {4.0, "4%"}, {4.26, "4.3%"}, {0.04, "0.0%"}, {9.96, "10.0%"},
+        {75.0, "75%"},  {4.0, "4%"}, {4.26, "4.3%"},         {0.04, "0.0%"},    {9.96, "10.0%"},
         {1.26, "1.3%"}, {-2, "-2%"}, {std::nan(""), "nan%"}, {INFINITY, "inf%"}};
     for (const auto& [value, text] : percents)
         EXPECT_EQ(BrenitIntelTile::pctText(value), QString::fromLatin1(text)) << value;
@@ -319,7 +332,7 @@ TEST(BrenitIntelTile, FiguresAndSplit)
     EXPECT_EQ(BrenitIntelTile::splitFraction(0, 0), 1);
     EXPECT_LT(BrenitIntelTile::splitFraction(-10, 40), 0);
     const double huge = BrenitIntelTile::splitFraction(std::numeric_limits<qint64>::max(),
-                                                      std::numeric_limits<qint64>::max());
+                                                       std::numeric_limits<qint64>::max());
     EXPECT_DOUBLE_EQ(huge, 0.5);
     EXPECT_EQ(SplitBarView::primaryWidth(-0.3, 100), 0);
     EXPECT_EQ(SplitBarView::primaryWidth(1.7, 100), 100);
@@ -415,7 +428,8 @@ TEST(BrenitTimelineTile, PeakFiguresAndPills)
     EXPECT_EQ((*line)[2], QPointF(102, 52));
 
     EXPECT_EQ(BrenitTimelineTile::dateText(ties.labels, 9), QStringLiteral("\u2014"));
-    EXPECT_EQ(BrenitTimelineTile::dateText({QStringLiteral("week 9")}, 0), QStringLiteral("week 9"));
+    EXPECT_EQ(BrenitTimelineTile::dateText({QStringLiteral("week 9")}, 0),
+              QStringLiteral("week 9"));
 }
 
 TEST(BrenitTimelineTile, ErrorKeepsThePills)
@@ -445,7 +459,8 @@ TEST(TamsholtTile, FiguresAndError)
     EXPECT_EQ(tile.stats()[0].value.frame.left(), 232);
     EXPECT_EQ(tile.stats()[0].value.frame.width(), 87);
     EXPECT_EQ(tile.stats()[1].value.frame.left(), 331);
-    EXPECT_EQ(tile.toolTip(), QStringLiteral("Tamsholt fleet posture \u2014 139 of 148 hosts online."));
+    EXPECT_EQ(tile.toolTip(),
+              QStringLiteral("Tamsholt fleet posture \u2014 139 of 148 hosts online."));
 
     TamsholtTile broken(failed(posture(), QStringLiteral("Tamsholt host not configured")));
     layOut(broken);
@@ -453,7 +468,8 @@ TEST(TamsholtTile, FiguresAndError)
     EXPECT_TRUE(broken.divider()->isHidden());
     ASSERT_TRUE(broken.errorLabel());
     EXPECT_EQ(broken.errorLabel()->frame.bottom(), broken.contentRect().bottom() + 1 - 14);
-    EXPECT_EQ(broken.toolTip(), QStringLiteral("Tamsholt fleet posture \u2014 0 of 0 hosts online."));
+    EXPECT_EQ(broken.toolTip(),
+              QStringLiteral("Tamsholt fleet posture \u2014 0 of 0 hosts online."));
 
     const Look look(false, 2);
     EXPECT_EQ(TamsholtTile(posture()).fixedHeight(), 272);
@@ -464,66 +480,73 @@ TEST(TamsholtTile, FiguresAndError)
 TEST(FleetTiles, ReviewPictures)
 {
     const EnglishLocale english;
-    reviewAll(QStringLiteral("brenit"), [] { return std::make_unique<BrenitTile>(blocks()); },
-              [](TileView& t, const QString& file) {
-                  auto& tile = static_cast<BrenitTile&>(t);
-                  expectWhole(tile.blockedValue(), file);
-                  for (std::size_t i = 0; i < 3; ++i)
-                      expectWhole(tile.stats()[i].value, file);
-              });
-    reviewAll(QStringLiteral("counters"),
-              [] { return std::make_unique<BrenitCounterTile>(counters(11)); },
-              [](TileView& t, const QString& file) {
-                  auto& tile = static_cast<BrenitCounterTile&>(t);
-                  expectWhole(tile.packetsValue(), file);
-                  expectWhole(tile.bytesValue(), file);
-                  for (const CounterBarRow& row : tile.rows())
-                      if (row.isShown())
-                          expectWhole(row.countLabel(), file);
-              });
-    reviewAll(QStringLiteral("intel"), [] { return std::make_unique<BrenitIntelTile>(intel()); },
-              [](TileView& t, const QString& file) {
-                  auto& tile = static_cast<BrenitIntelTile&>(t);
-                  expectWhole(tile.totalValue(), file);
-                  for (const auto& figure : tile.stats())
-                      expectWhole(figure.value, file);
-              });
-    reviewAll(QStringLiteral("timeline"),
-              [] {
-                  return std::make_unique<BrenitTimelineTile>(timeline(), QStringLiteral("30d"),
-                                                              [](const QString&) {});
-              },
-              [](TileView& t, const QString& file) {
-                  auto& tile = static_cast<BrenitTimelineTile&>(t);
-                  expectWhole(tile.totalValue(), file);
-                  expectWhole(tile.peakLabel(), file);
-                  for (const auto& figure : tile.rangeStats())
-                      expectWhole(figure.value, file);
-              });
-    reviewAll(QStringLiteral("tamsholt"), [] { return std::make_unique<TamsholtTile>(posture()); },
-              [](TileView& t, const QString& file) {
-                  auto& tile = static_cast<TamsholtTile&>(t);
-                  expectWhole(tile.hostsValue(), file);
-                  for (const auto& figure : tile.stats())
-                      expectWhole(figure.value, file);
-              });
-    reviewAll(QStringLiteral("brenit-error"),
-              [] { return std::make_unique<BrenitTile>(failed(blocks(), longError)); },
-              [](TileView& t, const QString& file) {
-                  const auto& error = *static_cast<BrenitTile&>(t).errorLabel();
-                  EXPECT_LE(error.shownLines().size(), 2) << file.toStdString();
-                  // Where two lines cannot hold it, the second ends in an ellipsis.
-                  if (error.shownText() != error.text || file.endsWith(QStringLiteral("-235"))) {
-                      EXPECT_TRUE(error.shownText().endsWith(QStringLiteral("\u2026")))
-                          << file.toStdString();
-                  }
-              });
-    reviewAll(QStringLiteral("tamsholt-error"),
-              [] {
-                  return std::make_unique<TamsholtTile>(
-                      failed(posture(), QStringLiteral("Tamsholt host not configured")));
-              },
-              [](TileView& t, const QString& file) {
-                  expectWhole(*static_cast<TamsholtTile&>(t).errorLabel(), file);
-              });
+    reviewAll(
+        QStringLiteral("brenit"), [] { return std::make_unique<BrenitTile>(blocks()); },
+        [](TileView& t, const QString& file) {
+            auto& tile = static_cast<BrenitTile&>(t);
+            expectWhole(tile.blockedValue(), file);
+            for (std::size_t i = 0; i < 3; ++i)
+                expectWhole(tile.stats()[i].value, file);
+        });
+    reviewAll(
+        QStringLiteral("counters"),
+        [] { return std::make_unique<BrenitCounterTile>(counters(11)); },
+        [](TileView& t, const QString& file) {
+            auto& tile = static_cast<BrenitCounterTile&>(t);
+            expectWhole(tile.packetsValue(), file);
+            expectWhole(tile.bytesValue(), file);
+            for (const CounterBarRow& row : tile.rows())
+                if (row.isShown())
+                    expectWhole(row.countLabel(), file);
+        });
+    reviewAll(
+        QStringLiteral("intel"), [] { return std::make_unique<BrenitIntelTile>(intel()); },
+        [](TileView& t, const QString& file) {
+            auto& tile = static_cast<BrenitIntelTile&>(t);
+            expectWhole(tile.totalValue(), file);
+            for (const auto& figure : tile.stats())
+                expectWhole(figure.value, file);
+        });
+    reviewAll(
+        QStringLiteral("timeline"),
+        [] {
+            return std::make_unique<BrenitTimelineTile>(timeline(), QStringLiteral("30d"),
+                                                        [](const QString&) {});
+        },
+        [](TileView& t, const QString& file) {
+            auto& tile = static_cast<BrenitTimelineTile&>(t);
+            expectWhole(tile.totalValue(), file);
+            expectWhole(tile.peakLabel(), file);
+            for (const auto& figure : tile.rangeStats())
+                expectWhole(figure.value, file);
+        });
+    reviewAll(
+        QStringLiteral("tamsholt"), [] { return std::make_unique<TamsholtTile>(posture()); },
+        [](TileView& t, const QString& file) {
+            auto& tile = static_cast<TamsholtTile&>(t);
+            expectWhole(tile.hostsValue(), file);
+            for (const auto& figure : tile.stats())
+                expectWhole(figure.value, file);
+        });
+    reviewAll(
+        QStringLiteral("brenit-error"),
+        [] { return std::make_unique<BrenitTile>(failed(blocks(), longError)); },
+        [](TileView& t, const QString& file) {
+            const auto& error = *static_cast<BrenitTile&>(t).errorLabel();
+            EXPECT_LE(error.shownLines().size(), 2) << file.toStdString();
+            // Where two lines cannot hold it, the second ends in an ellipsis.
+            if (error.shownText() != error.text || file.endsWith(QStringLiteral("-235"))) {
+                EXPECT_TRUE(error.shownText().endsWith(QStringLiteral("\u2026")))
+                    << file.toStdString();
+            }
+        });
+    reviewAll(
+        QStringLiteral("tamsholt-error"),
+        [] {
+            return std::make_unique<TamsholtTile>(
+                failed(posture(), QStringLiteral("Tamsholt host not configured")));
+        },
+        [](TileView& t, const QString& file) {
+            expectWhole(*static_cast<TamsholtTile&>(t).errorLabel(), file);
+        });
 }

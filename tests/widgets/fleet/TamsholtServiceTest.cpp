@@ -33,9 +33,8 @@ TEST(TamsholtService, ReadsTheNineFigures)
     Servers s;
     s.server.routeFixture("/metrics", "fleet/metrics.prom", 200, "text/plain");
     s.putKey(TamsholtService::keychainService, s.widgetAccount(), QStringLiteral("tok"));
-    const TamsholtSnapshot t =
-        TamsholtService::fetch(hub(QStringLiteral(" ") + s.server.baseUrl() + QStringLiteral("/")),
-                               s.widget);
+    const TamsholtSnapshot t = TamsholtService::fetch(
+        hub(QStringLiteral(" ") + s.server.baseUrl() + QStringLiteral("/")), s.widget);
     ASSERT_FALSE(t.error) << t.error->toStdString();
     EXPECT_EQ(t.hosts, 12);
     EXPECT_EQ(t.hostsOnline, 9);
@@ -60,7 +59,8 @@ TEST(TamsholtService, Failures)
     };
     EXPECT_EQ(fetched(QStringLiteral("   ")), QStringLiteral("Tamsholt host not configured"));
     EXPECT_EQ(fetched(QStringLiteral("/")), QStringLiteral("Tamsholt host not configured"));
-    EXPECT_EQ(fetched(QStringLiteral("http://bad host")), QStringLiteral("Invalid Tamsholt host URL"));
+    EXPECT_EQ(fetched(QStringLiteral("http://bad host")),
+              QStringLiteral("Invalid Tamsholt host URL"));
     EXPECT_TRUE(s.server.requests().empty());
 
     s.reply("/metrics", "", 401);
@@ -88,8 +88,8 @@ TEST(TamsholtService, Failures)
     (void)fetched(s.server.baseUrl() + QStringLiteral("//"));
     EXPECT_EQ(s.server.requests().at(0).path, "//metrics");
 
-    const QString refused = fetched(QStringLiteral("http://127.0.0.1:") +
-                                    QString::number(FleetTesting::closedPort()));
+    const QString refused =
+        fetched(QStringLiteral("http://127.0.0.1:") + QString::number(FleetTesting::closedPort()));
     EXPECT_FALSE(refused.startsWith(QStringLiteral("Tamsholt"))) << refused.toStdString();
 }
 
@@ -143,16 +143,16 @@ TEST(TamsholtService, SampleLines)
         {"tamsholt_hosts -3.5", -3},
         {"tamsholt_hosts 1e3", 1000},
         {"tamsholt_hosts 0x10", 16},
-        {"  tamsholt_hosts 7\t", 7},                 // trimmed
-        {"tamsholt_hosts 12 1734567890", 0},         // a timestamp spoils an unlabelled line
-        {"tamsholt_hosts  12", 0},                   // so do two spaces
-        {"tamsholt_hosts\t12", 0},                   // and a tab
+        {"  tamsholt_hosts 7\t", 7},         // trimmed
+        {"tamsholt_hosts 12 1734567890", 0}, // a timestamp spoils an unlabelled line
+        {"tamsholt_hosts  12", 0},           // so do two spaces
+        {"tamsholt_hosts\t12", 0},           // and a tab
         {"tamsholt_hosts", 0},
         {"tamsholt_hosts twelve", 0},
         {"# tamsholt_hosts 5", 0},
-        {"tamsholt_hosts{a=\"b\"} 4", 4},            // only labelled series: one of them
-        {"tamsholt_hosts{a=\"b\" 4", 0},             // no closing brace
-        {"tamsholt_hosts 2\ntamsholt_hosts 5", 5},   // the later value wins
+        {"tamsholt_hosts{a=\"b\"} 4", 4},                   // only labelled series: one of them
+        {"tamsholt_hosts{a=\"b\" 4", 0},                    // no closing brace
+        {"tamsholt_hosts 2\ntamsholt_hosts 5", 5},          // the later value wins
         {"tamsholt_hosts{a=\"1\"} 3\ntamsholt_hosts 8", 8}, // the unlabelled one first
         {"tamsholt_hosts 3\r\ntamsholt_hosts 6\r\n", 6},    // CR LF ends lines too
         {"}{ tamsholt_hosts 3", 0},
@@ -192,9 +192,10 @@ TEST(TamsholtService, TheOnlineFilterIsSoughtInTheLabelText)
         EXPECT_EQ(figureOf(QString::fromUtf8(c.text), name, online), c.online) << c.text;
 
     // Two matching series give one of them, never their sum.
-    const qint64 either = figureOf(QStringLiteral("tamsholt_hosts_by_status{a=\"1\",status=\"online\"} 2\n"
-                                                  "tamsholt_hosts_by_status{a=\"2\",status=\"online\"} 3"),
-                                   name, online);
+    const qint64 either =
+        figureOf(QStringLiteral("tamsholt_hosts_by_status{a=\"1\",status=\"online\"} 2\n"
+                                "tamsholt_hosts_by_status{a=\"2\",status=\"online\"} 3"),
+                 name, online);
     EXPECT_TRUE(either == 2 || either == 3) << either;
 
     // Labels in another order are another series.

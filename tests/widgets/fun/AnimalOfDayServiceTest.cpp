@@ -30,8 +30,7 @@ struct Animals {
     TempHome home;
     Animals()
     {
-        home.setHosts(
-            QJsonObject{{"dogCeo", server.baseUrl()}, {"theCatApi", server.baseUrl()}});
+        home.setHosts(QJsonObject{{"dogCeo", server.baseUrl()}, {"theCatApi", server.baseUrl()}});
         FixtureServer::Response picture;
         picture.body = pngBytes();
         picture.contentType = "image/png";
@@ -155,9 +154,9 @@ TEST(AnimalOfDayService, SurpriseFollowsBitSeventeen)
     s.cat(s.catFixture(s.server.url("/cats/1.jpg")));
     EXPECT_EQ(AnimalOfDayService::fetch(AnimalChoice::surprise, [] { return 1ULL << 17; }).animal,
               AnimalKind::cat);
-    EXPECT_EQ(AnimalOfDayService::fetch(AnimalChoice::surprise, [] { return ~(1ULL << 17); })
-                  .animal,
-              AnimalKind::dog);
+    EXPECT_EQ(
+        AnimalOfDayService::fetch(AnimalChoice::surprise, [] { return ~(1ULL << 17); }).animal,
+        AnimalKind::dog);
 }
 
 TEST(AnimalOfDayService, DogBreedFromThePicturePath)

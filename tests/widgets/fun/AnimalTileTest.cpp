@@ -44,8 +44,9 @@ TEST(AnimalTile, PhotoFitAndTexts)
     EXPECT_TRUE(fit.imageView()->hasImage());
     EXPECT_EQ(fit.trailingText(), "Dog CEO");
     EXPECT_EQ(fit.fixedHeight(), 336);
-    EXPECT_EQ(fit.accessibleName(),
-              QStringLiteral("Animal of the Day. Good dog of the moment. dog.ceo \u00b7 random breed"));
+    EXPECT_EQ(
+        fit.accessibleName(),
+        QStringLiteral("Animal of the Day. Good dog of the moment. dog.ceo \u00b7 random breed"));
     EXPECT_TRUE(fit.toolTip().startsWith("Updated "));
     AnimalTile fill(dog(false), AnimalImageFit::fill);
     EXPECT_EQ(fill.imageView()->fit(), AnimalImageView::Fit::cover);

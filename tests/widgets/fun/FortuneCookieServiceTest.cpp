@@ -28,20 +28,48 @@ struct Case {
 TEST(FortuneCookieService, DaysAndOffsetsPickTheDeckPositionAndItsLuckyNumbers)
 {
     const std::vector<Case> cases{
-        {{2024, 1, 1}, 0, 45, "Make something today that no one asked for.", "Creativity",
+        {{2024, 1, 1},
+         0,
+         45,
+         "Make something today that no one asked for.",
+         "Creativity",
          {44, 46, 6, 63}},
-        {{2024, 1, 1}, 1, 46, "The quietest voice in the room may be the one worth listening to.",
-         "Wisdom", {32, 8, 9, 4}},
-        {{2024, 1, 1}, -1, 44, "What feels like an interruption may be the point.",
-         "Perspective", {15, 41, 23, 52}},
-        {{2024, 1, 1}, 59, 44, "What feels like an interruption may be the point.",
-         "Perspective", {15, 41, 23, 52}},
-        {{2025, 3, 14}, 0, 58, "The best compliment you can give is your full attention.",
-         "Friendship", {53, 21, 60, 64}},
-        {{2024, 12, 31}, 0, 50, "A small ritual will carry you farther than a burst of motivation.",
-         "Patience", {41, 45, 54, 6}},
-        {{2025, 1, 1}, 0, 46, "The quietest voice in the room may be the one worth listening to.",
-         "Wisdom", {32, 8, 9, 4}},
+        {{2024, 1, 1},
+         1,
+         46,
+         "The quietest voice in the room may be the one worth listening to.",
+         "Wisdom",
+         {32, 8, 9, 4}},
+        {{2024, 1, 1},
+         -1,
+         44,
+         "What feels like an interruption may be the point.",
+         "Perspective",
+         {15, 41, 23, 52}},
+        {{2024, 1, 1},
+         59,
+         44,
+         "What feels like an interruption may be the point.",
+         "Perspective",
+         {15, 41, 23, 52}},
+        {{2025, 3, 14},
+         0,
+         58,
+         "The best compliment you can give is your full attention.",
+         "Friendship",
+         {53, 21, 60, 64}},
+        {{2024, 12, 31},
+         0,
+         50,
+         "A small ritual will carry you farther than a burst of motivation.",
+         "Patience",
+         {41, 45, 54, 6}},
+        {{2025, 1, 1},
+         0,
+         46,
+         "The quietest voice in the room may be the one worth listening to.",
+         "Wisdom",
+         {32, 8, 9, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString() + " offset " +
@@ -101,9 +129,9 @@ TEST(FortuneCookieService, DeckHasSixtyFortunesInTwelveThemes)
     QMap<QString, int> themes;
     for (const auto& entry : FortuneDeck::entries())
         ++themes[QString::fromUtf8(entry.theme)];
-    const QMap<QString, int> expected{{"Kindness", 5}, {"Opportunity", 1}, {"Perseverance", 6},
-                                      {"Courage", 5},  {"Perspective", 7}, {"Creativity", 5},
-                                      {"Friendship", 5}, {"Wisdom", 9},    {"Luck", 5},
-                                      {"Patience", 4}, {"Adventure", 4},   {"Joy", 4}};
+    const QMap<QString, int> expected{{"Kindness", 5},   {"Opportunity", 1}, {"Perseverance", 6},
+                                      {"Courage", 5},    {"Perspective", 7}, {"Creativity", 5},
+                                      {"Friendship", 5}, {"Wisdom", 9},      {"Luck", 5},
+                                      {"Patience", 4},   {"Adventure", 4},   {"Joy", 4}};
     EXPECT_EQ(themes, expected);
 }

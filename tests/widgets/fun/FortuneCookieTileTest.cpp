@@ -1,5 +1,5 @@
-#include "widgets/fun/FortuneCookieService.h"
 #include "widgets/fun/FortuneCookieTile.h"
+#include "widgets/fun/FortuneCookieService.h"
 
 #include "FunTesting.h"
 
@@ -132,8 +132,8 @@ TEST(FortuneCookieTile, RendersAtEveryWidthAndOffset)
                 EXPECT_TRUE(hasDetail(image, tile.cookie()->geometry()));
                 // The button covers neither the numbers nor their caption, and stays inside.
                 const QRect button = tile.anotherButton()->geometry();
-                EXPECT_FALSE(button.adjusted(-4, 0, 4, 0).intersects(
-                    tile.numbersView()->geometry()))
+                EXPECT_FALSE(
+                    button.adjusted(-4, 0, 4, 0).intersects(tile.numbersView()->geometry()))
                     << width;
                 EXPECT_FALSE(button.intersects(tile.numbersCaption()->geometry())) << width;
                 const QRect inside = tile.contentRect().adjusted(6, 0, -6, 0);

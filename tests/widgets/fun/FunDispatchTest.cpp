@@ -28,7 +28,8 @@ WidgetSpec spec(WidgetKind kind, std::optional<WidgetConfig> config = std::nullo
 
 TEST(FunDispatch, LocalKindsBuildTheirPayloadWithoutTheNetwork)
 {
-    const WidgetPayload fortune = FetchDispatcher::fetch(spec(WidgetKind::fortuneCookie), newYear());
+    const WidgetPayload fortune =
+        FetchDispatcher::fetch(spec(WidgetKind::fortuneCookie), newYear());
     ASSERT_TRUE(std::holds_alternative<FortuneSnapshot>(fortune.value));
     EXPECT_EQ(std::get<FortuneSnapshot>(fortune.value).number, 45);
 

@@ -26,8 +26,9 @@ public:
         FunClock::setForTesting([this] { return now; });
         SoundEffects::setPlayerForTesting(
             [this](const QString& name, double volume) { sounds.emplace_back(name, volume); });
-        MagicEightBallSound::setSchedulerForTesting(
-            [this](int ms, std::function<void()> work) { delayed.emplace_back(ms, std::move(work)); });
+        MagicEightBallSound::setSchedulerForTesting([this](int ms, std::function<void()> work) {
+            delayed.emplace_back(ms, std::move(work));
+        });
     }
     ~ManualWorld()
     {

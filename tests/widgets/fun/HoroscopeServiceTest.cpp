@@ -74,12 +74,12 @@ TEST(HoroscopeService, ReadsTheLiveServicesKeyToo)
 
 TEST(HoroscopeService, DateLineFallsBackOnTheLocalDate)
 {
-    const auto only = HoroscopeService::parse(
-        ZodiacSign::aries, R"({"data":{"horoscope":"  Go.\n"}})", sunday);
+    const auto only =
+        HoroscopeService::parse(ZodiacSign::aries, R"({"data":{"horoscope":"  Go.\n"}})", sunday);
     EXPECT_EQ(only.dateText, "Sunday, December 20");
     EXPECT_EQ(only.text, "Go.");
-    const auto empty = HoroscopeService::parse(
-        ZodiacSign::aries, R"({"data":{"date":"","horoscope":"Go."}})", sunday);
+    const auto empty = HoroscopeService::parse(ZodiacSign::aries,
+                                               R"({"data":{"date":"","horoscope":"Go."}})", sunday);
     EXPECT_EQ(empty.dateText, "");
 }
 
@@ -99,8 +99,8 @@ TEST(HoroscopeService, NothingToShowIsEmpty)
 
 TEST(HoroscopeService, WrongTypesFailTheDecoding)
 {
-    for (const char* body : {R"({"data":{"sign":3,"horoscope":"Go."}})", R"({"data":[1]})",
-                             R"(not json)", R"([])"}) {
+    for (const char* body :
+         {R"({"data":{"sign":3,"horoscope":"Go."}})", R"({"data":[1]})", R"(not json)", R"([])"}) {
         SCOPED_TRACE(body);
         EXPECT_THROW(HoroscopeService::parse(ZodiacSign::aries, body, sunday), json::DecodeError);
     }
@@ -121,7 +121,7 @@ TEST(HoroscopeService, BadStatus)
 TEST(HoroscopeService, PlanetaryDays)
 {
     const std::vector<std::pair<int, const char*>> days{
-        {20, "Sun"}, {21, "Moon"}, {22, "Mars"}, {23, "Mercury"},
+        {20, "Sun"},     {21, "Moon"},  {22, "Mars"},  {23, "Mercury"},
         {24, "Jupiter"}, {25, "Venus"}, {26, "Saturn"}};
     for (const auto& [day, planet] : days)
         EXPECT_EQ(HoroscopeService::planetaryDay(

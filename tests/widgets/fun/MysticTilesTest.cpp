@@ -101,8 +101,8 @@ TEST(TarotTile, CompactBelowFiveHundredTwenty)
                   Typography::body(compact ? 13.5 : 15).pointSizeF());
         EXPECT_GE(tile.readingLabel()->height(), 40);
         if (compact)
-            EXPECT_EQ(tile.promptCaption()->y(), tile.contentRect().y() +
-                                                     tile.contentRect().height() - 40);
+            EXPECT_EQ(tile.promptCaption()->y(),
+                      tile.contentRect().y() + tile.contentRect().height() - 40);
         else
             EXPECT_EQ(tile.affirmationPill()->geometry().bottom() + 1,
                       tile.contentRect().bottom() + 1);
@@ -244,12 +244,14 @@ TEST(TarotTile, AffirmationPillGrowsInTheFocusCopy)
 {
     const TarotAffirmationPill plain(QStringLiteral("I rest."));
     EXPECT_EQ(plain.iconSize(), 10);
-    EXPECT_EQ(plain.label()->text().font.pointSizeF(), FunPaint::fixedFont(12, QFont::Medium).pointSizeF());
+    EXPECT_EQ(plain.label()->text().font.pointSizeF(),
+              FunPaint::fixedFont(12, QFont::Medium).pointSizeF());
     Typography::setOffsetOverride(4);
     const TarotAffirmationPill focus(QStringLiteral("I rest."));
     Typography::setOffsetOverride(std::nullopt);
     EXPECT_EQ(focus.iconSize(), 11);
-    EXPECT_EQ(focus.label()->text().font.pointSizeF(), FunPaint::fixedFont(14, QFont::Medium).pointSizeF());
+    EXPECT_EQ(focus.label()->text().font.pointSizeF(),
+              FunPaint::fixedFont(14, QFont::Medium).pointSizeF());
     EXPECT_EQ(focus.accessibleName(), "Affirmation: I rest.");
 }
 

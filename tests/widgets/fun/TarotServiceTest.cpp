@@ -1,5 +1,5 @@
-#include "widgets/fun/TarotDeck.h"
 #include "widgets/fun/TarotService.h"
+#include "widgets/fun/TarotDeck.h"
 
 #include "model/JsonCoder.h"
 

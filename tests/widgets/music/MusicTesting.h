@@ -33,9 +33,9 @@
 
 namespace MusicTesting {
 
+using BoardWidths::tileWidths;
 using ViewLook::Look;
 using ViewLook::waitFor;
-using BoardWidths::tileWidths;
 
 // Runs the event loop for a while (the debounce tests).
 inline void spin(int milliseconds)

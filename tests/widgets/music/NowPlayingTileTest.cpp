@@ -106,8 +106,8 @@ TEST(NowPlayingTile, WhatEachStateShows)
     NowPlayingSnapshot hinted;
     hinted.hint = QStringLiteral("The player did not answer.");
     const std::vector<Row> rows{
-        {"no track", NowPlayingSnapshot{}, "Nothing playing", "Open a music player or Spotify", false,
-         false},
+        {"no track", NowPlayingSnapshot{}, "Nothing playing", "Open a music player or Spotify",
+         false, false},
         {"no track, hint", hinted, "Nothing playing", "The player did not answer.", false, false},
         {"paused", track(false), "Lantern Hours", "Juniper Vale", true, false},
         {"playing", track(true), "Lantern Hours", "Juniper Vale", true, true},

@@ -1,13 +1,13 @@
 #include "FakeKeychain.h"
 #include "TempHome.h"
 
+#include "Waiting.h"
 #include "look/ClosureButton.h"
 #include "look/UrlOpener.h"
 #include "platform/UserDefaults.h"
 #include "settings/WidgetEditors.h"
 #include "widgets/music/SpotifySearchEditor.h"
 #include "widgets/music/SpotifySearchSettings.h"
-#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

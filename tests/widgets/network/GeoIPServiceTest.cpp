@@ -28,8 +28,9 @@ struct FakeDig {
     void install()
     {
         GeoIPService::setRunnerForTesting(
-            [answers = answers, calls = calls](const QString& program, const QStringList& args,
-                                               std::chrono::milliseconds) -> std::optional<QByteArray> {
+            [answers = answers,
+             calls = calls](const QString& program, const QStringList& args,
+                            std::chrono::milliseconds) -> std::optional<QByteArray> {
                 EXPECT_TRUE(program.endsWith(QLatin1String("dig"))) << program.toStdString();
                 calls->push_back(args);
                 const auto it = answers.find({args.value(1), args.value(2)});
@@ -51,7 +52,7 @@ TEST(GeoIPService, ClassifiesQueriesAndNamesTheirCacheKeys)
         {" 192.0.2.1\n", true, false, "192.0.2.1"},
         {"2001:DB8::1", true, false, "2001:db8::1"},
         {"12345", false, true, "AS12345"}, // digits alone are an AS number, never an address
-        {"127.1", false, false, "127.1"},   // shortened IPv4 forms are not addresses
+        {"127.1", false, false, "127.1"},  // shortened IPv4 forms are not addresses
         {"0x7f.0.0.1", false, false, "0x7f.0.0.1"},
         {"as64496", false, true, "AS64496"},
         {" As64496 ", false, true, "AS64496"},
@@ -75,7 +76,8 @@ TEST(GeoIPService, ClassifiesQueriesAndNamesTheirCacheKeys)
 TEST(GeoIPService, OneASRequestPerCacheKeyForHalfAnHour)
 {
     NetworkServices s;
-    s.server.route("/data/as-overview/data.json", NetworkServices::fixture("ripe-as-overview.json"));
+    s.server.route("/data/as-overview/data.json",
+                   NetworkServices::fixture("ripe-as-overview.json"));
     s.server.route("/data/announced-prefixes/data.json",
                    NetworkServices::fixture("ripe-prefixes-10.json"));
 
@@ -108,9 +110,11 @@ TEST(GeoIPService, OneASRequestPerCacheKeyForHalfAnHour)
 TEST(GeoIPService, ASFailuresAndUnusablePrefixAnswers)
 {
     NetworkServices s;
-    s.server.route("/data/announced-prefixes/data.json",
-                   NetworkServices::answer(R"({"data":{"prefixes":[{"prefix":"192.0.2.0/24"},{"nope":1}]}})"));
-    s.server.route("/data/as-overview/data.json", NetworkServices::answer(R"({"status":"ok","data":{}})"));
+    s.server.route(
+        "/data/announced-prefixes/data.json",
+        NetworkServices::answer(R"({"data":{"prefixes":[{"prefix":"192.0.2.0/24"},{"nope":1}]}})"));
+    s.server.route("/data/as-overview/data.json",
+                   NetworkServices::answer(R"({"status":"ok","data":{}})"));
     const auto bare = std::get<GeoIPASNResult>(GeoIPService::lookup(QStringLiteral("AS1")).value);
     EXPECT_FALSE(bare.holder);
     EXPECT_FALSE(bare.block);
@@ -119,11 +123,14 @@ TEST(GeoIPService, ASFailuresAndUnusablePrefixAnswers)
     EXPECT_TRUE(bare.prefixes.empty());
 
     s.server.route("/data/as-overview/data.json", NetworkServices::answer(R"({"status":"error"})"));
-    EXPECT_EQ(messageOf([] { GeoIPService::lookup(QStringLiteral("as")); }), "No ASN found for AS.");
+    EXPECT_EQ(messageOf([] { GeoIPService::lookup(QStringLiteral("as")); }),
+              "No ASN found for AS.");
     s.server.route("/data/as-overview/data.json", NetworkServices::answer("{}", 429));
-    EXPECT_EQ(messageOf([] { GeoIPService::lookup(QStringLiteral("AS2")); }), "Server returned 429.");
+    EXPECT_EQ(messageOf([] { GeoIPService::lookup(QStringLiteral("AS2")); }),
+              "Server returned 429.");
     // Nothing failed was kept.
-    s.server.route("/data/as-overview/data.json", NetworkServices::answer(R"({"status":"ok","data":{}})"));
+    s.server.route("/data/as-overview/data.json",
+                   NetworkServices::answer(R"({"status":"ok","data":{}})"));
     EXPECT_NO_THROW(GeoIPService::lookup(QStringLiteral("AS2")));
 }
 
@@ -158,7 +165,8 @@ TEST(GeoIPService, OwnAddressAndRefusedAnswers)
         return NetworkServices::answer(body);
     });
     // Both registries are down: the address still answers, without registration details.
-    s.server.fallback([](const FixtureServer::Request&) { return NetworkServices::answer("", 503); });
+    s.server.fallback(
+        [](const FixtureServer::Request&) { return NetworkServices::answer("", 503); });
 
     const GeoIPResult me = GeoIPService::lookup(QString());
     EXPECT_EQ(std::get<GeoIPIPResult>(me.value).ip, "203.0.113.5");
@@ -180,7 +188,8 @@ TEST(GeoIPService, OwnAddressAndRefusedAnswers)
     for (const Case& c : cases) {
         NetworkServices::reset();
         body = c.body;
-        EXPECT_EQ(messageOf([] { GeoIPService::lookup(QStringLiteral("me")); }), c.message) << c.body;
+        EXPECT_EQ(messageOf([] { GeoIPService::lookup(QStringLiteral("me")); }), c.message)
+            << c.body;
     }
 
     // An answer whose address is not an address literal fails the lookup: nothing of it is
@@ -200,7 +209,8 @@ TEST(GeoIPService, OwnAddressAndRefusedAnswers)
 TEST(GeoIPService, DomainLookupMergesRegistrationAndDig)
 {
     NetworkServices s;
-    s.server.route("/bootstrap/domain/example.com", NetworkServices::fixture("rdap-domain-example.json"));
+    s.server.route("/bootstrap/domain/example.com",
+                   NetworkServices::fixture("rdap-domain-example.json"));
     FakeDig dig;
     dig.answers[{"A", "example.com"}] = "example.com.edgekey.net.\n93.184.215.14\n93.184.215.14\n";
     dig.answers[{"AAAA", "example.com"}] = "2606:2800:21f:cb07:6820:80da:af6b:8b2c\n";
@@ -230,7 +240,8 @@ TEST(GeoIPService, DomainLookupMergesRegistrationAndDig)
 TEST(GeoIPService, DomainWithoutRegistrationOrAddresses)
 {
     NetworkServices s;
-    s.server.fallback([](const FixtureServer::Request&) { return NetworkServices::answer("{}", 404); });
+    s.server.fallback(
+        [](const FixtureServer::Request&) { return NetworkServices::answer("{}", 404); });
     FakeDig dig;
     dig.answers[{"A", "unregistered.example"}] = "192.0.2.10\n";
     dig.install();
@@ -285,8 +296,9 @@ TEST(GeoIPService, CancelledLookupsAreNotCachedAndTheCacheIsBounded)
 
 TEST(GeoIPService, DigOutputKeepsEachAddressOnceInOrder)
 {
-    const QByteArray output = "alias.example.net.\r\n  192.0.2.1\t\n\n2001:db8::1\n192.0.2.1\n192.0.2.2\n"
-                              ";; connection timed out\n";
+    const QByteArray output =
+        "alias.example.net.\r\n  192.0.2.1\t\n\n2001:db8::1\n192.0.2.1\n192.0.2.2\n"
+        ";; connection timed out\n";
     EXPECT_EQ(GeoIPService::digAddresses(output, true),
               (std::vector<QString>{"192.0.2.1", "192.0.2.2"}));
     EXPECT_EQ(GeoIPService::digAddresses(output, false), (std::vector<QString>{"2001:db8::1"}));

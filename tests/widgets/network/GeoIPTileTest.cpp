@@ -1,6 +1,7 @@
 #include "NetworkTesting.h"
 #include "ViewTesting.h"
 
+#include "Waiting.h"
 #include "look/Fonts.h"
 #include "look/IconButton.h"
 #include "services/ServiceError.h"
@@ -9,7 +10,6 @@
 #include "widgets/network/GeoIPMapView.h"
 #include "widgets/network/GeoIPTile.h"
 #include "widgets/network/GeoIPViews.h"
-#include "Waiting.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -25,7 +25,8 @@ using namespace NetworkViews;
 
 namespace {
 
-GeoIPResult ipResult(const QString& ip, std::optional<QString> city = QStringLiteral("Mountain View"))
+GeoIPResult ipResult(const QString& ip,
+                     std::optional<QString> city = QStringLiteral("Mountain View"))
 {
     GeoIPIPResult r;
     r.ip = ip;
@@ -75,7 +76,8 @@ struct FakeLookup {
                 asked.push_back(query);
             }
             if (query == QLatin1String("bad"))
-                throw ServiceError::message(QStringLiteral("Enter an IP address, AS number, or domain."));
+                throw ServiceError::message(
+                    QStringLiteral("Enter an IP address, AS number, or domain."));
             if (query.startsWith(QLatin1String("AS")))
                 return asnResult(200);
             if (query == QLatin1String("me"))
@@ -97,7 +99,8 @@ std::vector<GeoIPHistoryEntry> entries(std::initializer_list<const char*> querie
 {
     std::vector<GeoIPHistoryEntry> out;
     for (const char* q : queries)
-        out.push_back({QString::fromLatin1(q), QStringLiteral("label"), QDateTime::currentDateTime()});
+        out.push_back(
+            {QString::fromLatin1(q), QStringLiteral("label"), QDateTime::currentDateTime()});
     return out;
 }
 
@@ -118,8 +121,10 @@ TEST(GeoIPMapView, CropAndPinMath)
     EXPECT_NEAR(pin->x(), 130, 1e-9);
     EXPECT_NEAR(pin->y(), 100, 1e-9);
 
-    EXPECT_NEAR(GeoIPMapView::cropRect(picture, {400, 100}, 0, 0)->height(), 28.0 / 180 * 1024, 1e-9);
-    EXPECT_NEAR(GeoIPMapView::cropRect(picture, {100, 400}, 0, 0)->height(), 150.0 / 180 * 1024, 1e-9);
+    EXPECT_NEAR(GeoIPMapView::cropRect(picture, {400, 100}, 0, 0)->height(), 28.0 / 180 * 1024,
+                1e-9);
+    EXPECT_NEAR(GeoIPMapView::cropRect(picture, {100, 400}, 0, 0)->height(), 150.0 / 180 * 1024,
+                1e-9);
 
     // Near the edges the crop stays inside the picture and the pin moves off centre.
     const auto east = GeoIPMapView::cropRect(picture, {260, 200}, 0, 179);
@@ -178,10 +183,10 @@ TEST(GeoIPMapView, BundledMapAndOrbitNodes)
         const QPointF p = WorldMap::equirectangular(lat, lon, mask.size());
         return qGray(mask.pixel(int(p.x()), mask.height() - 1 - int(p.y()))) > 128;
     };
-    EXPECT_TRUE(land(48.85, 2.35));    // Paris
-    EXPECT_TRUE(land(-25, 134));       // Australia
-    EXPECT_FALSE(land(0, -150));       // the Pacific
-    EXPECT_FALSE(land(35, -40));       // the Atlantic
+    EXPECT_TRUE(land(48.85, 2.35)); // Paris
+    EXPECT_TRUE(land(-25, 134));    // Australia
+    EXPECT_FALSE(land(0, -150));    // the Pacific
+    EXPECT_FALSE(land(35, -40));    // the Atlantic
     EXPECT_GT(WorldMap::landPolygons().size(), 1000u);
     EXPECT_TRUE(WorldMap::readPolygons("VLP1\x05\0\0\0").empty()); // a truncated file
 
@@ -396,7 +401,8 @@ TEST(GeoIPTile, OwnAddressNewestSearchWinsAndFailures)
     // Two searches in a row: only the second one's outcome shows.
     tile.performSearch(QStringLiteral("bad"), true);
     tile.performSearch(QStringLiteral("AS15169"), true);
-    ASSERT_TRUE(waitFor([&] { return lookup.count() == 3 && tile.state() != GeoIPTile::State::loading; }));
+    ASSERT_TRUE(
+        waitFor([&] { return lookup.count() == 3 && tile.state() != GeoIPTile::State::loading; }));
     // Every lookup has ended and handed its answer over: a late one has been dropped by now.
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
     Waiting::deliverPosted();
@@ -420,7 +426,8 @@ TEST(GeoIPTile, RegistrationLinks)
     const GeoIPResult as = asnResult(1);
     EXPECT_EQ(GeoIPService::registrationURL(&as).path(), "/AS15169");
     const GeoIPResult domain = domainResult(1);
-    EXPECT_EQ(GeoIPService::registrationURL(&domain), QUrl("https://rdap.example/domain/example.com"));
+    EXPECT_EQ(GeoIPService::registrationURL(&domain),
+              QUrl("https://rdap.example/domain/example.com"));
     const GeoIPResult ip = ipResult(QStringLiteral("192.0.2.1"));
     EXPECT_EQ(GeoIPService::registrationURL(&ip).path(), "/bootstrap/ip/192.0.2.1");
     EXPECT_FALSE(GeoIPService::registrationURL(nullptr).isValid());
@@ -447,7 +454,10 @@ TEST(GeoIPTile, PngsAtEverySpanAndLook)
                 EXPECT_LE(title.frame.right(), tile.resultView()->width());
                 EXPECT_EQ(title.shownText(), QString::fromLatin1(query)) << width;
                 for (GeoIPStatView* stat : tile.statsView()->stats())
-                    EXPECT_GE(stat->width(), textWidth(Fonts::font(FontDesign::plain, 10, QFont::Medium), stat->value) + 20)
+                    EXPECT_GE(
+                        stat->width(),
+                        textWidth(Fonts::font(FontDesign::plain, 10, QFont::Medium), stat->value) +
+                            20)
                         << width << stat->value.toStdString();
                 EXPECT_LE(tile.statsView()->geometry().bottom(), tile.height());
                 // The facts (zone, name server, ranges) are drawn whole, at 7 points or more,

@@ -70,7 +70,8 @@ TEST(IPDetailsService, FallsBackToARINAndCachesForSixHours)
 {
     NetworkServices s;
     s.server.route("/bootstrap/ip/192.0.2.1", NetworkServices::answer("{}", 404));
-    s.server.route("/arin/registry/ip/192.0.2.1", NetworkServices::answer(R"({"name":"TEST-NET-1"})"));
+    s.server.route("/arin/registry/ip/192.0.2.1",
+                   NetworkServices::answer(R"({"name":"TEST-NET-1"})"));
 
     const IPDetails d = IPDetailsService::fetch(QStringLiteral("192.0.2.1"));
     EXPECT_EQ(d.networkName, QStringLiteral("TEST-NET-1"));

@@ -36,7 +36,8 @@ TEST(NetworkBoard, BothTilesFromTheDispatcherAndTheFixtureServer)
     NetworkServices services;
     services.server.route("/first/json", NetworkServices::fixture("ipinfo.json"));
     services.server.route("/8.8.8.8", NetworkServices::fixture("ipwho-8.8.8.8.json"));
-    services.server.route("/bootstrap/ip/8.8.8.8", NetworkServices::fixture("rdap-ip-8.8.8.8.json"));
+    services.server.route("/bootstrap/ip/8.8.8.8",
+                          NetworkServices::fixture("rdap-ip-8.8.8.8.json"));
 
     NetworkService::Sources sources;
     sources.probes.runner = [](const QString&, const QStringList& args, std::chrono::milliseconds) {

@@ -43,8 +43,8 @@ struct Fakes {
     {
         NetworkService::Sources s;
         s.probes.runner = [runs = runs, ping = pingOutput](const QString& program,
-                                                          const QStringList& args,
-                                                          std::chrono::milliseconds) {
+                                                           const QStringList& args,
+                                                           std::chrono::milliseconds) {
             runs->emplace_back(program, args);
             return std::optional<QByteArray>(ping);
         };
@@ -104,9 +104,8 @@ TEST(NetworkService, PingTargetsAreCheckedAndNeverAnOption)
     };
     for (const Case& c : cases) {
         Fakes fakes;
-        const NetworkSnapshot s =
-            NetworkService::fetch(config(QString::fromLatin1(c.target), false, false, false, false),
-                                  fakes.sources());
+        const NetworkSnapshot s = NetworkService::fetch(
+            config(QString::fromLatin1(c.target), false, false, false, false), fakes.sources());
         EXPECT_EQ(s.target, QString::fromLatin1(c.pinged)) << c.target;
         ASSERT_EQ(fakes.runs->size(), 1u);
         const QStringList args = fakes.runs->front().second;
@@ -128,23 +127,45 @@ TEST(NetworkService, ConnectionRowsAndTheOnlineRule)
     };
     const QString wifi = QStringLiteral("Wi\u2011Fi");
     const std::vector<Case> cases = {
-        {"wifi reading", [&](Fakes& f) { f.wifi = reading; f.path.wiredEthernet = true; }, true,
-         true, wifi, QStringLiteral("5 GHz  \u00b7  Home")},
-        {"wifi without name", [&](Fakes& f) { f.wifi = reading; f.wifi->ssid.reset(); }, true, true,
-         wifi, QStringLiteral("5 GHz")},
+        {"wifi reading",
+         [&](Fakes& f) {
+             f.wifi = reading;
+             f.path.wiredEthernet = true;
+         },
+         true, true, wifi, QStringLiteral("5 GHz  \u00b7  Home")},
+        {"wifi without name",
+         [&](Fakes& f) {
+             f.wifi = reading;
+             f.wifi->ssid.reset();
+         },
+         true, true, wifi, QStringLiteral("5 GHz")},
         {"cellular path", [](Fakes& f) { f.path.cellular = true; }, false, true,
          QStringLiteral("Cellular"), std::nullopt},
-        {"ethernet", [](Fakes& f) { f.path = {true, false, true, false}; }, false, true,
-         QStringLiteral("Ethernet"), QStringLiteral("Wired")},
+        {"ethernet",
+         [](Fakes& f) {
+             f.path = {true, false, true, false};
+         },
+         false, true, QStringLiteral("Ethernet"), QStringLiteral("Wired")},
         {"wifi path", [](Fakes& f) { f.path.wifi = true; }, false, true, wifi, std::nullopt},
         {"mobile provider",
-         [](Fakes& f) { f.address.info.ip = "203.0.113.1"; f.address.info.isp = "T-Mobile US"; }, false,
-         true, QStringLiteral("Cellular"), QStringLiteral("T-Mobile US")},
-        {"other provider", [](Fakes& f) { f.address.info.ip = "203.0.113.1"; f.address.info.isp = "Example"; },
+         [](Fakes& f) {
+             f.address.info.ip = "203.0.113.1";
+             f.address.info.isp = "T-Mobile US";
+         },
+         false, true, QStringLiteral("Cellular"), QStringLiteral("T-Mobile US")},
+        {"other provider",
+         [](Fakes& f) {
+             f.address.info.ip = "203.0.113.1";
+             f.address.info.isp = "Example";
+         },
          false, true, QStringLiteral("Network"), std::nullopt},
         {"offline", [](Fakes& f) { f.pingOutput.clear(); }, false, false, QStringLiteral("Offline"),
          std::nullopt},
-        {"satisfied path only", [](Fakes& f) { f.pingOutput.clear(); f.path.satisfied = true; },
+        {"satisfied path only",
+         [](Fakes& f) {
+             f.pingOutput.clear();
+             f.path.satisfied = true;
+         },
          false, true, QStringLiteral("Network"), std::nullopt},
     };
     for (const Case& c : cases) {
@@ -193,10 +214,10 @@ TEST(NetworkService, SignalBarsBandsAndMachineReaders)
     EXPECT_EQ(NetworkProbes::band(5955), QStringLiteral("6 GHz"));
     EXPECT_FALSE(NetworkProbes::band(0));
 
-    const QString route = QStringLiteral(
-        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\n"
-        "docker0\t000011AC\t00000000\t0001\t0\t0\t0\t0000FFFF\n"
-        "wlp2s0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\n");
+    const QString route =
+        QStringLiteral("Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\n"
+                       "docker0\t000011AC\t00000000\t0001\t0\t0\t0\t0000FFFF\n"
+                       "wlp2s0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\n");
     EXPECT_EQ(NetworkProbes::defaultRouteInterface(route), QStringLiteral("wlp2s0"));
     EXPECT_FALSE(NetworkProbes::defaultRouteInterface(route.left(route.indexOf("wlp2s0"))));
 
@@ -268,12 +289,14 @@ TEST(PublicIPLookup, CachesForFifteenMinutesAndFallsBack)
 TEST(PublicIPLookup, ReadsLocationsAndOrganisations)
 {
     const QDateTime at = QDateTime::currentDateTimeUtc();
-    const auto one = PublicIPLookup::readFirst(R"({"ip":"192.0.2.1","loc":"48.5","region":"Bavaria"})", at);
+    const auto one =
+        PublicIPLookup::readFirst(R"({"ip":"192.0.2.1","loc":"48.5","region":"Bavaria"})", at);
     ASSERT_TRUE(one);
     EXPECT_EQ(one->latitude, 48.5);
     EXPECT_EQ(one->longitude, 48.5);
     EXPECT_EQ(one->location, "Bavaria");
-    const auto none = PublicIPLookup::readFirst(R"({"ip":"192.0.2.1","loc":"x,y","org":"Plain Name","country":"Atlantis"})", at);
+    const auto none = PublicIPLookup::readFirst(
+        R"({"ip":"192.0.2.1","loc":"x,y","org":"Plain Name","country":"Atlantis"})", at);
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->latitude);
     EXPECT_FALSE(none->asn);
@@ -311,9 +334,8 @@ TEST(NetworkService, TestsNeverReachAnotherMachineThroughTheTools)
     EXPECT_FALSE(NetworkText::runLocalCommand(NetworkText::toolPath("ping"),
                                               NetworkService::pingArguments("1.1.1.1"),
                                               std::chrono::seconds(1)));
-    EXPECT_FALSE(NetworkText::runLocalCommand(NetworkText::toolPath("dig"),
-                                              {"+short", "A", "example.com"},
-                                              std::chrono::seconds(1)));
+    EXPECT_FALSE(NetworkText::runLocalCommand(
+        NetworkText::toolPath("dig"), {"+short", "A", "example.com"}, std::chrono::seconds(1)));
     EXPECT_TRUE(NetworkText::isLoopbackAddress("127.0.0.1"));
     EXPECT_FALSE(NetworkText::isLoopbackAddress("127.evil.example"));
 }

@@ -24,9 +24,13 @@ struct NetworkServices {
     NetworkServices()
     {
         const QString base = server.baseUrl();
-        home.setHosts(QJsonObject{{"ipWhois", base},     {"ripeStat", base}, {"ripeStatSite", base},
-                                  {"rdapBootstrap", base + "/bootstrap"},   {"arinRdap", base + "/arin"},
-                                  {"ipInfo", base + "/first"},              {"ipApi", base + "/second"},
+        home.setHosts(QJsonObject{{"ipWhois", base},
+                                  {"ripeStat", base},
+                                  {"ripeStatSite", base},
+                                  {"rdapBootstrap", base + "/bootstrap"},
+                                  {"arinRdap", base + "/arin"},
+                                  {"ipInfo", base + "/first"},
+                                  {"ipApi", base + "/second"},
                                   {"mapsWeb", base}});
         auto now = [c = clock] { return *c; };
         GeoIPService::setClockForTesting(now);
@@ -62,8 +66,8 @@ struct NetworkServices {
     }
     static FixtureServer::Response fixture(const char* name, int status = 200)
     {
-        return answer(FixtureServer::fixture(QStringLiteral("network/") + QLatin1String(name))
-                          .toStdString(),
-                      status);
+        return answer(
+            FixtureServer::fixture(QStringLiteral("network/") + QLatin1String(name)).toStdString(),
+            status);
     }
 };

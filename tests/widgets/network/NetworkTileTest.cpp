@@ -59,9 +59,8 @@ TEST(NetworkTile, StatusEdgesAndTexts)
     };
     using S = NetworkStatusPill::Status;
     const Case cases[] = {
-        {true, 1.0, 150, S::online},     {true, 1.01, 20, S::degraded},
-        {true, 0, 150.01, S::degraded}, {true, 0, 0, S::degraded},
-        {false, 0, 20, S::offline},
+        {true, 1.0, 150, S::online}, {true, 1.01, 20, S::degraded}, {true, 0, 150.01, S::degraded},
+        {true, 0, 0, S::degraded},   {false, 0, 20, S::offline},
     };
     for (const Case& c : cases) {
         NetworkSnapshot s = reading();
@@ -206,8 +205,9 @@ TEST(IPDetailsPopover, RowsFooterStatesAndLinks)
 TEST(IPDetailsPopover, LooksUpOnceShownAndOnlyOneIsOpen)
 {
     NetworkServices services;
-    services.server.route("/bootstrap/ip/203.0.113.7",
-                          NetworkServices::answer(R"({"port43":"whois.ripe.net","name":"SWISSCOM"})"));
+    services.server.route(
+        "/bootstrap/ip/203.0.113.7",
+        NetworkServices::answer(R"({"port43":"whois.ripe.net","name":"SWISSCOM"})"));
     NetworkSnapshot s = reading();
     NetworkTile tile(s);
     tile.resize(420, int(tile.fixedHeight()));
@@ -216,7 +216,8 @@ TEST(IPDetailsPopover, LooksUpOnceShownAndOnlyOneIsOpen)
     IPDetailsView* first = IPDetailsPopover::active();
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isLookingUp());
-    ASSERT_TRUE(waitFor([&] { return IPDetailsPopover::active() && !IPDetailsPopover::active()->isLookingUp(); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return IPDetailsPopover::active() && !IPDetailsPopover::active()->isLookingUp(); }));
     EXPECT_EQ(IPDetailsPopover::active()->footerText(), "Registration data via RIPE NCC");
     EXPECT_EQ(services.server.requests("/bootstrap/ip/203.0.113.7").size(), 1u);
 
@@ -275,7 +276,8 @@ TEST(NetworkTile, PngsAtEverySpanAndLook)
                                           ViewLook::Look::name(dark, offset).toStdString();
                 // The figure, the addresses and the ping target are drawn whole: the target
                 // in the caption, the DNS server at the end of the health line.
-                for (const PaintedText* text : {&l.latency, &l.ipValue, &l.latencyCaption, &l.health})
+                for (const PaintedText* text :
+                     {&l.latency, &l.ipValue, &l.latencyCaption, &l.health})
                     EXPECT_EQ(text->shownText(), text->text) << where;
                 EXPECT_TRUE(l.latencyCaption.text.endsWith(*snapshot.target)) << where;
                 if (snapshot.online) {
@@ -283,14 +285,15 @@ TEST(NetworkTile, PngsAtEverySpanAndLook)
                         << where;
                 }
                 // "ms" ends before the rule between the columns.
-                EXPECT_LE(l.unit.frame.x() + l.unit.naturalWidth(), tile.divider()->x())
-                    << where;
+                EXPECT_LE(l.unit.frame.x() + l.unit.naturalWidth(), tile.divider()->x()) << where;
                 for (const PaintedText* text : {&l.ipValue, &l.latencyCaption, &l.health})
                     EXPECT_GE(text->font.pointSizeF(),
                               Fonts::font(FontDesign::plain, 7).pointSizeF() - 0.01)
                         << where;
-                for (const PaintedText* text : {&l.latency, &l.ipValue, &l.connectionValue, &l.vpnValue})
-                    EXPECT_LE(text->frame.bottom(), l.health.frame.top() + 0.5) << width << " " << name;
+                for (const PaintedText* text :
+                     {&l.latency, &l.ipValue, &l.connectionValue, &l.vpnValue})
+                    EXPECT_LE(text->frame.bottom(), l.health.frame.top() + 0.5)
+                        << width << " " << name;
                 EXPECT_LE(l.health.frame.bottom(), content.bottom() + 1.5);
                 writePng(image, QStringLiteral("network-%1-%2-%3-%4")
                                     .arg(QString::fromLatin1(name))

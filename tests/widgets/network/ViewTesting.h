@@ -14,9 +14,9 @@
 
 namespace NetworkViews {
 
+using BoardWidths::tileWidths;
 using ViewLook::Look;
 using ViewLook::waitFor;
-using BoardWidths::tileWidths;
 
 // Writes a review image into the build tree.
 inline void writePng(const QImage& image, const QString& name)

@@ -4,8 +4,8 @@
 
 #include "BoardWidths.h"
 #include "RenderHelper.h"
-#include "ViewLook.h"
 #include "UiEvents.h"
+#include "ViewLook.h"
 
 #include "look/TileMetrics.h"
 #include "widgets/news/NewsWireChrome.h"

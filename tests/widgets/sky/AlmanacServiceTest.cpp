@@ -36,7 +36,7 @@ AlmanacService::Response response(std::vector<QString> days,
 const Place here{QStringLiteral("Oslo"), 59.9139, 10.7522};
 
 AlmanacService::Response threeDays(std::vector<std::optional<double>> length = {39660, 40020,
-                                                                                  40380})
+                                                                                40380})
 {
     return response({"2024-03-09", "2024-03-10", "2024-03-11"},
                     {"2024-03-09T06:58", "2024-03-10T06:55", "2024-03-11T06:52"},
@@ -83,8 +83,8 @@ TEST(AlmanacService, TwilightAndGoldenHourTable)
 
     // At the equator on the equinox the sun sinks 6° in 24 minutes and stands 6° high 24
     // minutes before it sets; the times are taken from the midpoint of the day.
-    const auto eq = AlmanacService::sunTimes(0, 80, at(utc, 2024, 3, 20, 6, 0),
-                                             at(utc, 2024, 3, 20, 18, 0));
+    const auto eq =
+        AlmanacService::sunTimes(0, 80, at(utc, 2024, 3, 20, 6, 0), at(utc, 2024, 3, 20, 18, 0));
     EXPECT_NEAR(double(eq.firstLight.secsTo(at(utc, 2024, 3, 20, 6, 0))), 24 * 60, 60);
     EXPECT_NEAR(double(eq.goldenStart.secsTo(at(utc, 2024, 3, 20, 18, 0))), 24 * 60, 60);
 }
@@ -112,16 +112,36 @@ TEST(AlmanacService, ChoosesTodayAndComparesWithYesterday)
         double length, delta;
         QDateTime sunrise;
     } cases[] = {
-        {"today in the middle", at(oslo, 2024, 3, 10, 12, 0), {39660, 40020, 40380}, 40020, 360,
+        {"today in the middle",
+         at(oslo, 2024, 3, 10, 12, 0),
+         {39660, 40020, 40380},
+         40020,
+         360,
          at(oslo, 2024, 3, 10, 6, 55)},
-        {"today first", at(oslo, 2024, 3, 9, 12, 0), {39660, 40020, 40380}, 39660, 0,
+        {"today first",
+         at(oslo, 2024, 3, 9, 12, 0),
+         {39660, 40020, 40380},
+         39660,
+         0,
          at(oslo, 2024, 3, 9, 6, 58)},
-        {"today missing: the last day", at(oslo, 2024, 4, 1, 12, 0), {39660, 40020, 40380}, 40380,
-         360, at(oslo, 2024, 3, 11, 6, 52)},
-        {"no length: sunset minus sunrise", at(oslo, 2024, 3, 10, 12, 0),
-         {39660, std::nullopt, 40380}, 40020, 360, at(oslo, 2024, 3, 10, 6, 55)},
-        {"no length yesterday: no change", at(oslo, 2024, 3, 10, 12, 0),
-         {std::nullopt, 40020, 40380}, 40020, 0, at(oslo, 2024, 3, 10, 6, 55)},
+        {"today missing: the last day",
+         at(oslo, 2024, 4, 1, 12, 0),
+         {39660, 40020, 40380},
+         40380,
+         360,
+         at(oslo, 2024, 3, 11, 6, 52)},
+        {"no length: sunset minus sunrise",
+         at(oslo, 2024, 3, 10, 12, 0),
+         {39660, std::nullopt, 40380},
+         40020,
+         360,
+         at(oslo, 2024, 3, 10, 6, 55)},
+        {"no length yesterday: no change",
+         at(oslo, 2024, 3, 10, 12, 0),
+         {std::nullopt, 40020, 40380},
+         40020,
+         0,
+         at(oslo, 2024, 3, 10, 6, 55)},
     };
     for (const Case& c : cases) {
         const AlmanacSnapshot s =
@@ -140,8 +160,8 @@ TEST(AlmanacService, SolarNoonIsTheMidpointAndTheZoneFallsBackToTheSystem)
     const QTimeZone tokyo("Asia/Tokyo");
     auto r = response({"2024-06-12"}, {"2024-06-12T06:30"}, {"2024-06-12T18:30"}, {std::nullopt},
                       QStringLiteral("Mars/Olympus_Mons"));
-    const AlmanacSnapshot s = AlmanacService::snapshot(
-        Place{QString(), -33.9, 151.2}, r, at(tokyo, 2024, 6, 12, 9, 0), tokyo);
+    const AlmanacSnapshot s = AlmanacService::snapshot(Place{QString(), -33.9, 151.2}, r,
+                                                       at(tokyo, 2024, 6, 12, 9, 0), tokyo);
     EXPECT_EQ(s.placeName, QString());
     EXPECT_EQ(s.timeZoneIdentifier, QStringLiteral("Asia/Tokyo"));
     EXPECT_EQ(s.solarNoon, at(tokyo, 2024, 6, 12, 12, 30));

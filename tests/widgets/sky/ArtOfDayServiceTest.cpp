@@ -29,8 +29,7 @@ TEST(ArtOfDayService, RecordedAnswerWithItsPictureOnTheUsersDay)
 
     const auto requests = s.server.requests("/api/artworks/");
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].target,
-              "/api/artworks/?cc0=1&has_image=1&type=Painting&limit=1&skip=53");
+    EXPECT_EQ(requests[0].target, "/api/artworks/?cc0=1&has_image=1&type=Painting&limit=1&skip=53");
     EXPECT_EQ(requests[1].target, requests[0].target);
     EXPECT_EQ(art.title, QStringLiteral("The Large Plane Trees (Road Menders at Saint-Rémy)"));
     EXPECT_EQ(art.artist, QStringLiteral("Vincent van Gogh (Dutch, 1853–1890)"));
@@ -43,7 +42,8 @@ TEST(ArtOfDayService, RecordedAnswerWithItsPictureOnTheUsersDay)
     s.routePicture("/web.jpg", "gone", 404);
     const ArtOfDaySnapshot without = ArtOfDayService::fetch(clock, QTimeZone::utc());
     EXPECT_FALSE(without.image);
-    EXPECT_EQ(s.server.requests("/api/artworks/").back().param("skip"), "1398"); // day 366 of a leap year
+    EXPECT_EQ(s.server.requests("/api/artworks/").back().param("skip"),
+              "1398"); // day 366 of a leap year
 }
 
 TEST(ArtOfDayService, FallbacksAndFailures)
@@ -51,7 +51,8 @@ TEST(ArtOfDayService, FallbacksAndFailures)
     const auto one = [](const char* artwork) {
         return QByteArray(R"({"data":[)") + artwork + "]}";
     };
-    const auto plain = ArtOfDayService::choose(one(R"({"id":1,"title":"T","creators":[{"role":"x"},{"description":"Later"}],"images":{}})"));
+    const auto plain = ArtOfDayService::choose(one(
+        R"({"id":1,"title":"T","creators":[{"role":"x"},{"description":"Later"}],"images":{}})"));
     EXPECT_EQ(plain.art.artist, QStringLiteral("Unknown artist"));
     EXPECT_EQ(plain.art.date, QString());
     EXPECT_FALSE(plain.art.link);

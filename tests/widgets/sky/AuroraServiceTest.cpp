@@ -37,8 +37,9 @@ TEST(AuroraService, CombinesTheFourSources)
 {
     Aurora a;
     const Place place = freshPlace();
-    const AuroraSnapshot s = AuroraService::fetch(place, [] { return SkyTesting::utc(2024, 5, 10); });
-    EXPECT_EQ(s.kp, 4.33); // the last entry with a value, estimated when the index is null
+    const AuroraSnapshot s =
+        AuroraService::fetch(place, [] { return SkyTesting::utc(2024, 5, 10); });
+    EXPECT_EQ(s.kp, 4.33);         // the last entry with a value, estimated when the index is null
     EXPECT_EQ(s.windSpeed, 451.5); // the inactive and the incomplete entries are passed over
     EXPECT_EQ(s.density, 3.2);
     EXPECT_EQ(s.probability, 13); // 12.5 at the nearest point
@@ -78,7 +79,8 @@ TEST(AuroraService, ReadingsOfTheIndexAndTheWind)
               2);
     EXPECT_EQ(AuroraService::latestKp("[]"), 0);
     EXPECT_THROW(AuroraService::latestKp(R"([{"kp_index":2}])"), json::DecodeError);
-    EXPECT_THROW(AuroraService::latestKp(R"([{"time_tag":"a","kp_index":"2"}])"), json::DecodeError);
+    EXPECT_THROW(AuroraService::latestKp(R"([{"time_tag":"a","kp_index":"2"}])"),
+                 json::DecodeError);
 
     const auto wind = AuroraService::latestWind(
         R"([{"time_tag":"a","proton_speed":400,"proton_density":2},{"time_tag":"b","proton_speed":500,"proton_density":4,"active":false}])");

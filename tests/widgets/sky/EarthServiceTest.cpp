@@ -55,16 +55,17 @@ TEST(EarthService, ChoosingAmongEntries)
                   .caption,
               QString());
     // A name from the feed cannot climb out of the archive folder.
-    EXPECT_EQ(EarthService::choose(R"([{"image":"../../x","date":"2024-05-10 00:31:45"}])")
-                  .archivePath,
-              QStringLiteral("/archive/natural/2024/05/10/jpg/..%2F..%2Fx.jpg"));
+    EXPECT_EQ(
+        EarthService::choose(R"([{"image":"../../x","date":"2024-05-10 00:31:45"}])").archivePath,
+        QStringLiteral("/archive/natural/2024/05/10/jpg/..%2F..%2Fx.jpg"));
 
     struct Failure {
         const char* body;
         ServiceError::Case error;
     } failures[] = {
         {"[]", ServiceError::Case::empty},
-        {R"([{"image":"a","date":"May 10"},{"image":"b","date":"yesterday"}])", ServiceError::Case::empty},
+        {R"([{"image":"a","date":"May 10"},{"image":"b","date":"yesterday"}])",
+         ServiceError::Case::empty},
     };
     for (const Failure& f : failures) {
         try {

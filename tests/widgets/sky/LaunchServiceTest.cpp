@@ -66,7 +66,8 @@ TEST(LaunchService, RecordedScheduleGivesTheEarliestUnfinishedLaunchWithItsPictu
     EXPECT_EQ(snapshot.mission,
               QStringLiteral("A batch of satellites for the Starlink mega-constellation."));
     // The first video without a link is skipped.
-    EXPECT_EQ(snapshot.webcast, QUrl(QStringLiteral("https://www.youtube.com/watch?v=abcdefghijk")));
+    EXPECT_EQ(snapshot.webcast,
+              QUrl(QStringLiteral("https://www.youtube.com/watch?v=abcdefghijk")));
     ASSERT_TRUE(snapshot.patch);
     EXPECT_EQ(QImage::fromData(*snapshot.patch, "JPEG").width(), 900);
 
@@ -86,10 +87,12 @@ TEST(LaunchService, TheChoiceRules)
                       launch("failed", soon, "Launch Failure")}),
               "done");
     // Nothing upcoming: first one without a time, then the first unfinished one.
-    EXPECT_EQ(chosen({launch("old", iso(now.addDays(-3)), "Go"), launch("undated", std::nullopt, "Go")}),
-              "undated");
-    EXPECT_EQ(chosen({launch("old", iso(now.addDays(-3)), "Go"), launch("unreadable", "soon", "Go")}),
-              "old");
+    EXPECT_EQ(
+        chosen({launch("old", iso(now.addDays(-3)), "Go"), launch("undated", std::nullopt, "Go")}),
+        "undated");
+    EXPECT_EQ(
+        chosen({launch("old", iso(now.addDays(-3)), "Go"), launch("unreadable", "soon", "Go")}),
+        "old");
     // A time without a zone is no time, so it never counts as upcoming.
     EXPECT_EQ(chosen({launch("local", "2026-12-21T10:00:00", "Go"), launch("dated", later)}),
               "dated");

@@ -34,7 +34,8 @@ TEST(OverheadService, RecordedAnswerKeepsAndDropsAircraftByTheirFields)
 {
     SkyTesting::Services s;
     s.server.routeFixture("/v2/point/59.91390/10.75220/50", "sky/overhead-point.json");
-    const OverheadSnapshot snapshot = OverheadService::fetch(oslo, [] { return SkyTesting::utc(2024, 5, 10); });
+    const OverheadSnapshot snapshot =
+        OverheadService::fetch(oslo, [] { return SkyTesting::utc(2024, 5, 10); });
     EXPECT_EQ(snapshot.rangeNM, 50);
     EXPECT_EQ(snapshot.placeName, QStringLiteral("Oslo"));
     EXPECT_EQ(snapshot.updated, SkyTesting::utc(2024, 5, 10));
@@ -45,8 +46,8 @@ TEST(OverheadService, RecordedAnswerKeepsAndDropsAircraftByTheirFields)
         order << a.callsign;
     // Nearest first; on the ground without a height, beyond 57.5 nm and without a latitude:
     // left out.
-    EXPECT_EQ(order, (QStringList{"RYR4TK", "SAS4401", "NOZ1NA", "4ACA3F", "DLH8AV", "HUGE",
-                                  "EDGE"}));
+    EXPECT_EQ(order,
+              (QStringList{"RYR4TK", "SAS4401", "NOZ1NA", "4ACA3F", "DLH8AV", "HUGE", "EDGE"}));
 
     const auto* ryanair = find(list, "RYR4TK");
     ASSERT_TRUE(ryanair);
@@ -55,12 +56,12 @@ TEST(OverheadService, RecordedAnswerKeepsAndDropsAircraftByTheirFields)
     EXPECT_EQ(ryanair->heading, 92.4);
     EXPECT_EQ(ryanair->verticalRate, -64);
     EXPECT_EQ(ryanair->bearing, 81.3);
-    EXPECT_EQ(find(list, "NOZ1NA")->altitude, 12000);          // a number in text
-    EXPECT_EQ(find(list, "4ACA3F")->altitude, 150);            // ground, but a geometric height
-    EXPECT_EQ(find(list, "4ACA3F")->type, std::nullopt);       // "t" only spaces
-    EXPECT_EQ(find(list, "DLH8AV")->altitude, std::nullopt);   // text that is no number
-    EXPECT_EQ(find(list, "SAS4401")->altitude, 4200);          // geometric height alone
-    EXPECT_EQ(find(list, "HUGE")->altitude, std::nullopt);     // 1e300 is dropped
+    EXPECT_EQ(find(list, "NOZ1NA")->altitude, 12000);        // a number in text
+    EXPECT_EQ(find(list, "4ACA3F")->altitude, 150);          // ground, but a geometric height
+    EXPECT_EQ(find(list, "4ACA3F")->type, std::nullopt);     // "t" only spaces
+    EXPECT_EQ(find(list, "DLH8AV")->altitude, std::nullopt); // text that is no number
+    EXPECT_EQ(find(list, "SAS4401")->altitude, 4200);        // geometric height alone
+    EXPECT_EQ(find(list, "HUGE")->altitude, std::nullopt);   // 1e300 is dropped
 }
 
 TEST(OverheadService, DistanceAndBearingWithoutTheServersFigures)
@@ -86,7 +87,9 @@ TEST(OverheadService, KeepsTheNearestTwentyInFeedOrderOnTies)
 {
     QJsonArray many;
     for (int i = 0; i < 25; ++i)
-        many.append(QJsonObject{{"hex", QStringLiteral("h%1").arg(i)}, {"lat", 0.0}, {"lon", 0.0},
+        many.append(QJsonObject{{"hex", QStringLiteral("h%1").arg(i)},
+                                {"lat", 0.0},
+                                {"lon", 0.0},
                                 {"dst", i < 2 ? 3.0 : 50.0 - i}});
     const auto list = OverheadService::parse(feed(many), Place{});
     ASSERT_EQ(list.size(), 20u);
@@ -100,8 +103,8 @@ TEST(OverheadService, KeepsTheNearestTwentyInFeedOrderOnTies)
 TEST(OverheadService, MalformedAnswersAreParseErrors)
 {
     EXPECT_TRUE(OverheadService::parse(R"({"ac":[]})", Place{}).empty());
-    for (const char* body : {R"({"ac":null})", R"({"now":1})", R"([1,2])", R"({"ac":[1]})",
-                             R"({"ac":{"hex":"a"}})"}) {
+    for (const char* body :
+         {R"({"ac":null})", R"({"now":1})", R"([1,2])", R"({"ac":[1]})", R"({"ac":{"hex":"a"}})"}) {
         try {
             OverheadService::parse(body, Place{});
             ADD_FAILURE() << body;

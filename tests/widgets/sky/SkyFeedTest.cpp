@@ -18,11 +18,11 @@ TEST(SkyFeed, IsoDatesNeedAZoneAndTakeFractionsOrNone)
         {"2024-05-10T00:31:45.120Z", utc(2024, 5, 10, 0, 31, 45).addMSecs(120)},
         {"2024-05-10T08:31:45+08:00", utc(2024, 5, 10, 0, 31, 45)},
         {"2024-05-09T20:31:45.5-04:00", utc(2024, 5, 10, 0, 31, 45).addMSecs(500)},
-        {"2024-05-10T00:31:45", std::nullopt},       // no zone designator
-        {"2024-05-10 00:31:45Z", std::nullopt},      // no "T"
-        {"2024-05-10T00:31:45+0800", std::nullopt},  // offset without its colon
-        {"2024-05-10T00:31Z", std::nullopt},         // no seconds
-        {"2024-02-30T00:00:00Z", std::nullopt},      // no such day
+        {"2024-05-10T00:31:45", std::nullopt},      // no zone designator
+        {"2024-05-10 00:31:45Z", std::nullopt},     // no "T"
+        {"2024-05-10T00:31:45+0800", std::nullopt}, // offset without its colon
+        {"2024-05-10T00:31Z", std::nullopt},        // no seconds
+        {"2024-02-30T00:00:00Z", std::nullopt},     // no such day
         {"2024-05-10T00:31:45.Z", std::nullopt},
         {"", std::nullopt},
     };

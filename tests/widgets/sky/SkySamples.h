@@ -57,13 +57,16 @@ inline OverheadSnapshot overhead(int count = 9)
     OverheadSnapshot s;
     s.placeName = QStringLiteral("Oslo");
     s.rangeNM = 50;
-    const char* calls[] = {"RYR4TK", "SAS4401", "NOZ1NA", "DLH8AV", "KLM1143", "WIF542",
-                           "BAW770", "FIN6KA", "AFR1274", "EZY95LP"};
+    const char* calls[] = {"RYR4TK", "SAS4401", "NOZ1NA", "DLH8AV",  "KLM1143",
+                           "WIF542", "BAW770",  "FIN6KA", "AFR1274", "EZY95LP"};
     for (int i = 0; i < count && i < 10; ++i)
-        s.aircraft.push_back(aircraft(QString::fromLatin1(calls[i]), 3.2 + i * 6.1, i * 47.0,
-                                      i == 3 ? std::nullopt : std::optional<qint64>(35000 - i * 3100),
-                                      i % 3 == 0 ? -1200 : i % 3 == 1 ? 1800 : 0,
-                                      i == 4 ? std::nullopt : std::optional<QString>("A20N")));
+        s.aircraft.push_back(
+            aircraft(QString::fromLatin1(calls[i]), 3.2 + i * 6.1, i * 47.0,
+                     i == 3 ? std::nullopt : std::optional<qint64>(35000 - i * 3100),
+                     i % 3 == 0   ? -1200
+                     : i % 3 == 1 ? 1800
+                                  : 0,
+                     i == 4 ? std::nullopt : std::optional<QString>("A20N")));
     s.updated = SkyTesting::utc(2024, 5, 10, 17);
     return s;
 }

@@ -23,9 +23,12 @@ struct Services {
     Services()
     {
         const QString base = server.baseUrl();
-        home.setHosts(QJsonObject{{"openMeteoForecast", base}, {"adsbPoint", base},
-                                  {"swpcProducts", base},      {"nasaEpic", base},
-                                  {"launchLibrary", base},     {"clevelandArt", base}});
+        home.setHosts(QJsonObject{{"openMeteoForecast", base},
+                                  {"adsbPoint", base},
+                                  {"swpcProducts", base},
+                                  {"nasaEpic", base},
+                                  {"launchLibrary", base},
+                                  {"clevelandArt", base}});
     }
 
     // A fixture with "IMAGE_URL" replaced by the server's address of `path`.

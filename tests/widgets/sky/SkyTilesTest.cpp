@@ -13,8 +13,8 @@
 #include "look/UrlOpener.h"
 #include "tiles/TileClock.h"
 
-#include "RenderHelper.h"
 #include "../desk/DeskTesting.h"
+#include "RenderHelper.h"
 #include "SkySamples.h"
 
 #include <QCoreApplication>
@@ -78,10 +78,11 @@ void reviewAll(const QString& name, const std::function<std::unique_ptr<TileView
                 auto tile = make();
                 const QImage image = renderTile(tile.get(), width, dark);
                 ASSERT_FALSE(image.isNull());
-                writePng(image, QStringLiteral("%1-%2-%3-%4")
-                                    .arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                    .arg(offset)
-                                    .arg(width));
+                writePng(image,
+                         QStringLiteral("%1-%2-%3-%4")
+                             .arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                             .arg(offset)
+                             .arg(width));
                 if (check)
                     check(*tile, width);
             }
@@ -134,14 +135,17 @@ TEST(AlmanacTile, TextsOfTheStatistics)
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QDateTime evening(QDate(2024, 3, 10), QTime(18, 12), QTimeZone("Asia/Tokyo"));
-    EXPECT_EQ(AlmanacTile::interval(evening, evening.addSecs(53 * 60), QStringLiteral("Asia/Tokyo")),
-              QStringLiteral("18:12–19:05"));
+    EXPECT_EQ(
+        AlmanacTile::interval(evening, evening.addSecs(53 * 60), QStringLiteral("Asia/Tokyo")),
+        QStringLiteral("18:12–19:05"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(AlmanacTile::time(evening, QStringLiteral("Asia/Tokyo")), QStringLiteral("6:12 PM"));
-    EXPECT_EQ(AlmanacTile::time(evening, QStringLiteral("Europe/Oslo")), QStringLiteral("10:12 AM"));
+    EXPECT_EQ(AlmanacTile::time(evening, QStringLiteral("Europe/Oslo")),
+              QStringLiteral("10:12 AM"));
     EXPECT_EQ(AlmanacTile::time(std::nullopt, QStringLiteral("Europe/Oslo")), QStringLiteral("—"));
-    EXPECT_EQ(AlmanacTile::interval(evening, evening.addSecs(53 * 60), QStringLiteral("Asia/Tokyo")),
-              QStringLiteral("6:12 PM–7:05 PM"));
+    EXPECT_EQ(
+        AlmanacTile::interval(evening, evening.addSecs(53 * 60), QStringLiteral("Asia/Tokyo")),
+        QStringLiteral("6:12 PM–7:05 PM"));
     EXPECT_EQ(AlmanacTile::interval(evening, std::nullopt, QStringLiteral("Asia/Tokyo")),
               QStringLiteral("—"));
     QLocale::setDefault(before);
@@ -208,21 +212,23 @@ TEST(AlmanacSkyView, AtSolarNoonTheSunShinesInTheMiddle)
 TEST(AlmanacTile, EveryLookKeepsTheTimesWhole)
 {
     const FixedClock clock(SkySamples::oslo(10, 0));
-    reviewAll(QStringLiteral("almanac"), [] { return std::make_unique<AlmanacTile>(SkySamples::almanac()); },
-              [](TileView& t, int width) {
-                  const auto& tile = static_cast<AlmanacTile&>(t);
-                  const std::string w = std::to_string(width);
-                  for (const PaintedText* label :
-                       {&tile.firstLightLabel(), &tile.sunriseLabel(), &tile.noonLabel(),
-                        &tile.sunsetLabel(), &tile.lastLightLabel()})
-                      expectWhole(*label, "sky label at " + w);
-                  for (std::size_t i = 0; i < 3; ++i)
-                      expectWhole(tile.statValues()[i], "statistic at " + w);
-                  // The moon's name may be cut, never its percentage.
-                  EXPECT_TRUE(tile.statValues()[3].shownText().contains(QLatin1Char('%'))) << w;
-                  // The sunrise and sunset labels never run into each other.
-                  EXPECT_LE(tile.sunriseLabel().frame.right(), tile.sunsetLabel().frame.left()) << w;
-              });
+    reviewAll(
+        QStringLiteral("almanac"),
+        [] { return std::make_unique<AlmanacTile>(SkySamples::almanac()); },
+        [](TileView& t, int width) {
+            const auto& tile = static_cast<AlmanacTile&>(t);
+            const std::string w = std::to_string(width);
+            for (const PaintedText* label :
+                 {&tile.firstLightLabel(), &tile.sunriseLabel(), &tile.noonLabel(),
+                  &tile.sunsetLabel(), &tile.lastLightLabel()})
+                expectWhole(*label, "sky label at " + w);
+            for (std::size_t i = 0; i < 3; ++i)
+                expectWhole(tile.statValues()[i], "statistic at " + w);
+            // The moon's name may be cut, never its percentage.
+            EXPECT_TRUE(tile.statValues()[3].shownText().contains(QLatin1Char('%'))) << w;
+            // The sunrise and sunset labels never run into each other.
+            EXPECT_LE(tile.sunriseLabel().frame.right(), tile.sunsetLabel().frame.left()) << w;
+        });
 }
 
 // ---------------------------------------------------------------- overhead
@@ -297,15 +303,17 @@ TEST(OverheadTile, TheSweepRunsOnlyWhileTheTileIsShown)
 TEST(OverheadTile, EveryLook)
 {
     const FixedClock clock(SkyTesting::utc(2024, 5, 10, 12, 0, 1));
-    reviewAll(QStringLiteral("overhead"), [] { return std::make_unique<OverheadTile>(SkySamples::overhead()); },
-              [](TileView& t, int width) {
-                  const auto& tile = static_cast<OverheadTile&>(t);
-                  for (const OverheadFlightRowView* row : tile.rows()) {
-                      expectWhole(row->callsignLabel(), "callsign at " + std::to_string(width));
-                      expectWhole(row->altitudeLabel(), "altitude at " + std::to_string(width));
-                      expectWhole(row->distanceLabel(), "distance at " + std::to_string(width));
-                  }
-              });
+    reviewAll(
+        QStringLiteral("overhead"),
+        [] { return std::make_unique<OverheadTile>(SkySamples::overhead()); },
+        [](TileView& t, int width) {
+            const auto& tile = static_cast<OverheadTile&>(t);
+            for (const OverheadFlightRowView* row : tile.rows()) {
+                expectWhole(row->callsignLabel(), "callsign at " + std::to_string(width));
+                expectWhole(row->altitudeLabel(), "altitude at " + std::to_string(width));
+                expectWhole(row->distanceLabel(), "distance at " + std::to_string(width));
+            }
+        });
     reviewAll(QStringLiteral("overhead-empty"),
               [] { return std::make_unique<OverheadTile>(SkySamples::overhead(0)); });
 }
@@ -355,32 +363,35 @@ TEST(KpScaleView, LitSegments)
 
 TEST(AuroraTile, EveryLook)
 {
-    reviewAll(QStringLiteral("aurora"), [] { return std::make_unique<AuroraTile>(SkySamples::aurora()); },
-              [](TileView& t, int width) {
-                  const auto& tile = static_cast<AuroraTile&>(t);
-                  expectWhole(tile.probabilityLabel(), "chance at " + std::to_string(width));
-                  expectWhole(tile.kpLabel(), "index at " + std::to_string(width));
-                  // The readings (cloud cover, solar wind, density) are shown whole.
-                  const QString readings = tile.statsLabel().shownLines().join(u' ');
-                  EXPECT_EQ(readings.simplified(), tile.statsLabel().text.simplified())
-                      << "readings at " << width << ": " << readings.toStdString();
-                  for (const QString& line : tile.statsLabel().shownLines())
-                      EXPECT_FALSE(line.endsWith(u'/') || line.endsWith(QStringLiteral("/\u2060")))
-                          << "a unit split at " << width << ": " << readings.toStdString();
-              });
+    reviewAll(
+        QStringLiteral("aurora"), [] { return std::make_unique<AuroraTile>(SkySamples::aurora()); },
+        [](TileView& t, int width) {
+            const auto& tile = static_cast<AuroraTile&>(t);
+            expectWhole(tile.probabilityLabel(), "chance at " + std::to_string(width));
+            expectWhole(tile.kpLabel(), "index at " + std::to_string(width));
+            // The readings (cloud cover, solar wind, density) are shown whole.
+            const QString readings = tile.statsLabel().shownLines().join(u' ');
+            EXPECT_EQ(readings.simplified(), tile.statsLabel().text.simplified())
+                << "readings at " << width << ": " << readings.toStdString();
+            for (const QString& line : tile.statsLabel().shownLines())
+                EXPECT_FALSE(line.endsWith(u'/') || line.endsWith(QStringLiteral("/\u2060")))
+                    << "a unit split at " << width << ": " << readings.toStdString();
+        });
 }
 
 // ---------------------------------------------------------------- earth
 
 TEST(EarthTile, TheCaptureTimeIsInUtcWhateverTheZone)
 {
-    const QDateTime tokyo = SkyTesting::utc(2025, 3, 4, 21, 8, 30).toTimeZone(QTimeZone("Asia/Tokyo"));
+    const QDateTime tokyo =
+        SkyTesting::utc(2025, 3, 4, 21, 8, 30).toTimeZone(QTimeZone("Asia/Tokyo"));
     EXPECT_EQ(EarthCardView::dateText(tokyo), QStringLiteral("Mar 4 · 21:08 UTC"));
     EarthSnapshot s = SkySamples::earth(false);
     s.date = tokyo;
     const EarthTile tile(s);
     EXPECT_EQ(tile.card()->dateLabel().text, QStringLiteral("Mar 4 · 21:08 UTC"));
-    EXPECT_EQ(tile.card()->accessibleName(), QStringLiteral("Earth from DSCOVR EPIC, Mar 4 · 21:08 UTC"));
+    EXPECT_EQ(tile.card()->accessibleName(),
+              QStringLiteral("Earth from DSCOVR EPIC, Mar 4 · 21:08 UTC"));
     EXPECT_FALSE(tile.card()->hasPicture());
     EXPECT_EQ(EarthCardView::pictureSide(QSizeF(400, 180)), 180);
     EXPECT_EQ(EarthCardView::pictureSide(QSizeF(300, 280)), 156);
@@ -426,11 +437,12 @@ TEST(SkyCards, ClicksOpenOnlyWebLinks)
 
 TEST(EarthTile, EveryLook)
 {
-    reviewAll(QStringLiteral("earth"), [] { return std::make_unique<EarthTile>(SkySamples::earth()); },
-              [](TileView& t, int width) {
-                  expectWhole(static_cast<EarthTile&>(t).card()->dateLabel(),
-                              "capture time at " + std::to_string(width));
-              });
+    reviewAll(
+        QStringLiteral("earth"), [] { return std::make_unique<EarthTile>(SkySamples::earth()); },
+        [](TileView& t, int width) {
+            expectWhole(static_cast<EarthTile&>(t).card()->dateLabel(),
+                        "capture time at " + std::to_string(width));
+        });
     reviewAll(QStringLiteral("earth-nopicture"),
               [] { return std::make_unique<EarthTile>(SkySamples::earth(false)); });
 }
@@ -458,7 +470,8 @@ TEST(NextLaunchTile, CountdownTexts)
     for (const Case& c : cases)
         EXPECT_EQ(NextLaunchTile::countdown(in(c.ms), now), QString::fromUtf8(c.text)) << c.ms;
     EXPECT_EQ(NextLaunchTile::countdown(std::nullopt, now), QStringLiteral("TBD"));
-    EXPECT_EQ(NextLaunchTile::joined(QString(), QStringLiteral("Electron")), QStringLiteral("Electron"));
+    EXPECT_EQ(NextLaunchTile::joined(QString(), QStringLiteral("Electron")),
+              QStringLiteral("Electron"));
     EXPECT_EQ(NextLaunchTile::joined(QString(), QString()), QString());
 }
 
@@ -499,12 +512,15 @@ TEST(NextLaunchTile, OnlyAWebLinkGetsAWatchButton)
 TEST(NextLaunchTile, EveryLook)
 {
     const FixedClock clock(SkyTesting::utc(2026, 12, 20, 12));
-    reviewAll(QStringLiteral("launch"),
-              [&] { return std::make_unique<NextLaunchTile>(SkySamples::launch(clock.now.addSecs(183'845))); },
-              [](TileView& t, int width) {
-                  expectWhole(static_cast<NextLaunchTile&>(t).countdownLabel(),
-                              "countdown at " + std::to_string(width));
-              });
+    reviewAll(
+        QStringLiteral("launch"),
+        [&] {
+            return std::make_unique<NextLaunchTile>(SkySamples::launch(clock.now.addSecs(183'845)));
+        },
+        [](TileView& t, int width) {
+            expectWhole(static_cast<NextLaunchTile&>(t).countdownLabel(),
+                        "countdown at " + std::to_string(width));
+        });
     reviewAll(QStringLiteral("launch-nowebcast"), [&] {
         LaunchSnapshot s = SkySamples::launch(clock.now.addSecs(3 * 3600 + 245), false);
         s.provider.clear();
@@ -528,8 +544,8 @@ TEST(ArtOfDayTile, EveryLook)
             picture ? QStringLiteral("art") : QStringLiteral("art-nopicture"),
             [picture] { return std::make_unique<ArtOfDayTile>(SkySamples::art(picture)); },
             [&](TileView& t, int width) {
-                const std::string at = (picture ? "picture at " : "no picture at ") +
-                                       std::to_string(width);
+                const std::string at =
+                    (picture ? "picture at " : "no picture at ") + std::to_string(width);
                 ArtCardView* card = static_cast<ArtOfDayTile&>(t).card();
                 ASSERT_GT(card->width(), 0) << at;
                 EXPECT_EQ(card->hasPicture(), picture) << at;

@@ -64,7 +64,8 @@ TEST(SkyWiring, TheFactoryBuildsEveryKindsOwnTile)
 TEST(SkyWiring, PlacesComeFromTheWidgetThenTheHeaderThenSanFrancisco)
 {
     SkyTesting::Services s;
-    s.server.fallback([](const FixtureServer::Request&) { return SkyTesting::reply(R"({"ac":[]})"); });
+    s.server.fallback(
+        [](const FixtureServer::Request&) { return SkyTesting::reply(R"({"ac":[]})"); });
     FetchContext context;
     context.clock = [] { return SkyTesting::utc(2024, 5, 10, 12); };
 

@@ -35,7 +35,8 @@ struct RadarServer {
     }
     QByteArray manifestFixture() const
     {
-        return fixture("radar-manifest.json").replace("HOST_PLACEHOLDER", server.baseUrl().toUtf8());
+        return fixture("radar-manifest.json")
+            .replace("HOST_PLACEHOLDER", server.baseUrl().toUtf8());
     }
 };
 
@@ -169,7 +170,8 @@ TEST(RadarService, TheFrameAddressNamesSizeZoomAndPlace)
     m.host = QStringLiteral("https://tilecache.example.com");
     const RadarFrame frame{QDateTime::fromSecsSinceEpoch(1), QStringLiteral("/v2/radar/1")};
     EXPECT_EQ(RadarService::frameUrl(m, frame, 7, 52.52, -13.405).toString(),
-              QStringLiteral("https://tilecache.example.com/v2/radar/1/512/7/52.52000/-13.40500/4/1_1.png"));
+              QStringLiteral(
+                  "https://tilecache.example.com/v2/radar/1/512/7/52.52000/-13.40500/4/1_1.png"));
 }
 
 TEST(RadarService, AFramePathThatWouldLeaveTheManifestHostGivesNoAddress)
@@ -213,11 +215,11 @@ TEST(RadarImageStyler, KeepsSaturatedEchoesAndDropsGreys)
     for (int x = 0; x < 5; ++x)
         image.setPixelColor(x, 0, colours[x]);
     const QImage styled = RadarImageStyler::style(image);
-    EXPECT_EQ(styled.pixelColor(0, 0), QColor(0, 200, 0));     // green stays
-    EXPECT_EQ(styled.pixelColor(1, 0).alpha(), 0);             // grey goes
-    EXPECT_EQ(styled.pixelColor(2, 0).alpha(), 0);             // white goes
-    EXPECT_EQ(styled.pixelColor(3, 0).alpha(), 0);             // black goes
-    EXPECT_EQ(styled.pixelColor(4, 0), QColor(230, 40, 30));   // red stays
+    EXPECT_EQ(styled.pixelColor(0, 0), QColor(0, 200, 0));   // green stays
+    EXPECT_EQ(styled.pixelColor(1, 0).alpha(), 0);           // grey goes
+    EXPECT_EQ(styled.pixelColor(2, 0).alpha(), 0);           // white goes
+    EXPECT_EQ(styled.pixelColor(3, 0).alpha(), 0);           // black goes
+    EXPECT_EQ(styled.pixelColor(4, 0), QColor(230, 40, 30)); // red stays
 }
 
 TEST(RadarBaseMap, TheRegionFollowsTheFrameImage)
@@ -232,8 +234,10 @@ TEST(RadarBaseMap, TheRegionFollowsTheFrameImage)
     EXPECT_NEAR(wide->latitudeSpan, 1.71, 0.01);
     EXPECT_NEAR(square->centerLongitude, 13.405, 1e-9);
     EXPECT_LT(square->centerLatitude, 52.52); // the mean of the edges lies south of the place
-    EXPECT_NEAR(RadarBaseMapService::region(berlin, RadarRange::local, 1)->longitudeSpan, 3.09, 0.01);
-    EXPECT_NEAR(RadarBaseMapService::region(berlin, RadarRange::wide, 1)->longitudeSpan, 11.25, 1e-9);
+    EXPECT_NEAR(RadarBaseMapService::region(berlin, RadarRange::local, 1)->longitudeSpan, 3.09,
+                0.01);
+    EXPECT_NEAR(RadarBaseMapService::region(berlin, RadarRange::wide, 1)->longitudeSpan, 11.25,
+                1e-9);
     EXPECT_EQ(RadarBaseMapService::key(berlin, RadarRange::regional, RadarBrightness::bright, 1.6),
               QStringLiteral("52520,13405,regional,bright,32"));
     EXPECT_EQ(RadarBaseMapService::mapSize(0.5), QSize(608, 760));
@@ -268,14 +272,17 @@ TEST(RadarBaseMap, CachesBoundedAndBlocksAFailedKeyForFiveMinutes)
 
     failing = true;
     const Place other{QStringLiteral("Q"), -20, 30};
-    EXPECT_FALSE(RadarBaseMapService::snapshot(other, RadarRange::local, RadarBrightness::bright, 1));
+    EXPECT_FALSE(
+        RadarBaseMapService::snapshot(other, RadarRange::local, RadarBrightness::bright, 1));
     const int afterFailure = draws;
     *clock = clock->addSecs(299);
-    EXPECT_FALSE(RadarBaseMapService::snapshot(other, RadarRange::local, RadarBrightness::bright, 1));
+    EXPECT_FALSE(
+        RadarBaseMapService::snapshot(other, RadarRange::local, RadarBrightness::bright, 1));
     EXPECT_EQ(draws, afterFailure);
     *clock = clock->addSecs(2);
     failing = false;
-    EXPECT_TRUE(RadarBaseMapService::snapshot(other, RadarRange::local, RadarBrightness::bright, 1));
+    EXPECT_TRUE(
+        RadarBaseMapService::snapshot(other, RadarRange::local, RadarBrightness::bright, 1));
     RadarBaseMapService::setRendererForTesting({});
     RadarBaseMapService::setClockForTesting({});
     RadarBaseMapService::resetForTesting();
@@ -285,14 +292,20 @@ TEST(RadarBaseMap, DrawsLandFromTheBundledOutlines)
 {
     RadarBaseMapService::resetForTesting();
     const Place berlin{QStringLiteral("Berlin"), 52.52, 13.405};
-    const auto image = RadarBaseMapService::snapshot(berlin, RadarRange::wide, RadarBrightness::bright, 1.6);
+    const auto image =
+        RadarBaseMapService::snapshot(berlin, RadarRange::wide, RadarBrightness::bright, 1.6);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), QSize(1216, 760));
     // Berlin lies on land: the middle is lighter than the sea colour of the corner of the Baltic.
     const QColor middle = image->pixelColor(image->width() / 2, image->height() / 2);
     const QColor sea = RadarBaseMapStyler::style(
-        [] { QImage i(1, 1, QImage::Format_ARGB32); i.fill(QColor::fromRgbF(0.055f, 0.09f, 0.14f)); return i; }(),
-        RadarBrightness::bright).pixelColor(0, 0);
+                           [] {
+                               QImage i(1, 1, QImage::Format_ARGB32);
+                               i.fill(QColor::fromRgbF(0.055f, 0.09f, 0.14f));
+                               return i;
+                           }(),
+                           RadarBrightness::bright)
+                           .pixelColor(0, 0);
     EXPECT_GT(middle.lightness(), sea.lightness());
     writePng(*image, QStringLiteral("radar-basemap-berlin"));
     RadarBaseMapService::resetForTesting();

@@ -212,7 +212,8 @@ TEST(RadarViews, GeometryOfTheMapAndTimeline)
     // A wide target keeps the crop's width and trims top and bottom equally.
     EXPECT_EQ(RadarMapView::sourceRect({512, 512}, {400, 200}, 1), QRectF(0, 128, 512, 256));
     EXPECT_EQ(RadarMapView::sourceRect({512, 512}, {200, 400}, 1), QRectF(128, 0, 256, 512));
-    EXPECT_EQ(RadarMapView::sourceRect({512, 512}, {100, 100}, 0.1), QRectF(204.8, 204.8, 102.4, 102.4));
+    EXPECT_EQ(RadarMapView::sourceRect({512, 512}, {100, 100}, 0.1),
+              QRectF(204.8, 204.8, 102.4, 102.4));
 
     RadarTimelineView timeline;
     timeline.resize(300, 30);
@@ -260,7 +261,10 @@ TEST(RadarTile, RendersForTheReviewer)
             EXPECT_LE(timeline->trackRect().right() + 4,
                       timeline->width() - digits.horizontalAdvance(QStringLiteral("12:50 PM")))
                 << width;
-            writePng(image, QStringLiteral("radar-%1-%2-o%3").arg(width).arg(dark ? "dark" : "light").arg(offset));
+            writePng(image, QStringLiteral("radar-%1-%2-o%3")
+                                .arg(width)
+                                .arg(dark ? "dark" : "light")
+                                .arg(offset));
             tile.hide();
         }
     }
@@ -298,9 +302,9 @@ TEST(RadarTile, StatusMessagesFitTheNarrowestTile)
         const auto* status = tile.findChild<QLabel*>();
         ASSERT_NE(status, nullptr);
         EXPECT_EQ(status->text(), QStringLiteral("Radar unavailable · retrying"));
-        const QRect needed = QFontMetrics(status->font())
-                                 .boundingRect(status->rect(), Qt::AlignCenter | Qt::TextWordWrap,
-                                               status->text());
+        const QRect needed =
+            QFontMetrics(status->font())
+                .boundingRect(status->rect(), Qt::AlignCenter | Qt::TextWordWrap, status->text());
         EXPECT_LE(needed.width(), status->width()) << offset;
         EXPECT_LE(needed.height(), status->height()) << offset;
         EXPECT_TRUE(tile.mapView()->geometry().contains(status->geometry()));

@@ -57,17 +57,20 @@ TEST(SeismicService, CountsItsOwnEventsWhenTheMetadataSaysLessAndFailsOnBadDocum
         {"id":"b","properties":{"mag":2,"time":2},"geometry":{"coordinates":[1,2,3]}},
         {"id":"c","properties":{"mag":3,"time":3},"geometry":{"coordinates":[1,2,3]}}]})";
     EXPECT_EQ(SeismicService::parse(threeOfOne, SeismicFeed::m25Day, origin, now).totalCount, 3);
-    EXPECT_EQ(SeismicService::parse(R"({"features":[]})", SeismicFeed::m25Day, origin, now).totalCount, 0);
+    EXPECT_EQ(
+        SeismicService::parse(R"({"features":[]})", SeismicFeed::m25Day, origin, now).totalCount,
+        0);
 
     const char* broken[] = {
-        R"({"metadata":{"count":3}})",                                                // no features
-        R"({"features":[{"properties":{"mag":1,"time":1},"geometry":{}}]})",          // no id
+        R"({"metadata":{"count":3}})",                                       // no features
+        R"({"features":[{"properties":{"mag":1,"time":1},"geometry":{}}]})", // no id
         R"({"features":[{"id":"a","properties":{"mag":"4","time":1},"geometry":{}}]})", // mag text
         R"({"features":[{"id":"a","properties":{"mag":4,"time":1,"felt":1.5},"geometry":{}}]})",
         "not json",
     };
     for (const char* body : broken)
-        EXPECT_THROW(SeismicService::parse(body, SeismicFeed::m25Day, origin, now), json::DecodeError)
+        EXPECT_THROW(SeismicService::parse(body, SeismicFeed::m25Day, origin, now),
+                     json::DecodeError)
             << body;
     for (const char* body : {"not json", "<!DOCTYPE html><title>Service Unavailable</title>"}) {
         try {

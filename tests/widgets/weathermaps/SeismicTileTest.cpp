@@ -78,16 +78,19 @@ TEST(SeismicSeenStore, OnlyTheSecondBuildReportsNewEventsAndPreviewsWriteNothing
     // A preview keeps its list in memory: the defaults stay as they were.
     const QUuid previewID = QUuid::createUuid();
     SeismicPulseTile preview(previewID, second, SeismicConfig{}, SeismicSeenStore::inMemory());
-    EXPECT_FALSE(UserDefaults::standard().contains(SeismicSeenStore::key(previewID, SeismicFeed::m25Day)));
+    EXPECT_FALSE(
+        UserDefaults::standard().contains(SeismicSeenStore::key(previewID, SeismicFeed::m25Day)));
 
     // Removed with the widget.
     const QUuid other = QUuid::createUuid();
     SeismicPulseTile kept(other, first, SeismicConfig{});
     store->keepOnly({other});
     EXPECT_FALSE(UserDefaults::standard().contains(key));
-    EXPECT_TRUE(UserDefaults::standard().contains(SeismicSeenStore::key(other, SeismicFeed::m25Day)));
+    EXPECT_TRUE(
+        UserDefaults::standard().contains(SeismicSeenStore::key(other, SeismicFeed::m25Day)));
     store->removeWidget(other);
-    EXPECT_FALSE(UserDefaults::standard().contains(SeismicSeenStore::key(other, SeismicFeed::m25Day)));
+    EXPECT_FALSE(
+        UserDefaults::standard().contains(SeismicSeenStore::key(other, SeismicFeed::m25Day)));
 }
 
 TEST(SeismicSeenStore, KeepsFiveHundredIdentifiers)
@@ -117,8 +120,8 @@ TEST(SeismicPulseTile, OrdersTheTickerAndFindsTheNewestWhateverTheSort)
     TempHome home;
     SeismicConfig config;
     config.feed = SeismicFeed::m10Day; // the snapshot's own feed names the header
-    SeismicPulseTile tile(QUuid::createUuid(), snapshot(events, SeismicFeed::significantWeek), config,
-                          SeismicSeenStore::inMemory());
+    SeismicPulseTile tile(QUuid::createUuid(), snapshot(events, SeismicFeed::significantWeek),
+                          config, SeismicSeenStore::inMemory());
     EXPECT_EQ(tile.trailingText(), QStringLiteral("Significant · 7D · USGS"));
     EXPECT_EQ(tile.tickerView()->events.size(), 5u);
     EXPECT_EQ(tile.tickerView()->events.front().id, QStringLiteral("tieA"));
@@ -133,7 +136,8 @@ TEST(SeismicPalette, MagnitudeAndAlertScales)
     EXPECT_DOUBLE_EQ(SeismicPalette::markerRadius(6.0), 8.0);
     EXPECT_DOUBLE_EQ(SeismicPalette::markerRadius(9.1), 11.0);
     for (const char* red : {"red", "Red", "RED"})
-        EXPECT_EQ(SeismicPalette::alertColor(QString::fromLatin1(red)), QColor::fromRgbF(1.0f, 0.34f, 0.37f));
+        EXPECT_EQ(SeismicPalette::alertColor(QString::fromLatin1(red)),
+                  QColor::fromRgbF(1.0f, 0.34f, 0.37f));
     EXPECT_FALSE(SeismicPalette::alertColor(QStringLiteral("purple")));
     EXPECT_FALSE(SeismicPalette::alertColor(std::nullopt));
     EXPECT_EQ(SeismicText::kilometres(10.5), QStringLiteral("11"));
@@ -170,7 +174,8 @@ TEST(SeismicMapView, ProjectsShowsAtMostNinetyPlusTheNewestAndRipplesTheNew)
     const auto& seeds = view.rippleView()->seeds();
     ASSERT_EQ(seeds.size(), 5u); // the endless ring and the four latest of the five new
     EXPECT_TRUE(seeds[0].persistent);
-    EXPECT_EQ(std::count_if(seeds.begin(), seeds.end(), [](const auto& s) { return s.persistent; }), 1);
+    EXPECT_EQ(std::count_if(seeds.begin(), seeds.end(), [](const auto& s) { return s.persistent; }),
+              1);
     EXPECT_EQ(view.rippleView()->rings().size(), 6u);
     *clock += 2.7; // one-shot rings are over; the newest keeps two
     EXPECT_EQ(view.rippleView()->rings().size(), 2u);
@@ -191,7 +196,8 @@ TEST(SeismicPulseTile, PlacesTheHoverCardInsideAndOpensOnlyWebLinks)
     QCoreApplication::processEvents();
     const QRect content = tile.contentRect();
     // Near the top: the card goes below with the arrow up.
-    tile.showHover(tile.tickerView()->events.front(), QPointF(content.right() - 4, content.top() + 20));
+    tile.showHover(tile.tickerView()->events.front(),
+                   QPointF(content.right() - 4, content.top() + 20));
     const auto* card = tile.hoverCard();
     EXPECT_TRUE(card->isVisible());
     EXPECT_FALSE(card->arrowDown);
@@ -202,12 +208,12 @@ TEST(SeismicPulseTile, PlacesTheHoverCardInsideAndOpensOnlyWebLinks)
 
     auto* ticker = tile.tickerView();
     const QPointF second = ticker->cardRect(1).center();
-    QMouseEvent click(QEvent::MouseButtonRelease, second, ticker->mapToGlobal(second), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
+    QMouseEvent click(QEvent::MouseButtonRelease, second, ticker->mapToGlobal(second),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(ticker, &click);
     const QPointF first = ticker->cardRect(0).center();
-    QMouseEvent click2(QEvent::MouseButtonRelease, first, ticker->mapToGlobal(first), Qt::LeftButton,
-                       Qt::NoButton, Qt::NoModifier);
+    QMouseEvent click2(QEvent::MouseButtonRelease, first, ticker->mapToGlobal(first),
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(ticker, &click2);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].scheme(), QStringLiteral("https"));
@@ -216,8 +222,9 @@ TEST(SeismicPulseTile, PlacesTheHoverCardInsideAndOpensOnlyWebLinks)
 
 TEST(SeismicPulseTile, RendersForTheReviewer)
 {
-    std::vector<SeismicEvent> events{event("jp", 6.1, 3, 38.1, 142.3), event("cl", 4.6, 30, -33, -71),
-                                     event("us", 2.7, 80, 36, -120), event("id", 5.2, 200, -6, 105),
+    std::vector<SeismicEvent> events{event("jp", 6.1, 3, 38.1, 142.3),
+                                     event("cl", 4.6, 30, -33, -71), event("us", 2.7, 80, 36, -120),
+                                     event("id", 5.2, 200, -6, 105),
                                      event("is", 3.4, 400, 64, -21)};
     events[0].alert = QStringLiteral("orange");
     events[0].tsunami = true;
@@ -261,18 +268,22 @@ TEST(SeismicPulseTile, RendersForTheReviewer)
             const auto* hover = tile.hoverCard();
             EXPECT_TRUE(QRect(tile.contentRect()).contains(hover->geometry())) << width;
             const QDateTime local = events[0].time.toLocalTime();
-            const QString line =
-                SeismicHoverCardView::timeLine(events[0], QDateTime::currentDateTime(), hover->width());
+            const QString line = SeismicHoverCardView::timeLine(
+                events[0], QDateTime::currentDateTime(), hover->width());
             EXPECT_TRUE(line.contains(QLocale().toString(local.date(), QLocale::ShortFormat)))
                 << line.toStdString();
             EXPECT_TRUE(line.endsWith(u' ' + ShortTime::text(local.time()))) << line.toStdString();
             EXPECT_LE(QFontMetricsF(SeismicHoverCardView::lineFont()).horizontalAdvance(line),
                       hover->width() - 24);
-            writePng(image, QStringLiteral("seismic-%1-%2-o%3").arg(width).arg(dark ? "dark" : "light").arg(offset));
+            writePng(image, QStringLiteral("seismic-%1-%2-o%3")
+                                .arg(width)
+                                .arg(dark ? "dark" : "light")
+                                .arg(offset));
         }
     }
     // No events: the quiet message.
-    SeismicPulseTile quiet(QUuid::createUuid(), snapshot({}), SeismicConfig{}, SeismicSeenStore::inMemory());
+    SeismicPulseTile quiet(QUuid::createUuid(), snapshot({}), SeismicConfig{},
+                           SeismicSeenStore::inMemory());
     quiet.resize(400, int(quiet.fixedHeight()));
     quiet.show();
     EXPECT_TRUE(quiet.emptyLabel()->isVisible());
@@ -310,10 +321,10 @@ TEST(SeismicPulseTile, TheQuietMessageFitsTheNarrowestTile)
         Host host(&quiet, tileWidths()[3]);
         const QLabel* label = quiet.emptyLabel();
         EXPECT_TRUE(label->isVisible());
-        const QRect needed = QFontMetrics(label->font())
-                                 .boundingRect(label->geometry(), int(label->alignment()) |
-                                                                      Qt::TextWordWrap,
-                                               label->text());
+        const QRect needed =
+            QFontMetrics(label->font())
+                .boundingRect(label->geometry(), int(label->alignment()) | Qt::TextWordWrap,
+                              label->text());
         EXPECT_LE(needed.width(), label->width()) << offset;
         EXPECT_LE(needed.height(), label->height()) << offset;
         // So does the summary card's line.

@@ -76,30 +76,36 @@ TEST(TemperatureMapService, AsksTheWmsForTheRegionAndLayerOfTheMetric)
 
 TEST(TemperatureMapService, FitsABoxAroundCitiesOutsideTheRegion)
 {
-    const auto zero = TemperatureMapService::bounds(TemperatureRegion::usa, {city("Null Island", 0, 0)});
+    const auto zero =
+        TemperatureMapService::bounds(TemperatureRegion::usa, {city("Null Island", 0, 0)});
     EXPECT_EQ(zero, (TemperatureMapBounds{-9, 9, -13, 13}));
     EXPECT_EQ(QUrlQuery(TemperatureMapService::heatmapUrl(TemperatureMetric::high, zero))
                   .queryItemValue("HEIGHT"),
               QStringLiteral("831"));
     // Inside the region: the region's own box.
-    EXPECT_EQ(TemperatureMapService::bounds(TemperatureRegion::europe,
-                                            {city("London", 51.5074, -0.1278), city("Paris", 48.8566, 2.3522)}),
-              TemperatureMapService::defaultBounds(TemperatureRegion::europe));
+    EXPECT_EQ(
+        TemperatureMapService::bounds(TemperatureRegion::europe, {city("London", 51.5074, -0.1278),
+                                                                  city("Paris", 48.8566, 2.3522)}),
+        TemperatureMapService::defaultBounds(TemperatureRegion::europe));
     // Across the world: pinned to 180 and moved west by the overflow.
     const auto wide = TemperatureMapService::fittingBounds(
         {city("Reykjavik", 64.1466, -21.9426), city("Wellington", -41.2865, 174.7762)});
     EXPECT_EQ(wide.maxLon, 180);
-    EXPECT_NEAR(wide.minLon, -21.9426 - 0.12 * (174.7762 + 21.9426) - (174.7762 + 0.12 * (174.7762 + 21.9426) - 180), 1e-9);
-    EXPECT_EQ(TemperatureMapService::fittingBounds({}), TemperatureMapService::defaultBounds(TemperatureRegion::usa));
+    EXPECT_NEAR(wide.minLon,
+                -21.9426 - 0.12 * (174.7762 + 21.9426) -
+                    (174.7762 + 0.12 * (174.7762 + 21.9426) - 180),
+                1e-9);
+    EXPECT_EQ(TemperatureMapService::fittingBounds({}),
+              TemperatureMapService::defaultBounds(TemperatureRegion::usa));
 }
 
 TEST(TemperatureMapService, ASingleCityAnswerObjectIsOnePoint)
 {
     MapServer s;
     s.server.route("/v1/forecast", answer(fixture("samples-single.json")));
-    const TemperatureMapSnapshot snapshot = TemperatureMapService::fetch(
-        TemperatureRegion::africa, TemperatureMetric::current, true,
-        std::vector<TemperatureMapCity>{city("Null Island", 0, 0)});
+    const TemperatureMapSnapshot snapshot =
+        TemperatureMapService::fetch(TemperatureRegion::africa, TemperatureMetric::current, true,
+                                     std::vector<TemperatureMapCity>{city("Null Island", 0, 0)});
     ASSERT_EQ(snapshot.points.size(), 1u);
     EXPECT_EQ(snapshot.points[0].name, QStringLiteral("Null Island"));
     EXPECT_DOUBLE_EQ(snapshot.points[0].value, 27.25);
@@ -122,15 +128,15 @@ TEST(TemperatureMapService, ReadsTheMetricsValuesAndReusesOldOnesWithTheirAge)
     EXPECT_EQ(request.param("temperature_unit"), "fahrenheit");
     EXPECT_EQ(request.param("forecast_days"), "1");
 
-    const auto low = TemperatureMapService::fetch(TemperatureRegion::usa, TemperatureMetric::low,
-                                                  false, cities);
+    const auto low =
+        TemperatureMapService::fetch(TemperatureRegion::usa, TemperatureMetric::low, false, cities);
     EXPECT_EQ(low.points.size(), 2u);
     EXPECT_EQ(s.server.requests("/v1/forecast").size(), 1u); // the same address: from the cache
 
     // A first request that fails: no points, and still a snapshot.
     s.server.route("/v1/forecast", answer("{}", 500));
-    const auto none = TemperatureMapService::fetch(TemperatureRegion::usa, TemperatureMetric::current,
-                                                   true, cities);
+    const auto none = TemperatureMapService::fetch(TemperatureRegion::usa,
+                                                   TemperatureMetric::current, true, cities);
     EXPECT_TRUE(none.points.empty());
     EXPECT_TRUE(none.imageData);
 }
@@ -140,16 +146,17 @@ TEST(TemperatureMapService, StaleCityValuesCarryTheirFetchTime)
     MapServer s;
     const std::vector<TemperatureMapCity> cities{city("Lagos", 6.5244, 3.3792)};
     s.server.route("/v1/forecast", answer(fixture("samples-single.json")));
-    const auto good = TemperatureMapService::fetch(TemperatureRegion::africa, TemperatureMetric::high,
-                                                   true, cities);
+    const auto good = TemperatureMapService::fetch(TemperatureRegion::africa,
+                                                   TemperatureMetric::high, true, cities);
     ASSERT_EQ(good.points.size(), 1u);
     // The shared Open-Meteo cache would answer the same address again; a different port of a
     // dead server stands for the provider failing.
     FixtureServer dead;
-    s.home.setHosts(QJsonObject{{"geoMetWms", s.server.baseUrl()}, {"openMeteoForecast", dead.baseUrl()}});
+    s.home.setHosts(
+        QJsonObject{{"geoMetWms", s.server.baseUrl()}, {"openMeteoForecast", dead.baseUrl()}});
     dead.route("/v1/forecast", answer("", 503, "text/plain"));
-    const auto stale = TemperatureMapService::fetch(TemperatureRegion::africa, TemperatureMetric::high,
-                                                    true, cities);
+    const auto stale = TemperatureMapService::fetch(TemperatureRegion::africa,
+                                                    TemperatureMetric::high, true, cities);
     EXPECT_EQ(stale.points, good.points);
     EXPECT_EQ(stale.updated, good.updated); // their age, not now
 }
@@ -160,7 +167,8 @@ TEST(TemperatureMapService, AHeatMapThatIsNoPictureFailsTheFetch)
     s.server.route("/geomet", answer("<ServiceExceptionReport/>", 200, "text/xml"));
     s.server.route("/v1/forecast", answer("[]"));
     try {
-        TemperatureMapService::fetch(TemperatureRegion::europe, TemperatureMetric::high, true, std::nullopt);
+        TemperatureMapService::fetch(TemperatureRegion::europe, TemperatureMetric::high, true,
+                                     std::nullopt);
         ADD_FAILURE() << "no error";
     } catch (const ServiceError& error) {
         EXPECT_EQ(error.errorDescription(), QStringLiteral("Couldn't read the response."));
@@ -174,11 +182,14 @@ TEST(TemperatureMapService, TheCatalogHoldsTheCitiesSortedByName)
     EXPECT_EQ(catalog.front().name, QStringLiteral("Abidjan"));
     EXPECT_EQ(catalog.back().name, QStringLiteral("Zurich"));
     for (std::size_t i = 1; i < catalog.size(); ++i)
-        EXPECT_LE(QString::localeAwareCompare(catalog[i - 1].name.toLower(), catalog[i].name.toLower()), 0)
+        EXPECT_LE(
+            QString::localeAwareCompare(catalog[i - 1].name.toLower(), catalog[i].name.toLower()),
+            0)
             << catalog[i].name.toStdString();
     const auto named = [&](const char* name) {
-        return std::count_if(catalog.begin(), catalog.end(),
-                             [&](const TemperatureMapCity& c) { return c.name == QString::fromUtf8(name); });
+        return std::count_if(catalog.begin(), catalog.end(), [&](const TemperatureMapCity& c) {
+            return c.name == QString::fromUtf8(name);
+        });
     };
     EXPECT_EQ(named("São Paulo"), 1);
     EXPECT_EQ(named("Chicago"), 1);

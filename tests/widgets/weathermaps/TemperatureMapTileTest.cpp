@@ -8,7 +8,8 @@ using namespace WeatherMapsTesting;
 
 namespace {
 
-TemperatureMapSnapshot usaSnapshot(TemperatureMetric metric = TemperatureMetric::high, bool celsius = true)
+TemperatureMapSnapshot usaSnapshot(TemperatureMetric metric = TemperatureMetric::high,
+                                   bool celsius = true)
 {
     TemperatureMapSnapshot s;
     s.region = TemperatureRegion::usa;
@@ -16,7 +17,8 @@ TemperatureMapSnapshot usaSnapshot(TemperatureMetric metric = TemperatureMetric:
     s.celsius = celsius;
     s.updated = QDateTime::currentDateTime();
     double value = 1;
-    for (const TemperatureMapCity& c : TemperatureMapService::sampleCities(TemperatureRegion::usa)) {
+    for (const TemperatureMapCity& c :
+         TemperatureMapService::sampleCities(TemperatureRegion::usa)) {
         s.points.push_back({c.name, c.latitude, c.longitude, value});
         value += 3.5;
     }
@@ -44,37 +46,45 @@ TEST(TemperatureScale, SpreadsFiveStopsOverTheRange)
 TEST(TemperatureProjection, CropsTheWorldToTheViewAndPlacesCities)
 {
     const QSizeF world(2048, 1024);
-    const TemperatureMapBounds europe = TemperatureMapService::defaultBounds(TemperatureRegion::europe);
+    const TemperatureMapBounds europe =
+        TemperatureMapService::defaultBounds(TemperatureRegion::europe);
     // A view twice as wide as the box widens the longitudes about the centre.
     const double g = (36 + 12) / 30.0;
-    const auto crop = TemperatureProjectionView::cropRect(world, europe, QRectF(0, 0, 2 * g * 100, 100));
+    const auto crop =
+        TemperatureProjectionView::cropRect(world, europe, QRectF(0, 0, 2 * g * 100, 100));
     ASSERT_TRUE(crop);
     EXPECT_NEAR(crop->visibleBounds.minLon, 12 - 48, 1e-9);
     EXPECT_NEAR(crop->visibleBounds.maxLon, 12 + 48, 1e-9);
-    const QRectF heat = TemperatureProjectionView::destinationRect(europe, *crop, QRectF(0, 0, 2 * g * 100, 100));
+    const QRectF heat =
+        TemperatureProjectionView::destinationRect(europe, *crop, QRectF(0, 0, 2 * g * 100, 100));
     EXPECT_NEAR(heat.left(), g * 50, 1e-6);
     EXPECT_NEAR(heat.width(), g * 100, 1e-6);
     // Near the antimeridian the window shifts west.
-    const auto pacific = TemperatureProjectionView::cropRect(world, {-50, -10, 160, 179}, QRectF(0, 0, 400, 100));
+    const auto pacific =
+        TemperatureProjectionView::cropRect(world, {-50, -10, 160, 179}, QRectF(0, 0, 400, 100));
     EXPECT_EQ(pacific->visibleBounds.maxLon, 180);
     const QRectF view(0, 0, 300, 200);
     const auto c = *TemperatureProjectionView::cropRect(world, europe, view);
     const double lonSpan = c.visibleBounds.maxLon - c.visibleBounds.minLon;
     const double edgeLon = c.visibleBounds.maxLon + 5 * lonSpan / 300;
     EXPECT_TRUE(TemperatureProjectionView::position({"Edge", 50, edgeLon, 1}, c, view));
-    EXPECT_FALSE(TemperatureProjectionView::position({"Far", 50, c.visibleBounds.maxLon + 11 * lonSpan / 300, 1}, c, view));
+    EXPECT_FALSE(TemperatureProjectionView::position(
+        {"Far", 50, c.visibleBounds.maxLon + 11 * lonSpan / 300, 1}, c, view));
 }
 
 TEST(TemperatureProjection, LabelsAvoidEachOtherAndOpenTowardTheMiddle)
 {
-    const TemperatureMapBounds europe = TemperatureMapService::defaultBounds(TemperatureRegion::europe);
-    TemperatureProjectionView lone(std::nullopt, europe, {{"East", 48, 20, 10}}, TemperatureScale::forUnit(true));
+    const TemperatureMapBounds europe =
+        TemperatureMapService::defaultBounds(TemperatureRegion::europe);
+    TemperatureProjectionView lone(std::nullopt, europe, {{"East", 48, 20, 10}},
+                                   TemperatureScale::forUnit(true));
     lone.resize(480, 300);
     auto placed = lone.placeCallouts();
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_NEAR(placed[0].label.left(), placed[0].dotCenter.x() + 8, 1e-9); // right of the dot
     EXPECT_NEAR(placed[0].label.center().y(), placed[0].dotCenter.y(), 1e-9);
-    TemperatureProjectionView west(std::nullopt, europe, {{"West", 48, 0, 10}}, TemperatureScale::forUnit(true));
+    TemperatureProjectionView west(std::nullopt, europe, {{"West", 48, 0, 10}},
+                                   TemperatureScale::forUnit(true));
     west.resize(480, 300);
     placed = west.placeCallouts();
     EXPECT_NEAR(placed[0].label.right(), placed[0].dotCenter.x() - 8, 1e-9); // left of the dot
@@ -177,7 +187,10 @@ TEST(TemperatureMapTile, RendersForTheReviewer)
             EXPECT_GE(tile.legendView()->height(),
                       TemperatureLegendView::heightFor(tile.legendView()->showsBackground) - 1);
             EXPECT_TRUE(tile.contentRect().contains(tile.legendView()->geometry()));
-            writePng(image, QStringLiteral("temperature-%1-%2-o%3").arg(width).arg(dark ? "dark" : "light").arg(offset));
+            writePng(image, QStringLiteral("temperature-%1-%2-o%3")
+                                .arg(width)
+                                .arg(dark ? "dark" : "light")
+                                .arg(offset));
         }
     }
 }

@@ -13,9 +13,9 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
-#include <QJsonObject>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -31,9 +31,12 @@ namespace WeatherMapsTesting {
 inline void pointHostsAt(TempHome& home, const FixtureServer& server)
 {
     const QString base = server.baseUrl();
-    home.setHosts(QJsonObject{{"rainViewer", base},       {"rainViewerSite", base},
-                              {"usgsEarthquakes", base},  {"geoMetWms", base},
-                              {"openMeteoForecast", base}, {"openMeteoArchive", base}});
+    home.setHosts(QJsonObject{{"rainViewer", base},
+                              {"rainViewerSite", base},
+                              {"usgsEarthquakes", base},
+                              {"geoMetWms", base},
+                              {"openMeteoForecast", base},
+                              {"openMeteoArchive", base}});
 }
 
 inline FixtureServer::Response answer(const QByteArray& body, int status = 200,
@@ -60,9 +63,9 @@ inline QByteArray png(const QImage& image)
     return bytes;
 }
 
+using BoardWidths::tileWidths;
 using ViewLook::Look;
 using ViewLook::waitFor;
-using BoardWidths::tileWidths;
 
 // A window holding one tile at a width and its own height, clear of the pointer's corner so
 // that the tile is drawn as at rest (no hover buttons). The tile is handed back on

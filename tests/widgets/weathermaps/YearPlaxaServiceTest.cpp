@@ -18,7 +18,8 @@ TEST(YearPlaxaService, FetchesTwoYearsInOneRequest)
     TempHome home;
     pointHostsAt(home, server);
     server.route("/v1/archive", answer(fixture("archive-2022-2023.json")));
-    const YearPlaxaSnapshot s = YearPlaxaService::fetch(berlin, true, 2023, true, later, berlinZone);
+    const YearPlaxaSnapshot s =
+        YearPlaxaService::fetch(berlin, true, 2023, true, later, berlinZone);
     const auto requests = server.requests("/v1/archive");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].param("start_date"), "2022-01-01");
@@ -35,8 +36,9 @@ TEST(YearPlaxaService, FetchesTwoYearsInOneRequest)
     EXPECT_EQ(s.previousDays->size(), 364u); // one 2022 day has no high
     EXPECT_EQ(s.days.front().date, QDate(2023, 1, 1).startOfDay(berlinZone));
     // A null rain sum or weather code is 0.
-    const auto nullRain = std::find_if(s.previousDays->begin(), s.previousDays->end(),
-                                       [](const YearPlaxaDay& d) { return d.date.date() == QDate(2022, 1, 8); });
+    const auto nullRain =
+        std::find_if(s.previousDays->begin(), s.previousDays->end(),
+                     [](const YearPlaxaDay& d) { return d.date.date() == QDate(2022, 1, 8); });
     ASSERT_NE(nullRain, s.previousDays->end());
     EXPECT_EQ(nullRain->precip, 0);
 }
@@ -81,8 +83,8 @@ TEST(YearPlaxaService, DecodingFailuresAndEmptyYears)
     for (const char* body : broken)
         EXPECT_THROW(YearPlaxaService::parseDays(body, berlinZone), json::DecodeError) << body;
     // What is no JSON object reads like every other tile's bad data.
-    for (const char* body : {"<html><body>502 Bad Gateway</body></html>", R"({"daily":{"time":[)",
-                             "[1,2,3]", ""}) {
+    for (const char* body :
+         {"<html><body>502 Bad Gateway</body></html>", R"({"daily":{"time":[)", "[1,2,3]", ""}) {
         try {
             YearPlaxaService::parseDays(body, berlinZone);
             ADD_FAILURE() << "no error for " << body;
@@ -91,14 +93,19 @@ TEST(YearPlaxaService, DecodingFailuresAndEmptyYears)
         }
     }
     // Unequal arrays: the common prefix.
-    EXPECT_EQ(YearPlaxaService::parseDays(R"({"daily":{"time":["2023-01-01","2023-01-02","2023-01-03"],
+    EXPECT_EQ(
+        YearPlaxaService::parseDays(R"({"daily":{"time":["2023-01-01","2023-01-02","2023-01-03"],
         "temperature_2m_max":[1,2],"temperature_2m_min":[1,2,3],"precipitation_sum":[0,0,0],
-        "weather_code":[0,0,0]}})", berlinZone).size(), 2u);
+        "weather_code":[0,0,0]}})",
+                                    berlinZone)
+            .size(),
+        2u);
 
     FixtureServer server;
     TempHome home;
     pointHostsAt(home, server);
     server.route("/v1/archive", answer(R"({"daily":{"time":["2021-05-01"],"temperature_2m_max":[3],
         "temperature_2m_min":[1],"precipitation_sum":[0],"weather_code":[1]}})"));
-    EXPECT_THROW(YearPlaxaService::fetch(berlin, true, 2020, false, later, berlinZone), ServiceError);
+    EXPECT_THROW(YearPlaxaService::fetch(berlin, true, 2020, false, later, berlinZone),
+                 ServiceError);
 }

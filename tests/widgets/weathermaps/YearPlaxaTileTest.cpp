@@ -15,7 +15,8 @@ std::vector<YearPlaxaDay> yearOfDays(int year, double highStart = 0)
 {
     std::vector<YearPlaxaDay> days;
     for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1))
-        days.push_back({d.startOfDay(), highStart + d.dayOfYear() * 0.1, highStart - 5, d.day() % 3 * 0.1, 1});
+        days.push_back(
+            {d.startOfDay(), highStart + d.dayOfYear() * 0.1, highStart - 5, d.day() % 3 * 0.1, 1});
     return days;
 }
 
@@ -88,9 +89,12 @@ TEST(PlaxaGrid, ColourRangeGapsTodayAndHover)
 TEST(YearPlaxaTile, TextsSayInchesForFahrenheitAndStepYearsWithinTheArchive)
 {
     const YearPlaxaDay day{QDate(2023, 7, 4).startOfDay(), 88.5, 70.4, 25.4, 1};
-    EXPECT_EQ(YearPlaxaTile::detail(day, false, false), QStringLiteral("Jul 4 · 89° / 70° · 1.00 in"));
-    EXPECT_EQ(YearPlaxaTile::detail(day, true, true), QStringLiteral("2023 · Jul 4 · 89° / 70° · 25.4 mm"));
-    EXPECT_EQ(YearPlaxaTile::summary(snapshotOf(2023)), QStringLiteral("365 days stitched · Jan 1 – Dec 31"));
+    EXPECT_EQ(YearPlaxaTile::detail(day, false, false),
+              QStringLiteral("Jul 4 · 89° / 70° · 1.00 in"));
+    EXPECT_EQ(YearPlaxaTile::detail(day, true, true),
+              QStringLiteral("2023 · Jul 4 · 89° / 70° · 25.4 mm"));
+    EXPECT_EQ(YearPlaxaTile::summary(snapshotOf(2023)),
+              QStringLiteral("365 days stitched · Jan 1 – Dec 31"));
     YearPlaxaSnapshot empty = snapshotOf(2023);
     empty.days.clear();
     EXPECT_EQ(YearPlaxaTile::summary(empty), QStringLiteral("Waiting for the year"));
@@ -107,7 +111,8 @@ TEST(YearPlaxaTile, TextsSayInchesForFahrenheitAndStepYearsWithinTheArchive)
     current.onYearChange = [&](qint64 y) { asked.push_back(y); };
     current.changeYear(+1);
     EXPECT_FALSE(current.nextYearButton()->isEnabled());
-    EXPECT_EQ(current.nextYearButton()->toolTip(), QStringLiteral("Already showing the current year"));
+    EXPECT_EQ(current.nextYearButton()->toolTip(),
+              QStringLiteral("Already showing the current year"));
     EXPECT_EQ(asked, (std::vector<qint64>{1941}));
 }
 
@@ -154,8 +159,8 @@ TEST(YearPlaxaTile, DrawsTheWholeYearAtEveryBoardWidth)
                         continue;
                     const auto rects = grid->cellRects();
                     ASSERT_EQ(int(rects.size()), grid->cellCount());
-                    const QRectF square = rects[std::size_t(grid->firstOffset() +
-                                                            grid->totalDays() - 1)].second;
+                    const QRectF square =
+                        rects[std::size_t(grid->firstOffset() + grid->totalDays() - 1)].second;
                     EXPECT_GE(square.width(), 2.0);
                     // Square cells whose gaps stay under their size, whatever the width.
                     const double gap = rects[7].second.left() - rects[0].second.right();

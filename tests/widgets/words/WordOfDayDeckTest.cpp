@@ -160,14 +160,27 @@ TEST(WordOfDayDeck, PartsOfSpeechRunAsListed)
 {
     expectRuns(std::vector<WordOfDayEntry>(WordOfDayDeck::entries().begin(),
                                            WordOfDayDeck::entries().begin() + 50),
-               {{1, "noun"}, {9, "adjective"}, {14, "noun"}, {15, "adjective"}, {16, "noun"},
-                {35, "adjective"}, {42, "noun"}, {50, "verb"}});
-    expectRuns(WordOfDayDeck::level101Entries(),
-               {{4, "interjection"}, {46, "noun"}, {49, "adverb"}, {52, "noun"},
-                {68, "adjective"}, {100, "verb"}});
-    expectRuns(WordOfDayDeck::level102Entries(),
-               {{57, "noun"}, {61, "adjective"}, {70, "noun"}, {72, "adjective"}, {76, "noun"},
-                {100, "verb"}, {110, "adverb"}});
+               {{1, "noun"},
+                {9, "adjective"},
+                {14, "noun"},
+                {15, "adjective"},
+                {16, "noun"},
+                {35, "adjective"},
+                {42, "noun"},
+                {50, "verb"}});
+    expectRuns(WordOfDayDeck::level101Entries(), {{4, "interjection"},
+                                                  {46, "noun"},
+                                                  {49, "adverb"},
+                                                  {52, "noun"},
+                                                  {68, "adjective"},
+                                                  {100, "verb"}});
+    expectRuns(WordOfDayDeck::level102Entries(), {{57, "noun"},
+                                                  {61, "adjective"},
+                                                  {70, "noun"},
+                                                  {72, "adjective"},
+                                                  {76, "noun"},
+                                                  {100, "verb"},
+                                                  {110, "adverb"}});
     expectRuns(WordOfDayDeck::level103Entries(),
                {{32, "noun"}, {83, "verb"}, {99, "adjective"}, {110, "adverb"}});
 }
@@ -178,14 +191,15 @@ TEST(WordOfDayDeck, SynonymCountsByPosition)
     EXPECT_EQ(synonymCounts({core.begin(), core.begin() + 50}),
               counts(50, 3, {{14, 2}, {16, 2}, {37, 2}}));
     std::vector<int> level102 = counts(110, 0, {});
-    for (int p : {17, 31, 51, 60, 71, 72, 77, 78, 79, 80, 81, 82, 83, 85, 86, 87, 88, 89, 90,
-                  91, 92, 93, 94, 95, 96, 97, 98, 99, 101, 103, 104, 105, 106, 109, 110})
+    for (int p : {17, 31, 51, 60, 71, 72, 77, 78, 79, 80, 81,  82,  83,  85,  86,  87,  88, 89,
+                  90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 101, 103, 104, 105, 106, 109, 110})
         level102[std::size_t(p - 1)] = 2;
     for (int p : {9, 11, 12, 15, 22, 24, 45, 47, 48, 61, 75, 84, 100, 102, 107, 108})
         level102[std::size_t(p - 1)] = 1;
     EXPECT_EQ(synonymCounts(WordOfDayDeck::level102Entries()), level102);
-    EXPECT_EQ(synonymCounts(WordOfDayDeck::level103Entries()),
-              counts(110, 2, {{1, 1}, {3, 1}, {4, 1}, {14, 1}, {23, 1}, {44, 1}, {72, 1}, {90, 1}}));
+    EXPECT_EQ(
+        synonymCounts(WordOfDayDeck::level103Entries()),
+        counts(110, 2, {{1, 1}, {3, 1}, {4, 1}, {14, 1}, {23, 1}, {44, 1}, {72, 1}, {90, 1}}));
     for (const auto& e : WordOfDayDeck::level101Entries()) {
         EXPECT_GE(e.synonyms.size(), 1u) << e.word.toStdString();
         EXPECT_LE(e.synonyms.size(), 2u) << e.word.toStdString();
@@ -211,8 +225,7 @@ TEST(WordOfDayDeck, RowsGivenInFullAreExact)
                                               "after taking a wrong turn."));
     EXPECT_EQ(core[38].translations.at(WordLanguage::french), QStringLiteral("la mosaïque"));
     // Nouns of the core list carry their articles in every language.
-    static const QRegularExpression article(
-        QStringLiteral("^(der |die |das |le |la |l'|el |la )"));
+    static const QRegularExpression article(QStringLiteral("^(der |die |das |le |la |l'|el |la )"));
     for (int i = 0; i < 50; ++i) {
         if (core[std::size_t(i)].partOfSpeech != QLatin1String("noun"))
             continue;
@@ -236,7 +249,10 @@ TEST(WordOfDayDeck, EasilyConfusedWordsKeepTheirSense)
     const Case cases[] = {
         {"chance", {"opportunity", "opening"}, "die Gelegenheit", "l'occasion", "la oportunidad"},
         {"already", {"by now", "by this time"}, "schon", "déjà", "ya"},
-        {"disagree", {"differ", "object"}, "anderer Meinung sein", "ne pas être d'accord",
+        {"disagree",
+         {"differ", "object"},
+         "anderer Meinung sein",
+         "ne pas être d'accord",
          "no estar de acuerdo"},
         {"still", {"yet", "even now"}, "noch", "toujours", "todavía"},
         {"table", {"board"}, "der Tisch", "la table", "la mesa"},
@@ -272,10 +288,10 @@ TEST(WordOfDayDeck, TheDaysWordWalksTheDeck)
         const char* word;
         qint64 day;
     };
-    for (const Case& c : {Case{{2025, 1, 1}, 0, "park", 46}, Case{{2025, 1, 2}, 0, "shop", 47},
-                          Case{{2025, 12, 31}, 0, "drive", 80}, Case{{2026, 1, 1}, 0, "shop", 47},
-                          Case{{2025, 1, 1}, -1, "street", 45},
-                          Case{{2025, 1, 1}, 65, "kitchen", 1}}) {
+    for (const Case& c :
+         {Case{{2025, 1, 1}, 0, "park", 46}, Case{{2025, 1, 2}, 0, "shop", 47},
+          Case{{2025, 12, 31}, 0, "drive", 80}, Case{{2026, 1, 1}, 0, "shop", 47},
+          Case{{2025, 1, 1}, -1, "street", 45}, Case{{2025, 1, 1}, 65, "kitchen", 1}}) {
         const WordOfDaySnapshot s = chosen(WordLevel::level102, c.date, c.offset);
         EXPECT_EQ(s.word, c.word);
         EXPECT_EQ(s.dayNumber, c.day);
@@ -291,8 +307,7 @@ TEST(WordOfDayDeck, TheDaysWordWalksTheDeck)
     EXPECT_EQ(chosen(WordLevel::advanced, {2025, 6, 14}).word, "exuberant");
     const WordOfDaySnapshot beginner = chosen(WordLevel::beginner, {2025, 1, 1});
     EXPECT_EQ(beginner.totalWords, 320);
-    EXPECT_EQ(beginner.word,
-              WordOfDayDeck::beginnerEntries()[std::size_t((2025 % 320))].word);
-    EXPECT_EQ(beginner.translation, WordOfDayDeck::beginnerEntries()[2025 % 320].translations.at(
-                                        WordLanguage::german));
+    EXPECT_EQ(beginner.word, WordOfDayDeck::beginnerEntries()[std::size_t((2025 % 320))].word);
+    EXPECT_EQ(beginner.translation,
+              WordOfDayDeck::beginnerEntries()[2025 % 320].translations.at(WordLanguage::german));
 }
