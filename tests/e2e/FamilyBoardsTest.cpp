@@ -33,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,25 +82,48 @@ QString pictureName(const QString& boardName)
     return QStringLiteral("e2e-png/board-") + slug + QStringLiteral(".png");
 }
 
-} // namespace
-
-TEST(EndToEnd, EveryFamilyBoardLoadsFromTheFixturesInOneRun)
+// The family boards' home: the board file and the shipped earthquake data widget, reading the
+// fixture server's copy of its feed. Returns the boards written.
+DashboardCollection writeFamilyHome(FixtureServer& server, TempHome& home,
+                                    const std::shared_ptr<Misses>& misses)
 {
-    FixtureServer server;
-    TempHome home;
-    const auto misses = std::make_shared<Misses>();
     serveFamilies(server, misses);
     home.setHosts(familyHosts(server.baseUrl()));
     const QByteArray boardFile =
         withBase(FixtureServer::fixture(QStringLiteral("e2e/families.json")),
                  server.baseUrl().toStdString());
     home.writeFile(QStringLiteral("data/dashboard.json"), boardFile);
-    const auto collection = json::decodeBytes<DashboardCollection>(boardFile);
+    QFile sample(QStringLiteral(":/Templates/earthquakes-today.json"));
+    EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
+    QJsonObject definition = QJsonDocument::fromJson(sample.readAll()).object();
+    QJsonObject request = definition.value(QStringLiteral("request")).toObject();
+    request[QStringLiteral("url")] = server.url(QStringLiteral("/usgs"));
+    definition[QStringLiteral("request")] = request;
+    home.writeFile(QStringLiteral("data/Widgets/earthquakes-today.json"),
+                   QJsonDocument(definition).toJson());
+    return json::decodeBytes<DashboardCollection>(boardFile);
+}
+
+const char* const familyBoards[] = {"Tools and news", "Fun and words", "Sky", "Maps and data",
+                                    "Fleet and music"};
+
+} // namespace
+
+TEST(EndToEnd, TheFamilyBoardsHoldEveryFamilyKind)
+{
+    FixtureServer server;
+    TempHome home;
+    const DashboardCollection collection =
+        writeFamilyHome(server, home, std::make_shared<Misses>());
+    std::vector<QString> names;
     std::set<QString> kinds;
-    for (const DashboardBoard& board : collection.boards)
+    for (const DashboardBoard& board : collection.boards) {
+        names.push_back(board.name);
         for (const DashboardSection& section : board.layout.sections)
             for (const WidgetSpec& spec : section.widgets)
                 kinds.insert(spec.kind.rawValue());
+    }
+    EXPECT_EQ(names, std::vector<QString>(std::begin(familyBoards), std::end(familyBoards)));
     EXPECT_EQ(kinds,
               (std::set<QString>{
                   "network",  "geoIP",        "calculator",     "timer",         "tasks",
@@ -108,15 +133,23 @@ TEST(EndToEnd, EveryFamilyBoardLoadsFromTheFixturesInOneRun)
                   "radar",    "seismicPulse", "temperatureMap", "yearPlaxa",     "custom",
                   "template", "brenit",       "brenitCounters", "brenitIntel",   "brenitTimeline",
                   "tamsholt", "nowPlaying",   "spotifySearch"}));
-    // The shipped earthquake data widget, reading the fixture server's copy of its feed.
-    QFile sample(QStringLiteral(":/Templates/earthquakes-today.json"));
-    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-    QJsonObject definition = QJsonDocument::fromJson(sample.readAll()).object();
-    QJsonObject request = definition.value(QStringLiteral("request")).toObject();
-    request[QStringLiteral("url")] = server.url(QStringLiteral("/usgs"));
-    definition[QStringLiteral("request")] = request;
-    home.writeFile(QStringLiteral("data/Widgets/earthquakes-today.json"),
-                   QJsonDocument(definition).toJson());
+}
+
+// One app run per board, so the boards load side by side: the app switches to the board, every
+// tile of it loads from the fixtures, and a picture of it is kept.
+class FamilyBoard : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FamilyBoard, LoadsFromTheFixtures)
+{
+    FixtureServer server;
+    TempHome home;
+    const auto misses = std::make_shared<Misses>();
+    const DashboardCollection collection = writeFamilyHome(server, home, misses);
+    const auto found =
+        std::find_if(collection.boards.begin(), collection.boards.end(),
+                     [](const DashboardBoard& b) { return b.name == QLatin1String(GetParam()); });
+    ASSERT_NE(found, collection.boards.end());
+    const DashboardBoard& board = *found;
 
     auto delegate = std::make_unique<AppDelegate>();
     delegate->applicationDidFinishLaunching();
@@ -126,48 +159,53 @@ TEST(EndToEnd, EveryFamilyBoardLoadsFromTheFixturesInOneRun)
     MainWindow* window = delegate->window();
     ASSERT_NE(window, nullptr);
     const QSize windowSize = window->size();
-    for (const DashboardBoard& board : collection.boards) {
-        SCOPED_TRACE(board.name.toStdString());
-        window->resize(windowSize);
-        dashboard->switchBoard(board.id);
-        // The window grows to the whole board, so that every tile is on screen and loads.
-        UiEvents::waitFor([] { return false; }, 50);
-        QScrollArea* scroll = dashboard->scrollArea();
-        const int hidden = scroll->widget()->height() - scroll->viewport()->height();
-        if (hidden > 0)
-            window->resize(windowSize + QSize(0, hidden));
-        UiEvents::waitFor([] { return false; }, 50);
-        dashboard->updateVisibility();
+    dashboard->switchBoard(board.id);
+    // The window grows to the whole board, so that every tile is on screen and loads.
+    UiEvents::waitFor([] { return false; }, 50);
+    QScrollArea* scroll = dashboard->scrollArea();
+    const int hidden = scroll->widget()->height() - scroll->viewport()->height();
+    if (hidden > 0)
+        window->resize(windowSize + QSize(0, hidden));
+    UiEvents::waitFor([] { return false; }, 50);
+    dashboard->updateVisibility();
 
-        std::vector<WidgetSpec> widgets;
-        for (const DashboardSection& section : board.layout.sections)
-            for (const WidgetSpec& spec : section.widgets)
-                if (spec.refreshInterval() > 0)
-                    widgets.push_back(spec);
-        const auto settled = [&] {
-            for (const WidgetSpec& spec : widgets)
-                if (!isSettled(dashboard->store().state(spec.id)))
-                    return false;
-            return true;
-        };
-        EXPECT_TRUE(UiEvents::waitFor(settled, boardLoadTimeoutMs));
-        // Pictures that come with the data decode on the next turns of the loop.
-        UiEvents::waitFor([] { return false; }, 500);
-        const QPixmap picture = window->contentView()->grab();
-        EXPECT_EQ(picture.width(), 1320);
-        EXPECT_TRUE(picture.save(TestOutput::path(pictureName(board.name))));
+    std::vector<WidgetSpec> widgets;
+    for (const DashboardSection& section : board.layout.sections)
+        for (const WidgetSpec& spec : section.widgets)
+            if (spec.refreshInterval() > 0)
+                widgets.push_back(spec);
+    const auto settled = [&] {
+        for (const WidgetSpec& spec : widgets)
+            if (!isSettled(dashboard->store().state(spec.id)))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(UiEvents::waitFor(settled, boardLoadTimeoutMs));
+    // Pictures that come with the data decode on the next turns of the loop.
+    UiEvents::waitFor([] { return false; }, 500);
+    const QPixmap picture = window->contentView()->grab();
+    EXPECT_EQ(picture.width(), 1320);
+    EXPECT_TRUE(picture.save(TestOutput::path(pictureName(board.name))));
 
-        // Every kind is served here; what a kind reads from this machine (the network, the
-        // music player) loads whatever the machine has.
-        for (const WidgetSpec& spec : widgets) {
-            const LoadState state = dashboard->store().state(spec.id);
-            EXPECT_TRUE(std::holds_alternative<LoadState::Loaded>(state.value))
-                << spec.kind.rawValue().toStdString() << " " << stateText(state).toStdString();
-            EXPECT_NE(dashboard->store().payload(spec.id), nullptr)
-                << spec.kind.rawValue().toStdString();
-        }
+    // Every kind is served here; what a kind reads from this machine (the network, the
+    // music player) loads whatever the machine has.
+    for (const WidgetSpec& spec : widgets) {
+        const LoadState state = dashboard->store().state(spec.id);
+        EXPECT_TRUE(std::holds_alternative<LoadState::Loaded>(state.value))
+            << spec.kind.rawValue().toStdString() << " " << stateText(state).toStdString();
+        EXPECT_NE(dashboard->store().payload(spec.id), nullptr)
+            << spec.kind.rawValue().toStdString();
     }
-    // Nothing the boards asked for went without a fixture.
+    // Nothing the board asked for went without a fixture.
     std::lock_guard lock(misses->mutex);
     EXPECT_TRUE(misses->requests.empty()) << describe(misses->requests);
 }
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, FamilyBoard, ::testing::ValuesIn(familyBoards),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
