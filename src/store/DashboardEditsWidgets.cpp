@@ -1,0 +1,183 @@
+#include "DashboardEdits.h"
+#include "DashboardEditsSupport.h"
+
+#include "model/KindRegistry.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace DashboardEdits {
+
+using namespace detail;
+
+// ---------------------------------------------------------------- per-kind placement
+
+qint64 clampedSpan(qint64 span)
+{
+    return std::clamp<qint64>(span, 2, 12);
+}
+
+qint64 defaultSpan(WidgetKind kind)
+{
+    return KindRegistry::descriptor(kind).span;
+}
+
+QString sectionGroup(WidgetKind kind)
+{
+    return KindRegistry::descriptor(kind).sectionGroup;
+}
+
+// ---------------------------------------------------------------- widgets
+
+EditResult add(DashboardCollection& collection, WidgetKind kind, std::optional<WidgetConfig> config,
+               std::optional<qint64> span)
+{
+    DashboardBoard* board = activeBoard(collection);
+    if (!board)
+        return {};
+    WidgetSpec widget{QUuid::createUuid(), kind, clampedSpan(span.value_or(defaultSpan(kind))),
+                      std::move(config)};
+    const QUuid id = widget.id;
+    auto& sections = board->layout.sections;
+
+    if (board->kind == BoardKind::kiosk) {
+        // The playlist is the first section, whatever its title.
+        if (sections.empty())
+            sections.push_back({QUuid::createUuid(), QStringLiteral("Playlist"), {}});
+        sections.front().widgets.push_back(std::move(widget));
+    } else {
+        const QString group = sectionGroup(kind);
+        const auto found = std::find_if(sections.begin(), sections.end(), [&](const auto& section) {
+            return section.title == group;
+        });
+        if (found != sections.end())
+            found->widgets.push_back(std::move(widget));
+        else
+            sections.push_back({QUuid::createUuid(), group, {std::move(widget)}});
+    }
+
+    EditResult result;
+    result.changed = true;
+    result.freshWidgets = {id};
+    result.loadNow = {id};
+    result.newWidget = id;
+    return result;
+}
+
+EditResult remove(DashboardCollection& collection, QUuid widgetID)
+{
+    DashboardBoard* board = activeBoard(collection);
+    if (!board || !indexIn(board->layout, widgetID))
+        return {};
+    for (auto& section : board->layout.sections)
+        std::erase_if(section.widgets, [&](const WidgetSpec& w) { return w.id == widgetID; });
+    EditResult result;
+    result.changed = true;
+    result.saveCache = true;
+    result.removedWidgets = {widgetID};
+    return result;
+}
+
+EditResult moveWidget(DashboardCollection& collection, QUuid widgetID, QUuid toSection, int index)
+{
+    DashboardBoard* board = activeBoard(collection);
+    if (!board)
+        return {};
+    auto& sections = board->layout.sections;
+    const auto from = indexIn(board->layout, widgetID);
+    const auto target = sectionIndex(board->layout, toSection);
+    if (!from || !target)
+        return {};
+
+    auto& source = sections[from->section].widgets;
+    WidgetSpec widget = std::move(source[from->widget]);
+    source.erase(source.begin() + qsizetype(from->widget));
+
+    auto& destination = sections[*target].widgets;
+    qint64 insertion = std::max(index, 0);
+    // The removal shifted the later widgets of the same section one place forward.
+    if (*target == from->section && qint64(from->widget) < insertion)
+        --insertion;
+    insertion = std::min(insertion, qint64(destination.size()));
+    destination.insert(destination.begin() + insertion, std::move(widget));
+
+    EditResult result;
+    result.changed = true;
+    return result;
+}
+
+EditResult shiftWidget(DashboardCollection& collection, QUuid widgetID, int offset)
+{
+    DashboardBoard* board = activeBoard(collection);
+    if (!board)
+        return {};
+    const auto from = indexIn(board->layout, widgetID);
+    if (!from)
+        return {};
+    auto& widgets = board->layout.sections[from->section].widgets;
+    const auto target = offsetIndex(from->widget, offset, widgets.size());
+    if (!target)
+        return {};
+    std::swap(widgets[from->widget], widgets[*target]);
+    EditResult result;
+    result.changed = true;
+    return result;
+}
+
+EditResult moveWidgetInBoard(DashboardCollection& collection, QUuid widgetID, int direction)
+{
+    DashboardBoard* board = activeBoard(collection);
+    if (!board)
+        return {};
+    const auto from = indexIn(board->layout, widgetID);
+    if (!from)
+        return {};
+    auto& sections = board->layout.sections;
+    const std::size_t s = from->section;
+    const std::size_t w = from->widget;
+
+    if (direction < 0) {
+        if (w > 0)
+            std::swap(sections[s].widgets[w], sections[s].widgets[w - 1]);
+        else if (s > 0) {
+            sections[s - 1].widgets.push_back(std::move(sections[s].widgets[w]));
+            sections[s].widgets.erase(sections[s].widgets.begin());
+        } else {
+            return {}; // the first widget of the board
+        }
+    } else {
+        const std::size_t last = sections[s].widgets.size() - 1;
+        if (w < last)
+            std::swap(sections[s].widgets[w], sections[s].widgets[w + 1]);
+        else if (s + 1 < sections.size()) {
+            auto& next = sections[s + 1].widgets;
+            next.insert(next.begin(), std::move(sections[s].widgets[w]));
+            sections[s].widgets.pop_back();
+        } else {
+            return {}; // the last widget of the board
+        }
+    }
+    EditResult result;
+    result.changed = true;
+    return result;
+}
+
+EditResult updateSpan(DashboardCollection& collection, QUuid widgetID, qint64 span)
+{
+    DashboardBoard* board = activeBoard(collection);
+    if (!board)
+        return {};
+    const auto at = indexIn(board->layout, widgetID);
+    if (!at)
+        return {};
+    WidgetSpec& widget = board->layout.sections[at->section].widgets[at->widget];
+    const qint64 clamped = clampedSpan(span);
+    if (widget.span == clamped)
+        return {};
+    widget.span = clamped;
+    EditResult result;
+    result.changed = true;
+    return result;
+}
+
+} // namespace DashboardEdits
