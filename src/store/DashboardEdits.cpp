@@ -65,6 +65,24 @@ DashboardBoard kioskBoard(const HomePlace& home)
     return DashboardBoard::kioskSample(home.place, home.celsius);
 }
 
+std::optional<ActiveWidget> activeWidget(DashboardCollection& collection, QUuid widgetID)
+{
+    DashboardBoard* board = activeBoard(collection);
+    if (!board)
+        return std::nullopt;
+    const auto at = indexIn(board->layout, widgetID);
+    if (!at)
+        return std::nullopt;
+    return ActiveWidget{board, *at};
+}
+
+EditResult layoutChanged()
+{
+    EditResult result;
+    result.changed = true;
+    return result;
+}
+
 } // namespace detail
 
 using namespace detail;

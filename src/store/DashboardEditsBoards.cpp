@@ -163,9 +163,7 @@ EditResult renameBoard(DashboardCollection& collection, QUuid boardID, const QSt
     if (!index || collection.boards[*index].name == wanted)
         return {};
     collection.boards[*index].name = uniqueBoardName(collection, wanted, boardID);
-    EditResult result;
-    result.changed = true;
-    return result;
+    return layoutChanged();
 }
 
 EditResult moveBoard(DashboardCollection& collection, QUuid boardID, int offset)
@@ -177,9 +175,7 @@ EditResult moveBoard(DashboardCollection& collection, QUuid boardID, int offset)
     if (!target)
         return {};
     std::swap(collection.boards[*index], collection.boards[*target]);
-    EditResult result;
-    result.changed = true;
-    return result;
+    return layoutChanged();
 }
 
 } // namespace DashboardEdits

@@ -20,16 +20,13 @@ EditResult updateKioskConfig(DashboardCollection& collection, const KioskMutatio
     if (after == before)
         return {};
     board->kiosk = std::move(after);
-    EditResult result;
-    result.changed = true;
-    return result;
+    return layoutChanged();
 }
 
 EditResult setKioskPanelDuration(DashboardCollection& collection, QUuid widgetID,
                                  std::optional<qint64> seconds)
 {
-    DashboardBoard* board = activeBoard(collection);
-    if (!board || !indexIn(board->layout, widgetID))
+    if (!activeWidget(collection, widgetID))
         return {};
     const QString key = json::uuidText(widgetID);
     return updateKioskConfig(collection, [&](KioskConfig& kiosk) {

@@ -35,9 +35,7 @@ EditResult renameSection(DashboardCollection& collection, QUuid sectionID, const
     if (!index || text.isEmpty())
         return {};
     board->layout.sections[*index].title = text;
-    EditResult result;
-    result.changed = true;
-    return result;
+    return layoutChanged();
 }
 
 EditResult deleteSection(DashboardCollection& collection, QUuid sectionID)
@@ -70,9 +68,7 @@ EditResult moveSection(DashboardCollection& collection, QUuid sectionID, int off
     if (!target)
         return {};
     std::swap(sections[*index], sections[*target]);
-    EditResult result;
-    result.changed = true;
-    return result;
+    return layoutChanged();
 }
 
 } // namespace DashboardEdits

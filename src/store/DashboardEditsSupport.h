@@ -21,4 +21,18 @@ std::optional<std::size_t> offsetIndex(std::size_t index, int offset, std::size_
 // The sample kiosk board, its weather widget at the home place.
 DashboardBoard kioskBoard(const HomePlace& home);
 
+// A widget of the active board and where it stands there.
+struct ActiveWidget {
+    DashboardBoard* board = nullptr;
+    SpecIndex at;
+
+    std::vector<DashboardSection>& sections() const { return board->layout.sections; }
+    WidgetSpec& widget() const { return sections()[at.section].widgets[at.widget]; }
+};
+// None when there is no active board or the widget is not on it.
+std::optional<ActiveWidget> activeWidget(DashboardCollection& collection, QUuid widgetID);
+
+// What an edit that changed only the layout asks of the store.
+EditResult layoutChanged();
+
 } // namespace DashboardEdits::detail

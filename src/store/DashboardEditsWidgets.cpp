@@ -66,10 +66,10 @@ EditResult add(DashboardCollection& collection, WidgetKind kind, std::optional<W
 
 EditResult remove(DashboardCollection& collection, QUuid widgetID)
 {
-    DashboardBoard* board = activeBoard(collection);
-    if (!board || !indexIn(board->layout, widgetID))
+    const auto found = activeWidget(collection, widgetID);
+    if (!found)
         return {};
-    for (auto& section : board->layout.sections)
+    for (auto& section : found->sections())
         std::erase_if(section.widgets, [&](const WidgetSpec& w) { return w.id == widgetID; });
     EditResult result;
     result.changed = true;
@@ -80,61 +80,48 @@ EditResult remove(DashboardCollection& collection, QUuid widgetID)
 
 EditResult moveWidget(DashboardCollection& collection, QUuid widgetID, QUuid toSection, int index)
 {
-    DashboardBoard* board = activeBoard(collection);
-    if (!board)
+    const auto found = activeWidget(collection, widgetID);
+    const auto target = found ? sectionIndex(found->board->layout, toSection) : std::nullopt;
+    if (!target)
         return {};
-    auto& sections = board->layout.sections;
-    const auto from = indexIn(board->layout, widgetID);
-    const auto target = sectionIndex(board->layout, toSection);
-    if (!from || !target)
-        return {};
+    auto& sections = found->sections();
+    const SpecIndex from = found->at;
 
-    auto& source = sections[from->section].widgets;
-    WidgetSpec widget = std::move(source[from->widget]);
-    source.erase(source.begin() + qsizetype(from->widget));
+    auto& source = sections[from.section].widgets;
+    WidgetSpec widget = std::move(source[from.widget]);
+    source.erase(source.begin() + qsizetype(from.widget));
 
     auto& destination = sections[*target].widgets;
     qint64 insertion = std::max(index, 0);
     // The removal shifted the later widgets of the same section one place forward.
-    if (*target == from->section && qint64(from->widget) < insertion)
+    if (*target == from.section && qint64(from.widget) < insertion)
         --insertion;
     insertion = std::min(insertion, qint64(destination.size()));
     destination.insert(destination.begin() + insertion, std::move(widget));
-
-    EditResult result;
-    result.changed = true;
-    return result;
+    return layoutChanged();
 }
 
 EditResult shiftWidget(DashboardCollection& collection, QUuid widgetID, int offset)
 {
-    DashboardBoard* board = activeBoard(collection);
-    if (!board)
+    const auto found = activeWidget(collection, widgetID);
+    if (!found)
         return {};
-    const auto from = indexIn(board->layout, widgetID);
-    if (!from)
-        return {};
-    auto& widgets = board->layout.sections[from->section].widgets;
-    const auto target = offsetIndex(from->widget, offset, widgets.size());
+    auto& widgets = found->sections()[found->at.section].widgets;
+    const auto target = offsetIndex(found->at.widget, offset, widgets.size());
     if (!target)
         return {};
-    std::swap(widgets[from->widget], widgets[*target]);
-    EditResult result;
-    result.changed = true;
-    return result;
+    std::swap(widgets[found->at.widget], widgets[*target]);
+    return layoutChanged();
 }
 
 EditResult moveWidgetInBoard(DashboardCollection& collection, QUuid widgetID, int direction)
 {
-    DashboardBoard* board = activeBoard(collection);
-    if (!board)
+    const auto found = activeWidget(collection, widgetID);
+    if (!found)
         return {};
-    const auto from = indexIn(board->layout, widgetID);
-    if (!from)
-        return {};
-    auto& sections = board->layout.sections;
-    const std::size_t s = from->section;
-    const std::size_t w = from->widget;
+    auto& sections = found->sections();
+    const std::size_t s = found->at.section;
+    const std::size_t w = found->at.widget;
 
     if (direction < 0) {
         if (w > 0)
@@ -157,27 +144,20 @@ EditResult moveWidgetInBoard(DashboardCollection& collection, QUuid widgetID, in
             return {}; // the last widget of the board
         }
     }
-    EditResult result;
-    result.changed = true;
-    return result;
+    return layoutChanged();
 }
 
 EditResult updateSpan(DashboardCollection& collection, QUuid widgetID, qint64 span)
 {
-    DashboardBoard* board = activeBoard(collection);
-    if (!board)
+    const auto found = activeWidget(collection, widgetID);
+    if (!found)
         return {};
-    const auto at = indexIn(board->layout, widgetID);
-    if (!at)
-        return {};
-    WidgetSpec& widget = board->layout.sections[at->section].widgets[at->widget];
+    WidgetSpec& widget = found->widget();
     const qint64 clamped = clampedSpan(span);
     if (widget.span == clamped)
         return {};
     widget.span = clamped;
-    EditResult result;
-    result.changed = true;
-    return result;
+    return layoutChanged();
 }
 
 } // namespace DashboardEdits
