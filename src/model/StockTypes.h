@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/JsonCoder.h"
+#include "model/PriceCandle.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,24 +9,8 @@
 #include <optional>
 #include <vector>
 
-// One open-high-low-close bar of a price chart.
-struct StockCandle {
-    QDateTime date; // start of the bar
-    double open = 0;
-    double high = 0;
-    double low = 0;
-    double close = 0;
-
-    template <class V> void codec(V& v)
-    {
-        v.field("date", date);
-        v.field("open", open);
-        v.field("high", high);
-        v.field("low", low);
-        v.field("close", close);
-    }
-    bool operator==(const StockCandle&) const = default;
-};
+// A markets chart bar.
+using StockCandle = PriceCandle;
 
 // One row of the markets tile, identified by its symbol. Prices are display texts.
 struct StockQuote {
