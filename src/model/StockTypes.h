@@ -12,6 +12,20 @@
 // A markets chart bar.
 using StockCandle = PriceCandle;
 
+// The regular trading session of a day's chart: from the opening bell to the close, as the
+// chart provider gives it. Pre- and post-market trading lies outside it.
+struct StockSession {
+    QDateTime open;
+    QDateTime close;
+
+    template <class V> void codec(V& v)
+    {
+        v.field("open", open);
+        v.field("close", close);
+    }
+    bool operator==(const StockSession&) const = default;
+};
+
 // One row of the markets tile, identified by its symbol. Prices are display texts.
 struct StockQuote {
     QString symbol;
@@ -22,6 +36,9 @@ struct StockQuote {
     bool up = false;
     std::vector<double> spark; // closing prices, left to right
     std::optional<std::vector<StockCandle>> candles;
+    // The session the candles of a day's chart belong to; absent for other ranges and when
+    // the provider gave none.
+    std::optional<StockSession> session;
 
     const QString& id() const { return symbol; }
 
@@ -35,6 +52,7 @@ struct StockQuote {
         v.field("up", up);
         v.field("spark", spark);
         v.field("candles", candles);
+        v.field("session", session);
     }
 };
 
