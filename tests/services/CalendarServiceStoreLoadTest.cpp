@@ -86,18 +86,28 @@ TEST_F(CalendarServiceStoreLoad, CostlyRulesHoldUpNeitherTheEventBesideThemNorAW
     const WidgetSpec weather = widget(WidgetKind::weather, at);
     writeCollection(collection({board("Home", {calendar, weather})}));
     auto& s = makeStore();
-    QSet<QUuid> arrived;
-    s.onDataChange = [&](const QSet<QUuid>& ids) { arrived.unite(ids); };
+    // Each announcement wakes the wait; a load has ended once its state is no longer loading.
+    int announcements = 0;
+    s.onDataChange = [&](const QSet<QUuid>&) { ++announcements; };
+    auto ended = [&](const WidgetSpec& spec) {
+        return s.state(spec.id).loadedState() || s.state(spec.id).failedState();
+    };
+    auto message = [&](const WidgetSpec& spec) {
+        const auto* failed = s.state(spec.id).failedState();
+        return failed ? failed->message.toStdString() : std::string();
+    };
 
     QElapsedTimer timer;
     timer.start();
     s.startLoad(calendar);
     s.startLoad(weather);
     // A budget, not a speed target: unbounded, these two rules kept a worker for minutes.
-    ASSERT_TRUE(Waiting::until(
-        [&] { return arrived.contains(calendar.id) && arrived.contains(weather.id); }, 1000))
-        << "calendar " << arrived.contains(calendar.id) << ", weather "
-        << arrived.contains(weather.id) << " after " << timer.elapsed() << " ms";
+    ASSERT_TRUE(Waiting::until([&] { return ended(calendar) && ended(weather); }, 1000))
+        << "calendar " << ended(calendar) << ", weather " << ended(weather) << " after "
+        << timer.elapsed() << " ms";
+    EXPECT_GT(announcements, 0);
+    ASSERT_TRUE(s.state(calendar.id).loadedState()) << message(calendar);
+    ASSERT_TRUE(s.state(weather.id).loadedState()) << message(weather);
 
     const auto forecast = s.payload(weather.id);
     ASSERT_TRUE(forecast);
