@@ -310,7 +310,7 @@ TEST(DashboardWindowServices, TileControlsReachTheStoreAndItsFile)
         switch (spec.kind) {
         case WidgetKind::stocks:
             return {std::vector<StockQuote>{
-                StockQuote{"AAPL", "Apple", "$1.00", "+1", "+1%", true, {1, 2, 3}, {}}}};
+                StockQuote{"AAPL", "Apple", "$1.00", "+1", "+1%", true, {1, 2, 3}, {}, {}}}};
         case WidgetKind::crypto: {
             CryptoSnapshot snapshot;
             snapshot.symbol = QStringLiteral("BTC");
