@@ -71,7 +71,7 @@ QImage shadowImage(QSizeF base)
     painter.fillPath(card, QColor(0, 0, 0, int(255 * KioskTileHost::shadowOpacity)));
     painter.end();
     blurAlpha(image, int(KioskTileHost::shadowRadius));
-    constexpr size_t keep = 16;
+    constexpr size_t keep = 8; // about half a megabyte each
     if (kept.size() >= keep)
         kept.erase(kept.begin());
     kept.emplace_back(key, image);

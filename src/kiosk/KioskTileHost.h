@@ -30,7 +30,7 @@ public:
     static constexpr qreal shadowOpacity = 0.36;
     static constexpr qreal shadowRadius = 28;
     static constexpr qreal shadowDrop = 14;
-    // How many shadows were blurred: one per base size while that size is among the last few.
+    // How many shadows were blurred: one per base size while that size is among the last 8.
     static int shadowsDrawn();
 
 private:
