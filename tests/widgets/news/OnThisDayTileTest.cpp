@@ -122,6 +122,38 @@ TEST(OnThisDayTileTest, TheTitleElidesOnlyWhereItDoesNotFit)
     }
 }
 
+// The cue "READ ON WIKIPEDIA" and the picture's offer to open show only for an event whose
+// page link was kept; an event whose link was refused, or that has no page, opens nothing.
+TEST(OnThisDayTileTest, OnlyAnEventWithAPageOffersToOpenIt)
+{
+    std::vector<QUrl> opened;
+    UrlOpener::setOpenerForTesting([&](const QUrl& url) { opened.push_back(url); });
+    auto refused = event(1815, "Waterloo");
+    refused.link.reset();
+    auto pageless = event(1066, "");
+    pageless.title = "Battle of Hastings: William of Normandy defeats King Harold II";
+    pageless.link.reset();
+    pageless.eventText.reset();
+    pageless.summary.clear();
+    OnThisDayTile tile(snapshot({event(1969, "Apollo 11", true), refused, pageless}));
+    const struct {
+        int index;
+        bool opens;
+    } cases[] = {{0, true}, {1, false}, {2, false}, {0, true}};
+    for (const auto& c : cases) {
+        tile.pager()->onSelect(c.index);
+        RenderHelper::render(&tile, QSize(626, int(TileMetrics::height(WidgetKind::onThisDay))));
+        EXPECT_EQ(tile.linkLabel()->isVisibleTo(&tile), c.opens) << c.index;
+        EXPECT_EQ(tile.hero()->toolTip().isEmpty(), !c.opens) << c.index;
+        opened.clear();
+        UiEvents::click(tile.hero(), QPointF(10, 10));
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.index;
+    }
+    tile.pager()->onSelect(2);
+    EXPECT_EQ(tile.titleText(), pageless.title);
+    UrlOpener::setOpenerForTesting({});
+}
+
 TEST(OnThisDayTileTest, PagerPictureAndLinks)
 {
     std::vector<QUrl> opened;
