@@ -136,7 +136,8 @@ TEST_F(OnThisDayServiceTest, OneListAloneServesAndNoListMeansNoData)
                  list("events", {entry(1200, "Only event")}));
     const auto snapshot = OnThisDayService::fetch(now, zone);
     ASSERT_EQ(snapshot.items.size(), 1u);
-    EXPECT_EQ(snapshot.items[0].eventText, "Only event");
+    // A page-less entry: its sentence is the title.
+    EXPECT_EQ(snapshot.items[0].title, "Only event");
 
     server.route((base + "/events/03/09").toStdString(), list("other", {}));
     try {
