@@ -4,8 +4,10 @@
 
 #include "platform/UserDefaults.h"
 
+#include "RenderHelper.h"
 #include "TempHome.h"
 #include "UiEvents.h"
+#include "look/Typography.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,4 +174,38 @@ TEST(HeaderStatusSettingsWindowTest, ReturnSavesAndEscapeCancels)
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(window.size(), QSize(460, 650));
+}
+
+// The key field shows its placeholder whole at the window's width, with or without a stored
+// key, at every text size; Remove stands under it, not beside it.
+TEST(HeaderStatusSettingsWindowTest, TheKeyFieldShowsItsPlaceholderWhole)
+{
+    for (const int offset : {0, 1, 2}) {
+        for (const bool stored : {false, true}) {
+            TempHome home;
+            Typography::setOffsetOverride(offset);
+            Window::Values values;
+            if (stored)
+                values.ambeeKey = QStringLiteral("secret-key");
+            Window window(values, [](Window::Values) {});
+            RenderHelper::render(&window);
+            const std::string at =
+                std::string(stored ? "stored" : "empty") + " offset " + std::to_string(offset);
+            const QLineEdit* field = window.ambeeField();
+            const QMargins margins = field->textMargins();
+            const int room = field->contentsRect().width() - margins.left() - margins.right() - 4;
+            EXPECT_LE(
+                std::ceil(QFontMetricsF(field->font()).horizontalAdvance(field->placeholderText())),
+                room)
+                << at;
+            const QRect fieldFrame(field->mapTo(&window, QPoint(0, 0)), field->size());
+            EXPECT_LE(fieldFrame.right(), window.width()) << at;
+            if (stored) {
+                const ClosureButton* remove = window.removeKeyButton();
+                ASSERT_TRUE(remove->isVisibleTo(&window)) << at;
+                EXPECT_GE(remove->mapTo(&window, QPoint(0, 0)).y(), fieldFrame.bottom()) << at;
+            }
+            Typography::setOffsetOverride(std::nullopt);
+        }
+    }
 }
