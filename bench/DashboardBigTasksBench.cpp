@@ -9,6 +9,8 @@
 #include "dashboard/DashboardViewController.h"
 #include "model/Dashboard.h"
 
+#include "PeakMemory.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,29 +21,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <string>
-
 namespace {
 
+using PeakMemory::peakKilobytes;
+using PeakMemory::resetPeak;
+
 QTemporaryDir* dataFolder = nullptr;
-
-// The peak resident size so far, in kB, from /proc/self/status.
-long peakKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
-
-// Starts the peak over at the present resident size.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 void writeBoard(int taskCount)
 {

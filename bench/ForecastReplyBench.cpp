@@ -5,30 +5,17 @@
 
 #include "services/WeatherService.h"
 
+#include "PeakMemory.h"
+
 #include <QDate>
 #include <QDateTime>
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <string>
-
 namespace {
 
-long peakKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
-
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using PeakMemory::peakKilobytes;
+using PeakMemory::resetPeak;
 
 // The forecast API's reply shape with `days` days.
 QByteArray forecastReply(int days)

@@ -175,9 +175,10 @@ struct Fixture {
     {
         return static_cast<DashboardStoreAdapter&>(controller->store()).dashboardStore();
     }
-    // What "dashboard.json" holds now.
-    DashboardCollection onDisk() const
+    // What "dashboard.json" holds once the store has written every edit made so far.
+    DashboardCollection onDisk()
     {
+        store().flushWrites();
         QFile file(QDir(home.dataDir()).filePath(QStringLiteral("dashboard.json")));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return std::get<DashboardCollection>(DashboardDocument::fromBytes(file.readAll()).content);
@@ -309,7 +310,7 @@ TEST(DashboardWindowServices, TileControlsReachTheStoreAndItsFile)
         switch (spec.kind) {
         case WidgetKind::stocks:
             return {std::vector<StockQuote>{
-                StockQuote{"AAPL", "Apple", "$1.00", "+1", "+1%", true, {1, 2, 3}, {}}}};
+                StockQuote{"AAPL", "Apple", "$1.00", "+1", "+1%", true, {1, 2, 3}, {}, {}}}};
         case WidgetKind::crypto: {
             CryptoSnapshot snapshot;
             snapshot.symbol = QStringLiteral("BTC");
@@ -338,6 +339,7 @@ TEST(DashboardWindowServices, TileControlsReachTheStoreAndItsFile)
                dynamic_cast<CurrencyTile*>(tile(currency));
     }));
     auto onDisk = [&](const WidgetSpec& spec) {
+        f.store().flushWrites();
         QFile file(QDir(f.home.dataDir()).filePath(QStringLiteral("dashboard.json")));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         const auto saved = DashboardDocument::fromBytes(file.readAll());
