@@ -1,7 +1,7 @@
 #include "NetworkTesting.h"
 #include "ViewTesting.h"
 
-#include "BoardSizeCases.h"
+#include "WidthCases.h"
 #include "Waiting.h"
 #include "look/Fonts.h"
 #include "look/IconButton.h"
@@ -495,7 +495,14 @@ struct RealLookup {
     ~RealLookup() { GeoIPTile::setLookupForTesting({}); }
 };
 
-class GeoIPTileAtBoardSizes : public ::testing::TestWithParam<BoardSizeCase> {};
+// "486-dark2": the width and the look, for review image names.
+QString fileTag(const WidthCases::Case& c)
+{
+    return QString::number(c.placement.width) + QLatin1Char('-') +
+           ViewLook::Look::name(c.dark, c.offset);
+}
+
+class GeoIPTileAtBoardSizes : public ::testing::TestWithParam<WidthCases::Case> {};
 
 } // namespace
 
@@ -504,7 +511,7 @@ class GeoIPTileAtBoardSizes : public ::testing::TestWithParam<BoardSizeCase> {};
 // the query field's placeholder whole.
 TEST_P(GeoIPTileAtBoardSizes, ResultsAreWhole)
 {
-    const BoardSizeCase& c = GetParam();
+    const WidthCases::Case& c = GetParam();
     TempHome home;
     RealLookup lookup;
     Look look(c.dark, c.offset);
@@ -516,10 +523,10 @@ TEST_P(GeoIPTileAtBoardSizes, ResultsAreWhole)
         GeoIPConfig config;
         config.history = entries({query});
         GeoIPTile tile(config, {});
-        tile.resize(c.width, int(std::ceil(tile.fixedHeight())));
+        tile.resize(c.placement.width, int(std::ceil(tile.fixedHeight())));
         ASSERT_TRUE(waitFor([&] { return tile.state() == GeoIPTile::State::result; }));
         const QImage image = RenderHelper::renderOver(&tile, Palette::window());
-        const std::string where = std::string(query) + " at " + c.label();
+        const std::string where = std::string(query) + " at " + WidthCases::describe(c);
         EXPECT_EQ(tile.shownTitle(), QStringLiteral("NETWORK LOOKUP")) << where;
         EXPECT_FALSE(tile.shownTrailing().contains(QChar(0x2026))) << where;
         const auto& title = tile.resultView()->titleText();
@@ -552,21 +559,21 @@ TEST_P(GeoIPTileAtBoardSizes, ResultsAreWhole)
             }
         }
         EXPECT_EQ(tile.searchBar()->field()->cursorPosition(), 0) << where;
-        writePng(image, QStringLiteral("geoip-%1-%2").arg(QString::fromLatin1(query), c.fileTag()));
+        writePng(image, QStringLiteral("geoip-%1-%2").arg(QString::fromLatin1(query), fileTag(c)));
     }
 
     // Without a query, the placeholder is whole inside the field.
     GeoIPTile empty(GeoIPConfig{}, {});
-    empty.resize(c.width, int(std::ceil(empty.fixedHeight())));
+    empty.resize(c.placement.width, int(std::ceil(empty.fixedHeight())));
     RenderHelper::render(&empty);
     const QLineEdit* field = empty.searchBar()->field();
     const QMargins margins = field->textMargins();
     const int room = field->contentsRect().width() - margins.left() - margins.right() - 4;
-    EXPECT_FALSE(field->placeholderText().isEmpty()) << c.label();
+    EXPECT_FALSE(field->placeholderText().isEmpty()) << WidthCases::describe(c);
     EXPECT_LE(std::ceil(QFontMetricsF(field->font()).horizontalAdvance(field->placeholderText())),
               room)
-        << c.label() << " " << field->placeholderText().toStdString();
+        << WidthCases::describe(c) << " " << field->placeholderText().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, GeoIPTileAtBoardSizes,
-                         ::testing::ValuesIn(BoardSizeCase::all()), BoardSizeCase::name);
+                         ::testing::ValuesIn(WidthCases::all()), WidthCases::name);

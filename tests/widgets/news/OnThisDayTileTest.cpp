@@ -190,7 +190,7 @@ TEST(OnThisDayTileTest, PagerPictureAndLinks)
     RenderHelper::render(&empty, QSize(600, 344));
 }
 
-#include "BoardSizeCases.h"
+#include "WidthCases.h"
 #include "look/Typography.h"
 #include "widgets/hackernews/HackerNewsBBSTile.h"
 #include "widgets/hackernews/HackerNewsPhosphorTile.h"
@@ -238,19 +238,26 @@ std::vector<NewsItem> realStories()
 // The longest ages the header can show, after the tile's own text.
 const QDateTime fiftyNineMinutesAgo = QDateTime::currentDateTimeUtc().addSecs(-59 * 60 - 5);
 
-class ReadingTilesAtBoardSizes : public ::testing::TestWithParam<BoardSizeCase> {
+// "486-dark2": the width and the look, for review image names.
+QString fileTag(const WidthCases::Case& c)
+{
+    return QString::number(c.placement.width) + QLatin1Char('-') +
+           ViewLook::Look::name(c.dark, c.offset);
+}
+
+class ReadingTilesAtBoardSizes : public ::testing::TestWithParam<WidthCases::Case> {
 protected:
     // Renders the tile over a board's backdrop for the reviewer and checks its header keeps
     // the title whole beside the trailing text and the content is drawn.
     void check(TileView* tile, const char* name, WidgetKind kind)
     {
-        const BoardSizeCase& c = GetParam();
+        const WidthCases::Case& c = GetParam();
         const QImage image =
             RenderHelper::renderOver(tile, c.dark ? QColor(28, 28, 32) : QColor(238, 238, 242),
-                                     QSize(c.width, int(TileMetrics::height(kind))));
+                                     QSize(c.placement.width, int(TileMetrics::height(kind))));
         ViewLook::writePng(image, QStringLiteral("reading-png"),
-                           QLatin1String(name) + QLatin1Char('-') + c.fileTag());
-        EXPECT_NE(image.pixel(c.width / 2, image.height() / 2), image.pixel(2, 2)) << name;
+                           QLatin1String(name) + QLatin1Char('-') + fileTag(c));
+        EXPECT_NE(image.pixel(c.placement.width / 2, image.height() / 2), image.pixel(2, 2)) << name;
         EXPECT_EQ(tile->shownTitle(), tile->title().toUpper()) << name;
         EXPECT_FALSE(tile->shownTrailing().contains(QChar(0x2026))) << name;
     }
@@ -308,4 +315,4 @@ TEST_P(ReadingTilesAtBoardSizes, OnThisDay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, ReadingTilesAtBoardSizes,
-                         ::testing::ValuesIn(BoardSizeCase::all()), BoardSizeCase::name);
+                         ::testing::ValuesIn(WidthCases::all()), WidthCases::name);
