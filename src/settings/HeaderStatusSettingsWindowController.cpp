@@ -6,6 +6,7 @@
 #include "look/FormKit.h"
 #include "look/HairlineView.h"
 #include "look/Palette.h"
+#include "look/TokenColours.h"
 #include "look/Typography.h"
 #include "model/WeatherTypes.h"
 
@@ -31,9 +32,7 @@ QWidget* labelledRow(const QString& title, QWidget* field)
 {
     auto* label = new FormKit::Label(title, false);
     label->setFont(Typography::body(10));
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, Palette::textSecondary());
-    label->setPalette(colours);
+    TokenColours::set(label, {QPalette::WindowText}, PaletteToken::textSecondary);
     label->setFixedWidth(76);
     field->setFixedWidth(326);
     return EditorKit::row({label, field}, 10);

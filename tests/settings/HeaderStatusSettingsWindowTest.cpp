@@ -1,5 +1,8 @@
+#include "look/Appearance.h"
 #include "look/ClosureButton.h"
+#include "look/FormKit.h"
 #include "look/PaddedTextField.h"
+#include "look/Palette.h"
 #include "settings/HeaderStatusSettingsWindowController.h"
 
 #include "platform/UserDefaults.h"
@@ -9,6 +12,7 @@
 #include "UiEvents.h"
 #include "look/Typography.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTest>
@@ -208,4 +212,36 @@ TEST(HeaderStatusSettingsWindowTest, TheKeyFieldShowsItsPlaceholderWhole)
             Typography::setOffsetOverride(std::nullopt);
         }
     }
+}
+
+// An open window follows a change of appearance at once: its ground, its labels and its
+// fields take the new theme's colours, as a window opened afterwards would.
+TEST(HeaderStatusSettingsWindowTest, AnOpenWindowSwitchesThemeLive)
+{
+    TempHome home;
+    const QPalette original = QApplication::palette();
+    bool dark = false;
+    Palette::setDarkProvider([&dark] { return dark; });
+    Appearance::apply(AppTheme::light);
+    Window window({}, [](Window::Values) {});
+    RenderHelper::render(&window);
+    const auto heading = [&] {
+        for (FormKit::Label* label : window.findChildren<FormKit::Label*>())
+            if (label->text() == QStringLiteral("Header status"))
+                return label;
+        return static_cast<FormKit::Label*>(nullptr);
+    };
+    ASSERT_TRUE(heading());
+    for (const bool next : {true, false}) {
+        dark = next;
+        // As the app's appearance switches: style, palette and the change signal.
+        Appearance::apply(next ? AppTheme::dark : AppTheme::light);
+        SCOPED_TRACE(next ? "to dark" : "to light");
+        EXPECT_EQ(window.palette().color(QPalette::Window), Palette::window());
+        EXPECT_EQ(heading()->palette().color(QPalette::WindowText), Palette::textPrimary());
+        EXPECT_EQ(window.ambeeField()->palette().color(QPalette::PlaceholderText),
+                  Palette::textTertiary());
+        EXPECT_EQ(window.ambeeField()->palette().color(QPalette::Text), Palette::textPrimary());
+    }
+    Palette::setDarkProvider({});
 }
