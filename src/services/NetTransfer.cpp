@@ -3,6 +3,7 @@
 #include "platform/ShutdownFlag.h"
 #include "services/NetFailure.h"
 #include "services/NetPolicy.h"
+#include "services/NetRequestOptions.h"
 
 #include <curl/curl.h>
 
@@ -258,18 +259,9 @@ struct Transfer {
         }
         origin = next;
 
-        if (!isToken(request.method)) {
-            fail(NetError(NetError::Kind::refused, CURLE_BAD_FUNCTION_ARGUMENT,
-                          QStringLiteral("The request method is not valid.")));
+        if (std::optional<NetError> refusal = NetRequestOptions::refusal(request)) {
+            fail(std::move(*refusal));
             return;
-        }
-        for (const auto& [name, value] : request.headers) {
-            if (!isToken(name) || !isHeaderValue(value)) {
-                fail(NetError(NetError::Kind::refused, CURLE_BAD_FUNCTION_ARGUMENT,
-                              QStringLiteral("The request header \"%1\" is not valid.")
-                                  .arg(QString::fromLatin1(name.toPercentEncoding()))));
-                return;
-            }
         }
 
         const auto remaining = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
@@ -320,41 +312,7 @@ struct Transfer {
                          long(std::max<qint64>(1, (idle.count() + 999) / 1000)));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(remaining.count()));
 
-        auto has = [&](const QByteArray& name) {
-            return std::any_of(request.headers.begin(), request.headers.end(),
-                               [&](const Net::Header& h) { return sameName(h.first, name); });
-        };
-        auto add = [&](const QByteArray& name, const QByteArray& value) {
-            // "Name;" is libcurl's way to send a header with an empty value.
-            QByteArray line = value.isEmpty() ? name + ';' : name + ": " + value;
-            headerList = curl_slist_append(headerList, line.constData());
-        };
-        if (!session.userAgent.isEmpty() && !has("User-Agent"))
-            add("User-Agent", session.userAgent);
-        for (const auto& [name, value] : session.headers)
-            if (!has(name))
-                add(name, value);
-        for (const auto& [name, value] : request.headers)
-            add(name, value);
-        if (!has("Expect"))
-            headerList = curl_slist_append(headerList, "Expect:");
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
-
-        const QByteArray method = request.method;
-        const bool sendsBody =
-            !request.body.isEmpty() || method == "POST" || method == "PUT" || method == "PATCH";
-        if (method == "HEAD" && request.body.isEmpty()) {
-            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-        } else if (!sendsBody) {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-            if (method != "GET")
-                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
-        } else {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
-            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.constData());
-            if (method != "POST")
-                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
-        }
+        headerList = NetRequestOptions::apply(easy, request, session);
 
         curl_multi_add_handle(into, easy);
         multi = into;

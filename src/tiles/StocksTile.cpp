@@ -304,7 +304,8 @@ std::vector<std::vector<QPointF>> StockChartView::linePieces(const QSizeF& plot)
 
 bool StockChartView::isEmpty() const
 {
-    return !candleShapes(m_candles, m_style, size(), m_axis) && linePieces(size()).empty();
+    // A flat or single-valued line still has data: it draws nothing, but says nothing either.
+    return m_candles.empty() && m_values.size() < 2;
 }
 
 void StockChartView::paintEvent(QPaintEvent*)
@@ -328,6 +329,8 @@ void StockChartView::paintEvent(QPaintEvent*)
     const QSizeF plot = marker ? QSizeF(width() - halo - 1, height() - 2 * halo) : QSizeF(size());
     std::vector<std::vector<QPointF>> pieces = linePieces(plot);
     if (pieces.empty()) {
+        if (!isEmpty())
+            return;
         // Too small a row to say it in is left blank.
         const QFont font = Typography::body(9, QFont::Normal);
         const QFontMetricsF metrics(font);
@@ -394,9 +397,8 @@ StockRowView::StockRowView(const StockQuote& quote, const StockChartConfig& char
     m_name = PaintedText(quote.name, Typography::body(9, QFont::Normal), PaletteToken::textTertiary,
                          Qt::AlignLeft);
     const std::vector<StockCandle> candles = quote.candles.value_or(std::vector<StockCandle>{});
-    m_sparkline =
-        new StockChartView(quote.spark, candles, chart.style, trend,
-                           StockChartView::timeAxis(candles, quote.session, chart.range), this);
+    const auto axis = StockChartView::timeAxis(candles, quote.session, chart.range);
+    m_sparkline = new StockChartView(quote.spark, candles, chart.style, trend, axis, this);
     // A row without a price or change says so, rather than showing a bare dash.
     auto missing = [](const QString& text) {
         const QString t = text.trimmed();
@@ -415,12 +417,16 @@ StockRowView::StockRowView(const StockQuote& quote, const StockChartConfig& char
                                      PaletteToken::textTertiary, Qt::AlignRight);
     m_high = PaintedText(QString(), Typography::digits(8.5, QFont::Medium),
                          PaletteToken::textTertiary, Qt::AlignRight);
-    if (quote.candles && !quote.candles->empty()) {
-        double high = quote.candles->front().high;
-        for (const StockCandle& candle : *quote.candles)
-            high = std::max(high, candle.high);
+    // The range's high is the drawn chart's: a day's session without its pre- and post-market
+    // trades.
+    std::optional<double> high;
+    for (const StockCandle& candle : candles) {
+        if (!axis || onAxis(candle, *axis))
+            high = std::max(high.value_or(candle.high), candle.high);
+    }
+    if (high) {
         m_high.text = StockRangePicker::label(chart.range) + QStringLiteral(" HI ") +
-                      StockFormat::price(high);
+                      StockFormat::price(*high);
     } else {
         m_high.visible = false;
     }

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -140,6 +141,39 @@ TEST(DashboardViewController, AWeatherChangeAlsoReplacesTheClockTiles)
     const QHash<QUuid, QWidget*> after = f.tiles();
     for (const WidgetSpec& spec : widgets) {
         const bool replaced = spec.kind == WidgetKind::weather || spec.kind == WidgetKind::clock;
+        EXPECT_EQ(after.value(spec.id) != before.value(spec.id), replaced)
+            << spec.kind.rawValue().toStdString();
+    }
+}
+
+// The weather widget need not come first among the widgets of one data change.
+TEST(DashboardViewController, AWeatherChangeAmongOthersAlsoReplacesTheClockTiles)
+{
+    DashboardCollection collection = DashboardCollection::sample();
+    std::vector<WidgetSpec*> all;
+    for (DashboardSection& section : collection.boards[0].layout.sections)
+        for (WidgetSpec& spec : section.widgets)
+            all.push_back(&spec);
+    const auto kindAt = [&](WidgetKind kind) {
+        return *std::find_if(all.begin(), all.end(),
+                             [&](WidgetSpec* s) { return s->kind == kind; });
+    };
+    WidgetSpec* weather = kindAt(WidgetKind::weather);
+    WidgetSpec* system = kindAt(WidgetKind::system);
+    // An id that the set hands out before the weather widget's.
+    QSet<QUuid> ids;
+    do {
+        system->id = QUuid::createUuid();
+        ids = {system->id, weather->id};
+    } while (*ids.begin() != system->id);
+
+    Fixture f(collection);
+    const QHash<QUuid, QWidget*> before = f.tiles();
+    f.store->announce(ids);
+    const QHash<QUuid, QWidget*> after = f.tiles();
+    for (const WidgetSpec& spec : f.widgets()) {
+        const bool replaced = spec.kind == WidgetKind::weather || spec.kind == WidgetKind::clock ||
+                              spec.id == system->id;
         EXPECT_EQ(after.value(spec.id) != before.value(spec.id), replaced)
             << spec.kind.rawValue().toStdString();
     }

@@ -788,3 +788,52 @@ TEST(KioskBackdrop, DrawsItsGradientsAgainOnlyWhenWhatTheyShowChanges)
     fresh.render(&part, corner.topLeft(), QRegion(corner));
     EXPECT_EQ(part.copy(corner), whole.copy(corner));
 }
+
+// The panel moves on by its own timer, set for what is left of its time whenever it plays; a
+// paused panel keeps nothing running once the controls have faded in.
+TEST(KioskPlayer, ThePanelWaitsOnItsOwnTimerForWhatIsLeftOfItsTime)
+{
+    std::vector<WidgetSpec> list = panels({WidgetKind::weather, WidgetKind::clock});
+    KioskConfig settings = config(15, true);
+    settings.durations[json::uuidText(list[1].id)] = 20;
+    Player p(list, settings);
+    p.view->show();
+    p.view->start();
+    ASSERT_TRUE(UiEvents::waitFor([&] { return p.view->isPanelTimerRunning(); }));
+    EXPECT_EQ(p.view->panelTimerInterval(), 15000);
+
+    p.run(5);
+    p.view->togglePause();
+    EXPECT_FALSE(p.view->isPanelTimerRunning());
+    p.run(1); // the controls fade in
+    EXPECT_FALSE(p.view->isTimerRunning()) << "a paused panel still wakes for frames";
+    p.view->togglePause();
+    EXPECT_TRUE(p.view->isPanelTimerRunning());
+    EXPECT_NEAR(p.view->panelTimerInterval(), 10000, 1);
+
+    // Out of sight nothing waits; back in sight the rest of the time is waited for.
+    p.view->hide();
+    EXPECT_FALSE(p.view->isPanelTimerRunning());
+    EXPECT_FALSE(p.view->isTimerRunning());
+    p.view->show();
+    ASSERT_TRUE(UiEvents::waitFor([&] { return p.view->isPanelTimerRunning(); }));
+    EXPECT_NEAR(p.view->panelTimerInterval(), 10000, 1);
+
+    // Fired early (the frames before it were held to a quarter second), it waits again for
+    // what is left; fired when the time is up, the next panel comes, with its own time.
+    p.time.now += 5;
+    p.view->panelTimeUp();
+    EXPECT_FALSE(p.view->isTransitioning());
+    EXPECT_NEAR(p.view->elapsed(), 5.25, 1e-6);
+    EXPECT_NEAR(p.view->panelTimerInterval(), 9750, 1);
+    p.run(9.7);
+    p.time.now += 0.05;
+    p.view->panelTimeUp();
+    EXPECT_TRUE(p.view->isTransitioning());
+    EXPECT_FALSE(p.view->isPanelTimerRunning()) << "the time stands during a transition";
+    p.run(KioskPlayerView::transitionSeconds + 0.05);
+    ASSERT_FALSE(p.view->isTransitioning());
+    EXPECT_EQ(p.view->currentIndex(), 1);
+    EXPECT_TRUE(p.view->isPanelTimerRunning());
+    EXPECT_EQ(p.view->panelTimerInterval(), 20000);
+}

@@ -163,26 +163,33 @@ TEST_F(LayoutSaves, AKillDuringAWriteLeavesTheLastWholeFile)
                     {QStringLiteral("--gtest_also_run_disabled_tests"),
                      QStringLiteral("--gtest_filter=LayoutSavesKilled.*")});
         ASSERT_TRUE(child.waitForStarted(10'000));
-        int saved = 0;
         QByteArray output;
-        while (saved < killAfter && child.waitForReadyRead(30'000)) {
+        const auto lastSaved = [&] {
             output += child.readAllStandardOutput();
+            int saved = 0;
             for (const QByteArray& line : output.split('\n'))
                 if (line.startsWith("saved "))
                     saved = std::max(saved, line.mid(6).toInt());
+            return saved;
+        };
+        int saved = 0;
+        while ((saved = lastSaved()) < killAfter && child.waitForReadyRead(30'000)) {
         }
-        ASSERT_EQ(saved, killAfter) << output.toStdString();
+        ASSERT_GE(saved, killAfter) << output.toStdString();
         // The next write has begun: the child edits again as soon as it has said so.
         child.kill();
         ASSERT_TRUE(child.waitForFinished(10'000));
+        const int said = lastSaved();
 
+        // The edit said to be on disk, or one the child made after it.
         const auto onDisk = json::decodeBytes<DashboardCollection>(rawFile());
         const auto& list = onDisk.boards.at(0).layout.sections.at(0).widgets.at(0);
         ASSERT_TRUE(list.config && list.config->taskList);
         EXPECT_EQ(list.config->taskList->tasks.size(), 50'000u);
         const QString first = list.config->taskList->tasks.front().title;
-        EXPECT_TRUE(first == QStringLiteral("Edit %1").arg(killAfter) ||
-                    first == QStringLiteral("Edit %1").arg(killAfter + 1))
-            << first.toStdString();
+        ASSERT_TRUE(first.startsWith(QStringLiteral("Edit "))) << first.toStdString();
+        const int edit = first.mid(5).toInt();
+        EXPECT_GE(edit, saved);
+        EXPECT_LE(edit, said + 1);
     }
 }

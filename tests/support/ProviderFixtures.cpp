@@ -64,6 +64,26 @@ QByteArray shiftedKrakenCandles()
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
+// Every "start" and "end" number under the value moved by `shift` seconds.
+QJsonValue shiftedBounds(const QJsonValue& value, qint64 shift)
+{
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (auto it = array.begin(); it != array.end(); ++it)
+            *it = shiftedBounds(*it, shift);
+        return array;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const bool bound = it.key() == QLatin1String("start") || it.key() == QLatin1String("end");
+        it.value() = bound && it.value().isDouble() ? QJsonValue(it.value().toInteger() + shift)
+                                                    : shiftedBounds(it.value(), shift);
+    }
+    return object;
+}
+
 QByteArray shiftedYahooChart()
 {
     QJsonObject root =
@@ -76,6 +96,8 @@ QByteArray shiftedYahooChart()
     for (auto it = stamps.begin(); it != stamps.end(); ++it)
         *it = it->toInteger() + shift;
     first[QStringLiteral("timestamp")] = stamps;
+    // The sessions' bounds move with the points, so that the day's chart spans its session.
+    first[QStringLiteral("meta")] = shiftedBounds(first.value(QStringLiteral("meta")), shift);
     results[0] = first;
     chart[QStringLiteral("result")] = results;
     root[QStringLiteral("chart")] = chart;

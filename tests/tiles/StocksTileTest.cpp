@@ -330,6 +330,11 @@ TEST_F(StocksTileTest, ADaysChartLiesOnItsSessionsTimeAxis)
     ASSERT_FALSE(runs.empty());
     EXPECT_EQ(runs.front().front().y(), size.height());
     EXPECT_EQ(runs.back().back().y(), 0);
+    // The row's high is the session's, not a post-market trade's.
+    StockQuote q = quote(QStringLiteral("AAPL"));
+    q.candles = withPrePost;
+    q.session = day.session();
+    EXPECT_EQ(StockRowView(q, dayCandles).highLabel().text, QStringLiteral("1D HI $172.30"));
     // A day that never moved lies across the middle.
     const auto flat = StockChartView::lineRuns({day.at(0, 5), day.at(1, 5)},
                                                StockTimeAxis{day.open, day.close, 300}, size);
@@ -412,6 +417,10 @@ TEST_F(StocksTileTest, ARowWithoutDataSaysWhat)
         EXPECT_EQ(row.changeLabel().text, QString::fromUtf8(c.changeText));
         EXPECT_EQ(row.sparkline()->isEmpty(), !c.withChart);
     }
+    // A flat line draws nothing but is data all the same: the chart says nothing.
+    StockQuote flat = quote(QStringLiteral("AAPL"), true, false);
+    flat.spark = {12, 12, 12};
+    EXPECT_FALSE(StockRowView(flat, dayCandles).sparkline()->isEmpty());
 }
 
 TEST_F(StocksTileTest, AFullSessionOfMinutesIsMergedIntoReadableCandles)

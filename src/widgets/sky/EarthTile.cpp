@@ -18,7 +18,7 @@ using SkyPainting::white;
 
 EarthCardView::EarthCardView(const EarthSnapshot& snapshot, QWidget* parent)
     : ClickableRow(true, true, QAccessible::Link, parent), m_snapshot(snapshot),
-      m_image(SkyPainting::decodePicture(snapshot.image))
+      m_picture(snapshot.image)
 {
     m_caption = PaintedText(QStringLiteral("FULL-DISK EARTH"), Typography::body(9, QFont::DemiBold),
                             PaletteToken::launch);
@@ -116,12 +116,13 @@ void EarthCardView::paintEvent(QPaintEvent*)
     SkyPainting::drawStars(p, stars);
 
     const qreal d = m_pictureSide;
-    if (!m_image.isNull()) {
-        const qreal k = d / std::max({qreal(m_image.width()), qreal(m_image.height()), qreal(1)});
-        const qreal iw = m_image.width() * k, ih = m_image.height() * k;
+    const QImage& picture = m_picture.covering((QSizeF(d, d) * devicePixelRatioF()).toSize());
+    if (!picture.isNull()) {
+        const qreal k = d / std::max({qreal(picture.width()), qreal(picture.height()), qreal(1)});
+        const qreal iw = picture.width() * k, ih = picture.height() * k;
         p.save();
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(0, (h - ih) / 2, iw, ih), m_image);
+        p.drawImage(QRectF(0, (h - ih) / 2, iw, ih), picture);
         p.restore();
     } else {
         Symbols::paint(p, QRectF(26, h / 2 - 32, 64, 64), QStringLiteral("globe.americas.fill"), 54,

@@ -7,6 +7,8 @@
 #include "widgets/sky/OverheadTile.h"
 #include "widgets/sky/SkyPainting.h"
 
+#include "tiles/ShownPicture.h"
+
 #include "look/ChromeButton.h"
 #include "look/Palette.h"
 #include "look/Typography.h"
@@ -553,6 +555,11 @@ TEST(ArtOfDayTile, EveryLook)
                 ASSERT_GT(card->width(), 0) << at;
                 EXPECT_EQ(card->hasPicture(), picture) << at;
                 const QImage drawn = card->grab().toImage();
+                // The 893 × 716 sample is kept only as large as the card it covers.
+                const QSize kept = card->keptPicture().size();
+                EXPECT_TRUE(!picture || kept.width() <= card->width() + 1 ||
+                            kept.height() <= card->height() + 1)
+                    << at << ": kept at " << kept.width() << " x " << kept.height();
                 const int middle = drawn.width() / 2;
                 const QColor top = drawn.pixelColor(middle, drawn.height() / 5);
                 const QColor foot = drawn.pixelColor(middle, drawn.height() - 8);
@@ -582,8 +589,8 @@ TEST(SkyPictures, FillingCropsTheMiddle)
     EXPECT_EQ(landscape, QRectF(150, 0, 100, 100));
     EXPECT_TRUE(SkyPainting::fillSource(QSizeF(0, 10), QSizeF(10, 10)).isEmpty());
     // Stored bytes that are no picture give none; a large one is decoded small.
-    EXPECT_TRUE(SkyPainting::decodePicture(QByteArray("nope")).isNull());
-    EXPECT_EQ(SkyPainting::decodePicture(SkyTesting::jpeg(3000, 1500), 1600).width(), 1600);
+    EXPECT_TRUE(ShownPicture(QByteArray("nope")).covering({100, 100}).isNull());
+    EXPECT_EQ(ShownPicture(SkyTesting::jpeg(3000, 1500), 1600).size().width(), 1600);
 }
 
 // ---------------------------------------------------------------- the longest texts
