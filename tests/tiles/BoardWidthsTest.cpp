@@ -1,5 +1,5 @@
 // Every built-in tile at the widths a board really gives it: spans 3, 4 and 6 of the grid in
-// the 1320-point window and in the 1040-point minimum window, at text offsets 0 and 2, light
+// the 1320-point window and in the 1040-point minimum window, at text offsets 0 to 2, light
 // and dark. Key values (times, temperatures, prices, dates) are drawn whole: not cut short,
 // inside the content, and covered by nothing else the tile draws.
 

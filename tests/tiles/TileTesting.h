@@ -91,7 +91,8 @@ public:
     Look(const Look&) = delete;
     Look& operator=(const Look&) = delete;
 
-    static constexpr std::pair<bool, int> all[] = {{false, 0}, {false, 2}, {true, 0}, {true, 2}};
+    static constexpr std::pair<bool, int> all[] = {{false, 0}, {false, 1}, {false, 2},
+                                                   {true, 0},  {true, 1},  {true, 2}};
     static QString name(bool dark, int offset);
 
 private:
