@@ -358,9 +358,13 @@ std::size_t widestTranslation(const std::vector<WordOfDayEntry>& deck, WordLangu
 } // namespace
 
 // Every width a board gives the tile, at every text size, light and dark: the word and the
-// translation show whole and nothing lies over them. The pictures are for a reviewer.
-TEST(WordOfDayTile, PicturesAtEveryWidthAndTextSize)
+// translation show whole and nothing lies over them. The pictures are for a reviewer. One case
+// per text offset, so each stays short.
+class WordOfDayPictures : public ::testing::TestWithParam<int> {};
+
+TEST_P(WordOfDayPictures, AtEveryWidth)
 {
+    const int offset = GetParam();
     SpeakerScope speech;
     const auto& advanced = WordOfDayDeck::entries();
     const auto& beginner = WordOfDayDeck::beginnerEntries();
@@ -390,52 +394,51 @@ TEST(WordOfDayTile, PicturesAtEveryWidthAndTextSize)
     };
     for (const Variant& variant : variants) {
         for (const int width : DeskTesting::tileWidths) {
-            for (const int offset : {0, 1, 2}) {
-                for (const bool dark : {false, true}) {
-                    const QString name = QStringLiteral("word-%1-%2-o%3-%4")
-                                             .arg(QString::fromLatin1(variant.name))
-                                             .arg(width)
-                                             .arg(offset)
-                                             .arg(dark ? "dark" : "light");
-                    SCOPED_TRACE(name.toStdString());
-                    const DeskTesting::Appearance look(dark, offset);
-                    WordOfDayConfig config;
-                    config.quizMode = variant.quiz;
-                    config.showsExample = variant.showsExample;
-                    WordOfDayTile made(variant.snapshot, config, {}, {});
-                    const QImage image = DeskTesting::renderTile(&made, width, dark);
-                    image.save(TestOutput::path(QStringLiteral("words-png/") + name +
-                                                QStringLiteral(".png")));
+            for (const bool dark : {false, true}) {
+                const QString name = QStringLiteral("word-%1-%2-o%3-%4")
+                                         .arg(QString::fromLatin1(variant.name))
+                                         .arg(width)
+                                         .arg(offset)
+                                         .arg(dark ? "dark" : "light");
+                SCOPED_TRACE(name.toStdString());
+                const DeskTesting::Appearance look(dark, offset);
+                WordOfDayConfig config;
+                config.quizMode = variant.quiz;
+                config.showsExample = variant.showsExample;
+                WordOfDayTile made(variant.snapshot, config, {}, {});
+                const QImage image = DeskTesting::renderTile(&made, width, dark);
+                image.save(
+                    TestOutput::path(QStringLiteral("words-png/") + name + QStringLiteral(".png")));
 
-                    const QRect word = made.wordLabel()->geometry();
-                    const QRect translation = made.translationLabel()->geometry();
-                    const QRect card = made.card()->geometry();
-                    EXPECT_TRUE(whole(made.wordLabel()->text(), variant.snapshot.word));
-                    EXPECT_EQ(made.wordLabel()->shownLines().join(QString()),
-                              variant.snapshot.word);
-                    EXPECT_TRUE(DeskTesting::hasDetail(image, word));
-                    EXPECT_LE(word.right(), made.wordAudio()->geometry().left());
-                    EXPECT_GE(word.top(), made.pills().front()->geometry().bottom());
+                const QRect word = made.wordLabel()->geometry();
+                const QRect translation = made.translationLabel()->geometry();
+                const QRect card = made.card()->geometry();
+                EXPECT_TRUE(whole(made.wordLabel()->text(), variant.snapshot.word));
+                EXPECT_EQ(made.wordLabel()->shownLines().join(QString()), variant.snapshot.word);
+                EXPECT_TRUE(DeskTesting::hasDetail(image, word));
+                EXPECT_LE(word.right(), made.wordAudio()->geometry().left());
+                EXPECT_GE(word.top(), made.pills().front()->geometry().bottom());
 
-                    QString shown = made.translationLabel()->shownLines().join(QString());
-                    QString wanted = variant.snapshot.translation;
-                    EXPECT_EQ(shown.remove(QLatin1Char(' ')), wanted.remove(QLatin1Char(' ')));
-                    EXPECT_TRUE(card.contains(translation));
-                    EXPECT_LE(translation.right(), made.translationAudio()->geometry().left());
-                    // The rows above end before the card begins.
-                    EXPECT_LE(made.anotherButton()->geometry().bottom(), card.top());
-                    EXPECT_LE(card.bottom(), made.contentRect().bottom());
-                    if (variant.quiz) {
-                        EXPECT_EQ(made.cover()->geometry(), card);
-                        EXPECT_FALSE(made.cover()->isHidden());
-                    } else {
-                        EXPECT_TRUE(DeskTesting::hasDetail(image, translation));
-                    }
+                QString shown = made.translationLabel()->shownLines().join(QString());
+                QString wanted = variant.snapshot.translation;
+                EXPECT_EQ(shown.remove(QLatin1Char(' ')), wanted.remove(QLatin1Char(' ')));
+                EXPECT_TRUE(card.contains(translation));
+                EXPECT_LE(translation.right(), made.translationAudio()->geometry().left());
+                // The rows above end before the card begins.
+                EXPECT_LE(made.anotherButton()->geometry().bottom(), card.top());
+                EXPECT_LE(card.bottom(), made.contentRect().bottom());
+                if (variant.quiz) {
+                    EXPECT_EQ(made.cover()->geometry(), card);
+                    EXPECT_FALSE(made.cover()->isHidden());
+                } else {
+                    EXPECT_TRUE(DeskTesting::hasDetail(image, translation));
                 }
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(TextOffsets, WordOfDayPictures, ::testing::Values(0, 1, 2));
 
 // The desktop's speech engine starts on the first press of a speaker button, not when tiles
 // are built.
