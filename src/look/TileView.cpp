@@ -43,7 +43,8 @@ QString relativeAge(const QDateTime& date)
 
 QString shortTime(const QDateTime& date)
 {
-    return ShortTime::text(date.toLocalTime().time());
+    // The watched zone, not local time: the C library looks at "/etc/localtime" each time.
+    return ShortTime::text(date.toTimeZone(SystemTimeZone::zone()).time());
 }
 
 QColor withAlpha(QColor color, qreal alpha)
