@@ -161,6 +161,13 @@ public:
     // Staggers the active board's loads: 1.2 s after a widget with data, 0.45 s after one
     // without.
     void primeSchedules();
+    // Computes the data of the active board's local widgets that have none yet (this
+    // computer, the moon, the calendar, the player, the day's card, word and fortune: kinds
+    // that are not kept in "cache.json") all at once on the pool, and takes in on this thread
+    // those that are back within `budget`, so that the first painted board shows them and no
+    // placeholders. Each such load ends once: here, or later as a scheduled load does.
+    void computeLocalPayloads(std::chrono::milliseconds budget = localStartBudget);
+    static constexpr std::chrono::milliseconds localStartBudget{120};
 
     void setVisible(const QSet<QUuid>& ids);
     const QSet<QUuid>& visibleWidgets() const { return m_visibleWidgets; }
@@ -322,6 +329,9 @@ private:
     static constexpr qint64 distantPast = std::numeric_limits<qint64>::min();
     static qint64 toMs(double seconds);
 
+    // Runs a fetch on the calling worker thread; what it throws becomes the outcome's error.
+    static Outcome runFetch(const Dispatcher& dispatcher, const WidgetSpec& spec,
+                            const FetchContext& context);
     void finishLoad(const WidgetSpec& spec, quint64 token, Outcome outcome);
     void scheduleSuccess(const WidgetSpec& spec);
     void scheduleFailure(const WidgetSpec& spec);

@@ -182,7 +182,7 @@ TEST_F(Scheduler, ATickStartsAtMostTwoEarliestFirst)
 {
     dispatcher->hold();
     auto& s = boardOf(
-        {widget(WidgetKind::news), widget(WidgetKind::tarot), widget(WidgetKind::horoscope)});
+        {widget(WidgetKind::news), widget(WidgetKind::stocks), widget(WidgetKind::horoscope)});
     startVisible();
     // Due at 0, 0.45 and 0.9 s: at the start only the first.
     ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 1; }));
@@ -274,7 +274,7 @@ TEST_F(Scheduler, EqualDueTimesStartInBoardOrder)
 {
     dispatcher->hold();
     auto& s = boardOf(
-        {widget(WidgetKind::news), widget(WidgetKind::tarot), widget(WidgetKind::horoscope)});
+        {widget(WidgetKind::news), widget(WidgetKind::stocks), widget(WidgetKind::horoscope)});
     s.setPaused(true);
     s.start();
     s.refreshAll(); // everything due now
@@ -451,7 +451,7 @@ TEST_F(Scheduler, ALateCompletionNeverTouchesTheNewerLoad)
 {
     dispatcher->hold();
     auto& s = boardOf(
-        {widget(WidgetKind::news), widget(WidgetKind::tarot), widget(WidgetKind::horoscope)});
+        {widget(WidgetKind::news), widget(WidgetKind::stocks), widget(WidgetKind::horoscope)});
     const auto& first = widgets[0];
     startVisible();
     advance(1);
