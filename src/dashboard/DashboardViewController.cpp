@@ -1,35 +1,23 @@
 #include "DashboardViewController.h"
 
-#include "dashboard/BoardSwitcherView.h"
 #include "dashboard/BoardView.h"
 #include "dashboard/CalendarAccessPrompt.h"
 #include "look/BackgroundView.h"
-#include "look/SectionHeaderView.h"
 #include "look/TileView.h"
-#include "look/TransientScrollBarStyle.h"
-#include "look/Typography.h"
-#include "platform/AppPreferences.h"
 #include "platform/PreferenceKeys.h"
-#include "platform/PreferenceSignals.h"
 #include "platform/SystemTimeZone.h"
 #include "platform/UserDefaults.h"
 #include "services/CalendarService.h"
 
-#include "dashboard/EmptyBoardView.h"
-#include "dashboard/HeaderView.h"
 #include "dashboard/WidgetFocusWindowController.h"
-#include "settings/ManagedListWindow.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QLocale>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
@@ -80,15 +68,8 @@ DashboardViewController::~DashboardViewController()
     if (m_focusWindow)
         m_focusWindow->close();
     delete m_focusWindow.data();
-    closeKioskPlayer();
-    // Each window's destruction would edit the list while it is walked and run its close
-    // handler on a controller half gone.
-    for (const QPointer<QWidget>& window : std::exchange(m_openWindows, {})) {
-        if (!window)
-            continue;
-        disconnect(window, nullptr, this, nullptr);
-        delete window.data();
-    }
+    m_kiosk.closePlayer();
+    m_services.closeAll();
     if (m_root && !m_root->parent())
         delete m_root.data();
 }
@@ -111,7 +92,7 @@ void DashboardViewController::loadView()
 
 void DashboardViewController::viewDidLoad()
 {
-    setupScrollView();
+    m_board.setupScrollView(m_root);
     setupObservers();
 
     QPointer<DashboardViewController> guard = this;
@@ -128,26 +109,19 @@ void DashboardViewController::viewDidLoad()
         if (!self)
             return;
         self->rebuild();
-        // The boards and sections windows show what changed elsewhere too.
-        for (const QPointer<QWidget>& window : std::vector(self->m_openWindows)) {
-            if (auto* list = qobject_cast<ManagedListWindow*>(window.data()))
-                list->followStore();
-        }
+        self->m_services.followStore();
     };
     m_store->onDataChange = [self](const QSet<QUuid>& ids) {
         if (!self)
             return;
-        if (self->m_interactionDepth <= 0)
-            self->updateTiles(ids);
-        else
-            self->m_pendingDataIDs.unite(ids);
+        self->m_board.dataChanged(ids);
     };
 
     const bool awaitingOnboarding =
         m_store->isFreshInstall() &&
         !UserDefaults::standard().boolValue(QString(PreferenceKeys::hasOnboarded)).value_or(false);
-    setupHeaderStatus(!awaitingOnboarding);
-    m_fileNotice = m_store->takeFileNotice();
+    m_header.setup(!awaitingOnboarding);
+    m_board.setFileNotice(m_store->takeFileNotice());
     rebuild();
     m_store->start();
     updatePausedState();
@@ -157,48 +131,11 @@ void DashboardViewController::viewDidLoad()
         QTimer::singleShot(800, this, [this] { showWelcome(); });
 }
 
-void DashboardViewController::setupScrollView()
-{
-    auto* rootLayout = new QVBoxLayout(m_root);
-    rootLayout->setContentsMargins(0, 8, 0, 0);
-    rootLayout->setSpacing(12);
-
-    m_chrome = new QWidget(m_root);
-    m_chromeStack = new QVBoxLayout(m_chrome);
-    m_chromeStack->setContentsMargins(26, 0, 26, 0);
-    m_chromeStack->setSpacing(16);
-    rootLayout->addWidget(m_chrome);
-
-    m_scrollView = new QScrollArea(m_root);
-    m_scrollView->setFrameShape(QFrame::NoFrame);
-    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scrollView->setWidgetResizable(true);
-    // Nothing fills the area or its viewport, so the board's background shows through. No
-    // style sheet: one here would put every tile of every rebuild under the style-sheet
-    // style as it is added.
-    m_scrollView->viewport()->setAutoFillBackground(false);
-    m_scrollView->setAutoFillBackground(false);
-    // A thin bar over the board that shows itself while it scrolls; the board keeps its width.
-    m_scrollView->verticalScrollBar()->setStyle(TransientScrollBarStyle::shared());
-
-    m_document = new QWidget;
-    m_document->setAutoFillBackground(false);
-    m_stack = new QVBoxLayout(m_document);
-    m_stack->setContentsMargins(26, 0, 26, 30);
-    m_stack->setSpacing(26);
-    m_scrollView->setWidget(m_document);
-    // setWidget turns the document's fill on again, which would lay a flat window colour with
-    // a hard edge over the board's background under the header.
-    m_document->setAutoFillBackground(false);
-    rootLayout->addWidget(m_scrollView, 1);
-}
-
 void DashboardViewController::setupObservers()
 {
-    connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+    connect(scrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { viewportChanged(); });
-    m_scrollView->viewport()->installEventFilter(this);
+    scrollArea()->viewport()->installEventFilter(this);
     m_root->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
@@ -268,7 +205,7 @@ bool DashboardViewController::eventFilter(QObject* watched, QEvent* event)
             updatePausedState();
         break;
     case QEvent::Resize:
-        if (watched == m_scrollView->viewport() || watched == m_watchedWindow)
+        if (watched == scrollArea()->viewport() || watched == m_watchedWindow)
             viewportChanged();
         break;
     default:
@@ -287,17 +224,19 @@ QSet<QUuid> DashboardViewController::visibleWidgets() const
             all.insert(spec.id);
         return all;
     }
-    if (m_boards.isEmpty())
+    const QHash<QUuid, BoardView*>& boards = m_board.boards();
+    if (boards.isEmpty())
         return {};
-    const QWidget* viewport = m_scrollView->viewport();
-    const QRectF visible(m_scrollView->horizontalScrollBar()->value(),
-                         m_scrollView->verticalScrollBar()->value(), viewport->width(),
+    const QScrollArea* scrollView = m_board.scrollArea();
+    const QWidget* viewport = scrollView->viewport();
+    const QRectF visible(scrollView->horizontalScrollBar()->value(),
+                         scrollView->verticalScrollBar()->value(), viewport->width(),
                          viewport->height());
     std::vector<Visibility::GridFrames> grids;
-    grids.reserve(m_boards.size());
-    for (BoardView* grid : m_boards) {
+    grids.reserve(boards.size());
+    for (BoardView* grid : boards) {
         Visibility::GridFrames frames;
-        frames.origin = grid->mapTo(m_document, QPoint(0, 0));
+        frames.origin = grid->mapTo(m_board.document(), QPoint(0, 0));
         for (const BoardView::Item& item : grid->items()) {
             const auto it = grid->itemFrames().constFind(item.id);
             if (it != grid->itemFrames().constEnd())
@@ -320,9 +259,7 @@ void DashboardViewController::scheduleVisibilityUpdate()
 
 void DashboardViewController::viewportChanged()
 {
-    m_boardScrollOrigins.insert(m_store->collection().activeBoardID,
-                                QPoint(m_scrollView->horizontalScrollBar()->value(),
-                                       m_scrollView->verticalScrollBar()->value()));
+    m_board.rememberScrollOrigin(m_store->collection().activeBoardID);
     scheduleVisibilityUpdate();
 }
 
@@ -459,9 +396,9 @@ void DashboardViewController::spotifyPropertiesChanged(const QString& interface,
 std::optional<SunTimes> DashboardViewController::weatherSunTimes() const
 {
     // The header's own weather comes first: it is the home place's.
-    if (m_headerStatus && m_headerStatus->weather &&
-        (m_headerStatus->weather->sunrise || m_headerStatus->weather->sunset)) {
-        const WeatherSnapshot& weather = *m_headerStatus->weather;
+    const std::optional<HeaderStatus>& header = m_header.status();
+    if (header && header->weather && (header->weather->sunrise || header->weather->sunset)) {
+        const WeatherSnapshot& weather = *header->weather;
         return SunTimes{weather.sunrise, weather.sunset, weatherTimeZone(weather)};
     }
     for (const WidgetSpec& spec : m_store->activeWidgets()) {
@@ -483,10 +420,7 @@ void DashboardViewController::refreshClockTiles()
     }
     if (clocks.isEmpty())
         return;
-    if (m_interactionDepth > 0)
-        m_pendingDataIDs.unite(clocks);
-    else
-        updateTiles(clocks);
+    m_board.dataChanged(clocks);
 }
 
 void DashboardViewController::syncTimerStatusFromLayout()
@@ -511,24 +445,6 @@ void DashboardViewController::syncTimerStatusFromLayout()
         if (!active.contains(*shown))
             m_windows->clearTimer(*shown);
     }
-}
-
-void DashboardViewController::revealTimer(const QUuid& widgetID,
-                                          const std::optional<QUuid>& boardID)
-{
-    if (boardID && *boardID != m_store->collection().activeBoardID)
-        switchBoard(*boardID);
-    QPointer<DashboardViewController> self = this;
-    later(this, [self, widgetID] {
-        if (!self)
-            return;
-        TileView* tile = self->tileView(widgetID);
-        if (!tile)
-            return;
-        const int top = tile->mapTo(self->m_document, QPoint(0, 0)).y();
-        QScrollBar* bar = self->m_scrollView->verticalScrollBar();
-        bar->setValue(std::clamp(top - 64, 0, bar->maximum()));
-    });
 }
 
 // ---------------------------------------------------------------- focus panel
@@ -568,16 +484,25 @@ void DashboardViewController::closeFocus(const std::optional<QUuid>& id)
     controller->close();
 }
 
-void DashboardViewController::restoreFocus()
+// ---------------------------------------------------------------- header status and menus
+
+void DashboardViewController::refreshAll()
 {
-    if (!m_focusedWidgetID)
-        return;
-    QPointer<DashboardViewController> self = this;
-    later(this, [self] {
-        if (!self || !self->m_focusedWidgetID || !self->m_root ||
-            !self->m_root->window()->isActiveWindow())
-            return;
-        if (TileView* tile = self->tileView(*self->m_focusedWidgetID))
-            tile->setFocus(Qt::OtherFocusReason);
-    });
+    m_store->refreshAll();
+    m_header.refresh(true);
+}
+
+MenuSummary DashboardViewController::menuSummary() const
+{
+    return buildMenuSummary(
+        m_store->activeWidgets(), [this](const QUuid& id) { return m_store->payload(id); },
+        [this](const QUuid& id) { return m_store->staleSince(id); });
+}
+
+std::vector<DashboardViewController::BoardMenuItem> DashboardViewController::boardMenuItems() const
+{
+    std::vector<BoardMenuItem> items;
+    for (const DashboardBoard& board : m_store->collection().boards)
+        items.push_back({board.id, board.name});
+    return items;
 }

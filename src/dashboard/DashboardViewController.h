@@ -1,7 +1,12 @@
 #pragma once
 
+#include "dashboard/BoardBuilder.h"
 #include "dashboard/BoardStore.h"
+#include "dashboard/DashboardCommands.h"
+#include "dashboard/DashboardWindowServices.h"
 #include "dashboard/DashboardWindows.h"
+#include "dashboard/HeaderStatusFeed.h"
+#include "dashboard/KioskPlayback.h"
 #include "dashboard/TileFactory.h"
 #include "dashboard/Visibility.h"
 #include "dashboard/WindowServices.h"
@@ -28,14 +33,17 @@ class QVBoxLayout;
 class QWidget;
 class WidgetFocusWindowController;
 
-// The main window's content: the header and the board tabs above a scrolling stack of the
-// active board's sections, each a titled grid of tiles. It rebuilds everything on a layout
-// change of the store and swaps single tiles on a data change, tells the store which widgets
-// can be seen and pauses it while nobody can see the window, and owns the secondary windows
-// it opens. Main thread only.
+// The main window's content and the wiring of its parts: the board it builds from the store,
+// the commands that edit it, the kiosk playback, the secondary windows and the header status.
+// It tells the store which widgets can be seen and pauses it while nobody can see the window,
+// answers the tiles' actions and keeps the focus panel. Main thread only.
 class DashboardViewController : public QObject, private TileHost {
     Q_OBJECT
 public:
+    // The content view's size before a window gives it one.
+    static constexpr int rootWidth = 1320;
+    static constexpr int rootHeight = 900;
+
     // The controller owns the store. Without windows or prompts it uses the defaults, which
     // open no window of a subsystem that is not part of the build.
     explicit DashboardViewController(std::unique_ptr<BoardStore> store,
@@ -47,7 +55,18 @@ public:
     // The content view; the first call builds it and starts the dashboard (store callbacks,
     // first build, scheduler, pause state). Whoever installs it may take ownership.
     QWidget* view();
+    // The content view as built so far, without building it.
+    QWidget* root() const { return m_root; }
     BoardStore& store() { return *m_store; }
+    DashboardWindows& windows() { return *m_windows; }
+    DashboardPrompts& prompts() { return *m_prompts; }
+
+    // The parts.
+    BoardBuilder& boardBuilder() { return m_board; }
+    DashboardCommands& commands() { return m_commands; }
+    KioskPlayback& kioskPlayback() { return m_kiosk; }
+    DashboardWindowServices& windowServices() { return m_services; }
+    HeaderStatusFeed& headerFeed() { return m_header; }
 
     // Run at the end of every rebuild (the application rebuilds its Boards menu).
     std::function<void()> onBoardsChanged;
@@ -56,18 +75,18 @@ public:
     std::function<std::optional<Visibility::WindowState>()> windowState;
 
     // ---- content
-    void rebuild();
+    void rebuild() { m_board.rebuild(); }
     // Replaces the tiles of these widgets (a weather widget brings the clock tiles along).
-    void updateTiles(const QSet<QUuid>& ids);
+    void updateTiles(const QSet<QUuid>& ids) { m_board.updateTiles(ids); }
     // A drag or resize began (true) or ended (false); rebuilds and data changes wait for the
     // last one to end.
-    void setInteracting(bool interacting);
-    TileView* tileView(const QUuid& id) const;
-    const QHash<QUuid, BoardView*>& boards() const { return m_boards; }
-    QScrollArea* scrollArea() const { return m_scrollView; }
-    QWidget* document() const { return m_document; }
-    int interactionDepth() const { return m_interactionDepth; }
-    int rebuildCount() const { return m_rebuildCount; }
+    void setInteracting(bool interacting) { m_board.setInteracting(interacting); }
+    TileView* tileView(const QUuid& id) const { return m_board.tileView(id); }
+    const QHash<QUuid, BoardView*>& boards() const { return m_board.boards(); }
+    QScrollArea* scrollArea() const { return m_board.scrollArea(); }
+    QWidget* document() const { return m_board.document(); }
+    int interactionDepth() const { return m_board.interactionDepth(); }
+    int rebuildCount() const { return m_board.rebuildCount(); }
 
     // ---- visibility and pausing
     void updateVisibility();
@@ -88,58 +107,70 @@ public:
     std::optional<SunTimes> weatherSunTimes() const;
     void refreshClockTiles();
     void syncTimerStatusFromLayout();
-    void revealTimer(const QUuid& widgetID, const std::optional<QUuid>& boardID);
+    void revealTimer(const QUuid& widgetID, const std::optional<QUuid>& boardID)
+    {
+        m_commands.revealTimer(widgetID, boardID);
+    }
     void spotifyPlaybackChanged();
 
     // ---- focus panel
     void showFocus(const WidgetSpec& spec, qreal sourceWidth);
     void closeFocus(const std::optional<QUuid>& id);
-    void restoreFocus();
+    void restoreFocus() { m_board.restoreFocus(); }
     WidgetFocusWindowController* focusWindow() const;
 
     // ---- commands
-    void switchBoard(const QUuid& id);
-    void createBoard();
-    void showBoards();
-    void presentSettings(const QUuid& id);
+    void switchBoard(const QUuid& id) { m_commands.switchBoard(id); }
+    void createBoard() { m_commands.createBoard(); }
+    void showBoards() { m_services.showBoards(); }
+    void presentSettings(const QUuid& id) { m_services.presentSettings(id); }
     // The settings of a widget that may be on no board (the debug window's sample).
-    void presentSettings(const WidgetSpec& spec);
+    void presentSettings(const WidgetSpec& spec) { m_services.presentSettings(spec); }
     void presentTemplateBuilder(const std::optional<QString>& editingID,
-                                const std::optional<QUuid>& widgetID);
-    void showWidgetGallery();
-    void addWidget(WidgetKind kind);
-    void addTemplateWidget(const QString& definitionID);
-    void reloadTemplateWidgets(const QString& definitionID);
-    void manageSections();
-    void resetLayout();
-    void presentRenameSection(const QUuid& id);
-    void presentDeleteSection(const QUuid& id);
+                                const std::optional<QUuid>& widgetID)
+    {
+        m_services.presentTemplateBuilder(editingID, widgetID);
+    }
+    void showWidgetGallery() { m_services.showWidgetGallery(); }
+    void addWidget(WidgetKind kind) { m_commands.addWidget(kind); }
+    void addTemplateWidget(const QString& definitionID)
+    {
+        m_commands.addTemplateWidget(definitionID);
+    }
+    void reloadTemplateWidgets(const QString& definitionID)
+    {
+        m_commands.reloadTemplateWidgets(definitionID);
+    }
+    void manageSections() { m_services.manageSections(); }
+    void resetLayout() { m_commands.resetLayout(); }
+    void presentRenameSection(const QUuid& id) { m_commands.presentRenameSection(id); }
+    void presentDeleteSection(const QUuid& id) { m_commands.presentDeleteSection(id); }
     // Asks first; one click must not wipe a panel.
-    void removeKioskPanel(const QUuid& id);
-    KioskEditorCallbacks makeKioskCallbacks();
-    DashboardWindows::TileProvider makeKioskTileProvider();
-    void startKioskPlayer();
-    void startInlineKiosk();
-    void cancelInlineKiosk();
+    void removeKioskPanel(const QUuid& id) { m_commands.removeKioskPanel(id); }
+    KioskEditorCallbacks makeKioskCallbacks() { return m_kiosk.makeCallbacks(); }
+    DashboardWindows::TileProvider makeKioskTileProvider() { return m_kiosk.makeTileProvider(); }
+    void startKioskPlayer() { m_kiosk.startPlayer(); }
+    void startInlineKiosk() { m_kiosk.startInline(); }
+    void cancelInlineKiosk() { m_kiosk.cancelInline(); }
     // The inline player's height for a content view of that height.
-    static int inlineKioskHeight(int viewHeight);
+    static int inlineKioskHeight(int viewHeight) { return KioskPlayback::inlineHeight(viewHeight); }
     // A kiosk board's panels: its widgets in reading order across its sections.
-    static std::vector<WidgetSpec> playlistOf(const DashboardBoard& board);
+    static std::vector<WidgetSpec> playlistOf(const DashboardBoard& board)
+    {
+        return KioskPlayback::playlistOf(board);
+    }
 
     // ---- header status
     // What the header status controller fetches with; set before the view is first built.
     HeaderStatusController::Services headerServices = HeaderStatusController::Services::standard();
-    HeaderStatusController* headerStatusController() const
-    {
-        return m_headerStatusController.get();
-    }
+    HeaderStatusController* headerStatusController() const { return m_header.controller(); }
     // The last record of the header capsule, handed to every new header.
-    const std::optional<HeaderStatus>& headerStatus() const { return m_headerStatus; }
-    StatusStripView* statusStrip() const;
+    const std::optional<HeaderStatus>& headerStatus() const { return m_header.status(); }
+    StatusStripView* statusStrip() const { return m_board.statusStrip(); }
     // The refresh-all command: every widget of the store, then the header, forced.
     void refreshAll();
     // The header's unforced refreshes, after its preferences changed.
-    void refreshHeader();
+    void refreshHeader() { m_header.refresh(false); }
 
     // ---- window services
     MenuSummary menuSummary() const;
@@ -148,34 +179,43 @@ public:
         QString name;
     };
     std::vector<BoardMenuItem> boardMenuItems() const;
-    void applyStyleChange();
-    void setWidgetTextOffset(int offset);
+    void applyStyleChange() { m_services.applyStyleChange(); }
+    void setWidgetTextOffset(int offset) { m_services.setWidgetTextOffset(offset); }
     // Opens once the pollen key has been read from the keyring.
-    void showHeaderSettings();
+    void showHeaderSettings() { m_services.showHeaderSettings(); }
     // The last write of the pollen key the header settings started.
-    QFuture<void> pendingKeyWrite() const { return m_pendingKeyWrite; }
-    void showWelcome();
-    OnboardingChoice currentOnboardingSelection() const;
-    void applyOnboarding(const OnboardingChoice& result);
-    void showDataWidgetsGuide();
+    QFuture<void> pendingKeyWrite() const { return m_services.pendingKeyWrite(); }
+    void showWelcome() { m_services.showWelcome(); }
+    OnboardingChoice currentOnboardingSelection() const
+    {
+        return m_services.currentOnboardingSelection();
+    }
+    void applyOnboarding(const OnboardingChoice& result) { m_services.applyOnboarding(result); }
+    void showDataWidgetsGuide() { m_services.showDataWidgetsGuide(); }
     // The calendar access window ("Connect Calendar", "Open Settings" and the calendar
     // service's own question all open it); `then` takes the answer, none when it closed
     // without one.
-    void showCalendarAccess(std::function<void(std::optional<bool>)> then = {});
-    QWidget* calendarAccessWindow() const { return m_calendarAccessWindow; }
-    void openDebugWindowIfRequested();
+    void showCalendarAccess(std::function<void(std::optional<bool>)> then = {})
+    {
+        m_services.showCalendarAccess(std::move(then));
+    }
+    QWidget* calendarAccessWindow() const { return m_services.calendarAccessWindow(); }
+    void openDebugWindowIfRequested() { m_services.openDebugWindowIfRequested(); }
     // The window PLAXA_DEBUG_WINDOW names ("sections", "welcome" or a widget kind's settings:
     // a widget of the active board, else of the first board, else of the sample layout).
-    void openDebugWindow(const QString& name);
-    void adoptBrenitCredentialsIfNeeded();
-    void refreshBrenitWidgets(const std::optional<QUuid>& excluding);
+    void openDebugWindow(const QString& name) { m_services.openDebugWindow(name); }
+    void adoptBrenitCredentialsIfNeeded() { m_commands.adoptBrenitCredentialsIfNeeded(); }
+    void refreshBrenitWidgets(const std::optional<QUuid>& excluding)
+    {
+        m_commands.refreshBrenitWidgets(excluding);
+    }
     // Where the fleet credentials are kept; tests replace it.
     BrenitCredentials::Storage brenitStorage = BrenitCredentials::Storage::standard();
 
     // Open secondary windows, until they close.
-    const std::vector<QPointer<QWidget>>& openWindows() const { return m_openWindows; }
+    const std::vector<QPointer<QWidget>>& openWindows() const { return m_services.openWindows(); }
     // The banner of the start's file notice while it shows.
-    QWidget* fileNoticeBanner() const { return m_fileNoticeBanner; }
+    QWidget* fileNoticeBanner() const { return m_board.fileNoticeBanner(); }
 
 private slots:
     void spotifyPropertiesChanged(const QString& interface, const QVariantMap& changed,
@@ -186,26 +226,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The content view's size before a window gives it one.
-    static constexpr int rootWidth = 1320;
-    static constexpr int rootHeight = 900;
-
     void loadView();
     void viewDidLoad();
-    void setupScrollView();
     void setupObservers();
     void watchWindow();
-    QWidget* makeSectionView(const DashboardSection& section);
-    void clearStack(QVBoxLayout* stack);
-    void settleLayout();
-    void presentWindow(QWidget* window, std::function<void()> onClose = {});
-    void showWindow(QWidget* window);
     void reloadNowPlaying(const std::vector<QUuid>& ids);
     std::vector<QUuid> nowPlayingWidgets() const;
-    void closeKioskPlayer();
-    void setupHeaderStatus(bool saveDefaults);
-    void openHeaderSettings(const QString& ambeeKey);
-    void headerStatusChanged(const HeaderStatus& status, bool celsius);
 
     // TileHost
     QObject* guard() override { return this; }
@@ -270,45 +296,15 @@ private:
     std::unique_ptr<DashboardPrompts> m_prompts;
 
     QPointer<QWidget> m_root;
-    QWidget* m_chrome = nullptr;
-    QVBoxLayout* m_chromeStack = nullptr;
-    QScrollArea* m_scrollView = nullptr;
-    QWidget* m_document = nullptr;
-    QVBoxLayout* m_stack = nullptr;
-    QHash<QUuid, BoardView*> m_boards;
-    std::optional<QUuid> m_focusedWidgetID;
-    int m_interactionDepth = 0;
-    bool m_rebuildPending = false;
-    QSet<QUuid> m_pendingDataIDs;
     Visibility::Debouncer m_visibility;
-    bool m_hasBuiltOnce = false;
-    int m_rebuildCount = 0;
-    QPointer<QWidget> m_headerView;
-    // The file notice of the start, shown above the board until dismissed.
-    std::optional<QString> m_fileNotice;
-    QPointer<QWidget> m_fileNoticeBanner;
-    QPointer<StatusStripView> m_statusStrip;
-    std::unique_ptr<HeaderStatusController> m_headerStatusController;
-    std::optional<HeaderStatus> m_headerStatus;
-    QPointer<QWidget> m_headerSettingsWindow;
-    bool m_headerSettingsLoading = false;
-    QFuture<void> m_pendingKeyWrite;
-    QPointer<QWidget> m_onboardingController;
-    QPointer<QWidget> m_dataWidgetsGuide;
-    QPointer<QWidget> m_calendarAccessWindow;
-    std::vector<std::function<void(std::optional<bool>)>> m_calendarAnswers;
+    // The parts, gone before the store they use.
+    BoardBuilder m_board{*this};
+    DashboardCommands m_commands{*this};
+    KioskPlayback m_kiosk{*this};
+    DashboardWindowServices m_services{*this};
+    HeaderStatusFeed m_header{*this};
     std::shared_ptr<CalendarAccessPrompt> m_calendarPrompt;
-    QPointer<QWidget> m_widgetGallery;
-    bool m_galleryIsKiosk = false;
-    QPointer<QWidget> m_manageBoardsWindow;
     QPointer<WidgetFocusWindowController> m_focusWindow;
-    QPointer<QWidget> m_kioskPlayer;
-    std::optional<QUuid> m_kioskPlayerBoardID;
-    QPointer<QWidget> m_inlineKioskView;
-    bool m_inlineKioskActive = false;
-    QHash<QUuid, QPoint> m_boardScrollOrigins;
-    std::optional<QPoint> m_pendingScrollOrigin;
-    std::vector<QPointer<QWidget>> m_openWindows;
     QPointer<QWidget> m_watchedWindow;
     bool m_loaded = false;
 };

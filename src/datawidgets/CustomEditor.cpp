@@ -39,18 +39,6 @@ QString service()
     return QString::fromLatin1(CustomService::keychainService);
 }
 
-// A caption over a control.
-QWidget* block(const QString& caption, QWidget* view)
-{
-    auto* holder = new QWidget;
-    auto* stack = new QVBoxLayout(holder);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(4);
-    stack->addWidget(FormKit::caption(caption));
-    stack->addWidget(view);
-    return holder;
-}
-
 // A renderer section: its title, then one caption-over-field block per pair.
 QWidget* section(const QString& title, const std::vector<std::pair<QString, QLineEdit*>>& pairs)
 {
@@ -60,7 +48,7 @@ QWidget* section(const QString& title, const std::vector<std::pair<QString, QLin
     stack->setSpacing(8);
     stack->addWidget(FormKit::caption(title));
     for (const auto& [caption, field] : pairs)
-        stack->addWidget(block(caption, field));
+        stack->addWidget(EditorKit::captioned(caption, field));
     return holder;
 }
 
@@ -81,7 +69,7 @@ CustomEditor::CustomEditor(const CustomConfig& config)
           {QStringLiteral("Stat"), QStringLiteral("List"), QStringLiteral("Sparkline")})),
       m_method(EditorKit::popup({QStringLiteral("GET"), QStringLiteral("POST")})),
       m_body(FormKit::input(config.body, QStringLiteral("{\"key\": \"value\"}"))),
-      m_bodyContainer(block(QStringLiteral("Body (JSON)"), m_body)),
+      m_bodyContainer(EditorKit::captioned(QStringLiteral("Body (JSON)"), m_body)),
       m_testStatus(FormKit::hint(QStringLiteral("Not tested yet."))),
       m_testButton(new ClosureButton(QStringLiteral("Test request"), [this] { runTest(); })),
       m_statValue(FormKit::input(config.valuePath, QStringLiteral("data.current.temp"))),
@@ -118,26 +106,20 @@ CustomEditor::CustomEditor(const CustomConfig& config)
     EditorKit::select(m_method, methods, config.method);
 
     QVBoxLayout* stack = EditorKit::formStack(this, 12);
-    EditorKit::addCaption(stack, QStringLiteral("Panel title"));
-    EditorKit::addFull(stack, m_title);
-    EditorKit::addCaption(stack, QStringLiteral("URL"));
-    EditorKit::addFull(stack, m_url);
-    auto* choices = new QWidget;
-    auto* choiceRow = new QHBoxLayout(choices);
-    choiceRow->setContentsMargins(0, 0, 0, 0);
-    choiceRow->setSpacing(24);
-    choiceRow->addWidget(block(QStringLiteral("Renderer"), m_renderer), 0, Qt::AlignTop);
-    choiceRow->addWidget(block(QStringLiteral("Method"), m_method), 0, Qt::AlignTop);
-    choiceRow->addWidget(block(QStringLiteral("Refresh (seconds)"), m_refresh), 0, Qt::AlignTop);
-    choiceRow->addStretch(1);
-    EditorKit::addFull(stack, choices);
+    EditorKit::addTitleAndAddress(stack, m_title, m_url);
+    EditorKit::addFull(stack,
+                       EditorKit::captionedRow(
+                           {EditorKit::captioned(QStringLiteral("Renderer"), m_renderer),
+                            EditorKit::captioned(QStringLiteral("Method"), m_method),
+                            EditorKit::captioned(QStringLiteral("Refresh (seconds)"), m_refresh)}));
     EditorKit::addFull(stack, m_bodyContainer);
     EditorKit::add(stack, m_testButton);
     EditorKit::addFull(stack, m_testStatus);
     EditorKit::addFull(stack, m_statStack);
     EditorKit::addFull(stack, m_listStack);
     EditorKit::addFull(stack, m_sparkStack);
-    EditorKit::addFull(stack, block(QStringLiteral("Headers (optional)"), m_headersStack));
+    EditorKit::addFull(stack,
+                       EditorKit::captioned(QStringLiteral("Headers (optional)"), m_headersStack));
     EditorKit::add(stack, m_addHeader);
     EditorKit::addHint(stack,
                        QStringLiteral("Header values are stored in your login keyring and sent "

@@ -92,6 +92,37 @@ QWidget* row(const std::vector<QWidget*>& views, int spacing)
     return holder;
 }
 
+QWidget* captioned(const QString& caption, QWidget* view, Qt::Alignment alignment)
+{
+    auto* holder = new QWidget;
+    auto* stack = new QVBoxLayout(holder);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(4);
+    stack->addWidget(FormKit::caption(caption));
+    stack->addWidget(view, 0, alignment);
+    return holder;
+}
+
+QWidget* captionedRow(const std::vector<QWidget*>& blocks)
+{
+    auto* holder = new QWidget;
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(24);
+    for (QWidget* block : blocks)
+        layout->addWidget(block, 0, Qt::AlignTop);
+    layout->addStretch(1);
+    return holder;
+}
+
+void addTitleAndAddress(QVBoxLayout* stack, QWidget* title, QWidget* address)
+{
+    addCaption(stack, QStringLiteral("Panel title"));
+    addFull(stack, title);
+    addCaption(stack, QStringLiteral("URL"));
+    addFull(stack, address);
+}
+
 std::optional<qint64> wholeNumber(const QString& text)
 {
     QStringView digits(text);

@@ -39,6 +39,12 @@ QComboBox* popup(const QStringList& titles, int width = 0);
 QComboBox* unitPopup(std::optional<bool> celsius);
 // A horizontal row of views, spacing apart and centred vertically.
 QWidget* row(const std::vector<QWidget*>& views, int spacing);
+// A caption over a control; the control as wide as the caption's holder unless aligned.
+QWidget* captioned(const QString& caption, QWidget* view, Qt::Alignment alignment = {});
+// Captioned controls side by side, tops aligned, the rest of the row left empty.
+QWidget* captionedRow(const std::vector<QWidget*>& blocks);
+// The panel title and address fields a page-backed editor opens with.
+void addTitleAndAddress(QVBoxLayout* stack, QWidget* title, QWidget* address);
 
 // The preset a stored value opens on: after clamping to the presets' range, the one equal to
 // it, else the nearest above it. Save then writes the preset shown.

@@ -1,5 +1,6 @@
 #include "AirQualityService.h"
 
+#include "model/JsonArrayCut.h"
 #include "model/JsonCoder.h"
 #include "services/DecimalText.h"
 #include "services/OpenMeteoCache.h"
@@ -173,12 +174,27 @@ AirQualitySnapshot AirQualityService::fetch(const Place& place, std::chrono::sec
     if (!url.isValid())
         throw ServiceError::parse();
 
-    const auto response = json::decodeBytes<Response>(OpenMeteoCache::shared().data(url, cacheTTL));
+    AirQualitySnapshot snapshot =
+        OpenMeteoCache::readShared(url, cacheTTL, [&](const QByteArray& body) {
+            return AirQualityService::snapshot(body, clock);
+        });
+    snapshot.pollen = bestPollen(snapshot.pollen, place);
+    return snapshot;
+}
+
+QByteArray AirQualityService::readPart(const QByteArray& body)
+{
+    return json::cutArrays(body, maxHours);
+}
+
+AirQualitySnapshot AirQualityService::snapshot(const QByteArray& body, const Clock& clock)
+{
+    const auto response = json::decodeBytes<Response>(readPart(body));
     if (!response.current.usAqi)
         throw ServiceError::empty();
 
     AirQualitySnapshot snapshot;
-    snapshot.pollen = bestPollen(openMeteoPollen(response.current), place);
+    snapshot.pollen = openMeteoPollen(response.current);
     snapshot.aqi = *response.current.usAqi;
     snapshot.category = AirQualitySnapshot::categoryFor(snapshot.aqi);
     snapshot.pm25 = response.current.pm25.value_or(0);

@@ -3,10 +3,12 @@
 #include "model/AirQualityTypes.h"
 #include "model/Place.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QTimeZone>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 
 // The air at a place from the Open-Meteo air-quality API, through the shared Open-Meteo
@@ -30,4 +32,11 @@ public:
     static AirQualitySnapshot fetch(const Place& place, std::chrono::seconds cacheTTL);
     static AirQualitySnapshot fetch(const Place& place, std::chrono::seconds cacheTTL,
                                     const Clock& clock);
+
+    // The snapshot of an answer, with the Open-Meteo pollen reading; throws as fetch does.
+    static AirQualitySnapshot snapshot(const QByteArray& body, const Clock& clock);
+    // The part of an answer that is decoded: its hourly lists cut to the hours asked for
+    // (yesterday and today) and a day more, however long the answer is.
+    static QByteArray readPart(const QByteArray& body);
+    static constexpr std::size_t maxHours = 72;
 };

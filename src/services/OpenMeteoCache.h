@@ -68,6 +68,12 @@ public:
     // read and dropped, so that one absurd answer does not keep the process large.
     static void releaseMemoryAfter(qsizetype bodyBytes);
 
+    // read(body) on the body for the URL (data() on the shared cache), the body dropped and
+    // the heap trimmed after it when it was large. Throws what data() and read throw.
+    template <class Read>
+    static auto readShared(const QUrl& url, std::chrono::duration<double> ttl, Read read)
+        -> decltype(read(QByteArray()));
+
 private:
     struct Entry {
         QDateTime savedAt; // when the download finished
@@ -95,10 +101,25 @@ private:
     QThreadPool m_downloads;
 };
 
+template <class Read>
+auto OpenMeteoCache::readShared(const QUrl& url, std::chrono::duration<double> ttl, Read read)
+    -> decltype(read(QByteArray()))
+{
+    qsizetype bodyBytes = 0;
+    auto result = [&] {
+        const QByteArray body = shared().data(url, ttl);
+        bodyBytes = body.size();
+        return read(body);
+    }();
+    releaseMemoryAfter(bodyBytes);
+    return result;
+}
+
 // Declared in Net.h.
 template <class T> T Net::openMeteoJSON(const QUrl& url, std::chrono::duration<double> ttl)
 {
     // A body that does not decode stays cached and fails the same way until its age passes
     // the caller's limit.
-    return json::decodeBytes<T>(OpenMeteoCache::shared().data(url, ttl));
+    return OpenMeteoCache::readShared(
+        url, ttl, [](const QByteArray& body) { return json::decodeBytes<T>(body); });
 }

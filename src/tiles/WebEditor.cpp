@@ -5,24 +5,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 
 #include <cmath>
 
 namespace {
-
-// A caption over a control.
-QWidget* block(const QString& caption, QWidget* view)
-{
-    auto* holder = new QWidget;
-    auto* stack = new QVBoxLayout(holder);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(4);
-    stack->addWidget(FormKit::caption(caption));
-    stack->addWidget(view, 0, Qt::AlignLeft);
-    return holder;
-}
 
 qint64 shownReload(qint64 seconds)
 {
@@ -59,19 +46,12 @@ WebEditor::WebEditor(const WebConfig& config)
     m_zoom->setCurrentIndex(zoomIndex(config.zoom));
 
     QVBoxLayout* stack = EditorKit::formStack(this, 12);
-    EditorKit::addCaption(stack, QStringLiteral("Panel title"));
-    EditorKit::addFull(stack, m_title);
-    EditorKit::addCaption(stack, QStringLiteral("URL"));
-    EditorKit::addFull(stack, m_url);
-    auto* row = new QWidget;
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(24);
-    rowLayout->addWidget(block(QStringLiteral("Zoom"), m_zoom), 0, Qt::AlignTop);
-    rowLayout->addWidget(block(QStringLiteral("Auto-reload (seconds, 0 = off)"), m_reload), 0,
-                         Qt::AlignTop);
-    rowLayout->addStretch(1);
-    EditorKit::addFull(stack, row);
+    EditorKit::addTitleAndAddress(stack, m_title, m_url);
+    EditorKit::addFull(stack,
+                       EditorKit::captionedRow(
+                           {EditorKit::captioned(QStringLiteral("Zoom"), m_zoom, Qt::AlignLeft),
+                            EditorKit::captioned(QStringLiteral("Auto-reload (seconds, 0 = off)"),
+                                                 m_reload, Qt::AlignLeft)}));
     EditorKit::add(stack, m_cookies);
     EditorKit::addHint(stack, QStringLiteral("Pages run in a separate web process. Panels reload "
                                              "when the board rebuilds. Cookies are off by default "

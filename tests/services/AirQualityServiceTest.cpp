@@ -430,3 +430,25 @@ TEST(AirQualityService, KeychainFailureCountsAsNoKey)
     EXPECT_EQ(a.fetch().pollen->source, PollenSource::openMeteo);
     EXPECT_TRUE(a.server.requests(ambeePath).empty());
 }
+
+// An answer of absurd length is read only as far as the hours the trend can use: it gives
+// what the answer of the two days asked for gives, and what is decoded stays small.
+TEST(AirQualityService, AHugeAnswerReadsLikeTheTwoDaysAskedFor)
+{
+    const QDate yesterday(2024, 6, 11);
+    const auto body = [&](int hours) {
+        QJsonObject current = withAqi(63, QJsonObject{{"pm2_5", 11.5}, {"grass_pollen", 4.0}});
+        return bodyOf(QJsonObject{{"current", current},
+                                  {"hourly", hourly(yesterday, counting(0, hours), hours)}});
+    };
+    const QByteArray shortAnswer = body(48);
+    const QByteArray hugeAnswer = body(200'000);
+    ASSERT_GT(hugeAnswer.size(), 4'000'000);
+
+    const auto text = [](const AirQualitySnapshot& s) { return json::encodeText(s).toStdString(); };
+    const AirQualitySnapshot expected =
+        AirQualityService::snapshot(shortAnswer, clockAt(tokyoNoon));
+    EXPECT_EQ(expected.trend, range(14, 37));
+    EXPECT_EQ(text(AirQualityService::snapshot(hugeAnswer, clockAt(tokyoNoon))), text(expected));
+    EXPECT_LT(AirQualityService::readPart(hugeAnswer).size(), 4 * 1024);
+}

@@ -28,7 +28,9 @@
 #include "tiles/WeatherStatChipView.h"
 #include "tiles/WeatherTile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace TileTesting;
 
@@ -494,36 +496,59 @@ const Row rows[] = {
      calendarSheet},
 };
 
-class BoardWidthsTest : public TimeTileTest {};
+// One tile kind at one placement, in every look.
+struct Case {
+    const Row* row;
+    BoardWidths::Placement placement;
+};
+
+std::vector<Case> cases()
+{
+    std::vector<Case> all;
+    for (const Row& row : rows)
+        for (const BoardWidths::Placement& placement : BoardWidths::placements())
+            all.push_back({&row, placement});
+    return all;
+}
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.row->name << " at " << c.placement.width << " points";
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name = info.param.row->name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name + '_' + std::to_string(info.param.placement.window) + "_span" +
+           std::to_string(info.param.placement.span);
+}
+
+class BoardWidthsTest : public TimeTileTest, public ::testing::WithParamInterface<Case> {};
 
 } // namespace
 
-TEST_F(BoardWidthsTest, EveryTileHoldsItsKeyValuesAtTheBoardsWidths)
+TEST_P(BoardWidthsTest, HoldsItsKeyValues)
 {
     setNow(at(22, 48, 30));
-    for (const Row& row : rows) {
-        for (const int window : BoardWidths::windows) {
-            for (const int span : BoardWidths::spans) {
-                const int width = BoardWidths::tileWidth(window, span);
-                for (const auto& [dark, offset] : Look::all) {
-                    const Look look(dark, offset);
-                    const std::unique_ptr<TileView> tile(row.make(now));
-                    const QString name = QString::fromLatin1(row.name) + u'-' +
-                                         QString::number(window) + QStringLiteral("-span") +
-                                         QString::number(span) + u'-' + Look::name(dark, offset);
-                    const QImage image = renderTile(tile.get(), width);
-                    Sheet sheet;
-                    row.sheet(*tile, sheet);
-                    const auto problems = problemsOf(*tile, sheet);
-                    // For a reviewer: every width light at offset 0 and dark at 2, and
-                    // whatever fails.
-                    if (!problems.empty() || dark == (offset == 2))
-                        writePng(image, QStringLiteral("widths-") + name);
-                    EXPECT_TRUE(problems.empty())
-                        << name.toStdString() << " (" << width << " points)\n"
-                        << describe(problems);
-                }
-            }
-        }
+    const Row& row = *GetParam().row;
+    const auto [window, span, width] = GetParam().placement;
+    for (const auto& [dark, offset] : Look::all) {
+        const Look look(dark, offset);
+        const std::unique_ptr<TileView> tile(row.make(now));
+        const QString name = QString::fromLatin1(row.name) + u'-' + QString::number(window) +
+                             QStringLiteral("-span") + QString::number(span) + u'-' +
+                             Look::name(dark, offset);
+        const QImage image = renderTile(tile.get(), width);
+        Sheet sheet;
+        row.sheet(*tile, sheet);
+        const auto problems = problemsOf(*tile, sheet);
+        // For a reviewer: every width light at offset 0 and dark at 2, and whatever fails.
+        if (!problems.empty() || dark == (offset == 2))
+            writePng(image, QStringLiteral("widths-") + name);
+        EXPECT_TRUE(problems.empty()) << name.toStdString() << " (" << width << " points)\n"
+                                      << describe(problems);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTile, BoardWidthsTest, ::testing::ValuesIn(cases()), caseName);

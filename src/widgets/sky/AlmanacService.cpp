@@ -1,5 +1,6 @@
 #include "AlmanacService.h"
 
+#include "model/JsonArrayCut.h"
 #include "services/MoonService.h"
 #include "services/OpenMeteoCache.h"
 #include "services/OpenMeteoTime.h"
@@ -39,9 +40,19 @@ AlmanacSnapshot AlmanacService::fetch(const Place& place, const SkyFeed::Clock& 
     const QUrl url = requestUrl(place);
     if (!url.isValid())
         throw ServiceError::parse();
-    const auto response =
-        Net::openMeteoJSON<Response>(url, std::chrono::duration<double>(cacheSeconds));
+    const Response response = OpenMeteoCache::readShared(
+        url, std::chrono::duration<double>(cacheSeconds), &AlmanacService::response);
     return snapshot(place, response, SkyFeed::now(clock), systemZone);
+}
+
+QByteArray AlmanacService::readPart(const QByteArray& body)
+{
+    return json::cutArrays(body, maxDays);
+}
+
+AlmanacService::Response AlmanacService::response(const QByteArray& body)
+{
+    return json::decodeBytes<Response>(readPart(body));
 }
 
 double AlmanacService::declination(int dayOfYear)

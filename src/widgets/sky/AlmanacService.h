@@ -10,6 +10,7 @@
 #include <QTimeZone>
 #include <QUrl>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -53,6 +54,12 @@ public:
                                  const QTimeZone& systemZone = QTimeZone::systemTimeZone());
 
     static QUrl requestUrl(const Place& place);
+    // The part of an answer that is decoded: its daily lists cut to the days asked for and a
+    // few more, however long the answer is.
+    static QByteArray readPart(const QByteArray& body);
+    static constexpr std::size_t maxDays = 8;
+    // An answer decoded from its readPart; throws the decoder's errors.
+    static Response response(const QByteArray& body);
     // The snapshot of a decoded forecast at `now`. Pure apart from the moon arithmetic.
     static AlmanacSnapshot snapshot(const Place& place, const Response& response,
                                     const QDateTime& now, const QTimeZone& systemZone);

@@ -1,5 +1,6 @@
 #include "AuroraService.h"
 
+#include "model/JsonArrayCut.h"
 #include "model/JsonCoder.h"
 #include "services/OpenMeteoCache.h"
 #include "services/ServiceError.h"
@@ -137,13 +138,15 @@ qint64 AuroraService::probability(const Place& place, const std::vector<std::vec
 
 qint64 AuroraService::gridProbability(const Place& place, const QByteArray& body)
 {
-    return probability(place, json::decodeBytes<Ovation>(body).coordinates);
+    // Rows past those probability() looks at are not read.
+    return probability(place, json::decodeBytesCut<Ovation>(body, maxGridRows).coordinates);
 }
 
 qint64 AuroraService::cloudCover(const QByteArray& body)
 {
     try {
-        return json::decodeBytes<CloudResponse>(body).current.cloudCover.value_or(0);
+        // Only the current reading is used: any list in the answer is cut to one entry.
+        return json::decodeBytesCut<CloudResponse>(body, 1).current.cloudCover.value_or(0);
     } catch (const std::exception&) {
         return 0;
     }
@@ -156,16 +159,16 @@ AuroraSnapshot AuroraService::fetch(const Place& place, const SkyFeed::Clock& cl
         throw ServiceError::parse();
     // The forecast comes through the shared cache on a thread of its own while Net fetches
     // the three space-weather documents together. Both end within Net's time limits.
-    std::future<QByteArray> clouds = std::async(std::launch::async, [cloud] {
-        return OpenMeteoCache::shared().data(cloud,
-                                             std::chrono::duration<double>(cloudCacheSeconds));
+    std::future<qint64> clouds = std::async(std::launch::async, [cloud] {
+        return OpenMeteoCache::readShared(cloud, std::chrono::duration<double>(cloudCacheSeconds),
+                                          &AuroraService::cloudCover);
     });
     const Net::Session session = SkyFeed::session(SkyFeed::maxDocumentBytes);
     const std::vector<Net::Result> results = Net::dataAll(
         {Net::Request(kpUrl()), Net::Request(windUrl()), Net::Request(gridUrl())}, session);
-    QByteArray cloudBody;
+    qint64 cover = 0;
     try {
-        cloudBody = clouds.get();
+        cover = clouds.get();
     } catch (const std::exception&) {
         // No cloud data: the cover reads 0.
     }
@@ -180,7 +183,7 @@ AuroraSnapshot AuroraService::fetch(const Place& place, const SkyFeed::Clock& cl
     s.windSpeed = wind.speed;
     s.density = wind.density;
     s.probability = gridProbability(place, results[2].body);
-    s.cloudCover = cloudBody.isEmpty() ? 0 : cloudCover(cloudBody);
+    s.cloudCover = cover;
     s.updated = SkyFeed::now(clock);
     return s;
 }

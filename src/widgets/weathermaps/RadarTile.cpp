@@ -24,6 +24,10 @@
 
 namespace {
 
+// From the map's centre to the top of the status text: the place marker's halo is 8 points
+// round.
+constexpr double markerClearance = 12;
+
 // Frame downloads and the base map run here, apart from the store's loads.
 QThreadPool& radarPool()
 {
@@ -211,11 +215,13 @@ void RadarTile::layoutContent(QRect rect)
     if (m_config.showsLegend && source.left() < legend.right() + 8)
         source.moveBottom(legend.top() - 6);
     m_attribution->setGeometry(source.toAlignedRect());
-    // Room for two lines: a narrow map wraps the message rather than cut it.
+    // Room for two lines: a narrow map wraps the message rather than cut it. The place marker
+    // sits at the map's centre, so the message goes just below it rather than under it.
     const double statusHeight = 2 * std::ceil(QFontMetricsF(m_statusLabel->font()).lineSpacing());
+    const double statusTop = m_config.showsRings ? map.center().y() + markerClearance
+                                                 : map.center().y() - statusHeight / 2;
     m_statusLabel->setGeometry(
-        QRectF(map.left() + 12, map.center().y() - statusHeight / 2, map.width() - 24, statusHeight)
-            .toRect());
+        QRectF(map.left() + 12, statusTop, map.width() - 24, statusHeight).toRect());
     requestBaseMap();
 }
 

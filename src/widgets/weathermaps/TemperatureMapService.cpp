@@ -1,5 +1,6 @@
 #include "TemperatureMapService.h"
 
+#include "model/JsonArrayCut.h"
 #include "platform/ImageTools.h"
 #include "services/DecimalText.h"
 #include "services/Net.h"
@@ -117,8 +118,9 @@ SampleFetch fetchSamplePoints(const std::vector<TemperatureMapCity>& cities,
     const QUrl url = TemperatureMapService::sampleUrl(cities, celsius);
     if (url.isValid()) {
         try {
-            points = TemperatureMapService::parseSamples(
-                OpenMeteoCache::shared().data(url, sampleFreshness), cities, metric);
+            points = OpenMeteoCache::readShared(url, sampleFreshness, [&](const QByteArray& body) {
+                return TemperatureMapService::parseSamples(body, cities, metric);
+            });
         } catch (const std::exception&) {
             points.reset(); // a failed request counts as a fetch without values
         }
@@ -299,11 +301,22 @@ QString TemperatureMapService::cacheKey(const std::vector<TemperatureMapCity>& c
            (celsius ? QLatin1Char('c') : QLatin1Char('f'));
 }
 
+QByteArray TemperatureMapService::readPart(const QByteArray& body)
+{
+    return json::cutArrays(body, maxCities);
+}
+
 std::optional<std::vector<TemperatureMapPoint>> TemperatureMapService::parseSamples(
     const QByteArray& body, const std::vector<TemperatureMapCity>& cities, TemperatureMetric metric)
 {
+    QByteArray part;
+    try {
+        part = readPart(body);
+    } catch (const json::DecodeError&) {
+        return std::nullopt;
+    }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(part, &error);
     if (error.error != QJsonParseError::NoError)
         return std::nullopt;
     QJsonArray answers;

@@ -37,10 +37,14 @@ public:
     static QString cacheKey(const std::vector<TemperatureMapCity>& cities, TemperatureMetric metric,
                             bool celsius);
     // The values of an answer, paired with the cities by position; a single object stands
-    // for a one-element list. Nothing when the body is no answer at all.
+    // for a one-element list. Nothing when the body is no answer at all. Only the readPart
+    // of the body is read.
     static std::optional<std::vector<TemperatureMapPoint>>
     parseSamples(const QByteArray& body, const std::vector<TemperatureMapCity>& cities,
                  TemperatureMetric metric);
+    // The part of an answer that is read: every list cut to maxCities (the answers of the
+    // cities, and the daily values of which only the first is used).
+    static QByteArray readPart(const QByteArray& body);
 
     static constexpr std::size_t maxCities = 10;
     static constexpr std::size_t sampleCacheLimit = 64;

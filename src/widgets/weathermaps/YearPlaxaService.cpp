@@ -1,5 +1,6 @@
 #include "YearPlaxaService.h"
 
+#include "model/JsonArrayCut.h"
 #include "model/JsonCoder.h"
 #include "services/DecimalText.h"
 #include "services/OpenMeteoCache.h"
@@ -75,10 +76,15 @@ QUrl YearPlaxaService::requestUrl(const Place& place, bool celsius, const QDate&
     return url;
 }
 
+QByteArray YearPlaxaService::readPart(const QByteArray& body)
+{
+    return json::cutArrays(body, maxDays);
+}
+
 std::vector<YearPlaxaDay> YearPlaxaService::parseDays(const QByteArray& body, const QTimeZone& zone)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(readPart(body), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         fail(QString(), QStringLiteral("The data isn't valid JSON."));
     const QJsonObject root = document.object();
@@ -130,8 +136,8 @@ YearPlaxaSnapshot YearPlaxaService::fetch(const Place& place, bool celsius,
     if (!url.isValid())
         throw ServiceError::parse();
 
-    const std::vector<YearPlaxaDay> parsed =
-        parseDays(OpenMeteoCache::shared().data(url, archiveFreshness), zone);
+    const std::vector<YearPlaxaDay> parsed = OpenMeteoCache::readShared(
+        url, archiveFreshness, [&zone](const QByteArray& body) { return parseDays(body, zone); });
     YearPlaxaSnapshot snapshot;
     snapshot.placeName = place.name;
     snapshot.celsius = celsius;

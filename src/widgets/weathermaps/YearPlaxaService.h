@@ -27,8 +27,11 @@ public:
 
     static qint64 effectiveYear(std::optional<qint64> year, int currentYear);
     static QUrl requestUrl(const Place& place, bool celsius, const QDate& start, const QDate& end);
-    // The usable days of an answer, in its order; throws json::DecodeError.
+    // The usable days of an answer, in its order, read from its readPart; throws
+    // json::DecodeError.
     static std::vector<YearPlaxaDay> parseDays(const QByteArray& body, const QTimeZone& zone);
+    // The part of an answer that is read: its lists cut to maxDays, however long it is.
+    static QByteArray readPart(const QByteArray& body);
 
     // Two years of days with a margin; longer arrays are not read further.
     static constexpr int maxDays = 800;

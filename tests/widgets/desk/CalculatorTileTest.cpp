@@ -322,54 +322,60 @@ TEST_F(CalculatorTileTest, LongTapeLinesNarrowTheirTypeToFit)
     EXPECT_LT(fitted.pointSizeF(), CalculatorTapeView::lineFont(true, line, 1000).pointSizeF());
 }
 
-TEST_F(CalculatorTileTest, ThreeLooksRenderAtEveryWidth)
+// One case per style and appearance, so each stays short; every width and offset inside it.
+class CalculatorTileLooks
+    : public CalculatorTileTest,
+      public ::testing::WithParamInterface<std::tuple<CalculatorStyle, bool>> {};
+
+TEST_P(CalculatorTileLooks, RenderAtEveryWidth)
 {
-    for (const auto style :
-         {CalculatorStyle::tapeDesk, CalculatorStyle::glass, CalculatorStyle::neon}) {
-        for (const bool dark : {false, true}) {
-            for (const int offset : {0, 1, 2}) {
-                Appearance look(dark, offset);
-                for (const int width : tileWidths) {
-                    const QUuid widget = QUuid::createUuid();
-                    CalculatorTapeStore::save({QStringLiteral("2 + 3 = 5"),
-                                               QStringLiteral("5 × 12 = 60"),
-                                               QStringLiteral("60 ÷ 7 = 8.5714285714")},
-                                              widget);
-                    CalculatorTile tile(widget, CalculatorConfig{style});
-                    type(tile, QStringLiteral("1234.5*"));
-                    const QImage image = renderTile(&tile, width, dark);
-                    const QString name = QStringLiteral("calculator-%1-%2-%3-%4")
-                                             .arg(int(style))
-                                             .arg(dark ? "dark" : "light")
-                                             .arg(offset)
-                                             .arg(width);
-                    writePng(image, name);
-                    // The display and the last keypad row are drawn inside the tile.
-                    const QRect display = tile.displayView()->geometry();
-                    EXPECT_TRUE(hasDetail(image, display)) << name.toStdString();
-                    const QRect pad = tile.keypadView()->geometry();
-                    EXPECT_LE(pad.bottom(), int(tile.fixedHeight())) << name.toStdString();
-                    EXPECT_TRUE(hasDetail(image, pad.adjusted(0, pad.height() - 30, 0, 0)))
-                        << name.toStdString();
-                    // The number fits the display.
-                    const auto placed = CalculatorDisplayView::placeNumber(
-                        style, display.size(), tile.displayView()->displayText());
-                    EXPECT_GE(placed.origin.x(), 0) << name.toStdString();
-                    if (style != CalculatorStyle::tapeDesk) {
-                        const QRectF label(display.left() + 8, display.top() + 11, 72, 16);
-                        EXPECT_GE(labelContrast(image, label), 2.5) << name.toStdString();
-                    }
-                    // Every key's label stands out from its key in both appearances (white on
-                    // the orange equals key comes to 2.9).
-                    for (const auto& cell : CalculatorKeypadView::cells()) {
-                        const QRectF key = CalculatorKeypadView::cellRect(
-                                               cell, QRectF(QPointF(), QSizeF(pad.size())))
-                                               .translated(pad.topLeft());
-                        EXPECT_GE(labelContrast(image, key), 2.5)
-                            << name.toStdString() << " key at " << key.x() << "," << key.y();
-                    }
-                }
+    const auto [style, dark] = GetParam();
+    for (const int offset : {0, 1, 2}) {
+        Appearance look(dark, offset);
+        for (const int width : tileWidths) {
+            const QUuid widget = QUuid::createUuid();
+            CalculatorTapeStore::save({QStringLiteral("2 + 3 = 5"), QStringLiteral("5 × 12 = 60"),
+                                       QStringLiteral("60 ÷ 7 = 8.5714285714")},
+                                      widget);
+            CalculatorTile tile(widget, CalculatorConfig{style});
+            type(tile, QStringLiteral("1234.5*"));
+            const QImage image = renderTile(&tile, width, dark);
+            const QString name = QStringLiteral("calculator-%1-%2-%3-%4")
+                                     .arg(int(style))
+                                     .arg(dark ? "dark" : "light")
+                                     .arg(offset)
+                                     .arg(width);
+            writePng(image, name);
+            // The display and the last keypad row are drawn inside the tile.
+            const QRect display = tile.displayView()->geometry();
+            EXPECT_TRUE(hasDetail(image, display)) << name.toStdString();
+            const QRect pad = tile.keypadView()->geometry();
+            EXPECT_LE(pad.bottom(), int(tile.fixedHeight())) << name.toStdString();
+            EXPECT_TRUE(hasDetail(image, pad.adjusted(0, pad.height() - 30, 0, 0)))
+                << name.toStdString();
+            // The number fits the display.
+            const auto placed = CalculatorDisplayView::placeNumber(
+                style, display.size(), tile.displayView()->displayText());
+            EXPECT_GE(placed.origin.x(), 0) << name.toStdString();
+            if (style != CalculatorStyle::tapeDesk) {
+                const QRectF label(display.left() + 8, display.top() + 11, 72, 16);
+                EXPECT_GE(labelContrast(image, label), 2.5) << name.toStdString();
+            }
+            // Every key's label stands out from its key in both appearances (white on
+            // the orange equals key comes to 2.9).
+            for (const auto& cell : CalculatorKeypadView::cells()) {
+                const QRectF key =
+                    CalculatorKeypadView::cellRect(cell, QRectF(QPointF(), QSizeF(pad.size())))
+                        .translated(pad.topLeft());
+                EXPECT_GE(labelContrast(image, key), 2.5)
+                    << name.toStdString() << " key at " << key.x() << "," << key.y();
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, CalculatorTileLooks,
+                         ::testing::Combine(::testing::Values(CalculatorStyle::tapeDesk,
+                                                              CalculatorStyle::glass,
+                                                              CalculatorStyle::neon),
+                                            ::testing::Bool()));

@@ -273,8 +273,13 @@ TEST_F(TimerTileTest, RingAndBackdropGeometry)
     EXPECT_EQ(one.text(), QStringLiteral("1m"));
 }
 
-TEST_F(TimerTileTest, EveryStateRendersAtEveryWidth)
+// One case per look, so each stays short; every state at every width inside it.
+class TimerTileLooks : public TimerTileTest,
+                       public ::testing::WithParamInterface<std::tuple<bool, int>> {};
+
+TEST_P(TimerTileLooks, EveryStateRendersAtEveryWidth)
 {
+    const auto [dark, offset] = GetParam();
     struct Named {
         const char* name;
         std::function<void(TimerTile&)> setUp;
@@ -307,53 +312,52 @@ TEST_F(TimerTileTest, EveryStateRendersAtEveryWidth)
              t.silenceAlarm();
          }},
     };
-    for (const bool dark : {false, true}) {
-        for (const int offset : {0, 1, 2}) {
-            Appearance look(dark, offset);
-            for (const Named& state : states) {
-                for (const int width : tileWidths) {
-                    auto tile = make(minutes(25));
-                    state.setUp(*tile);
-                    const QImage image = renderTile(tile.get(), width, dark);
-                    const QString name = QStringLiteral("timer-%1-%2-%3-%4")
-                                             .arg(state.name)
-                                             .arg(dark ? "dark" : "light")
-                                             .arg(offset)
-                                             .arg(width);
-                    writePng(image, name);
-                    // The ring and every control lie on the dark backdrop, clear of its
-                    // edges, and the preset pills do not touch each other.
-                    const QRect backdrop = tile->contentRect().adjusted(4, 4, -4, -4);
-                    std::vector<QWidget*> controls = {tile->ring(), tile->primaryButton(),
-                                                      tile->resetButton(), tile->minusButton(),
-                                                      tile->plusButton()};
-                    for (QWidget* pill : tile->presets())
-                        controls.push_back(pill);
-                    for (QWidget* control : controls)
-                        EXPECT_TRUE(backdrop.contains(control->geometry()))
-                            << name.toStdString() << " " << control->geometry().x() << " "
-                            << control->geometry().right();
-                    for (std::size_t i = 1; i < tile->presets().size(); ++i)
-                        EXPECT_LT(tile->presets()[i - 1]->geometry().right(),
-                                  tile->presets()[i]->geometry().left())
-                            << name.toStdString();
-                    if (tile->hintLabel().visible) {
-                        EXPECT_EQ(tile->hintLabel().shownText(), tile->hintLabel().text)
-                            << name.toStdString();
-                    }
-                    // The time keeps inside the ring.
-                    const QRectF time = tile->timeLabel().frame;
-                    const qreal timeWidth = QFontMetricsF(tile->timeLabel().font)
-                                                .horizontalAdvance(tile->timeLabel().text);
-                    EXPECT_LE(timeWidth, tile->ring()->width() - 30) << name.toStdString();
-                    EXPECT_TRUE(hasDetail(image, time.toAlignedRect())) << name.toStdString();
-                    manual.now = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
-                    ManualCenter::center().resetForTesting();
-                }
+    Appearance look(dark, offset);
+    for (const Named& state : states) {
+        for (const int width : tileWidths) {
+            auto tile = make(minutes(25));
+            state.setUp(*tile);
+            const QImage image = renderTile(tile.get(), width, dark);
+            const QString name = QStringLiteral("timer-%1-%2-%3-%4")
+                                     .arg(state.name)
+                                     .arg(dark ? "dark" : "light")
+                                     .arg(offset)
+                                     .arg(width);
+            writePng(image, name);
+            // The ring and every control lie on the dark backdrop, clear of its
+            // edges, and the preset pills do not touch each other.
+            const QRect backdrop = tile->contentRect().adjusted(4, 4, -4, -4);
+            std::vector<QWidget*> controls = {tile->ring(), tile->primaryButton(),
+                                              tile->resetButton(), tile->minusButton(),
+                                              tile->plusButton()};
+            for (QWidget* pill : tile->presets())
+                controls.push_back(pill);
+            for (QWidget* control : controls)
+                EXPECT_TRUE(backdrop.contains(control->geometry()))
+                    << name.toStdString() << " " << control->geometry().x() << " "
+                    << control->geometry().right();
+            for (std::size_t i = 1; i < tile->presets().size(); ++i)
+                EXPECT_LT(tile->presets()[i - 1]->geometry().right(),
+                          tile->presets()[i]->geometry().left())
+                    << name.toStdString();
+            if (tile->hintLabel().visible) {
+                EXPECT_EQ(tile->hintLabel().shownText(), tile->hintLabel().text)
+                    << name.toStdString();
             }
+            // The time keeps inside the ring.
+            const QRectF time = tile->timeLabel().frame;
+            const qreal timeWidth =
+                QFontMetricsF(tile->timeLabel().font).horizontalAdvance(tile->timeLabel().text);
+            EXPECT_LE(timeWidth, tile->ring()->width() - 30) << name.toStdString();
+            EXPECT_TRUE(hasDetail(image, time.toAlignedRect())) << name.toStdString();
+            manual.now = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
+            ManualCenter::center().resetForTesting();
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, TimerTileLooks,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1, 2)));
 
 TEST_F(TimerTileTest, ConfettiHidesAfterTheLatestBurst)
 {

@@ -475,9 +475,9 @@ TEST(TamsholtTile, FiguresAndError)
     EXPECT_EQ(TamsholtTile(posture()).fixedHeight(), 272);
 }
 
-// Every tile in every look and width: the key figures are never cut, and the error text
-// keeps to two lines that end in an ellipsis when longer.
-TEST(FleetTiles, ReviewPictures)
+// Every tile in every look and width, one case per picture set: the key figures are never
+// cut, and the error text keeps to two lines that end in an ellipsis when longer.
+TEST(FleetTilesReview, Brenit)
 {
     const EnglishLocale english;
     reviewAll(
@@ -488,6 +488,11 @@ TEST(FleetTiles, ReviewPictures)
             for (std::size_t i = 0; i < 3; ++i)
                 expectWhole(tile.stats()[i].value, file);
         });
+}
+
+TEST(FleetTilesReview, Counters)
+{
+    const EnglishLocale english;
     reviewAll(
         QStringLiteral("counters"),
         [] { return std::make_unique<BrenitCounterTile>(counters(11)); },
@@ -499,6 +504,11 @@ TEST(FleetTiles, ReviewPictures)
                 if (row.isShown())
                     expectWhole(row.countLabel(), file);
         });
+}
+
+TEST(FleetTilesReview, Intelligence)
+{
+    const EnglishLocale english;
     reviewAll(
         QStringLiteral("intel"), [] { return std::make_unique<BrenitIntelTile>(intel()); },
         [](TileView& t, const QString& file) {
@@ -507,6 +517,11 @@ TEST(FleetTiles, ReviewPictures)
             for (const auto& figure : tile.stats())
                 expectWhole(figure.value, file);
         });
+}
+
+TEST(FleetTilesReview, Timeline)
+{
+    const EnglishLocale english;
     reviewAll(
         QStringLiteral("timeline"),
         [] {
@@ -520,6 +535,11 @@ TEST(FleetTiles, ReviewPictures)
             for (const auto& figure : tile.rangeStats())
                 expectWhole(figure.value, file);
         });
+}
+
+TEST(FleetTilesReview, Tamsholt)
+{
+    const EnglishLocale english;
     reviewAll(
         QStringLiteral("tamsholt"), [] { return std::make_unique<TamsholtTile>(posture()); },
         [](TileView& t, const QString& file) {
@@ -528,6 +548,11 @@ TEST(FleetTiles, ReviewPictures)
             for (const auto& figure : tile.stats())
                 expectWhole(figure.value, file);
         });
+}
+
+TEST(FleetTilesReview, BrenitError)
+{
+    const EnglishLocale english;
     reviewAll(
         QStringLiteral("brenit-error"),
         [] { return std::make_unique<BrenitTile>(failed(blocks(), longError)); },
@@ -540,6 +565,11 @@ TEST(FleetTiles, ReviewPictures)
                     << file.toStdString();
             }
         });
+}
+
+TEST(FleetTilesReview, TamsholtError)
+{
+    const EnglishLocale english;
     reviewAll(
         QStringLiteral("tamsholt-error"),
         [] {

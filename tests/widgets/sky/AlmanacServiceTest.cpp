@@ -5,6 +5,9 @@
 
 #include "SkyTesting.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -209,4 +212,40 @@ TEST(AlmanacService, FetchAsksTheForecastInOrderAndReadsTheRecordedAnswer)
     // A document without its daily sunsets does not decode.
     s.server.route("/v1/forecast", SkyTesting::reply(R"({"daily":{"time":[],"sunrise":[]}})"));
     EXPECT_THROW(AlmanacService::fetch(Place{QStringLiteral("x"), 1.5, 2.5}), json::DecodeError);
+}
+
+// An answer of absurd length is read only as far as the few days the tile uses: today and
+// yesterday come out as from the three days asked for, and what is decoded stays small.
+TEST(AlmanacService, AHugeAnswerReadsLikeTheThreeDaysAskedFor)
+{
+    const auto body = [](int days) {
+        QJsonArray time, rise, set, length;
+        for (int d = 0; d < days; ++d) {
+            const QString date = QDate(2024, 3, 9).addDays(d).toString(Qt::ISODate);
+            time.append(date);
+            rise.append(date + QStringLiteral("T06:5%1").arg(9 - d % 10));
+            set.append(date + QStringLiteral("T18:0%1").arg(d % 10));
+            length.append(39660 + 360 * (d % 7));
+        }
+        const QJsonObject daily{
+            {"time", time}, {"sunrise", rise}, {"sunset", set}, {"daylight_duration", length}};
+        return QJsonDocument(QJsonObject{{"daily", daily}, {"timezone", "Europe/Oslo"}})
+            .toJson(QJsonDocument::Compact);
+    };
+    const QByteArray shortAnswer = body(3);
+    const QByteArray hugeAnswer = body(300'000);
+    ASSERT_GT(hugeAnswer.size(), 10'000'000);
+
+    const QDateTime now = at(oslo, 2024, 3, 10, 12, 0);
+    const auto text = [&](const QByteArray& answer) {
+        return json::encodeText(
+                   AlmanacService::snapshot(here, AlmanacService::response(answer), now, oslo))
+            .toStdString();
+    };
+    const AlmanacSnapshot expected =
+        AlmanacService::snapshot(here, AlmanacService::response(shortAnswer), now, oslo);
+    EXPECT_EQ(expected.sunrise, at(oslo, 2024, 3, 10, 6, 58));
+    EXPECT_EQ(expected.dayLengthDelta, 360);
+    EXPECT_EQ(text(hugeAnswer), text(shortAnswer));
+    EXPECT_LT(AlmanacService::readPart(hugeAnswer).size(), 2 * 1024);
 }

@@ -5,6 +5,10 @@
 
 #include "SkyTesting.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,4 +122,38 @@ TEST(AuroraService, TheCloudCoverIsOptionalAndTheSpaceWeatherIsNot)
         a.server.route(gridPath, SkyTesting::reply(R"({"type":"MultiPoint"})"));
         EXPECT_THROW(AuroraService::fetch(freshPlace()), json::DecodeError);
     }
+}
+
+// Answers of absurd length are read only as far as what the tile uses: the cloud cover of an
+// answer with endless hourly lists is its current value, and a grid longer than any real one
+// gives the value its first rows give.
+TEST(AuroraService, HugeAnswersReadLikeShortOnes)
+{
+    QJsonArray hours, covers;
+    for (int h = 0; h < 300'000; ++h) {
+        hours.append(QStringLiteral("2024-05-10T%1:00").arg(h % 24, 2, 10, QLatin1Char('0')));
+        covers.append(h % 101);
+    }
+    const QJsonObject current{{"time", "2024-05-10T12:00"}, {"cloud_cover", 40}};
+    const auto cloudAnswer = [&](bool withHours) {
+        QJsonObject answer{{"current", current}};
+        if (withHours)
+            answer.insert("hourly", QJsonObject{{"time", hours}, {"cloud_cover", covers}});
+        return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    };
+    EXPECT_EQ(AuroraService::cloudCover(cloudAnswer(false)), 40);
+    EXPECT_EQ(AuroraService::cloudCover(cloudAnswer(true)), 40);
+
+    // The place's nearest row lies past the rows a real grid has: it is never looked at.
+    const Place place{QString(), 60, 10};
+    const auto grid = [](std::size_t rows) {
+        QByteArray text = R"({"Observation Time":"2024-05-10T12:00:00Z","coordinates":[)";
+        for (std::size_t i = 0; i < rows; ++i) {
+            const bool nearest = i == AuroraService::maxGridRows + 5;
+            text += (i ? "," : "") + QByteArray(nearest ? "[10,60,77]" : "[200,-20,3]");
+        }
+        return text + "]}";
+    };
+    EXPECT_EQ(AuroraService::gridProbability(place, grid(AuroraService::maxGridRows)), 3);
+    EXPECT_EQ(AuroraService::gridProbability(place, grid(400'000)), 3);
 }

@@ -234,41 +234,112 @@ TEST(RadarViews, GeometryOfTheMapAndTimeline)
     EXPECT_EQ(toggles, 1);
 }
 
-TEST(RadarTile, RendersForTheReviewer)
+// One look at one board placement: each case loads its own tile from the fixture server.
+struct RadarCase {
+    bool dark;
+    int offset;
+    BoardWidths::Placement placement;
+};
+
+std::vector<RadarCase> radarCases()
+{
+    std::vector<RadarCase> all;
+    for (const auto& [dark, offset] : Look::all)
+        for (const BoardWidths::Placement& placement : BoardWidths::placements())
+            all.push_back({dark, offset, placement});
+    return all;
+}
+
+std::string radarCaseName(const ::testing::TestParamInfo<RadarCase>& info)
+{
+    const RadarCase& c = info.param;
+    return Look::name(c.dark, c.offset).toStdString() + '_' + std::to_string(c.placement.window) +
+           "_span" + std::to_string(c.placement.span);
+}
+
+void PrintTo(const RadarCase& c, std::ostream* os)
+{
+    *os << Look::name(c.dark, c.offset).toStdString() << ' ' << c.placement.width << " points";
+}
+
+class RadarTileAtWidth : public ::testing::TestWithParam<RadarCase> {};
+
+TEST_P(RadarTileAtWidth, RendersForTheReviewer)
 {
     RadarTileRig rig;
-    for (auto [dark, offset] : Look::all) {
-        Look look(dark, offset);
-        for (int width : tileWidths()) {
-            RadarTile tile(config(false), berlin);
-            Host host(&tile, width);
-            ASSERT_TRUE(loaded(tile));
-            waitFor([&] { return !tile.mapView()->baseImage.isNull(); });
-            const QImage image = host.render(dark);
-            // The echo's green is on show in the middle of the map.
-            const QRect map = tile.mapView()->geometry();
-            EXPECT_TRUE(hasColorNear(image, QRect(map.center() - QPoint(30, 30), QSize(60, 60)),
-                                     QColor(40, 210, 80), 40));
-            // The source chip holds its whole text, inside the map and clear of the legend.
-            const QRect source = tile.attribution()->geometry();
-            EXPECT_GE(source.width(), RadarAttributionView::chipSize().width()) << width;
-            EXPECT_TRUE(map.contains(source)) << width;
-            const QRectF legend = RadarMapView::legendRect(map.size()).translated(map.topLeft());
-            EXPECT_FALSE(legend.intersects(QRectF(source))) << width;
-            // The frame's time beside the scrubber is whole.
-            const RadarTimelineView* timeline = tile.timeline();
-            const QFontMetricsF digits(Typography::digits(9.5, QFont::Medium));
-            EXPECT_LE(timeline->trackRect().right() + 4,
-                      timeline->width() - digits.horizontalAdvance(QStringLiteral("12:50 PM")))
-                << width;
-            writePng(image, QStringLiteral("radar-%1-%2-o%3")
-                                .arg(width)
-                                .arg(dark ? "dark" : "light")
-                                .arg(offset));
-            tile.hide();
-        }
-    }
+    const auto [dark, offset, placement] = GetParam();
+    const int width = placement.width;
+    Look look(dark, offset);
+    RadarTile tile(config(false), berlin);
+    Host host(&tile, width);
+    ASSERT_TRUE(loaded(tile));
+    waitFor([&] { return !tile.mapView()->baseImage.isNull(); });
+    const QImage image = host.render(dark);
+    // The echo's green is on show in the middle of the map.
+    const QRect map = tile.mapView()->geometry();
+    EXPECT_TRUE(hasColorNear(image, QRect(map.center() - QPoint(30, 30), QSize(60, 60)),
+                             QColor(40, 210, 80), 40));
+    // The source chip holds its whole text, inside the map and clear of the legend.
+    const QRect source = tile.attribution()->geometry();
+    EXPECT_GE(source.width(), RadarAttributionView::chipSize().width());
+    EXPECT_TRUE(map.contains(source));
+    const QRectF legend = RadarMapView::legendRect(map.size()).translated(map.topLeft());
+    EXPECT_FALSE(legend.intersects(QRectF(source)));
+    // The frame's time beside the scrubber is whole.
+    const RadarTimelineView* timeline = tile.timeline();
+    const QFontMetricsF digits(Typography::digits(9.5, QFont::Medium));
+    EXPECT_LE(timeline->trackRect().right() + 4,
+              timeline->width() - digits.horizontalAdvance(QStringLiteral("12:50 PM")));
+    writePng(image,
+             QStringLiteral("radar-%1-%2-o%3").arg(width).arg(dark ? "dark" : "light").arg(offset));
+    tile.hide();
 }
+
+// The messages of a radar without frames are whole, inside the map and clear of the place
+// marker, the legend and the source chip, however narrow the tile and large the text.
+TEST_P(RadarTileAtWidth, StatusTextIsWholeAndUncovered)
+{
+    RadarTileRig rig;
+    rig.server.route("/public/weather-maps.json", answer(R"({"host":"x","radar":{"past":[]}})"));
+    const auto [dark, offset, placement] = GetParam();
+    Look look(dark, offset);
+    RadarTile tile(config(), berlin);
+    Host host(&tile, placement.width);
+    const auto* status = tile.findChild<QLabel*>();
+    ASSERT_NE(status, nullptr);
+    const auto check = [&](const QString& text) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(status->text(), text);
+        const QRect needed =
+            QFontMetrics(status->font())
+                .boundingRect(status->rect(), Qt::AlignCenter | Qt::TextWordWrap, status->text());
+        EXPECT_LE(needed.width(), status->width());
+        EXPECT_LE(needed.height(), status->height());
+        const QRect map = tile.mapView()->geometry();
+        EXPECT_TRUE(map.contains(status->geometry()));
+        const QRectF ink = QRectF(needed).translated(status->pos());
+        const QPointF centre = QRectF(map).center();
+        const QRectF marker(centre - QPointF(8, 8), QSizeF(16, 16));
+        EXPECT_FALSE(ink.intersects(marker)) << "the place marker lies over the text";
+        const QRectF legend = RadarMapView::legendRect(map.size()).translated(map.topLeft());
+        EXPECT_FALSE(ink.intersects(legend)) << "the legend lies over the text";
+        if (tile.attribution()->isVisible()) {
+            EXPECT_FALSE(ink.intersects(QRectF(tile.attribution()->geometry())));
+        }
+    };
+    QCoreApplication::processEvents();
+    if (!tile.refreshInterval())
+        check(QStringLiteral("Fetching radar…"));
+    ASSERT_TRUE(loaded(tile));
+    check(QStringLiteral("Radar unavailable · retrying"));
+    writePng(host.render(dark), QStringLiteral("radar-status-%1-%2-o%3")
+                                    .arg(placement.width)
+                                    .arg(dark ? "dark" : "light")
+                                    .arg(offset));
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardWidths, RadarTileAtWidth, ::testing::ValuesIn(radarCases()),
+                         radarCaseName);
 
 TEST(RadarTile, ASamplePlaysADrawnShowerOverTheMapWithoutAsking)
 {
@@ -287,26 +358,4 @@ TEST(RadarTile, ASamplePlaysADrawnShowerOverTheMapWithoutAsking)
         writePng(image, QStringLiteral("radar-sample-%1").arg(dark ? "dark" : "light"));
     }
     EXPECT_TRUE(rig.server.requests().empty());
-}
-
-// The messages of a radar without frames are whole at the narrowest board width.
-TEST(RadarTile, StatusMessagesFitTheNarrowestTile)
-{
-    RadarTileRig rig;
-    rig.server.route("/public/weather-maps.json", answer(R"({"host":"x","radar":{"past":[]}})"));
-    for (auto [dark, offset] : Look::all) {
-        Look look(dark, offset);
-        RadarTile tile(config(), berlin);
-        Host host(&tile, tileWidths()[3]); // span 3 in the 1040 window
-        ASSERT_TRUE(loaded(tile));
-        const auto* status = tile.findChild<QLabel*>();
-        ASSERT_NE(status, nullptr);
-        EXPECT_EQ(status->text(), QStringLiteral("Radar unavailable · retrying"));
-        const QRect needed =
-            QFontMetrics(status->font())
-                .boundingRect(status->rect(), Qt::AlignCenter | Qt::TextWordWrap, status->text());
-        EXPECT_LE(needed.width(), status->width()) << offset;
-        EXPECT_LE(needed.height(), status->height()) << offset;
-        EXPECT_TRUE(tile.mapView()->geometry().contains(status->geometry()));
-    }
 }

@@ -194,3 +194,53 @@ TEST(TemperatureMapService, TheCatalogHoldsTheCitiesSortedByName)
     EXPECT_EQ(named("São Paulo"), 1);
     EXPECT_EQ(named("Chicago"), 1);
 }
+
+// An answer of absurd length (long daily lists, answers for more places than were asked for)
+// is read only as far as the cities and the first day: the points come out as from the answer
+// of the cities asked for, and what is decoded stays small.
+TEST(TemperatureMapService, AHugeAnswerReadsLikeTheCitiesAskedFor)
+{
+    const std::vector<TemperatureMapCity> cities{city("Lagos", 6.5244, 3.3792),
+                                                 city("Cairo", 30.0444, 31.2357),
+                                                 city("Nairobi", -1.2921, 36.8219)};
+    const auto body = [](int days, int answers) {
+        QJsonArray list;
+        for (int a = 0; a < answers; ++a) {
+            QJsonArray highs, lows;
+            for (int d = 0; d < (a < 3 ? days : 1); ++d) {
+                highs.append(30.5 + a + d % 3);
+                lows.append(a == 1 && d == 0 ? QJsonValue() : QJsonValue(18.25 + a - d % 4));
+            }
+            list.append(QJsonObject{{"current", QJsonObject{{"temperature_2m", 24.75 + a}}},
+                                    {"daily", QJsonObject{{"temperature_2m_max", highs},
+                                                          {"temperature_2m_min", lows}}}});
+        }
+        return QJsonDocument(list).toJson(QJsonDocument::Compact);
+    };
+    const QByteArray shortAnswer = body(1, 3);
+    const QByteArray hugeAnswer = body(100'000, 100'000);
+    ASSERT_GT(hugeAnswer.size(), 10'000'000);
+
+    using Points = std::vector<std::pair<QString, double>>;
+    const auto points = [&](const QByteArray& answer, TemperatureMetric metric) {
+        const auto parsed = TemperatureMapService::parseSamples(answer, cities, metric);
+        Points read;
+        for (const TemperatureMapPoint& p : parsed.value())
+            read.emplace_back(p.name, p.value);
+        return read;
+    };
+    const struct {
+        TemperatureMetric metric;
+        Points expected;
+    } cases[] = {
+        {TemperatureMetric::current, {{"Lagos", 24.75}, {"Cairo", 25.75}, {"Nairobi", 26.75}}},
+        {TemperatureMetric::high, {{"Lagos", 30.5}, {"Cairo", 31.5}, {"Nairobi", 32.5}}},
+        {TemperatureMetric::low, {{"Lagos", 18.25}, {"Nairobi", 20.25}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.metric));
+        EXPECT_EQ(points(shortAnswer, c.metric), c.expected);
+        EXPECT_EQ(points(hugeAnswer, c.metric), c.expected);
+    }
+    EXPECT_LT(TemperatureMapService::readPart(hugeAnswer).size(), 16 * 1024);
+}

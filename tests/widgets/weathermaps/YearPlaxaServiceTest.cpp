@@ -109,3 +109,40 @@ TEST(YearPlaxaService, DecodingFailuresAndEmptyYears)
     EXPECT_THROW(YearPlaxaService::fetch(berlin, true, 2020, false, later, berlinZone),
                  ServiceError);
 }
+
+// An answer of absurd length is read only as far as two years and a margin: its first two
+// years come out as from an answer of just those years, and what is decoded stays small.
+TEST(YearPlaxaService, AHugeAnswerIsReadOnlyAsFarAsTwoYears)
+{
+    const auto body = [](int days) {
+        QJsonArray time, highs, lows, rain, codes;
+        for (int d = 0; d < days; ++d) {
+            time.append(QDate(2022, 1, 1).addDays(d).toString(Qt::ISODate));
+            highs.append(d % 11 == 5 ? QJsonValue() : QJsonValue(8.5 + d % 13));
+            lows.append(-2.25 + d % 7);
+            rain.append(d % 5 == 0 ? QJsonValue() : QJsonValue(0.1 * (d % 9)));
+            codes.append(d % 4);
+        }
+        const QJsonObject daily{{"time", time},
+                                {"temperature_2m_max", highs},
+                                {"temperature_2m_min", lows},
+                                {"precipitation_sum", rain},
+                                {"weather_code", codes}};
+        return QJsonDocument(QJsonObject{{"daily", daily}, {"timezone", "Europe/Berlin"}})
+            .toJson(QJsonDocument::Compact);
+    };
+    const QByteArray hugeAnswer = body(300'000);
+    ASSERT_GT(hugeAnswer.size(), 10'000'000);
+
+    const std::vector<YearPlaxaDay> twoYears = YearPlaxaService::parseDays(body(730), berlinZone);
+    // Every eleventh day has no high and is left out.
+    ASSERT_EQ(twoYears.size(), 730u - 66u);
+    const std::vector<YearPlaxaDay> read = YearPlaxaService::parseDays(hugeAnswer, berlinZone);
+    ASSERT_EQ(YearPlaxaService::maxDays, 800);
+    ASSERT_EQ(read.size(), 800u - 73u);
+    const auto text = [](const std::vector<YearPlaxaDay>& days) {
+        return json::encodeText(days).toStdString();
+    };
+    EXPECT_EQ(text({read.begin(), read.begin() + std::ptrdiff_t(twoYears.size())}), text(twoYears));
+    EXPECT_LT(YearPlaxaService::readPart(hugeAnswer).size(), 64 * 1024);
+}

@@ -1,39 +1,79 @@
-#include "DashboardViewController.h"
-
-#include "dashboard/FileNoticeBanner.h"
-#include "dashboard/WidgetFocusWindowController.h"
+#include "BoardBuilder.h"
 
 #include "dashboard/BoardSwitcherView.h"
 #include "dashboard/BoardView.h"
-#include "look/SectionHeaderView.h"
-#include "look/TileView.h"
-#include "look/Typography.h"
-#include "platform/AppPreferences.h"
-
+#include "dashboard/DashboardViewController.h"
 #include "dashboard/EmptyBoardView.h"
+#include "dashboard/FileNoticeBanner.h"
 #include "dashboard/HeaderView.h"
+#include "dashboard/WidgetFocusWindowController.h"
 #include "header/NetworkPopoverPresenter.h"
 #include "header/StatusStripView.h"
 #include "look/ChromeButton.h"
+#include "look/SectionHeaderView.h"
+#include "look/TileView.h"
+#include "look/TransientScrollBarStyle.h"
+#include "look/Typography.h"
+#include "platform/AppPreferences.h"
 #include "widgets/desk/TimerStatusCenter.h"
 #include "widgets/weathermaps/SeismicSeenStore.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include <QApplication>
-#include <QScrollArea>
 #include <algorithm>
+
+BoardBuilder::BoardBuilder(DashboardViewController& owner) : m_owner(owner) {}
+
+void BoardBuilder::setupScrollView(QWidget* root)
+{
+    auto* rootLayout = new QVBoxLayout(root);
+    rootLayout->setContentsMargins(0, 8, 0, 0);
+    rootLayout->setSpacing(12);
+
+    m_chrome = new QWidget(root);
+    m_chromeStack = new QVBoxLayout(m_chrome);
+    m_chromeStack->setContentsMargins(26, 0, 26, 0);
+    m_chromeStack->setSpacing(16);
+    rootLayout->addWidget(m_chrome);
+
+    m_scrollView = new QScrollArea(root);
+    m_scrollView->setFrameShape(QFrame::NoFrame);
+    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scrollView->setWidgetResizable(true);
+    // Nothing fills the area or its viewport, so the board's background shows through. No
+    // style sheet: one here would put every tile of every rebuild under the style-sheet
+    // style as it is added.
+    m_scrollView->viewport()->setAutoFillBackground(false);
+    m_scrollView->setAutoFillBackground(false);
+    // A thin bar over the board that shows itself while it scrolls; the board keeps its width.
+    m_scrollView->verticalScrollBar()->setStyle(TransientScrollBarStyle::shared());
+
+    m_document = new QWidget;
+    m_document->setAutoFillBackground(false);
+    m_stack = new QVBoxLayout(m_document);
+    m_stack->setContentsMargins(26, 0, 26, 30);
+    m_stack->setSpacing(26);
+    m_scrollView->setWidget(m_document);
+    // setWidget turns the document's fill on again, which would lay a flat window colour with
+    // a hard edge over the board's background under the header.
+    m_document->setAutoFillBackground(false);
+    rootLayout->addWidget(m_scrollView, 1);
+}
 
 // ---------------------------------------------------------------- rebuild
 
-void DashboardViewController::clearStack(QVBoxLayout* stack)
+void BoardBuilder::clearStack(QVBoxLayout* stack)
 {
     while (QLayoutItem* item = stack->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             // The inline player survives rebuilds while it runs.
-            if (widget == m_inlineKioskView) {
+            if (widget == m_owner.kioskPlayback().inlineView()) {
                 widget->setParent(nullptr);
             } else {
                 // A grid may be inside its own callback: it goes once that has returned.
@@ -46,46 +86,51 @@ void DashboardViewController::clearStack(QVBoxLayout* stack)
     }
 }
 
-void DashboardViewController::settleLayout()
+void BoardBuilder::settleLayout()
 {
     // A layout shows new children only on a later turn; the grids need their width now.
     for (QVBoxLayout* stack : {m_chromeStack, m_stack}) {
         for (int i = 0; i < stack->count(); ++i) {
-            if (QWidget* widget = stack->itemAt(i)->widget(); widget && m_root->isVisible())
+            if (QWidget* widget = stack->itemAt(i)->widget(); widget && m_owner.root()->isVisible())
                 widget->show();
         }
     }
     // Grids fit their height to their width, which the layout gives them: two passes. Only
     // the containers' own layout requests are delivered now (the scroll area sizes the
     // document from them); the tiles' inner layouts settle on the next turn as usual.
-    QWidget* const containers[] = {m_document, m_scrollView->viewport(), m_scrollView, m_root};
+    QWidget* const root = m_owner.root();
+    QWidget* const containers[] = {m_document, m_scrollView->viewport(), m_scrollView, root};
     for (int pass = 0; pass < 3; ++pass) {
-        m_root->layout()->activate();
+        root->layout()->activate();
         m_stack->activate();
         for (QWidget* container : containers)
             QCoreApplication::sendPostedEvents(container, QEvent::LayoutRequest);
     }
 }
 
-void DashboardViewController::rebuild()
+void BoardBuilder::rebuild()
 {
     if (m_interactionDepth > 0) {
         m_rebuildPending = true;
         return;
     }
-    if (!m_root)
+    QWidget* const root = m_owner.root();
+    if (!root)
         return;
     ++m_rebuildCount;
-    adoptBrenitCredentialsIfNeeded();
+    m_owner.adoptBrenitCredentialsIfNeeded();
 
-    const DashboardBoard* board = m_store->activeBoard();
+    BoardStore& store = m_owner.store();
+    DashboardWindows& windows = m_owner.windows();
+    KioskPlayback& kiosk = m_owner.kioskPlayback();
+    const DashboardBoard* board = store.activeBoard();
     if (board) {
         if (board->kind == BoardKind::kiosk) {
-            if (m_kioskPlayer && m_kioskPlayerBoardID != board->id)
-                closeKioskPlayer();
+            if (kiosk.player() && kiosk.playerBoardID() != board->id)
+                kiosk.closePlayer();
         } else {
-            closeKioskPlayer();
-            cancelInlineKiosk();
+            kiosk.closePlayer();
+            kiosk.cancelInline();
         }
     }
 
@@ -107,7 +152,7 @@ void DashboardViewController::rebuild()
     clearStack(m_stack);
     clearStack(m_chromeStack);
 
-    const DashboardLayout layout = m_store->layout();
+    const DashboardLayout layout = store.layout();
     ClockConfig clockConfig;
     MoonConfig moonConfig;
     bool clockSeen = false, moonSeen = false;
@@ -130,9 +175,9 @@ void DashboardViewController::rebuild()
                              (display.showsCity || display.showsTime || display.showsTemp ||
                               display.showsMoon || display.showsAir || display.showsNetwork);
 
-    QPointer<DashboardViewController> self = this;
-    if (m_headerStatusController)
-        m_headerStatusController->setShownSegments(showsStatus, display);
+    QPointer<DashboardViewController> self = &m_owner;
+    if (HeaderStatusController* status = m_owner.headerStatusController())
+        status->setShownSegments(showsStatus, display);
     StatusStripView* strip = nullptr;
     if (showsStatus) {
         strip = new StatusStripView;
@@ -144,8 +189,8 @@ void DashboardViewController::rebuild()
             if (self)
                 self->showHeaderSettings();
         };
-        if (m_headerStatus)
-            strip->update(*m_headerStatus);
+        if (const std::optional<HeaderStatus>& status = m_owner.headerStatus())
+            strip->update(*status);
     }
     m_statusStrip = strip;
     auto* header = new HeaderView(strip);
@@ -157,7 +202,7 @@ void DashboardViewController::rebuild()
         if (self)
             self->showWidgetGallery();
     };
-    header->addButton()->setEnabled(m_windows->offersWidgetGallery());
+    header->addButton()->setEnabled(windows.offersWidgetGallery());
     header->onTextSizeChange = [self](int step) {
         if (self)
             self->setWidgetTextOffset(AppPreferences::widgetTextOffset() + step);
@@ -166,13 +211,13 @@ void DashboardViewController::rebuild()
     m_chromeStack->addWidget(header);
 
     auto* tabs =
-        new BoardSwitcherView(m_store->collection().boards, m_store->collection().activeBoardID,
+        new BoardSwitcherView(store.collection().boards, store.collection().activeBoardID,
                               [self]() -> std::optional<TimerStatusPill::Status> {
-                                  return self ? self->m_windows->timerStatus() : std::nullopt;
+                                  return self ? self->windows().timerStatus() : std::nullopt;
                               });
     TimerStatusPill* pill = tabs->timerPill();
-    connect(&TimerStatusCenter::shared(), &TimerStatusCenter::didChange, pill,
-            [pill] { pill->refreshFromCenter(); });
+    QObject::connect(&TimerStatusCenter::shared(), &TimerStatusCenter::didChange, pill,
+                     [pill] { pill->refreshFromCenter(); });
     tabs->onSelectBoard = [self](QUuid id) {
         if (self)
             self->switchBoard(id);
@@ -183,11 +228,11 @@ void DashboardViewController::rebuild()
     };
     tabs->onNewKioskBoard = [self] {
         if (self)
-            self->m_store->addKioskBoard(QStringLiteral("Kiosk"));
+            self->store().addKioskBoard(QStringLiteral("Kiosk"));
     };
     tabs->onDuplicateBoard = [self] {
         if (self)
-            self->m_store->duplicateBoard(self->m_store->collection().activeBoardID);
+            self->store().duplicateBoard(self->store().collection().activeBoardID);
     };
     tabs->onManageBoards = [self] {
         if (self)
@@ -201,25 +246,25 @@ void DashboardViewController::rebuild()
 
     if (m_fileNotice) {
         auto* banner = new FileNoticeBanner(*m_fileNotice);
-        banner->onDismiss = [self] {
+        banner->onDismiss = [self, this] {
             if (!self)
                 return;
-            self->m_fileNotice.reset();
-            if (self->m_fileNoticeBanner)
-                self->m_fileNoticeBanner->deleteLater();
+            m_fileNotice.reset();
+            if (m_fileNoticeBanner)
+                m_fileNoticeBanner->deleteLater();
         };
         m_fileNoticeBanner = banner;
         m_chromeStack->addWidget(banner);
     }
 
     if (board && board->kind == BoardKind::kiosk) {
-        if (m_inlineKioskActive && m_inlineKioskView) {
-            m_inlineKioskView->setFixedHeight(inlineKioskHeight(m_root->height()));
-            m_stack->addWidget(m_inlineKioskView);
-            m_inlineKioskView->show();
-        } else if (QWidget* editor = m_windows->kioskEditor(playlistOf(*board),
-                                                            board->kiosk.value_or(KioskConfig{}),
-                                                            makeKioskCallbacks())) {
+        if (QWidget* inlineView = kiosk.inlineView(); kiosk.isInlineActive() && inlineView) {
+            inlineView->setFixedHeight(KioskPlayback::inlineHeight(root->height()));
+            m_stack->addWidget(inlineView);
+            inlineView->show();
+        } else if (QWidget* editor = windows.kioskEditor(KioskPlayback::playlistOf(*board),
+                                                         board->kiosk.value_or(KioskConfig{}),
+                                                         kiosk.makeCallbacks())) {
             m_stack->addWidget(editor);
         }
     } else if (layout.sections.empty()) {
@@ -228,7 +273,7 @@ void DashboardViewController::rebuild()
             if (self)
                 self->showWidgetGallery();
         };
-        empty->addButton()->setEnabled(m_windows->offersWidgetGallery());
+        empty->addButton()->setEnabled(windows.offersWidgetGallery());
         m_stack->addWidget(empty);
     } else {
         for (const DashboardSection& section : layout.sections)
@@ -244,34 +289,34 @@ void DashboardViewController::rebuild()
     bar->setValue(std::clamp(restoreY, 0, bar->maximum()));
     m_scrollView->horizontalScrollBar()->setValue(0);
 
-    if (m_focusWindow) {
-        if (const std::optional<WidgetSpec> spec = m_store->widget(m_focusWindow->widgetID()))
-            m_focusWindow->setTile(makeTile(*spec, true), true);
+    if (WidgetFocusWindowController* focus = m_owner.focusWindow()) {
+        if (const std::optional<WidgetSpec> spec = store.widget(focus->widgetID()))
+            focus->setTile(m_owner.makeTile(*spec, true), true);
     }
     restoreFocus();
-    scheduleVisibilityUpdate();
-    syncTimerStatusFromLayout();
+    m_owner.scheduleVisibilityUpdate();
+    m_owner.syncTimerStatusFromLayout();
     // The earthquake widgets' seen lists go with their widgets.
     QSet<QUuid> seismicWidgets;
-    for (const DashboardBoard& board : m_store->collection().boards)
+    for (const DashboardBoard& board : store.collection().boards)
         for (const DashboardSection& section : board.layout.sections)
             for (const WidgetSpec& spec : section.widgets)
                 if (spec.kind == WidgetKind::seismicPulse)
                     seismicWidgets.insert(spec.id);
     SeismicSeenStore::standard()->keepOnly(seismicWidgets);
     m_hasBuiltOnce = true;
-    if (onBoardsChanged)
-        onBoardsChanged();
+    if (m_owner.onBoardsChanged)
+        m_owner.onBoardsChanged();
 }
 
-QWidget* DashboardViewController::makeSectionView(const DashboardSection& section)
+QWidget* BoardBuilder::makeSectionView(const DashboardSection& section)
 {
     auto* view = new QWidget;
     auto* stack = new QVBoxLayout(view);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(10);
 
-    QPointer<DashboardViewController> self = this;
+    QPointer<DashboardViewController> self = &m_owner;
     const QUuid sectionID = section.id;
     auto* header = new SectionHeaderView(section.title, int(section.widgets.size()));
     header->onRemove = [self, sectionID] {
@@ -289,23 +334,23 @@ QWidget* DashboardViewController::makeSectionView(const DashboardSection& sectio
     m_boards.insert(sectionID, grid);
     grid->onDropWidget = [self, sectionID](QUuid id, int index) {
         if (self)
-            self->m_store->moveWidget(id, sectionID, index);
+            self->store().moveWidget(id, sectionID, index);
     };
     grid->onShiftWidget = [self](QUuid id, int offset) {
         if (self)
-            self->m_store->shiftWidget(id, offset);
+            self->store().shiftWidget(id, offset);
     };
     grid->onMoveWidgetInBoard = [self](QUuid id, int offset) {
         if (self)
-            self->m_store->moveWidgetInBoard(id, offset);
+            self->store().moveWidgetInBoard(id, offset);
     };
     grid->onResizeWidget = [self](QUuid id, int span) {
         if (self)
-            self->m_store->updateSpan(id, span);
+            self->store().updateSpan(id, span);
     };
-    grid->onFocusedWidget = [self](QUuid id) {
+    grid->onFocusedWidget = [self, this](QUuid id) {
         if (self)
-            self->m_focusedWidgetID = id;
+            m_focusedWidgetID = id;
     };
     grid->onDraggingChanged = [self](bool dragging) {
         if (self)
@@ -315,7 +360,7 @@ QWidget* DashboardViewController::makeSectionView(const DashboardSection& sectio
     std::vector<BoardView::Item> items;
     items.reserve(section.widgets.size());
     for (const WidgetSpec& spec : section.widgets) {
-        TileView* tile = makeTile(spec, false);
+        TileView* tile = m_owner.makeTile(spec, false);
         items.push_back({spec.id, tile, int(spec.span), tile->fixedHeight()});
     }
     grid->setItems(std::move(items));
@@ -323,9 +368,10 @@ QWidget* DashboardViewController::makeSectionView(const DashboardSection& sectio
     return view;
 }
 
-TileView* DashboardViewController::tileView(const QUuid& id) const
+TileView* BoardBuilder::tileView(const QUuid& id) const
 {
-    if (!m_root)
+    QWidget* const root = m_owner.root();
+    if (!root)
         return nullptr;
     // Depth first, in child order.
     std::function<TileView*(QObject*)> search = [&](QObject* object) -> TileView* {
@@ -340,10 +386,10 @@ TileView* DashboardViewController::tileView(const QUuid& id) const
         }
         return nullptr;
     };
-    return search(m_root);
+    return search(root);
 }
 
-void DashboardViewController::setInteracting(bool interacting)
+void BoardBuilder::setInteracting(bool interacting)
 {
     const int depth = m_interactionDepth + (interacting ? 1 : -1);
     m_interactionDepth = std::max(depth, 0);
@@ -359,22 +405,20 @@ void DashboardViewController::setInteracting(bool interacting)
     }
 }
 
-void DashboardViewController::updateTiles(const QSet<QUuid>& ids)
+void BoardBuilder::updateTiles(const QSet<QUuid>& ids)
 {
-    if (m_store->isKioskBoardActive()) {
-        if (m_kioskPlayer)
-            m_windows->refreshKioskPlayer(m_kioskPlayer, ids);
-        if (m_inlineKioskView)
-            m_windows->refreshKioskPlayer(m_inlineKioskView, ids);
+    BoardStore& store = m_owner.store();
+    if (store.isKioskBoardActive()) {
+        m_owner.kioskPlayback().refreshPlayers(ids);
         return;
     }
     QSet<QUuid> working = ids;
     for (const QUuid& id : ids) {
-        const std::optional<WidgetSpec> spec = m_store->widget(id);
+        const std::optional<WidgetSpec> spec = store.widget(id);
         if (!spec)
             continue;
         if (spec->kind == WidgetKind::weather) {
-            for (const WidgetSpec& widget : m_store->activeWidgets()) {
+            for (const WidgetSpec& widget : store.activeWidgets()) {
                 if (widget.kind == WidgetKind::clock)
                     working.insert(widget.id);
             }
@@ -384,19 +428,61 @@ void DashboardViewController::updateTiles(const QSet<QUuid>& ids)
 
     bool replaced = false;
     for (const QUuid& id : std::as_const(working)) {
-        const std::optional<WidgetSpec> spec = m_store->widget(id);
-        const std::optional<QUuid> section = spec ? m_store->sectionID(id) : std::nullopt;
+        const std::optional<WidgetSpec> spec = store.widget(id);
+        const std::optional<QUuid> section = spec ? store.sectionID(id) : std::nullopt;
         BoardView* grid = section ? m_boards.value(*section) : nullptr;
         if (!grid)
             continue;
-        TileView* tile = makeTile(*spec, false);
+        TileView* tile = m_owner.makeTile(*spec, false);
         grid->replaceTile(id, tile, tile->fixedHeight(), int(spec->span));
         replaced = true;
-        if (m_focusedWidgetID == id && m_root && m_root->window()->isActiveWindow())
+        QWidget* const root = m_owner.root();
+        if (m_focusedWidgetID == id && root && root->window()->isActiveWindow())
             tile->setFocus(Qt::OtherFocusReason);
-        if (m_focusWindow && m_focusWindow->widgetID() == id)
-            m_focusWindow->setTile(makeTile(*spec, true), true);
+        WidgetFocusWindowController* focus = m_owner.focusWindow();
+        if (focus && focus->widgetID() == id)
+            focus->setTile(m_owner.makeTile(*spec, true), true);
     }
     if (replaced)
-        scheduleVisibilityUpdate();
+        m_owner.scheduleVisibilityUpdate();
+}
+
+void BoardBuilder::restoreFocus()
+{
+    if (!m_focusedWidgetID)
+        return;
+    QPointer<DashboardViewController> self = &m_owner;
+    QTimer::singleShot(0, &m_owner, [self, this] {
+        if (!self || !m_focusedWidgetID || !self->root() ||
+            !self->root()->window()->isActiveWindow())
+            return;
+        if (TileView* tile = tileView(*m_focusedWidgetID))
+            tile->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void BoardBuilder::dataChanged(const QSet<QUuid>& ids)
+{
+    if (m_interactionDepth <= 0)
+        updateTiles(ids);
+    else
+        m_pendingDataIDs.unite(ids);
+}
+
+void BoardBuilder::leaveBoard(const QUuid& from, const QUuid& to)
+{
+    m_boardScrollOrigins.insert(from, QPoint(0, m_scrollView->verticalScrollBar()->value()));
+    m_pendingScrollOrigin = m_boardScrollOrigins.value(to, QPoint(0, 0));
+    m_focusedWidgetID.reset();
+}
+
+void BoardBuilder::rememberScrollOrigin(const QUuid& boardID)
+{
+    m_boardScrollOrigins.insert(boardID, QPoint(m_scrollView->horizontalScrollBar()->value(),
+                                                m_scrollView->verticalScrollBar()->value()));
+}
+
+StatusStripView* BoardBuilder::statusStrip() const
+{
+    return m_statusStrip;
 }

@@ -1,0 +1,202 @@
+#include "DashboardCommands.h"
+
+#include "dashboard/DashboardViewController.h"
+#include "look/KindLooks.h"
+#include "look/TileView.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+
+DashboardCommands::DashboardCommands(DashboardViewController& owner) : m_owner(owner) {}
+
+void DashboardCommands::switchBoard(const QUuid& id)
+{
+    const DashboardCollection& all = m_owner.store().collection();
+    if (id == all.activeBoardID)
+        return;
+    if (std::none_of(all.boards.begin(), all.boards.end(),
+                     [&](const DashboardBoard& b) { return b.id == id; }))
+        return;
+    m_owner.kioskPlayback().closePlayer();
+    m_owner.kioskPlayback().cancelInline();
+    m_owner.boardBuilder().leaveBoard(all.activeBoardID, id);
+    m_owner.closeFocus(std::nullopt);
+    m_owner.store().selectBoard(id);
+}
+
+void DashboardCommands::createBoard()
+{
+    if (m_owner.root()) {
+        m_owner.root()->window()->raise();
+        m_owner.root()->window()->activateWindow();
+    }
+    const std::optional<QString> answer = m_owner.prompts().askText(
+        m_owner.root(),
+        {QStringLiteral("New Board"),
+         QStringLiteral("Boards keep their own sections and widgets. Give this one a name."),
+         QStringLiteral("Create"), QStringLiteral("Board name"), QString()});
+    if (!answer)
+        return;
+    QString name = answer->trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("New Board");
+    m_owner.store().addBoard(name, DashboardLayout{});
+}
+
+void DashboardCommands::addWidget(WidgetKind kind)
+{
+    std::optional<WidgetConfig> config;
+    if (KindLooks::of(kind).startsAtHomePlace) {
+        if (const std::optional<Place> home = HeaderStatusSettings::place()) {
+            config = WidgetConfig{};
+            config->place = *home;
+            config->usesCelsius = HeaderStatusSettings::celsius();
+        }
+    }
+    if (BrenitCredentials::isFleetServerKind(kind))
+        adoptBrenitCredentialsIfNeeded();
+    const std::optional<QUuid> id = m_owner.store().add(kind, config, std::nullopt);
+    if (id && KindLooks::of(kind).opensSettingsWhenAdded) {
+        const QUuid added = *id;
+        QPointer<DashboardViewController> self = &m_owner;
+        QTimer::singleShot(0, &m_owner, [self, added] {
+            if (self)
+                self->presentSettings(added);
+        });
+    }
+}
+
+void DashboardCommands::addTemplateWidget(const QString& definitionID)
+{
+    WidgetConfig config;
+    config.template_ = TemplateConfig{definitionID};
+    std::optional<qint64> span;
+    if (m_owner.windows().templateDefinition(definitionID))
+        span = std::clamp<qint64>(m_owner.windows().templateSpan(definitionID).value_or(6), 2, 12);
+    m_owner.store().add(WidgetKind::template_, config, span);
+}
+
+void DashboardCommands::reloadTemplateWidgets(const QString& definitionID)
+{
+    for (const WidgetSpec& spec : m_owner.store().activeWidgets()) {
+        if (spec.kind != WidgetKind::template_)
+            continue;
+        const QString id = spec.config && spec.config->template_
+                               ? spec.config->template_->definitionID
+                               : QString();
+        if (id != definitionID)
+            continue;
+        const std::optional<WidgetSpec> current = m_owner.store().widget(spec.id);
+        if (current && current->refreshInterval() > 0)
+            m_owner.store().loadNow(*current);
+    }
+}
+
+void DashboardCommands::resetLayout()
+{
+    m_owner.closeFocus(std::nullopt);
+    // One click must not wipe a playlist.
+    if (m_owner.store().isKioskBoardActive()) {
+        if (m_owner.root())
+            m_owner.root()->window()->raise();
+        if (!m_owner.prompts().confirm(m_owner.root(), QStringLiteral("Reset the playlist?"),
+                                       QStringLiteral("The ready-made panels and the default kiosk "
+                                                      "settings take the place of this playlist."),
+                                       QStringLiteral("Reset")))
+            return;
+    }
+    m_owner.store().reset();
+}
+
+void DashboardCommands::removeKioskPanel(const QUuid& id)
+{
+    const std::optional<WidgetSpec> spec = m_owner.store().widget(id);
+    if (!spec)
+        return;
+    if (m_owner.root())
+        m_owner.root()->window()->raise();
+    const QString message =
+        QStringLiteral("Remove “") + spec->kind.title() + QStringLiteral("” from the playlist?");
+    if (m_owner.prompts().confirm(
+            m_owner.root(), message,
+            QStringLiteral("The panel leaves the board together with its data."),
+            QStringLiteral("Remove")))
+        m_owner.store().remove(id);
+}
+
+void DashboardCommands::presentRenameSection(const QUuid& id)
+{
+    const DashboardLayout layout = m_owner.store().layout();
+    const auto section = std::find_if(layout.sections.begin(), layout.sections.end(),
+                                      [&](const DashboardSection& s) { return s.id == id; });
+    if (section == layout.sections.end())
+        return;
+    if (m_owner.root())
+        m_owner.root()->window()->raise();
+    const std::optional<QString> title = m_owner.prompts().askText(
+        m_owner.root(),
+        {QStringLiteral("Rename Section"),
+         QStringLiteral("Give this section a name that matches what you keep in it."),
+         QStringLiteral("Rename"), QString(), section->title});
+    if (title)
+        m_owner.store().renameSection(id, *title);
+}
+
+void DashboardCommands::presentDeleteSection(const QUuid& id)
+{
+    const DashboardLayout layout = m_owner.store().layout();
+    const auto section = std::find_if(layout.sections.begin(), layout.sections.end(),
+                                      [&](const DashboardSection& s) { return s.id == id; });
+    if (section == layout.sections.end())
+        return;
+    const std::size_t count = section->widgets.size();
+    if (count == 0) {
+        m_owner.store().deleteSection(id);
+        return;
+    }
+    if (m_owner.root())
+        m_owner.root()->window()->raise();
+    const QString message = QStringLiteral("Delete “") + section->title + QStringLiteral("”?");
+    const QString informative = QStringLiteral("This removes the section and its ") +
+                                QString::number(count) + QStringLiteral(" widget") +
+                                (count == 1 ? QString() : QStringLiteral("s")) +
+                                QStringLiteral(".");
+    if (m_owner.prompts().confirm(m_owner.root(), message, informative, QStringLiteral("Delete")))
+        m_owner.store().deleteSection(id);
+}
+
+void DashboardCommands::revealTimer(const QUuid& widgetID, const std::optional<QUuid>& boardID)
+{
+    if (boardID && *boardID != m_owner.store().collection().activeBoardID)
+        switchBoard(*boardID);
+    QPointer<DashboardViewController> self = &m_owner;
+    QTimer::singleShot(0, &m_owner, [self, widgetID] {
+        if (!self)
+            return;
+        TileView* tile = self->tileView(widgetID);
+        if (!tile)
+            return;
+        const int top = tile->mapTo(self->document(), QPoint(0, 0)).y();
+        QScrollBar* bar = self->scrollArea()->verticalScrollBar();
+        bar->setValue(std::clamp(top - 64, 0, bar->maximum()));
+    });
+}
+
+void DashboardCommands::adoptBrenitCredentialsIfNeeded()
+{
+    BrenitCredentials::adoptIfNeeded(m_owner.store().activeWidgets(), m_owner.brenitStorage);
+}
+
+void DashboardCommands::refreshBrenitWidgets(const std::optional<QUuid>& excluding)
+{
+    for (const WidgetSpec& spec : m_owner.store().activeWidgets()) {
+        if (!BrenitCredentials::readsSharedKey(spec.kind) || spec.id == excluding)
+            continue;
+        const std::optional<WidgetSpec> current = m_owner.store().widget(spec.id);
+        if (current && current->refreshInterval() > 0)
+            m_owner.store().loadNow(*current);
+    }
+}
