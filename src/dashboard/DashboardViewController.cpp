@@ -122,6 +122,7 @@ void DashboardViewController::viewDidLoad()
         !UserDefaults::standard().boolValue(QString(PreferenceKeys::hasOnboarded)).value_or(false);
     m_header.setup(!awaitingOnboarding);
     m_board.setFileNotice(m_store->takeFileNotice());
+    m_store->computeLocalPayloads();
     rebuild();
     m_store->start();
     updatePausedState();
@@ -299,6 +300,12 @@ void DashboardViewController::prepareForSleep(bool sleeping)
 TileView* DashboardViewController::makeTile(const WidgetSpec& spec, bool focusCopy)
 {
     return TileFactory::makeTile(spec, tileRecord(spec), focusCopy, *this);
+}
+
+TileView* DashboardViewController::makeTile(const WidgetSpec& spec, const TileRecord& record,
+                                            bool focusCopy)
+{
+    return TileFactory::makeTile(spec, record, focusCopy, *this);
 }
 
 TileRecord DashboardViewController::tileRecord(const WidgetSpec& spec) const
