@@ -4,6 +4,7 @@
 #include "dashboard/CalendarAccessPrompt.h"
 #include "look/BackgroundView.h"
 #include "look/TileView.h"
+#include "model/KindRegistry.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/SystemTimeZone.h"
 #include "platform/UserDefaults.h"
@@ -245,7 +246,12 @@ QSet<QUuid> DashboardViewController::visibleWidgets() const
         }
         grids.push_back(std::move(frames));
     }
-    return Visibility::visibleWidgets(visible, grids);
+    QSet<QUuid> inSightOnly;
+    for (const WidgetSpec& spec : m_store->activeWidgets()) {
+        if (KindRegistry::descriptor(spec.kind).sampledInSight)
+            inSightOnly.insert(spec.id);
+    }
+    return Visibility::visibleWidgets(visible, grids, inSightOnly);
 }
 
 void DashboardViewController::updateVisibility()

@@ -79,6 +79,9 @@ public:
         WidgetSettings::WordDecks wordDecks;
         WidgetSettings::FortuneSource fortune;
         std::chrono::milliseconds tickInterval{1000};
+        // How long the first board waits for the local widgets' data: well inside the time
+        // to the first painted board.
+        std::chrono::milliseconds localStartBudget{120};
     };
 
     // Reads, repairs and migrates "dashboard.json" and restores "cache.json" from the
@@ -166,15 +169,18 @@ public:
     // that are not kept in "cache.json") all at once on the pool, and takes in on this thread
     // those that are back within `budget`, so that the first painted board shows them and no
     // placeholders. Each such load ends once: here, or later as a scheduled load does.
-    void computeLocalPayloads(std::chrono::milliseconds budget = localStartBudget);
-    static constexpr std::chrono::milliseconds localStartBudget{120};
+    void computeLocalPayloads(std::chrono::milliseconds budget);
+    void computeLocalPayloads() { computeLocalPayloads(m_deps.localStartBudget); }
 
+    // Widgets that come into sight without data are due at once, and so are those read only
+    // in sight (this computer), whose last reading is old by then.
     void setVisible(const QSet<QUuid>& ids);
     const QSet<QUuid>& visibleWidgets() const { return m_visibleWidgets; }
     // While paused, ticks start nothing (unless everything is being refreshed). The window
     // ticks when the pause ends.
     bool isPaused() const { return m_isPaused; }
-    void setPaused(bool paused) { m_isPaused = paused; }
+    // The end of a pause makes the visible widgets that are read only in sight due at once.
+    void setPaused(bool paused);
     // Loads every widget of the active board, visible or not, two at a time.
     void refreshAll();
     bool isRefreshingAll() const { return m_forceAll; }
@@ -336,6 +342,8 @@ private:
     void scheduleSuccess(const WidgetSpec& spec);
     void scheduleFailure(const WidgetSpec& spec);
     void setSchedule(const QUuid& id, qint64 nextMs, qint64 failures);
+    // Due now, unless it loads already or waits after a failure.
+    void readAgainNow(const WidgetSpec& spec, qint64 current);
     qint64 failuresOf(const QUuid& id) const;
     void notify(const QSet<QUuid>& ids);
 

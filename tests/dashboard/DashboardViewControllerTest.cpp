@@ -391,6 +391,38 @@ TEST(DashboardViewController, OnAKioskBoardEveryWidgetCountsVisible)
     EXPECT_EQ(f.store->visible.size(), 4);
 }
 
+// The store hears of a tile of this computer only while some of it can be seen; the other
+// tiles count a little ahead of the scrolling, so that they have data when they come in.
+TEST(DashboardViewController, ThisComputerCountsVisibleOnlyInSight)
+{
+    DashboardCollection collection = DashboardCollection::sample();
+    DashboardSection& first = collection.boards.front().layout.sections.front();
+    for (int i = 0; i < 12; ++i) {
+        first.widgets.push_back(
+            {QUuid::createUuid(), i % 2 ? WidgetKind::news : WidgetKind::system, 6, std::nullopt});
+    }
+    Fixture f(collection);
+    QScrollArea* scroll = f.controller->scrollArea();
+    bool lead = false;
+    for (const int offset : {0, 300, 700}) {
+        scroll->verticalScrollBar()->setValue(offset);
+        f.controller->updateVisibility();
+        const QRect sight(QPoint(0, scroll->verticalScrollBar()->value()),
+                          scroll->viewport()->size());
+        for (const WidgetSpec& spec : f.widgets()) {
+            const QWidget* tile = f.tiles().value(spec.id);
+            ASSERT_NE(tile, nullptr);
+            const QRect placed(tile->mapTo(f.controller->document(), QPoint()), tile->size());
+            const bool inSight = placed.intersects(sight);
+            if (spec.kind == WidgetKind::system)
+                EXPECT_EQ(f.store->visible.contains(spec.id), inSight) << offset;
+            else if (!inSight && f.store->visible.contains(spec.id))
+                lead = true;
+        }
+    }
+    EXPECT_TRUE(lead) << "no other tile counted ahead: the case shows nothing";
+}
+
 TEST(DashboardViewController, ScrollingUpdatesVisibilityOnceAfterAPause)
 {
     DashboardCollection collection = DashboardCollection::sample();
