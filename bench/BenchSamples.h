@@ -33,7 +33,8 @@ inline WidgetPayload stocks(const QDateTime& firstCandle)
                          "+0.98%",
                          true,
                          {},
-                         std::vector<StockCandle>{}};
+                         std::vector<StockCandle>{},
+                         {}};
         for (int k = 0; k < 48; ++k) {
             quote.spark.push_back(100 + k * 0.5);
             quote.candles->push_back(

@@ -4,10 +4,19 @@
 // Targets: the window within 2 s, its peak memory within 150 MB over an empty board, the
 // close within 2 s. Each run prints the rise of the peak resident size over its start
 // ("peak_MB") next to the time.
+// Then edits of those tasks as the task tile makes them, one and ten in a row, through the
+// real store: the time is what the edits cost the main thread; "stall_ms" is the longest the
+// event loop then goes unanswered until the last edit is on disk, "disk_ms" the time until
+// then, "writes" the writes of the file it took, "encode_write_ms" what one write costs
+// where it runs (what every edit used to cost the main thread) and "quit_ms" how long the
+// store takes to go with an edit not yet written.
 
 #include "dashboard/DashboardStoreAdapter.h"
 #include "dashboard/DashboardViewController.h"
 #include "model/Dashboard.h"
+#include "store/DashboardStore.h"
+
+#include "PeakMemory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,32 +25,16 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <string>
-
 namespace {
 
+using PeakMemory::peakKilobytes;
+using PeakMemory::resetPeak;
+
 QTemporaryDir* dataFolder = nullptr;
-
-// The peak resident size so far, in kB, from /proc/self/status.
-long peakKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
-
-// Starts the peak over at the present resident size.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 void writeBoard(int taskCount)
 {
@@ -116,6 +109,80 @@ void BM_OpenBoardWith100kTasks(benchmark::State& state)
     openBoard(state, 100'000);
 }
 BENCHMARK(BM_OpenBoardWith100kTasks)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// `edits` edits of the stored tasks in a row, each handing the store the whole list.
+void editTasks(benchmark::State& state, int edits)
+{
+    double stallMs = 0, diskMs = 0, encodeWriteMs = 0, quitMs = 0;
+    quint64 writes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeBoard(100'000);
+        auto store = std::make_unique<DashboardStore>();
+        const QUuid id = store->activeWidgets().front().id;
+        std::vector<TodoItem> tasks = store->widget(id)->config->taskList->tasks;
+        const quint64 writesBefore = store->layoutWrites();
+        QElapsedTimer since;
+        since.start();
+        state.ResumeTiming();
+
+        for (int e = 0; e < edits; ++e) {
+            tasks[std::size_t(e)].done = !tasks[std::size_t(e)].done;
+            store->persistTasks(id, tasks);
+        }
+
+        state.PauseTiming();
+        // The event loop ticks every millisecond while the write runs.
+        qint64 last = since.elapsed();
+        qint64 worst = 0;
+        QTimer ping;
+        ping.setInterval(1);
+        QObject::connect(&ping, &QTimer::timeout, [&] {
+            worst = std::max(worst, since.elapsed() - last);
+            last = since.elapsed();
+        });
+        ping.start();
+        while (store->hasUnsavedLayout())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ping.stop();
+        worst = std::max(worst, since.elapsed() - last);
+        stallMs = std::max(stallMs, double(worst));
+        diskMs = std::max(diskMs, double(since.elapsed()));
+        writes = std::max(writes, store->layoutWrites() - writesBefore);
+
+        // One more edit written where it is asked for, as every edit used to be.
+        tasks.front().title = QStringLiteral("Renamed");
+        store->persistTasks(id, tasks);
+        QElapsedTimer timer;
+        timer.start();
+        store->flushWrites();
+        encodeWriteMs = std::max(encodeWriteMs, timer.nsecsElapsed() / 1e6);
+
+        tasks.front().title = QStringLiteral("Renamed again");
+        store->persistTasks(id, tasks);
+        timer.restart();
+        store.reset();
+        quitMs = std::max(quitMs, timer.nsecsElapsed() / 1e6);
+        state.ResumeTiming();
+    }
+    state.counters["stall_ms"] = stallMs;
+    state.counters["disk_ms"] = diskMs;
+    state.counters["writes"] = double(writes);
+    state.counters["encode_write_ms"] = encodeWriteMs;
+    state.counters["quit_ms"] = quitMs;
+}
+
+void BM_OneEditOf100kTasks(benchmark::State& state)
+{
+    editTasks(state, 1);
+}
+BENCHMARK(BM_OneEditOf100kTasks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TenEditsOf100kTasksInARow(benchmark::State& state)
+{
+    editTasks(state, 10);
+}
+BENCHMARK(BM_TenEditsOf100kTasksInARow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -3,11 +3,16 @@
 // the app starts on it with nothing due for several minutes. Used by bench/measure-idle.
 //
 //   MakeIdleBoards <widgets> [--web]
+//   MakeIdleBoards <widgets> --all-kinds <fixture host URL>
 //
 // The mix: weather, headlines, markets (cached just now), clocks and quick links (local); with
 // --web one widget is a web page on the loopback.
+//
+// With --all-kinds the widgets are one of each kind in turn (bench/EveryKind.h), reading from
+// bench/FixtureHost at the URL given, with nothing cached: the app fetches them live.
 
 #include "BenchSamples.h"
+#include "EveryKind.h"
 
 #include "model/Dashboard.h"
 #include "model/JsonCoder.h"
@@ -61,11 +66,15 @@ int main(int argc, char** argv)
     const QStringList args = QCoreApplication::arguments();
     bool ok = false;
     const int count = args.size() > 1 ? args[1].toInt(&ok) : 0;
-    if (!ok || count < 1 || count > 5000) {
-        std::fprintf(stderr, "usage: MakeIdleBoards <widgets 1-5000> [--web]\n");
+    const qsizetype allKindsAt = args.indexOf(QStringLiteral("--all-kinds"));
+    if (!ok || count < 1 || count > 5000 || (allKindsAt > 0 && allKindsAt + 1 >= args.size())) {
+        std::fprintf(stderr, "usage: MakeIdleBoards <widgets 1-5000> [--web | --all-kinds URL]\n");
         return 2;
     }
     const bool web = args.contains(QStringLiteral("--web"));
+    const QString base = allKindsAt > 0 ? args[allKindsAt + 1] : QString();
+    const std::vector<WidgetSpec> kinds =
+        base.isEmpty() ? std::vector<WidgetSpec>{} : EveryKind::widgets(base);
     const QDateTime now = QDateTime::currentDateTimeUtc();
 
     DashboardBoard board{QUuid::createUuid(), QStringLiteral("Idle"), {}, BoardKind::grid, {}};
@@ -75,6 +84,12 @@ int main(int argc, char** argv)
         for (int i = s * 20; i < std::min(count, (s + 1) * 20); ++i) {
             WidgetSpec spec{QUuid::createUuid(), mix[i % std::size(mix)],
                             spans[i % std::size(spans)], std::nullopt};
+            if (!kinds.empty()) {
+                spec = kinds[std::size_t(i) % kinds.size()];
+                spec.id = QUuid::createUuid();
+                section.widgets.push_back(std::move(spec));
+                continue;
+            }
             if (web && i == 1) {
                 spec.kind = WidgetKind::web;
                 WidgetConfig config;
@@ -99,6 +114,10 @@ int main(int argc, char** argv)
     const DashboardCollection collection{{board}, board.id, DashboardCollection::currentVersion};
 
     const QDir folder(AppPaths::applicationSupportDirectory());
+    if (!base.isEmpty() && !EveryKind::writeTemplate(folder, base)) {
+        std::fprintf(stderr, "MakeIdleBoards: cannot write into %s\n", qPrintable(folder.path()));
+        return 1;
+    }
     if (!writeFile(folder.filePath(QStringLiteral("dashboard.json")),
                    DashboardDocument::fileBytes(collection)) ||
         !PayloadCacheFile::write(folder.filePath(QStringLiteral("cache.json")), cache)) {

@@ -100,8 +100,7 @@ void DashboardCommands::resetLayout()
     m_owner.closeFocus(std::nullopt);
     // One click must not wipe a playlist.
     if (m_owner.store().isKioskBoardActive()) {
-        if (m_owner.root())
-            m_owner.root()->window()->raise();
+        raiseWindow();
         if (!m_owner.prompts().confirm(m_owner.root(), QStringLiteral("Reset the playlist?"),
                                        QStringLiteral("The ready-made panels and the default kiosk "
                                                       "settings take the place of this playlist."),
@@ -116,8 +115,7 @@ void DashboardCommands::removeKioskPanel(const QUuid& id)
     const std::optional<WidgetSpec> spec = m_owner.store().widget(id);
     if (!spec)
         return;
-    if (m_owner.root())
-        m_owner.root()->window()->raise();
+    raiseWindow();
     const QString message =
         QStringLiteral("Remove “") + spec->kind.title() + QStringLiteral("” from the playlist?");
     if (m_owner.prompts().confirm(
@@ -129,13 +127,10 @@ void DashboardCommands::removeKioskPanel(const QUuid& id)
 
 void DashboardCommands::presentRenameSection(const QUuid& id)
 {
-    const DashboardLayout layout = m_owner.store().layout();
-    const auto section = std::find_if(layout.sections.begin(), layout.sections.end(),
-                                      [&](const DashboardSection& s) { return s.id == id; });
-    if (section == layout.sections.end())
+    const std::optional<DashboardSection> section = activeSection(id);
+    if (!section)
         return;
-    if (m_owner.root())
-        m_owner.root()->window()->raise();
+    raiseWindow();
     const std::optional<QString> title = m_owner.prompts().askText(
         m_owner.root(),
         {QStringLiteral("Rename Section"),
@@ -147,18 +142,15 @@ void DashboardCommands::presentRenameSection(const QUuid& id)
 
 void DashboardCommands::presentDeleteSection(const QUuid& id)
 {
-    const DashboardLayout layout = m_owner.store().layout();
-    const auto section = std::find_if(layout.sections.begin(), layout.sections.end(),
-                                      [&](const DashboardSection& s) { return s.id == id; });
-    if (section == layout.sections.end())
+    const std::optional<DashboardSection> section = activeSection(id);
+    if (!section)
         return;
     const std::size_t count = section->widgets.size();
     if (count == 0) {
         m_owner.store().deleteSection(id);
         return;
     }
-    if (m_owner.root())
-        m_owner.root()->window()->raise();
+    raiseWindow();
     const QString message = QStringLiteral("Delete “") + section->title + QStringLiteral("”?");
     const QString informative = QStringLiteral("This removes the section and its ") +
                                 QString::number(count) + QStringLiteral(" widget") +
@@ -199,4 +191,20 @@ void DashboardCommands::refreshBrenitWidgets(const std::optional<QUuid>& excludi
         if (current && current->refreshInterval() > 0)
             m_owner.store().loadNow(*current);
     }
+}
+
+void DashboardCommands::raiseWindow()
+{
+    if (QWidget* root = m_owner.root())
+        root->window()->raise();
+}
+
+std::optional<DashboardSection> DashboardCommands::activeSection(const QUuid& id) const
+{
+    const DashboardLayout layout = m_owner.store().layout();
+    const auto section = std::find_if(layout.sections.begin(), layout.sections.end(),
+                                      [&](const DashboardSection& s) { return s.id == id; });
+    if (section == layout.sections.end())
+        return std::nullopt;
+    return *section;
 }

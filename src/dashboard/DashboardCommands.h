@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Dashboard.h"
 #include "model/WidgetKind.h"
 
 #include <QString>
@@ -32,5 +33,9 @@ public:
     void refreshBrenitWidgets(const std::optional<QUuid>& excluding);
 
 private:
+    // The main window comes forward before it asks.
+    void raiseWindow();
+    std::optional<DashboardSection> activeSection(const QUuid& id) const;
+
     DashboardViewController& m_owner;
 };

@@ -92,21 +92,14 @@ void KioskPlayback::closePlayer()
 
 void KioskPlayback::startPlayer()
 {
-    const DashboardBoard* board = m_owner.store().activeBoard();
-    if (!board || board->kind != BoardKind::kiosk)
+    const std::optional<Playlist> playlist = playableBoard();
+    if (!playlist)
         return;
-    const std::vector<WidgetSpec> panels = playlistOf(*board);
-    if (panels.empty()) {
-        m_owner.prompts().beep();
-        return;
-    }
-    const QUuid boardID = board->id;
-    const KioskConfig config = board->kiosk.value_or(KioskConfig{});
     cancelInline();
     closePlayer();
     QPointer<DashboardViewController> self = &m_owner;
-    QWidget* player =
-        m_owner.windows().kioskPlayer(panels, config, makeTileProvider(), [self, this] {
+    QWidget* player = m_owner.windows().kioskPlayer(
+        playlist->panels, playlist->config, makeTileProvider(), [self, this] {
             if (!self)
                 return;
             m_kioskPlayer = nullptr;
@@ -119,25 +112,19 @@ void KioskPlayback::startPlayer()
     if (!player)
         return;
     m_kioskPlayer = player;
-    m_kioskPlayerBoardID = boardID;
+    m_kioskPlayerBoardID = playlist->boardID;
 }
 
 void KioskPlayback::startInline()
 {
-    const DashboardBoard* board = m_owner.store().activeBoard();
-    if (!board || board->kind != BoardKind::kiosk)
+    const std::optional<Playlist> playlist = playableBoard();
+    if (!playlist)
         return;
-    const std::vector<WidgetSpec> panels = playlistOf(*board);
-    if (panels.empty()) {
-        m_owner.prompts().beep();
-        return;
-    }
-    const KioskConfig config = board->kiosk.value_or(KioskConfig{});
     closePlayer();
     cancelInline();
     QPointer<DashboardViewController> self = &m_owner;
-    QWidget* player =
-        m_owner.windows().inlineKioskPlayer(panels, config, makeTileProvider(), [self, this] {
+    QWidget* player = m_owner.windows().inlineKioskPlayer(
+        playlist->panels, playlist->config, makeTileProvider(), [self, this] {
             if (!self || !m_inlineKioskActive)
                 return;
             cancelInline();
@@ -173,4 +160,17 @@ void KioskPlayback::refreshPlayers(const QSet<QUuid>& ids)
         m_owner.windows().refreshKioskPlayer(m_kioskPlayer, ids);
     if (m_inlineKioskView)
         m_owner.windows().refreshKioskPlayer(m_inlineKioskView, ids);
+}
+
+std::optional<KioskPlayback::Playlist> KioskPlayback::playableBoard()
+{
+    const DashboardBoard* board = m_owner.store().activeBoard();
+    if (!board || board->kind != BoardKind::kiosk)
+        return std::nullopt;
+    Playlist playlist{board->id, playlistOf(*board), board->kiosk.value_or(KioskConfig{})};
+    if (playlist.panels.empty()) {
+        m_owner.prompts().beep();
+        return std::nullopt;
+    }
+    return playlist;
 }

@@ -42,6 +42,15 @@ public:
     bool isInlineActive() const { return m_inlineKioskActive; }
 
 private:
+    // What a player plays: the active kiosk board's panels and settings.
+    struct Playlist {
+        QUuid boardID;
+        std::vector<WidgetSpec> panels;
+        KioskConfig config;
+    };
+    // None when the active board is no kiosk board, or (with a beep) has no panels.
+    std::optional<Playlist> playableBoard();
+
     DashboardViewController& m_owner;
     QPointer<QWidget> m_kioskPlayer;
     std::optional<QUuid> m_kioskPlayerBoardID;

@@ -3,6 +3,7 @@
 #include "look/Palette.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -42,21 +43,52 @@ KioskBackdropView::KioskBackdropView(QWidget* parent) : QWidget(parent)
 
 void KioskBackdropView::setAccent(const QColor& accent)
 {
+    if (accent == m_accent)
+        return;
     m_accent = accent;
     update();
 }
 
-void KioskBackdropView::paintEvent(QPaintEvent*)
+KioskBackdropView::Key KioskBackdropView::currentKey() const
 {
-    const qreal w = width(), h = height();
-    if (w <= 2 || h <= 2)
+    return {size(),
+            devicePixelRatioF(),
+            {m_accent.rgba(), Palette::bgTop().rgba(), Palette::bgBottom().rgba(),
+             Palette::kiosk().rgba()}};
+}
+
+void KioskBackdropView::paintEvent(QPaintEvent* event)
+{
+    if (width() <= 2 || height() <= 2)
         return;
     QPainter painter(this);
+    // The colours are read at every paint, so a change of theme or appearance draws anew.
+    const Key key = currentKey();
+    if (m_picture.isNull() || key != m_key)
+        drawPicture(key);
+    const qreal dpr = m_picture.devicePixelRatio();
+    const QRect target = event->rect();
+    painter.drawPixmap(
+        target, m_picture,
+        QRectF(target.x() * dpr, target.y() * dpr, target.width() * dpr, target.height() * dpr)
+            .toAlignedRect());
+}
+
+void KioskBackdropView::drawPicture(const Key& key)
+{
+    ++m_renders;
+    m_key = key;
+    m_picture = QPixmap((QSizeF(key.size) * key.dpr).toSize());
+    m_picture.setDevicePixelRatio(key.dpr);
+    // Over the window's black, as the gradients were drawn when painted directly.
+    m_picture.fill(Qt::black);
+    const qreal w = key.size.width(), h = key.size.height();
+    QPainter painter(&m_picture);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient background(0, 0, 0, h);
     background.setColorAt(0, Palette::bgTop());
     background.setColorAt(1, Palette::bgBottom());
-    painter.fillRect(rect(), background);
+    painter.fillRect(QRectF(0, 0, w, h), background);
 
     painter.save();
     fillOval(painter, QRectF(w / 2 - 0.46 * w, h / 2 - 0.42 * h, 0.92 * w, 0.84 * h),

@@ -135,6 +135,10 @@ KioskPlayerView::KioskPlayerView(std::vector<WidgetSpec> panels, KioskConfig con
 
     m_timer.setInterval(frameIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &KioskPlayerView::tick);
+    // A coarse timer may fire a twentieth of its wait early: a panel would be cut short.
+    m_panelTimer.setSingleShot(true);
+    m_panelTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_panelTimer, &QTimer::timeout, this, &KioskPlayerView::panelTimeUp);
     m_lastTick = m_clock();
     layoutViews();
 }
@@ -142,6 +146,7 @@ KioskPlayerView::KioskPlayerView(std::vector<WidgetSpec> panels, KioskConfig con
 KioskPlayerView::~KioskPlayerView()
 {
     m_timer.stop();
+    m_panelTimer.stop();
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -160,9 +165,8 @@ void KioskPlayerView::start()
     install(0);
     m_lastTick = m_clock();
     m_elapsed = 0;
-    m_visibility =
-        std::make_unique<AnimationVisibilityMonitor>(this, [this](bool) { updateTimer(); });
-    updateTimer();
+    m_visibility = std::make_unique<AnimationVisibilityMonitor>(this, [this](bool) { schedule(); });
+    schedule();
     showControlsTemporarily(true);
 }
 
@@ -170,6 +174,8 @@ void KioskPlayerView::stop()
 {
     m_stopped = true;
     m_timer.stop();
+    m_panelTimer.stop();
+    m_live = false;
     m_visibility.reset();
     m_hideControlsAt.reset();
 }
@@ -183,38 +189,44 @@ int KioskPlayerView::progressIntervalMs(double panelSeconds, qreal barDevicePixe
     return int(std::clamp(std::floor(perPixel), double(frameIntervalMs), double(slowest)));
 }
 
-// Frames while something animates (a transition, the controls' fade); otherwise only as often
-// as the progress bar gains a device pixel.
-void KioskPlayerView::pace()
+// The panel timer while the panel plays; frames while something animates (a transition, the
+// controls' fade) or a fade-out is due, otherwise only as often as the progress bar gains a
+// device pixel, and none while the panel stands paused.
+void KioskPlayerView::schedule()
 {
+    if (m_stepping)
+        return; // the step schedules once it is done
+    const bool live = m_started && !m_stopped && AnimationVisibilityMonitor::isVisible(this);
+    if (live && !m_live)
+        m_lastTick = m_clock(); // time spent out of sight is not the panel's time
+    m_live = live;
     const bool animating = isTransitioning() || m_controlsFade.has_value();
-    const int interval =
-        animating ? frameIntervalMs
-                  : progressIntervalMs(panelDuration(), qreal(m_progress->width()) *
-                                                            m_progress->devicePixelRatioF());
+    const bool playing = !m_paused && !isTransitioning() && isValidIndex(m_currentIndex);
+    const qreal barPixels = qreal(m_progress->width()) * m_progress->devicePixelRatioF();
+    const bool barMoves = playing && barPixels >= 1;
+
+    const int interval = animating  ? frameIntervalMs
+                         : barMoves ? progressIntervalMs(panelDuration(), barPixels)
+                                    : int(maximumStep * 1000);
     if (interval != m_timer.interval())
         m_timer.setInterval(interval);
-}
-
-void KioskPlayerView::updateTimer()
-{
-    const bool run = m_started && !m_stopped && AnimationVisibilityMonitor::isVisible(this);
-    if (run == m_timer.isActive())
-        return;
-    if (run) {
-        // Time spent out of sight is not the panel's time.
-        m_lastTick = m_clock();
-        pace();
-        m_timer.start();
-    } else {
+    if (!live || !(animating || barMoves || m_hideControlsAt))
         m_timer.stop();
+    else if (!m_timer.isActive())
+        m_timer.start();
+
+    if (!live || !playing) {
+        m_panelTimer.stop();
+    } else if (!m_panelTimer.isActive()) {
+        m_panelWait = std::max(panelDuration() - m_elapsed, 0.0);
+        m_panelTimer.start(int(std::ceil(m_panelWait * 1000)));
     }
 }
 
 void KioskPlayerView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    updateTimer();
+    schedule();
     if (m_visibility)
         m_visibility->recheck();
 }
@@ -223,6 +235,8 @@ void KioskPlayerView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_timer.stop();
+    m_panelTimer.stop();
+    m_live = false;
 }
 
 // ---------------------------------------------------------------- clock
@@ -241,8 +255,20 @@ double KioskPlayerView::panelDuration() const
 
 void KioskPlayerView::tick()
 {
+    step(maximumStep);
+}
+
+void KioskPlayerView::panelTimeUp()
+{
+    m_panelTimer.stop(); // set again for whatever is left
+    step(m_timer.isActive() ? maximumStep : std::max(maximumStep, m_panelWait));
+}
+
+void KioskPlayerView::step(double allowance)
+{
     const double now = m_clock();
-    const double dt = std::clamp(now - m_lastTick, 0.0, maximumStep);
+    const double dt = std::clamp(now - m_lastTick, 0.0, allowance);
+    m_stepping = true;
     m_lastTick = now;
 
     const bool wasTransitioning = isTransitioning();
@@ -258,10 +284,12 @@ void KioskPlayerView::tick()
         m_elapsed += dt;
         const double d = panelDuration();
         setBar(m_elapsed / d);
-        if (m_elapsed >= d)
+        // Within the panel timer's millisecond: the sum of the steps may fall a hair short.
+        if (m_elapsed >= d - 0.0005)
             advance(1);
     }
-    pace();
+    m_stepping = false;
+    schedule();
 }
 
 void KioskPlayerView::setBar(double value)
@@ -288,6 +316,7 @@ void KioskPlayerView::advance(int step)
     if (count == 1) {
         m_elapsed = 0;
         setBar(0);
+        m_panelTimer.stop(); // set again for the whole time
         return;
     }
     int target = m_currentIndex + step;
@@ -339,6 +368,7 @@ void KioskPlayerView::togglePause()
     if (m_paused) {
         m_hideControlsAt.reset();
         showControls(true);
+        schedule();
         return;
     }
     m_lastTick = m_clock();
@@ -350,6 +380,7 @@ void KioskPlayerView::togglePause()
         setBar(0);
     }
     showControlsTemporarily(false);
+    schedule();
 }
 
 void KioskPlayerView::setPlayButton()
@@ -416,7 +447,7 @@ void KioskPlayerView::transition(int index, int direction)
     m_scene->addItem(t->incoming);
     t->incoming->setZValue(m_currentHost->zValue() + 1);
     m_transition = std::move(t);
-    pace();
+    schedule();
 }
 
 void KioskPlayerView::stepTransition(double now)
@@ -608,7 +639,7 @@ void KioskPlayerView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutViews();
-    pace();
+    schedule();
 }
 
 void KioskPlayerView::layoutViews()
@@ -653,7 +684,7 @@ void KioskPlayerView::showControls(bool animated)
     // A fade-out under way turns back from where it is.
     m_controlsFade =
         Fade{m_controls->opacity(), 1, m_clock(), controlsFadeInSeconds, defaultCurve(), false};
-    pace();
+    schedule();
 }
 
 void KioskPlayerView::showControlsTemporarily(bool initial)
@@ -663,6 +694,7 @@ void KioskPlayerView::showControlsTemporarily(bool initial)
     if (m_paused)
         return;
     m_hideControlsAt = m_clock() + (initial ? firstControlsDelay : controlsDelay);
+    schedule();
 }
 
 void KioskPlayerView::fadeControls()
@@ -671,7 +703,7 @@ void KioskPlayerView::fadeControls()
         return;
     m_controlsFade =
         Fade{m_controls->opacity(), 0, m_clock(), controlsFadeOutSeconds, easeIn(), true};
-    pace();
+    schedule();
 }
 
 void KioskPlayerView::stepControls(double now)

@@ -31,9 +31,12 @@ class TileView;
 // then the next comes in with the board's transition; at the end the playlist starts over
 // when the board loops, else it stops on the last panel.
 //
-// Time comes from an injectable clock and moves on in tick(), which a 0.05 s timer calls while
-// the player can be seen; every animation (transitions, the capsule's fades) is stepped there
-// too, so a test moves its clock and calls tick() instead of waiting. Main thread only.
+// Time comes from an injectable clock and moves on in tick(). While the player can be seen, a
+// single-shot timer of the panel waits for what is left of the panel's time and then moves on;
+// a second timer calls tick() for frames only while something animates (transitions, the
+// capsule's fades), else as often as the progress bar gains a device pixel, and not at all
+// while the panel stands paused. A test moves its clock and calls tick() instead of waiting.
+// Main thread only.
 class KioskPlayerView : public QWidget {
     Q_OBJECT
 public:
@@ -72,11 +75,17 @@ public:
     void showControlsTemporarily(bool initial);
     // One frame: the clock's step (at most 0.25 s), the animations and the panel's time.
     void tick();
+    // What the panel timer calls when the panel's time should be up: the time since the last
+    // frame counts (all of the wait when no frames came between), then the player moves on, or
+    // waits again for what is still left.
+    void panelTimeUp();
 
     // The timer's interval while only the progress bar moves: one step per device pixel of the
     // bar over the panel's time, no faster than a frame and no slower than the clock's step.
     static int progressIntervalMs(double panelSeconds, qreal barDevicePixels);
     int timerInterval() const { return m_timer.interval(); }
+    bool isPanelTimerRunning() const { return m_panelTimer.isActive(); }
+    int panelTimerInterval() const { return m_panelTimer.interval(); }
 
     const std::vector<WidgetSpec>& panels() const { return m_panels; }
     const KioskConfig& config() const { return m_config; }
@@ -147,8 +156,8 @@ private:
     void fadeControls();
     void stepControls(double now);
     void setPlayButton();
-    void updateTimer();
-    void pace();
+    void step(double allowance);
+    void schedule();
 
     std::vector<WidgetSpec> m_panels;
     KioskConfig m_config;
@@ -172,6 +181,10 @@ private:
     std::unique_ptr<Transition> m_transition;
     QSet<QUuid> m_pendingRefresh;
     QTimer m_timer;
+    QTimer m_panelTimer;
+    double m_panelWait = 0; // seconds the panel timer was last set to wait
+    bool m_live = false;    // started, not stopped, and seen
+    bool m_stepping = false;
     double m_lastTick = 0;
     std::optional<double> m_hideControlsAt;
     std::optional<Fade> m_controlsFade;

@@ -48,6 +48,8 @@ public:
     ShadowItem(QSizeF base, QGraphicsItem* parent) : QGraphicsItem(parent)
     {
         setFlag(ItemStacksBehindParent);
+        // Scaled smoothly once for the scale on show, not at every repaint of the stage.
+        setCacheMode(DeviceCoordinateCache);
         const int pad = int(KioskTileHost::shadowRadius) + 4;
         m_origin = QPointF(-pad, -pad + KioskTileHost::shadowDrop);
         m_image = QImage(int(std::ceil(base.width())) + 2 * pad,
@@ -86,6 +88,10 @@ KioskTileHost::KioskTileHost(TileView* tile, QSizeF baseSize, qreal scale)
     tile->setAttribute(Qt::WA_NoSystemBackground);
     tile->setAutoFillBackground(false);
     setWidget(tile);
+    // The tile is drawn at its scale into a picture that the stage copies: a slide moves the
+    // picture, the bar or the capsule repainting over the stage leaves it, and only the parts
+    // the tile itself repaints (new data, its clock) are drawn again.
+    setCacheMode(DeviceCoordinateCache);
     tile->setFixedSize(baseSize.toSize());
     setGeometry(QRectF(QPointF(0, 0), baseSize));
     new ShadowItem(baseSize, this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/JsonCoder.h"
+#include "model/PriceCandle.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,22 +21,13 @@ VANTOBEL_JSON_ENUM(CryptoRange, hour, twelveHours, day, week, month, year)
 const std::vector<CryptoInterval>& allowedIntervals(CryptoRange range);
 CryptoInterval defaultInterval(CryptoRange range);
 
-// One candle; prices in US dollars.
-struct CryptoCandle {
-    QDateTime date; // start of the candle
-    double open = 0;
-    double high = 0;
-    double low = 0;
-    double close = 0;
+// One candle with the volume traded in it; prices in US dollars.
+struct CryptoCandle : PriceCandle {
     double volume = 0;
 
     template <class V> void codec(V& v)
     {
-        v.field("date", date);
-        v.field("open", open);
-        v.field("high", high);
-        v.field("low", low);
-        v.field("close", close);
+        PriceCandle::codec(v);
         v.field("volume", volume);
     }
     bool operator==(const CryptoCandle&) const = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/JsonCoder.h"
+#include "model/PriceCandle.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,23 +9,21 @@
 #include <optional>
 #include <vector>
 
-// One open-high-low-close bar of a price chart.
-struct StockCandle {
-    QDateTime date; // start of the bar
-    double open = 0;
-    double high = 0;
-    double low = 0;
-    double close = 0;
+// A markets chart bar.
+using StockCandle = PriceCandle;
+
+// The regular trading session of a day's chart: from the opening bell to the close, as the
+// chart provider gives it. Pre- and post-market trading lies outside it.
+struct StockSession {
+    QDateTime open;
+    QDateTime close;
 
     template <class V> void codec(V& v)
     {
-        v.field("date", date);
         v.field("open", open);
-        v.field("high", high);
-        v.field("low", low);
         v.field("close", close);
     }
-    bool operator==(const StockCandle&) const = default;
+    bool operator==(const StockSession&) const = default;
 };
 
 // One row of the markets tile, identified by its symbol. Prices are display texts.
@@ -37,6 +36,9 @@ struct StockQuote {
     bool up = false;
     std::vector<double> spark; // closing prices, left to right
     std::optional<std::vector<StockCandle>> candles;
+    // The session the candles of a day's chart belong to; absent for other ranges and when
+    // the provider gave none.
+    std::optional<StockSession> session;
 
     const QString& id() const { return symbol; }
 
@@ -50,6 +52,7 @@ struct StockQuote {
         v.field("up", up);
         v.field("spark", spark);
         v.field("candles", candles);
+        v.field("session", session);
     }
 };
 

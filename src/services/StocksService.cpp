@@ -4,6 +4,8 @@
 #include "services/ServiceError.h"
 #include "services/ServiceHosts.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -88,10 +90,15 @@ struct YahooResponse {
     };
     struct Meta {
         std::optional<TradingPeriods> currentTradingPeriod;
+        // The sessions of the days in the answer: a list of days, each a list of periods,
+        // or (with pre- and post-market asked for) an object of such lists by kind. Read
+        // loosely, since only the regular periods matter.
+        std::optional<QJsonValue> tradingPeriods;
 
         template <class V> void codec(V& v)
         {
             v.field("currentTradingPeriod", currentTradingPeriod);
+            v.field("tradingPeriods", tradingPeriods);
         }
     };
     struct Result {
@@ -270,7 +277,48 @@ QuoteTexts readQuote(const QByteArray& body)
     return {*response.data, *response.data->primaryData};
 }
 
-std::vector<StockCandle> readCandles(const QByteArray& body, StockRange range)
+struct Chart {
+    std::vector<StockCandle> candles;
+    std::optional<StockSession> session;
+};
+
+// The regular periods the answer names, the days' own first, then the current one.
+std::vector<StockSession> regularPeriods(const YahooResponse::Meta& meta)
+{
+    std::vector<StockSession> periods;
+    auto add = [&](const QJsonValue& value) {
+        const QJsonObject period = value.toObject();
+        const QJsonValue start = period.value(QLatin1String("start"));
+        const QJsonValue end = period.value(QLatin1String("end"));
+        if (!start.isDouble() || !end.isDouble() || !(start.toDouble() < end.toDouble()))
+            return;
+        periods.push_back({QDateTime::fromSecsSinceEpoch(start.toInteger(), Qt::UTC),
+                           QDateTime::fromSecsSinceEpoch(end.toInteger(), Qt::UTC)});
+    };
+    if (meta.tradingPeriods) {
+        const QJsonValue days =
+            meta.tradingPeriods->isObject()
+                ? meta.tradingPeriods->toObject().value(QLatin1String("regular"))
+                : *meta.tradingPeriods;
+        for (const QJsonValue& day : days.toArray()) {
+            if (day.isArray()) {
+                for (const QJsonValue& period : day.toArray())
+                    add(period);
+            } else {
+                add(day);
+            }
+        }
+    }
+    if (meta.currentTradingPeriod && meta.currentTradingPeriod->regular) {
+        const auto& regular = *meta.currentTradingPeriod->regular;
+        if (regular.start && regular.end && *regular.start < *regular.end)
+            periods.push_back({QDateTime::fromSecsSinceEpoch(*regular.start, Qt::UTC),
+                               QDateTime::fromSecsSinceEpoch(*regular.end, Qt::UTC)});
+    }
+    return periods;
+}
+
+Chart readCandles(const QByteArray& body, StockRange range)
 {
     const auto response = json::decodeBytes<YahooResponse>(body);
     const auto& results = response.chart.result;
@@ -285,7 +333,8 @@ std::vector<StockCandle> readCandles(const QByteArray& body, StockRange range)
 
     const std::size_t n = std::min({result.timestamp->size(), quote.open->size(),
                                     quote.high->size(), quote.low->size(), quote.close->size()});
-    std::vector<StockCandle> candles;
+    Chart chart;
+    std::vector<StockCandle>& candles = chart.candles;
     for (std::size_t i = 0; i < n; ++i) {
         const auto& open = (*quote.open)[i];
         const auto& high = (*quote.high)[i];
@@ -299,24 +348,33 @@ std::vector<StockCandle> readCandles(const QByteArray& body, StockRange range)
     if (candles.empty())
         throw ServiceError::empty();
 
-    // The day's chart is the regular session: the answer also holds the pre- and post-market
-    // minutes, which would squeeze the session into a part of the chart.
-    const auto& period = result.meta && result.meta->currentTradingPeriod
-                             ? result.meta->currentTradingPeriod->regular
-                             : std::nullopt;
-    if (range == StockRange::day && period && period->start && period->end &&
-        *period->start < *period->end) {
-        const QDateTime open = QDateTime::fromSecsSinceEpoch(*period->start, Qt::UTC);
-        const QDateTime close = QDateTime::fromSecsSinceEpoch(*period->end, Qt::UTC);
-        std::vector<StockCandle> session;
-        for (const StockCandle& c : candles) {
-            if (c.date >= open && c.date < close)
-                session.push_back(c);
+    // The day's chart is the regular session: the answer may also hold pre- and post-market
+    // minutes, which would squeeze the session into a part of the chart. The session is the
+    // regular period that holds the newest trades (before today's bell rings, yesterday's);
+    // with none holding two of them, the chart keeps every point and no session.
+    if (range == StockRange::day && result.meta) {
+        std::optional<StockSession> best;
+        QDateTime bestNewest;
+        for (const StockSession& period : regularPeriods(*result.meta)) {
+            std::size_t count = 0;
+            QDateTime newest;
+            for (const StockCandle& c : candles) {
+                if (c.date >= period.open && c.date < period.close) {
+                    ++count;
+                    newest = c.date;
+                }
+            }
+            if (count >= 2 && (!best || newest > bestNewest)) {
+                best = period;
+                bestNewest = newest;
+            }
         }
-        // Before the session opens the answer holds only the morning's early trades: those
-        // are the day so far.
-        if (session.size() >= 2)
-            candles = std::move(session);
+        if (best) {
+            std::erase_if(candles, [&](const StockCandle& c) {
+                return c.date < best->open || c.date >= best->close;
+            });
+            chart.session = best;
+        }
     }
 
     if (range == StockRange::hour) {
@@ -324,7 +382,7 @@ std::vector<StockCandle> readCandles(const QByteArray& body, StockRange range)
         const QDateTime start = candles.back().date.addSecs(-3600);
         std::erase_if(candles, [&](const StockCandle& c) { return c.date < start; });
     }
-    return candles;
+    return chart;
 }
 
 std::vector<double> readSpark(const QByteArray& body)
@@ -419,12 +477,12 @@ public:
         case Step::secondaryCandles: {
             const bool primary = m_step == Step::primaryCandles;
             try {
-                auto candles = readCandles(result.value(), m_range);
-                if (m_range == StockRange::day && candles.size() < 32) {
-                    m_thinCandles = std::move(candles);
+                Chart chart = readCandles(result.value(), m_range);
+                if (m_range == StockRange::day && chart.candles.size() < 32) {
+                    m_thinChart = std::move(chart);
                     m_step = primary ? Step::primaryDense : Step::secondaryDense;
                 } else {
-                    finish(std::move(candles));
+                    finish(std::move(chart));
                 }
             } catch (const std::exception&) {
                 if (primary)
@@ -437,15 +495,15 @@ public:
         case Step::primaryDense:
         case Step::secondaryDense:
             try {
-                auto candles = readCandles(result.value(), m_range);
-                if (candles.size() > m_thinCandles.size()) {
-                    finish(std::move(candles));
+                Chart chart = readCandles(result.value(), m_range);
+                if (chart.candles.size() > m_thinChart.candles.size()) {
+                    finish(std::move(chart));
                     return;
                 }
             } catch (const std::exception&) {
                 // the thin chart stands
             }
-            finish(std::move(m_thinCandles));
+            finish(std::move(m_thinChart));
             return;
         case Step::spark: {
             std::vector<double> line;
@@ -454,7 +512,7 @@ public:
             } catch (const std::exception&) {
                 // a quote without a line
             }
-            build(std::move(line), std::nullopt);
+            build(std::move(line), {});
             return;
         }
         case Step::finished:
@@ -474,16 +532,17 @@ private:
         finished,
     };
 
-    void finish(std::vector<StockCandle> candles)
+    void finish(Chart chart)
     {
         std::vector<double> line;
-        line.reserve(candles.size());
-        for (const auto& candle : candles)
+        line.reserve(chart.candles.size());
+        for (const auto& candle : chart.candles)
             line.push_back(candle.close);
-        build(std::move(line), std::move(candles));
+        build(std::move(line), std::move(chart));
     }
 
-    void build(std::vector<double> line, std::optional<std::vector<StockCandle>> candles)
+    // A chart without candles is a quote with the Nasdaq line only.
+    void build(std::vector<double> line, Chart chart)
     {
         StockQuote quote;
         quote.symbol = m_symbol;
@@ -494,8 +553,10 @@ private:
         quote.up = m_texts.primary.deltaIndicator == QLatin1String("up") ||
                    !(quote.change.startsWith(QLatin1Char('-')) || quote.change == dash);
         quote.spark = std::move(line);
-        if (candles && !candles->empty())
-            quote.candles = std::move(candles);
+        if (!chart.candles.empty()) {
+            quote.candles = std::move(chart.candles);
+            quote.session = chart.session;
+        }
         m_quote = std::move(quote);
         m_step = Step::finished;
     }
@@ -506,7 +567,7 @@ private:
     Step m_step = Step::stocksQuote;
     QString m_assetClass;
     QuoteTexts m_texts;
-    std::vector<StockCandle> m_thinCandles;
+    Chart m_thinChart;
     std::optional<StockQuote> m_quote;
 };
 

@@ -55,11 +55,14 @@ DashboardStore::DashboardStore(Dependencies dependencies, QObject* parent)
     WorkerPools::expireIdleThreads(*m_writer);
     m_schedulerTimer.setInterval(int(m_deps.tickInterval.count()));
     connect(&m_schedulerTimer, &QTimer::timeout, this, &DashboardStore::tick);
+    m_layoutSaveTimer.setSingleShot(true);
+    connect(&m_layoutSaveTimer, &QTimer::timeout, this, &DashboardStore::writeLayout);
     construct();
 }
 
 // Quitting waits at most a moment: a load still running then ends on its own, its result
-// going nowhere, and the last cache write gets the rest of the moment.
+// going nowhere, and the last writes get the rest of the moment. The last edit is always
+// written: a write of the boards still running is waited for a little longer.
 DashboardStore::~DashboardStore()
 {
     m_relay->detach();
@@ -68,7 +71,8 @@ DashboardStore::~DashboardStore()
         delete m_pool;
     else
         ShutdownFlag::noteAbandonedWork();
-    if (m_writer->waitForDone(500)) {
+    if (m_writer->waitForDone(hasUnsavedLayout() ? 1500 : 500)) {
+        writeLayoutHere();
         if (m_cacheWriteWanted)
             m_cache.write(m_cacheURL);
         delete m_writer;
@@ -136,6 +140,9 @@ void DashboardStore::construct()
     if ((fileState == FileState::read || fileState == FileState::legacy) &&
         loaded.droppedWidgets == 0)
         pruneCache();
+    // What reading the file changed (a migration, a first sample, bound secrets) is on disk
+    // before the window comes up.
+    writeLayoutHere();
 }
 
 // ==================================================================== state

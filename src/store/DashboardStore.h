@@ -21,6 +21,7 @@
 #include <QUuid>
 #include <memory>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <limits>
@@ -82,6 +83,9 @@ public:
         // How long the first board waits for the local widgets' data: well inside the time
         // to the first painted board.
         std::chrono::milliseconds localStartBudget{120};
+        // How long after an edit "dashboard.json" is written: the edits of that moment go
+        // into one write.
+        std::chrono::milliseconds saveDelay{300};
     };
 
     // Reads, repairs and migrates "dashboard.json" and restores "cache.json" from the
@@ -141,13 +145,23 @@ public:
     void moveSecretsToKeychain();
     bool isMovingSecrets() const { return m_movingSecrets; }
 
-    // Writes "dashboard.json" / "cache.json"; failures are dropped.
+    // Asks for "dashboard.json" to be written: the boards as they are saveDelay after the
+    // first of a burst of edits are encoded and written on the writer thread, in one write
+    // (a request made while a write runs is folded into one more write after it). The file
+    // is replaced whole or not at all; failures are dropped.
     void saveLayout();
     // Encodes and writes "cache.json" on the writer thread; a request made while a write
     // runs is folded into one more write after it.
     void saveCache();
     // Waits for the cache writer and writes what is still wanted, on this thread.
     void flushCacheWrites();
+    // Waits for the writer and writes both files as far as they are still wanted, on this
+    // thread: afterwards every edit made so far is on disk.
+    void flushWrites();
+    // Whether an edit is not yet on disk (a write is wanted or running).
+    bool hasUnsavedLayout() const { return m_layoutWriteWanted || m_layoutWriteRunning; }
+    // How many times this store has written "dashboard.json".
+    quint64 layoutWrites() const { return m_layoutWrites->load(); }
 
     static bool isCachedKind(WidgetKind kind);
 
@@ -325,7 +339,13 @@ private:
     void restoreState();
     void pruneCache();
     bool backUpBrokenFile();
-    QByteArray dashboardFileBytes() const;
+    // The file's text for the boards; header values not yet in the keychain are kept.
+    static QByteArray dashboardFileBytes(const DashboardCollection& collection,
+                                         const QSet<QUuid>& unmovedHeaders);
+    // Starts the wanted write of "dashboard.json" on the writer thread unless one runs.
+    void writeLayout();
+    // Writes the wanted "dashboard.json" on this thread (the writer is idle).
+    void writeLayoutHere();
 
     const DashboardBoard* activeBoard() const;
     DashboardBoard* activeBoard();
@@ -403,6 +423,12 @@ private:
     QThreadPool* m_writer = nullptr;
     bool m_cacheWriteRunning = false;
     bool m_cacheWriteWanted = false;
+    // The write of "dashboard.json": wanted since an edit, running on the writer thread.
+    QTimer m_layoutSaveTimer;
+    bool m_layoutWriteWanted = false;
+    bool m_layoutWriteRunning = false;
+    std::shared_ptr<std::atomic<quint64>> m_layoutWrites =
+        std::make_shared<std::atomic<quint64>>(0);
 };
 
 template <class F> void DashboardStore::forEachActiveWidget(F&& f) const

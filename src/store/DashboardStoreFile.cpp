@@ -310,16 +310,17 @@ void DashboardStore::finishMovingSecrets(const std::vector<std::pair<QUuid, QStr
 
 // ==================================================================== files
 
-QByteArray DashboardStore::dashboardFileBytes() const
+QByteArray DashboardStore::dashboardFileBytes(const DashboardCollection& collection,
+                                              const QSet<QUuid>& unmovedHeaders)
 {
-    if (m_unmovedHeaders.isEmpty())
-        return DashboardDocument::fileBytes(m_collection);
+    if (unmovedHeaders.isEmpty())
+        return DashboardDocument::fileBytes(collection);
 
     // Header values the keychain did not take are written back as they were read.
-    QJsonObject root = json::encode(m_collection).toObject();
+    QJsonObject root = json::encode(collection).toObject();
     QJsonArray boards = root.value(QStringLiteral("boards")).toArray();
     for (qsizetype b = 0; b < boards.size(); ++b) {
-        const auto& board = m_collection.boards[size_t(b)];
+        const auto& board = collection.boards[size_t(b)];
         QJsonObject boardJson = boards.at(b).toObject();
         QJsonObject layoutJson = boardJson.value(QStringLiteral("layout")).toObject();
         QJsonArray sections = layoutJson.value(QStringLiteral("sections")).toArray();
@@ -338,7 +339,7 @@ QByteArray DashboardStore::dashboardFileBytes() const
                 bool changed = false;
                 for (qsizetype h = 0; h < headers.size(); ++h) {
                     const auto& header = spec.config->custom->headers[size_t(h)];
-                    if (header.value.isEmpty() || !m_unmovedHeaders.contains(header.id))
+                    if (header.value.isEmpty() || !unmovedHeaders.contains(header.id))
                         continue;
                     QJsonObject headerJson = headers.at(h).toObject();
                     headerJson.insert(QStringLiteral("value"), header.value);
@@ -365,23 +366,83 @@ QByteArray DashboardStore::dashboardFileBytes() const
     return bytes;
 }
 
+namespace {
+
+// One write of "dashboard.json": the boards as they were when it was asked for.
+struct LayoutWrite {
+    DashboardCollection collection;
+    QSet<QUuid> unmovedHeaders;
+    QString path;
+    std::shared_ptr<std::atomic<quint64>> writes;
+
+    // QSaveFile replaces the file only once the whole text is on disk: a write that fails or
+    // is cut short by a kill leaves the last file whole.
+    void run(QByteArray (*bytesOf)(const DashboardCollection&, const QSet<QUuid>&)) const
+    {
+        QByteArray bytes;
+        try {
+            bytes = bytesOf(collection, unmovedHeaders);
+        } catch (const json::EncodeError&) {
+            return;
+        }
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+            ++*writes;
+    }
+};
+
+} // namespace
+
 void DashboardStore::saveLayout()
 {
     // Every change of the boards ends here: the scheduler looks at them afresh.
     m_quietUntilMs = distantPast;
+    m_layoutWriteWanted = true;
+    // Not restarted by later edits, so that a steady stream of them is still written.
+    if (!m_layoutSaveTimer.isActive())
+        m_layoutSaveTimer.start(int(m_deps.saveDelay.count()));
+}
+
+void DashboardStore::writeLayout()
+{
+    if (!m_layoutWriteWanted || m_layoutWriteRunning)
+        return;
+    m_layoutWriteWanted = false;
     if (!backUpBrokenFile())
         return;
-    QByteArray bytes;
-    try {
-        bytes = dashboardFileBytes();
-    } catch (const json::EncodeError&) {
+    m_layoutWriteRunning = true;
+    // A copy shares its texts with the boards: cheap beside encoding them, which is what
+    // leaves the main thread.
+    auto job = std::make_shared<const LayoutWrite>(
+        LayoutWrite{m_collection, m_unmovedHeaders, m_fileURL, m_layoutWrites});
+    QtConcurrent::run(m_writer, [job] {
+        job->run(&DashboardStore::dashboardFileBytes);
+    }).then(QtFuture::Launch::Sync, [relay = m_relay, this] {
+        relay->post([this] {
+            m_layoutWriteRunning = false;
+            if (m_layoutWriteWanted && !m_layoutSaveTimer.isActive())
+                writeLayout();
+        });
+    });
+}
+
+void DashboardStore::writeLayoutHere()
+{
+    m_layoutSaveTimer.stop();
+    m_layoutWriteRunning = false;
+    if (!m_layoutWriteWanted)
         return;
-    }
-    QSaveFile file(m_fileURL);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(bytes);
-        file.commit();
-    }
+    m_layoutWriteWanted = false;
+    if (backUpBrokenFile())
+        LayoutWrite{m_collection, m_unmovedHeaders, m_fileURL, m_layoutWrites}.run(
+            &DashboardStore::dashboardFileBytes);
+}
+
+void DashboardStore::flushWrites()
+{
+    m_writer->waitForDone();
+    writeLayoutHere();
+    flushCacheWrites();
 }
 
 void DashboardStore::saveCache()

@@ -8,6 +8,7 @@
 #include "tiles/NumberText.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -81,21 +82,148 @@ void StockRangePicker::picked(int index)
 
 // Chart
 
-StockChartView::StockChartView(std::vector<double> values, std::vector<StockCandle> candles,
-                               StockChartStyle style, TintColor tint, QWidget* parent)
-    : QWidget(parent), m_values(std::move(values)), m_candles(std::move(candles)), m_style(style),
-      m_tint(tint)
+namespace {
+
+// The usual distance between neighbours: the median, so that the newest point (often the
+// minute that is still running) or a stretch without trades does not set it.
+qint64 samplingStep(const std::vector<StockCandle>& candles)
 {
+    std::vector<qint64> gaps;
+    for (std::size_t i = 1; i < candles.size(); ++i) {
+        const qint64 d = candles[i - 1].date.secsTo(candles[i].date);
+        if (d > 0)
+            gaps.push_back(d);
+    }
+    if (gaps.empty())
+        return 0;
+    std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(gaps.size() / 2), gaps.end());
+    return gaps[gaps.size() / 2];
+}
+
+bool onAxis(const StockCandle& candle, const StockTimeAxis& axis)
+{
+    return candle.date.isValid() && candle.date >= axis.start &&
+           (candle.date < axis.end || (axis.start == axis.end && candle.date == axis.end));
+}
+
+// A drawn candle (one bar, or neighbours merged into one) and the middle of its place.
+struct Placed {
+    StockCandle candle;
+    qreal x = 0;
+};
+
+// Neighbours as one bar: the first open, the last close, the highest high, the lowest low.
+StockCandle merged(const std::vector<StockCandle>& candles)
+{
+    StockCandle m = candles.front();
+    for (std::size_t j = 1; j < candles.size(); ++j) {
+        m.high = std::max(m.high, candles[j].high);
+        m.low = std::min(m.low, candles[j].low);
+        m.close = candles[j].close;
+    }
+    return m;
+}
+
+} // namespace
+
+StockChartView::StockChartView(std::vector<double> values, std::vector<StockCandle> candles,
+                               StockChartStyle style, TintColor tint,
+                               std::optional<StockTimeAxis> axis, QWidget* parent)
+    : QWidget(parent), m_values(std::move(values)), m_candles(std::move(candles)), m_style(style),
+      m_tint(tint), m_axis(std::move(axis))
+{
+}
+
+std::optional<StockTimeAxis> StockChartView::timeAxis(const std::vector<StockCandle>& candles,
+                                                      const std::optional<StockSession>& session,
+                                                      StockRange range)
+{
+    if (range != StockRange::hour && range != StockRange::day)
+        return std::nullopt;
+    std::vector<StockCandle> dated;
+    for (const StockCandle& candle : candles) {
+        if (candle.date.isValid())
+            dated.push_back(candle);
+    }
+    if (dated.empty())
+        return std::nullopt;
+    std::sort(dated.begin(), dated.end(),
+              [](const StockCandle& a, const StockCandle& b) { return a.date < b.date; });
+    StockTimeAxis axis;
+    if (range == StockRange::day && session && session->open.isValid() &&
+        session->close.isValid() && session->open < session->close) {
+        axis.start = session->open;
+        axis.end = session->close;
+        std::erase_if(dated, [&](const StockCandle& c) { return !onAxis(c, axis); });
+        axis.step = samplingStep(dated);
+        return axis;
+    }
+    axis.step = samplingStep(dated);
+    axis.start = dated.front().date;
+    // The last bar gets its own width.
+    axis.end = dated.back().date.addSecs(axis.step);
+    return axis;
+}
+
+std::vector<std::vector<QPointF>> StockChartView::lineRuns(const std::vector<StockCandle>& candles,
+                                                           const StockTimeAxis& axis,
+                                                           const QSizeF& size)
+{
+    std::vector<const StockCandle*> kept;
+    for (const StockCandle& candle : candles) {
+        if (onAxis(candle, axis) && std::isfinite(candle.close))
+            kept.push_back(&candle);
+    }
+    if (kept.empty())
+        return {};
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const StockCandle* a, const StockCandle* b) { return a->date < b->date; });
+    double low = kept.front()->close, high = low;
+    for (const StockCandle* c : kept) {
+        low = std::min(low, c->close);
+        high = std::max(high, c->close);
+    }
+    const qreal w = size.width(), h = size.height();
+    const qreal span = qreal(axis.start.secsTo(axis.end));
+    auto x = [&](const QDateTime& date) {
+        return span > 0 ? qreal(axis.start.secsTo(date)) / span * w : w / 2;
+    };
+    auto y = [&](double value) {
+        return high > low ? (1 - (value - low) / (high - low)) * h : h / 2;
+    };
+    // A step and a half: the newest minute, still running, sits closer than a step; a
+    // missing point leaves two steps.
+    const qint64 longest = axis.step > 0 ? axis.step * 3 / 2 : 0;
+    std::vector<std::vector<QPointF>> runs;
+    const StockCandle* previous = nullptr;
+    for (const StockCandle* c : kept) {
+        if (!previous || (longest > 0 && previous->date.secsTo(c->date) > longest))
+            runs.emplace_back();
+        runs.back().emplace_back(x(c->date), y(c->close));
+        previous = c;
+    }
+    return runs;
 }
 
 std::optional<std::vector<StockChartView::Candle>>
 StockChartView::candleShapes(const std::vector<StockCandle>& candles, StockChartStyle style,
-                             const QSizeF& size)
+                             const QSizeF& size, const std::optional<StockTimeAxis>& axis)
 {
-    if (style != StockChartStyle::candlestick || candles.size() < 2)
+    if (style != StockChartStyle::candlestick)
         return std::nullopt;
-    double high = candles.front().high, low = candles.front().low;
+    std::vector<StockCandle> drawn;
     for (const StockCandle& candle : candles) {
+        if (!axis || onAxis(candle, *axis))
+            drawn.push_back(candle);
+    }
+    if (axis)
+        std::stable_sort(
+            drawn.begin(), drawn.end(),
+            [](const StockCandle& a, const StockCandle& b) { return a.date < b.date; });
+    if (drawn.size() < 2)
+        return std::nullopt;
+    double high = drawn.front().high, low = drawn.front().low;
+    for (const StockCandle& candle : drawn) {
         high = std::max(high, candle.high);
         low = std::min(low, candle.low);
     }
@@ -106,28 +234,53 @@ StockChartView::candleShapes(const std::vector<StockCandle>& candles, StockChart
     const double top = high + pad;
     const double span = std::max(top - (low - pad), 0.0001);
     auto y = [&](double price) { return (top - price) / span * h; };
+
     // Candles narrower than a few points would run together into a block of lines: neighbours
     // are merged (first open, last close, highest high, lowest low) until each has room.
-    const std::size_t group = std::max<std::size_t>(
-        1,
-        std::size_t(std::ceil(minimumCandleStep * qreal(candles.size()) / std::max(w, qreal(1)))));
-    std::vector<StockCandle> merged;
-    for (std::size_t i = 0; i < candles.size(); i += group) {
-        StockCandle m = candles[i];
-        for (std::size_t j = i + 1; j < std::min(candles.size(), i + group); ++j) {
-            m.high = std::max(m.high, candles[j].high);
-            m.low = std::min(m.low, candles[j].low);
-            m.close = candles[j].close;
+    std::vector<Placed> placed;
+    qreal slot = 0;
+    const qreal seconds = axis ? qreal(axis->start.secsTo(axis->end)) : 0;
+    if (axis && axis->step > 0 && seconds > 0 && w > 0) {
+        // On the axis each bucket of time has its place, so an hour without trades stays an
+        // empty stretch instead of closing up.
+        const qreal perSecond = w / seconds;
+        const qint64 group = std::max<qint64>(
+            1, qint64(std::ceil(minimumCandleStep / (qreal(axis->step) * perSecond))));
+        const qint64 bucket = axis->step * group;
+        slot = qreal(bucket) * perSecond;
+        std::vector<StockCandle> pending;
+        qint64 pendingIndex = -1;
+        auto flush = [&] {
+            if (pending.empty())
+                return;
+            placed.push_back({merged(pending), (qreal(pendingIndex) + 0.5) * slot});
+            pending.clear();
+        };
+        for (const StockCandle& candle : drawn) {
+            const qint64 index = axis->start.secsTo(candle.date) / bucket;
+            if (index != pendingIndex)
+                flush();
+            pendingIndex = index;
+            pending.push_back(candle);
         }
-        merged.push_back(m);
+        flush();
+    } else {
+        const std::size_t group =
+            std::max<std::size_t>(1, std::size_t(std::ceil(minimumCandleStep * qreal(drawn.size()) /
+                                                           std::max(w, qreal(1)))));
+        std::vector<StockCandle> bars;
+        for (std::size_t i = 0; i < drawn.size(); i += group)
+            bars.push_back(merged(std::vector<StockCandle>(
+                drawn.begin() + std::ptrdiff_t(i),
+                drawn.begin() + std::ptrdiff_t(std::min(drawn.size(), i + group)))));
+        slot = w / qreal(bars.size());
+        for (std::size_t i = 0; i < bars.size(); ++i)
+            placed.push_back({bars[i], (qreal(i) + 0.5) * slot});
     }
-    const qreal step = w / qreal(merged.size());
-    const qreal bodyWidth = std::min(std::max(step * 0.6, 1.5), 9.0);
+    const qreal bodyWidth = std::min(std::max(slot * 0.6, 1.5), 9.0);
     std::vector<Candle> shapes;
-    shapes.reserve(merged.size());
-    for (std::size_t i = 0; i < merged.size(); ++i) {
-        const StockCandle& candle = merged[i];
-        const qreal x = (qreal(i) + 0.5) * step;
+    shapes.reserve(placed.size());
+    for (const auto& [candle, x] : placed) {
         const qreal open = y(candle.open), close = y(candle.close);
         Candle shape;
         shape.up = candle.close >= candle.open;
@@ -139,11 +292,26 @@ StockChartView::candleShapes(const std::vector<StockCandle>& candles, StockChart
     return shapes;
 }
 
+std::vector<std::vector<QPointF>> StockChartView::linePieces(const QSizeF& plot) const
+{
+    if (m_axis && !m_candles.empty())
+        return lineRuns(m_candles, *m_axis, plot);
+    std::vector<QPointF> line = SparklineView::points(m_values, plot);
+    if (line.empty())
+        return {};
+    return {std::move(line)};
+}
+
+bool StockChartView::isEmpty() const
+{
+    return !candleShapes(m_candles, m_style, size(), m_axis) && linePieces(size()).empty();
+}
+
 void StockChartView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (const auto shapes = candleShapes(m_candles, m_style, size())) {
+    if (const auto shapes = candleShapes(m_candles, m_style, size(), m_axis)) {
         const QColor up = Palette::up(), down = Palette::down();
         for (const Candle& candle : *shapes) {
             const QColor color = candle.up ? up : down;
@@ -158,31 +326,53 @@ void StockChartView::paintEvent(QPaintEvent*)
     constexpr qreal halo = 5;
     const bool marker = drawsEndPoint(m_style);
     const QSizeF plot = marker ? QSizeF(width() - halo - 1, height() - 2 * halo) : QSizeF(size());
-    std::vector<QPointF> line = SparklineView::points(m_values, plot);
-    if (line.empty())
+    std::vector<std::vector<QPointF>> pieces = linePieces(plot);
+    if (pieces.empty()) {
+        // Too small a row to say it in is left blank.
+        const QFont font = Typography::body(9, QFont::Normal);
+        const QFontMetricsF metrics(font);
+        if (metrics.horizontalAdvance(emptyText()) <= width() && metrics.height() <= height()) {
+            painter.setFont(font);
+            painter.setPen(Palette::textTertiary());
+            painter.drawText(rect(), Qt::AlignCenter, emptyText());
+        }
         return;
+    }
     if (marker) {
-        for (QPointF& point : line)
-            point.ry() += halo;
+        for (auto& piece : pieces)
+            for (QPointF& point : piece)
+                point.ry() += halo;
     }
     const QColor color = m_tint.resolve();
-    QPainterPath area(QPointF(0, height()));
-    for (const QPointF& point : line)
-        area.lineTo(point);
-    area.lineTo(line.back().x(), height());
-    area.closeSubpath();
-    painter.fillPath(area, withAlpha(color, 0.16));
-    QPainterPath stroke(line.front());
-    for (std::size_t i = 1; i < line.size(); ++i)
-        stroke.lineTo(line[i]);
-    painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
-    painter.drawPath(stroke);
+    painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (const auto& piece : pieces) {
+        if (piece.size() == 1) {
+            // A price alone between gaps is a dot.
+            painter.save();
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawEllipse(piece.front(), 1.5, 1.5);
+            painter.restore();
+            continue;
+        }
+        QPainterPath area(QPointF(piece.front().x(), height()));
+        for (const QPointF& point : piece)
+            area.lineTo(point);
+        area.lineTo(piece.back().x(), height());
+        area.closeSubpath();
+        painter.fillPath(area, withAlpha(color, 0.16));
+        QPainterPath stroke(piece.front());
+        for (std::size_t i = 1; i < piece.size(); ++i)
+            stroke.lineTo(piece[i]);
+        painter.drawPath(stroke);
+    }
     if (marker) {
+        const QPointF end = pieces.back().back();
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(color, 0.2));
-        painter.drawEllipse(line.back(), halo, halo);
+        painter.drawEllipse(end, halo, halo);
         painter.setBrush(color);
-        painter.drawEllipse(line.back(), 2.5, 2.5);
+        painter.drawEllipse(end, 2.5, 2.5);
     }
 }
 
@@ -203,20 +393,37 @@ StockRowView::StockRowView(const StockQuote& quote, const StockChartConfig& char
                            PaletteToken::textPrimary, Qt::AlignLeft);
     m_name = PaintedText(quote.name, Typography::body(9, QFont::Normal), PaletteToken::textTertiary,
                          Qt::AlignLeft);
-    m_sparkline = new StockChartView(
-        quote.spark, quote.candles.value_or(std::vector<StockCandle>{}), chart.style, trend, this);
-    m_price = PaintedText(quote.price, Typography::digits(13.5, QFont::DemiBold),
-                          PaletteToken::textPrimary, Qt::AlignRight);
-    m_change = PaintedText(quote.change + QStringLiteral("  ") + quote.percent,
-                           Typography::digits(10, QFont::Medium), trend, Qt::AlignRight);
+    const std::vector<StockCandle> candles = quote.candles.value_or(std::vector<StockCandle>{});
+    const auto axis = StockChartView::timeAxis(candles, quote.session, chart.range);
+    m_sparkline = new StockChartView(quote.spark, candles, chart.style, trend, axis, this);
+    // A row without a price or change says so, rather than showing a bare dash.
+    auto missing = [](const QString& text) {
+        const QString t = text.trimmed();
+        return t.isEmpty() || t == QStringLiteral("—") || t == QLatin1String("N/A");
+    };
+    const bool priced = !missing(quote.price);
+    const bool changed = !missing(quote.change) || !missing(quote.percent);
+    m_price = priced ? PaintedText(quote.price, Typography::digits(13.5, QFont::DemiBold),
+                                   PaletteToken::textPrimary, Qt::AlignRight)
+                     : PaintedText(noPriceText(), Typography::body(11, QFont::Medium),
+                                   PaletteToken::textTertiary, Qt::AlignRight);
+    m_change = changed ? PaintedText(quote.change + QStringLiteral("  ") + quote.percent,
+                                     Typography::digits(10, QFont::Medium), trend, Qt::AlignRight)
+                       : PaintedText(priced ? noChangeText() : QString(),
+                                     Typography::body(10, QFont::Normal),
+                                     PaletteToken::textTertiary, Qt::AlignRight);
     m_high = PaintedText(QString(), Typography::digits(8.5, QFont::Medium),
                          PaletteToken::textTertiary, Qt::AlignRight);
-    if (quote.candles && !quote.candles->empty()) {
-        double high = quote.candles->front().high;
-        for (const StockCandle& candle : *quote.candles)
-            high = std::max(high, candle.high);
+    // The range's high is the drawn chart's: a day's session without its pre- and post-market
+    // trades.
+    std::optional<double> high;
+    for (const StockCandle& candle : candles) {
+        if (!axis || onAxis(candle, *axis))
+            high = std::max(high.value_or(candle.high), candle.high);
+    }
+    if (high) {
         m_high.text = StockRangePicker::label(chart.range) + QStringLiteral(" HI ") +
-                      StockFormat::price(high);
+                      StockFormat::price(*high);
     } else {
         m_high.visible = false;
     }

@@ -39,17 +39,30 @@ protected:
     void picked(int index) override;
 };
 
+// Where a short range's chart puts its points in time: from the session's opening bell to its
+// close, or over the span of the points when the provider named no session.
+struct StockTimeAxis {
+    QDateTime start;
+    QDateTime end;
+    qint64 step = 0; // seconds between two points in a run without gaps; 0 for one point
+
+    bool operator==(const StockTimeAxis&) const = default;
+};
+
 // The drawn chart of one quote: candles, or the line of its prices (with an end point in
-// the line style).
+// the line style). A day's or an hour's chart is drawn on a time axis, where a missing point
+// is a gap; longer ranges, whose nights and weekends hold no trading, point by point.
 class StockChartView : public QWidget {
     Q_OBJECT
 public:
     StockChartView(std::vector<double> values, std::vector<StockCandle> candles,
-                   StockChartStyle style, TintColor tint, QWidget* parent = nullptr);
+                   StockChartStyle style, TintColor tint,
+                   std::optional<StockTimeAxis> axis = std::nullopt, QWidget* parent = nullptr);
 
     const std::vector<double>& values() const { return m_values; }
     const std::vector<StockCandle>& candles() const { return m_candles; }
     StockChartStyle style() const { return m_style; }
+    const std::optional<StockTimeAxis>& axis() const { return m_axis; }
 
     struct Candle {
         QLineF wick;
@@ -58,23 +71,43 @@ public:
     };
     // The width one drawn candle gets at least; more candles than fit are merged.
     static constexpr qreal minimumCandleStep = 4;
-    // The candles as drawn in a view of the size; none when the style is not candlestick,
-    // there are fewer than two candles or they span no price (the line is drawn instead).
-    static std::optional<std::vector<Candle>> candleShapes(const std::vector<StockCandle>& candles,
-                                                           StockChartStyle style,
-                                                           const QSizeF& size);
+    // The time axis of a range's candles: none for week, month and year, and none without
+    // candles. A day's chart spans its session when there is one.
+    static std::optional<StockTimeAxis> timeAxis(const std::vector<StockCandle>& candles,
+                                                 const std::optional<StockSession>& session,
+                                                 StockRange range);
+    // The candles as drawn in a view of the size, in their place on the axis when one is
+    // given, else side by side; none when the style is not candlestick, fewer than two
+    // candles lie on the axis or they span no price (the line is drawn instead).
+    static std::optional<std::vector<Candle>>
+    candleShapes(const std::vector<StockCandle>& candles, StockChartStyle style, const QSizeF& size,
+                 const std::optional<StockTimeAxis>& axis = std::nullopt);
+    // The line through the closes on the axis, in pieces: a piece ends where the next point
+    // is further than one step away (the provider had no trade there), and a point alone
+    // between gaps is a piece of one. Points off the axis (before the bell, after the close)
+    // are left out and never widen it. A flat day lies across the middle.
+    static std::vector<std::vector<QPointF>> lineRuns(const std::vector<StockCandle>& candles,
+                                                      const StockTimeAxis& axis,
+                                                      const QSizeF& size);
     // Whether the line chart ends in a marker.
     static bool drawsEndPoint(StockChartStyle style) { return style == StockChartStyle::line; }
+    // Whether the chart has nothing to draw, so that it says so instead.
+    bool isEmpty() const;
+    static QString emptyText() { return QStringLiteral("No chart data"); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // The line's pieces in a plot of the size: on the axis, or the values point by point.
+    std::vector<std::vector<QPointF>> linePieces(const QSizeF& plot) const;
+
     std::vector<double> m_values;
     std::vector<StockCandle> m_candles;
     StockChartStyle m_style;
     TintColor m_tint;
+    std::optional<StockTimeAxis> m_axis;
 };
 
 // One quote: symbol and name at the left, the chart in the middle, price, change and the
@@ -91,6 +124,10 @@ public:
     const PaintedText& changeLabel() const { return m_change; }
     const PaintedText& highLabel() const { return m_high; }
     StockChartView* sparkline() const { return m_sparkline; }
+
+    // What the price and change lines say when the quote has no price or no change.
+    static QString noPriceText() { return QStringLiteral("No price yet"); }
+    static QString noChangeText() { return QStringLiteral("No change yet"); }
 
     struct Frames {
         QRectF symbol, name, chart, price, change, high;

@@ -95,6 +95,7 @@ TEST(AppWindowsTest, SaveOnTheRealStoreChangesOnlyThatWidgetsSettings)
         const std::optional<QUuid> id = store.add(kind, std::nullopt, std::nullopt);
         ASSERT_TRUE(id);
         const QString key = id->toString(QUuid::WithoutBraces).toUpper();
+        store.dashboardStore().flushWrites();
         const QJsonObject before = dashboardFile(home);
         int saves = 0;
         QPointer<QWidget> window =
@@ -107,6 +108,7 @@ TEST(AppWindowsTest, SaveOnTheRealStoreChangesOnlyThatWidgetsSettings)
         ASSERT_NE(settings, nullptr);
         settings->save();
         EXPECT_EQ(saves, 1);
+        store.dashboardStore().flushWrites();
         const QJsonObject after = dashboardFile(home);
         EXPECT_EQ(withoutConfig(before, key), withoutConfig(after, key));
         std::map<QString, QJsonObject> widgets;
@@ -260,6 +262,7 @@ TEST(AppWindowsTest, AddingFromTheGalleryPutsTheWidgetOnTheBoard)
     EXPECT_TRUE(UiEvents::waitFor([&] { return closing.isNull(); }));
 
     std::map<QString, QJsonObject> stored;
+    static_cast<DashboardStoreAdapter&>(dashboard.store()).dashboardStore().flushWrites();
     collectWidgets(dashboardFile(home), stored);
     const auto calculators = std::count_if(stored.begin(), stored.end(), [](const auto& entry) {
         return entry.second.value(QStringLiteral("kind")).toString() == QLatin1String("calculator");

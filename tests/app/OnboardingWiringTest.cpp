@@ -87,6 +87,12 @@ struct App {
         factory->setStore(&dashboard->store());
         dashboard->view()->show();
     }
+    // The boards in "dashboard.json" once the store has written every edit made so far.
+    QStringList savedBoardNames()
+    {
+        static_cast<DashboardStoreAdapter&>(dashboard->store()).dashboardStore().flushWrites();
+        return boardNames(home);
+    }
 };
 
 } // namespace
@@ -97,7 +103,7 @@ TEST(OnboardingWiringTest, AFreshInstallShowsTheAssistantAndFinishingAppliesIt)
     OnboardingWindowController* window = waitForAssistant();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(onboarded()) << "opening writes nothing";
-    const QStringList before = boardNames(app.home);
+    const QStringList before = app.savedBoardNames();
 
     OnboardingRootView* root = window->root();
     OnboardingSelection s = root->selection();
@@ -115,7 +121,7 @@ TEST(OnboardingWiringTest, AFreshInstallShowsTheAssistantAndFinishingAppliesIt)
 
     EXPECT_EQ(openAssistant(), nullptr);
     EXPECT_TRUE(onboarded());
-    const QStringList after = boardNames(app.home);
+    const QStringList after = app.savedBoardNames();
     for (const QString& name : {QStringLiteral("Markets"), QStringLiteral("News Desk"),
                                 QStringLiteral("Kiosk"), QStringLiteral("Curiosities")})
         EXPECT_TRUE(after.contains(name)) << name.toStdString();
@@ -134,11 +140,11 @@ TEST(OnboardingWiringTest, ClosingAppliesNothingButIsRemembered)
     OnboardingWindowController* window = openAssistant();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(onboarded());
-    const QStringList before = boardNames(app.home);
+    const QStringList before = app.savedBoardNames();
     const ThemeChoice theme = ThemeChoice::current();
     window->close();
     drainDeletes();
     EXPECT_TRUE(onboarded());
-    EXPECT_EQ(boardNames(app.home), before);
+    EXPECT_EQ(app.savedBoardNames(), before);
     EXPECT_EQ(ThemeChoice::current(), theme);
 }

@@ -86,6 +86,18 @@ public:
         kioskPanels = panels;
         return window();
     }
+    std::vector<WidgetSpec> inlinePanels;
+    std::function<void()> inlineClose;
+    std::vector<QWidget*> started, stopped;
+    QWidget* inlineKioskPlayer(const std::vector<WidgetSpec>& panels, const KioskConfig&,
+                               TileProvider, std::function<void()> onClose) override
+    {
+        inlinePanels = panels;
+        inlineClose = std::move(onClose);
+        return window();
+    }
+    void startKioskPlayer(QWidget* player) override { started.push_back(player); }
+    void stopKioskPlayer(QWidget* player) override { stopped.push_back(player); }
     bool offersKiosk = false;
     std::vector<WidgetSpec> editorPanels;
     std::optional<KioskEditorCallbacks> editorCallbacks;
@@ -175,9 +187,10 @@ struct Fixture {
     {
         return static_cast<DashboardStoreAdapter&>(controller->store()).dashboardStore();
     }
-    // What "dashboard.json" holds now.
-    DashboardCollection onDisk() const
+    // What "dashboard.json" holds once the store has written every edit made so far.
+    DashboardCollection onDisk()
     {
+        store().flushWrites();
         QFile file(QDir(home.dataDir()).filePath(QStringLiteral("dashboard.json")));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return std::get<DashboardCollection>(DashboardDocument::fromBytes(file.readAll()).content);
@@ -309,7 +322,7 @@ TEST(DashboardWindowServices, TileControlsReachTheStoreAndItsFile)
         switch (spec.kind) {
         case WidgetKind::stocks:
             return {std::vector<StockQuote>{
-                StockQuote{"AAPL", "Apple", "$1.00", "+1", "+1%", true, {1, 2, 3}, {}}}};
+                StockQuote{"AAPL", "Apple", "$1.00", "+1", "+1%", true, {1, 2, 3}, {}, {}}}};
         case WidgetKind::crypto: {
             CryptoSnapshot snapshot;
             snapshot.symbol = QStringLiteral("BTC");
@@ -338,6 +351,7 @@ TEST(DashboardWindowServices, TileControlsReachTheStoreAndItsFile)
                dynamic_cast<CurrencyTile*>(tile(currency));
     }));
     auto onDisk = [&](const WidgetSpec& spec) {
+        f.store().flushWrites();
         QFile file(QDir(f.home.dataDir()).filePath(QStringLiteral("dashboard.json")));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         const auto saved = DashboardDocument::fromBytes(file.readAll());
@@ -453,6 +467,64 @@ TEST(DashboardWindowServices, TheKioskPlayerPlaysTheActiveKioskBoard)
     f.controller->switchBoard(empty.id);
     f.controller->startKioskPlayer();
     EXPECT_TRUE(f.windows->kioskPanels.empty());
+    EXPECT_EQ(f.prompts->beeps, 1);
+}
+
+// The inline player takes the editor's place in the board and keeps it through rebuilds; the
+// user leaving it, or another board, stops it and brings the editor back.
+TEST(DashboardWindowServices, TheInlinePlayerPlaysInsideTheBoardUntilItIsLeft)
+{
+    DashboardBoard kiosk = DashboardBoard::kioskSample(std::nullopt, std::nullopt);
+    DashboardBoard empty = board(QStringLiteral("Wall"), {});
+    empty.kind = BoardKind::kiosk;
+    empty.layout.sections.clear();
+    DashboardBoard grid = board(QStringLiteral("Home"), {widget(WidgetKind::clock)});
+    Fixture f(
+        DashboardCollection{{kiosk, grid, empty}, kiosk.id, DashboardCollection::currentVersion});
+    f.controller->view()->show();
+    const auto inBoard = [&](QWidget* w) {
+        return w && f.controller->document()->isAncestorOf(w) && w->isVisible();
+    };
+
+    f.controller->startInlineKiosk();
+    ASSERT_EQ(f.windows->inlinePanels.size(), kiosk.layout.sections[0].widgets.size());
+    QPointer<QWidget> player = f.windows->started.empty() ? nullptr : f.windows->started.back();
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(inBoard(player));
+    EXPECT_EQ(player->height(),
+              DashboardViewController::inlineKioskHeight(f.controller->view()->height()));
+
+    // A rebuild (new data, a text size) keeps the running player where it is.
+    f.windows->editorPanels.clear();
+    f.controller->rebuild();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(inBoard(player));
+    EXPECT_TRUE(f.windows->stopped.empty());
+    EXPECT_TRUE(f.windows->editorPanels.empty());
+
+    // Leaving it: stopped, gone, the editor back.
+    QWidget* const first = player.data();
+    f.windows->inlineClose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.windows->stopped, std::vector<QWidget*>{first});
+    EXPECT_FALSE(player);
+    EXPECT_EQ(f.windows->editorPanels.size(), kiosk.layout.sections[0].widgets.size());
+
+    // Another board stops a running one.
+    f.windows->stopped.clear();
+    f.controller->startInlineKiosk();
+    player = f.windows->started.back();
+    f.controller->switchBoard(grid.id);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.windows->stopped.size(), 1u);
+    EXPECT_FALSE(player);
+
+    // An empty playlist plays nothing.
+    f.windows->inlinePanels.clear();
+    f.controller->startInlineKiosk(); // a grid board
+    f.controller->switchBoard(empty.id);
+    f.controller->startInlineKiosk();
+    EXPECT_TRUE(f.windows->inlinePanels.empty());
     EXPECT_EQ(f.prompts->beeps, 1);
 }
 

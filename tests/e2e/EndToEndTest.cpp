@@ -18,6 +18,7 @@
 #include "store/FetchDispatcher.h"
 
 #include "FixtureServer.h"
+#include "ProviderFixtures.h"
 #include "TempHome.h"
 
 #include <QDate>
@@ -42,104 +43,11 @@
 
 namespace {
 
-using Request = FixtureServer::Request;
-using Response = FixtureServer::Response;
-
-// The moment the time series of the fixtures end: 12:00 UTC on 20 March 2024. The server
-// moves them to the present, so that the charts' windows hold them.
-const QDateTime fixtureMoment = QDateTime(QDate(2024, 3, 20), QTime(12, 0), QTimeZone::utc());
+using namespace ProviderFixtures;
 
 // Long enough for every load to finish on loopback: first loads are staggered and at most two
 // run at once, so a board of ten fetched widgets needs about six seconds.
 constexpr int snapshotDelayMs = 8000;
-
-const char* const feedPath = "/feeds/harbour-gazette.xml";
-
-QByteArray fixture(const QString& name)
-{
-    return FixtureServer::fixture(QStringLiteral("e2e/") + name);
-}
-
-Response answer(const QByteArray& body, const std::string& contentType = "application/json")
-{
-    Response r;
-    r.body = body.toStdString();
-    r.contentType = contentType;
-    return r;
-}
-
-// Seconds from the fixtures' moment to the last whole five minutes before now: candles stay
-// on their interval's grid.
-qint64 shiftSeconds()
-{
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    return now - now % 300 - fixtureMoment.toSecsSinceEpoch();
-}
-
-QByteArray shiftedKrakenCandles()
-{
-    QJsonObject root =
-        QJsonDocument::fromJson(fixture(QStringLiteral("kraken-ohlc.json"))).object();
-    QJsonObject result = root.value(QStringLiteral("result")).toObject();
-    const qint64 shift = shiftSeconds();
-    for (auto it = result.begin(); it != result.end(); ++it) {
-        if (it.value().isDouble()) { // the "last" cursor
-            it.value() = it.value().toInteger() + shift;
-            continue;
-        }
-        QJsonArray candles = it.value().toArray();
-        for (auto candle = candles.begin(); candle != candles.end(); ++candle) {
-            QJsonArray row = candle->toArray();
-            row[0] = row[0].toInteger() + shift;
-            *candle = row;
-        }
-        it.value() = candles;
-    }
-    root[QStringLiteral("result")] = result;
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
-}
-
-QByteArray shiftedYahooChart()
-{
-    QJsonObject root =
-        QJsonDocument::fromJson(fixture(QStringLiteral("yahoo-aapl-chart.json"))).object();
-    QJsonObject chart = root.value(QStringLiteral("chart")).toObject();
-    QJsonArray results = chart.value(QStringLiteral("result")).toArray();
-    QJsonObject first = results.at(0).toObject();
-    QJsonArray stamps = first.value(QStringLiteral("timestamp")).toArray();
-    const qint64 shift = shiftSeconds();
-    for (auto it = stamps.begin(); it != stamps.end(); ++it)
-        *it = it->toInteger() + shift;
-    first[QStringLiteral("timestamp")] = stamps;
-    results[0] = first;
-    chart[QStringLiteral("result")] = results;
-    root[QStringLiteral("chart")] = chart;
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
-}
-
-// The time series with its days moved so that the last one is today (UTC).
-QByteArray shiftedRates()
-{
-    QJsonObject root =
-        QJsonDocument::fromJson(fixture(QStringLiteral("frankfurter-timeseries.json"))).object();
-    const qint64 days = fixtureMoment.date().daysTo(QDateTime::currentDateTimeUtc().date());
-    const auto moved = [days](const QString& text) {
-        return QDate::fromString(text, Qt::ISODate).addDays(days).toString(Qt::ISODate);
-    };
-    QJsonObject rates;
-    const QJsonObject original = root.value(QStringLiteral("rates")).toObject();
-    for (auto it = original.begin(); it != original.end(); ++it)
-        rates[moved(it.key())] = it.value();
-    root[QStringLiteral("rates")] = rates;
-    for (const char* key : {"start_date", "end_date"})
-        root[QLatin1String(key)] = moved(root.value(QLatin1String(key)).toString());
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
-}
-
-bool isRatesPath(const std::string& path)
-{
-    return path.starts_with("/v1/") && path.find("..") != std::string::npos;
-}
 
 double number(const std::string& text)
 {
@@ -156,44 +64,9 @@ std::string describe(const std::vector<Request>& requests)
     return out;
 }
 
-// Every provider of the board, with the answers its service reads.
-void serveProviders(FixtureServer& server)
-{
-    server.routeFixture("/v1/forecast", QStringLiteral("e2e/open-meteo-forecast.json"));
-    server.routeFixture("/v1/air-quality", QStringLiteral("e2e/open-meteo-air-quality.json"));
-    server.route("/0/public/OHLC", [](const Request&) { return answer(shiftedKrakenCandles()); });
-    server.routeFixture("/0/public/Ticker", QStringLiteral("e2e/kraken-ticker.json"));
-    server.routeFixture("/api/v3/coins/markets", QStringLiteral("e2e/coingecko-markets.json"));
-    server.routeFixture("/api/quote/AAPL/info", QStringLiteral("e2e/nasdaq-aapl-info.json"));
-    server.route("/v8/finance/chart/AAPL",
-                 [](const Request&) { return answer(shiftedYahooChart()); });
-    server.routeFixture(feedPath, QStringLiteral("e2e/harbour-gazette.xml"), 200,
-                        "application/rss+xml");
-    // The currency window is in the path.
-    server.fallback([](const Request& r) {
-        if (isRatesPath(r.path))
-            return answer(shiftedRates());
-        Response missing;
-        missing.status = 404;
-        missing.body = R"({"error":"no fixture"})";
-        return missing;
-    });
-}
-
-// Every service name of the code, so that nothing the app asks for leaves the machine.
-QJsonObject allHosts(const QString& base)
-{
-    QJsonObject hosts;
-    for (const char* name :
-         {"openMeteoForecast", "openMeteoAirQuality", "openMeteoGeocoding", "frankfurter", "kraken",
-          "coinGecko", "nasdaq", "yahooFinance", "yahooFinanceSecondary", "ambee", "pollenCom"})
-        hosts[QLatin1String(name)] = base;
-    return hosts;
-}
-
 QByteArray dashboardFor(const FixtureServer& server)
 {
-    QByteArray text = fixture(QStringLiteral("dashboard.json"));
+    QByteArray text = FixtureServer::fixture(QStringLiteral("e2e/dashboard.json"));
     text.replace("{{server}}", server.baseUrl().toUtf8());
     return text;
 }

@@ -17,6 +17,8 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QGraphicsView>
+#include <QPaintEvent>
+#include <QPointer>
 #include <QTimeZone>
 #include <QWindow>
 
@@ -654,4 +656,184 @@ TEST(KioskPlayer, TheBarRepaintsOnlyTheColumnsItsFillMovesOver)
         backdrop.region.isEmpty())
         << "backdrop repainted at " << backdrop.region.boundingRect().y();
     EXPECT_LT(progress.region.boundingRect().width(), 800);
+}
+
+namespace {
+
+// A tile that draws only what it is given, so every paint it gets was asked for by the player.
+class StillTile : public TileView {
+public:
+    explicit StillTile(WidgetKind kind)
+        : TileView(kind, kind.title(), kind.symbol(), std::nullopt,
+                   TintColor(Palette::token(Palette::accentToken(kind))), TileMetrics::height(kind))
+    {
+    }
+};
+
+// Paint events of the widgets under each of a few roots.
+struct PaintTally : QObject {
+    std::vector<QPointer<QWidget>> roots;
+    std::vector<int> counts;
+    explicit PaintTally(std::vector<QWidget*> of)
+    {
+        for (QWidget* w : of)
+            roots.emplace_back(w);
+        counts.assign(roots.size(), 0);
+        qApp->installEventFilter(this);
+    }
+    ~PaintTally() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (roots[i] && (roots[i] == widget || roots[i]->isAncestorOf(widget)))
+                ++counts[i];
+        return false;
+    }
+};
+
+} // namespace
+
+// Between transitions only the bar moves: the tile is drawn into the stage's picture once and
+// again only when it repaints itself, and the backdrop's gradients once per panel accent.
+TEST(KioskPlayer, TheTileAndTheBackdropAreDrawnOncePerChangeNotPerFrame)
+{
+    Player p(panels({WidgetKind::weather, WidgetKind::clock}), config(15, true), {1200, 800},
+             [](const WidgetSpec& spec) -> TileView* { return new StillTile(spec.kind); });
+    p.view->show();
+    p.view->start();
+    ASSERT_TRUE(UiEvents::waitFor(
+        [&] { return p.view->windowHandle() && p.view->windowHandle()->isExposed(); }));
+    const auto frames = [&](double seconds) {
+        const double end = p.time.now + seconds;
+        while (p.time.now < end - 1e-9) {
+            p.time.now = std::min(end, p.time.now + 0.05);
+            p.view->tick();
+            QCoreApplication::processEvents();
+        }
+    };
+    frames(0.5);
+    KioskBackdropView* backdrop = p.view->backdrop();
+    const int backdropRenders = backdrop->renderCount();
+    EXPECT_EQ(backdropRenders, 1);
+
+    TileView* first = p.view->currentHost()->tile();
+    PaintTally resting({first, p.view->progressView()});
+    frames(3);
+    EXPECT_GT(resting.counts[1], 10) << "the bar moves";
+    EXPECT_EQ(resting.counts[0], 0) << "the tile was drawn again while only the bar moved";
+    EXPECT_EQ(backdrop->renderCount(), backdropRenders);
+
+    // The tile's own repaint (new data, its clock) reaches the screen.
+    first->update();
+    EXPECT_TRUE(UiEvents::waitFor([&] { return resting.counts[0] >= 1; }));
+
+    // A slide moves the pictures: the panel being left is not drawn again, the incoming one
+    // about once, and the backdrop takes the new accent once.
+    PaintTally sliding({first});
+    p.view->next();
+    ASSERT_TRUE(p.view->isTransitioning());
+    PaintTally incoming({p.view->incomingHost()->tile()});
+    frames(KioskPlayerView::transitionSeconds + 0.1);
+    ASSERT_FALSE(p.view->isTransitioning());
+    EXPECT_EQ(sliding.counts[0], 0);
+    EXPECT_GE(incoming.counts[0], 1);
+    EXPECT_LE(incoming.counts[0], 3);
+    EXPECT_EQ(backdrop->renderCount(), backdropRenders + 1);
+}
+
+TEST(KioskBackdrop, DrawsItsGradientsAgainOnlyWhenWhatTheyShowChanges)
+{
+    KioskBackdropView backdrop;
+    backdrop.resize(640, 400);
+    backdrop.setAccent(Palette::accent(WidgetKind::weather));
+    const auto paint = [&](QRect part) {
+        QImage image(backdrop.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        backdrop.render(&image, part.topLeft(), QRegion(part));
+        return image;
+    };
+    const QImage whole = paint(backdrop.rect());
+    ASSERT_EQ(backdrop.renderCount(), 1);
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        int renders;
+    };
+    const Case cases[] = {
+        {"a repaint of a part", [] {}, 0},
+        {"the same accent again", [&] { backdrop.setAccent(Palette::accent(WidgetKind::weather)); },
+         0},
+        {"another accent", [&] { backdrop.setAccent(Palette::accent(WidgetKind::stocks)); }, 1},
+        {"another size", [&] { backdrop.resize(800, 500); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const int before = backdrop.renderCount();
+        c.apply();
+        paint(QRect(10, 10, 100, 40));
+        EXPECT_EQ(backdrop.renderCount() - before, c.renders);
+    }
+
+    // A part copied from the picture matches the whole drawn at once.
+    KioskBackdropView fresh;
+    fresh.resize(640, 400);
+    fresh.setAccent(Palette::accent(WidgetKind::weather));
+    QImage part(fresh.size(), QImage::Format_ARGB32_Premultiplied);
+    part.fill(Qt::transparent);
+    const QRect corner(600, 360, 40, 40);
+    fresh.render(&part, corner.topLeft(), QRegion(corner));
+    EXPECT_EQ(part.copy(corner), whole.copy(corner));
+}
+
+// The panel moves on by its own timer, set for what is left of its time whenever it plays; a
+// paused panel keeps nothing running once the controls have faded in.
+TEST(KioskPlayer, ThePanelWaitsOnItsOwnTimerForWhatIsLeftOfItsTime)
+{
+    std::vector<WidgetSpec> list = panels({WidgetKind::weather, WidgetKind::clock});
+    KioskConfig settings = config(15, true);
+    settings.durations[json::uuidText(list[1].id)] = 20;
+    Player p(list, settings);
+    p.view->show();
+    p.view->start();
+    ASSERT_TRUE(UiEvents::waitFor([&] { return p.view->isPanelTimerRunning(); }));
+    EXPECT_EQ(p.view->panelTimerInterval(), 15000);
+
+    p.run(5);
+    p.view->togglePause();
+    EXPECT_FALSE(p.view->isPanelTimerRunning());
+    p.run(1); // the controls fade in
+    EXPECT_FALSE(p.view->isTimerRunning()) << "a paused panel still wakes for frames";
+    p.view->togglePause();
+    EXPECT_TRUE(p.view->isPanelTimerRunning());
+    EXPECT_NEAR(p.view->panelTimerInterval(), 10000, 1);
+
+    // Out of sight nothing waits; back in sight the rest of the time is waited for.
+    p.view->hide();
+    EXPECT_FALSE(p.view->isPanelTimerRunning());
+    EXPECT_FALSE(p.view->isTimerRunning());
+    p.view->show();
+    ASSERT_TRUE(UiEvents::waitFor([&] { return p.view->isPanelTimerRunning(); }));
+    EXPECT_NEAR(p.view->panelTimerInterval(), 10000, 1);
+
+    // Fired early (the frames before it were held to a quarter second), it waits again for
+    // what is left; fired when the time is up, the next panel comes, with its own time.
+    p.time.now += 5;
+    p.view->panelTimeUp();
+    EXPECT_FALSE(p.view->isTransitioning());
+    EXPECT_NEAR(p.view->elapsed(), 5.25, 1e-6);
+    EXPECT_NEAR(p.view->panelTimerInterval(), 9750, 1);
+    p.run(9.7);
+    p.time.now += 0.05;
+    p.view->panelTimeUp();
+    EXPECT_TRUE(p.view->isTransitioning());
+    EXPECT_FALSE(p.view->isPanelTimerRunning()) << "the time stands during a transition";
+    p.run(KioskPlayerView::transitionSeconds + 0.05);
+    ASSERT_FALSE(p.view->isTransitioning());
+    EXPECT_EQ(p.view->currentIndex(), 1);
+    EXPECT_TRUE(p.view->isPanelTimerRunning());
+    EXPECT_EQ(p.view->panelTimerInterval(), 20000);
 }

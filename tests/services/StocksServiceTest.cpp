@@ -334,65 +334,114 @@ TEST(StocksService, TheDaysChartIsTheRegularSessionWithItsNullsLeftOut)
 {
     // Shaped like the provider's one-day answer: five-minute points from 08:00 to 00:00 UTC
     // (pre-market, the 13:30-20:00 session, post-market), nulls where no trade happened,
-    // and the session's bounds in the meta block.
+    // and the sessions' bounds in the meta block, in each of the forms the provider uses.
     const qint64 sessionStart = 1710941400; // 13:30 UTC
     const qint64 sessionEnd = sessionStart + 390 * 60;
+    const qint64 day = 86400;
     QJsonArray timestamps, open, high, low, close;
+    std::size_t traded = 0;
     for (qint64 t = sessionStart - 5 * 3600 - 1800; t < sessionEnd + 4 * 3600; t += 300) {
         timestamps.append(t);
         const int i = int((t - sessionStart) / 300);
-        const bool traded = i % 9 != 4;
+        const bool trade = i % 9 != 4;
+        traded += trade;
         const double price = 170 + i * 0.05;
-        open.append(traded ? QJsonValue(price) : QJsonValue());
-        high.append(traded ? QJsonValue(price + 0.2) : QJsonValue());
-        low.append(traded ? QJsonValue(price - 0.2) : QJsonValue());
-        close.append(traded ? QJsonValue(price + 0.1) : QJsonValue());
+        open.append(trade ? QJsonValue(price) : QJsonValue());
+        high.append(trade ? QJsonValue(price + 0.2) : QJsonValue());
+        low.append(trade ? QJsonValue(price - 0.2) : QJsonValue());
+        close.append(trade ? QJsonValue(price + 0.1) : QJsonValue());
     }
-    const QJsonObject period{{"timezone", "EDT"}, {"gmtoffset", -14400}};
     auto bounds = [&](qint64 start, qint64 end) {
-        QJsonObject p = period;
-        p["start"] = start;
-        p["end"] = end;
-        return p;
+        return QJsonObject{
+            {"timezone", "EDT"}, {"start", start}, {"end", end}, {"gmtoffset", -14400}};
     };
-    const QJsonObject meta{
-        {"currency", "USD"},
-        {"symbol", "AAPL"},
-        {"currentTradingPeriod",
-         QJsonObject{{"pre", bounds(sessionStart - 5 * 3600 - 1800, sessionStart)},
-                     {"regular", bounds(sessionStart, sessionEnd)},
-                     {"post", bounds(sessionEnd, sessionEnd + 4 * 3600)}}},
-        {"tradingPeriods", QJsonArray{QJsonArray{bounds(sessionStart, sessionEnd)}}},
+    auto current = [&](qint64 shift) {
+        return QJsonObject{
+            {"pre", bounds(sessionStart + shift - 5 * 3600 - 1800, sessionStart + shift)},
+            {"regular", bounds(sessionStart + shift, sessionEnd + shift)},
+            {"post", bounds(sessionEnd + shift, sessionEnd + shift + 4 * 3600)}};
     };
-    const QJsonObject quote{{"open", open}, {"high", high}, {"low", low}, {"close", close}};
-    const QJsonObject result{{"meta", meta},
-                             {"timestamp", timestamps},
-                             {"indicators", QJsonObject{{"quote", QJsonArray{quote}}}}};
-    const QByteArray answer =
-        QJsonDocument(QJsonObject{{"chart", QJsonObject{{"result", QJsonArray{result}}}}}).toJson();
+    const QJsonArray regularDays{QJsonArray{bounds(sessionStart, sessionEnd)}};
 
-    Markets m;
-    m.answer([&](const Request& r) {
-        if (isInfo(r))
-            return fixture("aapl-info.json");
-        if (isPrimary(r))
-            return body(answer);
-        return failure(404);
-    });
-    const auto quotes =
-        StocksService::fetch({"AAPL"}, {StockChartStyle::candlestick, StockRange::day}, fixedClock);
+    struct Case {
+        const char* label;
+        QJsonObject meta;
+        std::size_t candles;
+        std::optional<std::pair<qint64, qint64>> session;
+    };
+    const Case cases[] = {
+        // 78 five-minute slots in the session, those without a trade left out (never zeros).
+        {"the day's periods and the current one",
+         {{"currentTradingPeriod", current(0)}, {"tradingPeriods", regularDays}},
+         78 - 9,
+         std::pair{sessionStart, sessionEnd}},
+        {"periods by kind, as with pre- and post-market asked for",
+         {{"currentTradingPeriod", current(0)},
+          {"tradingPeriods",
+           QJsonObject{{"pre", QJsonArray{QJsonArray{bounds(sessionStart - 19800, sessionStart)}}},
+                       {"regular", regularDays},
+                       {"post", QJsonArray{QJsonArray{bounds(sessionEnd, sessionEnd + 14400)}}}}}},
+         78 - 9,
+         std::pair{sessionStart, sessionEnd}},
+        // Before the bell the current period is the coming one: the points are the last
+        // session's, and so is the chart's span.
+        {"before the bell",
+         {{"currentTradingPeriod", current(day)}, {"tradingPeriods", regularDays}},
+         78 - 9,
+         std::pair{sessionStart, sessionEnd}},
+        {"only the current period",
+         {{"currentTradingPeriod", current(0)}},
+         78 - 9,
+         std::pair{sessionStart, sessionEnd}},
+        // No period holds the points: every point stays and the chart spans them.
+        {"no periods", {}, traded, std::nullopt},
+        {"a period of the wrong shape",
+         {{"tradingPeriods", QJsonArray{QJsonArray{"13:30-20:00"}}}},
+         traded,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QJsonObject meta = c.meta;
+        meta["currency"] = "USD";
+        meta["symbol"] = "AAPL";
+        const QJsonObject quote{{"open", open}, {"high", high}, {"low", low}, {"close", close}};
+        const QJsonObject result{{"meta", meta},
+                                 {"timestamp", timestamps},
+                                 {"indicators", QJsonObject{{"quote", QJsonArray{quote}}}}};
+        const QByteArray answer =
+            QJsonDocument(QJsonObject{{"chart", QJsonObject{{"result", QJsonArray{result}}}}})
+                .toJson();
 
-    ASSERT_EQ(quotes.size(), 1u);
-    ASSERT_TRUE(quotes[0].candles.has_value());
-    const auto& candles = *quotes[0].candles;
-    // 78 five-minute slots in the session, those without a trade left out (never zeros).
-    EXPECT_EQ(candles.size(), 78u - 9u);
-    EXPECT_EQ(candles.front().date.toSecsSinceEpoch(), sessionStart);
-    EXPECT_LT(candles.back().date.toSecsSinceEpoch(), sessionEnd);
-    for (const StockCandle& c : candles)
-        EXPECT_GT(c.low, 100);
-    EXPECT_EQ(quotes[0].spark.size(), candles.size());
-    EXPECT_EQ(m.requests(isPrimary).size(), 1u); // a whole session needs no denser retry
+        Markets m;
+        m.answer([&](const Request& r) {
+            if (isInfo(r))
+                return fixture("aapl-info.json");
+            if (isPrimary(r))
+                return body(answer);
+            return failure(404);
+        });
+        const auto quotes = StocksService::fetch(
+            {"AAPL"}, {StockChartStyle::candlestick, StockRange::day}, fixedClock);
+
+        ASSERT_EQ(quotes.size(), 1u);
+        ASSERT_TRUE(quotes[0].candles.has_value());
+        const auto& candles = *quotes[0].candles;
+        EXPECT_EQ(candles.size(), c.candles);
+        for (const StockCandle& candle : candles)
+            EXPECT_GT(candle.low, 100);
+        EXPECT_EQ(quotes[0].spark.size(), candles.size());
+        EXPECT_EQ(m.requests(isPrimary).size(), 1u); // a whole session needs no denser retry
+        if (c.session) {
+            ASSERT_TRUE(quotes[0].session);
+            EXPECT_EQ(quotes[0].session->open.toSecsSinceEpoch(), c.session->first);
+            EXPECT_EQ(quotes[0].session->close.toSecsSinceEpoch(), c.session->second);
+            EXPECT_EQ(candles.front().date.toSecsSinceEpoch(), sessionStart);
+            EXPECT_LT(candles.back().date.toSecsSinceEpoch(), sessionEnd);
+        } else {
+            EXPECT_FALSE(quotes[0].session);
+        }
+    }
 }
 
 TEST(StocksService, SecondaryChartHostAnswersWhenThePrimaryFails)

@@ -4,6 +4,7 @@
 
 #include <QSet>
 
+#include <functional>
 #include <initializer_list>
 
 using namespace DashboardEdits;
@@ -807,6 +808,41 @@ TEST(RemoveWidget, OfAnIdOffTheActiveBoardChangesNothing)
         EXPECT_TRUE(result.removedWidgets.empty());
     }
     EXPECT_EQ(collection, before);
+}
+
+// Every edit of one widget acts on the active board only: the same id on another board, or
+// an unknown one, leaves every board as it was.
+TEST(WidgetEdits, OfAWidgetOffTheActiveBoardChangeNothing)
+{
+    DashboardCollection collection = named({"Playlist", "Markets"});
+    collection.boards[0].kind = BoardKind::kiosk;
+    collection.boards[0].kiosk = KioskConfig::defaultConfig();
+    collection.boards[0].layout.sections.push_back(
+        sectionOf(QStringLiteral("Playlist"), {spec(WidgetKind::clock), spec(WidgetKind::moon)}));
+    collection.boards[1].layout.sections.push_back(sectionOf(
+        QStringLiteral("Money"), {spec(WidgetKind::crypto, 4), spec(WidgetKind::stocks, 4)}));
+    const QUuid here = collection.boards[0].layout.sections[0].id;
+    const QUuid elsewhere = collection.boards[1].layout.sections[0].widgets[1].id;
+    const DashboardCollection before = collection;
+
+    using Edit = std::function<EditResult(QUuid)>;
+    const std::pair<const char*, Edit> edits[] = {
+        {"remove", [&](QUuid id) { return remove(collection, id); }},
+        {"moveWidget", [&](QUuid id) { return moveWidget(collection, id, here, 0); }},
+        {"shiftWidget back", [&](QUuid id) { return shiftWidget(collection, id, -1); }},
+        {"moveWidgetInBoard back", [&](QUuid id) { return moveWidgetInBoard(collection, id, -1); }},
+        {"moveWidgetInBoard on", [&](QUuid id) { return moveWidgetInBoard(collection, id, 1); }},
+        {"updateSpan", [&](QUuid id) { return updateSpan(collection, id, 12); }},
+        {"setKioskPanelDuration",
+         [&](QUuid id) { return setKioskPanelDuration(collection, id, 30); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        for (const QUuid& id : {elsewhere, QUuid::createUuid()}) {
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(edit(id).changed);
+            EXPECT_EQ(collection, before);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- moving widgets

@@ -35,7 +35,7 @@ protected:
 
 StockQuote quote(const char* symbol, std::optional<double> candleOpen)
 {
-    StockQuote q{QString::fromLatin1(symbol), {}, "1", "+1", "+1%", true, {}, {}};
+    StockQuote q{QString::fromLatin1(symbol), {}, "1", "+1", "+1%", true, {}, {}, {}};
     if (candleOpen)
         q.candles = std::vector<StockCandle>{StockCandle{epoch(), *candleOpen, 2, 0.5, 1.5}};
     return q;

@@ -19,7 +19,8 @@ std::vector<StockQuote> quotes(std::initializer_list<const char*> symbols)
 {
     std::vector<StockQuote> out;
     for (const char* symbol : symbols)
-        out.push_back(StockQuote{QString::fromLatin1(symbol), {}, "1", "+1", "+1%", true, {}, {}});
+        out.push_back(
+            StockQuote{QString::fromLatin1(symbol), {}, "1", "+1", "+1%", true, {}, {}, {}});
     return out;
 }
 

@@ -215,11 +215,11 @@ protected:
         Keychain::replaceStoreForTesting(nullptr);
     }
 
-    // Reading a file of the store waits for its cache writer first.
+    // Reading a file of the store waits for its writes first.
     QString path(const QString& name) const
     {
         if (store)
-            store->flushCacheWrites();
+            store->flushWrites();
         return QDir(home.dataDir()).filePath(name);
     }
     QByteArray fileBytes(const QString& name) const

@@ -224,6 +224,201 @@ TEST_F(StocksTileTest, ChartDrawsCandlesOrFallsBackToTheLine)
     EXPECT_FALSE(StockChartView::drawsEndPoint(StockChartStyle::candlestick));
 }
 
+// A day shaped like the provider's answer: five-minute points over 13:30-20:00 UTC with a few
+// slots missing (nulls), pre- and post-market points around it when asked for.
+struct Day {
+    QDateTime open = QDateTime(QDate(2024, 3, 20), QTime(13, 30), QTimeZone::utc());
+    QDateTime close = open.addSecs(390 * 60);
+    StockSession session() const { return {open, close}; }
+    StockCandle at(int slot, double price) const
+    {
+        return {open.addSecs(300 * qint64(slot)), price, price + 0.3, price - 0.3, price + 0.1};
+    }
+};
+
+TEST_F(StocksTileTest, ADaysChartLiesOnItsSessionsTimeAxis)
+{
+    const Day day;
+    const QSizeF size(390, 58); // one point per minute of the session
+    const qreal perSlot = size.width() / 78;
+    std::vector<StockCandle> withNulls;
+    for (int slot : {0, 1, 2, 3, 6, 7, 8, 20})
+        withNulls.push_back(day.at(slot, 170 + slot * 0.1));
+    std::vector<StockCandle> withPrePost = withNulls;
+    withPrePost.insert(withPrePost.begin(), {day.at(-60, 150), day.at(-12, 160)});
+    withPrePost.push_back(day.at(78, 190));
+    withPrePost.push_back(day.at(120, 200));
+
+    struct Case {
+        const char* label;
+        std::vector<StockCandle> candles;
+        std::optional<StockSession> session;
+        StockRange range;
+        std::optional<StockTimeAxis> axis;
+        std::vector<std::vector<qreal>> runs; // x of each point, piece by piece
+    };
+    const std::vector<qreal> firstRun = {0, perSlot, 2 * perSlot, 3 * perSlot};
+    const std::vector<qreal> secondRun = {6 * perSlot, 7 * perSlot, 8 * perSlot};
+    const Case cases[] = {
+        {"nulls break the line",
+         withNulls,
+         day.session(),
+         StockRange::day,
+         StockTimeAxis{day.open, day.close, 300},
+         {firstRun, secondRun, {20 * perSlot}}},
+        {"pre- and post-market points change nothing",
+         withPrePost,
+         day.session(),
+         StockRange::day,
+         StockTimeAxis{day.open, day.close, 300},
+         {firstRun, secondRun, {20 * perSlot}}},
+        {"one point is a dot at its time",
+         {day.at(39, 170)},
+         day.session(),
+         StockRange::day,
+         StockTimeAxis{day.open, day.close, 0},
+         {{size.width() / 2}}},
+        {"no points", {}, day.session(), StockRange::day, std::nullopt, {}},
+        // Without a session the chart spans its points, the last with a step of its own.
+        {"no session",
+         withNulls,
+         std::nullopt,
+         StockRange::day,
+         StockTimeAxis{day.open, day.at(21, 0).date, 300},
+         {{0, size.width() / 21, 2 * size.width() / 21, 3 * size.width() / 21},
+          {6 * size.width() / 21, 7 * size.width() / 21, 8 * size.width() / 21},
+          {20 * size.width() / 21}}},
+        // The newest minute, still running, sits closer than a step and joins the line.
+        {"the running minute",
+         {day.at(0, 1),
+          day.at(1, 2),
+          day.at(2, 3),
+          {day.at(2, 0).date.addSecs(137), 4, 4.3, 3.7, 4}},
+         std::nullopt,
+         StockRange::hour,
+         StockTimeAxis{day.open, day.at(3, 0).date.addSecs(137), 300},
+         {{0, 300 * 390 / 1037.0, 600 * 390 / 1037.0, 737 * 390 / 1037.0}}},
+        {"longer ranges go point by point",
+         withNulls,
+         day.session(),
+         StockRange::week,
+         std::nullopt,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto axis = StockChartView::timeAxis(c.candles, c.session, c.range);
+        EXPECT_EQ(axis, c.axis);
+        if (!axis)
+            continue;
+        const auto runs = StockChartView::lineRuns(c.candles, *axis, size);
+        ASSERT_EQ(runs.size(), c.runs.size());
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            ASSERT_EQ(runs[r].size(), c.runs[r].size()) << "piece " << r;
+            for (std::size_t i = 0; i < runs[r].size(); ++i) {
+                EXPECT_NEAR(runs[r][i].x(), c.runs[r][i], 1e-9) << "piece " << r << " point " << i;
+                // Never at the floor for a missing price: every point is a price.
+                EXPECT_GE(runs[r][i].y(), 0);
+                EXPECT_LE(runs[r][i].y(), size.height());
+            }
+        }
+    }
+
+    // The highest close touches the top, the lowest the bottom, whatever lies off the axis.
+    const auto runs =
+        StockChartView::lineRuns(withPrePost, StockTimeAxis{day.open, day.close, 300}, size);
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.front().front().y(), size.height());
+    EXPECT_EQ(runs.back().back().y(), 0);
+    // The row's high is the session's, not a post-market trade's.
+    StockQuote q = quote(QStringLiteral("AAPL"));
+    q.candles = withPrePost;
+    q.session = day.session();
+    EXPECT_EQ(StockRowView(q, dayCandles).highLabel().text, QStringLiteral("1D HI $172.30"));
+    // A day that never moved lies across the middle.
+    const auto flat = StockChartView::lineRuns({day.at(0, 5), day.at(1, 5)},
+                                               StockTimeAxis{day.open, day.close, 300}, size);
+    ASSERT_EQ(flat.size(), 1u);
+    EXPECT_EQ(flat[0][0].y(), size.height() / 2);
+}
+
+TEST_F(StocksTileTest, ADaysCandlesKeepTheirPlaceInTheSession)
+{
+    const Day day;
+    const StockTimeAxis axis{day.open, day.close, 300};
+    std::vector<StockCandle> morning;
+    for (int slot = 0; slot < 24; ++slot)
+        morning.push_back(day.at(slot, 170 + std::sin(slot / 3.0)));
+    std::vector<StockCandle> withPrePost = morning;
+    withPrePost.insert(withPrePost.begin(), day.at(-30, 120));
+    withPrePost.push_back(day.at(90, 260));
+
+    for (const double width : {156.0, 390.0, 780.0}) {
+        SCOPED_TRACE(width);
+        const QSizeF size(width, 58);
+        const auto shapes =
+            StockChartView::candleShapes(withPrePost, StockChartStyle::candlestick, size, axis);
+        ASSERT_TRUE(shapes);
+        ASSERT_GE(shapes->size(), 2u);
+        // Two hours of a six-and-a-half-hour session fill the first 24/78 of the width; the
+        // rest of the day stays empty, and the points outside the session are not drawn.
+        const qreal morningEnd = width * 24 / 78;
+        qreal top = size.height(), bottom = 0;
+        for (const auto& shape : *shapes) {
+            EXPECT_LE(shape.wick.x1(), morningEnd + 1e-9);
+            EXPECT_GE(shape.body.width(), 1.5);
+            top = std::min(top, shape.wick.y1());
+            bottom = std::max(bottom, shape.wick.y2());
+        }
+        // The session's own prices fill the height inside the 8 % margins: a pre- or
+        // post-market price did not set the scale.
+        EXPECT_NEAR(top, 58 * 0.08 / 1.16, 1e-9);
+        EXPECT_NEAR(bottom, 58 * (1 - 0.08 / 1.16), 1e-9);
+        const qreal step = (*shapes)[1].wick.x1() - (*shapes)[0].wick.x1();
+        EXPECT_GE(step + 1e-9, StockChartView::minimumCandleStep);
+    }
+    // With room for each, a candle sits in the middle of its five minutes.
+    const auto wide =
+        StockChartView::candleShapes(morning, StockChartStyle::candlestick, {780, 58}, axis);
+    ASSERT_TRUE(wide);
+    ASSERT_EQ(wide->size(), morning.size());
+    EXPECT_NEAR((*wide)[3].wick.x1(), 3.5 * 10, 1e-9);
+    // One candle in the session draws the line.
+    EXPECT_FALSE(StockChartView::candleShapes({day.at(-30, 120), day.at(5, 170)},
+                                              StockChartStyle::candlestick, {390, 58}, axis));
+}
+
+TEST_F(StocksTileTest, ARowWithoutDataSaysWhat)
+{
+    struct Case {
+        const char* label;
+        QString price, change, percent;
+        bool withChart;
+        const char* priceText;
+        const char* changeText;
+    };
+    const Case cases[] = {
+        {"priced", "$187.42", "+1.20", "+0.64%", true, "$187.42", "+1.20  +0.64%"},
+        {"no price", "", "\u2014", "\u2014", false, "No price yet", ""},
+        {"price not available", "N/A", "N/A", "N/A", true, "No price yet", ""},
+        {"no change", "$12.00", "\u2014", "\u2014", true, "$12.00", "No change yet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        StockQuote q = quote(QStringLiteral("AAPL"), true, c.withChart);
+        q.price = c.price;
+        q.change = c.change;
+        q.percent = c.percent;
+        if (!c.withChart)
+            q.spark.clear();
+        StockRowView row(q, dayCandles);
+        row.resize(420, 64);
+        EXPECT_EQ(row.priceLabel().text, QString::fromUtf8(c.priceText));
+        EXPECT_EQ(row.changeLabel().text, QString::fromUtf8(c.changeText));
+        EXPECT_EQ(row.sparkline()->isEmpty(), !c.withChart);
+    }
+}
+
 TEST_F(StocksTileTest, AFullSessionOfMinutesIsMergedIntoReadableCandles)
 {
     // A session of one-minute candles, some minutes missing (the provider's nulls), as the
@@ -236,27 +431,45 @@ TEST_F(StocksTileTest, AFullSessionOfMinutesIsMergedIntoReadableCandles)
         const double base = 170 + 3 * std::sin(minute / 40.0);
         session.push_back({open.addSecs(60 * minute), base, base + 0.4, base - 0.3, base + 0.1});
     }
+    const StockTimeAxis axis{open, open.addSecs(390 * 60), 60};
     for (const double width : {200.0, 320.0, 486.0}) {
-        SCOPED_TRACE(width);
-        const auto shapes =
-            StockChartView::candleShapes(session, StockChartStyle::candlestick, QSizeF(width, 58));
-        ASSERT_TRUE(shapes);
-        ASSERT_GE(shapes->size(), 2u);
-        const qreal step = (*shapes)[1].wick.x1() - (*shapes)[0].wick.x1();
-        EXPECT_GE(step, StockChartView::minimumCandleStep);
-        EXPECT_LE(qreal(shapes->size()) * StockChartView::minimumCandleStep, width);
-        for (const auto& shape : *shapes)
-            EXPECT_GE(shape.body.width(), 1.5);
+        for (const auto& placed : {std::optional<StockTimeAxis>(), std::optional(axis)}) {
+            SCOPED_TRACE(testing::Message() << width << (placed ? " on the axis" : ""));
+            const auto shapes = StockChartView::candleShapes(session, StockChartStyle::candlestick,
+                                                             QSizeF(width, 58), placed);
+            ASSERT_TRUE(shapes);
+            ASSERT_GE(shapes->size(), 2u);
+            const qreal step = (*shapes)[1].wick.x1() - (*shapes)[0].wick.x1();
+            EXPECT_GE(step + 1e-9, StockChartView::minimumCandleStep);
+            EXPECT_LE(qreal(shapes->size()) * StockChartView::minimumCandleStep, width + 1e-9);
+            for (const auto& shape : *shapes)
+                EXPECT_GE(shape.body.width(), 1.5);
+        }
     }
 
-    // For a reviewer: the rows drawn from such sessions, as candles and as lines.
+    // For a reviewer: rows drawn from a day as the provider gives it (nulls, pre- and
+    // post-market minutes, a session still under way), as candles and as lines, beside a row
+    // without a chart or price.
+    std::vector<StockCandle> raw;
+    for (int minute = -90; minute < 300; minute += 5) {
+        if (minute % 35 == 10 || (minute > 120 && minute < 150))
+            continue;
+        const double base = 170 + 3 * std::sin(minute / 40.0);
+        raw.push_back({open.addSecs(60 * minute), base, base + 0.4, base - 0.3, base + 0.1});
+    }
     std::vector<StockQuote> rows = quotes(4);
     for (StockQuote& q : rows) {
-        q.candles = session;
+        q.candles = raw;
+        q.session = StockSession{open, open.addSecs(390 * 60)};
         q.spark.clear();
-        for (const StockCandle& c : session)
+        for (const StockCandle& c : raw)
             q.spark.push_back(c.close);
     }
+    rows.back().candles.reset();
+    rows.back().session.reset();
+    rows.back().spark.clear();
+    rows.back().price.clear();
+    rows.back().change = rows.back().percent = QStringLiteral("\u2014");
     for (const auto& [dark, offset] : Look::all) {
         Look local(dark, offset);
         for (const auto style : {StockChartStyle::candlestick, StockChartStyle::line}) {

@@ -23,10 +23,11 @@ AnimalImageView::AnimalImageView(const std::optional<QByteArray>& data, const QS
     if (data) {
         // The cached photo is our own small JPEG; anything larger is not decoded.
         if (data->size() <= 8 * 1024 * 1024)
-            m_image = QImage::fromData(*data);
-        if (!m_image.isNull() && m_fit == Fit::contain)
+            m_picture = ShownPicture(data);
+        if (!m_picture.isNull() && m_fit == Fit::contain)
             // A tiny copy drawn large is a soft blur, made once.
-            m_blurred = m_image.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            m_blurred = m_picture.covering(QSize(24, 24))
+                            .scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     const bool link = m_url && UrlOpener::isAllowed(*m_url);
     if (link) {
@@ -52,8 +53,9 @@ void AnimalImageView::paintEvent(QPaintEvent*)
     painter.setClipPath(clip);
     painter.fillRect(bounds, rgb(0.08, 0.09, 0.12));
 
-    if (!m_image.isNull()) {
-        const QSizeF size(m_image.size());
+    const QImage& image = m_picture.covering((bounds.size() * devicePixelRatioF()).toSize());
+    if (!image.isNull()) {
+        const QSizeF size(image.size());
         const auto centred = [&bounds](QSizeF s) {
             return QRectF(
                 QPointF(bounds.center().x() - s.width() / 2, bounds.center().y() - s.height() / 2),
@@ -61,12 +63,12 @@ void AnimalImageView::paintEvent(QPaintEvent*)
         };
         if (m_fit == Fit::cover) {
             painter.drawImage(centred(size.scaled(bounds.size(), Qt::KeepAspectRatioByExpanding)),
-                              m_image);
+                              image);
         } else {
             painter.drawImage(centred(size.scaled(bounds.size(), Qt::KeepAspectRatioByExpanding)),
                               m_blurred);
             painter.fillRect(bounds, alpha(Qt::black, 0.25));
-            painter.drawImage(centred(size.scaled(bounds.size(), Qt::KeepAspectRatio)), m_image);
+            painter.drawImage(centred(size.scaled(bounds.size(), Qt::KeepAspectRatio)), image);
         }
     } else {
         const qreal side = std::min(bounds.width(), bounds.height()) * 0.28;

@@ -4,6 +4,8 @@
 #include "look/TileView.h"
 #include "model/AnimalTypes.h"
 
+#include "tiles/ShownPicture.h"
+
 #include <QImage>
 #include <QUrl>
 #include <QWidget>
@@ -22,7 +24,8 @@ public:
                     QWidget* parent = nullptr);
 
     Fit fit() const { return m_fit; }
-    bool hasImage() const { return !m_image.isNull(); }
+    bool hasImage() const { return !m_picture.isNull(); }
+    const QImage& keptImage() const { return m_picture.kept(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,7 +35,7 @@ protected:
 
 private:
     void open() const;
-    QImage m_image;
+    ShownPicture m_picture;
     QImage m_blurred;
     QString m_caption;
     QString m_subtitle;

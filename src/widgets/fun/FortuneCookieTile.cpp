@@ -380,13 +380,13 @@ FortuneCookieTile::FortuneCookieTile(const FortuneSnapshot& snapshot,
                                     withKern(Typography::heading(9, QFont::DemiBold), 1.1),
                                     P::gold(), Qt::AlignHCenter),
                         this);
-    PaintedText fortune = PaintedText::atTop(snapshot.fortune, Typography::story(22, QFont::Medium),
-                                             P::cream(), Qt::AlignHCenter);
+    m_fortuneFont = Typography::story(22, QFont::Medium);
+    PaintedText fortune =
+        PaintedText::atTop(snapshot.fortune, m_fortuneFont, P::cream(), Qt::AlignHCenter);
     fortune.maxLines = 4;
     m_fortuneLabel = new FunTextView(fortune, this);
     m_categoryTag = new FortuneTagView(snapshot.category.toUpper(), P::gold(), this);
-    m_numbersCaption = new FunTextView(PaintedText(QStringLiteral("LUCKY NUMBERS"),
-                                                   withKern(fixedFont(8, QFont::DemiBold), 1.2),
+    m_numbersCaption = new FunTextView(PaintedText(QStringLiteral("LUCKY NUMBERS"), captionFont(),
                                                    alpha(P::gold(), 0.55), Qt::AlignHCenter),
                                        this);
     m_numbersView = new FortuneNumbersView(snapshot.luckyNumbers, P::gold(), this);
@@ -417,7 +417,53 @@ FortuneCookieTile::FortuneCookieTile(const FortuneSnapshot& snapshot,
 
 namespace {
 constexpr qreal edgeRoom = 8;
+constexpr qreal smallestCookie = 90;
+// The fortune steps down from its story size to the first beside a cookie of its full size,
+// to the second beside the smallest cookie.
+constexpr qreal roomyFortune = 15;
+constexpr qreal smallestFortune = 10;
+// The caption beside the button in a narrow tile gives up its letter spacing, then size.
+constexpr qreal smallestCaption = 7;
 } // namespace
+
+QFont FortuneCookieTile::captionFont()
+{
+    return withKern(fixedFont(8, QFont::DemiBold), 1.2);
+}
+
+bool FortuneCookieTile::fitFortune(qreal width, qreal height, qreal smallest)
+{
+    PaintedText text = m_fortuneLabel->text();
+    // As many lines as the room holds: the size decides, not a count.
+    text.maxLines = 64;
+    text.font = m_fortuneFont;
+    for (;;) {
+        m_fortuneLabel->setText(text);
+        const qreal size = text.font.pointSizeF();
+        if (m_fortuneLabel->fittingHeight(width) <= height)
+            return true;
+        if (size - 0.5 < smallest)
+            return false;
+        text.font.setPointSizeF(size - 0.5);
+    }
+}
+
+void FortuneCookieTile::fitCaption(qreal width)
+{
+    PaintedText caption = m_numbersCaption->text();
+    QFont font = captionFont();
+    const auto fits = [&] { return std::ceil(textWidth(font, caption.text)) <= std::floor(width); };
+    for (qreal kern = font.letterSpacing(); !fits() && kern > 0;) {
+        kern = std::max(kern - 0.2, qreal(0));
+        font.setLetterSpacing(QFont::AbsoluteSpacing, kern);
+    }
+    while (!fits() && font.pointSizeF() - 0.25 >= smallestCaption)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    caption.font = font;
+    m_numbersCaption->setText(caption);
+    // Left out whole rather than cut: the chips under it read as numbers without it.
+    m_numbersCaption->setVisible(fits());
+}
 
 void FortuneCookieTile::layoutContent(QRect rect)
 {
@@ -432,15 +478,27 @@ void FortuneCookieTile::layoutContent(QRect rect)
     const QRectF eyebrow(r.left(), r.top() + 1, W, e);
     m_eyebrowLabel->setGeometry(eyebrow.toRect());
 
-    const qreal s = std::clamp(H * 0.38, 90.0, 140.0);
+    const qreal b = r.bottom() - 38;
+    const qreal w = std::min(qreal(620), W);
+    const qreal c = std::ceil(m_numbersCaption->text().naturalHeight());
+    // The theme capsule goes under the fortune and keeps above the divider.
+    const qreal tagLimit = m_config.showsLuckyNumbers ? b - c - 6 - 4 : b - 10;
+    const auto room = [&](qreal cookieSize) {
+        return std::max(tagLimit - 7 - 18 - (eyebrow.bottom() + 5 + cookieSize + 7), qreal(40));
+    };
+    // A long fortune first steps down a little; then the cookie takes its smallest size and
+    // the fortune steps down further, rather than lose its last words.
+    qreal s = std::clamp(H * 0.38, smallestCookie, 140.0);
+    if (!fitFortune(w, room(s), roomyFortune)) {
+        s = smallestCookie;
+        fitFortune(w, room(s), smallestFortune);
+    }
     const QRectF cookie(r.center().x() - s / 2, eyebrow.bottom() + 5, s, s);
     m_cookie->setGeometry(cookie.toRect());
 
-    const qreal b = r.bottom() - 38;
-    const qreal w = std::min(qreal(620), W);
     const qreal y = cookie.bottom() + 7;
+    const qreal a = room(s);
     const qreal m = m_fortuneLabel->fittingHeight(w);
-    const qreal a = std::max(b - 35 - y, qreal(40));
     const QRectF fortune(r.center().x() - w / 2, y, w, std::min(a, m));
     m_fortuneLabel->setGeometry(fortune.toRect());
 
@@ -450,13 +508,14 @@ void FortuneCookieTile::layoutContent(QRect rect)
 
     const qreal bw = std::ceil(m_anotherButton->titleWidth()) + 4;
     if (m_config.showsLuckyNumbers) {
-        const qreal c = std::ceil(m_numbersCaption->text().naturalHeight());
+        m_numbersCaption->show();
         m_divider->setGeometry(QRectF(r.left(), b - c - 6, W, 1).toRect());
         const qreal n = m_numbersView->contentWidth();
         const qreal k = std::max(n, std::ceil(m_numbersCaption->naturalWidth()));
         // Centred only where the centred row leaves the button its room at the right.
         const bool centred = W - k >= bw + 48 && r.center().x() + n / 2 + 8 <= rowRight - bw;
         PaintedText caption = m_numbersCaption->text();
+        caption.font = captionFont();
         caption.alignment = centred ? Qt::AlignHCenter : Qt::AlignLeft;
         m_numbersCaption->setText(caption);
         m_numbersCaption->setGeometry(
@@ -468,6 +527,7 @@ void FortuneCookieTile::layoutContent(QRect rect)
         if (!centred && rowLeft + n + 8 + bw > rowRight) {
             const QRectF line(rowLeft, b - c - 1, std::max(rowRight - rowLeft - bw - 8, qreal(0)),
                               c);
+            fitCaption(line.width());
             m_numbersCaption->setGeometry(line.toRect());
             m_anotherButton->setGeometry(
                 QRectF(rowRight - bw, line.center().y() - 8, bw, 16).toRect());

@@ -149,6 +149,13 @@ protected:
     void layoutContent(QRect rect) override;
 
 private:
+    static QFont captionFont();
+    // Steps the fortune's size down, not below `smallest`, until its wrapped lines fit the
+    // room; whether they do.
+    bool fitFortune(qreal width, qreal height, qreal smallest);
+    // Makes "LUCKY NUMBERS" fit a line beside the button, or leaves it out.
+    void fitCaption(qreal width);
+
     FortuneSnapshot m_snapshot;
     FortuneCookieConfig m_config;
     std::function<void()> m_onAnother;
@@ -161,4 +168,5 @@ private:
     FortuneNumbersView* m_numbersView;
     FortuneTextButton* m_anotherButton;
     FortuneHairline* m_divider;
+    QFont m_fortuneFont; // the story size the fortune steps down from
 };

@@ -40,16 +40,13 @@ std::vector<Item> byYear(std::vector<Item> items)
     return items;
 }
 
-// A decoded picture of the event; pictures come from the payload cache, so the size is
-// checked before decoding.
-std::optional<QImage> pictureOf(const Item* item)
+// The picture of the event; pictures come from the payload cache, so the size is checked
+// before decoding.
+ShownPicture pictureOf(const Item* item)
 {
     if (!item || !item->image)
-        return std::nullopt;
-    QImage image = NewsImageLoader::decode(*item->image);
-    if (image.isNull())
-        return std::nullopt;
-    return image;
+        return {};
+    return ShownPicture(*item->image, NewsImageLoader::maxPixel);
 }
 
 class HistoryBackdropView final : public QWidget {
@@ -118,7 +115,7 @@ void HistoryHeroView::setItem(const Item* item, bool animated)
 
 void HistoryHeroView::apply(const Item* item)
 {
-    m_image = pictureOf(item);
+    m_picture = pictureOf(item);
     setAccessibleName(item ? QString::number(item->year) + QStringLiteral(": ") + item->title
                            : QStringLiteral("On this day"));
     update();
@@ -134,8 +131,9 @@ void HistoryHeroView::paintEvent(QPaintEvent*)
     path.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     p.save();
     p.setClipPath(path);
-    if (m_image) {
-        NewsFrontStyle::drawImageCover(p, *m_image, bounds);
+    const QImage& picture = m_picture.covering((bounds.size() * devicePixelRatioF()).toSize());
+    if (!picture.isNull()) {
+        NewsFrontStyle::drawImageCover(p, picture, bounds);
     } else {
         QLinearGradient g(0, height(), 0, 0);
         g.setColorAt(0, alpha(Palette::art(), 0.38));

@@ -4,6 +4,8 @@
 #include "look/TileView.h"
 #include "model/OnThisDayTypes.h"
 
+#include "tiles/ShownPicture.h"
+
 #include <QImage>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -23,7 +25,11 @@ public:
     explicit HistoryHeroView(const OnThisDaySnapshot::Item* item, QWidget* parent = nullptr);
     // Shows another event; animated, the old picture fades out and the new one in.
     void setItem(const OnThisDaySnapshot::Item* item, bool animated = false);
-    const std::optional<QImage>& image() const { return m_image; }
+    // The picture as it is kept (at the size it was last shown at); none without one.
+    std::optional<QImage> image() const
+    {
+        return m_picture.isNull() ? std::nullopt : std::optional<QImage>(m_picture.kept());
+    }
     std::function<void()> onClick;
 
 protected:
@@ -34,7 +40,7 @@ protected:
 private:
     void apply(const OnThisDaySnapshot::Item* item);
 
-    std::optional<QImage> m_image;
+    ShownPicture m_picture;
     QVariantAnimation m_fade;
     qreal m_opacity = 1;
     const OnThisDaySnapshot::Item* m_pending = nullptr;

@@ -45,13 +45,18 @@ AlmanacTile::AlmanacTile(const AlmanacSnapshot& snapshot, QWidget* parent)
       m_sky(new AlmanacSkyView(snapshot, this)), m_layer(new SkyTextLayer(this))
 {
     const QString& zone = snapshot.timeZoneIdentifier;
-    const auto skyText = [&](const char* prefix, const std::optional<QDateTime>& date) {
+    const auto skyText = [&](const char* prefix, const char* brief,
+                             const std::optional<QDateTime>& date) {
         const QString t = time(date, zone);
-        return SkyText{QString::fromLatin1(prefix) + QStringLiteral("  ") + t, t};
+        const QString gap = QStringLiteral("  ");
+        return SkyText{QString::fromLatin1(prefix) + gap + t,
+                       QString::fromLatin1(brief) + u' ' + t, t};
     };
-    m_skyTexts = {skyText("FIRST LIGHT", snapshot.firstLight), skyText("SUNRISE", snapshot.sunrise),
-                  skyText("SOLAR NOON", snapshot.solarNoon), skyText("SUNSET", snapshot.sunset),
-                  skyText("LAST LIGHT", snapshot.lastLight)};
+    m_skyTexts = {skyText("FIRST LIGHT", "DAWN", snapshot.firstLight),
+                  skyText("SUNRISE", "RISE", snapshot.sunrise),
+                  skyText("SOLAR NOON", "NOON", snapshot.solarNoon),
+                  skyText("SUNSET", "SET", snapshot.sunset),
+                  skyText("LAST LIGHT", "DUSK", snapshot.lastLight)};
     m_firstLight = skyLabel(m_skyTexts[0].full);
     m_sunrise = skyLabel(m_skyTexts[1].full);
     m_noon = skyLabel(m_skyTexts[2].full, Qt::AlignHCenter);
@@ -119,11 +124,53 @@ QString AlmanacTile::interval(const std::optional<QDateTime>& from,
     return clockText(*from, z) + QStringLiteral("–") + clockText(*to, z);
 }
 
-void AlmanacTile::fitSkyLabel(PaintedText& label, const SkyText& text, qreal width)
+AlmanacTile::CornerPlaces AlmanacTile::fitCornerLabels(qreal contentWidth)
 {
-    label.text = text.full;
-    if (label.naturalWidth() > width)
-        label.text = text.time;
+    PaintedText* const corners[] = {&m_firstLight, &m_sunrise, &m_sunset, &m_lastLight};
+    const std::size_t texts[] = {0, 1, 3, 4};
+    const QFont base = Typography::body(9.5, QFont::Medium);
+    // Sunrise and sunset hang from the ends of the sun's path and must not run into each
+    // other; first and last light share the sky's foot, each in at most half of it.
+    const auto fits = [&](qreal margin) {
+        const qreal half = (contentWidth - 2 * margin) * 0.5 - 4;
+        const qreal side = std::max(m_firstLight.naturalWidth(), m_lastLight.naturalWidth());
+        return side <= half && m_sunrise.naturalWidth() + m_sunset.naturalWidth() + 8 <=
+                                   0.8 * contentWidth + 8;
+    };
+    const auto apply = [&](QString SkyText::*wording, const QFont& font) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            corners[i]->text = m_skyTexts[texts[i]].*wording;
+            corners[i]->font = font;
+        }
+    };
+    // Whole names first, then short ones nearer the sky's edges, each from the full size
+    // down to 7 points; the times alone only when not even those fit.
+    const std::pair<QString SkyText::*, qreal> wordings[] = {{&SkyText::full, 18},
+                                                            {&SkyText::brief, 10}};
+    qreal margin = 18;
+    bool fitted = false;
+    for (const auto& [wording, edge] : wordings) {
+        margin = edge;
+        QFont font = base;
+        for (;;) {
+            apply(wording, font);
+            if ((fitted = fits(margin)) || font.pointSizeF() - 0.5 < 7)
+                break;
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        }
+        if (fitted)
+            break;
+    }
+    if (!fitted) {
+        margin = 18;
+        apply(&SkyText::time, base);
+    }
+    m_noon.font = base;
+    m_noon.text = m_skyTexts[2].full;
+    const qreal narrowSide = std::max((contentWidth - 2 * margin) * 0.34, qreal(0));
+    const qreal halfSide = std::max((contentWidth - 2 * margin) * 0.5 - 4, qreal(0));
+    const qreal side = std::max(m_firstLight.naturalWidth(), m_lastLight.naturalWidth());
+    return {side > narrowSide ? halfSide : narrowSide, margin};
 }
 
 void AlmanacTile::fitValues(qreal width)
@@ -135,7 +182,8 @@ void AlmanacTile::fitValues(qreal width)
         return std::all_of(m_values.begin(), m_values.begin() + 3,
                            [&](const PaintedText& v) { return v.naturalWidth() <= width; });
     };
-    for (qreal size : {11.0, 10.0, 9.0, 8.0, 7.0}) {
+    // Down to 7 points at every text offset.
+    for (qreal size : {11.0, 10.0, 9.0, 8.0, 7.0, 6.0, 5.0}) {
         if (fits())
             break;
         for (PaintedText& value : m_values)
@@ -170,32 +218,17 @@ void AlmanacTile::layoutContent(QRect rect)
     const QRectF sky(r.x(), r.y(), r.width(), skyH);
     m_sky->setGeometry(sky.toRect());
 
+    const auto [sideW, margin] = fitCornerLabels(r.width());
     const qreal lblH = m_firstLight.naturalHeight();
-    qreal sideW = std::max((r.width() - 36) * 0.34, qreal(0));
-    const qreal halfW = std::max((r.width() - 36) * 0.5 - 4, qreal(0));
-    m_firstLight.text = m_skyTexts[0].full;
-    m_lastLight.text = m_skyTexts[4].full;
-    if (std::max(m_firstLight.naturalWidth(), m_lastLight.naturalWidth()) > sideW)
-        sideW = halfW;
-    fitSkyLabel(m_firstLight, m_skyTexts[0], sideW);
-    fitSkyLabel(m_lastLight, m_skyTexts[4], sideW);
-    m_firstLight.frame = QRectF(r.x() + 18, r.y() + skyH - lblH - 8, sideW, lblH);
-    m_lastLight.frame = QRectF(r.right() - 18 - sideW, r.y() + skyH - lblH - 8, sideW, lblH);
+    m_firstLight.frame = QRectF(r.x() + margin, r.y() + skyH - lblH - 8, sideW, lblH);
+    m_lastLight.frame = QRectF(r.right() - margin - sideW, r.y() + skyH - lblH - 8, sideW, lblH);
 
-    // Sunrise and sunset hang from the ends of the sun's path; both lose their names when
-    // they would run into each other.
-    m_sunrise.text = m_skyTexts[1].full;
-    m_sunset.text = m_skyTexts[3].full;
-    if (m_sunrise.naturalWidth() + m_sunset.naturalWidth() + 8 > 0.8 * r.width() + 8) {
-        m_sunrise.text = m_skyTexts[1].time;
-        m_sunset.text = m_skyTexts[3].time;
-    }
     const qreal riseW = m_sunrise.naturalWidth();
     m_sunrise.frame = QRectF(r.x() + 0.1 * r.width() - 4, r.y() + 0.68 * skyH + 4, riseW, lblH);
     const qreal setW = m_sunset.naturalWidth();
     m_sunset.frame =
         QRectF(r.x() + 0.9 * r.width() - setW + 4, r.y() + 0.68 * skyH + 4, setW, lblH);
-    m_noon.frame = QRectF(r.x(), r.y() + 8, r.width(), lblH);
+    m_noon.frame = QRectF(r.x(), r.y() + 8, r.width(), m_noon.naturalHeight());
 
     const qreal top = sky.bottom() + 4;
     for (int i = 0; i < 4; ++i) {
@@ -204,6 +237,7 @@ void AlmanacTile::layoutContent(QRect rect)
         const qreal y = top + row * (capH + valH + 4);
         const qreal w = std::max(colW - 8, qreal(0));
         m_captions[std::size_t(i)].frame = QRectF(x, y, w, capH);
+        m_captions[std::size_t(i)].fitWidth(Typography::body(8.5, QFont::DemiBold));
         m_values[std::size_t(i)].frame = QRectF(x, y + capH, w, valH);
     }
 }

@@ -43,11 +43,18 @@ protected:
     void layoutContent(QRect rect) override;
 
 private:
-    // The full texts of the sky labels and the times alone, for narrow tiles.
+    // The full texts of the sky labels, with short names for narrow tiles, and the times
+    // alone as the last resort.
     struct SkyText {
-        QString full, time;
+        QString full, brief, time;
     };
-    void fitSkyLabel(PaintedText& label, const SkyText& text, qreal width);
+    // Picks the longest wording and the largest size at which the four labels at the ends of
+    // the sky fit their places; the width of the side labels' frames and their distance from
+    // the sky's edges.
+    struct CornerPlaces {
+        qreal side, margin;
+    };
+    CornerPlaces fitCornerLabels(qreal contentWidth);
     // Sets the statistics' fonts, largest first, until every value fits the width.
     void fitValues(qreal width);
 

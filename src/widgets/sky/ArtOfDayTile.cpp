@@ -13,7 +13,7 @@ using SkyPainting::white;
 
 ArtCardView::ArtCardView(const ArtOfDaySnapshot& snapshot, QWidget* parent)
     : ClickableRow(true, true, QAccessible::Link, parent), m_snapshot(snapshot),
-      m_image(SkyPainting::decodePicture(snapshot.image))
+      m_picture(snapshot.image)
 {
     m_title = PaintedText::atTop(snapshot.title, Typography::body(17, QFont::DemiBold), white(1));
     m_title.maxLines = 2;
@@ -59,8 +59,9 @@ void ArtCardView::paintEvent(QPaintEvent*)
     const QRectF bounds(rect());
     const qreal w = width(), h = height();
     p.setClipPath(SkyPainting::cardPath(bounds, 14));
-    if (!m_image.isNull()) {
-        SkyPainting::drawFilling(p, m_image, bounds);
+    const QImage& picture = m_picture.covering((bounds.size() * devicePixelRatioF()).toSize());
+    if (!picture.isNull()) {
+        SkyPainting::drawFilling(p, picture, bounds);
     } else {
         SkyPainting::fillVertical(
             p, bounds,

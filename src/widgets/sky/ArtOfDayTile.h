@@ -5,6 +5,8 @@
 #include "tiles/LinkRowView.h"
 #include "tiles/PaintedText.h"
 
+#include "tiles/ShownPicture.h"
+
 #include <QImage>
 
 // The artwork card: the painting fills the card edge to edge, a scrim darkens its lower part
@@ -16,7 +18,8 @@ public:
     explicit ArtCardView(const ArtOfDaySnapshot& snapshot, QWidget* parent = nullptr);
 
     bool accessibilityPerformPress() override;
-    bool hasPicture() const { return !m_image.isNull(); }
+    bool hasPicture() const { return !m_picture.isNull(); }
+    const QImage& keptPicture() const { return m_picture.kept(); }
     const PaintedText& titleLabel() const { return m_title; }
     const PaintedText& artistLabel() const { return m_artist; }
     const PaintedText& dateLabel() const { return m_date; }
@@ -29,7 +32,7 @@ protected:
 
 private:
     ArtOfDaySnapshot m_snapshot;
-    QImage m_image;
+    ShownPicture m_picture;
     // Read once: the theme is fixed for the life of a tile, which is rebuilt when it changes.
     TintColor m_art = PaletteToken::art, m_stroke = PaletteToken::tileStroke;
     PaintedText m_title, m_artist, m_date, m_credit;

@@ -114,9 +114,14 @@ AuroraTile::AuroraTile(const AuroraSnapshot& snapshot, QWidget* parent)
                        Typography::display(22, QFont::DemiBold), white(1));
     m_kpCaption = PaintedText(QStringLiteral("PLANETARY K-INDEX"),
                               Typography::body(8.5, QFont::DemiBold), white(0.52));
-    // A unit is never split at its slash when the readings wrap.
-    QString readings = stats(snapshot);
-    readings.replace(u'/', QStringLiteral("\u2060/\u2060"));
+    // A unit is never split at its slash when the readings wrap, nor a reading's name, value
+    // and unit from each other: the lines break only between readings.
+    QString readings;
+    for (QString reading : stats(snapshot).split(QStringLiteral("  ·  "))) {
+        reading.replace(u' ', QChar(0x00a0));
+        reading.replace(u'/', QStringLiteral("\u2060/\u2060"));
+        readings += (readings.isEmpty() ? QString() : QStringLiteral("  ·  ")) + reading;
+    }
     m_stats = PaintedText::atTop(readings, Typography::body(9.5, QFont::Medium), white(0.62));
     m_stats.maxLines = 4;
     m_layer->texts = {&m_probability, &m_chance, &m_verdict, &m_kp, &m_kpCaption, &m_stats};
@@ -165,15 +170,41 @@ void AuroraTile::layoutContent(QRect rect)
     const qreal vh = m_verdict.naturalHeight();
     m_verdict.frame = QRectF(r.left(), r.bottom() - vh, lw, vh);
     m_kp.frame = QRectF(rx, r.top(), rw, m_kp.naturalHeight());
+    m_kp.fitWidth(Typography::display(22, QFont::DemiBold));
     m_kpCaption.frame = QRectF(rx, m_kp.frame.bottom() - 2, rw, m_kpCaption.naturalHeight());
+    m_kpCaption.fitWidth(Typography::body(8.5, QFont::DemiBold));
     const QRectF scale(rx, m_kpCaption.frame.bottom() + 6, rw, 8);
     m_scale->setGeometry(scale.toRect());
     // A narrow column wraps the readings onto more lines, down to the bottom of the content,
     // rather than cutting the wind speed or the density.
-    const qreal statsTop = scale.bottom() + 8;
-    m_stats.frame =
-        QRectF(rx, statsTop, rw,
-               SkyPainting::wrappedHeight(m_stats, rw, std::max(r.bottom() - statsTop, qreal(32))));
+    // The readings wrap in the right column, down to the bottom of the content, a reading
+    // wider than the column in smaller type; where the column is too narrow for that, they
+    // run across the whole width under both columns, above the verdict.
+    const QFont statsFont = Typography::body(9.5, QFont::Medium);
+    const QStringList readings = m_stats.text.split(QStringLiteral("  ·  "));
+    const auto fitReadings = [&](qreal width, qreal smallest) {
+        m_stats.font = statsFont;
+        for (const QString& reading : readings) {
+            while (textWidth(m_stats.font, reading) > width &&
+                   m_stats.font.pointSizeF() - 0.5 >= smallest)
+                m_stats.font.setPointSizeF(m_stats.font.pointSizeF() - 0.5);
+        }
+        return std::all_of(readings.begin(), readings.end(), [&](const QString& reading) {
+            return textWidth(m_stats.font, reading) <= width;
+        });
+    };
+    qreal statsTop = scale.bottom() + 8;
+    qreal statsX = rx, statsW = rw, statsBottom = r.bottom();
+    if (!fitReadings(rw, 8)) {
+        statsTop = std::max(m_chance.frame.bottom(), scale.bottom()) + 8;
+        statsX = r.left();
+        statsW = r.width();
+        statsBottom = m_verdict.frame.top() - 4;
+        fitReadings(statsW, 7);
+    }
+    m_stats.frame = QRectF(
+        statsX, statsTop, statsW,
+        SkyPainting::wrappedHeight(m_stats, statsW, std::max(statsBottom - statsTop, qreal(32))));
     // Below the right column the verdict may run across the whole width.
     if (m_verdict.naturalWidth() > lw && m_stats.frame.bottom() + 4 <= m_verdict.frame.top())
         m_verdict.frame.setWidth(r.width());

@@ -18,7 +18,7 @@ using SkyPainting::white;
 
 EarthCardView::EarthCardView(const EarthSnapshot& snapshot, QWidget* parent)
     : ClickableRow(true, true, QAccessible::Link, parent), m_snapshot(snapshot),
-      m_image(SkyPainting::decodePicture(snapshot.image))
+      m_picture(snapshot.image)
 {
     m_caption = PaintedText(QStringLiteral("FULL-DISK EARTH"), Typography::body(9, QFont::DemiBold),
                             PaletteToken::launch);
@@ -82,7 +82,21 @@ void EarthCardView::resizeEvent(QResizeEvent* event)
     m_link.frame = QRectF(x0, h - 16 - lh, tw, lh);
     const qreal ch = m_credit.naturalHeight();
     m_credit.frame = QRectF(x0, m_link.frame.top() - 2 - ch, tw, ch);
-    const qreal dh = SkyPainting::wrappedHeight(m_detail, tw, 30);
+    m_credit.fitWidth(Typography::body(9.5, QFont::Medium));
+    // The caption takes the lines the room between the time and the credit holds, in smaller
+    // type before any of it is cut.
+    const qreal room = std::max(m_credit.frame.top() - 3 - (m_date.frame.bottom() + 6), qreal(0));
+    m_detail.maxLines = 6;
+    m_detail.font = Typography::body(9.5);
+    for (qreal points = m_detail.font.pointSizeF(); points - 0.5 >= 7;) {
+        const QStringList lines = wrapLines(m_detail.text, m_detail.font, std::max(tw, qreal(20)),
+                                            64, QTextOption::WordWrap);
+        if (lineHeight(m_detail.font) * qreal(lines.size()) <= room)
+            break;
+        points -= 0.5;
+        m_detail.font.setPointSizeF(points);
+    }
+    const qreal dh = SkyPainting::wrappedHeight(m_detail, tw, room);
     m_detail.frame = QRectF(x0, m_credit.frame.top() - 3 - dh, tw, dh);
 }
 
@@ -102,12 +116,13 @@ void EarthCardView::paintEvent(QPaintEvent*)
     SkyPainting::drawStars(p, stars);
 
     const qreal d = m_pictureSide;
-    if (!m_image.isNull()) {
-        const qreal k = d / std::max({qreal(m_image.width()), qreal(m_image.height()), qreal(1)});
-        const qreal iw = m_image.width() * k, ih = m_image.height() * k;
+    const QImage& picture = m_picture.covering((QSizeF(d, d) * devicePixelRatioF()).toSize());
+    if (!picture.isNull()) {
+        const qreal k = d / std::max({qreal(picture.width()), qreal(picture.height()), qreal(1)});
+        const qreal iw = picture.width() * k, ih = picture.height() * k;
         p.save();
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(0, (h - ih) / 2, iw, ih), m_image);
+        p.drawImage(QRectF(0, (h - ih) / 2, iw, ih), picture);
         p.restore();
     } else {
         Symbols::paint(p, QRectF(26, h / 2 - 32, 64, 64), QStringLiteral("globe.americas.fill"), 54,

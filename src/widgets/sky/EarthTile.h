@@ -5,6 +5,8 @@
 #include "tiles/LinkRowView.h"
 #include "tiles/PaintedText.h"
 
+#include "tiles/ShownPicture.h"
+
 #include <QImage>
 
 // The Earth tile's card: a night sky with faint stars, the Earth disc at the left and the
@@ -22,7 +24,8 @@ public:
     static qreal pictureSide(const QSizeF& size);
 
     bool accessibilityPerformPress() override;
-    bool hasPicture() const { return !m_image.isNull(); }
+    bool hasPicture() const { return !m_picture.isNull(); }
+    const QImage& keptPicture() const { return m_picture.kept(); }
     const PaintedText& captionLabel() const { return m_caption; }
     const PaintedText& dateLabel() const { return m_date; }
     const PaintedText& creditLabel() const { return m_credit; }
@@ -36,7 +39,7 @@ protected:
 
 private:
     EarthSnapshot m_snapshot;
-    QImage m_image;
+    ShownPicture m_picture;
     qreal m_pictureSide = 0;
     TintColor m_launch = PaletteToken::launch, m_stroke = PaletteToken::tileStroke;
     PaintedText m_caption, m_date, m_credit, m_detail, m_link;

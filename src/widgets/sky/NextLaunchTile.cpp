@@ -26,8 +26,8 @@ QString two(qint64 value)
 
 } // namespace
 
-LaunchBannerView::LaunchBannerView(QImage image, QWidget* parent)
-    : QWidget(parent), m_image(std::move(image))
+LaunchBannerView::LaunchBannerView(ShownPicture picture, QWidget* parent)
+    : QWidget(parent), m_picture(std::move(picture))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleRole(this, QAccessible::Graphic);
@@ -41,8 +41,9 @@ void LaunchBannerView::paintEvent(QPaintEvent*)
     const QRectF bounds(rect());
     p.save();
     p.setClipPath(SkyPainting::cardPath(bounds, 12));
-    if (!m_image.isNull()) {
-        SkyPainting::drawFilling(p, m_image, bounds);
+    const QImage& picture = m_picture.covering((bounds.size() * devicePixelRatioF()).toSize());
+    if (!picture.isNull()) {
+        SkyPainting::drawFilling(p, picture, bounds);
     } else {
         SkyPainting::fillVertical(
             p, bounds, {SkyPainting::withAlpha(m_launch.resolve(), 0.3), m_fill.resolve()});
@@ -72,7 +73,7 @@ NextLaunchTile::NextLaunchTile(const LaunchSnapshot& snapshot, QWidget* parent)
                          Typography::body(10, QFont::Medium), T::textSecondary);
     m_pad =
         PaintedText(joined(snapshot.pad, snapshot.location), Typography::body(9), T::textTertiary);
-    m_banner = new LaunchBannerView(SkyPainting::decodePicture(snapshot.patch), this);
+    m_banner = new LaunchBannerView(ShownPicture(snapshot.patch), this);
 
     // Only a web link gets a button: anything else would open nothing.
     if (snapshot.webcast && UrlOpener::isAllowed(*snapshot.webcast)) {

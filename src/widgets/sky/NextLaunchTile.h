@@ -4,6 +4,8 @@
 #include "model/SkyTypes.h"
 #include "tiles/PaintedText.h"
 
+#include "tiles/ShownPicture.h"
+
 #include <QImage>
 #include <QTimer>
 
@@ -17,15 +19,15 @@ class ChromeButton;
 class LaunchBannerView final : public QWidget {
     Q_OBJECT
 public:
-    explicit LaunchBannerView(QImage image, QWidget* parent = nullptr);
+    explicit LaunchBannerView(ShownPicture picture, QWidget* parent = nullptr);
 
-    bool hasPicture() const { return !m_image.isNull(); }
+    bool hasPicture() const { return !m_picture.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage m_image;
+    ShownPicture m_picture;
     TintColor m_launch = PaletteToken::launch, m_fill = PaletteToken::tileFill,
               m_stroke = PaletteToken::tileStroke;
 };

@@ -1,7 +1,5 @@
 #include "SkyPainting.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -85,25 +83,6 @@ QColor withAlpha(QColor color, qreal alpha)
 QColor srgb(qreal r, qreal g, qreal b, qreal a)
 {
     return QColor::fromRgbF(float(r), float(g), float(b), float(a));
-}
-
-QImage decodePicture(const std::optional<QByteArray>& bytes, int maxPixel)
-{
-    if (!bytes || bytes->isEmpty())
-        return {};
-    QBuffer buffer;
-    buffer.setData(*bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    reader.setAllocationLimit(64); // megabytes
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return {};
-    if (std::max(size.width(), size.height()) > maxPixel)
-        reader.setScaledSize(size.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio));
-    return reader.read();
 }
 
 QRectF fillSource(const QSizeF& image, const QSizeF& target)

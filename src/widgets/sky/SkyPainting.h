@@ -45,11 +45,6 @@ QColor white(qreal alpha);
 QColor withAlpha(QColor color, qreal alpha);
 QColor srgb(qreal r, qreal g, qreal b, qreal a = 1);
 
-// A stored picture decoded for drawing, never larger than maxPixel on its longer side (the
-// snapshot's bytes come from the payload cache too, so they are not trusted to be small).
-// A null image when there are no bytes or they do not decode.
-QImage decodePicture(const std::optional<QByteArray>& bytes, int maxPixel = 1600);
-
 // The centre of the image scaled to cover the rectangle (aspect fill).
 QRectF fillSource(const QSizeF& image, const QSizeF& target);
 void drawFilling(QPainter& painter, const QImage& image, const QRectF& target);

@@ -199,17 +199,12 @@ SeismicMapView::SeismicMapView(QWidget* parent)
     setAccessibleName(QStringLiteral("Earthquake world map"));
 }
 
-const QImage& SeismicMapView::maskCrop()
+QRect SeismicMapView::maskCrop()
 {
-    static const QImage crop = [] {
-        const QImage& mask = WeatherMapAssets::landAlpha();
-        if (mask.isNull())
-            return QImage();
-        const int h = mask.height();
-        // Rows of 84°N down to 58°S.
-        return mask.copy(0, h / 30, mask.width(), h * 148 / 180 - h / 30);
-    }();
-    return crop;
+    const QImage& mask = WeatherMapAssets::landAlpha();
+    const int h = mask.height();
+    // Rows of 84°N down to 58°S.
+    return QRect(0, h / 30, mask.width(), h * 148 / 180 - h / 30);
 }
 
 QRectF SeismicMapView::computedMapRect(const QRectF& b)
@@ -276,7 +271,7 @@ void SeismicMapView::relayout()
 
 QImage SeismicMapView::makeLandImage(const QSizeF& size)
 {
-    const QImage& mask = maskCrop();
+    const QImage& mask = WeatherMapAssets::landAlpha();
     if (mask.isNull() || size.width() <= 10 || size.height() <= 10)
         return {};
     QImage image(std::max(1, int(size.width() * 2)), std::max(1, int(size.height() * 2)),
@@ -290,7 +285,7 @@ QImage SeismicMapView::makeLandImage(const QSizeF& size)
     painter.fillRect(QRectF(QPointF(0, 0), size), gradient);
     painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(0, 0), size), mask);
+    painter.drawImage(QRectF(QPointF(0, 0), size), mask, maskCrop());
     painter.end();
     return image;
 }

@@ -107,8 +107,8 @@ public:
     std::vector<SeismicEvent> shownMarkers() const;
     std::optional<SeismicEvent> marker(const QPointF& at) const;
     SeismicRippleView* rippleView() const { return m_rippleView; }
-    // The land mask cut to the map's latitudes, decoded once per process.
-    static const QImage& maskCrop();
+    // The rows of the land mask that the map's latitudes cover.
+    static QRect maskCrop();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

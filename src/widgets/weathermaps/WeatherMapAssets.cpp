@@ -9,18 +9,15 @@ const QImage& WeatherMapAssets::worldMap()
 
 const QImage& WeatherMapAssets::landAlpha()
 {
+    // The maps use only its alpha, to cut their pictures to the land: the grey mask's own
+    // bytes read as alpha, kept once for the life of the process, rather than a copy of four
+    // bytes a pixel.
     static const QImage alpha = [] {
-        const QImage mask = WorldMap::landMask().convertToFormat(QImage::Format_Grayscale8);
-        if (mask.isNull())
+        const QImage& mask = WorldMap::landMask();
+        if (mask.isNull() || mask.format() != QImage::Format_Grayscale8)
             return QImage();
-        QImage out(mask.size(), QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < mask.height(); ++y) {
-            const uchar* in = mask.constScanLine(y);
-            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-            for (int x = 0; x < mask.width(); ++x)
-                line[x] = qPremultiply(qRgba(255, 255, 255, in[x]));
-        }
-        return out;
+        return QImage(mask.constBits(), mask.width(), mask.height(), mask.bytesPerLine(),
+                      QImage::Format_Alpha8);
     }();
     return alpha;
 }

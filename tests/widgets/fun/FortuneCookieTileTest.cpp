@@ -2,6 +2,7 @@
 #include "widgets/fun/FortuneCookieService.h"
 
 #include "FunTesting.h"
+#include "WidthCases.h"
 
 #include <QMouseEvent>
 #include <QTimeZone>
@@ -147,3 +148,90 @@ TEST(FortuneCookieTile, RendersAtEveryWidthAndOffset)
         }
     }
 }
+
+namespace {
+
+FortuneSnapshot fortune(const QString& text, const QString& category)
+{
+    FortuneSnapshot s = newYear();
+    s.fortune = text;
+    s.category = category;
+    s.luckyNumbers = {68, 47, 59, 66};
+    s.number = 48;
+    return s;
+}
+
+// The longest fortunes a tile gets: a long one of about two hundred characters, the deck's
+// longest, and the one that was cut mid-word at text offset 2; with the deck's longest theme.
+const std::vector<FortuneSnapshot>& longFortunes()
+{
+    static const std::vector<FortuneSnapshot> all = {
+        fortune(QStringLiteral("Good fortune finds the patient traveller: stop waiting for the "
+                               "perfect moment, begin with what you have in your hands today, "
+                               "and a friend you have not met yet will walk the road with you."),
+                QStringLiteral("Perseverance")),
+        fortune(QStringLiteral("A generous interpretation of someone today will cost you nothing "
+                               "and change everything."),
+                QStringLiteral("Kindness")),
+        fortune(QStringLiteral("You will make someone's day simply by remembering."),
+                QStringLiteral("Friendship")),
+    };
+    return all;
+}
+
+class FortuneCookieWidths : public ::testing::TestWithParam<WidthCases::Case> {};
+
+} // namespace
+
+// The fortune is drawn whole (wrapped, or smaller down to 10 points, never cut with an
+// ellipsis); its theme capsule lies between the fortune and the divider; "LUCKY NUMBERS" and
+// the numbers are whole and clear of the button.
+TEST_P(FortuneCookieWidths, LongFortunesAreWholeAndUncovered)
+{
+    ManualWorld world;
+    const auto [dark, offset, placement] = GetParam();
+    Appearance appearance(dark, offset);
+    for (const bool numbers : {true, false}) {
+        for (const FortuneSnapshot& snapshot : longFortunes()) {
+            SCOPED_TRACE(snapshot.fortune.toStdString() + (numbers ? "" : ", numbers hidden"));
+            FortuneCookieConfig config;
+            config.showsLuckyNumbers = numbers;
+            FortuneCookieTile tile(snapshot, config, {});
+            const QImage image = renderTile(&tile, placement.width, dark);
+            const FunTextView& text = *tile.fortuneLabel();
+            EXPECT_TRUE(showsWhole(text)) << "shows \"" << shownText(text).toStdString() << "\" at "
+                                          << text.text().font.pointSizeF() << " points";
+            EXPECT_GE(text.text().font.pointSizeF(), 10);
+            const QRect content = tile.contentRect();
+            EXPECT_TRUE(content.contains(text.geometry()));
+            const QRect tag = tile.categoryTag()->geometry();
+            EXPECT_GE(tag.top(), text.geometry().bottom()) << "the theme covers the fortune";
+            EXPECT_TRUE(content.contains(tag));
+            if (numbers) {
+                EXPECT_LT(tag.bottom(), tile.divider()->geometry().top())
+                    << "the theme lies on the divider";
+                // The caption is whole, or left out whole where the button takes its line.
+                const FunTextView& caption = *tile.numbersCaption();
+                const bool besideButton =
+                    caption.geometry().top() < tile.anotherButton()->geometry().bottom();
+                EXPECT_TRUE(showsWhole(caption) || (besideButton && caption.isHidden()))
+                    << "shows \"" << shownText(caption).toStdString() << '"';
+                if (placement.width >= 300) {
+                    EXPECT_FALSE(caption.isHidden());
+                }
+                const QRect button = tile.anotherButton()->geometry();
+                EXPECT_FALSE(button.intersects(tile.numbersCaption()->geometry()));
+                EXPECT_FALSE(button.intersects(tile.numbersView()->geometry()));
+            }
+            EXPECT_TRUE(content.contains(tile.anotherButton()->geometry()));
+            if (&snapshot == &longFortunes().front() && numbers)
+                writePng(image, QStringLiteral("fortune-long-%1-o%2-%3")
+                                    .arg(placement.width)
+                                    .arg(offset)
+                                    .arg(dark ? "dark" : "light"));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardWidths, FortuneCookieWidths, ::testing::ValuesIn(WidthCases::all()),
+                         WidthCases::name);

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cmath>
+
 // Shared ground for the fun tiles' tests: a manual animation clock, recorded sounds and
 // delayed chimes held until the test runs them, and PNGs for a reviewer.
 namespace FunTesting {
@@ -51,6 +53,30 @@ public:
     std::vector<std::pair<QString, double>> sounds;
     std::vector<std::pair<int, std::function<void()>>> delayed;
 };
+
+// What a text view shows as it paints: the lines its frame holds, the last one cut with an
+// ellipsis when the text goes on. The text itself when nothing is cut.
+inline QString shownText(const FunTextView& view)
+{
+    PaintedText shown = view.text();
+    shown.frame = QRectF(view.rect());
+    shown.maxLines = view.linesThatFit();
+    return shown.shownText();
+}
+
+// Whether a text view shows its whole text, each line within its width.
+inline bool showsWhole(const FunTextView& view)
+{
+    if (view.isHidden() || shownText(view) != view.text().text)
+        return false;
+    PaintedText shown = view.text();
+    shown.frame = QRectF(view.rect());
+    shown.maxLines = view.linesThatFit();
+    for (const QString& line : shown.shownLines())
+        if (std::ceil(textWidth(shown.font, line)) > std::ceil(view.width()) + 0.5)
+            return false;
+    return true;
+}
 
 // Writes the image into fun-png/ beside the test program, for a reviewer.
 inline QString writePng(const QImage& image, const QString& name)

@@ -7,6 +7,8 @@
 #include "widgets/sky/OverheadTile.h"
 #include "widgets/sky/SkyPainting.h"
 
+#include "tiles/ShownPicture.h"
+
 #include "look/ChromeButton.h"
 #include "look/Palette.h"
 #include "look/Typography.h"
@@ -16,14 +18,17 @@
 #include "../desk/DeskTesting.h"
 #include "RenderHelper.h"
 #include "SkySamples.h"
+#include "WidthCases.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -550,6 +555,11 @@ TEST(ArtOfDayTile, EveryLook)
                 ASSERT_GT(card->width(), 0) << at;
                 EXPECT_EQ(card->hasPicture(), picture) << at;
                 const QImage drawn = card->grab().toImage();
+                // The 893 × 716 sample is kept only as large as the card it covers.
+                const QSize kept = card->keptPicture().size();
+                EXPECT_TRUE(!picture || kept.width() <= card->width() + 1 ||
+                            kept.height() <= card->height() + 1)
+                    << at << ": kept at " << kept.width() << " x " << kept.height();
                 const int middle = drawn.width() / 2;
                 const QColor top = drawn.pixelColor(middle, drawn.height() / 5);
                 const QColor foot = drawn.pixelColor(middle, drawn.height() - 8);
@@ -579,6 +589,156 @@ TEST(SkyPictures, FillingCropsTheMiddle)
     EXPECT_EQ(landscape, QRectF(150, 0, 100, 100));
     EXPECT_TRUE(SkyPainting::fillSource(QSizeF(0, 10), QSizeF(10, 10)).isEmpty());
     // Stored bytes that are no picture give none; a large one is decoded small.
-    EXPECT_TRUE(SkyPainting::decodePicture(QByteArray("nope")).isNull());
-    EXPECT_EQ(SkyPainting::decodePicture(SkyTesting::jpeg(3000, 1500), 1600).width(), 1600);
+    EXPECT_TRUE(ShownPicture(QByteArray("nope")).covering({100, 100}).isNull());
+    EXPECT_EQ(ShownPicture(SkyTesting::jpeg(3000, 1500), 1600).size().width(), 1600);
 }
+
+// ---------------------------------------------------------------- the longest texts
+
+namespace {
+
+// US English for the life of the object: 12-hour times, the widest a clock label gets.
+class TwelveHourClock {
+public:
+    TwelveHourClock() : m_saved(QLocale())
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    ~TwelveHourClock() { QLocale::setDefault(m_saved); }
+    TwelveHourClock(const TwelveHourClock&) = delete;
+    TwelveHourClock& operator=(const TwelveHourClock&) = delete;
+
+private:
+    QLocale m_saved;
+};
+
+// Two-digit hours at both ends of a long summer day, the longest moon name at full.
+AlmanacSnapshot longAlmanac()
+{
+    AlmanacSnapshot s = SkySamples::almanac();
+    s.placeName = QStringLiteral("Saint-Jean-sur-Richelieu");
+    s.firstLight = SkySamples::oslo(10, 48);
+    s.sunrise = SkySamples::oslo(11, 58);
+    s.solarNoon = SkySamples::oslo(12, 28);
+    s.sunset = SkySamples::oslo(12, 48).addSecs(11 * 3600);
+    s.lastLight = SkySamples::oslo(12, 58).addSecs(11 * 3600);
+    s.goldenStart = SkySamples::oslo(10, 28).addSecs(12 * 3600);
+    s.blueStart = s.sunset;
+    s.dayLength = 19 * 3600 + 48 * 60;
+    s.dayLengthDelta = -12 * 60;
+    s.moonName = QStringLiteral("Waning Gibbous");
+    s.moonIllumination = 1;
+    return s;
+}
+
+// A storm: three-digit chance, clouds and wind, two-digit density.
+AuroraSnapshot stormAurora()
+{
+    AuroraSnapshot s = SkySamples::aurora(100, 100);
+    s.placeName = QStringLiteral("Utqiaġvik");
+    s.kp = 9;
+    s.windSpeed = 1088.4;
+    s.density = 48.75;
+    return s;
+}
+
+class SkyWidths : public ::testing::TestWithParam<WidthCases::Case> {};
+
+} // namespace
+
+// Every sky label keeps its name and its time, whole; the statistics' times are whole.
+TEST_P(SkyWidths, AlmanacKeepsItsNamedTimesWhole)
+{
+    const TwelveHourClock twelveHours;
+    const FixedClock clock(SkySamples::oslo(10, 0));
+    const auto [dark, offset, placement] = GetParam();
+    const Look look(dark, offset);
+    AlmanacTile tile(longAlmanac());
+    const QImage image = renderTile(&tile, placement.width, dark);
+    const std::pair<const char*, const PaintedText*> labels[] = {
+        {"FIRST LIGHT", &tile.firstLightLabel()},
+        {"SUNRISE", &tile.sunriseLabel()},
+        {"SOLAR NOON", &tile.noonLabel()},
+        {"SUNSET", &tile.sunsetLabel()},
+        {"LAST LIGHT", &tile.lastLightLabel()}};
+    std::vector<QRectF> boxes;
+    for (const auto& [name, label] : labels) {
+        expectWhole(*label, name);
+        // A time on its own says nothing of which it is.
+        EXPECT_GT(label->text.size(), 9) << name << " reads \"" << label->text.toStdString() << '"';
+        boxes.push_back(label->textRect());
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(boxes[i].intersects(boxes[j]))
+                << labels[i].first << " runs into " << labels[j].first;
+    for (std::size_t i = 0; i < 3; ++i)
+        expectWhole(tile.statValues()[i], "statistic");
+    for (const PaintedText& caption : tile.statCaptions())
+        expectWhole(caption, "statistic's caption");
+    EXPECT_TRUE(tile.statValues()[3].shownText().contains(QStringLiteral("100%")));
+    writePng(image, QStringLiteral("almanac-long-%1-%2-%3")
+                        .arg(dark ? "dark" : "light")
+                        .arg(offset)
+                        .arg(placement.width));
+}
+
+// Each reading keeps its value and unit on one line; the chance and the index are whole.
+TEST_P(SkyWidths, AuroraKeepsEachReadingOnOneLine)
+{
+    const auto [dark, offset, placement] = GetParam();
+    const Look look(dark, offset);
+    AuroraTile tile(stormAurora());
+    const QImage image = renderTile(&tile, placement.width, dark);
+    expectWhole(tile.probabilityLabel(), "chance");
+    expectWhole(tile.kpLabel(), "index");
+    const QStringList lines = tile.statsLabel().shownLines();
+    const QString readings = lines.join(u' ');
+    EXPECT_EQ(readings.simplified(), tile.statsLabel().text.simplified()) << readings.toStdString();
+    for (const QString& reading : {QStringLiteral("Clouds 100%"), QStringLiteral("Wind 1088 km/s"),
+                                   QStringLiteral("48.75 p/cm³")}) {
+        const bool together = std::any_of(lines.begin(), lines.end(), [&](QString line) {
+            line.remove(QChar(0x2060));
+            line.replace(QChar(0x00a0), u' ');
+            return line.contains(reading);
+        });
+        EXPECT_TRUE(together) << reading.toStdString()
+                              << " is split: " << lines.join(QStringLiteral(" | ")).toStdString();
+    }
+    EXPECT_LE(tile.statsLabel().frame.bottom(), tile.contentRect().bottom() + 1);
+    writePng(image, QStringLiteral("aurora-storm-%1-%2-%3")
+                        .arg(dark ? "dark" : "light")
+                        .arg(offset)
+                        .arg(placement.width));
+}
+
+// The picture's caption (the feed's usual sentence) is drawn whole beside the capture time.
+TEST_P(SkyWidths, EarthCaptionIsWhole)
+{
+    const auto [dark, offset, placement] = GetParam();
+    const Look look(dark, offset);
+    for (const bool picture : {true, false}) {
+        EarthTile tile(SkySamples::earth(picture));
+        const QImage image = renderTile(&tile, placement.width, dark);
+        const EarthCardView& card = *tile.card();
+        expectWhole(card.dateLabel(), "capture time");
+        expectWhole(card.detailLabel(), "caption");
+        expectWhole(card.captionLabel(), "eyebrow");
+        expectWhole(card.creditLabel(), "credit");
+        const PaintedText* texts[] = {&card.captionLabel(), &card.dateLabel(), &card.detailLabel(),
+                                      &card.creditLabel(), &card.linkLabel()};
+        for (std::size_t i = 0; i < std::size(texts); ++i)
+            for (std::size_t j = i + 1; j < std::size(texts); ++j)
+                EXPECT_FALSE(texts[i]->textRect().intersects(texts[j]->textRect()))
+                    << texts[i]->text.toStdString() << " runs into "
+                    << texts[j]->text.toStdString();
+        if (picture)
+            writePng(image, QStringLiteral("earth-long-%1-%2-%3")
+                                .arg(dark ? "dark" : "light")
+                                .arg(offset)
+                                .arg(placement.width));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardWidths, SkyWidths, ::testing::ValuesIn(WidthCases::all()),
+                         WidthCases::name);

@@ -1,4 +1,5 @@
 #include "WeatherMapsTesting.h"
+#include "WidthCases.h"
 
 #include "widgets/weathermaps/RadarBaseMapService.h"
 #include "widgets/weathermaps/RadarService.h"
@@ -235,34 +236,7 @@ TEST(RadarViews, GeometryOfTheMapAndTimeline)
 }
 
 // One look at one board placement: each case loads its own tile from the fixture server.
-struct RadarCase {
-    bool dark;
-    int offset;
-    BoardWidths::Placement placement;
-};
-
-std::vector<RadarCase> radarCases()
-{
-    std::vector<RadarCase> all;
-    for (const auto& [dark, offset] : Look::all)
-        for (const BoardWidths::Placement& placement : BoardWidths::placements())
-            all.push_back({dark, offset, placement});
-    return all;
-}
-
-std::string radarCaseName(const ::testing::TestParamInfo<RadarCase>& info)
-{
-    const RadarCase& c = info.param;
-    return Look::name(c.dark, c.offset).toStdString() + '_' + std::to_string(c.placement.window) +
-           "_span" + std::to_string(c.placement.span);
-}
-
-void PrintTo(const RadarCase& c, std::ostream* os)
-{
-    *os << Look::name(c.dark, c.offset).toStdString() << ' ' << c.placement.width << " points";
-}
-
-class RadarTileAtWidth : public ::testing::TestWithParam<RadarCase> {};
+class RadarTileAtWidth : public ::testing::TestWithParam<WidthCases::Case> {};
 
 TEST_P(RadarTileAtWidth, RendersForTheReviewer)
 {
@@ -338,8 +312,8 @@ TEST_P(RadarTileAtWidth, StatusTextIsWholeAndUncovered)
                                     .arg(offset));
 }
 
-INSTANTIATE_TEST_SUITE_P(BoardWidths, RadarTileAtWidth, ::testing::ValuesIn(radarCases()),
-                         radarCaseName);
+INSTANTIATE_TEST_SUITE_P(BoardWidths, RadarTileAtWidth, ::testing::ValuesIn(WidthCases::all()),
+                         WidthCases::name);
 
 TEST(RadarTile, ASamplePlaysADrawnShowerOverTheMapWithoutAsking)
 {

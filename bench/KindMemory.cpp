@@ -1,0 +1,357 @@
+// What a tile of each kind costs in memory, in the app's own shell, offscreen, with warm data
+// from the providers' stand-in (the end-to-end answers on a loopback port of this process).
+//
+//   KindMemory [--tiles N] [--kinds weather,tarot,...] [--jobs J]
+//
+// For each kind, in processes of their own: one run of a board with one tile of it fetches its
+// data live and leaves it in the cache; then a board of 1 and a board of N tiles of it start
+// from that cache (every tile with the same answer), grown to show every tile, and are measured
+// once nothing is loading: the heap in use (mallinfo2) and the resident size after giving free
+// pages back. It prints per kind what the first tile adds to an empty board (the kind's shared
+// state included) and what each further tile adds, in kB.
+
+#include "EveryKind.h"
+#include "FixtureServer.h"
+#include "ProviderFixtures.h"
+
+#include "app/AppDelegate.h"
+#include "app/MainWindow.h"
+#include "dashboard/DashboardViewController.h"
+#include "model/JsonCoder.h"
+#include "platform/PreferenceKeys.h"
+#include "platform/UserDefaults.h"
+#include "store/PayloadCache.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// A child's figures, in kB.
+struct Figures {
+    long heap = -1;
+    long rss = -1;
+    int settled = 0;
+};
+
+long statusKilobytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return 0;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// Runs the event loop until `done` or `ms` have passed.
+template <class F> bool pumpUntil(F done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        if (done())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+bool isSettled(const LoadState& state)
+{
+    return std::holds_alternative<LoadState::Loaded>(state.value) ||
+           std::holds_alternative<LoadState::Failed>(state.value);
+}
+
+// ---- in a child: one board, one app
+
+// The private home of a run, in `dir`.
+void useHome(const QString& dir, const QString& base)
+{
+    QDir(dir).mkpath(QStringLiteral("data"));
+    QDir(dir).mkpath(QStringLiteral("config"));
+    QDir(dir).mkpath(QStringLiteral("cache"));
+    qputenv("HOME", dir.toUtf8());
+    qputenv("VANTOBEL_DATA_DIR", (dir + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_DATA_HOME", (dir + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (dir + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (dir + QStringLiteral("/cache")).toUtf8());
+    const QString hosts = dir + QStringLiteral("/hosts.json");
+    writeFile(hosts, QJsonDocument(ProviderFixtures::everyHost(base)).toJson());
+    qputenv("VANTOBEL_HOSTS", hosts.toUtf8());
+}
+
+// Writes a board of `tiles` copies of the kind's widget, each with `cached` in the cache when
+// there is one.
+std::vector<QUuid> writeBoard(const QString& dir, const WidgetSpec& model, int tiles,
+                              const std::optional<PayloadCacheEntry>& cached, const QString& base)
+{
+    DashboardBoard board{QUuid::createUuid(), QStringLiteral("Kind"), {}, BoardKind::grid, {}};
+    DashboardSection section{QUuid::createUuid(), QStringLiteral("Tiles"), {}};
+    PayloadCacheFile::Entries cache;
+    std::vector<QUuid> ids;
+    ids.reserve(std::size_t(tiles));
+    section.widgets.reserve(std::size_t(tiles));
+    for (int i = 0; i < tiles; ++i) {
+        WidgetSpec spec = model;
+        spec.id = QUuid::createUuid();
+        ids.push_back(spec.id);
+        if (cached)
+            cache.emplace(json::uuidText(spec.id),
+                          PayloadCacheEntry{QDateTime::currentDateTimeUtc(), cached->payload});
+        section.widgets.push_back(std::move(spec));
+    }
+    board.layout.sections.push_back(std::move(section));
+    const DashboardCollection collection{{board}, board.id, DashboardCollection::currentVersion};
+    const QDir data(dir + QStringLiteral("/data"));
+    EveryKind::writeTemplate(data, base);
+    writeFile(data.filePath(QStringLiteral("dashboard.json")),
+              DashboardDocument::fileBytes(collection));
+    PayloadCacheFile::write(data.filePath(QStringLiteral("cache.json")), cache);
+    UserDefaults::standard().setBool(QString(PreferenceKeys::hasOnboarded), true);
+    return ids;
+}
+
+// Starts the shell on the board, shows every tile and waits until none of `ids` is loading and
+// the pictures that come with the data are in.
+Figures runBoard(const std::vector<QUuid>& ids)
+{
+    auto delegate = std::make_unique<AppDelegate>();
+    delegate->applicationDidFinishLaunching();
+    DashboardViewController* dashboard = delegate->dashboard();
+    MainWindow* window = delegate->window();
+    pumpUntil([] { return false; }, 300);
+    QScrollArea* scroll = dashboard->scrollArea();
+    const int hidden = scroll->widget()->height() - scroll->viewport()->height();
+    if (hidden > 0)
+        window->resize(window->size() + QSize(0, hidden));
+    pumpUntil([] { return false; }, 100);
+    dashboard->updateVisibility();
+    Figures figures;
+    pumpUntil(
+        [&] {
+            for (const QUuid& id : ids)
+                if (!isSettled(dashboard->store().state(id)))
+                    return false;
+            return true;
+        },
+        40000);
+    pumpUntil([] { return false; }, 1500);
+    for (const QUuid& id : ids)
+        figures.settled += isSettled(dashboard->store().state(id)) ? 1 : 0;
+    malloc_trim(0);
+    const struct mallinfo2 heap = mallinfo2();
+    figures.heap = long((heap.uordblks + heap.hblkhd) / 1024);
+    figures.rss = statusKilobytes("VmRSS");
+    // The store writes its cache as it goes down.
+    delegate.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return figures;
+}
+
+int child(const QStringList& args)
+{
+    const auto value = [&](const char* name) {
+        const qsizetype at = args.indexOf(QLatin1String(name));
+        return at > 0 && at + 1 < args.size() ? args[at + 1] : QString();
+    };
+    const QString dir = value("--dir");
+    const QString base = value("--base");
+    const QString kindKey = value("--kind");
+    const int tiles = value("--tiles").toInt();
+    const QString from = value("--from");
+    useHome(dir, base);
+
+    std::optional<WidgetSpec> model;
+    for (const WidgetSpec& spec : EveryKind::widgets(base))
+        if (spec.kind.rawValue() == kindKey)
+            model = spec;
+    if (!model) {
+        std::fprintf(stderr, "KindMemory: no kind %s\n", qPrintable(kindKey));
+        return 2;
+    }
+    std::optional<PayloadCacheEntry> cached;
+    if (!from.isEmpty()) {
+        const auto entries = PayloadCacheFile::read(from);
+        if (!entries.empty())
+            cached = entries.begin()->second;
+    }
+    std::vector<QUuid> ids = writeBoard(dir, *model, tiles, cached, base);
+    // A kind without a schedule is never loading, nor loaded.
+    if (model->refreshInterval() <= 0)
+        ids.clear();
+    Figures figures = runBoard(ids);
+    if (ids.empty())
+        figures.settled = -1;
+    std::printf("%ld %ld %d\n", figures.heap, figures.rss, figures.settled);
+    return 0;
+}
+
+// ---- in the parent: the table
+
+std::string self;
+
+// Runs this program as a child with `args` and reads its figures.
+Figures spawn(const std::vector<std::string>& args, const std::string& out)
+{
+    std::vector<std::string> all{self, "--child"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (out + ".log").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    Figures figures;
+    if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::ifstream in(out);
+        in >> figures.heap >> figures.rss >> figures.settled;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return figures;
+}
+
+struct Row {
+    QString kind;
+    Figures one;
+    Figures many;
+};
+
+int parent(const QStringList& args)
+{
+    int tiles = 12;
+    int jobs = 3;
+    QStringList only;
+    for (qsizetype i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--tiles"))
+            tiles = std::max(2, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--kinds"))
+            only = args[i + 1].split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (args[i] == QLatin1String("--jobs"))
+            jobs = std::max(1, args[i + 1].toInt());
+    }
+    FixtureServer server;
+    const auto misses = std::make_shared<ProviderFixtures::Misses>();
+    ProviderFixtures::serveEveryKind(server, misses);
+    FixtureServer::Response page;
+    page.contentType = "text/html";
+    page.body = "<!doctype html><title>A loopback page</title><p>Served here.</p>";
+    server.route("/", page);
+    const QString base = server.baseUrl();
+    std::vector<QString> kinds;
+    for (const WidgetSpec& spec : EveryKind::widgets(base))
+        if (only.isEmpty() || only.contains(spec.kind.rawValue()))
+            kinds.push_back(spec.kind.rawValue());
+
+    QTemporaryDir work;
+    const std::string root = work.path().toStdString();
+    const std::string b = base.toStdString();
+    const std::string n = std::to_string(tiles);
+    const Figures empty =
+        spawn({"--dir", root + "/empty", "--base", b, "--kind", "clock", "--tiles", "0"},
+              root + "/empty.out");
+
+    std::vector<Row> rows(kinds.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int j = 0; j < jobs; ++j)
+        workers.emplace_back([&] {
+            for (std::size_t i = next++; i < kinds.size(); i = next++) {
+                const std::string kind = kinds[i].toStdString();
+                const std::string dir = root + "/" + kind;
+                spawn({"--dir", dir + "-fetch", "--base", b, "--kind", kind, "--tiles", "1"},
+                      dir + "-fetch.out");
+                const std::string cache = dir + "-fetch/data/cache.json";
+                rows[i].kind = kinds[i];
+                rows[i].one = spawn({"--dir", dir + "-1", "--base", b, "--kind", kind, "--tiles",
+                                     "1", "--from", cache},
+                                    dir + "-1.out");
+                rows[i].many = spawn({"--dir", dir + "-n", "--base", b, "--kind", kind, "--tiles",
+                                      n, "--from", cache},
+                                     dir + "-n.out");
+            }
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+
+    std::printf("empty board: heap %ld kB, resident %ld kB; boards of 1 and %d tiles\n", empty.heap,
+                empty.rss, tiles);
+    std::printf("%-16s %12s %12s %12s %12s %8s\n", "kind", "first heap", "first rss", "tile heap",
+                "tile rss", "settled");
+    for (const Row& row : rows) {
+        const auto perTile = [&](long one, long many) {
+            return one < 0 || many < 0 ? -1.0 : double(many - one) / double(tiles - 1);
+        };
+        const std::string settled = row.many.settled < 0
+                                        ? std::string("local")
+                                        : std::to_string(row.many.settled) + "/" + n;
+        std::printf("%-16s %12ld %12ld %12.0f %12.0f %8s\n", qPrintable(row.kind),
+                    row.one.heap - empty.heap, row.one.rss - empty.rss,
+                    perTile(row.one.heap, row.many.heap), perTile(row.one.rss, row.many.rss),
+                    settled.c_str());
+    }
+    std::lock_guard lock(misses->mutex);
+    if (!misses->requests.empty()) {
+        std::printf("asked for without a fixture:\n");
+        for (const auto& r : misses->requests)
+            std::printf("  %s %s\n", r.method.c_str(), r.target.c_str());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VANTOBEL_LOOPBACK_ONLY", "1");
+    self = "/proc/self/exe";
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length > 0)
+        self.assign(path, std::size_t(length));
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantobel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vantobel"));
+    const QStringList args = QCoreApplication::arguments();
+    return args.contains(QStringLiteral("--child")) ? child(args) : parent(args);
+}

@@ -1,0 +1,483 @@
+#include "services/ICalendarSourceDetail.h"
+
+#include "services/RecurrenceIterator.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+using namespace ICalendarDetail;
+
+namespace {
+
+// Bounds on the work one event may cause: a rule that repeats every second, or a series
+// started decades ago that cannot be skipped ahead, stops here.
+constexpr int maxOccurrencesPerEvent = 1000;
+constexpr int maxRecurrenceSteps = 100000;
+
+// Changes a time-zone rule makes in a year, by its frequency.
+qint64 changesPerYear(icalrecurrencetype_frequency freq)
+{
+    switch (freq) {
+    case ICAL_YEARLY_RECURRENCE:
+        return 1;
+    case ICAL_MONTHLY_RECURRENCE:
+        return 12;
+    case ICAL_WEEKLY_RECURRENCE:
+        return 53;
+    case ICAL_DAILY_RECURRENCE:
+        return 366;
+    case ICAL_HOURLY_RECURRENCE:
+        return 366 * 24;
+    case ICAL_MINUTELY_RECURRENCE:
+        return 366 * 24 * 60;
+    case ICAL_SECONDLY_RECURRENCE:
+        return 366 * 24 * 3600;
+    default:
+        return 0;
+    }
+}
+
+// What libical will expand to give offsets up to `untilYear` for a VTIMEZONE: each
+// observance's changes from its start on. Estimated before libical is asked, since its own
+// expansion cannot be stopped once it runs.
+qint64 zoneExpansionCost(icalcomponent* vtimezone, int untilYear)
+{
+    qint64 cost = 0;
+    for (icalcomponent* o = icalcomponent_get_first_component(vtimezone, ICAL_ANY_COMPONENT); o;
+         o = icalcomponent_get_next_component(vtimezone, ICAL_ANY_COMPONENT)) {
+        ++cost;
+        icalproperty* dtstart = icalcomponent_get_first_property(o, ICAL_DTSTART_PROPERTY);
+        const int fromYear = dtstart ? icalproperty_get_dtstart(dtstart).year : 1600;
+        const qint64 years = std::max<qint64>(1, qint64(untilYear) - fromYear + 1);
+        for (icalproperty* p = icalcomponent_get_first_property(o, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(o, ICAL_RRULE_PROPERTY)) {
+            const icalrecurrencetype rule = icalproperty_get_rrule(p);
+            const qint64 perYear = changesPerYear(rule.freq) / std::max<qint64>(1, rule.interval);
+            qint64 changes = std::max<qint64>(1, perYear) * years;
+            if (rule.count > 0)
+                changes = std::min<qint64>(changes, rule.count);
+            cost += changes;
+            if (cost > fileWorkBudget)
+                return cost;
+        }
+        cost += icalcomponent_count_properties(o, ICAL_RDATE_PROPERTY);
+    }
+    return cost;
+}
+
+const char* tzidOf(icalproperty* p)
+{
+    icalparameter* param = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+    return param ? icalparameter_get_tzid(param) : nullptr;
+}
+
+// Whether the system's zone database knows the name. QTimeZone alone is no test: it reads any
+// unknown name as a POSIX rule without offset, which would turn a foreign TZID into UTC.
+bool knownZone(const QByteArray& id)
+{
+    if (QTimeZone::isTimeZoneIdAvailable(id))
+        return true; // the canonical names
+    // Older aliases ("US/Eastern", "CET") exist only as files of the database.
+    const QString dir = qEnvironmentVariableIsEmpty("TZDIR") ? QStringLiteral("/usr/share/zoneinfo")
+                                                             : qEnvironmentVariable("TZDIR");
+    return QFileInfo(dir + QLatin1Char('/') + QString::fromUtf8(id)).isFile();
+}
+
+// A zone of the system's database for a TZID. Some programs prefix the zone's name with a
+// path of their own ("/freeassociation.sourceforge.net/Europe/Berlin"), so trailing parts are
+// tried too.
+std::optional<QTimeZone> systemZone(const QByteArray& tzid)
+{
+    if (tzid.isEmpty() || tzid.contains(".."))
+        return std::nullopt;
+    for (qsizetype from = -1;;) {
+        const QByteArray candidate = tzid.mid(from + 1);
+        if (!candidate.isEmpty() && !candidate.startsWith('/') && knownZone(candidate)) {
+            QTimeZone zone(candidate);
+            if (zone.isValid())
+                return zone;
+        }
+        from = tzid.indexOf('/', from + 1);
+        if (from < 0)
+            return std::nullopt;
+    }
+}
+
+struct Moment {
+    QDateTime at;
+    bool isDate = false;
+    QDate date; // the day of an all-day value
+};
+
+// Turns the times of one calendar into moments: UTC as given, a TZID through the calendar's
+// own VTIMEZONE or else the system's zone of that name, floating times and dates in the
+// user's zone.
+class Times {
+public:
+    Times(icalcomponent* vcalendar, QTimeZone local, int untilYear, WorkBudget& budget)
+        : m_vcalendar(vcalendar), m_local(std::move(local)), m_untilYear(untilYear),
+          m_budget(budget)
+    {
+    }
+
+    std::optional<Moment> resolve(icaltimetype t, const char* tzid) const
+    {
+        if (icaltime_is_null_time(t))
+            return std::nullopt;
+        const QDate date(t.year, t.month, t.day);
+        if (!date.isValid())
+            return std::nullopt;
+        if (t.is_date)
+            return Moment{date.startOfDay(m_local), true, date};
+        const QTime time(t.hour, t.minute, std::min(t.second, 59));
+        if (!time.isValid())
+            return std::nullopt;
+        if (icaltime_is_utc(t))
+            return Moment{QDateTime(date, time, QTimeZone::utc()), false, {}};
+        if (tzid && *tzid) {
+            if (icaltimezone* zone = calendarZone(tzid)) {
+                icaltimetype wall = t;
+                wall.zone = nullptr;
+                int daylight = 0;
+                const int offset = icaltimezone_get_utc_offset(zone, &wall, &daylight);
+                return Moment{QDateTime(date, time, QTimeZone::utc()).addSecs(-offset), false, {}};
+            }
+            if (const auto zone = systemZone(QByteArray(tzid)))
+                return Moment{QDateTime(date, time, *zone), false, {}};
+        }
+        return Moment{QDateTime(date, time, m_local), false, {}};
+    }
+
+    std::optional<Moment> property(icalcomponent* c, icalproperty_kind kind) const
+    {
+        icalproperty* p = icalcomponent_get_first_property(c, kind);
+        if (!p)
+            return std::nullopt;
+        switch (kind) {
+        case ICAL_DTSTART_PROPERTY:
+            return resolve(icalproperty_get_dtstart(p), tzidOf(p));
+        case ICAL_DTEND_PROPERTY:
+            return resolve(icalproperty_get_dtend(p), tzidOf(p));
+        case ICAL_RECURRENCEID_PROPERTY:
+            return resolve(icalproperty_get_recurrenceid(p), tzidOf(p));
+        default:
+            return std::nullopt;
+        }
+    }
+
+    const QTimeZone& local() const { return m_local; }
+    WorkBudget& budget() const { return m_budget; }
+
+private:
+    // The calendar's own definition of a zone, its expansion paid from the file's budget the
+    // first time the zone is used.
+    icaltimezone* calendarZone(const char* tzid) const
+    {
+        icaltimezone* zone = icalcomponent_get_timezone(m_vcalendar, tzid);
+        if (!zone)
+            return nullptr;
+        if (!m_paidZones.contains(zone)) {
+            if (icalcomponent* definition = icaltimezone_get_component(zone))
+                m_budget.take(zoneExpansionCost(definition, m_untilYear));
+            m_paidZones.insert(zone);
+        }
+        return zone;
+    }
+
+    icalcomponent* m_vcalendar;
+    QTimeZone m_local;
+    int m_untilYear;
+    WorkBudget& m_budget;
+    mutable QSet<icaltimezone*> m_paidZones;
+};
+
+// The length of an event: whole days for an all-day event, seconds otherwise.
+struct Span {
+    qint64 days = 0;
+    qint64 seconds = 0;
+};
+
+Span spanOf(icalcomponent* c, const Moment& start, const Times& times)
+{
+    Span span;
+    if (const auto end = times.property(c, ICAL_DTEND_PROPERTY)) {
+        if (start.isDate)
+            span.days = start.date.daysTo(end->isDate ? end->date : end->at.date());
+        else
+            span.seconds = start.at.secsTo(end->at);
+    } else if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
+        const qint64 seconds = icaldurationtype_as_int(icalproperty_get_duration(p));
+        span.days = seconds / 86400;
+        span.seconds = seconds;
+    } else {
+        // Without an end, an all-day event lasts its day and a timed one is an instant.
+        span.days = 1;
+    }
+    span.days = std::max<qint64>(1, span.days);
+    span.seconds = std::max<qint64>(0, span.seconds);
+    return span;
+}
+
+QString addressOf(QString value)
+{
+    value = value.trimmed();
+    if (value.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        value = value.mid(7);
+    return value.trimmed();
+}
+
+// Whether the first attendee entry that is one of the user's addresses declined.
+bool declinedByUser(icalcomponent* c, const QStringList& userAddresses)
+{
+    if (userAddresses.isEmpty())
+        return false;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ATTENDEE_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ATTENDEE_PROPERTY)) {
+        const auto value = textOf(icalproperty_get_attendee(p));
+        if (!value)
+            continue;
+        const QString address = addressOf(*value);
+        const bool isUser =
+            std::any_of(userAddresses.begin(), userAddresses.end(), [&](const QString& mine) {
+                return addressOf(mine).compare(address, Qt::CaseInsensitive) == 0;
+            });
+        if (!isUser)
+            continue;
+        icalparameter* partstat = icalproperty_get_first_parameter(p, ICAL_PARTSTAT_PARAMETER);
+        return partstat && icalparameter_get_partstat(partstat) == ICAL_PARTSTAT_DECLINED;
+    }
+    return false;
+}
+
+// An instance's identity inside its series: the UTC time it was planned for, or its day.
+QString recurrenceKey(const Moment& m)
+{
+    if (m.isDate)
+        return m.date.toString(QStringLiteral("yyyyMMdd"));
+    return m.at.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+qint64 keyOf(const Moment& m)
+{
+    return m.at.toMSecsSinceEpoch();
+}
+
+class Expander {
+public:
+    Expander(const Times& times, const ICalendarSource::Query& query,
+             const std::optional<QString>& calendarName)
+        : m_times(times), m_query(query), m_calendarName(calendarName)
+    {
+    }
+
+    // Whether an event was left out because one of its rules was refused.
+    bool refusedAny() const { return m_refusedAny; }
+
+    void expand(const Event& event, std::vector<CalendarOccurrence>& out) const
+    {
+        std::vector<CalendarOccurrence> found;
+        m_refused = false;
+        std::set<qint64> replaced;
+        for (icalcomponent* o : event.overrides) {
+            if (const auto rid = m_times.property(o, ICAL_RECURRENCEID_PROPERTY))
+                replaced.insert(keyOf(*rid));
+        }
+        if (event.master)
+            expandMaster(event.master, replaced, found);
+        if (m_refused) {
+            // The whole series is left out rather than shown with some of its occurrences.
+            m_refusedAny = true;
+            return;
+        }
+        for (icalcomponent* o : event.overrides) {
+            const auto start = m_times.property(o, ICAL_DTSTART_PROPERTY);
+            const auto rid = m_times.property(o, ICAL_RECURRENCEID_PROPERTY);
+            if (!start)
+                continue;
+            add(o, *start, spanOf(o, *start, m_times), rid ? std::optional(*rid) : std::nullopt,
+                found);
+        }
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto& a, const auto& b) { return a.start < b.start; });
+        if (found.size() > size_t(maxOccurrencesPerEvent))
+            found.resize(size_t(maxOccurrencesPerEvent));
+        out.insert(out.end(), std::make_move_iterator(found.begin()),
+                   std::make_move_iterator(found.end()));
+    }
+
+private:
+    const Times& m_times;
+    const ICalendarSource::Query& m_query;
+    const std::optional<QString>& m_calendarName;
+    mutable bool m_refused = false;
+    mutable bool m_refusedAny = false;
+
+    QDateTime endOf(const Moment& start, const Span& span) const
+    {
+        if (start.isDate)
+            return start.date.addDays(span.days).startOfDay(m_times.local());
+        return start.at.addSecs(span.seconds);
+    }
+
+    bool overlaps(const QDateTime& start, const QDateTime& end) const
+    {
+        return start < m_query.end && (end > m_query.start || start >= m_query.start);
+    }
+
+    // instance: the planned time of a recurring occurrence, none for a single event.
+    void add(icalcomponent* c, const Moment& start, const Span& span,
+             const std::optional<Moment>& instance, std::vector<CalendarOccurrence>& out) const
+    {
+        const QDateTime end = endOf(start, span);
+        if (!overlaps(start.at, end))
+            return;
+        CalendarOccurrence o;
+        if (const auto uid = propertyText(c, ICAL_UID_PROPERTY); uid && !uid->isEmpty())
+            o.id = instance ? *uid + QLatin1Char('/') + recurrenceKey(*instance) : *uid;
+        if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_SUMMARY_PROPERTY))
+            o.title = textOf(icalproperty_get_summary(p));
+        if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_LOCATION_PROPERTY))
+            o.location = textOf(icalproperty_get_location(p));
+        o.start = start.at;
+        o.end = end;
+        o.isAllDay = start.isDate;
+        o.calendarName = m_calendarName;
+        icalproperty* status = icalcomponent_get_first_property(c, ICAL_STATUS_PROPERTY);
+        o.cancelled = status && icalproperty_get_status(status) == ICAL_STATUS_CANCELLED;
+        o.declinedByUser = declinedByUser(c, m_query.userAddresses);
+        out.push_back(std::move(o));
+    }
+
+    void expandMaster(icalcomponent* c, const std::set<qint64>& replaced,
+                      std::vector<CalendarOccurrence>& out) const
+    {
+        icalproperty* dtstart = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+        if (!dtstart)
+            return;
+        const icaltimetype first = icalproperty_get_dtstart(dtstart);
+        const char* tzid = tzidOf(dtstart);
+        const auto start = m_times.resolve(first, tzid);
+        if (!start)
+            return;
+        const Span span = spanOf(c, *start, m_times);
+
+        const bool recurs = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) ||
+                            icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY);
+        if (!recurs) {
+            add(c, *start, span, std::nullopt, out);
+            return;
+        }
+
+        // The occurrences by planned time; the first one is always DTSTART.
+        std::map<qint64, Moment> instances;
+        instances.emplace(keyOf(*start), *start);
+
+        // Rules iterate in the event's own wall time, so daylight-saving changes keep the
+        // time of day. Series that began long ago skip ahead to shortly before the window
+        // (wall time differs from UTC by less than a day, so two days of margin suffice).
+        const qint64 longest = start->isDate ? span.days * 86400 : span.seconds;
+        const QDateTime skipTo = m_query.start.toUTC().addSecs(-longest - 2 * 86400);
+        icaltimetype jump = first;
+        if (skipTo.isValid()) {
+            const QDate d = skipTo.date();
+            const QTime t = skipTo.time();
+            jump.year = d.year();
+            jump.month = d.month();
+            jump.day = d.day();
+            if (!first.is_date) {
+                jump.hour = t.hour();
+                jump.minute = t.minute();
+                jump.second = t.second();
+            }
+        }
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
+            const icalrecurrencetype rule = icalproperty_get_rrule(p);
+            RecurrenceIterator it(rule, first, m_query.end.date().year() + 1);
+            m_times.budget().take(it.planCost());
+            // A rule with COUNT is counted from DTSTART, so its cost is known up front.
+            if (it.refused() ||
+                (rule.count > 0 && qint64(rule.count) * it.stepCost() > fileWorkBudget)) {
+                m_refused = true;
+                return;
+            }
+            if (skipTo.isValid())
+                it.skipTo(jump);
+            int kept = 0;
+            for (int step = 0; step < maxRecurrenceSteps && kept < maxOccurrencesPerEvent; ++step) {
+                m_times.budget().take(it.stepCost());
+                bool rejected = false;
+                icaltimetype next = it.next(&rejected);
+                m_times.budget().take(it.takeExtraWork());
+                if (rejected)
+                    continue;
+                if (icaltime_is_null_time(next))
+                    break;
+                next.zone = first.zone;
+                next.is_date = first.is_date;
+                const auto m = m_times.resolve(next, tzid);
+                if (!m)
+                    continue;
+                if (m->at >= m_query.end)
+                    break;
+                if (instances.emplace(keyOf(*m), *m).second)
+                    ++kept;
+            }
+        }
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
+            const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
+            const icaltimetype t =
+                icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
+            m_times.budget().take();
+            if (const auto m = m_times.resolve(t, tzidOf(p)))
+                instances.emplace(keyOf(*m), *m);
+        }
+        std::set<QDate> excludedDays; // whole days excluded from a timed series
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
+            m_times.budget().take();
+            const auto m = m_times.resolve(icalproperty_get_exdate(p), tzidOf(p));
+            if (!m)
+                continue;
+            if (m->isDate && !start->isDate)
+                excludedDays.insert(m->date);
+            else
+                instances.erase(keyOf(*m));
+        }
+        if (!excludedDays.empty()) {
+            std::erase_if(instances, [&](const auto& entry) {
+                return excludedDays.count(entry.second.at.toTimeZone(m_times.local()).date()) > 0;
+            });
+        }
+
+        int added = 0;
+        for (const auto& [key, moment] : instances) {
+            if (replaced.count(key))
+                continue;
+            if (moment.at >= m_query.end || added >= maxOccurrencesPerEvent)
+                break;
+            const size_t before = out.size();
+            add(c, moment, span, moment, out);
+            added += int(out.size() - before);
+        }
+    }
+};
+
+} // namespace
+
+bool ICalendarDetail::expandEvents(icalcomponent* vcalendar, const std::vector<Event>& events,
+                                   const ICalendarSource::Query& query,
+                                   const std::optional<QString>& calendarName, WorkBudget& budget,
+                                   std::vector<CalendarOccurrence>& out)
+{
+    const Times times(vcalendar, query.zone, query.end.date().year(), budget);
+    const Expander expander(times, query, calendarName);
+    for (const Event& event : events)
+        expander.expand(event, out);
+    return !expander.refusedAny();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <optional>
+
+// A picture that comes with a tile's data as encoded bytes, kept decoded only at the size it is
+// shown at (in device pixels): a tile never holds a photo larger than its own rectangle. It is
+// decoded again from the bytes when it must be shown larger than the copy it keeps, or at less
+// than two thirds of it.
+class ShownPicture {
+public:
+    ShownPicture() = default;
+    // `maxPixel` bounds the long side of any decoded copy.
+    explicit ShownPicture(const std::optional<QByteArray>& bytes, int maxPixel = 1600);
+
+    // Nothing decodable: no bytes, or bytes of no known picture format.
+    bool isNull() const { return m_size.isEmpty(); }
+    // The picture's own size, upright, as far as `maxPixel` allows.
+    QSize size() const { return m_size; }
+
+    // The picture scaled to cover `pixels` with its aspect kept, and never beyond its own size.
+    const QImage& covering(QSize pixels);
+    // The copy kept now (null before the first call of covering()).
+    const QImage& kept() const { return m_image; }
+
+private:
+    QImage decode(QSize size) const;
+
+    QByteArray m_bytes;
+    QSize m_size;
+    int m_maxPixel = 1600;
+    QImage m_image;
+};
