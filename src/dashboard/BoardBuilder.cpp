@@ -433,13 +433,11 @@ void BoardBuilder::updateTiles(const QSet<QUuid>& ids)
     QSet<QUuid> working = ids;
     for (const QUuid& id : ids) {
         const std::optional<WidgetSpec> spec = store.widget(id);
-        if (!spec)
+        if (!spec || spec->kind != WidgetKind::weather)
             continue;
-        if (spec->kind == WidgetKind::weather) {
-            for (const WidgetSpec& widget : store.activeWidgets()) {
-                if (widget.kind == WidgetKind::clock)
-                    working.insert(widget.id);
-            }
+        for (const WidgetSpec& widget : store.activeWidgets()) {
+            if (widget.kind == WidgetKind::clock)
+                working.insert(widget.id);
         }
         break;
     }

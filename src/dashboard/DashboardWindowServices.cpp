@@ -15,6 +15,7 @@
 #include "services/CalendarSubscriptions.h"
 #include "services/PollenSettings.h"
 
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -206,17 +207,17 @@ void DashboardWindowServices::showHeaderSettings()
     if (m_headerSettingsLoading)
         return;
     // The pollen key lives in the keyring, which may be slow to answer: read it off the main
-    // thread and open the window once it is known.
+    // thread and open the window once it is known. The watcher belongs to the dashboard, so a
+    // read that ends after the dashboard has gone reaches nothing.
     m_headerSettingsLoading = true;
-    QPointer<DashboardViewController> self = &m_owner;
-    QtConcurrent::run([] {
-        return PollenSettings::ambeeKey();
-    }).then(&m_owner, [self, this](const std::optional<QString>& key) {
-        if (!self)
-            return;
+    auto* watcher = new QFutureWatcher<std::optional<QString>>(&m_owner);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, &m_owner, [this, watcher] {
+        watcher->deleteLater();
+        const QFuture<std::optional<QString>> read = watcher->future();
         m_headerSettingsLoading = false;
-        openHeaderSettings(key.value_or(QString()));
+        openHeaderSettings(read.resultCount() > 0 ? read.result().value_or(QString()) : QString());
     });
+    watcher->setFuture(QtConcurrent::run([] { return PollenSettings::ambeeKey(); }));
 }
 
 void DashboardWindowServices::openHeaderSettings(const QString& ambeeKey)

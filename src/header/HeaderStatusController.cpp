@@ -9,6 +9,7 @@
 #include "widgets/network/NetworkService.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QThreadPool>
 #include <QTimer>
@@ -41,15 +42,20 @@ template <class Work> auto runGuarded(QThreadPool* pool, Work work)
     });
 }
 
-// Hands the worker's result to the main thread. A result that is ready at once would otherwise
-// arrive inside the call that started the work; it always comes on a later turn of the loop.
+// Hands the worker's result to the main thread, always on a later turn of the loop (the
+// watcher learns of a future that is already finished through a posted event). The watcher is
+// the controller's child: once the controller is gone, the result reaches nothing. A
+// continuation with the controller as its context would post to the deleted object.
 template <class T, class Done>
 void handBack(QObject* context, QFuture<std::optional<T>> future, Done done)
 {
-    future.then(context, [context, done](const std::optional<T>& result) {
-        QMetaObject::invokeMethod(
-            context, [done, result] { done(result); }, Qt::QueuedConnection);
+    auto* watcher = new QFutureWatcher<std::optional<T>>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
+        watcher->deleteLater();
+        const QFuture<std::optional<T>> ended = watcher->future();
+        done(ended.resultCount() > 0 ? ended.result() : std::nullopt);
     });
+    watcher->setFuture(std::move(future));
 }
 
 } // namespace

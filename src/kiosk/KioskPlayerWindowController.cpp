@@ -23,6 +23,16 @@ QScreen* chosenScreen()
     return QGuiApplication::primaryScreen();
 }
 
+// The top of the chain of windows the active one belongs to: the main window, also when a
+// secondary window of it has the focus.
+QWidget* startingWindow()
+{
+    QWidget* window = QApplication::activeWindow();
+    while (window && window->parentWidget())
+        window = window->parentWidget()->window();
+    return qobject_cast<KioskWindow*>(window) ? nullptr : window;
+}
+
 QRect screenFrame()
 {
     const QScreen* screen = chosenScreen();
@@ -43,6 +53,13 @@ KioskWindow::KioskWindow()
     setMouseTracking(true);
 }
 
+void KioskWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_controller)
+        m_controller->updateTransientParent();
+}
+
 void KioskWindow::closeEvent(QCloseEvent* event)
 {
     if (m_controller && !m_controller->didClose())
@@ -54,7 +71,7 @@ KioskPlayerWindowController::KioskPlayerWindowController(
     std::vector<WidgetSpec> panels, KioskConfig config, KioskPlayerView::TileProvider tileProvider,
     std::function<void()> onClose, std::unique_ptr<DisplaySleepInhibitor> inhibitor,
     KioskPlayerView::Clock clock)
-    : m_inhibitor(std::move(inhibitor)), m_onClose(std::move(onClose))
+    : m_owner(startingWindow()), m_inhibitor(std::move(inhibitor)), m_onClose(std::move(onClose))
 {
     auto* window = new KioskWindow;
     m_window = window;
@@ -95,6 +112,7 @@ void KioskPlayerWindowController::show()
     if (screen && m_window->windowHandle())
         m_window->windowHandle()->setScreen(screen);
     m_window->showFullScreen();
+    updateTransientParent();
     m_window->layout()->activate();
     m_window->raise();
     m_window->activateWindow();
@@ -135,6 +153,19 @@ void KioskPlayerWindowController::close()
         m_window->close();
     if (std::function<void()> callback = std::exchange(m_onClose, nullptr))
         callback();
+}
+
+void KioskPlayerWindowController::updateTransientParent()
+{
+    QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
+    if (!handle)
+        return;
+    // Full screen it covers its screen on its own; in a window it is one of the main window's.
+    const bool fullScreen = m_window->windowState() & Qt::WindowFullScreen;
+    QWindow* parent =
+        !fullScreen && m_owner && m_owner->isVisible() ? m_owner->windowHandle() : nullptr;
+    if (handle->transientParent() != parent)
+        handle->setTransientParent(parent);
 }
 
 bool KioskPlayerWindowController::eventFilter(QObject* watched, QEvent* event)

@@ -24,6 +24,7 @@ public:
     void setController(KioskPlayerWindowController* controller) { m_controller = controller; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -32,8 +33,10 @@ private:
 
 // The full-screen presentation of a kiosk board: the player as the only content of a window
 // covering the screen of the active window, the kiosk keys and mouse moves caught for the
-// whole window, and the display kept awake while it plays. The window deletes itself once
-// closed, and the controller with it.
+// whole window, and the display kept awake while it plays. Whenever it does not cover the
+// screen (the window manager took it out of full screen) it is transient for the window it was
+// started from, like every secondary window. The window deletes itself once closed, and the
+// controller with it.
 class KioskPlayerWindowController : public QObject {
     Q_OBJECT
 public:
@@ -55,12 +58,18 @@ public:
     // Stops and tears down once, then runs onClose once; a later call only closes the window.
     void close();
 
+    // The main window the player was started from: the active window's own top window then.
+    QWidget* owner() const { return m_owner; }
+    // Transient for the owner unless full screen; called on every change of the window state.
+    void updateTransientParent();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<KioskWindow> m_window;
     QPointer<KioskPlayerView> m_playerView;
+    QPointer<QWidget> m_owner;
     std::unique_ptr<DisplaySleepInhibitor> m_inhibitor;
     std::function<void()> m_onClose;
     bool m_monitoring = false;

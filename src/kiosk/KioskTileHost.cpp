@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,21 +18,23 @@ void blurAlpha(QImage& image, int radius)
 {
     const int w = image.width(), h = image.height();
     const int box = std::max(1, radius / 3);
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     std::vector<int> line(std::max(w, h));
     const auto pass = [&](bool horizontal) {
         const int count = horizontal ? h : w;
         const int length = horizontal ? w : h;
+        // Along a row the next value is the next byte, down a column the next line.
+        const qsizetype along = horizontal ? 1 : stride;
         for (int k = 0; k < count; ++k) {
-            const auto at = [&](int i) -> uchar& {
-                return horizontal ? image.scanLine(k)[i] : image.scanLine(i)[k];
-            };
+            uchar* first = horizontal ? bits + k * stride : bits + k;
             for (int i = 0; i < length; ++i)
-                line[i] = at(i);
+                line[i] = first[i * along];
             int sum = 0;
             for (int i = -box; i <= box; ++i)
                 sum += line[std::clamp(i, 0, length - 1)];
             for (int i = 0; i < length; ++i) {
-                at(i) = uchar(sum / (2 * box + 1));
+                first[i * along] = uchar(sum / (2 * box + 1));
                 sum += line[std::min(i + box + 1, length - 1)] - line[std::max(i - box, 0)];
             }
         }
@@ -40,6 +43,39 @@ void blurAlpha(QImage& image, int radius)
         pass(true);
         pass(false);
     }
+}
+
+// The blurred card of a tile's base size. The playlist's panels come round again every cycle
+// and a data change builds the panel's host anew: the few sizes are kept, not blurred again.
+int blurredShadows = 0;
+
+QImage shadowImage(QSizeF base)
+{
+    const QSizeF key = base;
+    static std::vector<std::pair<QSizeF, QImage>> kept;
+    const auto found = std::find_if(kept.begin(), kept.end(),
+                                    [&](const auto& entry) { return entry.first == key; });
+    if (found != kept.end())
+        return found->second;
+
+    const int pad = int(KioskTileHost::shadowRadius) + 4;
+    ++blurredShadows;
+    QImage image(int(std::ceil(base.width())) + 2 * pad, int(std::ceil(base.height())) + 2 * pad,
+                 QImage::Format_Alpha8);
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(pad, pad, base.width(), base.height()), TileView::cornerRadius,
+                        TileView::cornerRadius);
+    painter.fillPath(card, QColor(0, 0, 0, int(255 * KioskTileHost::shadowOpacity)));
+    painter.end();
+    blurAlpha(image, int(KioskTileHost::shadowRadius));
+    constexpr size_t keep = 8; // about half a megabyte each
+    if (kept.size() >= keep)
+        kept.erase(kept.begin());
+    kept.emplace_back(key, image);
+    return image;
 }
 
 // The blurred card behind the tile, drawn once per host in the tile's own units.
@@ -52,17 +88,7 @@ public:
         setCacheMode(DeviceCoordinateCache);
         const int pad = int(KioskTileHost::shadowRadius) + 4;
         m_origin = QPointF(-pad, -pad + KioskTileHost::shadowDrop);
-        m_image = QImage(int(std::ceil(base.width())) + 2 * pad,
-                         int(std::ceil(base.height())) + 2 * pad, QImage::Format_Alpha8);
-        m_image.fill(0);
-        QPainter painter(&m_image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath card;
-        card.addRoundedRect(QRectF(pad, pad, base.width(), base.height()), TileView::cornerRadius,
-                            TileView::cornerRadius);
-        painter.fillPath(card, QColor(0, 0, 0, int(255 * KioskTileHost::shadowOpacity)));
-        painter.end();
-        blurAlpha(m_image, int(KioskTileHost::shadowRadius));
+        m_image = shadowImage(base);
     }
 
     QRectF boundingRect() const override { return QRectF(m_origin, m_image.size()); }
@@ -96,6 +122,11 @@ KioskTileHost::KioskTileHost(TileView* tile, QSizeF baseSize, qreal scale)
     setGeometry(QRectF(QPointF(0, 0), baseSize));
     new ShadowItem(baseSize, this);
     setFrame(QRectF(QPointF(0, 0), baseSize * scale));
+}
+
+int KioskTileHost::shadowsDrawn()
+{
+    return blurredShadows;
 }
 
 TileView* KioskTileHost::tile() const

@@ -30,6 +30,8 @@ public:
     static constexpr qreal shadowOpacity = 0.36;
     static constexpr qreal shadowRadius = 28;
     static constexpr qreal shadowDrop = 14;
+    // How many shadows were blurred: one per base size while that size is among the last 8.
+    static int shadowsDrawn();
 
 private:
     QPointer<TileView> m_tile;

@@ -1,5 +1,8 @@
 #include "model/JsonArrayCut.h"
 
+#include <deque>
+#include <utility>
+
 namespace json {
 
 namespace {
@@ -18,6 +21,40 @@ public:
         skipSpace();
         if (m_p != m_end)
             fail();
+        return m_out;
+    }
+
+    QByteArray runKeepingLast()
+    {
+        skipSpace();
+        if (m_p == m_end || *m_p != '[')
+            return run();
+        ++m_p;
+        std::deque<std::pair<const char*, const char*>> kept;
+        if (!at(']')) {
+            for (;;) {
+                skipSpace();
+                const char* start = m_p;
+                value(false, 1);
+                kept.emplace_back(start, m_p);
+                if (kept.size() > m_max)
+                    kept.pop_front();
+                if (!at(','))
+                    break;
+                expect(',', false);
+            }
+        }
+        expect(']', false);
+        skipSpace();
+        if (m_p != m_end)
+            fail();
+        m_out = "[";
+        for (const auto& [start, end] : kept) {
+            if (m_out.size() > 1)
+                m_out += ',';
+            m_out.append(start, end - start);
+        }
+        m_out += ']';
         return m_out;
     }
 
@@ -124,6 +161,11 @@ private:
 QByteArray cutArrays(const QByteArray& bytes, std::size_t maxItems)
 {
     return ArrayCutter(bytes, maxItems).run();
+}
+
+QByteArray keepLastItems(const QByteArray& bytes, std::size_t maxItems)
+{
+    return ArrayCutter(bytes, maxItems).runKeepingLast();
 }
 
 } // namespace json

@@ -14,6 +14,12 @@ namespace json {
 // DecodeError as parseBytes does when the document's structure is broken.
 QByteArray cutArrays(const QByteArray& bytes, std::size_t maxItems);
 
+// A document that is a list, with only its last maxItems elements kept, each as it was: for
+// answers whose newest entries come last. What is dropped is only scanned for where it ends;
+// any other document is cut as cutArrays does. Throws DecodeError as parseBytes does when the
+// document's structure is broken.
+QByteArray keepLastItems(const QByteArray& bytes, std::size_t maxItems);
+
 // decodeBytes of the document with its arrays cut to maxItems.
 template <class T> T decodeBytesCut(const QByteArray& bytes, std::size_t maxItems)
 {

@@ -249,8 +249,11 @@ std::vector<StockQuote> DashboardStore::mergedStocks(const QUuid& id,
         const auto same =
             std::find_if(previous->begin(), previous->end(),
                          [&](const StockQuote& q) { return q.symbol == quote.symbol; });
-        if (same != previous->end())
+        if (same != previous->end()) {
+            // The session goes with its candles: they are drawn on its time axis.
             quote.candles = same->candles;
+            quote.session = same->session;
+        }
     }
     return next;
 }

@@ -304,7 +304,8 @@ std::vector<std::vector<QPointF>> StockChartView::linePieces(const QSizeF& plot)
 
 bool StockChartView::isEmpty() const
 {
-    return !candleShapes(m_candles, m_style, size(), m_axis) && linePieces(size()).empty();
+    // A flat or single-valued line still has data: it draws nothing, but says nothing either.
+    return m_candles.empty() && m_values.size() < 2;
 }
 
 void StockChartView::paintEvent(QPaintEvent*)
@@ -328,6 +329,8 @@ void StockChartView::paintEvent(QPaintEvent*)
     const QSizeF plot = marker ? QSizeF(width() - halo - 1, height() - 2 * halo) : QSizeF(size());
     std::vector<std::vector<QPointF>> pieces = linePieces(plot);
     if (pieces.empty()) {
+        if (!isEmpty())
+            return;
         // Too small a row to say it in is left blank.
         const QFont font = Typography::body(9, QFont::Normal);
         const QFontMetricsF metrics(font);

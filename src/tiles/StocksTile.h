@@ -91,7 +91,8 @@ public:
                                                       const QSizeF& size);
     // Whether the line chart ends in a marker.
     static bool drawsEndPoint(StockChartStyle style) { return style == StockChartStyle::line; }
-    // Whether the chart has nothing to draw, so that it says so instead.
+    // Whether the quote brought no chart at all (no candles, fewer than two prices), so that
+    // the chart says so instead.
     bool isEmpty() const;
     static QString emptyText() { return QStringLiteral("No chart data"); }
 

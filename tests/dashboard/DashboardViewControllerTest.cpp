@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -318,6 +319,45 @@ TEST(DashboardViewController, TheSameDataAgainKeepsTheTileAndItsTimesCurrent)
         EXPECT_TRUE(paints.painted().subtracted(place).isEmpty());
     }
     EXPECT_NE(tile->toolTip(), firstTip);
+}
+
+// The weather widget need not come first among the widgets of one data change.
+TEST(DashboardViewController, AWeatherChangeAmongOthersAlsoReplacesTheClockTiles)
+{
+    DashboardCollection collection = DashboardCollection::sample();
+    std::vector<WidgetSpec*> all;
+    for (DashboardSection& section : collection.boards[0].layout.sections)
+        for (WidgetSpec& spec : section.widgets)
+            all.push_back(&spec);
+    const auto kindAt = [&](WidgetKind kind) {
+        return *std::find_if(all.begin(), all.end(),
+                             [&](WidgetSpec* s) { return s->kind == kind; });
+    };
+    WidgetSpec* weather = kindAt(WidgetKind::weather);
+    WidgetSpec* system = kindAt(WidgetKind::system);
+    // An id that the set hands out before the weather widget's.
+    QSet<QUuid> ids;
+    do {
+        system->id = QUuid::createUuid();
+        ids = {system->id, weather->id};
+    } while (*ids.begin() != system->id);
+
+    Fixture f(collection);
+    const QHash<QUuid, QWidget*> before = f.tiles();
+    // Both bring new data; the clocks draw the sun's arc from the weather's.
+    WeatherSnapshot snapshot;
+    snapshot.sunrise = QDateTime(QDate(2026, 3, 14), QTime(6, 42), QTimeZone::utc());
+    snapshot.sunset = QDateTime(QDate(2026, 3, 14), QTime(18, 57), QTimeZone::utc());
+    f.store->payloads[weather->id] = WidgetPayload{snapshot};
+    f.store->payloads[system->id] = WidgetPayload{systemReading(20)};
+    f.store->announce(ids);
+    const QHash<QUuid, QWidget*> after = f.tiles();
+    for (const WidgetSpec& spec : f.widgets()) {
+        const bool replaced = spec.kind == WidgetKind::weather || spec.kind == WidgetKind::clock ||
+                              spec.id == system->id;
+        EXPECT_EQ(after.value(spec.id) != before.value(spec.id), replaced)
+            << spec.kind.rawValue().toStdString();
+    }
 }
 
 TEST(DashboardViewController, AFailedWidgetShowsItsErrorAndRetriesThroughTheStore)

@@ -837,3 +837,43 @@ TEST(KioskPlayer, ThePanelWaitsOnItsOwnTimerForWhatIsLeftOfItsTime)
     EXPECT_TRUE(p.view->isPanelTimerRunning());
     EXPECT_EQ(p.view->panelTimerInterval(), 20000);
 }
+
+// The shadow's blur is the costly part of a host: panels that come round again, or are built
+// anew for new data, reuse the blur of their size.
+TEST(KioskTileHost, AShadowIsBlurredOncePerSize)
+{
+    const auto host = [](WidgetKind kind, qreal height) {
+        auto* tile = new StillTile(kind);
+        return std::make_unique<KioskTileHost>(
+            tile, QSizeF(KioskPlayerView::tileWidth(kind), height), 1.0);
+    };
+    // A height no other test uses, so the first host of it blurs.
+    const int before = KioskTileHost::shadowsDrawn();
+    const auto first = host(WidgetKind::weather, 333);
+    EXPECT_EQ(KioskTileHost::shadowsDrawn(), before + 1);
+    const auto again = host(WidgetKind::weather, 333);
+    EXPECT_EQ(KioskTileHost::shadowsDrawn(), before + 1);
+    const auto other = host(WidgetKind::weather, 334);
+    EXPECT_EQ(KioskTileHost::shadowsDrawn(), before + 2);
+
+    // The blur spreads the card's edge: darkest inside, fading out beyond it, nothing far off.
+    const QList<QGraphicsItem*> children = first->childItems();
+    ASSERT_EQ(children.size(), 1);
+    QImage shadow(children[0]->boundingRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    {
+        QPainter painter(&shadow);
+        painter.translate(-children[0]->boundingRect().topLeft());
+        children[0]->paint(&painter, nullptr, nullptr);
+    }
+    const int pad = int(KioskTileHost::shadowRadius) + 4;
+    const int middle = shadow.height() / 2;
+    const int inside = qAlpha(shadow.pixel(shadow.width() / 2, middle));
+    const int edge = qAlpha(shadow.pixel(pad, middle));
+    const int outside = qAlpha(shadow.pixel(pad - int(KioskTileHost::shadowRadius) / 2, middle));
+    EXPECT_NEAR(inside, int(255 * KioskTileHost::shadowOpacity), 2);
+    EXPECT_LT(edge, inside);
+    EXPECT_GT(edge, 0);
+    EXPECT_LT(outside, edge);
+    EXPECT_EQ(qAlpha(shadow.pixel(0, 0)), 0);
+}

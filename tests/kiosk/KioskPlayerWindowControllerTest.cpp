@@ -5,9 +5,12 @@
 #include "kiosk/KioskControlsView.h"
 #include "platform/DisplaySleepInhibitor.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -160,4 +163,64 @@ TEST(KioskPlayerWindow, ClosingByTheWindowManagerTearsDownToo)
     EXPECT_TRUE(f.controller->didClose());
     EXPECT_EQ(f.closes, 1);
     EXPECT_EQ(f.calls.releases, 1);
+}
+
+// Out of full screen the player is one of the main window's secondary windows; full screen it
+// stands on its own.
+TEST(KioskPlayerWindow, OutOfFullScreenItIsTransientForTheWindowItStartedFrom)
+{
+    QWidget main;
+    main.resize(600, 400);
+    ASSERT_TRUE(UiEvents::showActive(&main));
+    // A secondary window of the main one has the focus: the main window is still the owner.
+    QWidget settings(&main, Qt::Window);
+    settings.resize(200, 100);
+    ASSERT_TRUE(UiEvents::showActive(&settings));
+
+    FullScreen f(panels({WidgetKind::weather, WidgetKind::clock}));
+    EXPECT_EQ(f.controller->owner(), &main);
+    f.controller->show();
+    QWindow* handle = f.window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+
+    struct Step {
+        const char* state;
+        std::function<void()> apply;
+        bool transient;
+    };
+    const Step steps[] = {
+        {"shown", [] {}, false},
+        {"normal", [&] { f.window->showNormal(); }, true},
+        {"maximised", [&] { f.window->showMaximized(); }, true},
+        {"full screen again", [&] { f.window->showFullScreen(); }, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.state);
+        s.apply();
+        EXPECT_EQ(handle->transientParent(), s.transient ? main.windowHandle() : nullptr);
+    }
+}
+
+// The application's shortcuts, Ctrl+Q above all, work while the player has the keys.
+TEST(KioskPlayerWindow, CtrlQReachesTheApplicationFromThePlayer)
+{
+    QWidget main;
+    QAction quit(QStringLiteral("Quit"));
+    quit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit.setShortcutContext(Qt::ApplicationShortcut);
+    main.addAction(&quit);
+    int quits = 0;
+    QObject::connect(&quit, &QAction::triggered, &main, [&] { ++quits; });
+    ASSERT_TRUE(UiEvents::showActive(&main));
+
+    FullScreen f(panels({WidgetKind::weather, WidgetKind::clock}));
+    f.controller->show();
+    ASSERT_TRUE(UiEvents::waitFor([&] { return f.window->isActiveWindow(); }));
+    QTest::keyClick(f.player(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(f.controller->didClose());
+    // Escape by the same road leaves the player.
+    QTest::keyClick(f.player(), Qt::Key_Escape);
+    EXPECT_EQ(f.closes, 1);
+    EXPECT_EQ(quits, 1);
 }

@@ -343,6 +343,34 @@ TEST(JsonArrayCut, KeepsTheFirstItemsOfEveryArrayAndTheRestOfTheDocument)
     }
 }
 
+TEST(JsonArrayCut, KeepsTheLastItemsOfAListWhole)
+{
+    struct Case {
+        const char* in;
+        std::size_t max;
+        const char* out;
+    } cases[] = {
+        {R"([1,2,3,4])", 2, R"([3,4])"},
+        {R"([1,2])", 5, R"([1,2])"},
+        {R"([1,2])", 0, R"([])"},
+        {R"( [ ] )", 3, R"([])"},
+        // The kept elements are copied as they were, lists inside them included.
+        {R"([{"t":"a","v":[1,2,3]}, {"t":"b]\",","v":[4,5,6]} ])", 1,
+         R"([{"t":"b]\",","v":[4,5,6]}])"},
+        {" [\n\"x\" ,\n\"y\" , null ]\n", 2, R"(["y",null])"},
+        // Not a list: cut as everywhere else.
+        {R"({"a":[1,2,3]})", 2, R"({"a":[1,2]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(json::keepLastItems(c.in, c.max), QByteArray(c.out));
+    }
+    for (const char* text : {"[1,2", "[1,,2]", "[1,2,]", "[1] 2", R"([{"a":1)"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(json::keepLastItems(text, 1), json::DecodeError);
+    }
+}
+
 TEST(JsonArrayCut, BrokenDocumentsFailAsTheParserDoes)
 {
     const char* broken[] = {

@@ -36,8 +36,10 @@ protected:
 StockQuote quote(const char* symbol, std::optional<double> candleOpen)
 {
     StockQuote q{QString::fromLatin1(symbol), {}, "1", "+1", "+1%", true, {}, {}, {}};
-    if (candleOpen)
+    if (candleOpen) {
         q.candles = std::vector<StockCandle>{StockCandle{epoch(), *candleOpen, 2, 0.5, 1.5}};
+        q.session = StockSession{epoch(), epoch().addSecs(qint64(*candleOpen) * 3600)};
+    }
     return q;
 }
 
@@ -162,8 +164,12 @@ TEST_F(LoadExecution, StockQuotesWithoutCandlesKeepThePreviousOnes)
     const auto quotes = payloadOf<std::vector<StockQuote>>(spec.id);
     ASSERT_EQ(quotes.size(), 3u);
     EXPECT_EQ(quotes[0].candles->at(0).open, 1.0);
+    // The kept candles keep the session they were drawn in.
+    EXPECT_EQ(quotes[0].session, (StockSession{epoch(), epoch().addSecs(3600)}));
     EXPECT_EQ(quotes[1].candles->at(0).open, 9.0);
+    EXPECT_EQ(quotes[1].session, (StockSession{epoch(), epoch().addSecs(9 * 3600)}));
     EXPECT_FALSE(quotes[2].candles);
+    EXPECT_FALSE(quotes[2].session);
     EXPECT_EQ(s.state(spec.id), LoadState::loaded(clock));
 }
 

@@ -417,6 +417,10 @@ TEST_F(StocksTileTest, ARowWithoutDataSaysWhat)
         EXPECT_EQ(row.changeLabel().text, QString::fromUtf8(c.changeText));
         EXPECT_EQ(row.sparkline()->isEmpty(), !c.withChart);
     }
+    // A flat line draws nothing but is data all the same: the chart says nothing.
+    StockQuote flat = quote(QStringLiteral("AAPL"), true, false);
+    flat.spark = {12, 12, 12};
+    EXPECT_FALSE(StockRowView(flat, dayCandles).sparkline()->isEmpty());
 }
 
 TEST_F(StocksTileTest, AFullSessionOfMinutesIsMergedIntoReadableCandles)

@@ -35,6 +35,21 @@ PaintedText wrapped(const QString& text, qreal base, TintColor color)
     return t;
 }
 
+// Steps the view's font down, not below `smallest` points, until its wrapped lines fit the
+// height at the width; whether they do.
+bool fitWrapped(FunTextView* view, qreal width, qreal height, qreal smallest)
+{
+    PaintedText text = view->text();
+    for (;;) {
+        view->setText(text);
+        if (view->fittingHeight(width) <= height)
+            return true;
+        if (text.font.pointSizeF() - 0.5 < smallest)
+            return false;
+        text.font.setPointSizeF(text.font.pointSizeF() - 0.5);
+    }
+}
+
 QString joined(const std::vector<QString>& words, const QString& separator)
 {
     QStringList list(words.begin(), words.end());
@@ -394,6 +409,11 @@ void TarotTile::layoutContent(QRect rect)
         const qreal w = std::max(r.width() - 20 - narrowestText, qreal(72));
         card = QSizeF(w, std::round(w * 207 / 120));
     }
+    // Where the column beside the card is too narrow for the reading, the reading runs under
+    // the card, which takes its smallest size to leave it room.
+    const bool readingUnder = compact && r.width() - card.width() - 20 < 200;
+    if (readingUnder)
+        card = QSizeF(72, std::round(72.0 * 207 / 120));
     m_cardView->setGeometry(QRectF(r.topLeft(), card).toRect());
     const qreal textX = r.left() + card.width() + 20;
     const qreal textW = std::max(r.right() - textX, qreal(0));
@@ -401,10 +421,10 @@ void TarotTile::layoutContent(QRect rect)
 
     const QRectF orientation(textX, r.top(), textW, h(m_orientation));
     m_orientation->setGeometry(orientation.toRect());
-    // A long name steps its type down, to 15 points at least (11 in a compact tile), rather
-    // than lose its end.
+    // A long name steps its type down, to 15 points at least (11 in a compact tile, 9 beside
+    // the smallest card), rather than lose its end.
     PaintedText nameText = m_name->text();
-    const qreal smallestName = compact ? 11 : 15;
+    const qreal smallestName = !compact ? 15 : readingUnder && r.width() < 220 ? 9 : 11;
     for (qreal size = 26; size >= smallestName; size -= 1) {
         nameText.font = Typography::display(size, QFont::DemiBold);
         if (textWidth(nameText.font, nameText.text) <= textW)
@@ -413,7 +433,26 @@ void TarotTile::layoutContent(QRect rect)
     m_name->setText(nameText);
     const QRectF name(textX, orientation.bottom() + 3, textW, h(m_name));
     m_name->setGeometry(name.toRect());
-    const QRectF keywords(textX, name.bottom() + 1, textW, h(m_keywords));
+    // The keywords wrap under the name rather than lose their last one.
+    PaintedText keywordText = m_keywords->text();
+    keywordText.font = Typography::body(11.5, QFont::Medium);
+    m_keywords->setText(keywordText);
+    QRectF keywords(textX, name.bottom() + 1, textW, 0);
+    // Beside the smallest card they may take the height down to its foot.
+    const qreal besideCard =
+        std::max(3 * lineHeight(keywordText.font) + 1,
+                 readingUnder ? QRectF(m_cardView->geometry()).bottom() - keywords.top() : 0);
+    keywordText.maxLines = 6;
+    m_keywords->setText(keywordText);
+    if (!fitWrapped(m_keywords, textW, besideCard, 9) && readingUnder) {
+        // Beside the smallest card they would not fit: they go under it, across the tile.
+        m_keywords->setText(keywordText);
+        fitWrapped(m_keywords, r.width(), 2 * lineHeight(keywordText.font) + 1, 9);
+        keywords =
+            QRectF(r.left(), std::max(name.bottom(), QRectF(m_cardView->geometry()).bottom()) + 6,
+                   r.width(), 0);
+    }
+    keywords.setHeight(m_keywords->fittingHeight(keywords.width()));
     m_keywords->setGeometry(keywords.toRect());
 
     for (QWidget* view : {static_cast<QWidget*>(m_description), static_cast<QWidget*>(m_pill)})
@@ -423,28 +462,49 @@ void TarotTile::layoutContent(QRect rect)
         m_lifeLabels[std::size_t(i)]->setVisible(!compact);
     }
 
-    QRectF anchor = keywords;
-    qreal base = 13.5;
-    if (!compact) {
-        const QRectF description(textX, keywords.bottom() + 6, textW,
-                                 std::min(m_description->fittingHeight(textW), qreal(44)));
-        m_description->setGeometry(description.toRect());
-        anchor = description;
-        base = 15;
-    }
-    const qreal readingTop = anchor.bottom() + 10;
-    PaintedText reading = m_reading->text();
-    reading.font = Typography::body(base);
-    m_reading->setText(reading);
-
     if (compact) {
-        m_reading->setGeometry(
-            QRectF(textX, readingTop, textW, std::max(r.bottom() - 44 - readingTop, qreal(40)))
-                .toRect());
-        m_promptCaption->setGeometry(QRectF(textX, r.bottom() - 40, textW, 10).toRect());
-        m_prompt->setGeometry(QRectF(textX, r.bottom() - 27, textW, 16).toRect());
+        m_promptCaption->show();
+        m_prompt->show();
+        // The prompt takes the whole width at the foot, on two lines if need be.
+        const bool under = readingUnder;
+        const qreal readingX = under ? r.left() : textX;
+        const qreal readingW = under ? r.width() : textW;
+        const qreal promptW = r.width();
+        PaintedText prompt = m_prompt->text();
+        prompt.font = Typography::body(11);
+        m_prompt->setText(prompt);
+        fitWrapped(m_prompt, promptW, 2 * lineHeight(prompt.font) + 1, 9);
+        const qreal promptH = m_prompt->fittingHeight(promptW);
+        // One line sits 27 points above the foot with its caption 13 above; a second line
+        // lifts both.
+        const qreal promptY = std::min(r.bottom() - 27, r.bottom() - promptH);
+        m_prompt->setGeometry(QRectF(r.left(), promptY, promptW, promptH).toRect());
+        const qreal captionH = 10;
+        m_promptCaption->setGeometry(QRectF(r.left(), promptY - 13, promptW, captionH).toRect());
+        const qreal readingTop =
+            (under ? std::max(keywords.bottom(), qreal(m_cardView->geometry().bottom() + 1))
+                   : keywords.bottom()) +
+            10;
+        const qreal room = std::max(promptY - 13 - 4 - readingTop, qreal(40));
+        PaintedText reading = m_reading->text();
+        reading.font = Typography::body(13.5);
+        m_reading->setText(reading);
+        if (fitWrapped(m_reading, readingW, room, 9.5) || !under) {
+            m_reading->setGeometry(QRectF(readingX, readingTop, readingW, room).toRect());
+            return;
+        }
+        // The reflection prompt makes way for the reading in the narrowest tiles.
+        m_promptCaption->hide();
+        m_prompt->hide();
+        const qreal all = std::max(r.bottom() - readingTop, qreal(40));
+        m_reading->setText(reading);
+        fitWrapped(m_reading, readingW, all, 9);
+        m_reading->setGeometry(QRectF(readingX, readingTop, readingW, all).toRect());
         return;
     }
+
+    m_promptCaption->show();
+    m_prompt->show();
     const qreal pillTop = r.bottom() - 25;
     m_pill->setGeometry(QRectF(textX, pillTop, textW, 25).toRect());
     const qreal promptH = m_prompt->fittingHeight(textW);
@@ -469,7 +529,30 @@ void TarotTile::layoutContent(QRect rect)
             QRectF(x, lifeCaptionY, lifeW, lifeCaptionH).toRect());
         m_lifeLabels[std::size_t(k)]->setGeometry(QRectF(x, lifeTop, lifeW, lifeH).toRect());
     }
-    m_reading->setGeometry(
-        QRectF(textX, readingTop, textW, std::max(lifeCaptionY - 12 - readingTop, qreal(40)))
-            .toRect());
+    // The reading steps down in size; where even that leaves it cut, the picture's
+    // description gives up its room, and then the life lines.
+    const auto placeReading = [&](qreal top, qreal bottom) {
+        const qreal room = std::max(bottom - 12 - top, qreal(40));
+        PaintedText reading = m_reading->text();
+        reading.font = Typography::body(15);
+        m_reading->setText(reading);
+        const bool fits = fitWrapped(m_reading, textW, room, 11);
+        m_reading->setGeometry(QRectF(textX, top, textW, room).toRect());
+        return fits;
+    };
+    const QRectF description(textX, keywords.bottom() + 6, textW,
+                             std::min(m_description->fittingHeight(textW), qreal(44)));
+    m_description->setGeometry(description.toRect());
+    const bool describes = m_description->fittingHeight(textW) <= 44;
+    if (describes && placeReading(description.bottom() + 10, lifeCaptionY))
+        return;
+    m_description->hide();
+    if (placeReading(keywords.bottom() + 10, lifeCaptionY))
+        return;
+    // Then the three life lines make way for it too.
+    for (int i = 0; i < 3; ++i) {
+        m_lifeCaptions[std::size_t(i)]->hide();
+        m_lifeLabels[std::size_t(i)]->hide();
+    }
+    placeReading(keywords.bottom() + 10, promptCaptionY);
 }

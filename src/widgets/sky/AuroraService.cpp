@@ -93,7 +93,8 @@ QUrl AuroraService::cloudUrl(const Place& place)
 
 double AuroraService::latestKp(const QByteArray& body)
 {
-    const auto entries = json::decodeBytes<std::vector<KpEntry>>(body);
+    const auto entries =
+        json::decodeBytes<std::vector<KpEntry>>(json::keepLastItems(body, maxListEntries));
     double kp = 0;
     for (const KpEntry& e : entries) {
         if (e.kpIndex)
@@ -106,7 +107,8 @@ double AuroraService::latestKp(const QByteArray& body)
 
 AuroraService::Wind AuroraService::latestWind(const QByteArray& body)
 {
-    const auto entries = json::decodeBytes<std::vector<WindEntry>>(body);
+    const auto entries =
+        json::decodeBytes<std::vector<WindEntry>>(json::keepLastItems(body, maxListEntries));
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (it->active.value_or(true) && it->speed && it->density)
             return {*it->speed, *it->density};

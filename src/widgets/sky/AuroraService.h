@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     static constexpr double cloudCacheSeconds = 720;
     // The grid covers the globe at one degree, 65 160 rows; no more are read.
     static constexpr std::size_t maxGridRows = 70'000;
+    // The index and the wind are read from the newest entries, which come last: a day of
+    // minutes and a margin; older ones are not read.
+    static constexpr std::size_t maxListEntries = 2'000;
 
     // Throws the first failing space-weather download's error (K-index, then wind, then
     // grid), the decoder's error for a malformed document, and ServiceError::parse when the

@@ -92,8 +92,14 @@ void storeImage(State& s, const QString& key, const QImage& image)
 {
     s.images.remove_if([&key](const auto& entry) { return entry.first == key; });
     s.images.emplace_back(key, image);
-    while (s.images.size() > RadarService::imageCacheLimit)
+    qint64 bytes = 0;
+    for (const auto& entry : s.images)
+        bytes += entry.second.sizeInBytes();
+    while (s.images.size() > 1 && (s.images.size() > RadarService::imageCacheLimit ||
+                                   bytes > RadarService::imageCacheBytes)) {
+        bytes -= s.images.front().second.sizeInBytes();
         s.images.pop_front();
+    }
 }
 
 QImage download(const QUrl& url)

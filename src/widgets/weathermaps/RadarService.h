@@ -64,8 +64,9 @@ public:
     static RadarManifest parseManifest(const QByteArray& body, const QDateTime& now);
 
     // The styled image of one frame. Requests for one URL while its download runs share that
-    // download; successes are kept (at most 80, least recently used dropped first), failures
-    // are not. Throws RadarServiceError (badResponse, invalidImage) or NetError.
+    // download; successes are kept (at most 80 and imageCacheBytes of pixels, least recently
+    // used dropped first), failures are not. Throws RadarServiceError (badResponse, invalidImage)
+    // or NetError.
     static QImage image(const QUrl& url);
 
     // The address of a frame's 512-pixel image around a place at the range's zoom; empty when
@@ -75,6 +76,9 @@ public:
 
     static constexpr qint64 manifestLifetimeSeconds = 240;
     static constexpr std::size_t imageCacheLimit = 80;
+    // A frame is up to 1024 pixels square, four bytes a pixel; three tiles' frames of 512
+    // pixels fit.
+    static constexpr qint64 imageCacheBytes = 40 * 1024 * 1024;
     static constexpr qint64 maxImageBytes = 4 * 1024 * 1024;
 
     static void setClockForTesting(std::function<QDateTime()> clock);

@@ -20,9 +20,26 @@ namespace {
 
 constexpr qreal pillWidth = 62;
 constexpr qreal pillGap = 6;
+const QString synonymSeparator = QStringLiteral("  \u00B7  ");
 const char* const anotherTitle = "ANOTHER WORD  \u2192";
 
 // A label of one line, cut at the tail.
+// Sets the label's text in the font, giving up its letter spacing and then size, down to 7
+// points, until it fits the width; whether it does.
+bool fitLine(WordLabel* label, const QString& text, QFont font, qreal width)
+{
+    const auto fits = [&] { return std::ceil(textWidth(font, text)) <= std::floor(width); };
+    while (!fits() && font.letterSpacing() > 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, std::max(font.letterSpacing() - 0.2, 0.0));
+    while (!fits() && font.pointSizeF() - 0.25 >= 7)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    PaintedText painted = label->text();
+    painted.text = text;
+    painted.font = font;
+    label->setText(painted);
+    return fits();
+}
+
 WordLabel* label(const QString& text, const QFont& font, TintColor color, QWidget* parent)
 {
     return new WordLabel(PaintedText(text, font, color), parent);
@@ -113,6 +130,16 @@ WordOfDayTile::FittedText WordOfDayTile::fittedTranslation(const QString& transl
     return fitted;
 }
 
+QFont WordOfDayTile::eyebrowFont()
+{
+    return withKern(Typography::heading(9, QFont::DemiBold), 1.2);
+}
+
+QFont WordOfDayTile::translationCaptionFont()
+{
+    return withKern(fixedFont(8.5, QFont::DemiBold), 1.2);
+}
+
 QFont WordOfDayTile::italicFont(qreal size)
 {
     QFont font = Typography::body(size);
@@ -142,8 +169,7 @@ WordOfDayTile::WordOfDayTile(const WordOfDaySnapshot& snapshot, const WordOfDayC
     m_backdrop->lower(); // beneath the card's own controls too
 
     m_eyebrowLabel =
-        label(eyebrowText(snapshot.level), withKern(Typography::heading(9, QFont::DemiBold), 1.2),
-              PaletteToken::textTertiary, this);
+        label(eyebrowText(snapshot.level), eyebrowFont(), PaletteToken::textTertiary, this);
     m_wordLabel = label(snapshot.word, m_wordFont, PaletteToken::textPrimary, this);
     m_wordAudio = new WordAudioButton(tint, QStringLiteral("Pronounce ") + snapshot.word, this);
     m_phoneticLabel = label(snapshot.phonetic, Typography::digits(10.5, QFont::Medium),
@@ -157,9 +183,8 @@ WordOfDayTile::WordOfDayTile(const WordOfDaySnapshot& snapshot, const WordOfDayC
     QStringList synonyms;
     for (const QString& synonym : snapshot.synonyms)
         synonyms << synonym;
-    m_synonymsLabel =
-        label(synonyms.join(QStringLiteral("  \u00B7  ")), Typography::body(10.5, QFont::Medium),
-              PaletteToken::textSecondary, this);
+    m_synonymsLabel = label(synonyms.join(synonymSeparator), Typography::body(10.5, QFont::Medium),
+                            PaletteToken::textSecondary, this);
     m_synonymsLabel->setLead(PaintedText(QStringLiteral("SYNONYMS   "),
                                          withKern(Typography::heading(8.5, QFont::DemiBold), 1.0),
                                          PaletteToken::textTertiary));
@@ -172,8 +197,7 @@ WordOfDayTile::WordOfDayTile(const WordOfDaySnapshot& snapshot, const WordOfDayC
     m_card = new WordTranslationCard(language, this);
     const QString caption =
         S::nativeName(language).toUpper() + QStringLiteral(" \u00B7 TRANSLATION");
-    m_translationCaption = label(caption, withKern(fixedFont(8.5, QFont::DemiBold), 1.2),
-                                 alpha(Qt::white, 0.72), this);
+    m_translationCaption = label(caption, translationCaptionFont(), alpha(Qt::white, 0.72), this);
     m_translationLabel = label(snapshot.translation, m_translationFont, QColor(Qt::white), this);
     m_translationAudio = new WordAudioButton(alpha(Qt::white, 0.92),
                                              QStringLiteral("Pronounce ") + snapshot.translation +
@@ -292,7 +316,11 @@ void WordOfDayTile::layoutContent(QRect rect)
         pill->setGeometry(QRectF(x, r.top(), pillWidth, 22).toRect());
         x += pillWidth + pillGap;
     }
-    m_eyebrowLabel->setGeometry(QRectF(r.left(), r.top() + 3, std::max(W - total - 14, qreal(0)),
+    // Beside the pills the eyebrow is drawn whole, in smaller type if need be, or not at all.
+    const qreal eyebrowWidth = std::max(W - total - 14, qreal(0));
+    m_eyebrowLabel->setVisible(
+        fitLine(m_eyebrowLabel, eyebrowText(m_snapshot.level), eyebrowFont(), eyebrowWidth));
+    m_eyebrowLabel->setGeometry(QRectF(r.left(), r.top() + 3, eyebrowWidth,
                                        std::ceil(m_eyebrowLabel->text().naturalHeight()))
                                     .toRect());
 
@@ -327,8 +355,24 @@ void WordOfDayTile::layoutContent(QRect rect)
     const qreal bw = WordTextButton::widthFor(m_anotherButton->title());
     qreal row = 16;
     if (m_showsSynonyms) {
-        m_synonymsLabel->setGeometry(
-            QRectF(r.left(), y, std::max(W - bw - 14, qreal(0)), 16).toRect());
+        // As many whole synonyms as the row holds beside the button, none cut short; the row
+        // is left out when not even the first fits.
+        const qreal synonymsWidth = std::max(W - bw - 14, qreal(0));
+        const PaintedText& lead = *m_synonymsLabel->lead();
+        const qreal room = synonymsWidth - std::ceil(textWidth(lead.font, lead.text));
+        PaintedText text = m_synonymsLabel->text();
+        QStringList shown;
+        for (const QString& synonym : m_snapshot.synonyms) {
+            QStringList more = shown;
+            more << synonym;
+            if (std::ceil(textWidth(text.font, more.join(synonymSeparator))) > std::floor(room))
+                break;
+            shown = more;
+        }
+        text.text = shown.join(synonymSeparator);
+        m_synonymsLabel->setText(text);
+        m_synonymsLabel->setVisible(!shown.isEmpty());
+        m_synonymsLabel->setGeometry(QRectF(r.left(), y, synonymsWidth, 16).toRect());
         row = 18;
     }
     m_anotherButton->setGeometry(QRectF(r.right() - bw, y, bw, 16).toRect());
@@ -349,8 +393,14 @@ void WordOfDayTile::layoutContent(QRect rect)
     m_practice->setGeometry(QRectF(r.left(), p, W, ph).toRect());
     m_practice->setVisible(p + ph <= T - 6);
 
-    m_translationCaption->setGeometry(
-        QRectF(r.left() + 16, T + 13, std::max(W - 60, qreal(0)), 11).toRect());
+    // The caption keeps the language's name whole: smaller first, then without its second
+    // word.
+    const qreal captionWidth = std::max(W - 60, qreal(0));
+    const QString native = S::nativeName(m_snapshot.language).toUpper();
+    if (!fitLine(m_translationCaption, native + QStringLiteral(" \u00B7 TRANSLATION"),
+                 translationCaptionFont(), captionWidth))
+        fitLine(m_translationCaption, native, translationCaptionFont(), captionWidth);
+    m_translationCaption->setGeometry(QRectF(r.left() + 16, T + 13, captionWidth, 11).toRect());
     m_translationLabel->setGeometry(QRectF(r.left() + 16, T + 27, tw, ht).toRect());
     m_translationAudio->setGeometry(QRectF(r.right() - 42, T + (ch - 26) / 2, 26, 26).toRect());
     m_cover->setGeometry(card.toRect());

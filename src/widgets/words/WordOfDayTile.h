@@ -67,6 +67,8 @@ protected:
     void layoutContent(QRect rect) override;
 
 private:
+    static QFont eyebrowFont();
+    static QFont translationCaptionFont();
     void speak(const QString& text, const QString& languageCode);
     // Enabled, with a tooltip of its own, once speech is available for the button's language.
     void updateSpeakerButtons();

@@ -67,7 +67,8 @@ inline QString shownText(const FunTextView& view)
 // Whether a text view shows its whole text, each line within its width.
 inline bool showsWhole(const FunTextView& view)
 {
-    if (view.isHidden() || shownText(view) != view.text().text)
+    // Lines are trimmed where they break: spacing there does not count.
+    if (view.isHidden() || shownText(view).simplified() != view.text().text.simplified())
         return false;
     PaintedText shown = view.text();
     shown.frame = QRectF(view.rect());

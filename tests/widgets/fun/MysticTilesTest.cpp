@@ -4,6 +4,7 @@
 #include "widgets/fun/TarotTile.h"
 
 #include "FunTesting.h"
+#include "WidthCases.h"
 
 #include "look/SymbolView.h"
 
@@ -13,7 +14,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace FunTesting;
 
@@ -288,3 +294,90 @@ TEST(MysticTiles, RenderAtEveryWidthAndOffset)
         }
     }
 }
+
+namespace {
+
+// The draws with the longest texts two years of days give, upright and reversed: the longest
+// reading, keyword line, prompt, picture description and life lines.
+std::vector<TarotSnapshot> longestDraws()
+{
+    std::vector<TarotSnapshot> draws;
+    const auto keep = [&draws](const std::function<qsizetype(const TarotSnapshot&)>& length) {
+        std::optional<TarotSnapshot> best;
+        const QDateTime start(QDate(2024, 1, 1), QTime(9, 0), QTimeZone::utc());
+        for (int day = 0; day < 730; ++day) {
+            const TarotSnapshot draw = TarotService::daily(TarotConfig{true}, start.addDays(day));
+            if (!best || length(draw) > length(*best))
+                best = draw;
+        }
+        draws.push_back(*best);
+    };
+    keep([](const TarotSnapshot& s) { return s.reading.size(); });
+    keep([](const TarotSnapshot& s) {
+        qsizetype n = 0;
+        for (const QString& word : s.keywords)
+            n += word.size() + 5;
+        return n;
+    });
+    keep([](const TarotSnapshot& s) { return s.prompt.size(); });
+    keep([](const TarotSnapshot& s) { return s.imageDescription.size(); });
+    keep([](const TarotSnapshot& s) {
+        return std::max({s.love.size(), s.work.size(), s.money.size()});
+    });
+    keep([](const TarotSnapshot& s) { return s.card.name.size(); });
+    return draws;
+}
+
+class TarotWidths : public ::testing::TestWithParam<WidthCases::Case> {};
+
+} // namespace
+
+// Every text of the longest draws is drawn whole, inside the content and clear of the others
+// and of the card.
+TEST_P(TarotWidths, LongestDrawsAreWholeAndApart)
+{
+    static const std::vector<TarotSnapshot> draws = longestDraws();
+    const auto [dark, offset, placement] = GetParam();
+    Appearance appearance(dark, offset);
+    for (const TarotSnapshot& draw : draws) {
+        SCOPED_TRACE(draw.card.name.toStdString() + (draw.reversed ? " reversed" : " upright"));
+        TarotTile tile(draw);
+        const QImage image = renderTile(&tile, placement.width, dark);
+        std::vector<std::pair<std::string, const FunTextView*>> texts = {
+            {"orientation", tile.orientationLabel()},
+            {"name", tile.nameLabel()},
+            {"keywords", tile.keywordLabel()},
+            {"description", tile.descriptionLabel()},
+            {"reading", tile.readingLabel()},
+            {"prompt caption", tile.promptCaption()},
+            {"prompt", tile.promptLabel()}};
+        for (int i = 0; i < 3; ++i) {
+            texts.emplace_back("life caption " + std::to_string(i), tile.lifeCaptions()[i]);
+            texts.emplace_back("life " + std::to_string(i), tile.lifeLabels()[i]);
+        }
+        const QRect content = tile.contentRect().adjusted(-1, -1, 1, 1);
+        std::vector<std::pair<std::string, QRect>> shown = {{"card", tile.cardView()->geometry()}};
+        for (const auto& [name, view] : texts) {
+            if (view->isHidden())
+                continue;
+            EXPECT_TRUE(showsWhole(*view))
+                << name << " shows \"" << shownText(*view).toStdString() << '"';
+            EXPECT_TRUE(content.contains(view->geometry())) << name;
+            shown.emplace_back(name, view->geometry());
+        }
+        if (tile.affirmationPill()->isVisibleTo(&tile))
+            shown.emplace_back("affirmation", tile.affirmationPill()->geometry());
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
+                    << shown[i].first << " overlaps " << shown[j].first;
+        if (&draw == &draws.front())
+            writePng(image, QStringLiteral("tarot-longest-%1-o%2-%3")
+                                .arg(placement.width)
+                                .arg(offset)
+                                .arg(dark ? "dark" : "light"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardWidths, TarotWidths, ::testing::ValuesIn(WidthCases::all()),
+                         WidthCases::name);

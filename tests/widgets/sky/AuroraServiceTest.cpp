@@ -125,8 +125,8 @@ TEST(AuroraService, TheCloudCoverIsOptionalAndTheSpaceWeatherIsNot)
 }
 
 // Answers of absurd length are read only as far as what the tile uses: the cloud cover of an
-// answer with endless hourly lists is its current value, and a grid longer than any real one
-// gives the value its first rows give.
+// answer with endless hourly lists is its current value, a grid longer than any real one
+// gives the value its first rows give, and the index and the wind their last entries.
 TEST(AuroraService, HugeAnswersReadLikeShortOnes)
 {
     QJsonArray hours, covers;
@@ -156,4 +156,18 @@ TEST(AuroraService, HugeAnswersReadLikeShortOnes)
     };
     EXPECT_EQ(AuroraService::gridProbability(place, grid(AuroraService::maxGridRows)), 3);
     EXPECT_EQ(AuroraService::gridProbability(place, grid(400'000)), 3);
+
+    // The index and the wind come from the newest entries, at the end of lists of any length;
+    // an older entry that would not decode is not read.
+    const auto minutes = [](int count, const QByteArray& entry) {
+        QByteArray text = R"([{"time_tag":"old","kp_index":"9"})";
+        for (int i = 0; i < count; ++i)
+            text += ',' + entry;
+        return text + ']';
+    };
+    const QByteArray kp = R"({"time_tag":"t","kp_index":null,"estimated_kp":4.33})";
+    const QByteArray wind = R"({"time_tag":"t","proton_speed":451.5,"proton_density":3.2})";
+    EXPECT_EQ(AuroraService::latestKp(minutes(300'000, kp)), 4.33);
+    EXPECT_EQ(AuroraService::latestWind(minutes(300'000, wind)).speed, 451.5);
+    EXPECT_THROW(AuroraService::latestKp(minutes(5, kp)), json::DecodeError);
 }

@@ -150,6 +150,33 @@ TEST(RadarService, ConcurrentRequestsForOneFrameMakeOneDownload)
     EXPECT_EQ(downloads.load(), 1);
 }
 
+// Frames of the largest size kept fill the cache by their bytes before its count: the oldest
+// are read again, the newest come from the cache.
+TEST(RadarService, TheFrameCacheIsBoundedByItsBytes)
+{
+    RadarServer s;
+    QImage frame(1024, 1024, QImage::Format_ARGB32);
+    frame.fill(QColor(40, 200, 60, 200));
+    const QByteArray bytes = png(frame);
+    const auto path = [](int n) { return "/frames/" + std::to_string(n) + ".png"; };
+    const int count = 12;
+    for (int n = 0; n < count; ++n)
+        s.server.route(path(n), answer(bytes, 200, "image/png"));
+    const auto get = [&](int n) {
+        return RadarService::image(QUrl(s.server.url(QString::fromStdString(path(n)))));
+    };
+    for (int n = 0; n < count; ++n)
+        ASSERT_EQ(get(n).sizeInBytes(), 4 * 1024 * 1024);
+    const int kept = int(RadarService::imageCacheBytes / (4 * 1024 * 1024));
+    ASSERT_LT(kept, count);
+    get(count - 1);
+    get(count - kept);
+    EXPECT_EQ(s.server.requests(path(count - 1)).size(), 1u);
+    EXPECT_EQ(s.server.requests(path(count - kept)).size(), 1u);
+    get(count - kept - 1);
+    EXPECT_EQ(s.server.requests(path(count - kept - 1)).size(), 2u);
+}
+
 TEST(RadarService, FrameFailuresAreNamedAndNotCached)
 {
     RadarServer s;

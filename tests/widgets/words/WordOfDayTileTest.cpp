@@ -7,12 +7,14 @@
 #include "../desk/DeskTesting.h"
 #include "TestOutput.h"
 #include "UiEvents.h"
+#include "WidthCases.h"
 #include "WordTesting.h"
 
 #include <QTextToSpeech>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace WordTesting;
@@ -241,7 +243,10 @@ TEST(WordOfDayTile, RowsCloseUpBehindWhatIsNotShown)
             const auto made = tile(snapshot, config, {}, {}, width);
             const QRectF r = content(*made);
             EXPECT_EQ(shows(made->exampleLabel()), c.showsExample);
-            EXPECT_EQ(shows(made->synonymsLabel()), c.showsSynonyms && c.hasSynonyms);
+            // At the narrowest width not one synonym fits beside the button: the row is left
+            // out rather than cut to its caption and an ellipsis.
+            EXPECT_EQ(shows(made->synonymsLabel()),
+                      c.showsSynonyms && c.hasSynonyms && width > 235);
             const QRect above = c.showsExample ? made->exampleLabel()->geometry()
                                                : made->definitionLabel()->geometry();
             const int gap = c.showsExample ? 4 : 5;
@@ -445,3 +450,83 @@ TEST(WordOfDayTile, BuildingTilesStartsNoSpeechEngine)
     }
     EXPECT_TRUE(QCoreApplication::instance()->findChildren<QTextToSpeech*>().isEmpty());
 }
+
+namespace {
+
+// The entries with the longest texts the decks hold: the most synonyms by length, and in each
+// language the widest translation, under the longest eyebrow (the beginner level's).
+std::vector<WordOfDaySnapshot> longestWords()
+{
+    std::vector<WordOfDaySnapshot> words;
+    const auto& advanced = WordOfDayDeck::entries();
+    const auto& beginner = WordOfDayDeck::beginnerEntries();
+    const auto synonymLength = [](const WordOfDayEntry& e) {
+        qsizetype n = 0;
+        for (const QString& synonym : e.synonyms)
+            n += synonym.size() + 5;
+        return n;
+    };
+    for (const auto* deck : {&advanced, &beginner}) {
+        const auto most = std::max_element(deck->begin(), deck->end(),
+                                           [&](const WordOfDayEntry& a, const WordOfDayEntry& b) {
+                                               return synonymLength(a) < synonymLength(b);
+                                           });
+        words.push_back(fromDeck(*most, WordLanguage::german, WordLevel::beginner, 365, 365));
+    }
+    for (const WordLanguage language :
+         {WordLanguage::german, WordLanguage::french, WordLanguage::spanish}) {
+        for (const auto* deck : {&advanced, &beginner}) {
+            const std::size_t i = widestTranslation(*deck, language);
+            words.push_back(
+                fromDeck((*deck)[i], language, WordLevel::beginner, qint64(i) + 1, 365));
+        }
+    }
+    return words;
+}
+
+class WordOfDayWidths : public ::testing::TestWithParam<WidthCases::Case> {};
+
+} // namespace
+
+// The eyebrow, the synonyms and the translation's caption are drawn whole or, where they
+// cannot be, left out whole: never cut with an ellipsis.
+TEST_P(WordOfDayWidths, LongestEntriesShowWholePieces)
+{
+    static const std::vector<WordOfDaySnapshot> words = longestWords();
+    SpeakerScope speech;
+    const auto [dark, offset, placement] = GetParam();
+    const DeskTesting::Appearance look(dark, offset);
+    for (const WordOfDaySnapshot& snapshot : words) {
+        SCOPED_TRACE(snapshot.word.toStdString() + " / " + snapshot.translation.toStdString());
+        WordOfDayTile made(snapshot, WordOfDayConfig{}, {}, {});
+        const QImage image = DeskTesting::renderTile(&made, placement.width, dark);
+        const auto shown = [](const WordLabel* label) { return label->shownLines().join(u' '); };
+        const WordLabel* eyebrow = made.eyebrowLabel();
+        if (!eyebrow->isHidden()) {
+            EXPECT_EQ(shown(eyebrow).toStdString(), eyebrow->text().text.toStdString());
+            EXPECT_TRUE(eyebrow->text().text.startsWith(QStringLiteral("TODAY'S WORD")));
+        }
+        // Whole synonyms from the first, as many as fit.
+        const WordLabel* synonyms = made.synonymsLabel();
+        if (!synonyms->isHidden()) {
+            const QString text = shown(synonyms);
+            EXPECT_EQ(text.toStdString(), synonyms->text().text.toStdString());
+            const QStringList parts = text.split(QStringLiteral("  \u00B7  "));
+            ASSERT_LE(parts.size(), qsizetype(snapshot.synonyms.size()));
+            for (qsizetype i = 0; i < parts.size(); ++i)
+                EXPECT_EQ(parts[i].toStdString(), snapshot.synonyms[std::size_t(i)].toStdString());
+        }
+        const WordLabel* caption = made.translationCaption();
+        EXPECT_FALSE(caption->isHidden());
+        EXPECT_EQ(shown(caption).toStdString(), caption->text().text.toStdString());
+        EXPECT_FALSE(caption->text().text.isEmpty());
+        if (&snapshot == &words.front())
+            image.save(TestOutput::path(QStringLiteral("words-png/word-longest-%1-o%2-%3.png")
+                                            .arg(placement.width)
+                                            .arg(offset)
+                                            .arg(dark ? "dark" : "light")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardWidths, WordOfDayWidths, ::testing::ValuesIn(WidthCases::all()),
+                         WidthCases::name);
