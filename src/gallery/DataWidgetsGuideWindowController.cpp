@@ -32,6 +32,7 @@ void GuidePage::loadGuide(const QString& html, const QUrl& base)
 {
     m_pageLoadPending = true;
     m_document = base;
+    m_html = html;
     m_view->setHtml(html, base);
 }
 
@@ -182,6 +183,12 @@ void DataWidgetsGuideWindowController::changeEvent(QEvent* event)
     const bool themed = type == QEvent::PaletteChange || type == QEvent::StyleChange ||
                         type == QEvent::ApplicationPaletteChange;
     if (themed && m_page && Palette::isDark() != m_dark)
+        reload();
+}
+
+void DataWidgetsGuideWindowController::appearanceChanged()
+{
+    if (m_page && Palette::isDark() != m_dark)
         reload();
 }
 

@@ -19,6 +19,8 @@ public:
     WebPage* view() const { return m_view; }
     // Loads the page; only this load, and moves to its anchors, are let through.
     void loadGuide(const QString& html, const QUrl& base);
+    // The document last handed to the view.
+    const QString& html() const { return m_html; }
     // What a navigation request meets: true lets it through; a web link goes to the browser.
     bool acceptNavigation(const QUrl& url, WebNavigation type, bool isMainFrame);
 
@@ -26,6 +28,7 @@ private:
     WebPage* m_view = nullptr;
     bool m_pageLoadPending = false;
     QUrl m_document;
+    QString m_html;
 };
 
 // The data-widget guide: the README of the Widgets folder rendered into one page with a
@@ -74,6 +77,7 @@ public:
 protected:
     // A change of theme loads the page again in the new one.
     void changeEvent(QEvent* event) override;
+    void appearanceChanged() override;
 
 private:
     QString m_folder;

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOption>
+#include <QTabBar>
+
+#include <cmath>
 
 namespace {
 
@@ -70,6 +73,45 @@ void paintChevron(QPainter* painter, const QRectF& rect, bool up, const QColor& 
     path.lineTo(c.x() + dx, c.y() - dy);
     painter->drawPath(path);
     painter->restore();
+}
+
+// A rectangle rounded only on the sides where `left` and `right` say, for the ends of a row of
+// segments.
+QPainterPath roundedOnEnds(const QRectF& r, qreal radius, bool left, bool right)
+{
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    if (!left)
+        path = path.united([&] {
+            QPainterPath square;
+            square.addRect(QRectF(r.left(), r.top(), r.width() / 2, r.height()));
+            return square;
+        }());
+    if (!right)
+        path = path.united([&] {
+            QPainterPath square;
+            square.addRect(QRectF(r.center().x(), r.top(), r.width() / 2, r.height()));
+            return square;
+        }());
+    return path.simplified();
+}
+
+// The option with its text roles set to one colour, for the base style to draw a label in.
+template <typename Option> Option withTextColour(const Option& option, const QColor& colour)
+{
+    Option copy = option;
+    for (const auto role :
+         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
+        copy.palette.setColor(role, colour);
+    return copy;
+}
+
+QColor textFor(const QStyleOption* option, bool onHighlight)
+{
+    if (!isOn(option, QStyle::State_Enabled))
+        return Palette::textTertiary();
+    return onHighlight ? option->palette.color(QPalette::Active, QPalette::HighlightedText)
+                       : Palette::textPrimary();
 }
 
 } // namespace
@@ -158,6 +200,9 @@ void ControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
             qobject_cast<const QPushButton*>(widget) || qobject_cast<const QComboBox*>(widget))
             return;
         break;
+    case PE_FrameTabBarBase:
+        // Segments stand on their own track, without the base style's rule under them.
+        return;
     case PE_PanelMenu:
     case PE_FrameMenu: {
         QColor fill = Palette::window();
@@ -180,6 +225,63 @@ void ControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
 void ControlStyle::drawControl(ControlElement element, const QStyleOption* option,
                                QPainter* painter, const QWidget* widget) const
 {
+    // Menu rows (menus and the lists of pop-ups): a rounded highlight under the row the pointer
+    // is on, text in the palette's colours, separators as hairlines.
+    if (element == CE_MenuItem) {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            if (item->menuItemType == QStyleOptionMenuItem::Separator) {
+                const QRectF r(option->rect);
+                painter->fillRect(QRectF(r.left() + 8, std::floor(r.center().y()),
+                                         std::max(r.width() - 16, 0.0), 1),
+                                  Palette::controlStroke());
+                return;
+            }
+            const bool selected = isOn(option, State_Selected) && isOn(option, State_Enabled);
+            if (selected)
+                paintField(painter, QRectF(option->rect).adjusted(4, 1, -4, -1), accentOf(option),
+                           Qt::transparent, 5);
+            QStyleOptionMenuItem copy = withTextColour(*item, textFor(option, selected));
+            copy.state &= ~State_Selected;
+            TransientScrollBarStyle::drawControl(element, &copy, painter, widget);
+            return;
+        }
+    }
+    // A tab bar is a segmented control: one rounded track, the chosen segment filled with the
+    // highlight colour.
+    if (element == CE_TabBarTabShape) {
+        if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
+            using P = QStyleOptionTab::TabPosition;
+            const bool first = tab->position == P::Beginning || tab->position == P::OnlyOneTab;
+            const bool last = tab->position == P::End || tab->position == P::OnlyOneTab;
+            const bool rtl = option->direction == Qt::RightToLeft;
+            const bool roundLeft = rtl ? last : first;
+            const bool roundRight = rtl ? first : last;
+            const QRectF r = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+            const bool hover = isOn(option, State_MouseOver) && isOn(option, State_Enabled);
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(Palette::controlStroke(), 1));
+            painter->setBrush(
+                dimmed(hover ? Palette::controlFillHover() : Palette::controlFill(), option));
+            painter->drawPath(roundedOnEnds(r, fieldRadius, roundLeft, roundRight));
+            if (isOn(option, State_Selected)) {
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(dimmed(accentOf(option), option));
+                const QRectF inner = r.adjusted(2, 2, -2, -2);
+                painter->drawRoundedRect(inner, fieldRadius - 2, fieldRadius - 2);
+            }
+            painter->restore();
+            return;
+        }
+    }
+    if (element == CE_TabBarTabLabel) {
+        if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
+            const QStyleOptionTab copy =
+                withTextColour(*tab, textFor(option, isOn(option, State_Selected)));
+            TransientScrollBarStyle::drawControl(element, &copy, painter, widget);
+            return;
+        }
+    }
     if (element == CE_PushButtonLabel) {
         // The default button's label stands on the highlight colour.
         if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
@@ -260,7 +362,7 @@ void ControlStyle::polish(QWidget* widget)
     // Buttons, pop-ups and boxes answer the pointer.
     if (qobject_cast<QPushButton*>(widget) || qobject_cast<QComboBox*>(widget) ||
         qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget) ||
-        qobject_cast<QAbstractSpinBox*>(widget))
+        qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QTabBar*>(widget))
         widget->setAttribute(Qt::WA_Hover);
 }
 

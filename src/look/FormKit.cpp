@@ -2,6 +2,7 @@
 
 #include "look/Fonts.h"
 #include "look/Palette.h"
+#include "look/TokenColours.h"
 #include "look/Typography.h"
 
 #include <QFrame>
@@ -12,12 +13,9 @@
 
 namespace {
 
-void setTextColor(QWidget* widget, const QColor& color)
+void setTextColor(QWidget* widget, PaletteToken token)
 {
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::WindowText, color);
-    colours.setColor(QPalette::Text, color);
-    widget->setPalette(colours);
+    TokenColours::set(widget, {QPalette::WindowText, QPalette::Text}, token);
 }
 
 template <class Field> Field* makeInput(const QString& value, const QString& placeholder)
@@ -70,7 +68,7 @@ FormKit::Label* FormKit::heading(const QString& text)
 {
     auto* label = new Label(text, false);
     label->setFont(Typography::display(15, QFont::DemiBold));
-    setTextColor(label, Palette::textPrimary());
+    setTextColor(label, PaletteToken::textPrimary);
     return label;
 }
 
@@ -78,7 +76,7 @@ FormKit::Label* FormKit::hint(const QString& text)
 {
     auto* label = new Label(text, true);
     label->setFont(Typography::body(10.5));
-    setTextColor(label, Palette::textSecondary());
+    setTextColor(label, PaletteToken::textSecondary);
     return label;
 }
 
@@ -86,7 +84,7 @@ FormKit::Label* FormKit::caption(const QString& text)
 {
     auto* label = new Label(text.toUpper(), false);
     label->setFont(Typography::body(9, QFont::DemiBold));
-    setTextColor(label, Palette::textTertiary());
+    setTextColor(label, PaletteToken::textTertiary);
     return label;
 }
 

@@ -1,6 +1,7 @@
 #include "PaddedTextField.h"
 
 #include "look/Palette.h"
+#include "look/TokenColours.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -13,9 +14,9 @@ PaddedTextField::PaddedTextField(QWidget* parent) : QLineEdit(parent), m_fill(Pa
     QPalette colours = palette();
     // The rounded fill is painted here; the style's own panel stays clear.
     colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::textPrimary());
-    colours.setColor(QPalette::PlaceholderText, Palette::textTertiary());
     setPalette(colours);
+    TokenColours::set(this, {QPalette::Text}, PaletteToken::textPrimary);
+    TokenColours::set(this, {QPalette::PlaceholderText}, PaletteToken::textTertiary);
 }
 
 void PaddedTextField::paintEvent(QPaintEvent* event)

@@ -1,10 +1,13 @@
 #include "SettingsWindow.h"
 
+#include "look/Appearance.h"
 #include "look/ClosureButton.h"
 #include "look/HairlineView.h"
 #include "look/Palette.h"
+#include "look/TokenColours.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -24,12 +27,23 @@ SettingsWindow::SettingsWindow(const QString& title, QSize contentSize, QWidget*
 {
     setWindowTitle(title);
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Palette::window());
-    colours.setColor(QPalette::WindowText, Palette::textPrimary());
-    setPalette(colours);
+    TokenColours::set(this, {QPalette::Window}, PaletteToken::window);
+    TokenColours::set(this, {QPalette::WindowText}, PaletteToken::textPrimary);
+    // An open window follows a change of appearance at once.
+    connect(&Appearance::shared(), &Appearance::changed, this, [this] {
+        TokenColours::refresh(this);
+        appearanceChanged();
+    });
     setFixedSize(contentSize);
     center(nullptr);
+}
+
+void SettingsWindow::changeEvent(QEvent* event)
+{
+    // The palette also changes with the theme's surface, which keeps light or dark.
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        TokenColours::refresh(this);
+    QWidget::changeEvent(event);
 }
 
 void SettingsWindow::setContentSize(QSize size)

@@ -53,6 +53,9 @@ protected:
     QWidget* addFooter(int height, const std::vector<ClosureButton*>& rightToLeft);
 
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Called after the window's colours followed a change between light and dark.
+    virtual void appearanceChanged() {}
     // Called as the window closes, before onClose is scheduled.
     virtual void windowWillClose() {}
 

@@ -34,6 +34,9 @@
 
 namespace {
 
+// Joins the pieces of the trailing text: a tile's own text and the data's age.
+const QString trailingSeparator = QStringLiteral("  ·  ");
+
 enum ButtonIndex { removeIndex, configureIndex, enlargeIndex, moveUpIndex, moveDownIndex };
 
 QString relativeAge(const QDateTime& date)
@@ -187,7 +190,7 @@ void TileView::showUpdatedAge(const std::optional<QDateTime>& date)
     QString trailing = m_ownTrailing;
     if (date && date->secsTo(QDateTime::currentDateTimeUtc()) >= 60) {
         const QString age = relativeAge(*date);
-        trailing = trailing.isEmpty() ? age : trailing + QStringLiteral("  ·  ") + age;
+        trailing = trailing.isEmpty() ? age : trailing + trailingSeparator + age;
     }
     if (trailing == m_trailing)
         return;
@@ -305,6 +308,20 @@ TileLayout TileView::layout(const LayoutState& state)
     // up to 130 points, leaving the title 100.
     const qreal cap = std::max({0.38 * w, std::min(w - 100, qreal(130)), qreal(0)});
     qreal trailing = std::min(state.trailingWidth, cap);
+    // Where the whole title doesn't fit beside the whole trailing text, or that text would be
+    // cut, the trailing text gives up its leading pieces (a count) and keeps its last (the
+    // age); where the title still doesn't fit it is left out whole (the tooltip gives the time).
+    if (state.titleWidth > 0 && state.shortTrailingWidth) {
+        const auto titleFits = [&](qreal trailingWidth) {
+            return restRoom - (trailingWidth > 0 ? trailingWidth + gap : gap) >= state.titleWidth;
+        };
+        if (!titleFits(trailing) || state.trailingWidth > cap) {
+            trailing = std::min(*state.shortTrailingWidth, cap);
+            result.shortTrailing = true;
+        }
+        if (result.shortTrailing && !titleFits(trailing) && titleFits(0))
+            trailing = 0;
+    }
     // The stale badge never takes the title's room at rest: it gives up its age, then takes the
     // place of the trailing text, which is left out whole (the badge's tooltip gives the time)
     // rather than cut.
@@ -379,6 +396,9 @@ TileView::LayoutState TileView::currentLayoutState() const
     state.hasConfigure = bool(onConfigure);
     state.hasEnlarge = bool(onEnlarge);
     state.trailingWidth = fittingWidth(trailingFont(), m_trailing);
+    if (const qsizetype cut = m_trailing.lastIndexOf(trailingSeparator); cut >= 0)
+        state.shortTrailingWidth =
+            fittingWidth(trailingFont(), m_trailing.mid(cut + trailingSeparator.size()));
     state.titleWidth = fittingWidth(titleFont(), m_title.toUpper());
     if (m_staleSince) {
         state.badgeWidth = fittingWidth(badgeFont(), m_staleText);
@@ -407,6 +427,22 @@ QString TileView::shownTitle(const TileLayout& parts) const
 {
     return QFontMetricsF(titleFont())
         .elidedText(m_title.toUpper(), Qt::ElideRight, parts.title.width());
+}
+
+QString TileView::shownTrailing() const
+{
+    return shownTrailing(currentLayout());
+}
+
+QString TileView::shownTrailing(const TileLayout& parts) const
+{
+    if (m_trailing.isEmpty() || parts.trailing.width() <= 0)
+        return {};
+    QString text = m_trailing;
+    if (parts.shortTrailing)
+        text = text.mid(text.lastIndexOf(trailingSeparator) + trailingSeparator.size());
+    return QFontMetricsF(trailingFont())
+        .elidedText(text, Qt::ElideRight, parts.trailing.width() + 1);
 }
 
 QString TileView::shownBadgeText() const
@@ -571,8 +607,7 @@ void TileView::paintEvent(QPaintEvent* event)
         painter.setFont(trailing);
         painter.setPen(Palette::textTertiary());
         painter.drawText(parts.trailing.adjusted(-1, 0, 0, 0), Qt::AlignRight | Qt::AlignVCenter,
-                         QFontMetricsF(trailing).elidedText(m_trailing, Qt::ElideRight,
-                                                            parts.trailing.width() + 1));
+                         shownTrailing(parts));
     }
 
     if (parts.badge && meets(*parts.badge)) {

@@ -26,6 +26,7 @@ struct TileLayout {
     QRectF icon;
     QRectF title;
     QRectF trailing;
+    bool shortTrailing = false; // the trailing text shows only its last piece
     std::optional<QRectF> badge;
     bool shortBadge = false; // the badge shows "STALE" without the age
     QRectF remove, configure, enlarge, moveDown, moveUp;
@@ -86,6 +87,7 @@ public:
     QString staleBadgeToolTip() const { return m_staleToolTip; }
     // The header's title and badge as drawn now, shortened to their room.
     QString shownTitle() const;
+    QString shownTrailing() const;
     QString shownBadgeText() const;
     // The tile's tooltip "Updated <time>", or none.
     void setLastUpdated(const std::optional<QDateTime>& date);
@@ -123,6 +125,8 @@ public:
         bool hasConfigure = false;
         bool hasEnlarge = false;
         qreal trailingWidth = 0;
+        // The last of the trailing text's pieces alone (its age), when it has several.
+        std::optional<qreal> shortTrailingWidth;
         qreal titleWidth = 0; // 0: unknown, the title takes what is left
         std::optional<qreal> badgeWidth;
         std::optional<qreal> shortBadgeWidth; // the badge without its age
@@ -186,6 +190,7 @@ protected:
 private:
     void relayout();
     QString shownTitle(const TileLayout& parts) const;
+    QString shownTrailing(const TileLayout& parts) const;
     void applyPalette();
     void setHovering(bool hovering);
     void watchDescendants(QWidget* widget);

@@ -6,6 +6,7 @@
 #include "look/FormKit.h"
 #include "look/HairlineView.h"
 #include "look/Palette.h"
+#include "look/TokenColours.h"
 #include "look/Typography.h"
 #include "model/WeatherTypes.h"
 
@@ -31,9 +32,7 @@ QWidget* labelledRow(const QString& title, QWidget* field)
 {
     auto* label = new FormKit::Label(title, false);
     label->setFont(Typography::body(10));
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, Palette::textSecondary());
-    label->setPalette(colours);
+    TokenColours::set(label, {QPalette::WindowText}, PaletteToken::textSecondary);
     label->setFixedWidth(76);
     field->setFixedWidth(326);
     return EditorKit::row({label, field}, 10);
@@ -134,13 +133,14 @@ HeaderStatusSettingsWindowController::HeaderStatusSettingsWindowController(
     add(FormKit::caption(QStringLiteral("Pollen")), 16, true);
     add(labelledRow(QStringLiteral("US ZIP"), m_zip), 6);
     {
-        QWidget* row = labelledRow(QStringLiteral("Ambee key"), m_ambee);
-        // The field gives the Remove button its room while a key is stored.
-        const int buttonWidth = std::max(72, m_removeKey->sizeHint().width());
-        m_removeKey->setFixedWidth(buttonWidth);
-        m_ambee->setFixedWidth(326 - buttonWidth - 8);
-        auto* keyRow = EditorKit::row({row, m_removeKey}, 8);
-        add(keyRow, 8);
+        // The field keeps the whole row, so its placeholder shows whole; Remove stands under
+        // it while a key is stored.
+        add(labelledRow(QStringLiteral("Ambee key"), m_ambee), 8);
+        m_removeKey->setFixedWidth(std::max(72, m_removeKey->sizeHint().width()));
+        auto* indent = new QWidget;
+        indent->setFixedWidth(76 + 10);
+        m_removeRow = EditorKit::row({indent, m_removeKey}, 0);
+        add(m_removeRow, 6);
         applyKeyRow();
     }
     add(FormKit::hint(QStringLiteral("Ambee takes priority when a key is set. Otherwise the ZIP "
@@ -169,12 +169,10 @@ void HeaderStatusSettingsWindowController::setKeyStored(bool stored)
 
 void HeaderStatusSettingsWindowController::applyKeyRow()
 {
-    if (!m_removeKey || !m_removeKey->parentWidget())
+    if (!m_removeRow)
         return; // not placed yet
     m_removeKey->setVisible(m_keyStored);
-    // Without the button the field takes the whole row.
-    const int buttonWidth = m_removeKey->width();
-    m_ambee->setFixedWidth(m_keyStored ? 326 - buttonWidth - 8 : 326);
+    m_removeRow->setVisible(m_keyStored);
 }
 
 void HeaderStatusSettingsWindowController::applyEnableRule()

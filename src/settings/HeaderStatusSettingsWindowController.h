@@ -63,6 +63,7 @@ private:
     PaddedTextField* m_zip = nullptr;
     PaddedSecureTextField* m_ambee = nullptr;
     ClosureButton* m_removeKey = nullptr;
+    QWidget* m_removeRow = nullptr;
     bool m_keyRemoved = false;
     bool m_keyStored = false;
     ClosureButton* m_save = nullptr;

@@ -1,13 +1,17 @@
 #include "gallery/DataWidgetsGuideWindowController.h"
+#include "look/Appearance.h"
+#include "look/Palette.h"
 #include "look/UrlOpener.h"
 #include "web/WebEngineModule.h"
 
 #include "TempHome.h"
 #include "WebEngineSandbox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -160,4 +164,69 @@ TEST(DataWidgetsGuideTest, WithoutTheWebEngineTheWindowSaysSo)
     guide.reload();
     guide.show();
     EXPECT_TRUE(guide.engineMissingLabel()->isVisible());
+}
+
+namespace {
+
+// The value of a custom property in the first rule for `selector` of the page's style sheet.
+QColor cssColour(const QString& page, const QString& selector, const QString& name)
+{
+    const qsizetype rule = page.indexOf(selector + QStringLiteral(" {"));
+    if (rule < 0)
+        return {};
+    const qsizetype end = page.indexOf(QLatin1Char('}'), rule);
+    const QRegularExpression pattern(QStringLiteral("--") + name +
+                                     QStringLiteral(":\\s*(#[0-9a-fA-F]{6})"));
+    const QRegularExpressionMatch match = pattern.match(page.mid(rule, end - rule));
+    return match.hasMatch() ? QColor(match.captured(1)) : QColor();
+}
+
+} // namespace
+
+// The guide follows the app's theme, not the engine's guess at the desktop's: the dark page
+// marks its root dark, asks for the dark colour scheme and has a dark ground under light
+// text; an open guide loads the page again when the appearance changes.
+TEST(DataWidgetsGuideTest, FollowsTheDarkTheme)
+{
+    const struct {
+        bool dark;
+        const char* root;
+        const char* scheme;
+    } cases[] = {{false, "<html>", "content=\"light\""},
+                 {true, "<html class=\"dark\">", "content=\"dark\""}};
+    for (const auto& c : cases) {
+        const QString page = Guide::page(QStringLiteral("# Data Widgets\n## Fields"),
+                                         QStringLiteral("/tmp/Widgets"), c.dark);
+        EXPECT_TRUE(page.contains(QString::fromLatin1(c.root))) << c.dark;
+        EXPECT_TRUE(page.contains(QString::fromLatin1(c.scheme))) << c.dark;
+        const QString selector = c.dark ? QStringLiteral(":root.dark") : QStringLiteral(":root");
+        const QColor ground = cssColour(page, selector, QStringLiteral("bg"));
+        const QColor text = cssColour(page, selector, QStringLiteral("text"));
+        ASSERT_TRUE(ground.isValid() && text.isValid()) << c.dark;
+        EXPECT_EQ(ground.lightnessF() < 0.2, c.dark) << ground.name().toStdString();
+        EXPECT_EQ(text.lightnessF() > 0.8, c.dark) << text.name().toStdString();
+    }
+
+    TempHome home;
+    const QPalette original = QApplication::palette();
+    bool dark = false;
+    Palette::setDarkProvider([&dark] { return dark; });
+    Appearance::apply(AppTheme::light);
+    {
+        Guide guide(home.dataDir() + QStringLiteral("/Widgets"));
+        ASSERT_NE(guide.page(), nullptr);
+        EXPECT_FALSE(guide.showsDarkPage());
+        EXPECT_TRUE(guide.page()->html().contains(QStringLiteral("<html>\n")));
+        for (const bool next : {true, false}) {
+            dark = next;
+            // As the app's appearance switches: style, palette and the change signal.
+            Appearance::apply(next ? AppTheme::dark : AppTheme::light);
+            EXPECT_EQ(guide.showsDarkPage(), next);
+            EXPECT_EQ(guide.page()->html().contains(QStringLiteral("<html class=\"dark\">")), next);
+            EXPECT_EQ(guide.palette().color(QPalette::Window), Palette::window()) << next;
+        }
+    }
+    Palette::setDarkProvider({});
+    QApplication::setPalette(original);
+    QApplication::setStyle(QStringLiteral("Fusion"));
 }

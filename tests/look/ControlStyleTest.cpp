@@ -8,11 +8,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyleOptionSlider>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -168,4 +170,52 @@ TEST_F(ControlStyleTest, ScrollBarsLieOverTheContentWithoutArrows)
     EXPECT_EQ(
         style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, &bar),
         bar.rect());
+}
+
+// A tab bar is drawn as a segmented control and menu rows (menus and pop-up lists) from the
+// palette: the chosen segment and the row under the pointer take the highlight colour, the
+// other segments the control fill, in light and dark alike.
+TEST_F(ControlStyleTest, SegmentsAndMenuRowsTakeThePaletteLightAndDark)
+{
+    const QColor ground(0x80, 0x60, 0x40);
+    for (const bool dark : {false, true}) {
+        Palette::setDarkProvider([dark] { return dark; });
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+
+        QTabBar tabs;
+        tabs.setExpanding(false);
+        for (const char* title : {"Form", "JSON", "Preview"})
+            tabs.addTab(QString::fromLatin1(title));
+        tabs.setCurrentIndex(1);
+        const QImage bar = RenderHelper::renderOver(&tabs, ground, tabs.sizeHint());
+        const QRect chosen = tabs.tabRect(1), other = tabs.tabRect(2);
+        // Beside the label, clear of its glyphs.
+        const auto fillOf = [&](const QRect& tab) {
+            return RenderHelper::colorAt(bar, tab.left() + 5, tab.center().y());
+        };
+        EXPECT_TRUE(near(fillOf(chosen), over(highlight, ground)))
+            << describe(fillOf(chosen)).toStdString();
+        EXPECT_TRUE(near(fillOf(other), over(Palette::controlFill(), ground)))
+            << describe(fillOf(other)).toStdString();
+        // The track's outer corners are rounded; segments meet square.
+        EXPECT_TRUE(near(RenderHelper::colorAt(bar, tabs.tabRect(0).left(), 0), ground, 2));
+        EXPECT_FALSE(near(RenderHelper::colorAt(bar, other.left(), other.top() + 1), ground, 2));
+
+        QMenu menu;
+        menu.addAction(QStringLiteral("Rename Board…"));
+        menu.addSeparator();
+        QAction* hovered = menu.addAction(QStringLiteral("Remove Board"));
+        menu.resize(menu.sizeHint());
+        menu.setActiveAction(hovered);
+        const QImage rows = RenderHelper::render(&menu, menu.size());
+        const QRect row = menu.actionGeometry(hovered);
+        const QColor rowFill = RenderHelper::colorAt(rows, row.right() - 12, row.center().y());
+        EXPECT_TRUE(near(rowFill, highlight)) << describe(rowFill).toStdString();
+        const QRect first = menu.actionGeometry(menu.actions().front());
+        QColor panel = Palette::window();
+        panel.setAlphaF(1);
+        const QColor rest = RenderHelper::colorAt(rows, first.right() - 12, first.center().y());
+        EXPECT_TRUE(near(rest, panel)) << describe(rest).toStdString();
+    }
 }

@@ -192,6 +192,53 @@ TEST_F(TileViewTest, ChromeLayoutOfTheHeader)
     EXPECT_GE(layout.content.height(), 0);
 }
 
+// A trailing text of several pieces ("30 stories  ·  59 min. ago") gives up its leading ones,
+// then itself, before the title is cut or the text is cut at the cap.
+TEST_F(TileViewTest, TrailingPiecesGiveWayToAWholeTitle)
+{
+    struct Case {
+        const char* name;
+        qreal width, titleWidth, trailingWidth;
+        std::optional<qreal> shortWidth;
+        bool shortShown;
+        qreal shownWidth;
+    };
+    const Case cases[] = {
+        // Room for both: the whole trailing text.
+        {"wide", 400, 90, 120, 60, false, 120},
+        // 235 - 54 = 181 of room: 90 + 10 + 120 doesn't fit, 90 + 10 + 60 does.
+        {"narrow", 235, 90, 120, 60, true, 60},
+        // Not even the age fits beside the title: the trailing text is left out.
+        {"narrowest", 235, 120, 120, 60, true, 0},
+        // The whole text would be cut at the cap (130 here) though the title fits.
+        {"over the cap", 305, 60, 150, 60, true, 60},
+        // A text of one piece keeps its place, as before.
+        {"one piece", 235, 120, 60, std::nullopt, false, 60},
+    };
+    for (const Case& c : cases) {
+        TileView::LayoutState state;
+        state.size = QSizeF(c.width, 328);
+        state.titleWidth = c.titleWidth;
+        state.trailingWidth = c.trailingWidth;
+        state.shortTrailingWidth = c.shortWidth;
+        const TileLayout layout = TileView::layout(state);
+        EXPECT_EQ(layout.shortTrailing, c.shortShown) << c.name;
+        EXPECT_DOUBLE_EQ(layout.trailing.width(), c.shownWidth) << c.name;
+        if (c.name != std::string("one piece")) {
+            EXPECT_GE(layout.title.width(), c.titleWidth) << c.name;
+        }
+    }
+
+    // In a tile: the age alone shows, whole, and the title is whole.
+    SampleTile tile(QStringLiteral("30 stories"));
+    tile.showUpdatedAge(QDateTime::currentDateTimeUtc().addSecs(-59 * 60 - 5));
+    tile.resize(200, 328);
+    EXPECT_EQ(tile.shownTitle(), QStringLiteral("LISBON"));
+    EXPECT_EQ(tile.shownTrailing(), QStringLiteral("59 min. ago"));
+    tile.resize(500, 328);
+    EXPECT_EQ(tile.shownTrailing(), QStringLiteral("30 stories  ·  59 min. ago"));
+}
+
 TEST_F(TileViewTest, HoverControlsTakeOnlyTheRoomOfTheShownButtons)
 {
     // The shown buttons sit side by side from the right; the trailing text ends 6 points

@@ -1,7 +1,9 @@
 // The windows as the application shows them, under its control style and palette, light and
 // dark: a settings window whose rows overflow, the header window with a stored key, the kiosk
-// editor and the gallery. Images go to control-style-png/ for a reviewer.
+// editor, the gallery, the widget builder's segmented tabs and a menu with a row under the
+// pointer. Images go to control-style-png/ for a reviewer.
 
+#include "datawidgets/TemplateBuilderWindowController.h"
 #include "gallery/WidgetGalleryWindowController.h"
 #include "kiosk/KioskEditorView.h"
 #include "look/Appearance.h"
@@ -18,9 +20,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPromise>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -124,5 +128,27 @@ TEST_F(ControlStyleReviewTest, SettingsKioskAndGalleryWindowsTakeTheControlStyle
         WidgetGalleryWindowController gallery({}, false, {}, quiet);
         write(&gallery, QStringLiteral("gallery-") + look);
         expectOverlayBars(&gallery, "gallery");
+
+        TemplateBuilderWindowController builder(std::nullopt, {});
+        write(&builder, QStringLiteral("builder-") + look);
+        const QTabBar* tabs = builder.findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr);
+        // The chosen segment stands on the highlight colour, as the default button does.
+        const QImage tabImage = RenderHelper::render(const_cast<QTabBar*>(tabs));
+        const QRect chosen = tabs->tabRect(tabs->currentIndex());
+        EXPECT_EQ(RenderHelper::colorAt(tabImage, chosen.left() + 5, chosen.center().y()),
+                  QApplication::palette().color(QPalette::Highlight))
+            << look.toStdString();
+
+        QMenu menu;
+        menu.addAction(QStringLiteral("Rename Board…"));
+        menu.addSeparator();
+        QAction* hovered = menu.addAction(QStringLiteral("Remove Board"));
+        menu.addAction(QStringLiteral("Widget Text Size"))->setEnabled(false);
+        menu.resize(menu.sizeHint());
+        menu.setActiveAction(hovered);
+        const QImage menuImage = RenderHelper::render(&menu, menu.size());
+        EXPECT_TRUE(menuImage.save(TestOutput::path(QStringLiteral("control-style-png/menu-") +
+                                                    look + QStringLiteral(".png"))));
     }
 }

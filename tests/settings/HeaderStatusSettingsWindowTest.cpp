@@ -1,12 +1,18 @@
+#include "look/Appearance.h"
 #include "look/ClosureButton.h"
+#include "look/FormKit.h"
 #include "look/PaddedTextField.h"
+#include "look/Palette.h"
 #include "settings/HeaderStatusSettingsWindowController.h"
 
 #include "platform/UserDefaults.h"
 
+#include "RenderHelper.h"
 #include "TempHome.h"
 #include "UiEvents.h"
+#include "look/Typography.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTest>
@@ -172,4 +178,70 @@ TEST(HeaderStatusSettingsWindowTest, ReturnSavesAndEscapeCancels)
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(window.size(), QSize(460, 650));
+}
+
+// The key field shows its placeholder whole at the window's width, with or without a stored
+// key, at every text size; Remove stands under it, not beside it.
+TEST(HeaderStatusSettingsWindowTest, TheKeyFieldShowsItsPlaceholderWhole)
+{
+    for (const int offset : {0, 1, 2}) {
+        for (const bool stored : {false, true}) {
+            TempHome home;
+            Typography::setOffsetOverride(offset);
+            Window::Values values;
+            if (stored)
+                values.ambeeKey = QStringLiteral("secret-key");
+            Window window(values, [](Window::Values) {});
+            RenderHelper::render(&window);
+            const std::string at =
+                std::string(stored ? "stored" : "empty") + " offset " + std::to_string(offset);
+            const QLineEdit* field = window.ambeeField();
+            const QMargins margins = field->textMargins();
+            const int room = field->contentsRect().width() - margins.left() - margins.right() - 4;
+            EXPECT_LE(
+                std::ceil(QFontMetricsF(field->font()).horizontalAdvance(field->placeholderText())),
+                room)
+                << at;
+            const QRect fieldFrame(field->mapTo(&window, QPoint(0, 0)), field->size());
+            EXPECT_LE(fieldFrame.right(), window.width()) << at;
+            if (stored) {
+                const ClosureButton* remove = window.removeKeyButton();
+                ASSERT_TRUE(remove->isVisibleTo(&window)) << at;
+                EXPECT_GE(remove->mapTo(&window, QPoint(0, 0)).y(), fieldFrame.bottom()) << at;
+            }
+            Typography::setOffsetOverride(std::nullopt);
+        }
+    }
+}
+
+// An open window follows a change of appearance at once: its ground, its labels and its
+// fields take the new theme's colours, as a window opened afterwards would.
+TEST(HeaderStatusSettingsWindowTest, AnOpenWindowSwitchesThemeLive)
+{
+    TempHome home;
+    const QPalette original = QApplication::palette();
+    bool dark = false;
+    Palette::setDarkProvider([&dark] { return dark; });
+    Appearance::apply(AppTheme::light);
+    Window window({}, [](Window::Values) {});
+    RenderHelper::render(&window);
+    const auto heading = [&] {
+        for (FormKit::Label* label : window.findChildren<FormKit::Label*>())
+            if (label->text() == QStringLiteral("Header status"))
+                return label;
+        return static_cast<FormKit::Label*>(nullptr);
+    };
+    ASSERT_TRUE(heading());
+    for (const bool next : {true, false}) {
+        dark = next;
+        // As the app's appearance switches: style, palette and the change signal.
+        Appearance::apply(next ? AppTheme::dark : AppTheme::light);
+        SCOPED_TRACE(next ? "to dark" : "to light");
+        EXPECT_EQ(window.palette().color(QPalette::Window), Palette::window());
+        EXPECT_EQ(heading()->palette().color(QPalette::WindowText), Palette::textPrimary());
+        EXPECT_EQ(window.ambeeField()->palette().color(QPalette::PlaceholderText),
+                  Palette::textTertiary());
+        EXPECT_EQ(window.ambeeField()->palette().color(QPalette::Text), Palette::textPrimary());
+    }
+    Palette::setDarkProvider({});
 }

@@ -2,6 +2,7 @@
 
 #include "look/EditorKit.h"
 #include "look/HairlineView.h"
+#include "look/TokenColours.h"
 #include "services/RequestChecks.h"
 #include "widgets/fleet/FleetRequest.h"
 #include "widgets/fleet/TamsholtService.h"
@@ -62,9 +63,7 @@ qint64 FleetCredentialEditor::selectedSeconds() const
 void FleetCredentialEditor::setStatus(const QString& text, PaletteToken color)
 {
     m_status->setText(text);
-    QPalette colours = m_status->palette();
-    colours.setColor(QPalette::WindowText, Palette::color(color));
-    m_status->setPalette(colours);
+    TokenColours::set(m_status, {QPalette::WindowText}, color);
 }
 
 std::optional<QString> FleetCredentialEditor::keyProblem(const QString& shown,

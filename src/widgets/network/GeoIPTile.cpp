@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -90,6 +91,14 @@ void GeoIPGoButton::paintEvent(QPaintEvent*)
     fill.setColorAt(0, isHovering() ? Palette::air() : alpha(Palette::air(), 0.9));
     fill.setColorAt(1, isHovering() ? Palette::weather() : alpha(Palette::weather(), 0.86));
     painter.fillPath(shape, fill);
+    if (m_compact) {
+        const QRectF mark = QRectF(rect()).adjusted(0, 0, 0, 0);
+        const qreal side = 12;
+        Symbols::paint(
+            painter, QRectF(mark.center().x() - side / 2, mark.center().y() - side / 2, side, side),
+            QStringLiteral("arrow.right"), 11, QFont::DemiBold, QColor(Qt::white));
+        return;
+    }
     PaintedText title(QStringLiteral("Look up"),
                       Fonts::font(FontDesign::plain, 10, QFont::DemiBold), QColor(Qt::white),
                       Qt::AlignHCenter);
@@ -97,12 +106,29 @@ void GeoIPGoButton::paintEvent(QPaintEvent*)
     title.paint(painter);
 }
 
+void GeoIPGoButton::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    setToolTip(compact ? QStringLiteral("Look up") : QString());
+    update();
+}
+
 // The search bar --------------------------------------------------------------------------
+
+QStringList GeoIPSearchBar::placeholders()
+{
+    return {QStringLiteral("IP address, AS number, or domain"),
+            QStringLiteral("IP, AS number, or domain"), QStringLiteral("IP, ASN, or domain"),
+            QStringLiteral("IP, ASN, domain")};
+}
 
 GeoIPSearchBar::GeoIPSearchBar(QWidget* parent) : QWidget(parent)
 {
     m_field = makeTileTextField(this);
-    m_field->setPlaceholderText(QStringLiteral("IP address, AS number, or domain"));
+    m_field->setPlaceholderText(placeholders().front());
+    m_field->setToolTip(placeholders().front());
     m_field->setFont(Fonts::font(FontDesign::plain, 12.5, QFont::Medium));
     m_field->setAccessibleName(QStringLiteral("Search an IP address, AS number, or domain"));
     m_field->setMaxLength(255);
@@ -146,7 +172,8 @@ void GeoIPSearchBar::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const qreal W = width(), h = height();
     const bool narrow = W < narrowWidth;
-    const qreal goWidth = narrow ? 56 : 78;
+    const qreal goWidth = narrow ? 30 : 78;
+    m_goButton->setCompact(narrow);
     const QRectF go(W - 8 - goWidth, (h - 26) / 2, goWidth, 26);
     const QRectF me(go.left() - 6 - 26, (h - 26) / 2, 26, 26);
     m_goButton->setGeometry(go.toRect());
@@ -156,6 +183,19 @@ void GeoIPSearchBar::resizeEvent(QResizeEvent* event)
     m_field->setGeometry(QRectF(fieldX, (h - fieldHeight) / 2,
                                 std::max(me.left() - 10 - fieldX, qreal(0)), fieldHeight)
                              .toRect());
+    // The longest placeholder the field shows whole (the tooltip has the full one).
+    const QMargins margins = m_field->textMargins();
+    const qreal room = m_field->contentsRect().width() - margins.left() - margins.right() - 4;
+    const QFontMetricsF metrics(m_field->font());
+    const QStringList texts = placeholders();
+    QString shown = texts.back();
+    for (const QString& text : texts) {
+        if (std::ceil(metrics.horizontalAdvance(text)) <= room) {
+            shown = text;
+            break;
+        }
+    }
+    m_field->setPlaceholderText(shown);
 }
 
 void GeoIPSearchBar::paintEvent(QPaintEvent*)
@@ -379,6 +419,21 @@ void GeoIPTile::layoutContent(QRect rect)
         m_resultView->setShowsMap(m_config.showsMap);
 }
 
+void GeoIPTile::resizeEvent(QResizeEvent* event)
+{
+    // The trailing "IP · ASN · DOMAIN" only names what the tile takes: a header too narrow
+    // for it beside the whole title leaves it out rather than cut the title.
+    const QString kinds = QStringLiteral("IP · ASN · DOMAIN");
+    if (trailingText() != kinds)
+        setTrailing(kinds);
+    LayoutState state = currentLayoutState();
+    state.size = event->size();
+    state.hovering = false;
+    if (layout(state).title.width() < state.titleWidth)
+        setTrailing(QString());
+    TileView::resizeEvent(event);
+}
+
 void GeoIPTile::performSearch(const QString& text, bool addHistory)
 {
     const QString query = text.trimmed();
@@ -412,15 +467,23 @@ void GeoIPTile::performSearch(const QString& text, bool addHistory)
                 return Outcome(QStringLiteral("Couldn't read the response."));
             }
         });
+    // The outcome always arrives from the event loop: a lookup that finished before the
+    // continuation was attached would otherwise be applied inside this call, before the
+    // loading state was ever seen.
     future.then(this, [this, token, addHistory](const Outcome& outcome) {
-        if (token->load() || token != m_searchToken)
-            return;
-        if (const auto* result = std::get_if<GeoIPResult>(&outcome)) {
-            apply(*result, addHistory);
-        } else {
-            showState(State::failure);
-            m_stateView->update(GeoIPStateView::Failure{std::get<QString>(outcome)});
-        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, token, addHistory, outcome] {
+                if (token->load() || token != m_searchToken)
+                    return;
+                if (const auto* result = std::get_if<GeoIPResult>(&outcome)) {
+                    apply(*result, addHistory);
+                } else {
+                    showState(State::failure);
+                    m_stateView->update(GeoIPStateView::Failure{std::get<QString>(outcome)});
+                }
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -26,9 +26,15 @@ class GeoIPGoButton : public HoverButton {
     Q_OBJECT
 public:
     explicit GeoIPGoButton(QWidget* parent = nullptr);
+    // In a narrow bar the button shows an arrow in place of its title.
+    bool compact() const { return m_compact; }
+    void setCompact(bool compact);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_compact = false;
 };
 
 // The search bar: a magnifier, the query field, the own-address button and "Look up".
@@ -37,8 +43,11 @@ class GeoIPSearchBar : public QWidget, public TileInteractive {
 public:
     explicit GeoIPSearchBar(QWidget* parent = nullptr);
 
-    // Below this width the magnifier goes and "Look up" narrows, so the query keeps its room.
+    // Below this width the magnifier goes and "Look up" becomes an arrow, so the query keeps
+    // its room.
     static constexpr int narrowWidth = 260;
+    // The placeholders from the longest; the field shows the longest that fits it whole.
+    static QStringList placeholders();
 
     std::function<void(const QString&)> onSubmit;
     std::function<void()> onMyIP;
@@ -163,6 +172,7 @@ public:
 
 protected:
     void layoutContent(QRect rect) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     using Outcome = std::variant<GeoIPResult, QString>;

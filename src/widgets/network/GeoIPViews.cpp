@@ -214,6 +214,41 @@ void GeoIPResultView::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
+void GeoIPResultView::fitFact(Fact& fact, QPointF origin, qreal width, qreal bottom)
+{
+    // Facts are addresses, ranges, registrars and name servers: a narrow card draws them a
+    // little smaller, then over two or three lines as the room to the next row allows (a long
+    // name broken where it must), and never below
+    // the size of their caption, before anything is cut.
+    const QFont base = labelFont(10, QFont::Medium);
+    const qreal floor = labelFont(7.5, QFont::Medium).pointSizeF();
+    const qreal oneLineFloor = labelFont(8.5, QFont::Medium).pointSizeF();
+    fact.value.fromTop = true;
+    const auto place = [&](const QFont& font, int lines) {
+        fact.value.font = font;
+        fact.value.maxLines = lines;
+        const qreal lineHeight = std::max(qreal(14), fact.value.naturalHeight());
+        const qreal step = QFontMetricsF(font).lineSpacing();
+        fact.value.frame = QRectF(origin.x(), origin.y(), width, lineHeight + (lines - 1) * step);
+        const QStringList shown = fact.value.shownLines();
+        return !shown.isEmpty() && !shown.back().endsWith(QChar(0x2026)) &&
+               (lines == 1 || fact.value.frame.bottom() <= bottom);
+    };
+    const auto sized = [&](qreal points) {
+        QFont font = base;
+        font.setPointSizeF(points);
+        return font;
+    };
+    for (qreal points = base.pointSizeF(); points >= oneLineFloor - 0.001; points -= 0.25)
+        if (place(sized(points), 1))
+            return;
+    for (const int lines : {2, 3})
+        for (qreal points = base.pointSizeF(); points >= floor - 0.001; points -= 0.25)
+            if (place(sized(points), lines))
+                return;
+    place(sized(floor), 3);
+}
+
 void GeoIPResultView::relayout()
 {
     updateVisibility();
@@ -227,6 +262,13 @@ void GeoIPResultView::relayout()
     const qreal C = std::max(W - x0 - 14, qreal(0));
     m_flag.frame = QRectF(x0, 8, 40, 34);
     m_context.frame = QRectF(x0 + 42, 11, std::max(C - 66, qreal(0)), m_context.naturalHeight());
+    // A context too long for its line ("DOMAIN REGISTRATION" in a narrow card) takes a second
+    // one beside the flag, above the title.
+    m_context.fromTop = true;
+    m_context.maxLines =
+        textWidth(m_context.font, m_context.text) > m_context.frame.width() ? 2 : 1;
+    m_context.frame.setHeight(
+        std::min(m_context.maxLines * QFontMetricsF(m_context.font).lineSpacing(), 38.0 - 11));
     m_copyButton->setGeometry(QRectF(x0 + C - 20, 40, 20, 20).toRect());
     const qreal titleWidth = std::max(C - 26, qreal(0));
     // The identifier is the card's key value: it gets smaller before it is cut, and then keeps
@@ -235,25 +277,37 @@ void GeoIPResultView::relayout()
     while (titleFont.pointSizeF() > 9 && textWidth(titleFont, m_fullTitle) > titleWidth)
         titleFont.setPointSizeF(titleFont.pointSizeF() - 1);
     m_title.font = titleFont;
-    m_title.text = QFontMetricsF(titleFont).elidedText(m_fullTitle, Qt::ElideMiddle, titleWidth);
+    m_title.maxLines = 1;
+    m_title.fromTop = true;
+    m_title.text = m_fullTitle;
     m_title.frame = QRectF(x0, 38, titleWidth, m_title.naturalHeight());
+    if (textWidth(titleFont, m_fullTitle) > titleWidth) {
+        // A long address takes two lines above the subtitle before it is cut in the middle.
+        m_title.maxLines = 2;
+        m_title.frame.setHeight(std::min(2 * QFontMetricsF(titleFont).lineSpacing(), 28.0));
+        const QStringList lines = m_title.shownLines();
+        if (lines.isEmpty() || lines.back().endsWith(QChar(0x2026))) {
+            m_title.maxLines = 1;
+            m_title.frame.setHeight(m_title.naturalHeight());
+            m_title.text =
+                QFontMetricsF(titleFont).elidedText(m_fullTitle, Qt::ElideMiddle, titleWidth);
+        }
+    }
     m_subtitle.frame = QRectF(x0, 66, C, m_subtitle.naturalHeight());
     const qreal F = (C - 12) / 2;
-    for (int i = 0; i < 4; ++i) {
-        const qreal x = x0 + (i % 2) * (F + 12);
-        const qreal y = 98 + (i / 2) * 46;
-        m_facts[i].caption.frame =
-            QRectF(x, y, F, std::max(qreal(11), m_facts[i].caption.naturalHeight()));
-        Fact& fact = m_facts[i];
-        // Facts are addresses, ranges, zones and name servers: a narrow card draws them
-        // smaller, down to 7 points, before it cuts them.
-        fact.value.font = labelFont(10, QFont::Medium);
-        fact.value.frame = QRectF(x, y + fact.caption.frame.height() + 1, F,
-                                  std::max(qreal(14), fact.value.naturalHeight()));
-        const QFont base = fact.value.font;
-        fact.value.fitWidth(
-            base,
-            std::min(qreal(1), Fonts::font(FontDesign::plain, 7).pointSizeF() / base.pointSizeF()));
+    // The second row moves down where a fact of the first needed its third line.
+    qreal rowTop = 98;
+    for (int row = 0; row < 2; ++row) {
+        qreal rowBottom = rowTop + 46 - 2;
+        for (int i = 2 * row; i < 2 * row + 2; ++i) {
+            const qreal x = x0 + (i % 2) * (F + 12);
+            m_facts[i].caption.frame =
+                QRectF(x, rowTop, F, std::max(qreal(11), m_facts[i].caption.naturalHeight()));
+            fitFact(m_facts[i], QPointF(x, rowTop + m_facts[i].caption.frame.height() + 1), F,
+                    rowTop + 46 - 2);
+            rowBottom = std::max(rowBottom, m_facts[i].value.textRect().bottom());
+        }
+        rowTop = rowBottom + 2;
     }
     QWidget::update();
 }

@@ -80,6 +80,7 @@ protected:
 private:
     void updateVisibility();
     void relayout();
+    void fitFact(Fact& fact, QPointF origin, qreal width, qreal bottom);
 
     bool m_showsMap = true;
     GeoIPMapView* m_mapView = nullptr;

@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <numeric>
 
 using TextKit::alpha;
 
@@ -308,9 +309,8 @@ void NewsTickerTile::leaveEvent(QEvent* event)
 
 NewsTickerTile::HeaderFrames NewsTickerTile::headerFrames(const QRectF& row, qreal badgeWidth,
                                                           const std::vector<qreal>& pillWidths,
-                                                          std::size_t selected)
+                                                          std::size_t selected, qreal gap)
 {
-    constexpr qreal gap = 5;
     HeaderFrames frames;
     frames.pills.resize(pillWidths.size());
     qreal total = 0;
@@ -360,16 +360,29 @@ void NewsTickerTile::layoutContent(QRect rectangle)
     m_backdrop->setGeometry(rectangle);
 
     const qreal y0 = R.top() + 5;
-    std::vector<qreal> pillWidths;
+    // Where the five pills don't fit in their full form, all take the compact one.
+    const auto widths = [&](bool compact) {
+        std::vector<qreal> out;
+        for (const NewsChannelPill* pill : m_pills)
+            out.push_back(std::ceil(NewsChannelPill::widthFor(pill->channel(), compact)));
+        return out;
+    };
+    std::vector<qreal> pillWidths = widths(false);
+    const qreal fullWidth = std::accumulate(pillWidths.begin(), pillWidths.end(), 0.0) +
+                            pillGap * qreal(std::max<std::size_t>(pillWidths.size(), 1) - 1);
+    const bool compact = fullWidth > I.width();
+    if (compact)
+        pillWidths = widths(true);
+    const qreal gap = compact ? compactPillGap : pillGap;
     std::size_t selected = 0;
     for (std::size_t i = 0; i < m_pills.size(); ++i) {
-        pillWidths.push_back(NewsChannelPill::widthFor(m_pills[i]->channel()));
+        m_pills[i]->setCompact(compact);
         if (m_pills[i]->selected)
             selected = i;
     }
     const HeaderFrames header =
         headerFrames(QRectF(I.left(), y0, I.width(), 20),
-                     NewsWireBadge::widthFor(QStringLiteral("LIVE")), pillWidths, selected);
+                     NewsWireBadge::widthFor(QStringLiteral("LIVE")), pillWidths, selected, gap);
     if (header.badge)
         m_liveTag->setGeometry(header.badge->toRect());
     m_liveTag->setVisible(header.badge.has_value());
@@ -381,12 +394,16 @@ void NewsTickerTile::layoutContent(QRect rectangle)
 
     const qreal fy = R.bottom() - 56;
     m_footerDivider->setGeometry(QRectF(I.left(), fy, std::max(I.width(), 0.0), 1).toRect());
-    const qreal captionWidth =
-        std::min(std::max(0.3 * I.width(), 0.0), std::ceil(m_tickerCaption->naturalWidth()));
+    // The caption takes up to 30 % of the row; where it doesn't fit whole there it is left out
+    // and the ticker starts at the edge.
+    const qreal naturalCaption = std::ceil(m_tickerCaption->naturalWidth());
+    const bool captionFits = naturalCaption <= std::max(0.3 * I.width(), 0.0);
+    const qreal captionWidth = captionFits ? naturalCaption : 0;
     m_tickerCaption->setGeometry(QRectF(I.left(), fy + 13, captionWidth, 12).toRect());
+    m_tickerCaption->setVisible(captionFits);
     const QRectF countdown(std::max(I.left(), I.right() - 92), fy + 13, 92, 12);
     m_countdown->setGeometry(countdown.toRect());
-    const qreal tx = I.left() + captionWidth + 12;
+    const qreal tx = I.left() + (captionFits ? captionWidth + 12 : 0);
     m_tickerLabel->setGeometry(
         QRectF(tx, fy + 12, std::max(countdown.left() - 12 - tx, 0.0), 14).toRect());
     m_progress->setGeometry(

@@ -40,13 +40,17 @@ public:
     static Arrangement arrangement(qreal insetWidth, int briefCount, int rest);
 
     // The header row: the badge and every pill against the right edge where all fit, else
-    // the pills that fit whole from the left edge, the selected one always among them.
+    // the pills that fit whole from the left edge, the selected one always among them. The
+    // tile first tries the pills' compact form, closer together, so that every channel shows.
     struct HeaderFrames {
         std::optional<QRectF> badge;
         std::vector<std::optional<QRectF>> pills;
     };
+    static constexpr qreal pillGap = 5;
+    static constexpr qreal compactPillGap = 3;
     static HeaderFrames headerFrames(const QRectF& row, qreal badgeWidth,
-                                     const std::vector<qreal>& pillWidths, std::size_t selected);
+                                     const std::vector<qreal>& pillWidths, std::size_t selected,
+                                     qreal gap = pillGap);
 
     std::size_t currentIndex() const { return m_currentIndex; }
     int briefCount() const;
@@ -60,6 +64,7 @@ public:
     const std::array<NewsFrontBriefRow*, 3>& briefRows() const { return m_briefRows; }
     const std::array<NewsFrontLatestRow*, 5>& latestRows() const { return m_latestRows; }
     const std::vector<NewsChannelPill*>& pills() const { return m_pills; }
+    const NewsWireText* tickerCaption() const { return m_tickerCaption; }
     NewsWireBadge* liveTag() const { return m_liveTag; }
     QString tickerText() const;
     QString countdownText() const;

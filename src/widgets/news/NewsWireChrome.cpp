@@ -16,9 +16,19 @@ using TextKit::alpha;
 
 namespace {
 
-QFont pillFont()
+QFont pillFont(bool compact)
 {
-    return NewsFrontStyle::font(8.5, QFont::DemiBold);
+    return NewsFrontStyle::font(compact ? 7.5 : 8.5, QFont::DemiBold);
+}
+
+qreal pillKern(bool compact)
+{
+    return compact ? 0.3 : 0.8;
+}
+
+qreal pillPadding(bool compact)
+{
+    return compact ? 8 : 18;
 }
 
 QFont badgeFont()
@@ -45,14 +55,24 @@ NewsChannelPill::NewsChannelPill(NewsChannel channel, const QColor& accent, QWid
                       QStringLiteral(" headlines"));
 }
 
-qreal NewsChannelPill::widthFor(NewsChannel channel)
+qreal NewsChannelPill::widthFor(NewsChannel channel, bool compact)
 {
-    return TextKit::textWidth(newsChannelShortLabel(channel), pillFont(), 0.8) + 18;
+    return TextKit::textWidth(newsChannelShortLabel(channel), pillFont(compact),
+                              pillKern(compact)) +
+           pillPadding(compact);
 }
 
 QSize NewsChannelPill::sizeHint() const
 {
-    return QSize(int(widthFor(m_channel)), 20);
+    return QSize(int(std::ceil(neededWidth())), 20);
+}
+
+void NewsChannelPill::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    update();
 }
 
 void NewsChannelPill::paintEvent(QPaintEvent*)
@@ -68,12 +88,12 @@ void NewsChannelPill::paintEvent(QPaintEvent*)
         p.setPen(QPen(alpha(Qt::white, 0.1), 1));
     }
     p.drawPath(path);
-    const QFont font = pillFont();
+    const QFont font = pillFont(m_compact);
     const qreal th = QFontMetricsF(font).height();
     TextKit::drawText(p, newsChannelShortLabel(m_channel),
                       QRectF(0, (height() - th) / 2, width(), th),
                       TextKit::styled(font, selected ? QColor(Qt::white) : alpha(Qt::white, 0.58),
-                                      0.8, Qt::AlignHCenter));
+                                      pillKern(m_compact), Qt::AlignHCenter));
 }
 
 void NewsChannelPill::mousePressEvent(QMouseEvent* event)

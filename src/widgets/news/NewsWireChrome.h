@@ -20,7 +20,13 @@ public:
     bool hovering() const { return m_hovering; }
     // The short label's width, raised to a whole point, plus 18; 20 high.
     QSize sizeHint() const override;
-    static qreal widthFor(NewsChannel channel);
+    static qreal widthFor(NewsChannel channel, bool compact = false);
+    // A narrow header takes the compact form (a smaller label, less padding) before it leaves
+    // any channel out.
+    bool compact() const { return m_compact; }
+    void setCompact(bool compact);
+    // The width its label needs whole, in the current form.
+    qreal neededWidth() const { return widthFor(m_channel, m_compact); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,6 +39,7 @@ private:
     NewsChannel m_channel;
     QColor m_accent;
     bool m_hovering = false;
+    bool m_compact = false;
 };
 
 // The "LIVE" badge: a capsule with a dot before its text.

@@ -120,6 +120,13 @@ std::optional<OnThisDayService::Candidate> candidateOf(const QJsonValue& value)
     QString event = entryText;
     event.remove(QStringLiteral("(pictured)"));
     event = event.split(spaces, Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    if (title.isEmpty() && !event.isEmpty()) {
+        // An entry without a page has only its own sentence: that is its title, shown once
+        // rather than as title, event line and summary alike.
+        c.title = event;
+        c.summary.clear();
+        return c;
+    }
     if (!event.isEmpty())
         c.eventText = event;
     c.title = title.isEmpty() ? QStringLiteral("On this day") : title;

@@ -78,9 +78,7 @@ QFont historyFont(qreal size, QFont::Weight weight)
 
 HistoryHeroView::HistoryHeroView(const Item* item, QWidget* parent) : QWidget(parent)
 {
-    setCursor(Qt::PointingHandCursor);
     setAccessibleRole(this, QAccessible::Link);
-    setToolTip(QStringLiteral("Open on Wikipedia"));
     connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_opacity = value.toReal();
         update();
@@ -116,6 +114,13 @@ void HistoryHeroView::setItem(const Item* item, bool animated)
 void HistoryHeroView::apply(const Item* item)
 {
     m_picture = pictureOf(item);
+    // Only an event with a link it can open offers to open it.
+    const bool opens = item && item->link;
+    if (opens)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    setToolTip(opens ? QStringLiteral("Open on Wikipedia") : QString());
     setAccessibleName(item ? QString::number(item->year) + QStringLiteral(": ") + item->title
                            : QStringLiteral("On this day"));
     update();
@@ -306,6 +311,7 @@ OnThisDayTile::OnThisDayTile(const OnThisDaySnapshot& snapshot, QWidget* parent)
         m_title->setText(QStringLiteral("On this day"));
     }
     m_event->setVisible(!m_event->text().isEmpty());
+    m_link->setVisible(first && first->link);
     std::vector<Item> others;
     for (std::size_t i = 1; i < m_snapshot.items.size() && others.size() < 4; ++i)
         others.push_back(m_snapshot.items[i]);
@@ -386,6 +392,8 @@ void OnThisDayTile::showHero(int index)
     m_event->setText(item.eventText.value_or(QString()));
     m_event->setVisible(!m_event->text().isEmpty());
     m_summary->setText(item.summary);
+    // The cue to read on is shown only where the event has a page to open.
+    m_link->setVisible(item.link.has_value());
     m_hero->setItem(&item, true);
     m_pager->setActiveIndex(index);
     std::vector<Item> others;

@@ -107,6 +107,7 @@ public:
     HistoryPagerView* pager() const { return m_pager; }
     QString titleText() const;
     NewsWireText* titleLabel() const { return m_title; }
+    NewsWireText* linkLabel() const { return m_link; }
     QString yearText() const;
     bool timerRunning() const { return m_timer.isActive(); }
     // The picture's side in a content rectangle.

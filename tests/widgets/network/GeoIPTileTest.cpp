@@ -1,6 +1,7 @@
 #include "NetworkTesting.h"
 #include "ViewTesting.h"
 
+#include "WidthCases.h"
 #include "Waiting.h"
 #include "look/Fonts.h"
 #include "look/IconButton.h"
@@ -433,50 +434,146 @@ TEST(GeoIPTile, RegistrationLinks)
     EXPECT_FALSE(GeoIPService::registrationURL(nullptr).isValid());
 }
 
-TEST(GeoIPTile, PngsAtEverySpanAndLook)
+namespace {
+
+// Answers as long as the real services give: a full IPv6 address with its registration, a
+// holder name of a large network, registrars as RDAP names them.
+GeoIPResult realAnswer(const QString& query)
 {
+    if (query.startsWith(QLatin1String("AS"))) {
+        GeoIPASNResult r;
+        r.asn = query;
+        r.holder = QStringLiteral("CLOUDFLARENET - Cloudflare, Inc.");
+        r.announced = true;
+        r.block = QStringLiteral("AS13312 - AS13823");
+        r.totalPrefixes = 3148;
+        r.ipv4Count = 1735;
+        r.ipv6Count = 1413;
+        return {r};
+    }
+    if (query.contains(QLatin1Char('.')) && !query.front().isDigit()) {
+        GeoIPDomainResult r;
+        r.domain = query;
+        r.registrar = query.startsWith(QLatin1String("wiki")) ? QStringLiteral("MarkMonitor Inc.")
+                      : query.startsWith(QLatin1String("shop"))
+                          ? QStringLiteral("GoDaddy.com, LLC")
+                          : QStringLiteral("PDR Ltd. d/b/a PublicDomainRegistry.com");
+        r.nameservers = {QStringLiteral("ns-1568.awsdns-04.co.uk"),
+                         QStringLiteral("ns-274.awsdns-34.com")};
+        r.statuses = {QStringLiteral("client transfer prohibited")};
+        r.resolvedIPv4 = {QStringLiteral("198.35.26.96")};
+        r.registered = QDateTime(QDate(2001, 1, 13), QTime(0, 0));
+        r.expires = QDateTime(QDate(2027, 1, 13), QTime(0, 0));
+        r.rdapURL = QUrl(QStringLiteral("https://rdap.example/domain/") + query);
+        return {r};
+    }
+    GeoIPIPResult r;
+    r.ip = query;
+    r.city = QStringLiteral("Menlo Park");
+    r.country = QStringLiteral("United States");
+    r.region = QStringLiteral("California");
+    r.organization = QStringLiteral("Meta Platforms Ireland Limited");
+    r.asn = QStringLiteral("AS32934");
+    r.latitude = 37.4532;
+    r.longitude = -122.1817;
+    r.timezoneID = QStringLiteral("America/Los_Angeles");
+    r.flag = QStringLiteral("🇺🇸");
+    IPDetails rdap;
+    rdap.ip = query;
+    rdap.range = QStringLiteral("2a03:2880::/29");
+    rdap.registry = QStringLiteral("RIPE NCC");
+    r.rdap = rdap;
+    return {r};
+}
+
+struct RealLookup {
+    RealLookup()
+    {
+        GeoIPTile::setLookupForTesting(
+            [](const QString& query, const std::atomic<bool>*) { return realAnswer(query); });
+    }
+    ~RealLookup() { GeoIPTile::setLookupForTesting({}); }
+};
+
+// "486-dark2": the width and the look, for review image names.
+QString fileTag(const WidthCases::Case& c)
+{
+    return QString::number(c.placement.width) + QLatin1Char('-') +
+           ViewLook::Look::name(c.dark, c.offset);
+}
+
+class GeoIPTileAtBoardSizes : public ::testing::TestWithParam<WidthCases::Case> {};
+
+} // namespace
+
+// Each kind of result at every board placement and look: the identifier and the facts (a
+// registrar, a range, a zone, a name server) drawn whole, wrapped rather than drawn too small,
+// the query field's placeholder whole.
+TEST_P(GeoIPTileAtBoardSizes, ResultsAreWhole)
+{
+    const WidthCases::Case& c = GetParam();
     TempHome home;
-    FakeLookup lookup;
-    for (const auto& [dark, offset] : Look::all) {
-        Look look(dark, offset);
-        for (int width : tileWidths()) {
-            for (const char* query :
-                 {"8.8.8.8", "AS15169", "example.com", "2001:4860:4860::8888"}) {
-                GeoIPConfig config;
-                config.history = entries({query});
-                GeoIPTile tile(config, {});
-                tile.resize(width, int(std::ceil(tile.fixedHeight())));
-                ASSERT_TRUE(waitFor([&] { return tile.state() == GeoIPTile::State::result; }));
-                const QImage image = RenderHelper::renderOver(&tile, Palette::window());
-                // The identifier is shown whole, or cut in the middle, never hidden.
-                const auto& title = tile.resultView()->titleText();
-                EXPECT_FALSE(title.shownText().isEmpty());
-                EXPECT_LE(title.frame.right(), tile.resultView()->width());
-                EXPECT_EQ(title.shownText(), QString::fromLatin1(query)) << width;
-                for (GeoIPStatView* stat : tile.statsView()->stats())
-                    EXPECT_GE(
-                        stat->width(),
-                        textWidth(Fonts::font(FontDesign::plain, 10, QFont::Medium), stat->value) +
-                            20)
-                        << width << stat->value.toStdString();
-                EXPECT_LE(tile.statsView()->geometry().bottom(), tile.height());
-                // The facts (zone, name server, ranges) are drawn whole, at 7 points or more,
-                // and the query field shows the start of the query.
-                const QString where = QString::fromLatin1(query) + u' ' + QString::number(width) +
-                                      u' ' + ViewLook::Look::name(dark, offset);
-                for (const auto& fact : tile.resultView()->facts()) {
-                    EXPECT_LE(fact.value.frame.bottom(), tile.resultView()->height()) << width;
-                    EXPECT_EQ(fact.value.shownText(), fact.value.text) << where.toStdString();
-                    EXPECT_GE(fact.value.font.pointSizeF(),
-                              Fonts::font(FontDesign::plain, 7).pointSizeF() - 0.01);
-                }
-                EXPECT_EQ(tile.searchBar()->field()->cursorPosition(), 0) << where.toStdString();
-                writePng(image, QStringLiteral("geoip-%1-%2-%3-%4")
-                                    .arg(QString::fromLatin1(query))
-                                    .arg(width)
-                                    .arg(dark ? "dark" : "light")
-                                    .arg(offset));
+    RealLookup lookup;
+    Look look(c.dark, c.offset);
+    // The smallest a fact may get: the caption's size above it.
+    const qreal floor = Fonts::font(FontDesign::plain, 7.5 + c.offset).pointSizeF() - 0.01;
+    for (const char* query :
+         {"8.8.8.8", "2001:4860:4860::8888", "2a03:2880:f12f:183:face:b00c:0:25de", "AS15169",
+          "AS13335", "example.com", "wikipedia.org", "shopify.com", "example-registrations.in"}) {
+        GeoIPConfig config;
+        config.history = entries({query});
+        GeoIPTile tile(config, {});
+        tile.resize(c.placement.width, int(std::ceil(tile.fixedHeight())));
+        ASSERT_TRUE(waitFor([&] { return tile.state() == GeoIPTile::State::result; }));
+        const QImage image = RenderHelper::renderOver(&tile, Palette::window());
+        const std::string where = std::string(query) + " at " + WidthCases::describe(c);
+        EXPECT_EQ(tile.shownTitle(), QStringLiteral("NETWORK LOOKUP")) << where;
+        EXPECT_FALSE(tile.shownTrailing().contains(QChar(0x2026))) << where;
+        const auto& title = tile.resultView()->titleText();
+        EXPECT_LE(title.frame.right(), tile.resultView()->width()) << where;
+        const auto& context = tile.resultView()->contextText();
+        EXPECT_EQ(context.shownText(), context.text) << where;
+        EXPECT_EQ(title.shownLines().join(QString()), QString::fromLatin1(query)) << where;
+        EXPECT_LE(title.textRect().bottom(), tile.resultView()->subtitleText().frame.top())
+            << where;
+        for (GeoIPStatView* stat : tile.statsView()->stats())
+            EXPECT_GE(stat->width(),
+                      textWidth(Fonts::font(FontDesign::plain, 10, QFont::Medium), stat->value) +
+                          20)
+                << where << " " << stat->value.toStdString();
+        EXPECT_LE(tile.statsView()->geometry().bottom(), tile.height()) << where;
+        const auto& facts = tile.resultView()->facts();
+        for (std::size_t i = 0; i < facts.size(); ++i) {
+            const auto& fact = facts[i];
+            const std::string which = where + " " + fact.caption.text.toStdString();
+            // Whole: wrapped lines, a long name broken inside a word, but nothing left out.
+            const auto squeezed = [](QString text) { return text.remove(QLatin1Char(' ')); };
+            EXPECT_EQ(squeezed(fact.value.shownLines().join(QString())), squeezed(fact.value.text))
+                << which;
+            EXPECT_GE(fact.value.font.pointSizeF(), floor) << which;
+            EXPECT_LE(fact.value.textRect().bottom(), tile.resultView()->height()) << which;
+            // A wrapped fact of the top row stays clear of the caption under it.
+            if (i < 2) {
+                EXPECT_LE(fact.value.textRect().bottom(), facts[i + 2].caption.frame.top())
+                    << which;
             }
         }
+        EXPECT_EQ(tile.searchBar()->field()->cursorPosition(), 0) << where;
+        writePng(image, QStringLiteral("geoip-%1-%2").arg(QString::fromLatin1(query), fileTag(c)));
     }
+
+    // Without a query, the placeholder is whole inside the field.
+    GeoIPTile empty(GeoIPConfig{}, {});
+    empty.resize(c.placement.width, int(std::ceil(empty.fixedHeight())));
+    RenderHelper::render(&empty);
+    const QLineEdit* field = empty.searchBar()->field();
+    const QMargins margins = field->textMargins();
+    const int room = field->contentsRect().width() - margins.left() - margins.right() - 4;
+    EXPECT_FALSE(field->placeholderText().isEmpty()) << WidthCases::describe(c);
+    EXPECT_LE(std::ceil(QFontMetricsF(field->font()).horizontalAdvance(field->placeholderText())),
+              room)
+        << WidthCases::describe(c) << " " << field->placeholderText().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Placements, GeoIPTileAtBoardSizes,
+                         ::testing::ValuesIn(WidthCases::all()), WidthCases::name);

@@ -119,8 +119,11 @@ TEST_F(OnThisDayServiceTest, AsksForTodayAndBuildsTheSnapshotWithSmallPictures)
 
     EXPECT_EQ(snapshot.items[1].year, 1800);
     EXPECT_FALSE(snapshot.items[1].link) << "only web links are kept";
-    EXPECT_EQ(snapshot.items[2].title, "On this day");
-    EXPECT_EQ(snapshot.items[2].summary, "No pages at all");
+    // An entry without a page is titled by its own sentence, shown once.
+    EXPECT_EQ(snapshot.items[2].title, "No pages at all");
+    EXPECT_FALSE(snapshot.items[2].eventText);
+    EXPECT_EQ(snapshot.items[2].summary, "");
+    EXPECT_FALSE(snapshot.items[2].link);
     EXPECT_FALSE(snapshot.items[2].image);
 }
 
@@ -133,7 +136,8 @@ TEST_F(OnThisDayServiceTest, OneListAloneServesAndNoListMeansNoData)
                  list("events", {entry(1200, "Only event")}));
     const auto snapshot = OnThisDayService::fetch(now, zone);
     ASSERT_EQ(snapshot.items.size(), 1u);
-    EXPECT_EQ(snapshot.items[0].eventText, "Only event");
+    // A page-less entry: its sentence is the title.
+    EXPECT_EQ(snapshot.items[0].title, "Only event");
 
     server.route((base + "/events/03/09").toStdString(), list("other", {}));
     try {

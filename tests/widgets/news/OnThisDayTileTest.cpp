@@ -122,6 +122,38 @@ TEST(OnThisDayTileTest, TheTitleElidesOnlyWhereItDoesNotFit)
     }
 }
 
+// The cue "READ ON WIKIPEDIA" and the picture's offer to open show only for an event whose
+// page link was kept; an event whose link was refused, or that has no page, opens nothing.
+TEST(OnThisDayTileTest, OnlyAnEventWithAPageOffersToOpenIt)
+{
+    std::vector<QUrl> opened;
+    UrlOpener::setOpenerForTesting([&](const QUrl& url) { opened.push_back(url); });
+    auto refused = event(1815, "Waterloo");
+    refused.link.reset();
+    auto pageless = event(1066, "");
+    pageless.title = "Battle of Hastings: William of Normandy defeats King Harold II";
+    pageless.link.reset();
+    pageless.eventText.reset();
+    pageless.summary.clear();
+    OnThisDayTile tile(snapshot({event(1969, "Apollo 11", true), refused, pageless}));
+    const struct {
+        int index;
+        bool opens;
+    } cases[] = {{0, true}, {1, false}, {2, false}, {0, true}};
+    for (const auto& c : cases) {
+        tile.pager()->onSelect(c.index);
+        RenderHelper::render(&tile, QSize(626, int(TileMetrics::height(WidgetKind::onThisDay))));
+        EXPECT_EQ(tile.linkLabel()->isVisibleTo(&tile), c.opens) << c.index;
+        EXPECT_EQ(tile.hero()->toolTip().isEmpty(), !c.opens) << c.index;
+        opened.clear();
+        UiEvents::click(tile.hero(), QPointF(10, 10));
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.index;
+    }
+    tile.pager()->onSelect(2);
+    EXPECT_EQ(tile.titleText(), pageless.title);
+    UrlOpener::setOpenerForTesting({});
+}
+
 TEST(OnThisDayTileTest, PagerPictureAndLinks)
 {
     std::vector<QUrl> opened;
@@ -158,54 +190,129 @@ TEST(OnThisDayTileTest, PagerPictureAndLinks)
     RenderHelper::render(&empty, QSize(600, 344));
 }
 
-#include "look/TileMetrics.h"
+#include "WidthCases.h"
 #include "look/Typography.h"
 #include "widgets/hackernews/HackerNewsBBSTile.h"
 #include "widgets/hackernews/HackerNewsPhosphorTile.h"
 #include "widgets/news/NewsTickerTile.h"
 
-// Every reading tile at the widths the board gives spans 3, 4 and 6, in every look, for the
-// reviewer; each render must draw its content, not leave the card blank.
-TEST(ReadingTilesAtBoardSizes, RenderAtEverySpan)
+namespace {
+
+// Stories as the feeds really send them: long headlines (Hacker News caps its titles at 80
+// characters, news outlets don't), entities already decoded, long outlet names.
+std::vector<NewsItem> realStories()
 {
+    const QString titles[] = {
+        QStringLiteral("Show HN: I built a Postgres extension that turns SQL into vector searches"),
+        QStringLiteral("Scientists say \u2018dark oxygen\u2019 found on the Pacific seabed could "
+                       "change how we think life began \u2014 and what deep-sea mining costs"),
+        QStringLiteral("The EU\u2019s AI Act: what changes for open-source models & who has to "
+                       "comply by August"),
+        QStringLiteral("Ask HN: How do you keep a 15-year-old Rails monolith maintainable "
+                       "in 2026?"),
+        QStringLiteral("Europe\u2019s heatwave pushes power prices to records as rivers run too "
+                       "warm to cool France\u2019s nuclear reactors"),
+    };
+    const QString sources[] = {QStringLiteral("The Washington Post"),
+                               QStringLiteral("BBC News \u2013 Science & Environment"),
+                               QStringLiteral("Ars Technica"), QStringLiteral("Hacker News"),
+                               QStringLiteral("The Guardian")};
     std::vector<NewsItem> items;
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < 30; ++i) {
         NewsItem item;
-        item.title =
-            QStringLiteral("A headline long enough to wrap over two lines, number %1").arg(i);
-        item.source = QStringLiteral("Outlet %1").arg(i % 5);
+        item.id = QUuid::createUuid();
+        item.title = titles[i % 5];
+        item.source = sources[i % 5];
+        item.summary = titles[(i + 1) % 5];
         item.link = QUrl(QStringLiteral("https://example.org/%1").arg(i));
         item.date = QDateTime::currentDateTimeUtc().addSecs(-900 * i);
-        item.points = 400 - 20 * i;
-        item.commentCount = 90 - i;
-        item.author = "someone";
-        item.hnID = QString::number(40000 + i);
+        item.points = 1400 - 40 * i;
+        item.commentCount = 980 - 20 * i;
+        item.author = QStringLiteral("throwaway_%1").arg(i);
+        item.hnID = QString::number(43000000 + i);
         items.push_back(item);
     }
-    for (const auto& [dark, offset] : ViewLook::Look::all) {
-        const ViewLook::Look look(dark, offset);
-        for (const int width : BoardWidths::tileWidths()) {
-            const auto save = [&](QWidget* tile, const char* name, WidgetKind kind) {
-                const QImage image = RenderHelper::renderOver(
-                    tile, dark ? QColor(28, 28, 32) : QColor(238, 238, 242),
-                    QSize(width, int(TileMetrics::height(kind))));
-                ViewLook::writePng(image, QStringLiteral("reading-png"),
-                                   QStringLiteral("%1-%2-%3")
-                                       .arg(QLatin1String(name))
-                                       .arg(width)
-                                       .arg(ViewLook::Look::name(dark, offset)));
-                EXPECT_NE(image.pixel(width / 2, image.height() / 2), image.pixel(2, 2)) << name;
-            };
-            HackerNewsPhosphorTile phosphor(items, HackerNewsConfig{}, "Hacker News");
-            save(&phosphor, "phosphor", WidgetKind::pulse);
-            HackerNewsBBSTile bbs(
-                items, HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::front}, "Hacker News");
-            save(&bbs, "bbs", WidgetKind::pulse);
-            NewsTickerTile wire(items, NewsTickerConfig{}, {});
-            save(&wire, "newswire", WidgetKind::newsTicker);
-            OnThisDayTile day(snapshot({event(1969, "Apollo 11 lands on the Moon", true),
-                                        event(1815, "Two"), event(2001, "Three")}));
-            save(&day, "onthisday", WidgetKind::onThisDay);
+    return items;
+}
+
+// The longest ages the header can show, after the tile's own text.
+const QDateTime fiftyNineMinutesAgo = QDateTime::currentDateTimeUtc().addSecs(-59 * 60 - 5);
+
+// "486-dark2": the width and the look, for review image names.
+QString fileTag(const WidthCases::Case& c)
+{
+    return QString::number(c.placement.width) + QLatin1Char('-') +
+           ViewLook::Look::name(c.dark, c.offset);
+}
+
+class ReadingTilesAtBoardSizes : public ::testing::TestWithParam<WidthCases::Case> {
+protected:
+    // Renders the tile over a board's backdrop for the reviewer and checks its header keeps
+    // the title whole beside the trailing text and the content is drawn.
+    void check(TileView* tile, const char* name, WidgetKind kind)
+    {
+        const WidthCases::Case& c = GetParam();
+        const QImage image =
+            RenderHelper::renderOver(tile, c.dark ? QColor(28, 28, 32) : QColor(238, 238, 242),
+                                     QSize(c.placement.width, int(TileMetrics::height(kind))));
+        ViewLook::writePng(image, QStringLiteral("reading-png"),
+                           QLatin1String(name) + QLatin1Char('-') + fileTag(c));
+        EXPECT_NE(image.pixel(c.placement.width / 2, image.height() / 2), image.pixel(2, 2)) << name;
+        EXPECT_EQ(tile->shownTitle(), tile->title().toUpper()) << name;
+        EXPECT_FALSE(tile->shownTrailing().contains(QChar(0x2026))) << name;
+    }
+    const std::vector<NewsItem> items = realStories();
+};
+
+} // namespace
+
+TEST_P(ReadingTilesAtBoardSizes, HackerNewsTiles)
+{
+    const ViewLook::Look look(GetParam().dark, GetParam().offset);
+    HackerNewsPhosphorTile phosphor(items, HackerNewsConfig{}, "Hacker News");
+    phosphor.showUpdatedAge(fiftyNineMinutesAgo);
+    check(&phosphor, "phosphor", WidgetKind::pulse);
+    HackerNewsBBSTile bbs(items, HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::front},
+                          "Hacker News");
+    bbs.showUpdatedAge(fiftyNineMinutesAgo);
+    check(&bbs, "bbs", WidgetKind::pulse);
+}
+
+// Every channel stays one click away, its pill whole inside the tile.
+TEST_P(ReadingTilesAtBoardSizes, NewsWire)
+{
+    const ViewLook::Look look(GetParam().dark, GetParam().offset);
+    for (const NewsChannel channel : {NewsChannel::all, NewsChannel::world}) {
+        NewsTickerConfig config;
+        config.channel = channel;
+        NewsTickerTile wire(items, config, {});
+        wire.showUpdatedAge(fiftyNineMinutesAgo);
+        check(&wire, "newswire", WidgetKind::newsTicker);
+        const QRect inset = wire.contentRect().adjusted(12, 0, -12, 0);
+        int previousRight = inset.left() - 1;
+        for (const NewsChannelPill* pill : wire.pills()) {
+            const std::string which = newsChannelShortLabel(pill->channel()).toStdString();
+            EXPECT_TRUE(pill->isVisibleTo(&wire)) << which;
+            EXPECT_GT(pill->x(), previousRight) << which;
+            EXPECT_LE(pill->geometry().right(), inset.right()) << which;
+            EXPECT_GE(pill->width(), pill->neededWidth()) << which;
+            previousRight = pill->geometry().right();
+        }
+        // "ON THE WIRE" is whole or left out.
+        const NewsWireText* caption = wire.tickerCaption();
+        if (caption->isVisibleTo(&wire)) {
+            EXPECT_GE(caption->width(), std::ceil(caption->naturalWidth()));
         }
     }
 }
+
+TEST_P(ReadingTilesAtBoardSizes, OnThisDay)
+{
+    const ViewLook::Look look(GetParam().dark, GetParam().offset);
+    OnThisDayTile day(snapshot({event(1969, "Apollo 11 lands on the Moon", true),
+                                event(1815, "Two"), event(2001, "Three")}));
+    check(&day, "onthisday", WidgetKind::onThisDay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, ReadingTilesAtBoardSizes,
+                         ::testing::ValuesIn(WidthCases::all()), WidthCases::name);
