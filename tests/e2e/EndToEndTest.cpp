@@ -17,6 +17,7 @@
 #include "model/JsonCoder.h"
 #include "store/FetchDispatcher.h"
 
+#include "FakeKeychain.h"
 #include "FixtureServer.h"
 #include "ProviderFixtures.h"
 #include "TempHome.h"
@@ -159,6 +160,7 @@ TEST(EndToEnd, EveryFetchedWidgetOfTheBoardReadsItsFixtures)
 {
     FixtureServer server;
     TempHome home;
+    FakeKeychain keychain; // keys are read from a keychain of the test's own
     serveProviders(server);
     home.setHosts(allHosts(server.baseUrl()));
     const auto document = json::decodeBytes<DashboardCollection>(dashboardFor(server));
@@ -258,6 +260,7 @@ TEST(EndToEnd, AKioskBoardOfTheFixturePlaysInTheWindow)
 {
     FixtureServer server;
     TempHome home;
+    FakeKeychain keychain; // keys are read from a keychain of the test's own
     serveProviders(server);
     home.setHosts(allHosts(server.baseUrl()));
     DashboardCollection collection = json::decodeBytes<DashboardCollection>(dashboardFor(server));

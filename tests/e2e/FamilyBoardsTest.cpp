@@ -9,8 +9,11 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
 #include "dashboard/DashboardViewController.h"
+#include "datawidgets/TemplateStore.h"
 #include "model/JsonCoder.h"
+#include "platform/AppPaths.h"
 
+#include "FakeKeychain.h"
 #include "FixtureServer.h"
 #include "ProviderFixtures.h"
 #include "TempHome.h"
@@ -29,6 +32,7 @@
 #include <QJsonObject>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -145,6 +149,12 @@ TEST_P(FamilyBoard, LoadsFromTheFixtures)
     TempHome home;
     const auto misses = std::make_shared<Misses>();
     const DashboardCollection collection = writeFamilyHome(server, home, misses);
+    // The app's store of definitions lives as long as the process: each run reads its own
+    // home's folder.
+    TemplateStore::setSharedForTesting(std::make_shared<TemplateStore>(
+        AppPaths::applicationSupportDirectory() + QStringLiteral("/Widgets")));
+    const auto sharedBack = qScopeGuard([] { TemplateStore::setSharedForTesting(nullptr); });
+    FakeKeychain keychain; // keys are read from a keychain of the test's own
     const auto found =
         std::find_if(collection.boards.begin(), collection.boards.end(),
                      [](const DashboardBoard& b) { return b.name == QLatin1String(GetParam()); });

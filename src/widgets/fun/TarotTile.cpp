@@ -316,7 +316,7 @@ void TarotCardView::paintEvent(QPaintEvent*)
 // ---------------------------------------------------------------- affirmation pill
 
 TarotAffirmationPill::TarotAffirmationPill(const QString& text, QWidget* parent)
-    : QWidget(parent), m_focusCopy(Typography::offsetOverride().has_value())
+    : QWidget(parent), m_focusCopy(Typography::offsetOverride().has_value()), m_text(text)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const bool focus = m_focusCopy;
@@ -338,10 +338,22 @@ void TarotAffirmationPill::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const qreal h = height();
+    const qreal w = std::max(width() - 41.0, 0.0);
+    // A long affirmation is drawn smaller, then without its "Affirmation" prefix, rather
+    // than cut.
+    PaintedText label = m_label->text();
+    const QFont base = fixedFont(m_focusCopy ? 14 : 12, QFont::Medium);
+    label.frame.setWidth(w);
+    for (const QString& text : {QStringLiteral("Affirmation \u00b7 ") + m_text, m_text}) {
+        label.text = text;
+        label.fitWidth(base, 0.75);
+        if (std::ceil(textWidth(label.font, text)) <= std::ceil(w))
+            break;
+    }
+    m_label->setText(label);
     const qreal labelH = std::ceil(m_label->text().naturalHeight());
     m_icon->setGeometry(QRectF(12, (h - 11) / 2, 11, 11).toRect());
-    m_label->setGeometry(
-        QRectF(29, (h - labelH) / 2, std::max(width() - 41.0, 0.0), labelH).toRect());
+    m_label->setGeometry(QRectF(29, (h - labelH) / 2, w, labelH).toRect());
 }
 
 void TarotAffirmationPill::paintEvent(QPaintEvent*)

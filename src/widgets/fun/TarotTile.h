@@ -75,6 +75,7 @@ protected:
 
 private:
     bool m_focusCopy;
+    QString m_text;
     SymbolView* m_icon;
     FunTextView* m_label;
 };

@@ -7,6 +7,7 @@
 #include "widgets/news/NewsFrontStyle.h"
 #include "widgets/news/NewsImageLoader.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -139,6 +140,25 @@ qreal NewsFrontHeroView::headlineSize(qreal width)
     return width >= 680 ? 25.5 : (width >= 540 ? 23 : 21);
 }
 
+TextKit::TextStyle NewsFrontHeroView::headlineStyle(qreal size)
+{
+    return TextKit::styled(NewsFrontStyle::serif(size), Qt::white, -0.2, Qt::AlignLeft,
+                           TextKit::LineBreak::wordWrap, 0.8);
+}
+
+qreal NewsFrontHeroView::headlineHeight(const QString& title, qreal width, qreal textWidth)
+{
+    const TextKit::TextStyle style = headlineStyle(headlineSize(width));
+    const int lines = headlineLines(width);
+    // The box holds its lines whole as the face really sets them: 1.25 × the size per line
+    // falls short of the serif's own line height, which cut the last allowed line.
+    const qreal whole =
+        lines * QFontMetricsF(style.font).height() + (lines - 1) * style.lineSpacing;
+    const qreal limit = std::max(headlineSize(width) * 1.25 * lines + 6, std::ceil(whole) + 8);
+    return std::min(std::ceil(TextKit::textHeight(title, std::max(textWidth, 10.0), style)) + 8,
+                    limit);
+}
+
 bool NewsFrontHeroView::isDeveloping(const std::optional<QDateTime>& date, const QDateTime& now)
 {
     if (!date)
@@ -236,10 +256,8 @@ void NewsFrontHeroView::paintEvent(QPaintEvent*)
         y -= 4;
     }
     const qreal f = headlineSize(W);
-    const qreal limit = f * 1.25 * headlineLines(W) + 6;
-    const TextKit::TextStyle headline =
-        styled(NewsFrontStyle::serif(f), Qt::white, -0.2, Qt::AlignLeft, LineBreak::wordWrap, 0.8);
-    const qreal t = std::min(std::ceil(TextKit::textHeight(item->title, a, headline)) + 8, limit);
+    const TextKit::TextStyle headline = headlineStyle(f);
+    const qreal t = headlineHeight(item->title, W, a);
     y -= t;
     drawText(p, item->title, QRectF(24, y, a, t), headline);
     y -= 17;

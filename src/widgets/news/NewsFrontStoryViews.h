@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/TextKit.h"
 #include "look/TileInteractive.h"
 #include "model/NewsTypes.h"
 #include "model/NewsWireTypes.h"
@@ -66,6 +67,9 @@ public:
     // The headline's size and line limit at a width.
     static qreal headlineSize(qreal width);
     static int headlineLines(qreal width) { return width < 500 ? 4 : 3; }
+    // The headline's box height for a view `width` wide whose text column is `textWidth`.
+    static qreal headlineHeight(const QString& title, qreal width, qreal textWidth);
+    static TextKit::TextStyle headlineStyle(qreal size);
     // Whether a story dated so is still developing (under two hours old).
     static bool isDeveloping(const std::optional<QDateTime>& date, const QDateTime& now);
 

@@ -98,6 +98,8 @@ std::vector<double> RadarMapView::ringRadii(double width)
     return radii;
 }
 
+// The loop shows a new frame three times a second: each paint puts three ready pictures and
+// the chips, and only the frame's picture is drawn again for a new frame.
 void RadarMapView::paintEvent(QPaintEvent*)
 {
     const QRectF b = rect();
@@ -105,20 +107,54 @@ void RadarMapView::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath panel;
     panel.addRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), 13, 13);
     painter.save();
     painter.setClipPath(panel);
+    painter.drawPixmap(0, 0, underLayer());
+    if (!image.isNull())
+        painter.drawPixmap(0, 0, frameLayer());
+    painter.drawPixmap(0, 0, overLayer());
+    drawChips(painter, b);
+    painter.restore();
+    painter.strokePath(panel, QPen(white(0.12), 1));
+}
+
+QList<qint64> RadarMapView::panelKey() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return {qint64(std::ceil(width() * ratio)), qint64(std::ceil(height() * ratio)),
+            qint64(std::lround(ratio * 100)), qint64(brightness)};
+}
+
+QPixmap RadarMapView::blankLayer() const
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+const QPixmap& RadarMapView::underLayer()
+{
+    QList<qint64> key = panelKey();
+    key << (baseImage.isNull() ? 0 : baseImage.cacheKey());
+    if (m_under.key == key && !m_under.pixmap.isNull())
+        return m_under.pixmap;
+    const QRectF b = rect();
+    QPixmap pixmap = blankLayer();
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const auto [top, bottom] = panelColors(brightness);
     QLinearGradient background(b.topLeft(), b.bottomLeft());
     background.setColorAt(0, top);
     background.setColorAt(1, bottom);
     painter.fillRect(b, background);
-    const Opacities o = opacities(brightness);
     if (!baseImage.isNull()) {
         painter.drawImage(b, baseImage);
-        painter.fillRect(b, rgb(0.015, 0.045, 0.095, o.tint));
+        painter.fillRect(b, rgb(0.015, 0.045, 0.095, opacities(brightness).tint));
     }
     QPainterPath grid;
     for (double x = 0; x < b.width(); x += 56) {
@@ -130,22 +166,50 @@ void RadarMapView::paintEvent(QPaintEvent*)
         grid.lineTo(b.width(), y);
     }
     painter.strokePath(grid, QPen(white(0.04), 1));
-    if (!image.isNull()) {
-        const QRectF source = sourceRect(image.size(), b.size(), cropFraction);
-        if (!source.isEmpty())
-            painter.drawImage(b, image, source);
+    painter.end();
+    m_under = {pixmap, key};
+    return m_under.pixmap;
+}
+
+const QPixmap& RadarMapView::frameLayer()
+{
+    QList<qint64> key = panelKey();
+    key << image.cacheKey() << qint64(std::lround(cropFraction * 10000));
+    if (m_frame.key == key && !m_frame.pixmap.isNull())
+        return m_frame.pixmap;
+    const QRectF b = rect();
+    QPixmap pixmap = blankLayer();
+    const QRectF source = sourceRect(image.size(), b.size(), cropFraction);
+    if (!source.isEmpty()) {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(b, image, source);
     }
+    m_frame = {pixmap, key};
+    return m_frame.pixmap;
+}
+
+const QPixmap& RadarMapView::overLayer()
+{
+    QList<qint64> key = panelKey();
+    key << qint64(showsRings) << qint64(showsLegend);
+    if (m_over.key == key && !m_over.pixmap.isNull())
+        return m_over.pixmap;
+    const QRectF b = rect();
+    QPixmap pixmap = blankLayer();
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
     QRadialGradient vignette(b.center(), std::hypot(b.width(), b.height()) / 2);
     vignette.setColorAt(0, Qt::transparent);
-    vignette.setColorAt(1, rgb(0, 0, 0, o.vignette));
+    vignette.setColorAt(1, rgb(0, 0, 0, opacities(brightness).vignette));
     painter.fillRect(b, vignette);
     if (showsRings)
         drawRings(painter, b);
     if (showsLegend)
         drawLegend(painter, b);
-    drawChips(painter, b);
-    painter.restore();
-    painter.strokePath(panel, QPen(white(0.12), 1));
+    painter.end();
+    m_over = {pixmap, key};
+    return m_over.pixmap;
 }
 
 void RadarMapView::drawRings(QPainter& painter, const QRectF& r)

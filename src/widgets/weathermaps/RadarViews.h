@@ -4,6 +4,7 @@
 #include "model/RadarTypes.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -37,9 +38,28 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A picture of part of the panel, drawn again only when what it shows changes.
+    struct Layer {
+        QPixmap pixmap;
+        QList<qint64> key;
+    };
+    // Beneath the frame: background, base map, tint and grid.
+    const QPixmap& underLayer();
+    // The frame on show, cut and scaled to the panel.
+    const QPixmap& frameLayer();
+    // Above the frame: vignette, rings and legend.
+    const QPixmap& overLayer();
+    QPixmap blankLayer() const;
+    // The key parts every layer shares: the panel's size in device pixels and its brightness.
+    QList<qint64> panelKey() const;
+
     void drawRings(QPainter& painter, const QRectF& rect);
     void drawLegend(QPainter& painter, const QRectF& rect);
     void drawChips(QPainter& painter, const QRectF& rect);
+
+    Layer m_under;
+    Layer m_frame;
+    Layer m_over;
 };
 
 // Play/pause button, frame scrubber and the frame time under the map.

@@ -325,6 +325,7 @@ std::vector<TarotSnapshot> longestDraws()
         return std::max({s.love.size(), s.work.size(), s.money.size()});
     });
     keep([](const TarotSnapshot& s) { return s.card.name.size(); });
+    keep([](const TarotSnapshot& s) { return s.affirmation.size(); });
     return draws;
 }
 
@@ -365,8 +366,13 @@ TEST_P(TarotWidths, LongestDrawsAreWholeAndApart)
             EXPECT_TRUE(content.contains(view->geometry())) << name;
             shown.emplace_back(name, view->geometry());
         }
-        if (tile.affirmationPill()->isVisibleTo(&tile))
+        if (tile.affirmationPill()->isVisibleTo(&tile)) {
             shown.emplace_back("affirmation", tile.affirmationPill()->geometry());
+            const FunTextView& affirmation = *tile.affirmationPill()->label();
+            EXPECT_TRUE(showsWhole(affirmation))
+                << "affirmation shows \"" << shownText(affirmation).toStdString() << '"';
+            EXPECT_TRUE(affirmation.text().text.endsWith(draw.affirmation));
+        }
         for (std::size_t i = 0; i < shown.size(); ++i)
             for (std::size_t j = i + 1; j < shown.size(); ++j)
                 EXPECT_FALSE(shown[i].second.intersects(shown[j].second))

@@ -11,11 +11,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -92,6 +94,11 @@ TEST_F(SpotifyEditorTest, OpensWithTheIDAndSaysWhetherASecretIsStored)
               QStringLiteral("Secret stored in the desktop keyring \u2014 leave blank to keep"));
     EXPECT_EQ(editor->statusText(), SpotifySearchEditor::configuredText());
     EXPECT_EQ(editor->secretField()->echoMode(), QLineEdit::Password);
+    // The placeholder that says a secret is stored shows whole in its field.
+    const QLineEdit* field = editor->secretField();
+    const QMargins margins = field->textMargins();
+    EXPECT_LE(std::ceil(QFontMetricsF(field->font()).horizontalAdvance(field->placeholderText())),
+              field->contentsRect().width() - margins.left() - margins.right() - 4);
 
     SpotifySearchSettings::forgetForTesting();
     keychain.store->put(service, account, "");

@@ -294,3 +294,31 @@ TEST(NewsWireChromeTest, ProgressAndRules)
     EXPECT_FALSE(NewsFrontHeroView::isDeveloping(now.addSecs(-7200), now));
     EXPECT_FALSE(NewsFrontHeroView::isDeveloping(now.addSecs(60), now));
 }
+
+// The lead headline's box holds the lines it allows whole (four below 500 points, three from
+// there), as the serif face really sets them: a long real headline is cut only after them.
+TEST(NewsWireTileTest, TheLeadHeadlineKeepsItsLinesWhole)
+{
+    const QString headline =
+        QStringLiteral("Scientists say \u2018dark oxygen\u2019 found on the Pacific seabed could "
+                       "change how we think life began \u2014 and what deep-sea mining costs");
+    for (const qreal W : {175.0, 258.0, 426.0, 499.0, 500.0, 680.0}) {
+        const qreal a = std::max(W - 48, 0.0);
+        const TextKit::TextStyle style =
+            NewsFrontHeroView::headlineStyle(NewsFrontHeroView::headlineSize(W));
+        const int lines = NewsFrontHeroView::headlineLines(W);
+        // The height the headline's first `lines` lines take, as the face sets them.
+        QString first;
+        for (const QString& word : headline.split(QLatin1Char(' '))) {
+            const QString longer = first.isEmpty() ? word : first + QLatin1Char(' ') + word;
+            const qreal one = TextKit::textHeight(QStringLiteral("Ag"), a, style);
+            if (TextKit::textHeight(longer, a, style) > one * (lines + 0.5))
+                break;
+            first = longer;
+        }
+        const qreal needed = TextKit::textHeight(headline, a, style);
+        const qreal box = NewsFrontHeroView::headlineHeight(headline, W, a);
+        EXPECT_GE(box, TextKit::textHeight(first, a, style)) << W;
+        EXPECT_LE(box, std::ceil(needed) + 8) << W;
+    }
+}

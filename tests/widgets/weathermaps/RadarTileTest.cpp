@@ -9,6 +9,9 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+
+#include <functional>
 
 using namespace WeatherMapsTesting;
 
@@ -332,4 +335,43 @@ TEST(RadarTile, ASamplePlaysADrawnShowerOverTheMapWithoutAsking)
         writePng(image, QStringLiteral("radar-sample-%1").arg(dark ? "dark" : "light"));
     }
     EXPECT_TRUE(rig.server.requests().empty());
+}
+
+// The panel keeps pictures of what lies under and over the frame between paints: each change of
+// what they show (frame, base map, brightness, size, rings) reaches the next paint.
+TEST(RadarViews, EveryChangeOfThePanelReachesTheNextPaint)
+{
+    RadarMapView view;
+    view.resize(320, 200);
+    QImage frame(256, 256, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    view.image = frame;
+    const QImage first = view.grab().toImage();
+    EXPECT_EQ(view.grab().toImage(), first) << "the same panel paints the same";
+
+    const auto changesThePicture = [&](const char* what, const std::function<void()>& change) {
+        const QImage before = view.grab().toImage();
+        change();
+        EXPECT_NE(view.grab().toImage(), before) << what;
+    };
+    changesThePicture("a new frame", [&] {
+        QImage rain = frame.copy();
+        rain.fill(QColor(80, 200, 120, 200));
+        view.image = rain;
+    });
+    changesThePicture("a base map", [&] {
+        QImage base(320, 200, QImage::Format_ARGB32_Premultiplied);
+        base.fill(QColor(200, 180, 120));
+        view.baseImage = base;
+    });
+    changesThePicture("another brightness", [&] { view.brightness = RadarBrightness::dim; });
+    changesThePicture("no rings", [&] { view.showsRings = false; });
+    QImage half = frame.copy();
+    QPainter painter(&half);
+    painter.fillRect(QRect(0, 0, 128, 256), QColor(240, 80, 60));
+    painter.end();
+    view.image = half;
+    changesThePicture("a closer crop", [&] { view.cropFraction = 0.3; });
+    view.resize(240, 160);
+    EXPECT_EQ(view.grab().size(), QSize(240, 160));
 }
