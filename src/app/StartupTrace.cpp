@@ -1,12 +1,18 @@
 #include "StartupTrace.h"
 
 #include "dashboard/BoardView.h"
+#include "look/AnimationVisibilityMonitor.h"
+#include "tiles/SkeletonTile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 
 Q_LOGGING_CATEGORY(lcStartup, "vantobel.startup", QtWarningMsg)
 
@@ -14,34 +20,74 @@ namespace {
 
 QElapsedTimer sinceMain;
 
+// A board that never gets all its content (a host that does not answer) ends the watch.
+constexpr std::chrono::seconds watchLimit{30};
+
 // Installed on the application only while waiting: an application-wide filter sees every
-// event of the process, so it removes itself at the first board that paints tiles.
+// event of the process, so it removes itself at the first board whose tiles in sight all
+// hold their content, or after the limit.
 class FirstBoardWatcher final : public QObject {
 public:
-    using QObject::QObject;
+    explicit FirstBoardWatcher(QObject* parent) : QObject(parent)
+    {
+        QTimer::singleShot(watchLimit, this, [this] {
+            qCInfo(lcStartup).nospace()
+                << "no board with every tile's content within " << watchLimit.count() << " s; "
+                << std::max(m_lastWaiting, 0) << " still loading";
+            finish();
+        });
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            const auto* board = qobject_cast<BoardView*>(watched);
-            if (board && !board->items().empty()) {
-                m_seen = true;
-                // The window's flush follows the paint on the same turn of the event loop.
-                QTimer::singleShot(0, this, [this] {
-                    qCInfo(lcStartup).nospace()
-                        << "first board painted at " << QDateTime::currentMSecsSinceEpoch()
-                        << " ms (" << sinceMain.elapsed() << " ms after main)";
-                    qApp->removeEventFilter(this);
-                    deleteLater();
-                });
+        if (event->type() != QEvent::Paint || m_done)
+            return false;
+        // A board paints under a tile that is drawn anew; a tile may paint on its own.
+        const auto* board = qobject_cast<BoardView*>(watched);
+        const auto* tile = board ? nullptr : qobject_cast<TileView*>(watched);
+        if (tile)
+            board = qobject_cast<const BoardView*>(tile->parentWidget());
+        if (!board || board->items().empty())
+            return false;
+        const QWidget* window = board->window();
+        if (m_checkPending)
+            return false;
+        // Counted once the paints of this turn are done, when the frame is whole.
+        m_checkPending = true;
+        QTimer::singleShot(0, this, [this, window = QPointer<const QWidget>(window)] {
+            m_checkPending = false;
+            if (!window || m_done)
+                return;
+            const int waiting = StartupTrace::placeholdersInSight(window);
+            const qint64 at = QDateTime::currentMSecsSinceEpoch();
+            if (waiting == 0) {
+                qCInfo(lcStartup).nospace()
+                    << "first board painted at " << at << " ms (" << sinceMain.elapsed()
+                    << " ms after main), every tile with its content";
+                finish();
+                return;
             }
-        }
+            if (waiting != m_lastWaiting)
+                qCInfo(lcStartup).nospace()
+                    << "board painted at " << at << " ms (" << sinceMain.elapsed()
+                    << " ms after main) with " << waiting << " tiles still loading";
+            m_lastWaiting = waiting;
+        });
         return false;
     }
 
 private:
-    bool m_seen = false;
+    void finish()
+    {
+        m_done = true;
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    bool m_done = false;
+    bool m_checkPending = false;
+    int m_lastWaiting = -1;
 };
 
 } // namespace
@@ -58,4 +104,16 @@ void StartupTrace::watchFirstBoard()
     if (!lcStartup().isInfoEnabled() || !qApp)
         return;
     qApp->installEventFilter(new FirstBoardWatcher(qApp));
+}
+
+int StartupTrace::placeholdersInSight(const QWidget* window)
+{
+    if (!window)
+        return 0;
+    int count = 0;
+    for (const SkeletonTile* tile : window->findChildren<SkeletonTile*>()) {
+        if (AnimationVisibilityMonitor::isVisible(tile))
+            ++count;
+    }
+    return count;
 }

@@ -6,6 +6,7 @@
 #include "dashboard/EmptyBoardView.h"
 #include "dashboard/FileNoticeBanner.h"
 #include "dashboard/HeaderView.h"
+#include "dashboard/TileFactory.h"
 #include "dashboard/WidgetFocusWindowController.h"
 #include "header/NetworkPopoverPresenter.h"
 #include "header/StatusStripView.h"
@@ -143,6 +144,7 @@ void BoardBuilder::rebuild()
     }
 
     m_boards.clear();
+    m_built.clear();
     m_document->setUpdatesEnabled(false);
     // Every font and tile height of the new content reads the widget text offset: it is read
     // from the preferences once, here, instead of once per font.
@@ -360,7 +362,9 @@ QWidget* BoardBuilder::makeSectionView(const DashboardSection& section)
     std::vector<BoardView::Item> items;
     items.reserve(section.widgets.size());
     for (const WidgetSpec& spec : section.widgets) {
-        TileView* tile = m_owner.makeTile(spec, false);
+        const TileRecord record = m_owner.tileRecord(spec);
+        TileView* tile = m_owner.makeTile(spec, record, false);
+        m_built.insert(spec.id, TileFactory::contentOf(spec, record));
         items.push_back({spec.id, tile, int(spec.span), tile->fixedHeight()});
     }
     grid->setItems(std::move(items));
@@ -405,6 +409,20 @@ void BoardBuilder::setInteracting(bool interacting)
     }
 }
 
+namespace {
+
+// The tile a grid shows for a widget, if it is a tile.
+TileView* shownTile(const BoardView& grid, const QUuid& id)
+{
+    for (const BoardView::Item& item : grid.items()) {
+        if (item.id == id)
+            return qobject_cast<TileView*>(item.view);
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void BoardBuilder::updateTiles(const QSet<QUuid>& ids)
 {
     BoardStore& store = m_owner.store();
@@ -431,7 +449,18 @@ void BoardBuilder::updateTiles(const QSet<QUuid>& ids)
         BoardView* grid = section ? m_boards.value(*section) : nullptr;
         if (!grid)
             continue;
-        TileView* tile = m_owner.makeTile(*spec, false);
+        const TileRecord record = m_owner.tileRecord(*spec);
+        std::optional<TileFactory::Content> content = TileFactory::contentOf(*spec, record);
+        const auto built = m_built.constFind(id);
+        TileView* shown = shownTile(*grid, id);
+        if (shown && content && built != m_built.constEnd() && *built == content) {
+            // The same data again: the tile stays, and paints only if the age or the stale
+            // mark it shows has moved on.
+            TileFactory::applyTimes(shown, *spec, record);
+            continue;
+        }
+        TileView* tile = m_owner.makeTile(*spec, record, false);
+        m_built.insert(id, std::move(content));
         grid->replaceTile(id, tile, tile->fixedHeight(), int(spec->span));
         replaced = true;
         QWidget* const root = m_owner.root();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dashboard/TileFactory.h"
+
 #include <QHash>
 #include <QPoint>
 #include <QPointer>
@@ -69,6 +71,8 @@ private:
     QWidget* m_document = nullptr;
     QVBoxLayout* m_stack = nullptr;
     QHash<QUuid, BoardView*> m_boards;
+    // What each tile on the board was built from; none: build it anew at the next change.
+    QHash<QUuid, std::optional<TileFactory::Content>> m_built;
     std::optional<QUuid> m_focusedWidgetID;
     int m_interactionDepth = 0;
     bool m_rebuildPending = false;

@@ -66,6 +66,9 @@ public:
     }
 
     // ---- scheduler
+    // Before the first board is built: the data of the local widgets, computed within the
+    // start-up budget, so that their tiles start with content.
+    virtual void computeLocalPayloads() {}
     virtual void start() = 0;
     virtual void tick() = 0;
     virtual bool isPaused() const = 0;

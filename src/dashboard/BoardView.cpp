@@ -168,6 +168,13 @@ void BoardView::replaceTile(const QUuid& id, QWidget* view, qreal height, int sp
                                     [&](const Item& item) { return item.id == id; });
     if (found == m_items.end())
         return;
+    // A tile of the same span and height takes the old one's place as it is: the rows keep
+    // their heights and nothing else moves, so only that place is painted again, not the
+    // board.
+    const bool samePlace = found->view && view && found->view != view && found->span == span &&
+                           std::abs(found->height - height) <= 0.5 && m_itemFrames.contains(id) &&
+                           !m_previewSpans.contains(id);
+    const QRect place = samePlace ? found->view->geometry() : QRect();
     if (found->view && found->view != view) {
         // Hiding a view that holds the focus hands the focus to the next tile, and the scroll
         // area then scrolls that tile into view: the board would jump away from a click. The
@@ -181,6 +188,11 @@ void BoardView::replaceTile(const QUuid& id, QWidget* view, qreal height, int sp
     }
     *found = Item{id, view, span, height};
     adopt(*found);
+    if (samePlace) {
+        view->setGeometry(place);
+        view->show();
+        return;
+    }
     relayout();
     if (view)
         view->show();

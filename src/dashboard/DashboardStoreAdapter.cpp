@@ -84,6 +84,11 @@ bool DashboardStoreAdapter::isFreshInstall() const
 
 // ---------------------------------------------------------------- scheduler
 
+void DashboardStoreAdapter::computeLocalPayloads()
+{
+    m_store->computeLocalPayloads();
+}
+
 void DashboardStoreAdapter::start()
 {
     m_store->start();

@@ -32,6 +32,7 @@ public:
     sampleTemplatePayload(const QString& definitionID) const override;
 
     // ---- scheduler
+    void computeLocalPayloads() override;
     void start() override;
     void tick() override;
     bool isPaused() const override;

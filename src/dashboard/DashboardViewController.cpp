@@ -4,6 +4,7 @@
 #include "dashboard/CalendarAccessPrompt.h"
 #include "look/BackgroundView.h"
 #include "look/TileView.h"
+#include "model/KindRegistry.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/SystemTimeZone.h"
 #include "platform/UserDefaults.h"
@@ -122,6 +123,7 @@ void DashboardViewController::viewDidLoad()
         !UserDefaults::standard().boolValue(QString(PreferenceKeys::hasOnboarded)).value_or(false);
     m_header.setup(!awaitingOnboarding);
     m_board.setFileNotice(m_store->takeFileNotice());
+    m_store->computeLocalPayloads();
     rebuild();
     m_store->start();
     updatePausedState();
@@ -244,7 +246,12 @@ QSet<QUuid> DashboardViewController::visibleWidgets() const
         }
         grids.push_back(std::move(frames));
     }
-    return Visibility::visibleWidgets(visible, grids);
+    QSet<QUuid> inSightOnly;
+    for (const WidgetSpec& spec : m_store->activeWidgets()) {
+        if (KindRegistry::descriptor(spec.kind).sampledInSight)
+            inSightOnly.insert(spec.id);
+    }
+    return Visibility::visibleWidgets(visible, grids, inSightOnly);
 }
 
 void DashboardViewController::updateVisibility()
@@ -299,6 +306,12 @@ void DashboardViewController::prepareForSleep(bool sleeping)
 TileView* DashboardViewController::makeTile(const WidgetSpec& spec, bool focusCopy)
 {
     return TileFactory::makeTile(spec, tileRecord(spec), focusCopy, *this);
+}
+
+TileView* DashboardViewController::makeTile(const WidgetSpec& spec, const TileRecord& record,
+                                            bool focusCopy)
+{
+    return TileFactory::makeTile(spec, record, focusCopy, *this);
 }
 
 TileRecord DashboardViewController::tileRecord(const WidgetSpec& spec) const

@@ -101,6 +101,7 @@ public:
     void systemDidWake();
 
     // ---- tiles
+    TileView* makeTile(const WidgetSpec& spec, const TileRecord& record, bool focusCopy);
     TileView* makeTile(const WidgetSpec& spec, bool focusCopy);
     // What the store and the window hold for the widget's tile, read once.
     TileRecord tileRecord(const WidgetSpec& spec) const;

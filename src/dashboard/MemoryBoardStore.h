@@ -27,8 +27,16 @@ public:
         return it == payloads.end() ? nullptr : &it->second;
     }
     LoadState state(const QUuid& id) const override { return states.value(id, LoadState::idle()); }
-    std::optional<QDateTime> staleSince(const QUuid&) const override { return std::nullopt; }
-    std::optional<QDateTime> lastUpdated(const QUuid&) const override { return std::nullopt; }
+    std::optional<QDateTime> staleSince(const QUuid& id) const override
+    {
+        const auto it = staleDates.constFind(id);
+        return it == staleDates.constEnd() ? std::nullopt : std::optional(*it);
+    }
+    std::optional<QDateTime> lastUpdated(const QUuid& id) const override
+    {
+        const auto it = updateDates.constFind(id);
+        return it == updateDates.constEnd() ? std::nullopt : std::optional(*it);
+    }
     bool isFreshInstall() const override { return false; }
 
     void start() override { ++starts; }
@@ -186,6 +194,8 @@ public:
 
     std::map<QUuid, WidgetPayload> payloads;
     QHash<QUuid, LoadState> states;
+    QHash<QUuid, QDateTime> staleDates;  // since when a widget's data counts as stale
+    QHash<QUuid, QDateTime> updateDates; // when a widget's data was fetched
     bool paused = false;
     int starts = 0, ticks = 0, refreshes = 0, visibleUpdates = 0;
     QSet<QUuid> visible;

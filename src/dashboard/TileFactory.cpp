@@ -42,10 +42,7 @@ struct Presentation {
 void finish(TileView* tile, const WidgetSpec& spec, const TileRecord& record, bool focusCopy,
             TileHost& host)
 {
-    tile->setStale(record.staleSince);
-    tile->setLastUpdated(record.lastUpdated);
-    if (TileFactory::showsUpdatedAge(spec.kind))
-        tile->showUpdatedAge(record.lastUpdated);
+    TileFactory::applyTimes(tile, spec, record);
 
     if (focusCopy) {
         tile->enablePreviewMode();
@@ -72,6 +69,48 @@ void finish(TileView* tile, const WidgetSpec& spec, const TileRecord& record, bo
 }
 
 } // namespace
+
+void TileFactory::applyTimes(TileView* tile, const WidgetSpec& spec, const TileRecord& record)
+{
+    tile->setStale(record.staleSince);
+    tile->setLastUpdated(record.lastUpdated);
+    if (showsUpdatedAge(spec.kind))
+        tile->showUpdatedAge(record.lastUpdated);
+}
+
+std::optional<TileFactory::Content> TileFactory::contentOf(const WidgetSpec& spec,
+                                                           const TileRecord& record)
+{
+    Content content;
+    content.spec = spec;
+    if (record.payload) {
+        try {
+            content.payload = json::encodeText(*record.payload);
+        } catch (const json::EncodeError&) {
+            return std::nullopt;
+        }
+    }
+    content.state = record.state.value.index();
+    if (const LoadState::Failed* failed = record.state.failedState())
+        content.failure = failed->message;
+    if (KindLooks::of(spec.kind).drawsFetchTime)
+        content.fetchTime = record.lastUpdated;
+    if (const std::optional<TemplatePresentation>& definition = record.definition) {
+        content.hasDefinition = true;
+        content.definitionTitle = definition->title;
+        content.definitionIcon = definition->icon;
+        content.definitionAccent = definition->accent;
+        content.definitionHeight = definition->effectiveHeight;
+        content.definition = definition->definition.get();
+    }
+    content.boardID = record.boardID;
+    if (const std::optional<SunTimes>& sun = record.sunTimes) {
+        content.sunrise = sun->sunrise;
+        content.sunset = sun->sunset;
+        content.zone = sun->zone.id();
+    }
+    return content;
+}
 
 bool TileFactory::isLocalKind(WidgetKind kind)
 {

@@ -6,7 +6,12 @@
 #include "model/WidgetPayload.h"
 #include "model/WidgetSpecification.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
+#include <QUuid>
+
+#include <optional>
 
 class TileView;
 
@@ -24,6 +29,32 @@ public:
     // The loading skeleton, or the error tile after a failed load.
     static TileView* makePlaceholder(const WidgetSpec& spec, const TileRecord& record,
                                      TileHost& host);
+
+    // What a tile draws of its widget and record, besides the times of its data (the age in
+    // the header, the stale badge, the tooltip), which a built tile takes in place. Tiles
+    // built from equal contents look the same, so a refresh that brings the same data need
+    // not build, lay out or paint anything.
+    struct Content {
+        WidgetSpec spec;
+        QByteArray payload; // the payload's JSON text; empty without one
+        std::size_t state = 0;
+        QString failure;
+        std::optional<QDateTime> fetchTime; // for kinds that draw it
+        bool hasDefinition = false;
+        QString definitionTitle;
+        std::optional<QString> definitionIcon, definitionAccent;
+        qreal definitionHeight = 0;
+        const void* definition = nullptr;
+        std::optional<QUuid> boardID;
+        std::optional<QDateTime> sunrise, sunset;
+        QByteArray zone;
+        bool operator==(const Content&) const = default;
+    };
+    // None when the payload cannot be written down (a number that is not finite): such a
+    // tile is always built anew.
+    static std::optional<Content> contentOf(const WidgetSpec& spec, const TileRecord& record);
+    // Gives a tile the times of its data from the record: the age, the badge, the tooltip.
+    static void applyTimes(TileView* tile, const WidgetSpec& spec, const TileRecord& record);
 
     // The error tile's sentence around a failure message, which is kept verbatim.
     static QString errorText(const QString& title, const QString& message);

@@ -7,13 +7,15 @@ QRectF testRect(const QRectF& visible)
     return visible.adjusted(0, -margin, 0, margin);
 }
 
-QSet<QUuid> visibleWidgets(const QRectF& visible, const std::vector<GridFrames>& grids)
+QSet<QUuid> visibleWidgets(const QRectF& visible, const std::vector<GridFrames>& grids,
+                           const QSet<QUuid>& inSightOnly)
 {
     const QRectF test = testRect(visible);
     QSet<QUuid> ids;
     for (const GridFrames& grid : grids) {
         for (const auto& [id, frame] : grid.frames) {
-            if (frame.translated(grid.origin).intersects(test))
+            const QRectF placed = frame.translated(grid.origin);
+            if (placed.intersects(inSightOnly.contains(id) ? visible : test))
                 ids.insert(id);
         }
     }

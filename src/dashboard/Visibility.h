@@ -29,8 +29,10 @@ struct GridFrames {
     std::vector<std::pair<QUuid, QRectF>> frames;
 };
 
-// The widgets whose tiles meet the grown visible rectangle (document coordinates).
-QSet<QUuid> visibleWidgets(const QRectF& visible, const std::vector<GridFrames>& grids);
+// The widgets whose tiles meet the grown visible rectangle (document coordinates); those in
+// `inSightOnly` only when their tiles meet the visible rectangle itself.
+QSet<QUuid> visibleWidgets(const QRectF& visible, const std::vector<GridFrames>& grids,
+                           const QSet<QUuid>& inSightOnly = {});
 
 // What the pause rule looks at.
 struct WindowState {

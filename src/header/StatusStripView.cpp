@@ -238,10 +238,16 @@ void StatusStripView::updateTime()
 {
     const QDateTime moment = now();
     const QLocale locale;
-    label(Text::time).text = locale.dayName(moment.date().dayOfWeek(), QLocale::ShortFormat) +
-                             u' ' + ShortTime::text(moment.time(), locale);
-    label(Text::date).text = locale.monthName(moment.date().month(), QLocale::LongFormat) + u' ' +
-                             QString::number(moment.date().day());
+    QString time = locale.dayName(moment.date().dayOfWeek(), QLocale::ShortFormat) + u' ' +
+                   ShortTime::text(moment.time(), locale);
+    QString date = locale.monthName(moment.date().month(), QLocale::LongFormat) + u' ' +
+                   QString::number(moment.date().day());
+    // The clock ticks several times a minute: the strip is laid out and painted only when
+    // what it shows changes.
+    if (label(Text::time).text == time && label(Text::date).text == date)
+        return;
+    label(Text::time).text = std::move(time);
+    label(Text::date).text = std::move(date);
     relayout();
 }
 

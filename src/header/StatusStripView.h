@@ -8,6 +8,7 @@
 #include "model/MoonConfig.h"
 #include "platform/AppPreferences.h"
 #include "platform/HeaderStatusSettings.h"
+#include "platform/SystemTimeZone.h"
 #include "tiles/PaintedText.h"
 
 #include <QDateTime>
@@ -69,8 +70,9 @@ public:
     // Run by "Customize Header…", which stays disabled while this is unset.
     std::function<void()> onCustomize;
     std::shared_ptr<IPDetailsPresenter> ipDetails;
-    // The clock the time segment shows; tests fix it.
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // The clock the time segment shows; tests fix it. The zone is the watched system zone:
+    // local time from the C library looks at "/etc/localtime" on every call.
+    std::function<QDateTime()> now = [] { return SystemTimeZone::now(); };
     // The preview's magnification; the user's preview text size by default.
     std::function<qreal()> previewScale;
 

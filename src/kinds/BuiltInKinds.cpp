@@ -206,6 +206,7 @@ void registerBuiltInKinds()
         kind.refreshInterval = 15;
         kind.hasPayload = true;
         kind.local = true;
+        kind.sampledInSight = true;
         kind.sectionGroup = QStringLiteral("Markets & Machine");
         kind.span = 4;
         kind.fetch = [](const WidgetSpec& spec, const FetchContext&) -> WidgetPayload {

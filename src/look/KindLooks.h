@@ -49,6 +49,9 @@ struct KindLook {
     bool previewsWithoutFetching = false;
     // Whether the tile's header shows the age of its data.
     bool showsUpdatedAge = false;
+    // Whether the tile's content shows when its data was fetched (the record's time), so
+    // that a refresh bringing the same data still draws it anew.
+    bool drawsFetchTime = false;
     GalleryGroup group = GalleryGroup::none;
     // A widget added from the gallery starts at the header's home place and unit.
     bool startsAtHomePlace = false;

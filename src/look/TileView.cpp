@@ -46,7 +46,8 @@ QString relativeAge(const QDateTime& date)
 
 QString shortTime(const QDateTime& date)
 {
-    return ShortTime::text(date.toLocalTime().time());
+    // The watched zone, not local time: the C library looks at "/etc/localtime" each time.
+    return ShortTime::text(date.toTimeZone(SystemTimeZone::zone()).time());
 }
 
 QColor withAlpha(QColor color, qreal alpha)
@@ -75,7 +76,7 @@ TileView::TileView(WidgetKind kind, const QString& title, const QString& symbol,
                    const std::optional<QString>& trailing, TintColor accent, qreal height,
                    QWidget* parent)
     : QWidget(parent), m_kind(kind), m_accent(accent), m_fixedHeight(height), m_title(title),
-      m_symbol(symbol), m_trailing(trailing.value_or(QString()))
+      m_symbol(symbol), m_trailing(trailing.value_or(QString())), m_ownTrailing(m_trailing)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(title);
@@ -148,6 +149,7 @@ void TileView::setDragDelegate(TileDragDelegate* delegate)
 void TileView::setTrailing(const QString& text)
 {
     m_trailing = text;
+    m_ownTrailing = text;
     relayout();
 }
 
@@ -167,14 +169,14 @@ void TileView::enablePreviewMode()
 
 void TileView::setStale(const std::optional<QDateTime>& since)
 {
+    const bool wasShown = m_staleSince.has_value();
     m_staleSince = since;
-    if (since) {
-        m_staleText = QStringLiteral("STALE ") + relativeAge(*since).toUpper();
-        m_staleToolTip = QStringLiteral("Cached data from ") + shortTime(*since);
-    } else {
-        m_staleText.clear();
-        m_staleToolTip.clear();
-    }
+    QString text = since ? QStringLiteral("STALE ") + relativeAge(*since).toUpper() : QString();
+    m_staleToolTip = since ? QStringLiteral("Cached data from ") + shortTime(*since) : QString();
+    // A refresh of the same data sets the same badge again: nothing to lay out or paint.
+    if (wasShown == since.has_value() && text == m_staleText)
+        return;
+    m_staleText = std::move(text);
     relayout();
 }
 
@@ -185,10 +187,14 @@ void TileView::setLastUpdated(const std::optional<QDateTime>& date)
 
 void TileView::showUpdatedAge(const std::optional<QDateTime>& date)
 {
-    if (!date || date->secsTo(QDateTime::currentDateTimeUtc()) < 60)
+    QString trailing = m_ownTrailing;
+    if (date && date->secsTo(QDateTime::currentDateTimeUtc()) >= 60) {
+        const QString age = relativeAge(*date);
+        trailing = trailing.isEmpty() ? age : trailing + trailingSeparator + age;
+    }
+    if (trailing == m_trailing)
         return;
-    const QString age = relativeAge(*date);
-    m_trailing = m_trailing.isEmpty() ? age : m_trailing + trailingSeparator + age;
+    m_trailing = std::move(trailing);
     relayout();
 }
 

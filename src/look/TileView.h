@@ -91,7 +91,9 @@ public:
     QString shownBadgeText() const;
     // The tile's tooltip "Updated <time>", or none.
     void setLastUpdated(const std::optional<QDateTime>& date);
-    // Appends the data's age to the trailing text once it is a minute old or more.
+    // Appends the data's age to the trailing text once it is a minute old or more (the text
+    // the tile gave, alone, while younger). Setting the same badge, tooltip or age again
+    // paints nothing.
     void showUpdatedAge(const std::optional<QDateTime>& date);
 
     // Keyboard and menu moves; nothing without a delegate or an identifier.
@@ -202,6 +204,7 @@ private:
     QString m_title;
     QString m_symbol;
     QString m_trailing;
+    QString m_ownTrailing; // the trailing text without the data's age
     std::optional<QDateTime> m_staleSince;
     QString m_staleText;
     QString m_staleToolTip;

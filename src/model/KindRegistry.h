@@ -44,6 +44,10 @@ struct KindDescriptor {
     // Local kinds read this computer or compute in place rather than reach the network, and
     // are scheduled apart.
     bool local = false;
+    // Read only while its tile can be seen (no lead before it scrolls in), and afresh when it
+    // shows again: a reading of this computer that nobody sees is wasted work, and one that
+    // comes back into sight must be current.
+    bool sampledInSight = false;
     // Where a new widget of the kind goes: the section of this group, this many columns wide.
     QString sectionGroup;
     qint64 span = 4;

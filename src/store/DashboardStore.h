@@ -80,6 +80,9 @@ public:
         WidgetSettings::WordDecks wordDecks;
         WidgetSettings::FortuneSource fortune;
         std::chrono::milliseconds tickInterval{1000};
+        // How long the first board waits for the local widgets' data: well inside the time
+        // to the first painted board.
+        std::chrono::milliseconds localStartBudget{120};
         // How long after an edit "dashboard.json" is written: the edits of that moment go
         // into one write.
         std::chrono::milliseconds saveDelay{300};
@@ -175,13 +178,23 @@ public:
     // Staggers the active board's loads: 1.2 s after a widget with data, 0.45 s after one
     // without.
     void primeSchedules();
+    // Computes the data of the active board's local widgets that have none yet (this
+    // computer, the moon, the calendar, the player, the day's card, word and fortune: kinds
+    // that are not kept in "cache.json") all at once on the pool, and takes in on this thread
+    // those that are back within `budget`, so that the first painted board shows them and no
+    // placeholders. Each such load ends once: here, or later as a scheduled load does.
+    void computeLocalPayloads(std::chrono::milliseconds budget);
+    void computeLocalPayloads() { computeLocalPayloads(m_deps.localStartBudget); }
 
+    // Widgets that come into sight without data are due at once, and so are those read only
+    // in sight (this computer), whose last reading is old by then.
     void setVisible(const QSet<QUuid>& ids);
     const QSet<QUuid>& visibleWidgets() const { return m_visibleWidgets; }
     // While paused, ticks start nothing (unless everything is being refreshed). The window
     // ticks when the pause ends.
     bool isPaused() const { return m_isPaused; }
-    void setPaused(bool paused) { m_isPaused = paused; }
+    // The end of a pause makes the visible widgets that are read only in sight due at once.
+    void setPaused(bool paused);
     // Loads every widget of the active board, visible or not, two at a time.
     void refreshAll();
     bool isRefreshingAll() const { return m_forceAll; }
@@ -342,10 +355,15 @@ private:
     static constexpr qint64 distantPast = std::numeric_limits<qint64>::min();
     static qint64 toMs(double seconds);
 
+    // Runs a fetch on the calling worker thread; what it throws becomes the outcome's error.
+    static Outcome runFetch(const Dispatcher& dispatcher, const WidgetSpec& spec,
+                            const FetchContext& context);
     void finishLoad(const WidgetSpec& spec, quint64 token, Outcome outcome);
     void scheduleSuccess(const WidgetSpec& spec);
     void scheduleFailure(const WidgetSpec& spec);
     void setSchedule(const QUuid& id, qint64 nextMs, qint64 failures);
+    // Due now, unless it loads already or waits after a failure.
+    void readAgainNow(const WidgetSpec& spec, qint64 current);
     qint64 failuresOf(const QUuid& id) const;
     void notify(const QSet<QUuid>& ids);
 

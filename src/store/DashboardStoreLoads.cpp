@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <variant>
 
 // Running a widget's fetch on the pool and taking its outcome in on the main thread.
@@ -48,20 +50,87 @@ void DashboardStore::startLoad(const WidgetSpec& spec)
 
     const FetchContext context = m_deps.context();
     const Dispatcher dispatcher = m_deps.dispatcher;
-    QtConcurrent::run(m_pool, [dispatcher, spec, context]() -> Outcome {
-        // Nothing thrown may leave the worker thread.
-        try {
-            return Outcome{dispatcher(spec, context), {}};
-        } catch (const std::exception& error) {
-            return Outcome{std::nullopt, QString::fromUtf8(error.what())};
-        } catch (...) {
-            return Outcome{std::nullopt, QStringLiteral("No data available right now.")};
-        }
+    QtConcurrent::run(m_pool, [dispatcher, spec, context] {
+        return runFetch(dispatcher, spec, context);
     }).then(QtFuture::Launch::Sync, [relay = m_relay, this, spec, token](const Outcome& outcome) {
         // The result always arrives on a later turn of the main thread's loop, never inside
         // startLoad(), and only while the store lives.
         relay->post([this, spec, token, outcome] { finishLoad(spec, token, outcome); });
     });
+}
+
+DashboardStore::Outcome DashboardStore::runFetch(const Dispatcher& dispatcher,
+                                                 const WidgetSpec& spec,
+                                                 const FetchContext& context)
+{
+    // Nothing thrown may leave the worker thread.
+    try {
+        return Outcome{dispatcher(spec, context), {}};
+    } catch (const std::exception& error) {
+        return Outcome{std::nullopt, QString::fromUtf8(error.what())};
+    } catch (...) {
+        return Outcome{std::nullopt, QStringLiteral("No data available right now.")};
+    }
+}
+
+void DashboardStore::computeLocalPayloads(std::chrono::milliseconds budget)
+{
+    struct Job {
+        WidgetSpec spec;
+        quint64 token = 0;
+    };
+    std::vector<Job> jobs;
+    forEachActiveWidget([&](const WidgetSpec& spec) {
+        const KindDescriptor& kind = KindRegistry::descriptor(spec.kind);
+        if (kind.local && kind.hasPayload && !kind.cached && spec.refreshInterval() > 0 &&
+            !m_payloads.contains(spec.id) && !m_inFlight.contains(spec.id))
+            jobs.push_back({spec});
+    });
+    if (jobs.empty())
+        return;
+
+    // Filled by the workers until the wait ends; a worker that finishes later hands its
+    // outcome back the usual way instead.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::optional<Outcome>> outcomes;
+        std::size_t pending = 0;
+        bool abandoned = false;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->outcomes.resize(jobs.size());
+    shared->pending = jobs.size();
+    const FetchContext context = m_deps.context();
+    const Dispatcher dispatcher = m_deps.dispatcher;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        Job& job = jobs[i];
+        m_inFlight.insert(job.spec.id);
+        m_inFlightLocal.insert(job.spec.id);
+        job.token = ++m_nextToken;
+        m_loadTasks.insert(job.spec.id, job.token);
+        m_pool->start([shared, i, dispatcher, context, job, relay = m_relay, this] {
+            Outcome outcome = runFetch(dispatcher, job.spec, context);
+            std::unique_lock lock(shared->mutex);
+            if (shared->abandoned) {
+                lock.unlock();
+                relay->post([this, job, outcome] { finishLoad(job.spec, job.token, outcome); });
+                return;
+            }
+            shared->outcomes[i] = std::move(outcome);
+            --shared->pending;
+            shared->changed.notify_all();
+        });
+    }
+    {
+        std::unique_lock lock(shared->mutex);
+        shared->changed.wait_for(lock, budget, [&] { return shared->pending == 0; });
+        shared->abandoned = true;
+    }
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (shared->outcomes[i])
+            finishLoad(jobs[i].spec, jobs[i].token, std::move(*shared->outcomes[i]));
+    }
 }
 
 void DashboardStore::cancelLoad(const QUuid& id)

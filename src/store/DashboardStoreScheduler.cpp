@@ -189,13 +189,42 @@ void DashboardStore::setVisible(const QSet<QUuid>& ids)
     const qint64 current = nowMs();
     for (const QUuid& id : appeared) {
         const auto spec = widget(id);
+        if (!spec)
+            continue;
+        if (KindRegistry::descriptor(spec->kind).sampledInSight) {
+            readAgainNow(*spec, current);
+            continue;
+        }
         // A widget that failed keeps its back-off: scrolling it into view again must not
         // turn the wait after a failure into a retry at every visibility change.
-        if (!spec || spec->refreshInterval() <= 0 || m_payloads.contains(id) ||
-            m_inFlight.contains(id) || failuresOf(id) > 0)
+        if (spec->refreshInterval() <= 0 || m_payloads.contains(id) || m_inFlight.contains(id) ||
+            failuresOf(id) > 0)
             continue;
         setSchedule(id, current, failuresOf(id));
     }
+}
+
+void DashboardStore::readAgainNow(const WidgetSpec& spec, qint64 current)
+{
+    if (spec.refreshInterval() <= 0 || m_inFlight.contains(spec.id) || failuresOf(spec.id) > 0)
+        return;
+    const auto it = m_schedule.constFind(spec.id);
+    if (it == m_schedule.constEnd() || it->nextMs > current)
+        setSchedule(spec.id, current, 0);
+}
+
+void DashboardStore::setPaused(bool paused)
+{
+    const bool resumed = m_isPaused && !paused;
+    m_isPaused = paused;
+    if (!resumed || !m_started)
+        return;
+    const qint64 current = nowMs();
+    forEachActiveWidget([&](const WidgetSpec& spec) {
+        if (KindRegistry::descriptor(spec.kind).sampledInSight &&
+            m_visibleWidgets.contains(spec.id))
+            readAgainNow(spec, current);
+    });
 }
 
 void DashboardStore::refreshAll()

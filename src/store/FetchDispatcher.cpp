@@ -3,6 +3,7 @@
 #include "model/KindRegistry.h"
 #include "platform/HeaderStatusSettings.h"
 #include "platform/MeasurementSystem.h"
+#include "platform/SystemTimeZone.h"
 #include "services/ServiceError.h"
 
 #include <QLocale>
@@ -11,12 +12,15 @@
 
 FetchContext FetchContext::current()
 {
-    FetchContext context;
-    context.headerPlace = HeaderStatusSettings::place();
-    context.headerCelsius = HeaderStatusSettings::celsius();
-    context.localeCelsius = MeasurementSystem::usesCelsius();
-    context.timeZone = QTimeZone::systemTimeZone();
-    return context;
+    // Every member given, so the zone is not looked up again by its default: each lookup
+    // reads three files, and loads start every few seconds.
+    return FetchContext{
+        .headerPlace = HeaderStatusSettings::place(),
+        .headerCelsius = HeaderStatusSettings::celsius(),
+        .localeCelsius = MeasurementSystem::usesCelsius(),
+        .timeZone = SystemTimeZone::zone(),
+        .clock = {},
+    };
 }
 
 const Place& FetchDispatcher::fallbackPlace()

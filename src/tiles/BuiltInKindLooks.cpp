@@ -243,6 +243,7 @@ void registerBuiltInKindLooks()
         .accent = T::weather,
         .height = 328,
         .previewWidth = 390,
+        .drawsFetchTime = true,
         .group = G::briefing,
         .startsAtHomePlace = true,
         .editor = &weatherEditor,

@@ -2,15 +2,22 @@
 
 #include "TempHome.h"
 #include "Waiting.h"
+#include "dashboard/BoardView.h"
 #include "dashboard/DashboardViewController.h"
 #include "dashboard/FileNoticeBanner.h"
+#include "kinds/CoreKinds.h"
+#include "look/AnimationVisibilityMonitor.h"
 #include "look/ChromeButton.h"
 #include "platform/Keychain.h"
+#include "store/FetchDispatcher.h"
+#include "tiles/ErrorTile.h"
 #include "tiles/NewsTile.h"
+#include "tiles/SkeletonTile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QThread>
 
@@ -18,6 +25,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -173,4 +181,114 @@ TEST(DashboardStoreAdapter, AWidgetLeftOutOfTheFileIsNamedOnceInABanner)
     EXPECT_EQ(controller.fileNoticeBanner(), nullptr);
     controller.rebuild();
     EXPECT_EQ(controller.fileNoticeBanner(), nullptr);
+}
+
+namespace {
+
+// Notes whether the first paint of a board found loading placeholders in sight.
+class FirstBoardPaint : public QObject {
+public:
+    FirstBoardPaint() { qApp->installEventFilter(this); }
+    ~FirstBoardPaint() override { qApp->removeEventFilter(this); }
+    std::optional<int> placeholders; // in sight at the first paint of a board
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || placeholders || !qobject_cast<BoardView*>(watched))
+            return false;
+        int count = 0;
+        const QWidget* window = static_cast<QWidget*>(watched)->window();
+        for (const SkeletonTile* tile : window->findChildren<SkeletonTile*>())
+            count += AnimationVisibilityMonitor::isVisible(tile) ? 1 : 0;
+        placeholders = count;
+        return false;
+    }
+};
+
+} // namespace
+
+// The kinds computed on this machine start with their content in the first painted board,
+// beside a network kind from a warm cache: no loading placeholder in the first frame, and the
+// network kind still waits for the scheduler.
+TEST(DashboardStoreAdapter, TheFirstPaintedBoardHoldsTheLocalKindsContent)
+{
+    TempHome home;
+    KeyringScope keyring;
+    std::vector<WidgetSpec> widgets;
+    for (WidgetKind kind : {WidgetKind::system, WidgetKind::moon, WidgetKind::calendar,
+                            WidgetKind::nowPlaying, WidgetKind::tarot, WidgetKind::wordOfDay,
+                            WidgetKind::fortuneCookie, WidgetKind::clock, WidgetKind::weather})
+        widgets.push_back({QUuid::createUuid(), kind, 4, std::nullopt});
+    const WidgetSpec weather = widgets.back();
+    DashboardSection section{QUuid::createUuid(), QStringLiteral("Main"), widgets};
+    DashboardBoard board{QUuid::createUuid(), QStringLiteral("Home"), DashboardLayout{{section}},
+                         BoardKind::grid, std::nullopt};
+    const DashboardCollection collection{{board}, board.id, DashboardCollection::currentVersion};
+    const QDateTime now(QDate(2026, 3, 2), QTime(10, 0), QTimeZone::utc());
+    WeatherSnapshot cachedWeather;
+    cachedWeather.temp = 7;
+    cachedWeather.updated = now.addSecs(-600);
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(QDir(home.dataDir()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(QStringLiteral("dashboard.json"), DashboardDocument::fileBytes(collection));
+    write(QStringLiteral("cache.json"),
+          PayloadCacheFile::encode(
+              {{json::uuidText(weather.id), {now.addSecs(-600), WidgetPayload{cachedWeather}}}}));
+
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    DashboardStore::Dependencies deps;
+    fillFamilyDependencies(deps);
+    deps.clock = [now] { return now; };
+    deps.random = [](double low, double) { return low; };
+    deps.context = [now] {
+        FetchContext context;
+        context.clock = [now] { return now; };
+        context.timeZone = QTimeZone::utc();
+        return context;
+    };
+    // The day's card, word, fortune and moon are the real computations; this machine, its
+    // calendars and its player are read by services tested on their own.
+    deps.dispatcher = [asked, now](const WidgetSpec& spec,
+                                   const FetchContext& context) -> WidgetPayload {
+        ++*asked;
+        EXPECT_NE(spec.kind, WidgetKind::weather) << "the network kind waits for the scheduler";
+        if (spec.kind == WidgetKind::system) {
+            SystemSnapshot s;
+            s.cores = 8;
+            s.cpuPercent = 12;
+            s.diskTotalGB = 512;
+            s.diskUsedGB = 200;
+            s.memoryTotalGB = 16;
+            s.memoryUsedGB = 6.5;
+            return {s};
+        }
+        if (spec.kind == WidgetKind::calendar)
+            return {CalendarSnapshot{CalendarSnapshot::Access::authorized, {}, now, {}}};
+        if (spec.kind == WidgetKind::nowPlaying)
+            return {NowPlayingSnapshot{}};
+        return FetchDispatcher::fetch(spec, context);
+    };
+    deps.tickInterval = std::chrono::hours(1);
+    // The wait ends as soon as every answer is in; the budget only keeps a slow machine from
+    // turning this into a race.
+    deps.localStartBudget = std::chrono::seconds(10);
+
+    FirstBoardPaint firstPaint;
+    DashboardViewController controller(std::make_unique<DashboardStoreAdapter>(std::move(deps)));
+    controller.windowState = [] { return std::optional(Visibility::WindowState{}); };
+    controller.view()->resize(1320, 1400);
+    controller.view()->show();
+    ASSERT_TRUE(waitFor([&] { return firstPaint.placeholders.has_value(); }));
+    EXPECT_EQ(*firstPaint.placeholders, 0);
+    EXPECT_EQ(*asked, 7);
+    for (const WidgetSpec& spec : widgets) {
+        TileView* tile = controller.tileView(spec.id);
+        ASSERT_NE(tile, nullptr) << spec.kind.rawValue().toStdString();
+        EXPECT_EQ(qobject_cast<SkeletonTile*>(tile), nullptr) << spec.kind.rawValue().toStdString();
+        EXPECT_EQ(qobject_cast<ErrorTile*>(tile), nullptr) << spec.kind.rawValue().toStdString();
+    }
 }

@@ -1,11 +1,13 @@
 #include "dashboard/MemoryBoardStore.h"
 
 #include "TestOutput.h"
+#include "UiEvents.h"
 
 #include "dashboard/BoardView.h"
 #include "dashboard/DashboardViewController.h"
 #include "header/StatusStripView.h"
 #include "look/TileView.h"
+#include "tiles/SystemTile.h"
 
 #include "RenderHelper.h"
 #include "TempHome.h"
@@ -110,6 +112,7 @@ TEST(DashboardViewController, DataHeldBackDuringADragIsAppliedAtItsEnd)
     const QUuid id = f.widgets()[1].id;
     QWidget* old = f.tiles().value(id);
     f.controller->setInteracting(true);
+    f.store->states.insert(id, LoadState::failed(QStringLiteral("No data available right now.")));
     f.store->announce({id});
     EXPECT_EQ(f.tiles().value(id), old);
     f.controller->setInteracting(false);
@@ -123,6 +126,7 @@ TEST(DashboardViewController, ADataChangeReplacesOnlyThatTile)
     const int rebuilds = f.controller->rebuildCount();
     const WidgetSpec system = f.widgets()[5];
     ASSERT_EQ(system.kind, WidgetKind::system);
+    f.store->payloads[system.id] = WidgetPayload{SystemSnapshot{}};
     f.store->announce({system.id});
     const QHash<QUuid, QWidget*> after = f.tiles();
     EXPECT_EQ(f.controller->rebuildCount(), rebuilds);
@@ -137,6 +141,11 @@ TEST(DashboardViewController, AWeatherChangeAlsoReplacesTheClockTiles)
     const std::vector<WidgetSpec> widgets = f.widgets();
     const WidgetSpec weather = widgets[0];
     ASSERT_EQ(weather.kind, WidgetKind::weather);
+    // The clocks draw the sun's arc from the board's weather.
+    WeatherSnapshot snapshot;
+    snapshot.sunrise = QDateTime(QDate(2026, 3, 14), QTime(6, 42), QTimeZone::utc());
+    snapshot.sunset = QDateTime(QDate(2026, 3, 14), QTime(18, 57), QTimeZone::utc());
+    f.store->payloads[weather.id] = WidgetPayload{snapshot};
     f.store->announce({weather.id});
     const QHash<QUuid, QWidget*> after = f.tiles();
     for (const WidgetSpec& spec : widgets) {
@@ -144,6 +153,172 @@ TEST(DashboardViewController, AWeatherChangeAlsoReplacesTheClockTiles)
         EXPECT_EQ(after.value(spec.id) != before.value(spec.id), replaced)
             << spec.kind.rawValue().toStdString();
     }
+}
+
+namespace {
+
+// The paints of every tile and grid of a shown board, from the moment it is watched, also of
+// tiles replaced since.
+struct BoardPaints {
+    struct Watched {
+        const QWidget* widget; // compared only: it may be gone
+        QPoint offset;         // in the board's document
+        std::unique_ptr<UiEvents::PaintCounter> counter;
+    };
+    std::vector<Watched> watched;
+
+    explicit BoardPaints(Fixture& f)
+    {
+        // Whatever the first showing still has to paint comes before the watch.
+        settle();
+        QWidget* document = f.controller->document();
+        for (BoardView* grid : f.controller->boards()) {
+            watch(grid, document);
+            for (const BoardView::Item& item : grid->items())
+                watch(item.view, document);
+        }
+    }
+    void watch(QWidget* widget, QWidget* document)
+    {
+        watched.push_back({widget, widget->mapTo(document, QPoint()),
+                           std::make_unique<UiEvents::PaintCounter>(widget)});
+    }
+    static void settle()
+    {
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    }
+    // The area painted, in the coordinates of the board's document.
+    QRegion painted() const
+    {
+        QRegion all;
+        for (const Watched& w : watched)
+            all += w.counter->painted.translated(w.offset);
+        return all;
+    }
+    int paintsOf(const QWidget* widget) const
+    {
+        for (const Watched& w : watched) {
+            if (w.widget == widget)
+                return w.counter->count;
+        }
+        return 0;
+    }
+};
+
+SystemSnapshot systemReading(double cpu)
+{
+    SystemSnapshot s;
+    s.cpuPercent = cpu;
+    s.cores = 8;
+    s.diskTotalGB = 512;
+    s.diskUsedGB = 201;
+    s.memoryTotalGB = 32;
+    s.memoryUsedGB = 11.5;
+    s.uptime = 86400 * 3 + 3600 * 4;
+    s.topProcesses = std::vector<SystemProcess>{{QStringLiteral("firefox-esr"), 31.5},
+                                                {QStringLiteral("Xwayland"), 4.2}};
+    return s;
+}
+
+} // namespace
+
+// A refresh of one tile paints that tile's place only: its neighbours are neither built anew
+// nor painted, and the grid paints nothing outside the tile (the old whole-board repaint
+// put the visible board to the screen at every refresh). A refresh that brings the same data
+// again paints nothing at all and keeps the tile.
+TEST(DashboardViewController, ARefreshPaintsOnlyItsOwnTileAndTheSameDataNothing)
+{
+    Fixture f;
+    const WidgetSpec system = f.widgets()[5];
+    ASSERT_EQ(system.kind, WidgetKind::system);
+    f.store->payloads[system.id] = WidgetPayload{systemReading(12)};
+    f.store->states.insert(system.id, LoadState::loaded(QDateTime::currentDateTimeUtc()));
+    f.store->announce({system.id});
+    const QHash<QUuid, QWidget*> before = f.tiles();
+
+    struct Case {
+        const char* name;
+        double cpu;
+        bool changes;
+    };
+    for (const Case& c : {Case{"new reading", 47, true}, Case{"same reading", 47, false},
+                          Case{"another reading", 3, true}}) {
+        SCOPED_TRACE(c.name);
+        BoardPaints paints(f);
+        QWidget* old = f.tiles().value(system.id);
+        f.store->payloads[system.id] = WidgetPayload{systemReading(c.cpu)};
+        // Each load has a date of its own, the same data or not.
+        f.store->states.insert(system.id, LoadState::loaded(QDateTime::currentDateTimeUtc()));
+        f.store->announce({system.id});
+        BoardPaints::settle();
+
+        QWidget* now = f.tiles().value(system.id);
+        EXPECT_EQ(now != old, c.changes);
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (it.key() == system.id)
+                continue;
+            EXPECT_EQ(f.tiles().value(it.key()), it.value());
+            EXPECT_EQ(paints.paintsOf(it.value()), 0) << "a neighbour painted";
+        }
+        const QRegion painted = paints.painted();
+        if (!c.changes) {
+            EXPECT_TRUE(painted.isEmpty());
+            continue;
+        }
+        const QRect place(now->mapTo(f.controller->document(), QPoint()), now->size());
+        EXPECT_FALSE(painted.isEmpty());
+        EXPECT_TRUE(painted.subtracted(place).isEmpty())
+            << "painted beyond the tile: " << painted.boundingRect().width() << "x"
+            << painted.boundingRect().height();
+        EXPECT_EQ(now->geometry(), old->geometry());
+        const auto* tile = qobject_cast<SystemTile*>(now);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->cpuValue().text, SystemTile::wholeNumber(c.cpu) + QLatin1Char('%'));
+    }
+}
+
+// A refresh whose data is the same keeps the tile and takes its new times in place: the
+// stale badge comes and goes, the tooltip tells the new time, and only the tile paints.
+TEST(DashboardViewController, TheSameDataAgainKeepsTheTileAndItsTimesCurrent)
+{
+    Fixture f;
+    const WidgetSpec system = f.widgets()[5];
+    const QDateTime fetched = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    f.store->payloads[system.id] = WidgetPayload{systemReading(12)};
+    f.store->updateDates.insert(system.id, fetched);
+    f.store->announce({system.id});
+    TileView* tile = f.controller->tileView(system.id);
+    ASSERT_NE(tile, nullptr);
+    const QString firstTip = tile->toolTip();
+
+    struct Case {
+        const char* name;
+        std::optional<QDateTime> stale;
+        QDateTime updated;
+        bool paints;
+    };
+    for (const Case& c : {
+             Case{"turned stale", fetched, fetched, true},
+             Case{"still stale", fetched, fetched, false},
+             Case{"fresh again", std::nullopt, fetched.addSecs(1800), true},
+         }) {
+        SCOPED_TRACE(c.name);
+        BoardPaints paints(f);
+        if (c.stale)
+            f.store->staleDates.insert(system.id, *c.stale);
+        else
+            f.store->staleDates.remove(system.id);
+        f.store->updateDates.insert(system.id, c.updated);
+        f.store->announce({system.id});
+        BoardPaints::settle();
+        ASSERT_EQ(f.controller->tileView(system.id), tile);
+        EXPECT_EQ(tile->isStaleBadgeShown(), c.stale.has_value());
+        EXPECT_EQ(paints.paintsOf(tile) > 0, c.paints);
+        const QRect place(tile->mapTo(f.controller->document(), QPoint()), tile->size());
+        EXPECT_TRUE(paints.painted().subtracted(place).isEmpty());
+    }
+    EXPECT_NE(tile->toolTip(), firstTip);
 }
 
 // The weather widget need not come first among the widgets of one data change.
@@ -169,6 +344,12 @@ TEST(DashboardViewController, AWeatherChangeAmongOthersAlsoReplacesTheClockTiles
 
     Fixture f(collection);
     const QHash<QUuid, QWidget*> before = f.tiles();
+    // Both bring new data; the clocks draw the sun's arc from the weather's.
+    WeatherSnapshot snapshot;
+    snapshot.sunrise = QDateTime(QDate(2026, 3, 14), QTime(6, 42), QTimeZone::utc());
+    snapshot.sunset = QDateTime(QDate(2026, 3, 14), QTime(18, 57), QTimeZone::utc());
+    f.store->payloads[weather->id] = WidgetPayload{snapshot};
+    f.store->payloads[system->id] = WidgetPayload{systemReading(20)};
     f.store->announce(ids);
     const QHash<QUuid, QWidget*> after = f.tiles();
     for (const WidgetSpec& spec : f.widgets()) {
@@ -248,6 +429,38 @@ TEST(DashboardViewController, OnAKioskBoardEveryWidgetCountsVisible)
     Fixture f(collection);
     f.controller->updateVisibility();
     EXPECT_EQ(f.store->visible.size(), 4);
+}
+
+// The store hears of a tile of this computer only while some of it can be seen; the other
+// tiles count a little ahead of the scrolling, so that they have data when they come in.
+TEST(DashboardViewController, ThisComputerCountsVisibleOnlyInSight)
+{
+    DashboardCollection collection = DashboardCollection::sample();
+    DashboardSection& first = collection.boards.front().layout.sections.front();
+    for (int i = 0; i < 12; ++i) {
+        first.widgets.push_back(
+            {QUuid::createUuid(), i % 2 ? WidgetKind::news : WidgetKind::system, 6, std::nullopt});
+    }
+    Fixture f(collection);
+    QScrollArea* scroll = f.controller->scrollArea();
+    bool lead = false;
+    for (const int offset : {0, 300, 700}) {
+        scroll->verticalScrollBar()->setValue(offset);
+        f.controller->updateVisibility();
+        const QRect sight(QPoint(0, scroll->verticalScrollBar()->value()),
+                          scroll->viewport()->size());
+        for (const WidgetSpec& spec : f.widgets()) {
+            const QWidget* tile = f.tiles().value(spec.id);
+            ASSERT_NE(tile, nullptr);
+            const QRect placed(tile->mapTo(f.controller->document(), QPoint()), tile->size());
+            const bool inSight = placed.intersects(sight);
+            if (spec.kind == WidgetKind::system)
+                EXPECT_EQ(f.store->visible.contains(spec.id), inSight) << offset;
+            else if (!inSight && f.store->visible.contains(spec.id))
+                lead = true;
+        }
+    }
+    EXPECT_TRUE(lead) << "no other tile counted ahead: the case shows nothing";
 }
 
 TEST(DashboardViewController, ScrollingUpdatesVisibilityOnceAfterAPause)

@@ -46,6 +46,32 @@ TEST(Visibility, TilesJustOutsideTheVisibleAreaCountWithinTheMargin)
     }
 }
 
+// A widget read only in sight gets no lead: it counts while its tile meets the visible area
+// itself, the others within the margin.
+TEST(Visibility, WidgetsReadOnlyInSightGetNoMargin)
+{
+    struct Case {
+        qreal top;
+        bool inSight;
+        bool withinMargin;
+    };
+    for (const Case& c : {
+             Case{1200 + 100, false, true}, // just below the bottom
+             Case{400 - 100 - 100, false, true},
+             Case{1199, true, true}, // one point of it shows
+             Case{600, true, true},
+             Case{1200 + 200, false, false},
+         }) {
+        const QUuid system = QUuid::createUuid(), news = QUuid::createUuid();
+        const GridFrames grid{
+            QPointF(0, 0),
+            {{system, QRectF(0, c.top, 300, 100)}, {news, QRectF(400, c.top, 300, 100)}}};
+        const QSet<QUuid> ids = visibleWidgets(visibleArea, {grid}, {system});
+        EXPECT_EQ(ids.contains(system), c.inSight) << c.top;
+        EXPECT_EQ(ids.contains(news), c.withinMargin) << c.top;
+    }
+}
+
 TEST(Visibility, EveryGridCountsAndTheWidthIsUnchanged)
 {
     const QUuid left = QUuid::createUuid(), right = QUuid::createUuid(),

@@ -19,6 +19,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QMenu>
+#include <QTimer>
+#include <QTimerEvent>
 
 #include <gtest/gtest.h>
 
@@ -524,4 +526,43 @@ TEST(PopoverBackgroundView, CardFillsTheViewWithoutArrow)
     EXPECT_EQ(PopoverBackgroundView::cardRect({200, 100}, 10, true), QRectF(0.5, 10.5, 199, 89));
     EXPECT_EQ(PopoverBackgroundView::arrowTipX(2, 200), 18);
     EXPECT_EQ(PopoverBackgroundView::arrowTipX(190, 200), 182);
+}
+
+// The clock ticks several times a minute; the strip and its segments are painted again only
+// when the minute (or the day) it shows turns.
+TEST_F(StatusStripTest, ClockTicksPaintOnlyWhenTheShownTimeChanges)
+{
+    QDateTime moment(QDate(2026, 3, 14), QTime(9, 41, 5));
+    strip->now = [&moment] { return moment; };
+    window->show();
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    auto* clock = strip->findChild<QTimer*>();
+    ASSERT_TRUE(clock && clock->isActive());
+
+    UiEvents::PaintCounter paints(strip);
+    const auto tick = [&](const QDateTime& at) {
+        moment = at;
+        paints.reset();
+        QTimerEvent event(clock->timerId());
+        QCoreApplication::sendEvent(clock, &event);
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        return paints.count;
+    };
+    const QString shown = strip->text(Text::time).text;
+    struct Case {
+        QDateTime at;
+        bool paints;
+    };
+    for (const Case& c : {
+             Case{QDateTime(QDate(2026, 3, 14), QTime(9, 41, 15)), false},
+             Case{QDateTime(QDate(2026, 3, 14), QTime(9, 41, 59)), false},
+             Case{QDateTime(QDate(2026, 3, 14), QTime(9, 42, 0)), true},
+             Case{QDateTime(QDate(2026, 3, 14), QTime(9, 42, 10)), false},
+             Case{QDateTime(QDate(2026, 3, 15), QTime(9, 42, 20)), true},
+         }) {
+        EXPECT_EQ(tick(c.at) > 0, c.paints) << c.at.toString(Qt::ISODate).toStdString();
+    }
+    EXPECT_NE(strip->text(Text::time).text, shown);
 }

@@ -31,6 +31,12 @@ TEST(KindRegistry, EveryKindIsRegisteredOnceAndHoldsTogether)
             EXPECT_FALSE(descriptor.reportsFailure);
             EXPECT_FALSE(descriptor.widgetRefreshInterval);
         }
+        // Data that is not kept on disk is computed here: the first painted board waits for
+        // the local kinds only, so an uncached kind that fetched from the network would start
+        // with a placeholder at every launch.
+        if (descriptor.hasPayload) {
+            EXPECT_EQ(descriptor.local, !descriptor.cached);
+        }
         // A payload that reports its own failure is only ever held back from the cache.
         EXPECT_TRUE(!descriptor.reportsFailure || descriptor.cached);
 

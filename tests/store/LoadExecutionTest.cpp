@@ -311,3 +311,69 @@ TEST_F(LoadExecution, AFleetErrorSnapshotNeverReplacesTheCachedOne)
         7);
     (void)s;
 }
+
+// Before the first painting the local widgets get their data at once, all together and on
+// this thread, so that their tiles start with content; network kinds and widgets that hold
+// data already wait for the scheduler.
+TEST_F(LoadExecution, LocalWidgetsAreComputedBeforeTheFirstPaint)
+{
+    std::vector<WidgetSpec> local;
+    for (WidgetKind kind :
+         {WidgetKind::system, WidgetKind::moon, WidgetKind::calendar, WidgetKind::nowPlaying,
+          WidgetKind::tarot, WidgetKind::wordOfDay, WidgetKind::fortuneCookie})
+        local.push_back(widget(kind));
+    const WidgetSpec network = widget(WidgetKind::news);
+    const WidgetSpec cachedWeather = widget(WidgetKind::weather);
+    const WidgetSpec clock = widget(WidgetKind::clock);
+    std::vector<WidgetSpec> all = local;
+    all.insert(all.end(), {network, cachedWeather, clock});
+    auto& s =
+        storeWith(all, {{json::uuidText(cachedWeather.id), {epoch(), {weatherAt(5, epoch())}}}});
+    dispatcher->respond = [](const WidgetSpec&) { return WidgetPayload{MoonSnapshot{}}; };
+
+    s.computeLocalPayloads(std::chrono::seconds(5));
+    for (const WidgetSpec& spec : local) {
+        EXPECT_TRUE(s.payload(spec.id)) << spec.kind.rawValue().toStdString();
+        EXPECT_TRUE(s.state(spec.id).loadedState()) << spec.kind.rawValue().toStdString();
+        EXPECT_GT(secondsUntilDue(spec.id), 0) << spec.kind.rawValue().toStdString();
+    }
+    EXPECT_EQ(s.inFlightCount(), 0);
+    EXPECT_EQ(dispatcher->calls(), int(local.size()));
+    for (const WidgetSpec& spec : {network, cachedWeather, clock})
+        EXPECT_EQ(dispatcher->callsFor(spec.id), 0);
+    // No loading state in between: the tiles go from nothing straight to their data.
+    ASSERT_EQ(announced.size(), local.size());
+
+    // Data already there is not computed again.
+    s.computeLocalPayloads(std::chrono::seconds(5));
+    EXPECT_EQ(dispatcher->calls(), int(local.size()));
+}
+
+// A local load that takes longer than the budget does not hold the window: it ends later,
+// once, the way a scheduled load does.
+TEST_F(LoadExecution, ALocalWidgetSlowerThanTheBudgetArrivesLaterOnce)
+{
+    const WidgetSpec moon = widget(WidgetKind::moon);
+    const WidgetSpec player = widget(WidgetKind::nowPlaying);
+    auto& s = storeWith({moon, player});
+    dispatcher->respond = [](const WidgetSpec&) { return WidgetPayload{MoonSnapshot{}}; };
+    dispatcher->hold();
+    s.computeLocalPayloads(std::chrono::milliseconds(0));
+    ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 2; }));
+    EXPECT_TRUE(s.isInFlight(player.id));
+    EXPECT_FALSE(s.payload(player.id));
+    // A scheduled tick does not start the widget a second time meanwhile.
+    s.setVisible({moon.id, player.id});
+    s.start();
+    QCoreApplication::processEvents();
+
+    const quint64 before = s.returnedFetches();
+    dispatcher->releaseAll();
+    ASSERT_TRUE(returned(before, 2));
+    for (const WidgetSpec& spec : {moon, player}) {
+        EXPECT_TRUE(s.payload(spec.id));
+        EXPECT_EQ(dispatcher->callsFor(spec.id), 1);
+    }
+    EXPECT_EQ(s.inFlightCount(), 0);
+    EXPECT_EQ(s.returnedFetches(), before + 2);
+}

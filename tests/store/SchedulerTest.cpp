@@ -182,7 +182,7 @@ TEST_F(Scheduler, ATickStartsAtMostTwoEarliestFirst)
 {
     dispatcher->hold();
     auto& s = boardOf(
-        {widget(WidgetKind::news), widget(WidgetKind::tarot), widget(WidgetKind::horoscope)});
+        {widget(WidgetKind::news), widget(WidgetKind::stocks), widget(WidgetKind::horoscope)});
     startVisible();
     // Due at 0, 0.45 and 0.9 s: at the start only the first.
     ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 1; }));
@@ -274,7 +274,7 @@ TEST_F(Scheduler, EqualDueTimesStartInBoardOrder)
 {
     dispatcher->hold();
     auto& s = boardOf(
-        {widget(WidgetKind::news), widget(WidgetKind::tarot), widget(WidgetKind::horoscope)});
+        {widget(WidgetKind::news), widget(WidgetKind::stocks), widget(WidgetKind::horoscope)});
     s.setPaused(true);
     s.start();
     s.refreshAll(); // everything due now
@@ -382,6 +382,70 @@ TEST_F(Scheduler, BecomingVisible)
     EXPECT_EQ(s.visibleWidgets(), (QSet<QUuid>{cached.id, empty.id}));
 }
 
+// This computer is read only while its tile can be seen, and afresh when it shows again:
+// after being scrolled away, and after a pause (the window minimised or in the background).
+// A failed reading keeps its back-off all the same.
+TEST_F(Scheduler, ThisComputerIsReadInSightAndAfreshWhenItShowsAgain)
+{
+    const auto system = widget(WidgetKind::system);
+    auto& s = boardOf({system});
+    answer(WidgetPayload{SystemSnapshot{}});
+    startVisible();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(dispatcher->callsFor(system.id), 1);
+    ASSERT_DOUBLE_EQ(secondsUntilDue(system.id), 15);
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int calls; // after the step and a tick
+    };
+    const std::vector<Step> steps{
+        {"scrolled away, long past due",
+         [&] {
+             s.setVisible({});
+             advance(60);
+         },
+         1},
+        {"shown again", [&] { s.setVisible({system.id}); }, 2},
+        {"shown a moment later, not due", [&] { advance(2); }, 2},
+        {"scrolled away and back at once",
+         [&] {
+             s.setVisible({});
+             s.setVisible({system.id});
+         },
+         3},
+        {"paused",
+         [&] {
+             s.setPaused(true);
+             advance(3);
+         },
+         3},
+        {"resumed", [&] { s.setPaused(false); }, 4},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        s.tick();
+        ASSERT_TRUE(settle()) << step.name;
+        EXPECT_EQ(dispatcher->callsFor(system.id), step.calls) << step.name;
+    }
+
+    failWith(ServiceError::empty());
+    advance(15);
+    s.tick();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(dispatcher->callsFor(system.id), 5);
+    const double wait = secondsUntilDue(system.id);
+    s.setVisible({});
+    s.setVisible({system.id});
+    s.setPaused(true);
+    s.setPaused(false);
+    s.tick();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(dispatcher->callsFor(system.id), 5);
+    EXPECT_DOUBLE_EQ(secondsUntilDue(system.id), wait);
+}
+
 TEST_F(Scheduler, BecomingVisibleAgainKeepsTheBackOffOfAFailedWidget)
 {
     const auto spec = widget(WidgetKind::news);
@@ -451,7 +515,7 @@ TEST_F(Scheduler, ALateCompletionNeverTouchesTheNewerLoad)
 {
     dispatcher->hold();
     auto& s = boardOf(
-        {widget(WidgetKind::news), widget(WidgetKind::tarot), widget(WidgetKind::horoscope)});
+        {widget(WidgetKind::news), widget(WidgetKind::stocks), widget(WidgetKind::horoscope)});
     const auto& first = widgets[0];
     startVisible();
     advance(1);

@@ -7,7 +7,9 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPalette>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -92,5 +94,29 @@ inline void clearBackground(QWidget* widget)
     palette.setColor(QPalette::Window, Qt::transparent);
     widget->setPalette(palette);
 }
+
+// Counts the paint events a widget receives and the area they cover, from its creation on
+// (reset() starts over). Watches without taking the events.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    void reset()
+    {
+        count = 0;
+        painted = QRegion();
+    }
+    int count = 0;
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
 
 } // namespace UiEvents

@@ -30,6 +30,8 @@ void registerFunKinds()
                             QStringLiteral("A daily card, reading, and reflection."));
         kind.refreshInterval = 600;
         kind.hasPayload = true;
+        // Drawn from a deck for the day, in place.
+        kind.local = true;
         kind.sectionGroup = QStringLiteral("Briefing & Sky");
         kind.span = 6;
         kind.fetch = [](const WidgetSpec& spec, const FetchContext& context) -> WidgetPayload {
@@ -63,6 +65,8 @@ void registerFunKinds()
                                            "cookie when you want another."));
         kind.refreshInterval = 900;
         kind.hasPayload = true;
+        // Drawn from a deck for the day, in place.
+        kind.local = true;
         kind.sectionGroup = QStringLiteral("Briefing & Sky");
         kind.span = 6;
         kind.fetch = [](const WidgetSpec& spec, const FetchContext& context) -> WidgetPayload {

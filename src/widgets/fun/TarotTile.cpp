@@ -460,8 +460,9 @@ void TarotTile::layoutContent(QRect rect)
         // Beside the smallest card they would not fit: they go under it, across the tile.
         m_keywords->setText(keywordText);
         fitWrapped(m_keywords, r.width(), 2 * lineHeight(keywordText.font) + 1, 9);
-        keywords = QRectF(r.left(), std::max(name.bottom(), QRectF(m_cardView->geometry()).bottom()) + 6,
-                          r.width(), 0);
+        keywords =
+            QRectF(r.left(), std::max(name.bottom(), QRectF(m_cardView->geometry()).bottom()) + 6,
+                   r.width(), 0);
     }
     keywords.setHeight(m_keywords->fittingHeight(keywords.width()));
     m_keywords->setGeometry(keywords.toRect());

@@ -65,7 +65,8 @@ public:
 
     // The styled image of one frame. Requests for one URL while its download runs share that
     // download; successes are kept (at most 80 and imageCacheBytes of pixels, least recently
-    // used dropped first), failures are not. Throws RadarServiceError (badResponse, invalidImage) or NetError.
+    // used dropped first), failures are not. Throws RadarServiceError (badResponse, invalidImage)
+    // or NetError.
     static QImage image(const QUrl& url);
 
     // The address of a frame's 512-pixel image around a place at the range's zoom; empty when

@@ -183,9 +183,8 @@ WordOfDayTile::WordOfDayTile(const WordOfDaySnapshot& snapshot, const WordOfDayC
     QStringList synonyms;
     for (const QString& synonym : snapshot.synonyms)
         synonyms << synonym;
-    m_synonymsLabel =
-        label(synonyms.join(synonymSeparator), Typography::body(10.5, QFont::Medium),
-              PaletteToken::textSecondary, this);
+    m_synonymsLabel = label(synonyms.join(synonymSeparator), Typography::body(10.5, QFont::Medium),
+                            PaletteToken::textSecondary, this);
     m_synonymsLabel->setLead(PaintedText(QStringLiteral("SYNONYMS   "),
                                          withKern(Typography::heading(8.5, QFont::DemiBold), 1.0),
                                          PaletteToken::textTertiary));
@@ -319,8 +318,8 @@ void WordOfDayTile::layoutContent(QRect rect)
     }
     // Beside the pills the eyebrow is drawn whole, in smaller type if need be, or not at all.
     const qreal eyebrowWidth = std::max(W - total - 14, qreal(0));
-    m_eyebrowLabel->setVisible(fitLine(m_eyebrowLabel, eyebrowText(m_snapshot.level),
-                                       eyebrowFont(), eyebrowWidth));
+    m_eyebrowLabel->setVisible(
+        fitLine(m_eyebrowLabel, eyebrowText(m_snapshot.level), eyebrowFont(), eyebrowWidth));
     m_eyebrowLabel->setGeometry(QRectF(r.left(), r.top() + 3, eyebrowWidth,
                                        std::ceil(m_eyebrowLabel->text().naturalHeight()))
                                     .toRect());

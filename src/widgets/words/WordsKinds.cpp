@@ -14,6 +14,8 @@ void registerWordsKinds()
                                            "in German, French, or Spanish."));
         kind.refreshInterval = 900;
         kind.hasPayload = true;
+        // Drawn from a deck for the day, in place.
+        kind.local = true;
         kind.sectionGroup = QStringLiteral("Briefing & Sky");
         kind.span = 6;
         kind.fetch = [](const WidgetSpec& spec, const FetchContext& context) -> WidgetPayload {
