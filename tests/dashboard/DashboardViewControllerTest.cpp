@@ -7,12 +7,14 @@
 #include "dashboard/DashboardViewController.h"
 #include "header/StatusStripView.h"
 #include "look/TileView.h"
+#include "platform/MotionPreference.h"
 #include "tiles/SystemTile.h"
 
 #include "RenderHelper.h"
 #include "TempHome.h"
 #include "platform/HeaderStatusSettings.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -159,6 +161,15 @@ namespace {
 
 // The paints of every tile and grid of a shown board, from the moment it is watched, also of
 // tiles replaced since.
+// The loading placeholders of the other tiles pulse, which is their own paint: the paint
+// counts are of the board at rest.
+struct StillTiles {
+    StillTiles() { MotionPreference::setProvider([] { return true; }); }
+    ~StillTiles() { MotionPreference::setProvider({}); }
+    StillTiles(const StillTiles&) = delete;
+    StillTiles& operator=(const StillTiles&) = delete;
+};
+
 struct BoardPaints {
     struct Watched {
         const QWidget* widget; // compared only: it may be gone
@@ -183,10 +194,15 @@ struct BoardPaints {
         watched.push_back({widget, widget->mapTo(document, QPoint()),
                            std::make_unique<UiEvents::PaintCounter>(widget)});
     }
+    // Until the event loop has had nothing to do for a few turns in a row.
     static void settle()
     {
-        for (int turn = 0; turn < 5; ++turn)
-            QCoreApplication::processEvents();
+        for (int turn = 0, idle = 0; turn < 500 && idle < 3; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            idle = QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents)
+                       ? 0
+                       : idle + 1;
+        }
     }
     // The area painted, in the coordinates of the board's document.
     QRegion painted() const
@@ -229,6 +245,7 @@ SystemSnapshot systemReading(double cpu)
 // again paints nothing at all and keeps the tile.
 TEST(DashboardViewController, ARefreshPaintsOnlyItsOwnTileAndTheSameDataNothing)
 {
+    const StillTiles still;
     Fixture f;
     const WidgetSpec system = f.widgets()[5];
     ASSERT_EQ(system.kind, WidgetKind::system);
@@ -282,6 +299,7 @@ TEST(DashboardViewController, ARefreshPaintsOnlyItsOwnTileAndTheSameDataNothing)
 // stale badge comes and goes, the tooltip tells the new time, and only the tile paints.
 TEST(DashboardViewController, TheSameDataAgainKeepsTheTileAndItsTimesCurrent)
 {
+    const StillTiles still;
     Fixture f;
     const WidgetSpec system = f.widgets()[5];
     const QDateTime fetched = QDateTime::currentDateTimeUtc().addSecs(-3600);
