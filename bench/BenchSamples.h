@@ -45,4 +45,20 @@ inline WidgetPayload stocks(const QDateTime& firstCandle)
     return {quotes};
 }
 
+// Eight headlines of one source, ten minutes apart, the newest at `now`.
+inline WidgetPayload news(const QDateTime& now)
+{
+    Headlines headlines;
+    for (int i = 0; i < 8; ++i) {
+        NewsItem item;
+        item.id = QUuid::createUuid();
+        item.title = QStringLiteral("Harbour works reach the old quay, story %1").arg(i + 1);
+        item.source = QStringLiteral("The Loopback Gazette");
+        item.date = now.addSecs(-600 * i);
+        item.link = QUrl(QStringLiteral("http://127.0.0.1:9/story/%1").arg(i));
+        headlines.items.push_back(std::move(item));
+    }
+    return {headlines};
+}
+
 } // namespace BenchSamples

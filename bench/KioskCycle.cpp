@@ -175,17 +175,7 @@ DashboardCollection kioskBoard(int seconds, std::map<QUuid, WidgetPayload>& payl
         section.widgets.push_back({QUuid::createUuid(), kind, 12, {}});
     payloads[section.widgets[0].id] = BenchSamples::weather(now);
     payloads[section.widgets[1].id] = BenchSamples::stocks(now.addSecs(-86400));
-    Headlines headlines;
-    for (int i = 0; i < 8; ++i) {
-        NewsItem item;
-        item.id = QUuid::createUuid();
-        item.title = QStringLiteral("Harbour works reach the old quay, story %1").arg(i + 1);
-        item.source = QStringLiteral("The Loopback Gazette");
-        item.date = now.addSecs(-600 * i);
-        item.link = QUrl(QStringLiteral("http://127.0.0.1:9/story/%1").arg(i));
-        headlines.items.push_back(std::move(item));
-    }
-    payloads[section.widgets[2].id] = WidgetPayload{headlines};
+    payloads[section.widgets[2].id] = BenchSamples::news(now);
     payloads[section.widgets[4].id] = WidgetPayload{MoonService::snapshot(now)};
 
     KioskConfig config;

@@ -35,21 +35,6 @@ const WidgetKind mix[] = {WidgetKind::weather, WidgetKind::clock, WidgetKind::ne
                           WidgetKind::weather, WidgetKind::links};
 const int spans[] = {4, 4, 4, 6, 6, 3, 3, 3, 3, 4, 8};
 
-WidgetPayload newsPayload(const QDateTime& now)
-{
-    Headlines headlines;
-    for (int i = 0; i < 8; ++i) {
-        NewsItem item;
-        item.id = QUuid::createUuid();
-        item.title = QStringLiteral("Harbour works reach the old quay, story %1").arg(i + 1);
-        item.source = QStringLiteral("The Loopback Gazette");
-        item.date = now.addSecs(-600 * i);
-        item.link = QUrl(QStringLiteral("http://127.0.0.1:9/story/%1").arg(i));
-        headlines.items.push_back(std::move(item));
-    }
-    return {headlines};
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
@@ -102,7 +87,7 @@ int main(int argc, char** argv)
             if (spec.kind == WidgetKind::weather)
                 payload = BenchSamples::weather(now);
             else if (spec.kind == WidgetKind::news)
-                payload = newsPayload(now);
+                payload = BenchSamples::news(now);
             else if (spec.kind == WidgetKind::stocks)
                 payload = BenchSamples::stocks(now.addSecs(-86400));
             if (payload)

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 namespace ProviderFixtures {
@@ -64,22 +66,23 @@ QByteArray shiftedKrakenCandles()
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
-// Every "start" and "end" number under the value moved by `shift` seconds.
-QJsonValue shiftedBounds(const QJsonValue& value, qint64 shift)
+// The value with every number under one of `keys`, at any depth, moved by `shift`.
+QJsonValue shiftedNumbers(const QJsonValue& value, qint64 shift,
+                          std::initializer_list<QLatin1String> keys)
 {
     if (value.isArray()) {
         QJsonArray array = value.toArray();
         for (auto it = array.begin(); it != array.end(); ++it)
-            *it = shiftedBounds(*it, shift);
+            *it = shiftedNumbers(*it, shift, keys);
         return array;
     }
     if (!value.isObject())
         return value;
     QJsonObject object = value.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const bool bound = it.key() == QLatin1String("start") || it.key() == QLatin1String("end");
-        it.value() = bound && it.value().isDouble() ? QJsonValue(it.value().toInteger() + shift)
-                                                    : shiftedBounds(it.value(), shift);
+        const bool moved = std::find(keys.begin(), keys.end(), it.key()) != keys.end();
+        it.value() = moved && it.value().isDouble() ? QJsonValue(it.value().toInteger() + shift)
+                                                    : shiftedNumbers(it.value(), shift, keys);
     }
     return object;
 }
@@ -97,7 +100,8 @@ QByteArray shiftedYahooChart()
         *it = it->toInteger() + shift;
     first[QStringLiteral("timestamp")] = stamps;
     // The sessions' bounds move with the points, so that the day's chart spans its session.
-    first[QStringLiteral("meta")] = shiftedBounds(first.value(QStringLiteral("meta")), shift);
+    first[QStringLiteral("meta")] = shiftedNumbers(first.value(QStringLiteral("meta")), shift,
+                                                   {QLatin1String("start"), QLatin1String("end")});
     results[0] = first;
     chart[QStringLiteral("result")] = results;
     root[QStringLiteral("chart")] = chart;
@@ -185,28 +189,6 @@ QByteArray citySamplesFor(const Request& request)
     return QJsonDocument(out).toJson(QJsonDocument::Compact);
 }
 
-// The value moved by `shift` at every "time" and "generated" key of the document: the
-// fixtures' feeds were recorded long ago, and the tiles show only what is recent.
-QJsonValue shiftedTimes(const QJsonValue& value, qint64 shift)
-{
-    if (value.isArray()) {
-        QJsonArray array = value.toArray();
-        for (auto it = array.begin(); it != array.end(); ++it)
-            *it = shiftedTimes(*it, shift);
-        return array;
-    }
-    if (!value.isObject())
-        return value;
-    QJsonObject object = value.toObject();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const bool stamp =
-            it.key() == QLatin1String("time") || it.key() == QLatin1String("generated");
-        it.value() = stamp && it.value().isDouble() ? QJsonValue(it.value().toInteger() + shift)
-                                                    : shiftedTimes(it.value(), shift);
-    }
-    return object;
-}
-
 // The feed moved so that it was generated `agoSeconds` before now; `perSecond` is 1000 for
 // feeds in milliseconds.
 QByteArray recentFeed(const char* name, qint64 perSecond, qint64 agoSeconds)
@@ -220,7 +202,11 @@ QByteArray recentFeed(const char* name, qint64 perSecond, qint64 agoSeconds)
             ? root.value(QStringLiteral("generated"))
             : root.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("generated"));
     const qint64 shift = (now - now % 600) * perSecond - generated.toInteger();
-    return QJsonDocument(shiftedTimes(root, shift).toObject()).toJson(QJsonDocument::Compact);
+    // The fixtures' feeds were recorded long ago, and the tiles show only what is recent.
+    return QJsonDocument(
+               shiftedNumbers(root, shift, {QLatin1String("time"), QLatin1String("generated")})
+                   .toObject())
+        .toJson(QJsonDocument::Compact);
 }
 
 // The board's own gazette as the `number`th outlet asking: its stories under links of their
