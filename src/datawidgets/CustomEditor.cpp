@@ -107,11 +107,12 @@ CustomEditor::CustomEditor(const CustomConfig& config)
 
     QVBoxLayout* stack = EditorKit::formStack(this, 12);
     EditorKit::addTitleAndAddress(stack, m_title, m_url);
-    EditorKit::addFull(stack,
-                       EditorKit::captionedRow(
-                           {EditorKit::captioned(QStringLiteral("Renderer"), m_renderer),
-                            EditorKit::captioned(QStringLiteral("Method"), m_method),
-                            EditorKit::captioned(QStringLiteral("Refresh (seconds)"), m_refresh)}));
+    EditorKit::addFull(
+        stack,
+        EditorKit::row({EditorKit::captioned(QStringLiteral("Renderer"), m_renderer),
+                        EditorKit::captioned(QStringLiteral("Method"), m_method),
+                        EditorKit::captioned(QStringLiteral("Refresh (seconds)"), m_refresh)},
+                       24, Qt::AlignTop));
     EditorKit::addFull(stack, m_bodyContainer);
     EditorKit::add(stack, m_testButton);
     EditorKit::addFull(stack, m_testStatus);

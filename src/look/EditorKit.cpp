@@ -80,14 +80,14 @@ QComboBox* unitPopup(std::optional<bool> celsius)
     return made;
 }
 
-QWidget* row(const std::vector<QWidget*>& views, int spacing)
+QWidget* row(const std::vector<QWidget*>& views, int spacing, Qt::Alignment alignment)
 {
     auto* holder = new QWidget;
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     for (QWidget* view : views)
-        layout->addWidget(view, 0, Qt::AlignVCenter);
+        layout->addWidget(view, 0, alignment);
     layout->addStretch(1);
     return holder;
 }
@@ -100,18 +100,6 @@ QWidget* captioned(const QString& caption, QWidget* view, Qt::Alignment alignmen
     stack->setSpacing(4);
     stack->addWidget(FormKit::caption(caption));
     stack->addWidget(view, 0, alignment);
-    return holder;
-}
-
-QWidget* captionedRow(const std::vector<QWidget*>& blocks)
-{
-    auto* holder = new QWidget;
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(24);
-    for (QWidget* block : blocks)
-        layout->addWidget(block, 0, Qt::AlignTop);
-    layout->addStretch(1);
     return holder;
 }
 

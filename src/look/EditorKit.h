@@ -37,12 +37,12 @@ QComboBox* popup(const QStringList& titles, int width = 0);
 // "Fahrenheit (°F)" then "Celsius (°C)"; without a stored choice Celsius exactly when the
 // locale measures in metric.
 QComboBox* unitPopup(std::optional<bool> celsius);
-// A horizontal row of views, spacing apart and centred vertically.
-QWidget* row(const std::vector<QWidget*>& views, int spacing);
+// A horizontal row of views, spacing apart and centred vertically (or as aligned), the rest
+// of the row left empty.
+QWidget* row(const std::vector<QWidget*>& views, int spacing,
+             Qt::Alignment alignment = Qt::AlignVCenter);
 // A caption over a control; the control as wide as the caption's holder unless aligned.
 QWidget* captioned(const QString& caption, QWidget* view, Qt::Alignment alignment = {});
-// Captioned controls side by side, tops aligned, the rest of the row left empty.
-QWidget* captionedRow(const std::vector<QWidget*>& blocks);
 // The panel title and address fields a page-backed editor opens with.
 void addTitleAndAddress(QVBoxLayout* stack, QWidget* title, QWidget* address);
 

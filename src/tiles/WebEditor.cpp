@@ -47,11 +47,12 @@ WebEditor::WebEditor(const WebConfig& config)
 
     QVBoxLayout* stack = EditorKit::formStack(this, 12);
     EditorKit::addTitleAndAddress(stack, m_title, m_url);
-    EditorKit::addFull(stack,
-                       EditorKit::captionedRow(
-                           {EditorKit::captioned(QStringLiteral("Zoom"), m_zoom, Qt::AlignLeft),
-                            EditorKit::captioned(QStringLiteral("Auto-reload (seconds, 0 = off)"),
-                                                 m_reload, Qt::AlignLeft)}));
+    EditorKit::addFull(
+        stack,
+        EditorKit::row({EditorKit::captioned(QStringLiteral("Zoom"), m_zoom, Qt::AlignLeft),
+                        EditorKit::captioned(QStringLiteral("Auto-reload (seconds, 0 = off)"),
+                                             m_reload, Qt::AlignLeft)},
+                       24, Qt::AlignTop));
     EditorKit::add(stack, m_cookies);
     EditorKit::addHint(stack, QStringLiteral("Pages run in a separate web process. Panels reload "
                                              "when the board rebuilds. Cookies are off by default "
