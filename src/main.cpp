@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
     // run without it rather than not at all. Must be set before the web engine starts.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The web engine, and OpenGL, only when a board holds a web tile.
+    // No OpenGL for the windows: the web engine, loaded when a page is first seen, needs none.
     WebEngineStartup::prepare();
     QApplication app(argc, argv);
     WorkerPools::expireIdleThreads(*QThreadPool::globalInstance());
