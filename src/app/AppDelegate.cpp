@@ -87,6 +87,8 @@ void AppDelegate::applicationDidFinishLaunching()
     fillFamilyDependencies(storeDependencies);
     m_dashboard = std::make_unique<DashboardViewController>(
         std::make_unique<DashboardStoreAdapter>(std::move(storeDependencies)), std::move(windows));
+    // The local widgets' data is computed while the window is made.
+    m_dashboard->store().startLocalPayloads();
     settingsWindows->setStore(&m_dashboard->store());
     m_dashboard->onBoardsChanged = [this] { rebuildBoardsMenu(); };
     m_menu->setGuideAvailable(settingsWindows->offersDataWidgetsGuide());
