@@ -271,26 +271,29 @@ struct Row {
 };
 
 // What a kind may cost in resident kB: its first tile with what the kind keeps once for all its
-// tiles (decks, word lists, maps, a speech engine), and each further tile. The 40-tile board
-// of every kind has about 24 MB above the empty window to fit in 80 MB: a tile of about 400 kB
-// and a few MB for what the kinds share.
+// tiles (decks, word lists, catalogues, its code and fonts paged in), and each further tile.
+// The empty window takes about 60 MB of the 80 MB that a board of 40 tiles of every kind may
+// use, which leaves each kind about half a megabyte on average; most kinds measure 1 to 1.5 MB
+// for their first tile, largely pages of code and fonts that the kinds share, and 30 to 150 kB
+// for each further tile.
 struct Budget {
-    long first = 1536;
-    long tile = 512;
+    long first = 2048;
+    long tile = 256;
 };
 
 Budget budget(const QString& kind)
 {
     // Kinds that show a picture keep it at display size: about a tile-sized image each. The
-    // maps keep their land and frames once.
+    // maps keep their land and frames once and a map image per tile.
     static const std::map<QString, Budget> own = {
-        {QStringLiteral("art"), {2048, 1024}},
-        {QStringLiteral("animalOfDay"), {2048, 1024}},
-        {QStringLiteral("onThisDay"), {2048, 1024}},
-        {QStringLiteral("nextLaunch"), {2048, 1024}},
-        {QStringLiteral("earth"), {2048, 1024}},
+        {QStringLiteral("art"), {3072, 768}},
+        {QStringLiteral("animalOfDay"), {3072, 768}},
+        {QStringLiteral("onThisDay"), {3072, 768}},
+        {QStringLiteral("nextLaunch"), {3072, 768}},
+        {QStringLiteral("earth"), {3072, 768}},
         {QStringLiteral("radar"), {6144, 1024}},
         {QStringLiteral("temperatureMap"), {6144, 1024}},
+        {QStringLiteral("seismicPulse"), {6144, 1024}},
     };
     const auto found = own.find(kind);
     return found == own.end() ? Budget{} : found->second;
@@ -398,6 +401,9 @@ int parent(const QStringList& args)
 int main(int argc, char** argv)
 {
     MallocArenas::limit(); // as the app does
+    // The web engine's sandbox will not start as root; the app runs without it then, too.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("VANTOBEL_LOOPBACK_ONLY", "1");
     self = "/proc/self/exe";
