@@ -19,7 +19,7 @@
 #include "app/MainWindow.h"
 #include "dashboard/DashboardViewController.h"
 #include "model/JsonCoder.h"
-#include "platform/MallocArenas.h"
+#include "platform/MallocTuning.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
 #include "store/PayloadCache.h"
@@ -400,7 +400,7 @@ int parent(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    MallocArenas::limit(); // as the app does
+    MallocTuning::apply(); // as the app does
     // The web engine's sandbox will not start as root; the app runs without it then, too.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -1,10 +1,10 @@
-#include "MallocArenas.h"
+#include "MallocTuning.h"
 
 #include <QtGlobal>
 
 #include <malloc.h>
 
-void MallocArenas::limit()
+void MallocTuning::apply()
 {
     constexpr int arenas = 2;
     if (!qEnvironmentVariableIsSet("MALLOC_ARENA_MAX"))
