@@ -294,6 +294,8 @@ Budget budget(const QString& kind)
         {QStringLiteral("radar"), {6144, 1024}},
         {QStringLiteral("temperatureMap"), {6144, 1024}},
         {QStringLiteral("seismicPulse"), {6144, 1024}},
+        // The web engine, mapped with the first page in sight, and a page of its own per tile.
+        {QStringLiteral("web"), {100 * 1024, 4096}},
     };
     const auto found = own.find(kind);
     return found == own.end() ? Budget{} : found->second;
@@ -319,6 +321,9 @@ int parent(const QStringList& args)
     page.contentType = "text/html";
     page.body = "<!doctype html><title>A loopback page</title><p>Served here.</p>";
     server.route("/", page);
+    FixtureServer::Response icon; // what the web engine asks of every site
+    icon.contentType = "image/x-icon";
+    server.route("/favicon.ico", icon);
     const QString base = server.baseUrl();
     std::vector<QString> kinds;
     for (const WidgetSpec& spec : EveryKind::widgets(base))
