@@ -260,6 +260,8 @@ WordOfDayTile::WordOfDayTile(const WordOfDaySnapshot& snapshot, const WordOfDayC
                       (config.quizMode ? QStringLiteral("Translation hidden until revealed.")
                                        : QStringLiteral("In ") + english + QStringLiteral(": ") +
                                              snapshot.translation));
+    // The count makes room for the title.
+    setTrailingGivesWay(true);
 }
 
 WordOfDayTile::~WordOfDayTile()

@@ -12,6 +12,7 @@
 #include "RenderHelper.h"
 #include "UiEvents.h"
 #include "ViewLook.h"
+#include "WidthCases.h"
 
 #include <gtest/gtest.h>
 
@@ -532,6 +533,30 @@ TEST(BBSTileTest, LeadButtonsKeepTheirTextsWhole)
             EXPECT_TRUE(buttons.commentsLabel == full ||
                         (comments >= 100000 && buttons.commentsLabel == number + " C"))
                 << at << " " << buttons.commentsLabel.toStdString();
+        }
+    }
+}
+
+// Both looks' headers at every width and look, with the count and the data's age: the title
+// is whole, the age whole or left out whole.
+TEST(HackerNewsTilesTest, HeaderTitleIsWholeBesideTheCountAndTheAge)
+{
+    for (const auto& [dark, offset] : ViewLook::Look::all) {
+        const ViewLook::Look look(dark, offset);
+        for (const auto& placement : BoardWidths::placements()) {
+            const QSize size(placement.width, int(TileMetrics::height(WidgetKind::pulse)));
+            HackerNewsBBSTile bbs(stories(30),
+                                  HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::front},
+                                  "Hacker News");
+            HackerNewsPhosphorTile phosphor(stories(30), HackerNewsConfig{}, "Hacker News");
+            for (TileView* tile : std::initializer_list<TileView*>{&bbs, &phosphor}) {
+                tile->showUpdatedAge(now.addSecs(-59 * 60 - 5));
+                tile->resize(size);
+                const std::string at = std::to_string(placement.width) + " " +
+                                       ViewLook::Look::name(dark, offset).toStdString();
+                EXPECT_EQ(tile->shownTitle(), QStringLiteral("HACKER NEWS")) << at;
+                EXPECT_EQ(WidthCases::lines(WidthCases::headerProblems(*tile)), "") << at;
+            }
         }
     }
 }

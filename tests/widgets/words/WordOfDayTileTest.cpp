@@ -492,7 +492,7 @@ class WordOfDayWidths : public ::testing::TestWithParam<WidthCases::Case> {};
 } // namespace
 
 // The eyebrow, the synonyms and the translation's caption are drawn whole or, where they
-// cannot be, left out whole: never cut with an ellipsis.
+// cannot be, left out whole: never cut with an ellipsis. The header's title is whole.
 TEST_P(WordOfDayWidths, LongestEntriesShowWholePieces)
 {
     static const std::vector<WordOfDaySnapshot> words = longestWords();
@@ -519,6 +519,7 @@ TEST_P(WordOfDayWidths, LongestEntriesShowWholePieces)
             for (qsizetype i = 0; i < parts.size(); ++i)
                 EXPECT_EQ(parts[i].toStdString(), snapshot.synonyms[std::size_t(i)].toStdString());
         }
+        EXPECT_EQ(WidthCases::lines(WidthCases::headerProblems(made)), "");
         const WordLabel* caption = made.translationCaption();
         EXPECT_FALSE(caption->isHidden());
         EXPECT_EQ(shown(caption).toStdString(), caption->text().text.toStdString());
