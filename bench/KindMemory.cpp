@@ -5,10 +5,11 @@
 //
 // For each kind, in processes of their own: one run of a board with one tile of it fetches its
 // data live and leaves it in the cache; then a board of 1 and a board of N tiles of it start
-// from that cache (every tile with the same answer), grown to show every tile, and are measured
+// from that cache (every tile with the same answer), scrolled to show every tile, and measured
 // once nothing is loading: the heap in use (mallinfo2) and the resident size after giving free
 // pages back. It prints per kind what the first tile adds to an empty board (the kind's shared
-// state included) and what each further tile adds, in kB.
+// state included) and what each further tile adds, in kB, beside the kind's budget for both,
+// and flags the kinds over it.
 
 #include "EveryKind.h"
 #include "FixtureServer.h"
@@ -18,6 +19,7 @@
 #include "app/MainWindow.h"
 #include "dashboard/DashboardViewController.h"
 #include "model/JsonCoder.h"
+#include "platform/MallocArenas.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
 #include "store/PayloadCache.h"
@@ -29,6 +31,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -146,20 +149,28 @@ std::vector<QUuid> writeBoard(const QString& dir, const WidgetSpec& model, int t
 }
 
 // Starts the shell on the board, shows every tile and waits until none of `ids` is loading and
-// the pictures that come with the data are in.
-Figures runBoard(const std::vector<QUuid>& ids)
+// the pictures that come with the data are in. `local`: the kind has no schedule, so its tiles
+// are never loading, nor loaded. Prints the figures before the shell goes down, so that they
+// are kept whatever the teardown does.
+void runBoard(const std::vector<QUuid>& ids, bool local)
 {
     auto delegate = std::make_unique<AppDelegate>();
     delegate->applicationDidFinishLaunching();
     DashboardViewController* dashboard = delegate->dashboard();
-    MainWindow* window = delegate->window();
     pumpUntil([] { return false; }, 300);
-    QScrollArea* scroll = dashboard->scrollArea();
-    const int hidden = scroll->widget()->height() - scroll->viewport()->height();
-    if (hidden > 0)
-        window->resize(window->size() + QSize(0, hidden));
-    pumpUntil([] { return false; }, 100);
-    dashboard->updateVisibility();
+    // Every tile is brought into sight by scrolling the window of its usual size down the
+    // board, so that what is measured is the tiles' own and not a window grown to hold them.
+    QScrollBar* bar = dashboard->scrollArea()->verticalScrollBar();
+    const auto scrollDown = [&] {
+        for (int at = 0;; at += bar->pageStep()) {
+            bar->setValue(std::min(at, bar->maximum()));
+            dashboard->updateVisibility();
+            pumpUntil([] { return false; }, 100);
+            if (at >= bar->maximum())
+                break;
+        }
+    };
+    scrollDown();
     Figures figures;
     pumpUntil(
         [&] {
@@ -169,6 +180,8 @@ Figures runBoard(const std::vector<QUuid>& ids)
             return true;
         },
         40000);
+    // Once more with the data in, for the pictures that come with it.
+    scrollDown();
     pumpUntil([] { return false; }, 1500);
     for (const QUuid& id : ids)
         figures.settled += isSettled(dashboard->store().state(id)) ? 1 : 0;
@@ -176,10 +189,13 @@ Figures runBoard(const std::vector<QUuid>& ids)
     const struct mallinfo2 heap = mallinfo2();
     figures.heap = long((heap.uordblks + heap.hblkhd) / 1024);
     figures.rss = statusKilobytes("VmRSS");
+    if (local)
+        figures.settled = -1;
+    std::printf("%ld %ld %d\n", figures.heap, figures.rss, figures.settled);
+    std::fflush(stdout);
     // The store writes its cache as it goes down.
     delegate.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return figures;
 }
 
 int child(const QStringList& args)
@@ -211,12 +227,10 @@ int child(const QStringList& args)
     }
     std::vector<QUuid> ids = writeBoard(dir, *model, tiles, cached, base);
     // A kind without a schedule is never loading, nor loaded.
-    if (model->refreshInterval() <= 0)
+    const bool local = model->refreshInterval() <= 0;
+    if (local)
         ids.clear();
-    Figures figures = runBoard(ids);
-    if (ids.empty())
-        figures.settled = -1;
-    std::printf("%ld %ld %d\n", figures.heap, figures.rss, figures.settled);
+    runBoard(ids, local);
     return 0;
 }
 
@@ -255,6 +269,32 @@ struct Row {
     Figures one;
     Figures many;
 };
+
+// What a kind may cost in resident kB: its first tile with what the kind keeps once for all its
+// tiles (decks, word lists, maps, a speech engine), and each further tile. The 40-tile board
+// of every kind has about 24 MB above the empty window to fit in 80 MB: a tile of about 400 kB
+// and a few MB for what the kinds share.
+struct Budget {
+    long first = 1536;
+    long tile = 512;
+};
+
+Budget budget(const QString& kind)
+{
+    // Kinds that show a picture keep it at display size: about a tile-sized image each. The
+    // maps keep their land and frames once.
+    static const std::map<QString, Budget> own = {
+        {QStringLiteral("art"), {2048, 1024}},
+        {QStringLiteral("animalOfDay"), {2048, 1024}},
+        {QStringLiteral("onThisDay"), {2048, 1024}},
+        {QStringLiteral("nextLaunch"), {2048, 1024}},
+        {QStringLiteral("earth"), {2048, 1024}},
+        {QStringLiteral("radar"), {6144, 1024}},
+        {QStringLiteral("temperatureMap"), {6144, 1024}},
+    };
+    const auto found = own.find(kind);
+    return found == own.end() ? Budget{} : found->second;
+}
 
 int parent(const QStringList& args)
 {
@@ -315,8 +355,9 @@ int parent(const QStringList& args)
 
     std::printf("empty board: heap %ld kB, resident %ld kB; boards of 1 and %d tiles\n", empty.heap,
                 empty.rss, tiles);
-    std::printf("%-16s %12s %12s %12s %12s %8s\n", "kind", "first heap", "first rss", "tile heap",
-                "tile rss", "settled");
+    std::printf("%-16s %12s %12s %12s %12s %8s %12s  %s\n", "kind", "first heap", "first rss",
+                "tile heap", "tile rss", "settled", "budget", "over");
+    int over = 0;
     for (const Row& row : rows) {
         const auto perTile = [&](long one, long many) {
             return one < 0 || many < 0 ? -1.0 : double(many - one) / double(tiles - 1);
@@ -324,11 +365,25 @@ int parent(const QStringList& args)
         const std::string settled = row.many.settled < 0
                                         ? std::string("local")
                                         : std::to_string(row.many.settled) + "/" + n;
-        std::printf("%-16s %12ld %12ld %12.0f %12.0f %8s\n", qPrintable(row.kind),
-                    row.one.heap - empty.heap, row.one.rss - empty.rss,
-                    perTile(row.one.heap, row.many.heap), perTile(row.one.rss, row.many.rss),
-                    settled.c_str());
+        const Budget allowed = budget(row.kind);
+        const long firstRss = row.one.rss - empty.rss;
+        const double tileRss = perTile(row.one.rss, row.many.rss);
+        std::string flags;
+        if (row.one.rss < 0 || row.many.rss < 0)
+            flags = "no figures";
+        if (row.one.rss >= 0 && firstRss > allowed.first)
+            flags += "first";
+        if (row.many.rss >= 0 && tileRss > double(allowed.tile))
+            flags += flags.empty() ? "tile" : ", tile";
+        over += flags.empty() ? 0 : 1;
+        const std::string limits =
+            std::to_string(allowed.first) + "/" + std::to_string(allowed.tile);
+        std::printf("%-16s %12ld %12ld %12.0f %12.0f %8s %12s  %s\n", qPrintable(row.kind),
+                    row.one.heap - empty.heap, firstRss, perTile(row.one.heap, row.many.heap),
+                    tileRss, settled.c_str(), limits.c_str(), flags.c_str());
     }
+    std::printf("%d of %zu kinds over their budget (first tile / each further tile, resident kB)\n",
+                over, rows.size());
     std::lock_guard lock(misses->mutex);
     if (!misses->requests.empty()) {
         std::printf("asked for without a fixture:\n");
@@ -342,6 +397,7 @@ int parent(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    MallocArenas::limit(); // as the app does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("VANTOBEL_LOOPBACK_ONLY", "1");
     self = "/proc/self/exe";

@@ -5,6 +5,7 @@
 #include "app/WebEngineStartup.h"
 
 #include "kinds/CoreKinds.h"
+#include "platform/MallocArenas.h"
 #include "platform/ShutdownFlag.h"
 #include "services/WorkerPools.h"
 
@@ -20,13 +21,14 @@
 int main(int argc, char* argv[])
 {
     StartupTrace::markProcessStart();
+    MallocArenas::limit();
     // Before anything reads a board: what each kind is comes from its family.
     registerAllCoreKinds();
     // Chromium will not start its sandbox as root (containers, kiosk images): web tiles then
     // run without it rather than not at all. Must be set before the web engine starts.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The web engine, and OpenGL, only when a board holds a web tile.
+    // No OpenGL for the windows: the web engine, loaded when a page is first seen, needs none.
     WebEngineStartup::prepare();
     QApplication app(argc, argv);
     WorkerPools::expireIdleThreads(*QThreadPool::globalInstance());

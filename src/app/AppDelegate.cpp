@@ -2,6 +2,7 @@
 
 #include "app/AboutPanel.h"
 #include "app/AppWindows.h"
+#include "app/BoardSettling.h"
 #include "app/KindLookRegistration.h"
 #include "app/MainWindow.h"
 #include "app/StartupTrace.h"
@@ -38,6 +39,8 @@ const QString allSpacesKey = QStringLiteral("PlaxaAllSpaces");
 constexpr const char* snapshotVariable = "PLAXA_SNAPSHOT";
 // Shortens the snapshot delay; meant for tests of the hook only.
 constexpr const char* snapshotDelayVariable = "VANTOBEL_SNAPSHOT_DELAY_MS";
+// "1": the snapshot is taken once the board has settled, the delay being the longest wait.
+constexpr const char* snapshotWhenSettledVariable = "VANTOBEL_SNAPSHOT_WHEN_SETTLED";
 
 bool storedBool(const QString& key)
 {
@@ -112,8 +115,11 @@ void AppDelegate::applicationDidFinishLaunching()
 
     if (qEnvironmentVariableIsSet(snapshotVariable)) {
         const QString path = qEnvironmentVariable(snapshotVariable);
-        QTimer::singleShot(snapshotDelay(), Qt::PreciseTimer, this,
-                           [this, path] { writeSnapshot(path); });
+        const auto write = [this, path] { writeSnapshot(path); };
+        if (qgetenv(snapshotWhenSettledVariable).trimmed() == "1")
+            new BoardSettling::Watch(*m_dashboard, snapshotDelay(), write, this);
+        else
+            QTimer::singleShot(snapshotDelay(), Qt::PreciseTimer, this, write);
     }
 }
 

@@ -116,6 +116,7 @@ void DashboardViewController::viewDidLoad()
         if (!self)
             return;
         self->m_board.dataChanged(ids);
+        emit self->loadProgressed();
     };
 
     const bool awaitingOnboarding =

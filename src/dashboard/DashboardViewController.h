@@ -218,6 +218,11 @@ public:
     // The banner of the start's file notice while it shows.
     QWidget* fileNoticeBanner() const { return m_board.fileNoticeBanner(); }
 
+signals:
+    // The store's data for some widgets changed (a load ended among them), or a refresh of
+    // the header ended.
+    void loadProgressed();
+
 private slots:
     void spotifyPropertiesChanged(const QString& interface, const QVariantMap& changed,
                                   const QStringList& invalidated);

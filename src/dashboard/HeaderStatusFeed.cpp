@@ -51,6 +51,8 @@ void HeaderStatusFeed::setup(bool saveDefaults)
         if (self)
             statusChanged(status, celsius);
     };
+    QObject::connect(m_controller.get(), &HeaderStatusController::refreshEnded, &m_owner,
+                     &DashboardViewController::loadProgressed);
     m_status = m_controller->status();
     m_controller->start();
 }

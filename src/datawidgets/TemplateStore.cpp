@@ -124,7 +124,16 @@ void TemplateStore::seed(const QString& resources)
         QFile source(resources + QLatin1Char('/') + name);
         if (!source.open(QIODevice::ReadOnly))
             continue;
-        writeAtomically(destination, source.readAll());
+        const QByteArray bytes = source.readAll();
+        // The guide goes back to the bundled text at every start; one that still holds it is
+        // not written again, so a start does not wait for the disk.
+        if (readme) {
+            QFile current(destination);
+            if (current.open(QIODevice::ReadOnly) && current.size() == bytes.size() &&
+                current.readAll() == bytes)
+                continue;
+        }
+        writeAtomically(destination, bytes);
     }
 }
 

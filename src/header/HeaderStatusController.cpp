@@ -237,7 +237,9 @@ void HeaderStatusController::finishWeather(quint64 token,
     next.moon = m_services.moon(m_services.now());
     next.stale = pending->failed;
     m_status = std::move(next);
+    m_weatherAnswered = true;
     publish();
+    emit refreshEnded();
 }
 
 // Ends exactly once while current: the source always answers with a reading, which is
@@ -260,11 +262,25 @@ void HeaderStatusController::refreshNetwork(bool force)
                  if (token != m_networkToken)
                      return;
                  m_networkInFlight = false;
-                 if (!result)
-                     return;
-                 m_status.network = *result;
-                 publish();
+                 m_networkAnswered = true;
+                 if (result) {
+                     m_status.network = *result;
+                     publish();
+                 }
+                 emit refreshEnded();
              });
+}
+
+bool HeaderStatusController::hasSettled() const
+{
+    if (m_weatherInFlight || m_networkInFlight)
+        return false;
+    if (!m_capsuleShown)
+        return true;
+    const bool wantsWeatherOrAir =
+        m_display.showsCity || m_display.showsTime || m_display.showsTemp || m_display.showsAir;
+    return (!wantsWeatherOrAir || m_weatherAnswered) &&
+           (!m_display.showsNetwork || m_networkAnswered);
 }
 
 void HeaderStatusController::appBecameActive()

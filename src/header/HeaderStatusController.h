@@ -91,6 +91,13 @@ public:
     const QTimer* networkTimer() const { return m_networkTimer; }
     bool isWeatherRefreshInFlight() const { return m_weatherInFlight; }
     bool isNetworkRefreshInFlight() const { return m_networkInFlight; }
+    // Nothing is on its way, and every part the capsule shows has had an answer (or its
+    // failure) since start(): a hidden capsule, which asks for nothing, has settled at once.
+    bool hasSettled() const;
+
+signals:
+    // A current refresh of either part ended, with or without a result.
+    void refreshEnded();
 
 private:
     struct PendingWeather;
@@ -112,5 +119,7 @@ private:
     quint64 m_networkToken = 0;
     bool m_weatherInFlight = false;
     bool m_networkInFlight = false;
+    bool m_weatherAnswered = false;
+    bool m_networkAnswered = false;
     QMetaObject::Connection m_activation;
 };

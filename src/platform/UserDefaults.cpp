@@ -112,6 +112,10 @@ void UserDefaults::setValue(const QString& key, const QJsonValue& value) const
     const QString path = filePath();
     const std::lock_guard lock(cacheLock());
     QJsonObject& values = domain(path);
+    // Each launch stores some values again as they were: an unchanged file is not written,
+    // so starting never waits for the disk.
+    if (values.value(key) == value)
+        return;
     values.insert(key, value);
     writeFile(path, values);
 }

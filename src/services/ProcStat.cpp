@@ -268,9 +268,18 @@ std::optional<QByteArray> readFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes)
-        return std::nullopt;
+    // Read in pieces: kernel files report no size, and a read of the whole limit at once would
+    // hold megabytes for a file of a few hundred bytes.
+    QByteArray bytes;
+    char piece[4096];
+    for (;;) {
+        const qint64 got = file.read(piece, sizeof piece);
+        if (got <= 0)
+            break;
+        if (bytes.size() + got > maxBytes)
+            return std::nullopt;
+        bytes.append(piece, got);
+    }
     return bytes;
 }
 

@@ -110,12 +110,17 @@ WebTile::WebTile(const WebConfig& config, QWidget* parent)
             onOpenSettings();
     };
 
-    if (const auto url = config.effectiveURL()) {
+    if (config.effectiveURL()) {
         m_configured = true;
         m_configureButton->hide();
         m_messageLabel.visible = false;
         m_detailLabel.visible = false;
-        buildWebView(*url);
+        // The page, and the web engine with it, waits until the tile is first seen: a board
+        // with its web tiles below the fold maps no engine. Out of sight the page is told it
+        // is hidden (so it may throttle itself) and the reload timer waits; a reload missed
+        // meanwhile happens when the tile is seen again.
+        m_visibility = std::make_unique<AnimationVisibilityMonitor>(
+            this, [this](bool visible) { setSeen(visible); });
     }
 }
 
@@ -130,6 +135,15 @@ WebTile::~WebTile()
 QWidget* WebTile::webView() const
 {
     return m_page ? m_page->widget() : nullptr;
+}
+
+void WebTile::loadPage()
+{
+    if (!m_configured || m_errorLabel)
+        return;
+    if (const auto url = m_config.effectiveURL())
+        buildWebView(*url);
+    layoutContent(contentRect());
 }
 
 void WebTile::buildWebView(const QUrl& url)
@@ -186,10 +200,10 @@ void WebTile::buildWebView(const QUrl& url)
     }
     m_page->load(url);
     m_sinceLoad.start();
-    // Out of sight the page is told it is hidden (so it may throttle itself) and the reload
-    // timer waits; a reload missed meanwhile happens when the tile is seen again.
-    m_visibility = std::make_unique<AnimationVisibilityMonitor>(
-        this, [this](bool visible) { setSeen(visible); });
+    if (isVisible()) {
+        m_container->show();
+        m_errorLabel->raise();
+    }
 }
 
 void WebTile::loadFinished(WebLoadResult result, const QString& error)
@@ -229,6 +243,8 @@ void WebTile::applyPageVisibility()
 
 void WebTile::setSeen(bool seen)
 {
+    if (seen)
+        loadPage();
     applyPageVisibility();
     if (!m_reloadTimer)
         return;

@@ -46,7 +46,12 @@ public:
     const WebConfig& config() const { return m_config; }
     // Whether the tile has a web address to show (else it asks for one).
     bool isConfigured() const { return m_configured; }
-    // The page and its view; none without an address or without the web engine.
+    // Builds the page and starts loading it, once, when the tile has an address. The tile does
+    // this itself when it first comes into sight; before that it has no page and the web
+    // engine is not loaded for it.
+    void loadPage();
+    // The page and its view; none without an address, without the web engine, or before the
+    // tile was first seen.
     WebPage* page() const { return m_page; }
     QWidget* webView() const;
     WebContainerView* container() const { return m_container; }

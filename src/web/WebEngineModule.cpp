@@ -21,9 +21,7 @@ QString brokenText()
 }
 
 struct State {
-    QPluginLoader* loader = nullptr; // kept for the whole run: the module is never unloaded
-    QString loadError;
-    std::optional<WebEngineModule::Loaded> loaded;
+    std::optional<WebEngineModule::Loaded> loaded; // the module is never unloaded
     std::optional<WebEngineModule::Loaded> override;
 };
 
@@ -36,8 +34,8 @@ State& state()
 QtMessageHandler previousHandler = nullptr;
 
 // Loaded after the application exists, the engine says once that it could not share OpenGL
-// contexts with it. Without a web page at start that is the intended state: the module then
-// starts the engine in software.
+// contexts with it. That is the intended state: the module then starts the engine in
+// software.
 void quietAboutLateStart(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg &&
@@ -125,27 +123,13 @@ WebEngineModule::Loaded WebEngineModule::loadFrom(const QStringList& folders)
     return instantiate(loader);
 }
 
-bool WebEngineModule::loadEarly()
-{
-    State& s = state();
-    if (!s.loader && s.loadError.isEmpty())
-        s.loader = open(searchFolders(), &s.loadError);
-    return s.loader != nullptr;
-}
-
 const WebEngineModule::Loaded& WebEngineModule::shared()
 {
     State& s = state();
     if (s.override)
         return *s.override;
-    if (!s.loaded) {
-        if (s.loader)
-            s.loaded = instantiate(s.loader);
-        else if (!s.loadError.isEmpty())
-            s.loaded = Loaded{nullptr, s.loadError};
-        else
-            s.loaded = loadFrom(searchFolders());
-    }
+    if (!s.loaded)
+        s.loaded = loadFrom(searchFolders());
     return *s.loaded;
 }
 

@@ -7,8 +7,8 @@
 
 #include <optional>
 
-// Finds and loads the web engine module. Nothing calls this at start unless a board holds a
-// web page, so a run without one never maps the engine.
+// Finds and loads the web engine module. Nothing calls this until a web page is about to be
+// shown, so a run that shows none never maps the engine.
 namespace WebEngineModule {
 
 inline constexpr const char* fileName = "libvantobel_webengine.so";
@@ -27,11 +27,6 @@ Loaded loadFrom(const QStringList& folders);
 
 // The module of this run: loaded on the first call, and the same answer after.
 const Loaded& shared();
-
-// Call before the QApplication is made, only when a page will be shown: maps the module now,
-// so that the engine's start-up code sets up its shared OpenGL context with the application.
-// Returns whether the module was found.
-bool loadEarly();
 
 // While one lives, shared() gives its answer instead (for tests of what callers show).
 class ScopedOverride {

@@ -1,104 +1,63 @@
-#include "app/WebEngineStartup.h"
-
 #include "model/Dashboard.h"
-#include "model/JsonCoder.h"
 
 #include "TempHome.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <vector>
 
 namespace {
 
-DashboardSection section(std::initializer_list<WidgetKind> kinds)
+WidgetSpec widget(WidgetKind kind)
 {
-    DashboardSection result{QUuid::createUuid(), QStringLiteral("Section"), {}};
+    WidgetSpec spec{QUuid::createUuid(), kind, 4, std::nullopt};
+    if (kind == WidgetKind::web) {
+        WidgetConfig config;
+        WebConfig page;
+        page.url = QStringLiteral("http://127.0.0.1:9/"); // the discard port: nothing answers
+        config.web = page;
+        spec.config = config;
+    }
+    return spec;
+}
+
+QByteArray collection(const std::vector<WidgetKind>& kinds)
+{
+    DashboardBoard board{QUuid::createUuid(), QStringLiteral("Board"), {}, BoardKind::grid, {}};
+    DashboardSection section{QUuid::createUuid(), QStringLiteral("Section"), {}};
     for (const WidgetKind kind : kinds)
-        result.widgets.push_back({QUuid::createUuid(), kind, 4, std::nullopt});
-    return result;
-}
-
-DashboardBoard board(std::vector<DashboardSection> sections)
-{
-    DashboardBoard result{QUuid::createUuid(), QStringLiteral("Board"), {}, BoardKind::grid, {}};
-    result.layout.sections = std::move(sections);
-    return result;
-}
-
-QByteArray collection(std::vector<DashboardBoard> boards)
-{
-    const QUuid active = boards.empty() ? QUuid() : boards.front().id;
-    return DashboardDocument::fileBytes({std::move(boards), active, 2});
+        section.widgets.push_back(widget(kind));
+    board.layout.sections.push_back(std::move(section));
+    return DashboardDocument::fileBytes({{board}, board.id, 2});
 }
 
 } // namespace
 
-// The web engine is set up for OpenGL only when some board, shown or not, holds a web tile;
-// a file that cannot be read holds none.
-TEST(WebEngineStartupTest, FindsAWebTileOnAnyBoard)
+// The web engine is mapped into the running application only once a web tile is in sight: a
+// board without one never loads it (nor does the executable link it), and neither does a
+// board whose web tile lies far below the fold.
+TEST(WebEngineStartupTest, TheEngineIsMappedOnlyForAWebTileInSight)
 {
-    struct Case {
-        const char* name;
-        std::optional<QByteArray> file;
-        bool holdsWeb;
-    };
-    DashboardLayout bareWithWeb;
-    bareWithWeb.sections.push_back(section({WidgetKind::clock, WidgetKind::web}));
-    const Case cases[] = {
-        {"no file", std::nullopt, false},
-        {"empty file", QByteArray(), false},
-        {"not JSON", QByteArray("{\"boards\": ["), false},
-        {"no web tile",
-         collection({board({section({WidgetKind::clock, WidgetKind::weather})}),
-                     board({section({WidgetKind::links})})}),
-         false},
-        {"web tile on the active board",
-         collection({board({section({WidgetKind::clock}), section({WidgetKind::web})})}), true},
-        {"web tile on a board not shown",
-         collection({board({section({WidgetKind::clock})}),
-                     board({section({WidgetKind::news, WidgetKind::web})})}),
-         true},
-        {"earliest form, a bare layout", json::encodeBytes(bareWithWeb), true},
-    };
-    for (const Case& c : cases) {
-        const TempHome home;
-        const QString path = QDir(home.root()).filePath(QStringLiteral("dashboard.json"));
-        if (c.file)
-            home.writeFile(QStringLiteral("dashboard.json"), *c.file);
-        EXPECT_EQ(WebEngineStartup::dashboardHoldsWebTile(path), c.holdsWeb) << c.name;
-    }
-}
-
-// The user's dashboard file is the one in the data folder.
-TEST(WebEngineStartupTest, LooksInTheDataFolder)
-{
-    const TempHome home;
-    EXPECT_EQ(WebEngineStartup::dashboardPath(),
-              QDir(home.dataDir()).filePath(QStringLiteral("dashboard.json")));
-}
-
-// The web engine is mapped into the running application only when a board holds a web tile:
-// a run without one never loads it, nor does the executable link it.
-TEST(WebEngineStartupTest, TheEngineIsMappedOnlyWithAWebTile)
-{
+    const std::vector<WidgetKind> clocks(60, WidgetKind::clock);
+    std::vector<WidgetKind> below = clocks;
+    below.push_back(WidgetKind::web);
     const struct {
         const char* name;
-        WidgetKind kind;
+        std::vector<WidgetKind> kinds;
         bool mapped;
-    } cases[] = {{"no web tile", WidgetKind::clock, false}, {"a web tile", WidgetKind::web, true}};
+    } cases[] = {
+        {"no web tile", {WidgetKind::clock, WidgetKind::clock}, false},
+        {"a web tile in sight", {WidgetKind::clock, WidgetKind::web}, true},
+        {"a web tile below the fold", below, false},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const TempHome home;
-        home.writeFile(QStringLiteral("data/dashboard.json"),
-                       collection({board({section({WidgetKind::clock, c.kind})})}));
-        ASSERT_EQ(WebEngineStartup::dashboardHoldsWebTile(WebEngineStartup::dashboardPath()),
-                  c.mapped);
+        home.writeFile(QStringLiteral("data/dashboard.json"), collection(c.kinds));
         const QString snapshot = home.root() + QStringLiteral("/app.png");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PLAXA_SNAPSHOT"), snapshot);
@@ -116,6 +75,7 @@ TEST(WebEngineStartupTest, TheEngineIsMappedOnlyWithAWebTile)
         ASSERT_TRUE(app.waitForStarted());
         const QString maps = QStringLiteral("/proc/%1/maps").arg(app.processId());
         bool engine = false;
+        bool quick = false;
         bool read = false;
         while (!app.waitForFinished(20)) {
             QFile file(maps);
@@ -124,10 +84,13 @@ TEST(WebEngineStartupTest, TheEngineIsMappedOnlyWithAWebTile)
             const QByteArray lines = file.readAll();
             read = read || !lines.isEmpty();
             engine = engine || lines.contains("libQt6WebEngineCore");
+            quick = quick || lines.contains("libQt6Quick.so");
         }
         EXPECT_TRUE(read);
         EXPECT_EQ(app.exitCode(), 0);
         EXPECT_TRUE(QFileInfo::exists(snapshot));
         EXPECT_EQ(engine, c.mapped);
+        // Qt Quick comes only with the engine, which draws with it.
+        EXPECT_EQ(quick, c.mapped);
     }
 }

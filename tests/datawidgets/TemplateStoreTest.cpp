@@ -12,6 +12,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray document(const char* id, const char* title, const char* extra = "")
@@ -213,6 +215,29 @@ TEST_F(TemplateStoreTest, SeedsSamplesOnceAndTheGuideAlways)
     EXPECT_TRUE(readme.readAll().startsWith("# Data Widgets\n"));
     // The copies are the user's to edit.
     EXPECT_TRUE(QFileInfo(folder() + "/berlin-hourly.json").isWritable());
+}
+
+TEST_F(TemplateStoreTest, AGuideThatStillHoldsTheBundledTextIsNotWrittenAgain)
+{
+    // A write puts a new file in the old one's place: one left alone keeps its inode.
+    const auto inode = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(folder() + "/README.md").constData(), &info), 0);
+        return info.st_ino;
+    };
+    store(QStringLiteral(":/Templates"));
+    const auto first = inode();
+    store(QStringLiteral(":/Templates"));
+    EXPECT_EQ(inode(), first);
+    // A guide cut short, even to its first lines only, is the bundled one again after a start.
+    QFile readme(folder() + "/README.md");
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QByteArray bundled = readme.readAll();
+    readme.close();
+    write("README.md", bundled.left(bundled.size() / 2));
+    store(QStringLiteral(":/Templates"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    EXPECT_EQ(readme.readAll(), bundled);
 }
 
 } // namespace

@@ -46,9 +46,12 @@ namespace {
 
 using namespace ProviderFixtures;
 
-// Long enough for every load to finish on loopback: first loads are staggered and at most two
-// run at once, so a board of ten fetched widgets needs about six seconds.
-constexpr int snapshotDelayMs = 8000;
+// The app takes its snapshot once the board has settled: first loads are staggered and at most
+// two run at once, so a board of ten fetched widgets needs about four seconds. The app's own
+// limit is far beyond the wait here, so an app that never settles fails instead of passing on
+// its limit.
+constexpr int settleLimitMs = 60000;
+constexpr int settleWaitMs = 30000;
 
 double number(const std::string& text)
 {
@@ -202,8 +205,9 @@ std::vector<Request> runApp(FixtureServer& server, TempHome& home, const QString
     const QString snapshot = home.root() + QStringLiteral("/dashboard.png");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PLAXA_SNAPSHOT"), snapshot);
+    environment.insert(QStringLiteral("VANTOBEL_SNAPSHOT_WHEN_SETTLED"), QStringLiteral("1"));
     environment.insert(QStringLiteral("VANTOBEL_SNAPSHOT_DELAY_MS"),
-                       QString::number(snapshotDelayMs));
+                       QString::number(settleLimitMs));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("VANTOBEL_LOOPBACK_ONLY"), QStringLiteral("1"));
     QProcess app;
@@ -211,10 +215,11 @@ std::vector<Request> runApp(FixtureServer& server, TempHome& home, const QString
     app.setProcessChannelMode(QProcess::ForwardedChannels);
     app.start(QStringLiteral(VANTOBEL_BINARY), {});
     EXPECT_TRUE(app.waitForStarted(5000));
-    if (!app.waitForFinished(snapshotDelayMs + 8000)) {
+    if (!app.waitForFinished(settleWaitMs)) {
         app.kill();
         app.waitForFinished(2000);
-        ADD_FAILURE() << "the app did not quit after its snapshot";
+        ADD_FAILURE() << "the app did not settle and quit after its snapshot"
+                      << describe(server.requests());
         return {};
     }
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);

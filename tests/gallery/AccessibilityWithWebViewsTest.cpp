@@ -117,6 +117,7 @@ TEST(AccessibilityWithWebViewsTest, FocusInTheGuideAndAWebTileBesideEveryKind)
         WebConfig web;
         web.url = server.url("/page");
         auto* webTile = new WebTile(web);
+        webTile->loadPage();
         column->addWidget(webTile);
         board.resize(440, 4000);
         board.show();

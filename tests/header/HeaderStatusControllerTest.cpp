@@ -1,4 +1,5 @@
 #include "TempHome.h"
+#include "Waiting.h"
 
 #include "header/HeaderStatusController.h"
 #include "services/ServiceError.h"
@@ -33,7 +34,7 @@ struct World {
     std::mutex lock;
     std::vector<double> weatherTTLs, airTTLs;
     std::atomic<int> weatherCalls{0}, airCalls{0}, networkCalls{0};
-    std::atomic<bool> weatherFails{false}, airFails{false};
+    std::atomic<bool> weatherFails{false}, airFails{false}, networkFails{false};
     std::atomic<int> nextTemp{20};
 
     HeaderStatusController::Services services()
@@ -71,6 +72,8 @@ struct World {
         s.network = [this] {
             return HeaderNetworkFetch([this](const NetworkConfig& config) {
                 ++networkCalls;
+                if (networkFails)
+                    throw ServiceError::empty();
                 NetworkSnapshot snapshot;
                 snapshot.latency = 12;
                 snapshot.online = true;
@@ -310,6 +313,61 @@ TEST_F(HeaderStatusControllerTest, RefreshesWithoutAListenerStillUpdateTheStatus
     world.settle();
     ASSERT_TRUE(controller->status().weather);
     EXPECT_TRUE(controller->status().network);
+}
+
+// Settled: every part the capsule shows has answered, or failed, since start, and nothing is on
+// its way. A capture of the window waits for it.
+TEST_F(HeaderStatusControllerTest, SettlesOnceEveryShownPartHasAnswered)
+{
+    HeaderStatusDisplay networkOnly;
+    networkOnly.showsCity = networkOnly.showsTime = networkOnly.showsTemp = false;
+    networkOnly.showsAir = false;
+    struct Case {
+        const char* name;
+        bool capsule = true;
+        HeaderStatusDisplay display;
+        bool fails = false; // weather, air and network
+        bool active = true; // at start; activated later otherwise
+        int weatherCalls, networkCalls, ended;
+    };
+    const Case cases[] = {
+        {"everything shown", true, {}, false, true, 1, 1, 2},
+        {"every part fails", true, {}, true, true, 1, 1, 2},
+        {"network segment only", true, networkOnly, false, true, 0, 1, 1},
+        {"capsule hidden", false, {}, false, true, 0, 0, 0},
+        {"in the background until activated", true, {}, false, false, 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World local;
+        local.capsule = c.capsule;
+        local.display = c.display;
+        local.weatherFails = local.airFails = local.networkFails = c.fails;
+        local.active = c.active;
+        HeaderStatusController controller(home, true, 900, local.services());
+        int ended = 0;
+        QObject::connect(&controller, &HeaderStatusController::refreshEnded, [&] { ++ended; });
+        controller.start();
+        // Hidden, nothing is asked for; otherwise the answers are still to come.
+        EXPECT_EQ(controller.hasSettled(), !c.capsule);
+        if (!c.active) {
+            local.settle();
+            EXPECT_FALSE(controller.hasSettled()); // nothing asked yet
+            local.active = true;
+            emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        }
+        ASSERT_TRUE(Waiting::until([&] { return ended == c.ended && controller.hasSettled(); }));
+        EXPECT_EQ(local.weatherCalls, c.weatherCalls);
+        EXPECT_EQ(local.networkCalls, c.networkCalls);
+        if (!c.capsule)
+            continue;
+
+        // A later refresh is on its way again until it ends.
+        controller.refreshNetwork(true);
+        EXPECT_FALSE(controller.hasSettled());
+        ASSERT_TRUE(Waiting::until([&] { return controller.hasSettled(); }));
+        EXPECT_EQ(ended, c.ended + 1);
+    }
 }
 
 TEST(HeaderNetworkSource, ConnectivityOnlyReadingCarriesTheHeaderConfig)

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 TEST(UserDefaults, ValuesKeepTheirJsonTypes)
 {
     TempHome home;
@@ -74,4 +78,39 @@ TEST(UserDefaults, EveryWriteReachesTheFileAtOnce)
     defaults.remove("PlaxaTheme");
     EXPECT_FALSE(onDisk().contains("PlaxaTheme"));
     EXPECT_TRUE(onDisk().contains("n"));
+}
+
+TEST(UserDefaults, StoringAValueItAlreadyHoldsLeavesTheFileAlone)
+{
+    // Every write puts a new file in the old one's place, so a file not written keeps its
+    // inode.
+    TempHome home;
+    const auto defaults = UserDefaults::standard();
+    const auto inode = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(defaults.filePath()).constData(), &info), 0);
+        return info.st_ino;
+    };
+    defaults.setString("s", "Berlin");
+    defaults.setNumber("d", 52.52);
+    defaults.setBool("b", false);
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        bool rewritten;
+    } cases[] = {
+        {"same text", [&] { defaults.setString("s", "Berlin"); }, false},
+        {"same number", [&] { defaults.setNumber("d", 52.52); }, false},
+        {"same bool", [&] { defaults.setBool("b", false); }, false},
+        {"other text", [&] { defaults.setString("s", "Bern"); }, true},
+        {"same digits, other type", [&] { defaults.setString("d", "52.52"); }, true},
+        {"new key", [&] { defaults.setInteger("i", 1); }, true},
+    };
+    for (const auto& c : cases) {
+        const auto before = inode();
+        c.write();
+        EXPECT_EQ(inode() != before, c.rewritten) << c.what;
+    }
+    EXPECT_EQ(UserDefaults(QStringLiteral("Vantobel"), QStringLiteral("Vantobel")).stringValue("d"),
+              QStringLiteral("52.52"));
 }

@@ -347,6 +347,40 @@ TEST(ProcStatTest, OsReleaseValues)
     EXPECT_FALSE(ProcStat::osReleaseValue(text, "VERSION"));
 }
 
+// Files are read whole whatever size they report (kernel files say 0), up to the limit.
+TEST(ProcStatTest, ReadsFilesWholeUpToTheLimit)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        qsizetype size;
+        bool read;
+    } cases[] = {{"empty", 0, true},
+                 {"a few bytes", 17, true},
+                 {"several pieces and a bit", 3 * 4096 + 5, true},
+                 {"the limit", 4 * 1024 * 1024, true},
+                 {"past the limit", 4 * 1024 * 1024 + 1, false}};
+    for (const auto& c : cases) {
+        QByteArray bytes(c.size, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char('a' + i % 23);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const std::optional<QByteArray> read = ProcStat::readFile(path);
+        EXPECT_EQ(read.has_value(), c.read) << c.name;
+        if (read && c.read) {
+            EXPECT_EQ(*read, bytes) << c.name;
+        }
+    }
+    const std::optional<QByteArray> status = ProcStat::readFile(QStringLiteral("/proc/self/status"));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->contains("VmHWM:")) << "a kernel file, which reports no size";
+    EXPECT_FALSE(ProcStat::readFile(dir.filePath(QStringLiteral("missing"))));
+}
+
 } // namespace
 
 TEST(ProcStatTest, FiguresOfAHostileFileNeitherWrapNorReadAsNumbers)

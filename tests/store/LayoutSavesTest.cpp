@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 using namespace storetest;
 
@@ -144,7 +146,8 @@ TEST(LayoutSavesKilled, DISABLED_EditsUntilKilled)
     }
 }
 
-// A kill at any moment of a write leaves the file whole, with every edit written before.
+// A kill at any moment of a write leaves the file whole, with every edit written before. The
+// children run side by side, each on a data folder of its own.
 TEST_F(LayoutSaves, AKillDuringAWriteLeavesTheLastWholeFile)
 {
     // Large enough that a write takes a while, so that most kills land inside one.
@@ -152,44 +155,78 @@ TEST_F(LayoutSaves, AKillDuringAWriteLeavesTheLastWholeFile)
     writeCollection(collection({board("Home", {tasks, clock})}));
     const QByteArray written = rawFile();
 
-    for (const int killAfter : {1, 2, 5}) {
-        SCOPED_TRACE(killAfter);
-        writeFile(QStringLiteral("dashboard.json"), written);
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("VANTOBEL_TEST_KILL_CHILD"), json::uuidText(tasks.id));
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_also_run_disabled_tests"),
-                     QStringLiteral("--gtest_filter=LayoutSavesKilled.*")});
-        ASSERT_TRUE(child.waitForStarted(10'000));
+    struct Run {
+        int killAfter = 0;
+        QString folder;
+        std::unique_ptr<QProcess> child = std::make_unique<QProcess>();
         QByteArray output;
-        const auto lastSaved = [&] {
-            output += child.readAllStandardOutput();
+        bool killed = false;
+        int savedAtKill = 0;
+        // The last edit the child said is on disk.
+        int lastSaved()
+        {
+            output += child->readAllStandardOutput();
             int saved = 0;
             for (const QByteArray& line : output.split('\n'))
                 if (line.startsWith("saved "))
                     saved = std::max(saved, line.mid(6).toInt());
             return saved;
-        };
-        int saved = 0;
-        while ((saved = lastSaved()) < killAfter && child.waitForReadyRead(30'000)) {
         }
-        ASSERT_GE(saved, killAfter) << output.toStdString();
-        // The next write has begun: the child edits again as soon as it has said so.
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(10'000));
-        const int said = lastSaved();
+    };
+    std::vector<Run> runs;
+    for (const int killAfter : {1, 2, 5}) {
+        Run run;
+        run.killAfter = killAfter;
+        run.folder = home.root() + QStringLiteral("/kill-%1").arg(killAfter);
+        QFile file(run.folder + QStringLiteral("/dashboard.json"));
+        ASSERT_TRUE(QDir().mkpath(run.folder));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(written), written.size());
+        file.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VANTOBEL_TEST_KILL_CHILD"), json::uuidText(tasks.id));
+        environment.insert(QStringLiteral("VANTOBEL_DATA_DIR"), run.folder);
+        run.child->setProcessEnvironment(environment);
+        run.child->start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--gtest_also_run_disabled_tests"),
+                          QStringLiteral("--gtest_filter=LayoutSavesKilled.*")});
+        runs.push_back(std::move(run));
+    }
+    for (Run& run : runs)
+        ASSERT_TRUE(run.child->waitForStarted(10'000));
+
+    // Each is killed as soon as it has said its edit is on disk: its next write has begun, as
+    // the child edits again at once.
+    const auto allEnded = [&] {
+        bool ended = true;
+        for (Run& run : runs) {
+            if (!run.killed) {
+                run.savedAtKill = run.lastSaved();
+                run.killed = run.savedAtKill >= run.killAfter;
+                if (run.killed)
+                    run.child->kill();
+            }
+            ended = ended && run.child->state() == QProcess::NotRunning;
+        }
+        return ended;
+    };
+    ASSERT_TRUE(Waiting::until(allEnded, 60'000));
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.killAfter);
+        ASSERT_TRUE(run.killed) << run.output.toStdString();
+        const int said = run.lastSaved();
 
         // The edit said to be on disk, or one the child made after it.
-        const auto onDisk = json::decodeBytes<DashboardCollection>(rawFile());
+        QFile file(run.folder + QStringLiteral("/dashboard.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto onDisk = json::decodeBytes<DashboardCollection>(file.readAll());
         const auto& list = onDisk.boards.at(0).layout.sections.at(0).widgets.at(0);
         ASSERT_TRUE(list.config && list.config->taskList);
         EXPECT_EQ(list.config->taskList->tasks.size(), 50'000u);
         const QString first = list.config->taskList->tasks.front().title;
         ASSERT_TRUE(first.startsWith(QStringLiteral("Edit "))) << first.toStdString();
         const int edit = first.mid(5).toInt();
-        EXPECT_GE(edit, saved);
+        EXPECT_GE(edit, run.savedAtKill);
         EXPECT_LE(edit, said + 1);
     }
 }

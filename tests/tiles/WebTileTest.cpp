@@ -172,6 +172,11 @@ TEST_F(WebTileTest, ProfilesTimerAndZoomOfAConfiguredTile)
     server.route("/page", page);
     WebTile forgetful(web(server.url("/page"), 45, false, 3));
     ASSERT_TRUE(forgetful.isConfigured());
+    // Nothing of the page exists before the tile is seen.
+    EXPECT_EQ(forgetful.page(), nullptr);
+    EXPECT_EQ(forgetful.container(), nullptr);
+    EXPECT_EQ(forgetful.reloadTimer(), nullptr);
+    forgetful.loadPage();
     ASSERT_NE(profileOf(forgetful), nullptr);
     EXPECT_TRUE(profileOf(forgetful)->isOffTheRecord());
     ASSERT_NE(forgetful.reloadTimer(), nullptr);
@@ -183,10 +188,13 @@ TEST_F(WebTileTest, ProfilesTimerAndZoomOfAConfiguredTile)
 
     // Each forgetful tile has its own private profile; remembering tiles share one on disk.
     WebTile other(web(server.url("/page")));
+    other.loadPage();
     EXPECT_NE(profileOf(other), profileOf(forgetful));
     EXPECT_EQ(other.reloadTimer(), nullptr);
     WebTile remembering(web(server.url("/page"), 0, true));
     WebTile alsoRemembering(web(server.url("/page"), 0, true));
+    remembering.loadPage();
+    alsoRemembering.loadPage();
     EXPECT_FALSE(profileOf(remembering)->isOffTheRecord());
     EXPECT_EQ(profileOf(remembering), profileOf(alsoRemembering));
     EXPECT_EQ(QDir(profileOf(remembering)->persistentStoragePath()),
@@ -210,16 +218,24 @@ TEST_F(WebTileTest, ReloadTimerAndPageRunOnlyWhileTheTileCanBeSeen)
     auto* tile = new WebTile(web(server.url("/page"), 45, false));
     ScrolledHost host(tile, int(tile->fixedHeight()));
     ASSERT_TRUE(host.shown());
-    const auto running = [&] { return tile->reloadTimer()->isActive(); };
+    const auto running = [&] { return tile->reloadTimer() && tile->reloadTimer()->isActive(); };
     QCoreApplication::processEvents();
-    EXPECT_FALSE(running()); // below the fold
-    EXPECT_FALSE(tile->page()->isPageVisible());
+    // Below the fold the tile has no page yet: nothing is loaded, nor the engine for it.
+    EXPECT_EQ(tile->page(), nullptr);
+    EXPECT_FALSE(running());
     host.scroll(true);
     EXPECT_TRUE(waitFor(running, 2000));
+    ASSERT_NE(tile->page(), nullptr);
     EXPECT_TRUE(tile->page()->isPageVisible());
+    EXPECT_TRUE(tile->webView()->isVisibleTo(tile));
+    EXPECT_EQ(tile->container()->geometry(), tile->contentRect());
+    EXPECT_TRUE(waitFor([&] { return !server.requests("/page").empty(); }));
+    WebPage* const shown = tile->page();
     host.scroll(false);
     EXPECT_TRUE(waitFor([&] { return !running(); }, 2000));
     EXPECT_FALSE(tile->page()->isPageVisible());
+    host.scroll(true);
+    EXPECT_EQ(tile->page(), shown) << "built once";
 }
 
 TEST_F(WebTileTest, AFailedLoadShowsTheErrorStripOverThePage)
@@ -233,6 +249,7 @@ TEST_F(WebTileTest, AFailedLoadShowsTheErrorStripOverThePage)
         QStringLiteral("web-error"), 360,
         [url] {
             auto tile = std::make_unique<WebTile>(web(url));
+            tile->loadPage();
             layOut(tile.get(), QSize(360, int(tile->fixedHeight())));
             EXPECT_TRUE(waitFor([&] { return tile->errorLabel()->isVisibleTo(tile.get()); }));
             return tile;
@@ -307,8 +324,10 @@ TEST_F(WebTileTest, WithoutTheWebEngineTheTileSaysSo)
         writePngs(
             QStringLiteral("web-no-engine-") + QString::number(width), width,
             [] {
-                return std::make_unique<WebTile>(
-                    web(QStringLiteral("https://www.example.com/"), 45));
+                auto tile =
+                    std::make_unique<WebTile>(web(QStringLiteral("https://www.example.com/"), 45));
+                tile->loadPage();
+                return tile;
             },
             [&](TileView& view, const QString& context) {
                 auto& tile = static_cast<WebTile&>(view);

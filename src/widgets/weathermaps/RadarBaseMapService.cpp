@@ -15,6 +15,7 @@ namespace {
 
 struct Entry {
     QString key;
+    QSize size; // asked for
     QImage image;
     QDateTime made;
 };
@@ -177,18 +178,20 @@ RadarBaseMapService::region(const Place& place, RadarRange range, double aspect)
 }
 
 std::optional<QImage> RadarBaseMapService::snapshot(const Place& place, RadarRange range,
-                                                    RadarBrightness brightness, double aspect)
+                                                    RadarBrightness brightness, double aspect,
+                                                    const QSize& pixels)
 {
     const QString k = key(place, range, brightness, aspect);
     if (k.isEmpty())
         return std::nullopt;
+    const QSize size = pixels.isEmpty() ? mapSize(aspect) : pixels;
     State& s = state();
     std::function<std::optional<QImage>(const Region&, const QSize&)> renderer;
     {
         std::lock_guard guard(s.lock);
         const QDateTime current = now(s);
         for (auto it = s.cache.begin(); it != s.cache.end(); ++it) {
-            if (it->key != k)
+            if (it->key != k || it->size != size)
                 continue;
             if (it->made.secsTo(current) < lifetimeSeconds) {
                 s.cache.splice(s.cache.end(), s.cache, it);
@@ -204,8 +207,7 @@ std::optional<QImage> RadarBaseMapService::snapshot(const Place& place, RadarRan
     const std::optional<Region> area = region(place, range, aspect);
     if (!area)
         return std::nullopt;
-    std::optional<QImage> drawn =
-        renderer ? renderer(*area, mapSize(aspect)) : drawMap(*area, mapSize(aspect));
+    std::optional<QImage> drawn = renderer ? renderer(*area, size) : drawMap(*area, size);
     if (drawn && !drawn->isNull())
         drawn = RadarBaseMapStyler::style(*drawn, brightness);
 
@@ -216,8 +218,8 @@ std::optional<QImage> RadarBaseMapService::snapshot(const Place& place, RadarRan
         return std::nullopt;
     }
     s.failures.erase(k);
-    s.cache.remove_if([&k](const Entry& e) { return e.key == k; });
-    s.cache.push_back({k, *drawn, current});
+    s.cache.remove_if([&k, size](const Entry& e) { return e.key == k && e.size == size; });
+    s.cache.push_back({k, size, *drawn, current});
     while (s.cache.size() > cacheLimit)
         s.cache.pop_front();
     return drawn;
@@ -238,11 +240,17 @@ QImage RadarBaseMapStyler::style(const QImage& image, RadarBrightness brightness
     case RadarBrightness::bright:
         break;
     }
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    // Toned in the picture's own format where it is one of the usual ones: a conversion of a
+    // picture this large would be spread over the shared thread pool.
+    const QImage::Format format = image.format();
+    const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
+    QImage out = premultiplied || format == QImage::Format_ARGB32 || format == QImage::Format_RGB32
+                     ? image.copy()
+                     : image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < out.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x) {
-            const QRgb p = line[x];
+            const QRgb p = premultiplied ? qUnpremultiply(line[x]) : line[x];
             double c[3] = {qRed(p) / 255.0, qGreen(p) / 255.0, qBlue(p) / 255.0};
             const double luma = 0.2125 * c[0] + 0.7154 * c[1] + 0.0721 * c[2];
             int v[3];
@@ -252,7 +260,8 @@ QImage RadarBaseMapStyler::style(const QImage& image, RadarBrightness brightness
                 t = (t - 0.5) * contrast + 0.5;               // contrast about the middle
                 v[i] = int(std::lround(std::clamp(t, 0.0, 1.0) * 255));
             }
-            line[x] = qRgba(v[0], v[1], v[2], qAlpha(p));
+            const QRgb toned = qRgba(v[0], v[1], v[2], qAlpha(p));
+            line[x] = premultiplied ? qPremultiply(toned) : toned;
         }
     }
     return out;

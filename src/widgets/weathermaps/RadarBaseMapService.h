@@ -25,9 +25,11 @@ public:
     };
 
     // The styled map, or nothing (a region that cannot be formed, or a failure of the last
-    // 300 seconds for the same key). Never throws.
+    // 300 seconds for the same key). Never throws. Drawn `pixels` large, the size it is shown
+    // at, or mapSize(aspect) without one; a kept map serves only requests of its own size.
     static std::optional<QImage> snapshot(const Place& place, RadarRange range,
-                                          RadarBrightness brightness, double aspect);
+                                          RadarBrightness brightness, double aspect,
+                                          const QSize& pixels = QSize());
 
     // The area a frame shows for the map's aspect ratio (clamped to 0.8...3.5).
     static std::optional<Region> region(const Place& place, RadarRange range, double aspect);

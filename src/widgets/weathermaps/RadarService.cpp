@@ -31,8 +31,9 @@ struct State {
     std::optional<RadarManifest> cachedManifest;
     std::optional<QDateTime> manifestFetched;
     std::map<QString, std::shared_future<QImage>> inFlight;
-    // Least recently used first.
-    std::list<std::pair<QString, QImage>> images;
+    // The frames' downloaded files, least recently used first: a decoded frame is four bytes
+    // a pixel, its file a few dozen kilobytes, and a tile keeps its own pictures of them.
+    std::list<std::pair<QString, QByteArray>> images;
     std::function<QDateTime()> clock;
 };
 
@@ -77,7 +78,7 @@ QDateTime fromSeconds(double seconds)
     return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), QTimeZone::utc());
 }
 
-std::optional<QImage> cachedImage(State& s, const QString& key)
+std::optional<QByteArray> cachedImage(State& s, const QString& key)
 {
     for (auto it = s.images.begin(); it != s.images.end(); ++it) {
         if (it->first == key) {
@@ -88,30 +89,34 @@ std::optional<QImage> cachedImage(State& s, const QString& key)
     return std::nullopt;
 }
 
-void storeImage(State& s, const QString& key, const QImage& image)
+void storeImage(State& s, const QString& key, const QByteArray& body)
 {
     s.images.remove_if([&key](const auto& entry) { return entry.first == key; });
-    s.images.emplace_back(key, image);
+    s.images.emplace_back(key, body);
     qint64 bytes = 0;
     for (const auto& entry : s.images)
-        bytes += entry.second.sizeInBytes();
+        bytes += entry.second.size();
     while (s.images.size() > 1 && (s.images.size() > RadarService::imageCacheLimit ||
                                    bytes > RadarService::imageCacheBytes)) {
-        bytes -= s.images.front().second.sizeInBytes();
+        bytes -= s.images.front().second.size();
         s.images.pop_front();
     }
 }
 
-QImage download(const QUrl& url)
+QByteArray download(const QUrl& url)
 {
     // Net throws ServiceError::badStatus for a status outside 200...299; the radar's own
     // error names that case.
-    QByteArray body;
     try {
-        body = Net::data(Net::Request(url), radarSession());
+        return Net::data(Net::Request(url), radarSession());
     } catch (const ServiceError&) {
         throw RadarServiceError(RadarServiceError::Case::badResponse);
     }
+}
+
+// The styled frame of a downloaded file; throws RadarServiceError::invalidImage.
+QImage decode(QByteArray body)
+{
     QBuffer buffer(&body);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -175,17 +180,38 @@ QImage RadarImageStyler::style(const QImage& image)
                         RadarImageStyler::keeps(r / 31.0, g / 31.0, b / 31.0);
         return table;
     }();
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
     const auto index = [](int channel) { return (channel * 31 + 127) / 255; };
+    const auto kept = [&](QRgb pixel) {
+        const std::size_t entry = std::size_t(
+            index(qRed(pixel)) + 32 * (index(qGreen(pixel)) + 32 * index(qBlue(pixel))));
+        return qAlpha(pixel) != 0 && cube[entry];
+    };
+    // A palette picture is recoloured through its palette alone. The usual formats are styled
+    // in place, without a conversion: one of a picture this large is spread over the shared
+    // thread pool.
+    if (image.format() == QImage::Format_Indexed8) {
+        QImage out = image;
+        QList<QRgb> table = out.colorTable();
+        for (QRgb& color : table)
+            if (!kept(color))
+                color = qRgba(0, 0, 0, 0);
+        out.setColorTable(table);
+        return out;
+    }
+    QImage out;
+    if (image.format() == QImage::Format_ARGB32) {
+        out = image.copy();
+    } else if (image.format() == QImage::Format_RGB32) {
+        out = image.copy();
+        out.reinterpretAsFormat(QImage::Format_ARGB32);
+    } else {
+        out = image.convertToFormat(QImage::Format_ARGB32);
+    }
     for (int y = 0; y < out.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            const QRgb pixel = line[x];
-            const std::size_t entry = std::size_t(
-                index(qRed(pixel)) + 32 * (index(qGreen(pixel)) + 32 * index(qBlue(pixel))));
-            if (qAlpha(pixel) == 0 || !cube[entry])
+        for (int x = 0; x < out.width(); ++x)
+            if (!kept(line[x]))
                 line[x] = qRgba(0, 0, 0, 0);
-        }
     }
     return out;
 }
@@ -298,8 +324,10 @@ QImage RadarService::image(const QUrl& url)
     State& s = state();
     const QString key = url.toString(QUrl::FullyEncoded);
     std::unique_lock guard(s.lock);
-    if (const std::optional<QImage> hit = cachedImage(s, key))
-        return *hit;
+    if (const std::optional<QByteArray> hit = cachedImage(s, key)) {
+        guard.unlock();
+        return decode(*hit);
+    }
     const auto it = s.inFlight.find(key);
     if (it != s.inFlight.end()) {
         const std::shared_future<QImage> task = it->second;
@@ -311,9 +339,10 @@ QImage RadarService::image(const QUrl& url)
     s.inFlight.emplace(key, promise.get_future().share());
     guard.unlock();
     try {
-        const QImage result = download(url);
+        const QByteArray body = download(url);
+        const QImage result = decode(body);
         guard.lock();
-        storeImage(s, key, result);
+        storeImage(s, key, body);
         s.inFlight.erase(key);
         guard.unlock();
         promise.set_value(result);

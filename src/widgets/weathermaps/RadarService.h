@@ -44,7 +44,8 @@ private:
 class RadarImageStyler {
 public:
     RadarImageStyler() = delete;
-    // The recoloured image; the input itself when it is null.
+    // The recoloured image, a palette picture with its palette recoloured, other pictures as
+    // ARGB32; the input itself when it is null.
     static QImage style(const QImage& image);
     // Whether a colour (0...1 channels) survives, and so the cube's entry for it.
     static bool keeps(double red, double green, double blue);
@@ -64,9 +65,9 @@ public:
     static RadarManifest parseManifest(const QByteArray& body, const QDateTime& now);
 
     // The styled image of one frame. Requests for one URL while its download runs share that
-    // download; successes are kept (at most 80 and imageCacheBytes of pixels, least recently
-    // used dropped first), failures are not. Throws RadarServiceError (badResponse, invalidImage)
-    // or NetError.
+    // download; successes are kept as the downloaded files (at most 80 and imageCacheBytes,
+    // least recently used dropped first) and decoded again for each request, failures are not
+    // kept. Throws RadarServiceError (badResponse, invalidImage) or NetError.
     static QImage image(const QUrl& url);
 
     // The address of a frame's 512-pixel image around a place at the range's zoom; empty when
@@ -76,8 +77,8 @@ public:
 
     static constexpr qint64 manifestLifetimeSeconds = 240;
     static constexpr std::size_t imageCacheLimit = 80;
-    // A frame is up to 1024 pixels square, four bytes a pixel; three tiles' frames of 512
-    // pixels fit.
+    // Downloaded files of up to maxImageBytes: ten of the largest fit, and the whole count of
+    // usual ones.
     static constexpr qint64 imageCacheBytes = 40 * 1024 * 1024;
     static constexpr qint64 maxImageBytes = 4 * 1024 * 1024;
 

@@ -104,8 +104,11 @@ RadarTile::RadarTile(const RadarConfig& config, const Place& place, QWidget* par
         const double aspect = m_baseAspect;
         const int token = ++m_baseGeneration;
         QPointer<RadarTile> tile = this;
-        QtConcurrent::run(&radarPool(), [place = m_place, config = m_config, aspect] {
-            return RadarBaseMapService::snapshot(place, config.range, config.mapBrightness, aspect);
+        // Drawn at the panel's size in device pixels, so that the panel draws it unscaled.
+        const QSize pixels = m_mapView->devicePanel();
+        QtConcurrent::run(&radarPool(), [place = m_place, config = m_config, aspect, pixels] {
+            return RadarBaseMapService::snapshot(place, config.range, config.mapBrightness, aspect,
+                                                 pixels);
         }).then(this, [tile, token](const std::optional<QImage>& image) {
             if (!tile || token != tile->m_baseGeneration)
                 return;
@@ -117,6 +120,10 @@ RadarTile::RadarTile(const RadarConfig& config, const Place& place, QWidget* par
             tile->m_mapView->update();
         });
     });
+    // A resize makes the frames' pictures again once, when the size has settled.
+    m_pictureDebounce.setSingleShot(true);
+    m_pictureDebounce.setInterval(160);
+    connect(&m_pictureDebounce, &QTimer::timeout, this, [this] { remakeFramePictures(); });
 }
 
 RadarTile::~RadarTile()
@@ -166,12 +173,17 @@ void RadarTile::loadSample()
     const qint64 newest = QDateTime::currentSecsSinceEpoch() / step * step;
     m_frames.clear();
     m_images.clear();
+    const PictureTarget target = pictureTarget();
     for (int i = 0; i < maxFrames; ++i) {
         const RadarFrame frame{
             QDateTime::fromSecsSinceEpoch(newest - step * (maxFrames - 1 - i), QTimeZone::utc()),
             QString()};
         m_frames.push_back(frame);
-        m_images[frame.date] = sampleFrame(i, maxFrames);
+        // The drawn frames are small: made here, at once, for the preview to play.
+        FrameImage image;
+        image.sampleIndex = i;
+        image.picture = readPicture(QUrl(), i, target).value_or(RadarFramePicture());
+        m_images[frame.date] = image;
     }
     m_selectedIndex = maxFrames - 1;
     m_lastUpdate = m_frames.back().date;
@@ -190,6 +202,14 @@ int RadarTile::zoom(RadarRange range)
 QString RadarTile::statusText() const
 {
     return m_statusLabel->isHidden() ? QString() : m_statusLabel->text();
+}
+
+const RadarFramePicture* RadarTile::picture(int index) const
+{
+    if (index < 0 || std::size_t(index) >= m_frames.size())
+        return nullptr;
+    const auto it = m_images.find(m_frames[std::size_t(index)].date);
+    return it == m_images.end() ? nullptr : &it->second.picture;
 }
 
 std::optional<int> RadarTile::refreshInterval() const
@@ -223,6 +243,67 @@ void RadarTile::layoutContent(QRect rect)
     m_statusLabel->setGeometry(
         QRectF(map.left() + 12, statusTop, map.width() - 24, statusHeight).toRect());
     requestBaseMap();
+    requestFramePictures();
+}
+
+RadarTile::PictureTarget RadarTile::pictureTarget() const
+{
+    return {m_mapView->devicePanel(), m_mapView->cropFraction, m_mapView->devicePixelRatioF()};
+}
+
+std::optional<RadarFramePicture> RadarTile::readPicture(const QUrl& url, int sampleIndex,
+                                                        const PictureTarget& target)
+{
+    QImage frame;
+    if (sampleIndex >= 0) {
+        frame = sampleFrame(sampleIndex, maxFrames);
+    } else {
+        try {
+            frame = RadarService::image(url);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+    if (frame.isNull())
+        return std::nullopt;
+    return RadarFramePicture::make(frame, target.panel, target.cropFraction, target.ratio);
+}
+
+void RadarTile::requestFramePictures()
+{
+    const PictureTarget target = pictureTarget();
+    if (!m_started || target.panel.isEmpty())
+        return;
+    const bool stale = std::any_of(m_images.begin(), m_images.end(), [&target](const auto& entry) {
+        return !entry.second.picture.fits(target.panel, target.cropFraction);
+    });
+    if (stale)
+        m_pictureDebounce.start();
+}
+
+void RadarTile::remakeFramePictures()
+{
+    const PictureTarget target = pictureTarget();
+    if (!m_started || target.panel.isEmpty())
+        return;
+    const int token = ++m_pictureGeneration;
+    QPointer<RadarTile> self = this;
+    for (const auto& [time, image] : m_images) {
+        if (image.picture.fits(target.panel, target.cropFraction))
+            continue;
+        QtConcurrent::run(&radarPool(), [url = image.url, sample = image.sampleIndex,
+                                         target] { return readPicture(url, sample, target); })
+            .then(this, [self, token, time,
+                         url = image.url](const std::optional<RadarFramePicture>& picture) {
+                if (!self || token != self->m_pictureGeneration || !picture)
+                    return; // a failed read keeps the old picture, drawn scaled
+                const auto it = self->m_images.find(time);
+                if (it == self->m_images.end() || it->second.url != url)
+                    return;
+                it->second.picture = *picture;
+                self->showPicture();
+            });
+    }
 }
 
 void RadarTile::requestBaseMap()
@@ -264,9 +345,11 @@ void RadarTile::stop()
     m_refreshTimer.stop();
     m_playbackTimer.stop();
     m_baseDebounce.stop();
+    m_pictureDebounce.stop();
     m_baseAspect = 0;
     ++m_generation;
     ++m_baseGeneration;
+    ++m_pictureGeneration;
     m_isPlaying = false;
     m_timeline->playing = false;
     m_timeline->update();
@@ -379,24 +462,29 @@ void RadarTile::applyManifest(const RadarManifest& manifest, int generation)
         fetchOthers(manifest, generation);
         return;
     }
+    if (hasImage(newest.date, url)) {
+        // Kept from an earlier load: the same address gives the same picture.
+        showFrame(m_selectedIndex);
+        m_statusLabel->clear();
+        m_statusLabel->hide();
+        fetchOthers(manifest, generation);
+        return;
+    }
     QPointer<RadarTile> self = this;
-    QtConcurrent::run(&radarPool(), [url]() -> QImage {
-        try {
-            return RadarService::image(url);
-        } catch (const std::exception&) {
-            return {};
-        }
-    }).then(this, [self, generation, manifest, time = newest.date](const QImage& image) {
-        if (!self || generation != self->m_generation)
-            return;
-        if (!image.isNull()) {
-            self->storeImage(time, image);
-            self->showFrame(self->m_selectedIndex);
-            self->m_statusLabel->clear();
-            self->m_statusLabel->hide();
-        }
-        self->fetchOthers(manifest, generation);
-    });
+    const PictureTarget target = pictureTarget();
+    QtConcurrent::run(&radarPool(), [url, target] { return readPicture(url, -1, target); })
+        .then(this, [self, generation, manifest, time = newest.date,
+                     url](const std::optional<RadarFramePicture>& picture) {
+            if (!self || generation != self->m_generation)
+                return;
+            if (picture) {
+                self->storeImage(time, {url, -1, *picture});
+                self->showFrame(self->m_selectedIndex);
+                self->m_statusLabel->clear();
+                self->m_statusLabel->hide();
+            }
+            self->fetchOthers(manifest, generation);
+        });
 }
 
 void RadarTile::fetchOthers(const RadarManifest& manifest, int generation)
@@ -409,36 +497,43 @@ void RadarTile::fetchOthers(const RadarManifest& manifest, int generation)
             continue;
         const QUrl url = RadarService::frameUrl(manifest, frame, zoom(m_config.range),
                                                 m_place.latitude, m_place.longitude);
-        if (!url.isValid())
+        if (!url.isValid() || hasImage(frame.date, url))
             continue;
         ++m_pending;
-        QtConcurrent::run(&radarPool(), [url]() -> QImage {
-            try {
-                return RadarService::image(url);
-            } catch (const std::exception&) {
-                return {};
-            }
-        }).then(this, [self, generation, time = frame.date](const QImage& image) {
-            if (!self || generation != self->m_generation)
-                return;
-            if (!image.isNull()) {
-                self->storeImage(time, image);
-                const int index = self->m_selectedIndex;
-                if (index >= 0 && std::size_t(index) < self->m_frames.size() &&
-                    self->m_frames[std::size_t(index)].date == time)
-                    self->showFrame(index);
-            }
-            if (--self->m_pending == 0)
-                self->finishLoad(generation);
-        });
+        QtConcurrent::run(&radarPool(),
+                          [url, target = pictureTarget()] { return readPicture(url, -1, target); })
+            .then(this, [self, generation, time = frame.date,
+                         url](const std::optional<RadarFramePicture>& picture) {
+                if (!self || generation != self->m_generation)
+                    return;
+                if (picture) {
+                    self->storeImage(time, {url, -1, *picture});
+                    const int index = self->m_selectedIndex;
+                    if (index >= 0 && std::size_t(index) < self->m_frames.size() &&
+                        self->m_frames[std::size_t(index)].date == time)
+                        self->showFrame(index);
+                }
+                if (--self->m_pending == 0)
+                    self->finishLoad(generation);
+            });
     }
     if (m_pending == 0)
         finishLoad(generation);
 }
 
-void RadarTile::storeImage(const QDateTime& time, const QImage& image)
+void RadarTile::storeImage(const QDateTime& time, const FrameImage& image)
 {
     m_images[time] = image;
+    // Made for a size the panel has left since: made again once.
+    const PictureTarget target = pictureTarget();
+    if (!image.picture.fits(target.panel, target.cropFraction))
+        requestFramePictures();
+}
+
+bool RadarTile::hasImage(const QDateTime& time, const QUrl& url) const
+{
+    const auto it = m_images.find(time);
+    return it != m_images.end() && it->second.url == url;
 }
 
 void RadarTile::finishLoad(int generation)
@@ -536,31 +631,33 @@ void RadarTile::showFrame(int index)
     index = std::clamp(index, 0, count - 1);
     m_selectedIndex = index;
     m_timeline->selected = index;
-    m_timeline->update();
-
-    QImage image;
-    const auto imageAt = [this](int i) -> const QImage* {
-        const auto it = m_images.find(m_frames[std::size_t(i)].date);
-        return it == m_images.end() ? nullptr : &it->second;
-    };
-    if (const QImage* own = imageAt(index)) {
-        image = *own;
-    } else {
-        for (int i = index - 1; i >= 0 && image.isNull(); --i)
-            if (const QImage* earlier = imageAt(i))
-                image = *earlier;
-        for (int i = index + 1; i < count && image.isNull(); ++i)
-            if (const QImage* later = imageAt(i))
-                image = *later;
-    }
     const bool latest = index == count - 1;
-    m_mapView->image = image;
-    m_mapView->isLatest = latest;
-    m_mapView->relativeText = caption(m_frames, index);
-    m_mapView->update();
     m_timeline->timeText =
         latest ? QStringLiteral("NOW") : timeText(m_frames[std::size_t(index)].date);
     m_timeline->update();
+    showPicture();
     if (trailingText() != m_place.name + QStringLiteral(" · 2H"))
         setTrailing(m_place.name + QStringLiteral(" · 2H"));
+}
+
+void RadarTile::showPicture()
+{
+    if (m_frames.empty())
+        return;
+    const int count = int(m_frames.size());
+    const int index = std::clamp(m_selectedIndex, 0, count - 1);
+    const FrameImage* image = nullptr;
+    const auto imageAt = [this](int i) -> const FrameImage* {
+        const auto it = m_images.find(m_frames[std::size_t(i)].date);
+        return it == m_images.end() ? nullptr : &it->second;
+    };
+    image = imageAt(index);
+    for (int i = index - 1; i >= 0 && !image; --i)
+        image = imageAt(i);
+    for (int i = index + 1; i < count && !image; ++i)
+        image = imageAt(i);
+    m_mapView->image = image ? image->picture : RadarFramePicture();
+    m_mapView->isLatest = index == count - 1;
+    m_mapView->relativeText = caption(m_frames, index);
+    m_mapView->updateFrame();
 }

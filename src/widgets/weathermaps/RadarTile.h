@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RadarFramePicture.h"
 #include "RadarService.h"
 #include "look/TileView.h"
 #include "model/Place.h"
@@ -43,6 +44,8 @@ public:
     int selectedIndex() const { return m_selectedIndex; }
     bool isPlaying() const { return m_isPlaying; }
     std::size_t imageCount() const { return m_images.size(); }
+    // The picture kept of a frame of the loop, or nothing when its image has not arrived.
+    const RadarFramePicture* picture(int index) const;
     QString statusText() const;
     RadarMapView* mapView() const { return m_mapView; }
     RadarTimelineView* timeline() const { return m_timeline; }
@@ -71,13 +74,38 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // A frame received, kept only as the picture made for the panel's current size; where to
+    // read it again when the panel changes size.
+    struct FrameImage {
+        QUrl url;             // the provider's frame
+        int sampleIndex = -1; // or a frame of the drawn shower
+        RadarFramePicture picture;
+    };
+    // What a frame picture is made for: the panel in device pixels and the crop.
+    struct PictureTarget {
+        QSize panel;
+        double cropFraction = 1;
+        qreal ratio = 1;
+    };
+    PictureTarget pictureTarget() const;
+    // Reads a frame and makes its picture; nothing when the frame cannot be read. Blocks.
+    static std::optional<RadarFramePicture> readPicture(const QUrl& url, int sampleIndex,
+                                                        const PictureTarget& target);
+
     void stop();
     void scheduleRefresh(int seconds);
     void requestBaseMap();
     void applyManifest(const RadarManifest& manifest, int generation);
     void failLoad(int generation);
     void finishLoad(int generation);
-    void storeImage(const QDateTime& time, const QImage& image);
+    void storeImage(const QDateTime& time, const FrameImage& image);
+    // Whether the frame is already kept from the same address.
+    bool hasImage(const QDateTime& time, const QUrl& url) const;
+    // After a change of the panel's size: one new set of pictures once the size settles.
+    void requestFramePictures();
+    void remakeFramePictures();
+    // Puts the picture of the selected frame (or its nearest stand-in) on the map.
+    void showPicture();
     void fetchOthers(const RadarManifest& manifest, int generation);
     void setPlaybackRunning(bool running);
     void loadSample();
@@ -89,7 +117,7 @@ private:
     RadarAttributionView* m_attribution;
     QLabel* m_statusLabel;
     std::vector<RadarFrame> m_frames;
-    std::map<QDateTime, QImage> m_images;
+    std::map<QDateTime, FrameImage> m_images;
     int m_selectedIndex = 0;
     bool m_isPlaying = false;
     bool m_hasLoaded = false;
@@ -103,8 +131,10 @@ private:
     bool m_visible = false;
     double m_baseAspect = 0;
     int m_baseGeneration = 0;
+    int m_pictureGeneration = 0;
     QTimer m_refreshTimer;
     QTimer m_playbackTimer;
     QTimer m_baseDebounce;
+    QTimer m_pictureDebounce;
     std::unique_ptr<AnimationVisibilityMonitor> m_monitor;
 };

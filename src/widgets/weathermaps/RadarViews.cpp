@@ -98,9 +98,10 @@ std::vector<double> RadarMapView::ringRadii(double width)
     return radii;
 }
 
-// The loop shows a new frame three times a second: each paint puts three ready pictures and
-// the chips, and only the frame's picture is drawn again for a new frame.
-void RadarMapView::paintEvent(QPaintEvent*)
+// The loop shows a new frame three times a second: each paint puts two kept layer pictures,
+// the frame's ready picture between them and the chips, and scales nothing. Only the area
+// that updateFrame() marked is drawn.
+void RadarMapView::paintEvent(QPaintEvent* event)
 {
     const QRectF b = rect();
     if (b.width() <= 1 || b.height() <= 1)
@@ -109,15 +110,69 @@ void RadarMapView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath panel;
     panel.addRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), 13, 13);
+    // The rounded edge needs a clip and a stroke only where the dirty area reaches it: clear of
+    // the corners' arcs and of the border's line it does not.
+    const QRectF dirty = event ? QRectF(event->rect()) : b;
+    const bool clear = b.adjusted(14, 1.5, -14, -1.5).contains(dirty) ||
+                       b.adjusted(1.5, 14, -1.5, -14).contains(dirty) ||
+                       b.adjusted(5.5, 5.5, -5.5, -5.5).contains(dirty);
     painter.save();
-    painter.setClipPath(panel);
+    if (!clear)
+        painter.setClipPath(panel);
     painter.drawPixmap(0, 0, underLayer());
-    if (!image.isNull())
-        painter.drawPixmap(0, 0, frameLayer());
+    if (image.isMade() && !image.image.isNull()) {
+        if (image.panel == devicePanel()) {
+            painter.drawImage(frameRect().topLeft(), image.image);
+        } else {
+            // Made for the size before a resize, until the new pictures arrive: a plain scale.
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.drawImage(frameRect(), image.image);
+            painter.setRenderHint(QPainter::Antialiasing);
+        }
+    }
     painter.drawPixmap(0, 0, overLayer());
     drawChips(painter, b);
     painter.restore();
-    painter.strokePath(panel, QPen(white(0.12), 1));
+    if (!clear)
+        painter.strokePath(panel, QPen(white(0.12), 1));
+}
+
+QSize RadarMapView::devicePanel() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return {int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))};
+}
+
+QRectF RadarMapView::frameRect() const
+{
+    if (!image.isMade() || image.image.isNull())
+        return {};
+    // The picture's pixels map onto the panel as its panel size does onto this one.
+    const QSize now = devicePanel();
+    const qreal ratio = devicePixelRatioF();
+    const double sx = double(now.width()) / image.panel.width();
+    const double sy = double(now.height()) / image.panel.height();
+    return {image.offset.x() * sx / ratio, image.offset.y() * sy / ratio,
+            image.image.width() * sx / ratio, image.image.height() * sy / ratio};
+}
+
+QRectF RadarMapView::captionRect(const QString& text)
+{
+    const QFontMetricsF metrics(mono(8.5, QFont::DemiBold, 0.5));
+    return QRectF(10, 10, metrics.horizontalAdvance(text) + 28, metrics.height() + 10)
+        .adjusted(-1, -1, 1, 1);
+}
+
+void RadarMapView::updateFrame()
+{
+    const QRectF frame = frameRect();
+    const QRectF caption = captionRect(relativeText);
+    const QRect area = (frame | m_frameShown).toAlignedRect().adjusted(-1, -1, 1, 1);
+    QRegion region(area);
+    region += (caption | m_captionShown).toAlignedRect();
+    m_frameShown = frame;
+    m_captionShown = caption;
+    update(region);
 }
 
 QList<qint64> RadarMapView::panelKey() const
@@ -169,24 +224,6 @@ const QPixmap& RadarMapView::underLayer()
     painter.end();
     m_under = {pixmap, key};
     return m_under.pixmap;
-}
-
-const QPixmap& RadarMapView::frameLayer()
-{
-    QList<qint64> key = panelKey();
-    key << image.cacheKey() << qint64(std::lround(cropFraction * 10000));
-    if (m_frame.key == key && !m_frame.pixmap.isNull())
-        return m_frame.pixmap;
-    const QRectF b = rect();
-    QPixmap pixmap = blankLayer();
-    const QRectF source = sourceRect(image.size(), b.size(), cropFraction);
-    if (!source.isEmpty()) {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(b, image, source);
-    }
-    m_frame = {pixmap, key};
-    return m_frame.pixmap;
 }
 
 const QPixmap& RadarMapView::overLayer()

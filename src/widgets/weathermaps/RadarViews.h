@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RadarFramePicture.h"
 #include "look/TileInteractive.h"
 #include "model/RadarTypes.h"
 
@@ -16,8 +17,8 @@ class RadarMapView : public QWidget {
 public:
     explicit RadarMapView(QWidget* parent = nullptr);
 
-    QImage image;     // the radar frame on show
-    QImage baseImage; // the styled base map
+    RadarFramePicture image; // the radar frame on show, made for the panel's size
+    QImage baseImage;        // the styled base map
     bool isLatest = true;
     QString relativeText;
     bool showsRings = true;
@@ -33,6 +34,13 @@ public:
     static std::pair<QColor, QColor> panelColors(RadarBrightness brightness);
     // The colour legend's bar and captions in a view of this size.
     static QRectF legendRect(const QSizeF& size);
+    // The panel's size in device pixels: the size a frame picture is made for.
+    QSize devicePanel() const;
+    // Marks for display only what a new frame and its caption change: the old and new frames'
+    // boxes and the caption chip. Everything else is drawn from the kept layers.
+    void updateFrame();
+    // The left chip holding `text`, stroke included.
+    static QRectF captionRect(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,8 +53,6 @@ private:
     };
     // Beneath the frame: background, base map, tint and grid.
     const QPixmap& underLayer();
-    // The frame on show, cut and scaled to the panel.
-    const QPixmap& frameLayer();
     // Above the frame: vignette, rings and legend.
     const QPixmap& overLayer();
     QPixmap blankLayer() const;
@@ -57,9 +63,14 @@ private:
     void drawLegend(QPainter& painter, const QRectF& rect);
     void drawChips(QPainter& painter, const QRectF& rect);
 
+    // The frame's box in the panel, in points, for a picture made for another size as well.
+    QRectF frameRect() const;
+
     Layer m_under;
-    Layer m_frame;
     Layer m_over;
+    // What the last updateFrame() covered: a later one clears these as well.
+    QRectF m_frameShown;
+    QRectF m_captionShown;
 };
 
 // Play/pause button, frame scrubber and the frame time under the map.

@@ -150,14 +150,21 @@ TEST(RadarService, ConcurrentRequestsForOneFrameMakeOneDownload)
     EXPECT_EQ(downloads.load(), 1);
 }
 
-// Frames of the largest size kept fill the cache by their bytes before its count: the oldest
-// are read again, the newest come from the cache.
+// Frame files near the largest size taken fill the cache by their bytes before its count: the
+// oldest are read again, the newest come from the cache.
 TEST(RadarService, TheFrameCacheIsBoundedByItsBytes)
 {
     RadarServer s;
-    QImage frame(1024, 1024, QImage::Format_ARGB32);
-    frame.fill(QColor(40, 200, 60, 200));
+    // Noise does not compress: the file is about as large as its pixels.
+    QImage frame(960, 960, QImage::Format_ARGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < frame.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        for (int x = 0; x < frame.width(); ++x)
+            line[x] = seed = seed * 1664525u + 1013904223u;
+    }
     const QByteArray bytes = png(frame);
+    ASSERT_LT(bytes.size(), RadarService::maxImageBytes);
     const auto path = [](int n) { return "/frames/" + std::to_string(n) + ".png"; };
     const int count = 12;
     for (int n = 0; n < count; ++n)
@@ -166,8 +173,8 @@ TEST(RadarService, TheFrameCacheIsBoundedByItsBytes)
         return RadarService::image(QUrl(s.server.url(QString::fromStdString(path(n)))));
     };
     for (int n = 0; n < count; ++n)
-        ASSERT_EQ(get(n).sizeInBytes(), 4 * 1024 * 1024);
-    const int kept = int(RadarService::imageCacheBytes / (4 * 1024 * 1024));
+        ASSERT_EQ(get(n).size(), frame.size());
+    const int kept = int(RadarService::imageCacheBytes / bytes.size());
     ASSERT_LT(kept, count);
     get(count - 1);
     get(count - kept);
@@ -234,6 +241,7 @@ TEST(RadarService, AFramePathThatWouldLeaveTheManifestHostGivesNoAddress)
     }
 }
 
+// The same in every format a frame file decodes to: a palette picture through its palette.
 TEST(RadarImageStyler, KeepsSaturatedEchoesAndDropsGreys)
 {
     QImage image(5, 1, QImage::Format_ARGB32);
@@ -241,12 +249,23 @@ TEST(RadarImageStyler, KeepsSaturatedEchoesAndDropsGreys)
                               QColor(0, 0, 0), QColor(230, 40, 30)};
     for (int x = 0; x < 5; ++x)
         image.setPixelColor(x, 0, colours[x]);
-    const QImage styled = RadarImageStyler::style(image);
-    EXPECT_EQ(styled.pixelColor(0, 0), QColor(0, 200, 0));   // green stays
-    EXPECT_EQ(styled.pixelColor(1, 0).alpha(), 0);           // grey goes
-    EXPECT_EQ(styled.pixelColor(2, 0).alpha(), 0);           // white goes
-    EXPECT_EQ(styled.pixelColor(3, 0).alpha(), 0);           // black goes
-    EXPECT_EQ(styled.pixelColor(4, 0), QColor(230, 40, 30)); // red stays
+    QImage palette(5, 1, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(0, 200, 0), qRgb(128, 128, 128), qRgb(255, 255, 255), qRgb(0, 0, 0),
+                           qRgb(230, 40, 30)});
+    for (int x = 0; x < 5; ++x)
+        palette.setPixel(x, 0, uint(x));
+    for (const QImage& input : {image, image.convertToFormat(QImage::Format_RGB32), palette,
+                                image.convertToFormat(QImage::Format_RGB888)}) {
+        SCOPED_TRACE(int(input.format()));
+        const QImage styled = RadarImageStyler::style(input);
+        EXPECT_EQ(styled.pixelColor(0, 0), QColor(0, 200, 0));   // green stays
+        EXPECT_EQ(styled.pixelColor(1, 0).alpha(), 0);           // grey goes
+        EXPECT_EQ(styled.pixelColor(2, 0).alpha(), 0);           // white goes
+        EXPECT_EQ(styled.pixelColor(3, 0).alpha(), 0);           // black goes
+        EXPECT_EQ(styled.pixelColor(4, 0), QColor(230, 40, 30)); // red stays
+    }
+    EXPECT_EQ(RadarImageStyler::style(palette).format(), QImage::Format_Indexed8);
+    EXPECT_EQ(palette.pixelColor(1, 0), QColor(128, 128, 128)) << "the input is left as it was";
 }
 
 TEST(RadarBaseMap, TheRegionFollowsTheFrameImage)
@@ -312,6 +331,34 @@ TEST(RadarBaseMap, CachesBoundedAndBlocksAFailedKeyForFiveMinutes)
         RadarBaseMapService::snapshot(other, RadarRange::local, RadarBrightness::bright, 1));
     RadarBaseMapService::setRendererForTesting({});
     RadarBaseMapService::setClockForTesting({});
+    RadarBaseMapService::resetForTesting();
+}
+
+// A map is drawn at the size its panel shows it; a kept map serves only its own size.
+TEST(RadarBaseMap, TheMapIsDrawnAtTheSizeItIsShown)
+{
+    RadarBaseMapService::resetForTesting();
+    std::vector<QSize> drawn;
+    RadarBaseMapService::setRendererForTesting(
+        [&](const RadarBaseMapService::Region&, const QSize& size) -> std::optional<QImage> {
+            drawn.push_back(size);
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::darkBlue);
+            return image;
+        });
+    const Place place{QStringLiteral("P"), 40, -3};
+    const auto map = [&](const QSize& pixels) {
+        return RadarBaseMapService::snapshot(place, RadarRange::regional, RadarBrightness::bright,
+                                             1.6, pixels);
+    };
+    EXPECT_EQ(map({400, 250})->size(), QSize(400, 250));
+    EXPECT_EQ(map({400, 250})->size(), QSize(400, 250));
+    EXPECT_EQ(map({800, 500})->size(), QSize(800, 500)); // the same place on a denser screen
+    EXPECT_EQ(map({})->size(), RadarBaseMapService::mapSize(1.6));
+    EXPECT_EQ(drawn, (std::vector<QSize>{{400, 250}, {800, 500}, {1216, 760}}));
+    EXPECT_EQ(map({400, 250})->format(), QImage::Format_ARGB32_Premultiplied)
+        << "toned without a conversion the panel would make on each drawing";
+    RadarBaseMapService::setRendererForTesting({});
     RadarBaseMapService::resetForTesting();
 }
 

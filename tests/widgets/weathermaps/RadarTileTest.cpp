@@ -192,6 +192,130 @@ TEST(RadarTile, ARefreshKeepsTheFrameOnShowAndDropsImagesThatLeftTheLoop)
     EXPECT_EQ(tile.imageCount(), 13u); // never more images than frames
 }
 
+int frameRequests(const FixtureServer& server)
+{
+    const auto requests = server.requests();
+    return int(std::count_if(requests.begin(), requests.end(),
+                             [](const auto& r) { return r.path.rfind("/v2/radar/", 0) == 0; }));
+}
+
+// Each frame is kept only as a picture of the map's size in device pixels, cut to its echo;
+// a new size makes them again, from the files the service keeps, once the size has settled.
+TEST(RadarTile, FramesAreKeptAtTheSizeTheMapShowsThem)
+{
+    RadarTileRig rig;
+    RadarTile tile(config(false), berlin);
+    Host host(&tile, 400);
+    ASSERT_TRUE(loaded(tile));
+    const auto allFit = [&tile] {
+        const QSize panel = tile.mapView()->devicePanel();
+        for (int i = 0; i < int(tile.frames().size()); ++i) {
+            const RadarFramePicture* p = tile.picture(i);
+            if (!p || !p->fits(panel, tile.mapView()->cropFraction))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(allFit());
+    EXPECT_EQ(frameRequests(rig.server), 13);
+    const auto echoIsCentred = [&tile] {
+        const QSize panel = tile.mapView()->devicePanel();
+        const RadarFramePicture* shown = tile.picture(12);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->image.format(), QImage::Format_ARGB32_Premultiplied);
+        const QRect box(shown->offset, shown->image.size());
+        EXPECT_TRUE(QRect(QPoint(), panel).contains(box));
+        // The green block of a quarter of the frame's side, in its middle: no more is kept.
+        EXPECT_LT(box.width(), panel.width() / 2);
+        EXPECT_LE((box.center() - QRect(QPoint(), panel).center()).manhattanLength(), 4);
+        EXPECT_EQ(tile.mapView()->image.image.cacheKey(), shown->image.cacheKey());
+    };
+    echoIsCentred();
+
+    const int before = tile.mapView()->devicePanel().width();
+    tile.resize(560, tile.height());
+    ASSERT_GT(tile.mapView()->devicePanel().width(), before);
+    ASSERT_TRUE(waitFor(allFit));
+    echoIsCentred();
+    EXPECT_EQ(frameRequests(rig.server), 13) << "made again from the kept files";
+}
+
+// A refresh asks only for the frames the loop does not hold yet.
+TEST(RadarTile, ARefreshAsksOnlyForNewFrames)
+{
+    RadarTileRig rig;
+    RadarTile tile(config(false), berlin);
+    tile.resize(400, 430);
+    tile.show();
+    ASSERT_TRUE(loaded(tile));
+    ASSERT_EQ(frameRequests(rig.server), 13);
+    rig.serveManifest(19, 1);
+    bool ended = false;
+    QObject::connect(&tile, &RadarTile::loadEnded, &tile, [&] { ended = true; });
+    tile.load(true);
+    ASSERT_TRUE(waitFor([&] { return ended; }));
+    EXPECT_EQ(frameRequests(rig.server), 14);
+    EXPECT_EQ(tile.imageCount(), 13u);
+}
+
+// A step of the loop draws again only the old and the new frame's echoes and the caption:
+// nothing else of the tile, and nothing beside it.
+TEST(RadarTile, ALoopStepRepaintsTheFrameAndItsCaptionOnly)
+{
+    RadarTileRig rig;
+    RadarTile tile(config(false), berlin);
+    Host host(&tile, 400);
+    ASSERT_TRUE(loaded(tile));
+    QWidget neighbour(&host.window);
+    neighbour.setGeometry(0, 0, 20, 20);
+    neighbour.show();
+    QCoreApplication::processEvents();
+
+    // Every painted rectangle, in the tile's coordinates.
+    struct Paints : QObject {
+        QWidget* tile = nullptr;
+        std::map<QObject*, std::vector<QRect>> rects;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                auto* widget = static_cast<QWidget*>(watched);
+                for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                    rects[watched].push_back(widget == tile || !tile->isAncestorOf(widget)
+                                                 ? r
+                                                 : r.translated(widget->mapTo(tile, QPoint())));
+            }
+            return false;
+        }
+    } paints;
+    paints.tile = &tile;
+    std::vector<QWidget*> watched{&tile, &neighbour};
+    for (QWidget* child : tile.findChildren<QWidget*>())
+        watched.push_back(child);
+    for (QWidget* widget : watched)
+        widget->installEventFilter(&paints);
+
+    tile.play();
+    const int steps = 4;
+    for (int i = 0; i < steps; ++i) {
+        tile.tick();
+        QCoreApplication::processEvents();
+    }
+    const QRect map = tile.mapView()->geometry();
+    const QRect timeline = tile.timeline()->geometry();
+    EXPECT_GE(paints.rects[tile.mapView()].size(), std::size_t(steps));
+    int area = 0;
+    for (const QRect& r : paints.rects[tile.mapView()])
+        area += r.width() * r.height();
+    EXPECT_LT(area, steps * map.width() * map.height() / 4)
+        << "the echo and the caption, not the whole map";
+    for (QWidget* widget : watched) {
+        for (const QRect& r : paints.rects[widget])
+            EXPECT_TRUE(map.contains(r) || timeline.contains(r))
+                << widget->metaObject()->className() << " drawn outside the map and timeline";
+    }
+    EXPECT_TRUE(paints.rects[&neighbour].empty());
+}
+
 TEST(RadarTile, HidingStopsTimersAndDropsLateResults)
 {
     RadarTileRig rig;
@@ -337,15 +461,86 @@ TEST(RadarTile, ASamplePlaysADrawnShowerOverTheMapWithoutAsking)
     EXPECT_TRUE(rig.server.requests().empty());
 }
 
+// A frame picture is the frame's crop at the panel's device size, premultiplied, cut to the
+// box of its echo; a dry frame keeps nothing.
+TEST(RadarViews, AFramePictureIsTheCropAtThePanelsSizeCutToItsEcho)
+{
+    struct Case {
+        const char* name;
+        QSize frame;
+        QSize panel;
+        double crop;
+        qreal ratio;
+        bool palette;
+    };
+    const Case cases[] = {
+        {"wide panel", {512, 512}, {400, 220}, 1, 1, false},
+        {"local crop", {512, 512}, {400, 220}, 0.55, 1, false},
+        {"dense screen", {512, 512}, {800, 440}, 1, 2, false},
+        {"tall panel, small frame", {64, 64}, {120, 300}, 1, 1, false},
+        {"palette frame, shrunk", {512, 512}, {200, 110}, 1, 1, true},
+    };
+    const QColor echo(40, 210, 80, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An echo over the frame's middle eighth, on a clear frame.
+        const QRect block(c.frame.width() * 7 / 16, c.frame.height() * 7 / 16, c.frame.width() / 8,
+                          c.frame.height() / 8);
+        QImage frame(c.frame, QImage::Format_ARGB32);
+        frame.fill(Qt::transparent);
+        for (int y = block.top(); y <= block.bottom(); ++y)
+            for (int x = block.left(); x <= block.right(); ++x)
+                frame.setPixelColor(x, y, echo);
+        if (c.palette) { // the same, as a palette of two colours
+            QImage indexed(c.frame, QImage::Format_Indexed8);
+            indexed.setColorTable({qRgba(0, 0, 0, 0), echo.rgba()});
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x)
+                    indexed.setPixel(x, y, block.contains(x, y) ? 1 : 0);
+            frame = indexed;
+        }
+        const RadarFramePicture picture = RadarFramePicture::make(frame, c.panel, c.crop, c.ratio);
+        EXPECT_TRUE(picture.fits(c.panel, c.crop));
+        ASSERT_FALSE(picture.image.isNull());
+        EXPECT_EQ(picture.image.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(picture.image.devicePixelRatio(), c.ratio);
+        // Where the block lands: the crop scaled onto the panel.
+        const QRectF source = RadarMapView::sourceRect(QSizeF(c.frame), QSizeF(c.panel), c.crop);
+        const double sx = c.panel.width() / source.width(), sy = c.panel.height() / source.height();
+        const QRectF expected((block.left() - source.left()) * sx,
+                              (block.top() - source.top()) * sy, block.width() * sx,
+                              block.height() * sy);
+        const QRect box(picture.offset, picture.image.size());
+        const double slack = std::max({2.0, sx, sy}) + 1;
+        EXPECT_NEAR(box.left(), expected.left(), slack);
+        EXPECT_NEAR(box.top(), expected.top(), slack);
+        EXPECT_NEAR(box.right() + 1, expected.right(), slack);
+        EXPECT_NEAR(box.bottom() + 1, expected.bottom(), slack);
+        const QColor middle = picture.image.pixelColor(picture.image.rect().center());
+        EXPECT_NEAR(middle.red(), echo.red(), 2);
+        EXPECT_NEAR(middle.green(), echo.green(), 2);
+        EXPECT_NEAR(middle.alpha(), echo.alpha(), 2);
+    }
+    QImage dry(512, 512, QImage::Format_ARGB32);
+    dry.fill(Qt::transparent);
+    const RadarFramePicture none = RadarFramePicture::make(dry, {400, 220}, 1, 1);
+    EXPECT_TRUE(none.isMade());
+    EXPECT_TRUE(none.image.isNull());
+    EXPECT_FALSE(RadarFramePicture::make(dry, {}, 1, 1).isMade()) << "no panel yet";
+}
+
 // The panel keeps pictures of what lies under and over the frame between paints: each change of
 // what they show (frame, base map, brightness, size, rings) reaches the next paint.
 TEST(RadarViews, EveryChangeOfThePanelReachesTheNextPaint)
 {
     RadarMapView view;
     view.resize(320, 200);
+    const auto picture = [&view](const QImage& frame, double crop = 1) {
+        return RadarFramePicture::make(frame, view.devicePanel(), crop, view.devicePixelRatioF());
+    };
     QImage frame(256, 256, QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::transparent);
-    view.image = frame;
+    view.image = picture(frame);
     const QImage first = view.grab().toImage();
     EXPECT_EQ(view.grab().toImage(), first) << "the same panel paints the same";
 
@@ -357,7 +552,7 @@ TEST(RadarViews, EveryChangeOfThePanelReachesTheNextPaint)
     changesThePicture("a new frame", [&] {
         QImage rain = frame.copy();
         rain.fill(QColor(80, 200, 120, 200));
-        view.image = rain;
+        view.image = picture(rain);
     });
     changesThePicture("a base map", [&] {
         QImage base(320, 200, QImage::Format_ARGB32_Premultiplied);
@@ -370,8 +565,8 @@ TEST(RadarViews, EveryChangeOfThePanelReachesTheNextPaint)
     QPainter painter(&half);
     painter.fillRect(QRect(0, 0, 128, 256), QColor(240, 80, 60));
     painter.end();
-    view.image = half;
-    changesThePicture("a closer crop", [&] { view.cropFraction = 0.3; });
+    view.image = picture(half);
+    changesThePicture("a closer crop", [&] { view.image = picture(half, 0.3); });
     view.resize(240, 160);
     EXPECT_EQ(view.grab().size(), QSize(240, 160));
 }

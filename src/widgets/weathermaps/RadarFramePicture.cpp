@@ -1,0 +1,178 @@
+#include "RadarFramePicture.h"
+
+#include "RadarViews.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The source pixels one output pixel is made of, with their weights (summing to 1).
+struct Taps {
+    int first = 0;
+    std::vector<float> weights;
+};
+
+// A tent filter over the part [start, start + length) of a row or column of `sourceCount`
+// pixels, for `outCount` output pixels: linear interpolation when enlarging, widened to the
+// footprint of an output pixel when shrinking so that no echo is skipped.
+std::vector<Taps> tapsFor(double start, double length, int outCount, int sourceCount)
+{
+    std::vector<Taps> all(static_cast<std::size_t>(outCount));
+    const double scale = length / outCount;
+    const double radius = std::max(1.0, scale);
+    for (int i = 0; i < outCount; ++i) {
+        const double centre = start + (i + 0.5) * scale - 0.5;
+        const int low = std::max(0, int(std::ceil(centre - radius)));
+        const int high = std::min(sourceCount - 1, int(std::floor(centre + radius)));
+        Taps& taps = all[std::size_t(i)];
+        float sum = 0;
+        for (int k = low; k <= high; ++k) {
+            const float weight = float(std::max(0.0, 1 - std::abs(k - centre) / radius));
+            taps.weights.push_back(weight);
+            sum += weight;
+        }
+        if (sum > 0) {
+            taps.first = low;
+            for (float& weight : taps.weights)
+                weight /= sum;
+        } else { // outside the picture: its nearest edge pixel
+            taps.first = std::clamp(int(std::lround(centre)), 0, sourceCount - 1);
+            taps.weights = {1.0f};
+        }
+    }
+    return all;
+}
+
+// The formats a decoded frame comes in are read directly; any other is converted first.
+QImage readable(const QImage& frame)
+{
+    switch (frame.format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGB32:
+    case QImage::Format_Indexed8:
+        return frame;
+    default:
+        break;
+    }
+    return frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+QImage RadarFramePicture::resample(const QImage& frame, const QRectF& source, const QSize& size)
+{
+    if (frame.isNull() || size.isEmpty() || !(source.width() > 0) || !(source.height() > 0))
+        return {};
+    const QImage image = readable(frame);
+    const QImage::Format format = image.format();
+    std::array<QRgb, 256> palette{};
+    if (format == QImage::Format_Indexed8) {
+        const QList<QRgb> table = image.colorTable();
+        for (qsizetype i = 0; i < table.size() && i < 256; ++i)
+            palette[std::size_t(i)] = qPremultiply(table[i]);
+    }
+    const auto pixel = [format, &palette](const uchar* line, int x) -> QRgb {
+        switch (format) {
+        case QImage::Format_Indexed8:
+            return palette[line[x]];
+        case QImage::Format_ARGB32:
+            return qPremultiply(reinterpret_cast<const QRgb*>(line)[x]);
+        default: // premultiplied, or opaque
+            return reinterpret_cast<const QRgb*>(line)[x];
+        }
+    };
+
+    const std::vector<Taps> columns =
+        tapsFor(source.x(), source.width(), size.width(), image.width());
+    const std::vector<Taps> rows =
+        tapsFor(source.y(), source.height(), size.height(), image.height());
+    const int left = columns.front().first;
+    const int right = columns.back().first + int(columns.back().weights.size()) - 1;
+    const int span = right - left + 1;
+    std::vector<float> row(std::size_t(span) * 4);
+
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        // Down the column first, into one row of the source's width ...
+        std::fill(row.begin(), row.end(), 0.0f);
+        const Taps& down = rows[std::size_t(y)];
+        for (std::size_t k = 0; k < down.weights.size(); ++k) {
+            const float weight = down.weights[k];
+            if (weight == 0)
+                continue;
+            const uchar* line = image.constScanLine(down.first + int(k));
+            float* sum = row.data();
+            for (int x = left; x <= right; ++x, sum += 4) {
+                const QRgb p = pixel(line, x);
+                if (p == 0)
+                    continue;
+                sum[0] += weight * float(qAlpha(p));
+                sum[1] += weight * float(qRed(p));
+                sum[2] += weight * float(qGreen(p));
+                sum[3] += weight * float(qBlue(p));
+            }
+        }
+        // ... then across it.
+        auto* target = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const Taps& across = columns[std::size_t(x)];
+            float a = 0, r = 0, g = 0, b = 0;
+            const float* at = row.data() + std::size_t(across.first - left) * 4;
+            for (std::size_t k = 0; k < across.weights.size(); ++k, at += 4) {
+                const float weight = across.weights[k];
+                a += weight * at[0];
+                r += weight * at[1];
+                g += weight * at[2];
+                b += weight * at[3];
+            }
+            const int alpha = std::clamp(int(a + 0.5f), 0, 255);
+            const auto channel = [alpha](float v) { return std::clamp(int(v + 0.5f), 0, alpha); };
+            target[x] = qRgba(channel(r), channel(g), channel(b), alpha);
+        }
+    }
+    return out;
+}
+
+RadarFramePicture RadarFramePicture::make(const QImage& frame, const QSize& devicePanel,
+                                          double crop, qreal ratio)
+{
+    RadarFramePicture picture;
+    if (devicePanel.isEmpty())
+        return picture;
+    picture.panel = devicePanel;
+    picture.cropFraction = crop;
+    const QRectF source = RadarMapView::sourceRect(frame.size(), QSizeF(devicePanel), crop);
+    const QImage scaled = resample(frame, source, devicePanel);
+    if (scaled.isNull())
+        return picture;
+    // The box of the pixels that hold anything: most of a frame is clear.
+    int top = scaled.height(), bottom = -1, left = scaled.width(), right = -1;
+    for (int y = 0; y < scaled.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
+        int first = 0;
+        while (first < scaled.width() && line[first] == 0)
+            ++first;
+        if (first == scaled.width())
+            continue;
+        int last = scaled.width() - 1;
+        while (line[last] == 0)
+            --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (bottom < 0)
+        return picture;
+    const QRect box(QPoint(left, top), QPoint(right, bottom));
+    picture.image = box.size() == scaled.size() ? scaled : scaled.copy(box);
+    picture.image.setDevicePixelRatio(ratio);
+    picture.offset = box.topLeft();
+    return picture;
+}
