@@ -290,7 +290,7 @@ TEST(WordOfDayTile, ThePracticeCardGivesWayToTheTranslation)
             int cap;
         } texts[] = {{made->definitionLabel(), 46}, {made->exampleLabel(), 44}};
         for (const auto& [label, cap] : texts) {
-            EXPECT_TRUE(label->shownLines().join(u' ') == label->text().text ||
+            EXPECT_TRUE(label->shownLines().join(u' ') == label->text().text.trimmed() ||
                         label->height() <= cap)
                 << label->shownLines().join(u'|').toStdString();
             EXPECT_LE(label->geometry().bottom(), made->anotherButton()->geometry().top());
