@@ -122,11 +122,35 @@ void SeismicRippleView::setClock(Clock clock)
 
 void SeismicRippleView::setSeeds(const std::vector<Seed>& seeds)
 {
+    const QRegion before = ringArea();
     m_seeds = seeds;
     m_startTime = now();
     m_finished = seeds.empty();
+    m_timer.setInterval(tickMilliseconds());
     updateTimer();
-    update();
+    update(before | ringArea());
+}
+
+QRegion SeismicRippleView::ringArea() const
+{
+    QRegion area;
+    for (const Seed& seed : m_seeds) {
+        const double reach = seed.maxRadius + 2;
+        area += QRectF(seed.point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach))
+                    .toAlignedRect();
+    }
+    return area;
+}
+
+int SeismicRippleView::tickMilliseconds() const
+{
+    double fastest = 0; // device pixels a second
+    for (const Seed& seed : m_seeds)
+        fastest = std::max(fastest, (seed.maxRadius - seed.baseRadius) / duration);
+    fastest *= devicePixelRatioF();
+    if (!(fastest > 0))
+        return 1000 / 30;
+    return std::clamp(int(1000 / fastest), 1000 / 30, 100);
 }
 
 void SeismicRippleView::setOnScreen(bool onScreen)
@@ -146,7 +170,7 @@ void SeismicRippleView::updateTimer()
 
 void SeismicRippleView::step()
 {
-    update();
+    update(ringArea());
     const bool persistent =
         std::any_of(m_seeds.begin(), m_seeds.end(), [](const Seed& s) { return s.persistent; });
     if (!persistent && now() - m_startTime > duration) {
@@ -240,6 +264,7 @@ void SeismicMapView::configure(const std::vector<SeismicEvent>& events,
     m_events = events;
     m_newestEventID = newestEventID;
     m_newEventIDs = newEventIDs;
+    ++m_version;
     if (m_hoveredEventID) {
         m_hoveredEventID.reset();
         if (onHoverEvent)
@@ -261,22 +286,20 @@ void SeismicMapView::relayout()
     if (map == m_mapRect)
         return;
     m_mapRect = map;
-    if (map.size() != m_landImageSize) {
-        m_landImageSize = map.size();
-        m_landImage = makeLandImage(map.size());
-    }
     update();
     configureRipples();
 }
 
-QImage SeismicMapView::makeLandImage(const QSizeF& size)
+// At the screen's own density: the map is drawn at its size, not enlarged or shrunk.
+QImage SeismicMapView::makeLandImage(const QSizeF& size, qreal ratio)
 {
     const QImage& mask = WeatherMapAssets::landAlpha();
     if (mask.isNull() || size.width() <= 10 || size.height() <= 10)
         return {};
-    QImage image(std::max(1, int(size.width() * 2)), std::max(1, int(size.height() * 2)),
+    QImage image(std::max(1, int(std::ceil(size.width() * ratio))),
+                 std::max(1, int(std::ceil(size.height() * ratio))),
                  QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     QLinearGradient gradient(0, 0, 0, size.height());
@@ -368,6 +391,30 @@ void SeismicMapView::paintEvent(QPaintEvent*)
     if (b.width() <= 20 || b.height() <= 20)
         return;
     QPainter painter(this);
+    painter.drawPixmap(0, 0, mapLayer());
+}
+
+const QPixmap& SeismicMapView::mapLayer()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    const QList<qint64> key{pixels.width(), pixels.height(), qint64(std::lround(ratio * 100)),
+                            m_version};
+    if (key == m_layerKey && !m_layer.isNull())
+        return m_layer;
+    m_layer = QPixmap(pixels);
+    m_layer.setDevicePixelRatio(ratio);
+    m_layer.fill(Qt::transparent);
+    QPainter painter(&m_layer);
+    drawMap(painter);
+    painter.end();
+    m_layerKey = key;
+    return m_layer;
+}
+
+void SeismicMapView::drawMap(QPainter& painter)
+{
+    const QRectF b = rect();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
@@ -391,10 +438,6 @@ void SeismicMapView::paintEvent(QPaintEvent*)
                      glow);
     painter.restore();
     if (m_mapRect.width() > 4) {
-        if (m_mapRect.size() != m_landImageSize) {
-            m_landImageSize = m_mapRect.size();
-            m_landImage = makeLandImage(m_mapRect.size());
-        }
         // Graticule under the land, so its lines show over the sea only.
         QPen grid(rgb(0.56, 0.76, 1.0, 0.055), 0.7);
         painter.setPen(grid);
@@ -406,9 +449,10 @@ void SeismicMapView::paintEvent(QPaintEvent*)
             const double y = m_mapRect.top() + m_mapRect.height() * (latMax - lat) / 142;
             painter.drawLine(QPointF(m_mapRect.left(), y), QPointF(m_mapRect.right(), y));
         }
-        if (!m_landImage.isNull()) {
+        const QImage land = makeLandImage(m_mapRect.size(), painter.device()->devicePixelRatioF());
+        if (!land.isNull()) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(m_mapRect, m_landImage);
+            painter.drawImage(m_mapRect, land);
         }
         painter.setPen(Qt::NoPen);
         for (const SeismicEvent& e : shownMarkers()) {

@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
+#include <QRegion>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -62,6 +64,11 @@ public:
         QColor color;
     };
     std::vector<Ring> rings() const;
+    // The area the rings of the seeds can cover; a tick redraws only that.
+    QRegion ringArea() const;
+    // How often the rings move: as often as they grow by a device pixel, at most 30 times a
+    // second and at least 10.
+    int tickMilliseconds() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -121,14 +128,18 @@ private:
     void relayout();
     void configureRipples();
     void updateHover(const QPointF& at);
-    static QImage makeLandImage(const QSizeF& size);
+    // The map as drawn, kept between paints: a ripple's tick redraws the area under its rings.
+    const QPixmap& mapLayer();
+    void drawMap(QPainter& painter);
+    static QImage makeLandImage(const QSizeF& size, qreal ratio);
 
     SeismicRippleView* m_rippleView;
     std::vector<SeismicEvent> m_events;
     std::optional<QString> m_newestEventID;
     QSet<QString> m_newEventIDs;
     QRectF m_mapRect;
-    QImage m_landImage;
-    QSizeF m_landImageSize;
+    QPixmap m_layer;
+    QList<qint64> m_layerKey;
+    int m_version = 0; // counts configure() calls
     std::optional<QString> m_hoveredEventID;
 };

@@ -75,9 +75,17 @@ TemperatureProjectionView::TemperatureProjectionView(const std::optional<QByteAr
                                                      const TemperatureMapBounds& bounds,
                                                      const std::vector<TemperatureMapPoint>& points,
                                                      const TemperatureScale& scale, QWidget* parent)
-    : QWidget(parent), m_maskedHeat(makeMaskedHeat(imageData, bounds)), m_imageBounds(bounds),
-      m_points(points), m_scale(scale)
+    : QWidget(parent), m_heatData(imageData), m_imageBounds(bounds), m_points(points),
+      m_scale(scale)
 {
+    // The picture is read when the map is drawn, at the size it is drawn: here only whether
+    // there is one.
+    if (imageData && !imageData->isEmpty() && !WeatherMapAssets::landAlpha().isNull()) {
+        QByteArray bytes = *imageData;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        m_hasHeat = QImageReader(&buffer).size().isValid();
+    }
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(QStringLiteral("Temperature heat map"));
 }
@@ -145,7 +153,7 @@ std::optional<QPointF> TemperatureProjectionView::position(const TemperatureMapP
 }
 
 QImage TemperatureProjectionView::makeMaskedHeat(const std::optional<QByteArray>& data,
-                                                 const TemperatureMapBounds& box)
+                                                 const TemperatureMapBounds& box, const QSize& fit)
 {
     const QImage& mask = WeatherMapAssets::landAlpha();
     if (!data || data->isEmpty() || mask.isNull())
@@ -158,6 +166,9 @@ QImage TemperatureProjectionView::makeMaskedHeat(const std::optional<QByteArray>
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > 2400 || size.height() > 2400))
         reader.setScaledSize(size.scaled(2400, 2400, Qt::KeepAspectRatio));
+    if (size.isValid() && fit.isValid() && !fit.isEmpty() &&
+        (size.width() > fit.width() || size.height() > fit.height()))
+        reader.setScaledSize(size.scaled(fit, Qt::KeepAspectRatio));
     const QImage heat = reader.read();
     if (heat.isNull())
         return {};
@@ -176,12 +187,72 @@ QImage TemperatureProjectionView::makeMaskedHeat(const std::optional<QByteArray>
     return out;
 }
 
+// The world picture and the land mask share one geometry: the mask, one byte a pixel, stands
+// for both.
 std::optional<TemperatureProjectionView::Crop> TemperatureProjectionView::currentCrop() const
 {
-    const QImage& world = WeatherMapAssets::worldMap();
-    if (world.isNull())
+    const QImage& mask = WeatherMapAssets::landAlpha();
+    if (mask.isNull())
         return std::nullopt;
-    return cropRect(world.size(), m_imageBounds, rect());
+    return cropRect(mask.size(), m_imageBounds, rect());
+}
+
+QImage TemperatureProjectionView::worldPicture(const QRectF& source, const QSize& size)
+{
+    const QImage& mask = WeatherMapAssets::landAlpha();
+    if (mask.isNull() || size.isEmpty())
+        return {};
+    // The bundled world picture is exactly these two tones mixed by the land mask.
+    const QColor sea(16, 29, 46), land(54, 79, 99);
+    QImage shore(size, QImage::Format_ARGB32_Premultiplied);
+    shore.fill(land);
+    QPainter cut(&shore);
+    cut.setRenderHint(QPainter::SmoothPixmapTransform);
+    cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    cut.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), mask, source);
+    cut.end();
+    QImage world(size, QImage::Format_ARGB32_Premultiplied);
+    world.fill(sea);
+    QPainter painter(&world);
+    painter.drawImage(0, 0, shore);
+    painter.end();
+    return world;
+}
+
+const QPixmap& TemperatureProjectionView::mapLayer(const Crop& crop)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    const QColor fill = Palette::tileFill();
+    const QList<qint64> key{pixels.width(), pixels.height(), qint64(std::lround(ratio * 100)),
+                            qint64(fill.rgba())};
+    if (key == m_layerKey && !m_layer.isNull())
+        return m_layer;
+    const QRectF b = rect();
+    QPixmap layer(pixels);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.fillRect(b, fill);
+    QImage world = worldPicture(crop.sourceRect, pixels);
+    world.setDevicePixelRatio(ratio);
+    painter.setOpacity(0.85);
+    painter.drawImage(b, world);
+    if (m_hasHeat) {
+        const QRectF target = destinationRect(m_imageBounds, crop, b);
+        const QSize fit(int(std::ceil(target.width() * ratio)),
+                        int(std::ceil(target.height() * ratio)));
+        const QImage heat = makeMaskedHeat(m_heatData, m_imageBounds, fit);
+        if (!heat.isNull()) {
+            painter.setOpacity(0.86);
+            painter.drawImage(target, heat);
+        }
+    }
+    painter.end();
+    m_layer = layer;
+    m_layerKey = key;
+    return m_layer;
 }
 
 namespace {
@@ -309,20 +380,13 @@ void TemperatureProjectionView::paintEvent(QPaintEvent*)
     card.addRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     painter.save();
     painter.setClipPath(card);
-    painter.fillRect(b, Palette::tileFill());
     const std::optional<Crop> crop = currentCrop();
     if (!crop) {
+        painter.fillRect(b, Palette::tileFill());
         painter.restore();
         return;
     }
-    painter.setOpacity(0.85);
-    painter.drawImage(b, WeatherMapAssets::worldMap(), crop->sourceRect);
-    painter.setOpacity(1);
-    if (!m_maskedHeat.isNull()) {
-        painter.setOpacity(0.86);
-        painter.drawImage(destinationRect(m_imageBounds, *crop, b), m_maskedHeat);
-        painter.setOpacity(1);
-    }
+    painter.drawPixmap(0, 0, mapLayer(*crop));
     if (!m_points.empty()) {
         const std::vector<Placed> placed = placeCallouts();
         QColor line = Palette::textTertiary();

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
@@ -48,9 +49,13 @@ public:
                                   const QRectF& view);
     static std::optional<QPointF> position(const TemperatureMapPoint& point, const Crop& crop,
                                            const QRectF& view);
-    // The heat picture kept only over land; null without bytes, image or mask.
+    // The heat picture kept only over land; null without bytes, image or mask. Read at most
+    // `fit` large (keeping its aspect ratio) when that is given and smaller.
     static QImage makeMaskedHeat(const std::optional<QByteArray>& data,
-                                 const TemperatureMapBounds& bounds);
+                                 const TemperatureMapBounds& bounds, const QSize& fit = QSize());
+    // The world picture's part `source` (in the land mask's pixels) drawn `size` large: sea and
+    // land in the picture's two tones, through the land mask.
+    static QImage worldPicture(const QRectF& source, const QSize& size);
     // The labels as they are placed in this view now.
     std::vector<Placed> placeCallouts() const;
     // Areas in the view's coordinates that labels keep clear of (a legend laid over the map).
@@ -59,15 +64,21 @@ public:
     QRectF attributionRect() const;
     static QString attributionText();
     static QString tempText(double value);
-    bool hasHeat() const { return !m_maskedHeat.isNull(); }
+    bool hasHeat() const { return m_hasHeat; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     std::optional<Crop> currentCrop() const;
+    // The card's fill, the world and the heat, drawn once per size and look at the view's
+    // size in device pixels; the heat picture itself is read again for a new size.
+    const QPixmap& mapLayer(const Crop& crop);
 
-    QImage m_maskedHeat;
+    std::optional<QByteArray> m_heatData;
+    bool m_hasHeat = false;
+    QPixmap m_layer;
+    QList<qint64> m_layerKey;
     TemperatureMapBounds m_imageBounds;
     std::vector<TemperatureMapPoint> m_points;
     std::vector<QRectF> m_reserved;

@@ -183,6 +183,38 @@ TEST(SeismicMapView, ProjectsShowsAtMostNinetyPlusTheNewestAndRipplesTheNew)
     EXPECT_FALSE(view.rippleView()->isTicking());
 }
 
+// The newest event's endless ring redraws only the area around it, and no more often than
+// the ring grows by a pixel.
+TEST(SeismicMapView, TheEndlessRingRedrawsOnlyItsOwnArea)
+{
+    SeismicMapView view;
+    view.resize(700, 400);
+    view.configure({event("newest", 4.0, 0)}, QStringLiteral("newest"), {});
+    view.show();
+    QCoreApplication::processEvents();
+    SeismicRippleView* ripples = view.rippleView();
+    ASSERT_EQ(ripples->seeds().size(), 1u);
+    EXPECT_TRUE(ripples->isTicking());
+    EXPECT_GT(ripples->tickMilliseconds(), 1000 / 30);
+    EXPECT_LE(ripples->tickMilliseconds(), 100);
+
+    struct Paints : QObject {
+        std::vector<QRegion> regions;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                regions.push_back(static_cast<QPaintEvent*>(event)->region());
+            return false;
+        }
+    } paints;
+    view.installEventFilter(&paints);
+    ASSERT_TRUE(waitFor([&] { return paints.regions.size() >= 2; }));
+    const QRect ring = ripples->ringArea().boundingRect();
+    EXPECT_LT(ring.width() * ring.height(), view.width() * view.height() / 20);
+    for (const QRegion& region : paints.regions)
+        EXPECT_TRUE(ring.contains(region.boundingRect())) << "the map under the ring only";
+}
+
 TEST(SeismicPulseTile, PlacesTheHoverCardInsideAndOpensOnlyWebLinks)
 {
     std::vector<QUrl> opened;
