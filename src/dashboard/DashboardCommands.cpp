@@ -3,14 +3,33 @@
 #include "dashboard/DashboardViewController.h"
 #include "look/KindLooks.h"
 #include "look/TileView.h"
+#include "platform/ShutdownFlag.h"
+#include "services/WorkerPools.h"
 
+#include <QFutureWatcher>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 DashboardCommands::DashboardCommands(DashboardViewController& owner) : m_owner(owner) {}
+
+// A keyring that does not answer is not waited for when the window goes: its worker is left
+// to the end of the process.
+DashboardCommands::~DashboardCommands()
+{
+    if (!m_adoptionPool)
+        return;
+    m_adoptionPool->clear();
+    if (m_adoptionPool->waitForDone(500))
+        delete m_adoptionPool;
+    else
+        ShutdownFlag::noteAbandonedWork();
+}
 
 void DashboardCommands::switchBoard(const QUuid& id)
 {
@@ -179,7 +198,60 @@ void DashboardCommands::revealTimer(const QUuid& widgetID, const std::optional<Q
 
 void DashboardCommands::adoptBrenitCredentialsIfNeeded()
 {
-    BrenitCredentials::adoptIfNeeded(m_owner.store().activeWidgets(), m_owner.brenitStorage);
+    std::vector<WidgetSpec> fleet;
+    for (const WidgetSpec& spec : m_owner.store().activeWidgets()) {
+        if (BrenitCredentials::isFleetServerKind(spec.kind))
+            fleet.push_back(spec);
+    }
+    if (fleet.empty())
+        return;
+    if (m_adopting) {
+        m_adoptAgain = true;
+        return;
+    }
+    m_adopting = true;
+    if (!m_adoptionPool) {
+        m_adoptionPool = new QThreadPool;
+        m_adoptionPool->setMaxThreadCount(1);
+        WorkerPools::expireIdleThreads(*m_adoptionPool);
+    }
+    const BrenitCredentials::Storage storage = m_owner.brenitStorage;
+    QFuture<bool> adoption = QtConcurrent::run(m_adoptionPool, [fleet, storage] {
+        bool filled = false;
+        BrenitCredentials::Storage noting = storage;
+        noting.setSharedHost = [&](const QString& host) {
+            storage.setSharedHost(host);
+            filled = true;
+        };
+        noting.setKey = [&](const QString& value, const QString& account) {
+            storage.setKey(value, account);
+            filled = true;
+        };
+        // Nothing thrown may leave the worker.
+        try {
+            BrenitCredentials::adoptIfNeeded(fleet, noting);
+        } catch (...) {
+        }
+        return filled;
+    });
+    // The watcher belongs to the window: once that is gone, the outcome reaches nothing.
+    auto* watcher = new QFutureWatcher<bool>(&m_owner);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, &m_owner, [this, watcher] {
+        watcher->deleteLater();
+        const QFuture<bool> ended = watcher->future();
+        finishAdoption(ended.resultCount() > 0 && ended.result());
+    });
+    watcher->setFuture(std::move(adoption));
+}
+
+void DashboardCommands::finishAdoption(bool filled)
+{
+    m_adopting = false;
+    // Loads that started meanwhile went without what was just filled in.
+    if (filled)
+        refreshBrenitWidgets(std::nullopt);
+    if (std::exchange(m_adoptAgain, false))
+        adoptBrenitCredentialsIfNeeded();
 }
 
 void DashboardCommands::refreshBrenitWidgets(const std::optional<QUuid>& excluding)

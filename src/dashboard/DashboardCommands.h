@@ -9,6 +9,7 @@
 #include <optional>
 
 class DashboardViewController;
+class QThreadPool;
 
 // The menu, keyboard and tile actions that edit the dashboard through the store: boards,
 // sections, widgets and ready-made template widgets, asking first where one click could lose
@@ -16,6 +17,9 @@ class DashboardViewController;
 class DashboardCommands {
 public:
     explicit DashboardCommands(DashboardViewController& owner);
+    ~DashboardCommands();
+    DashboardCommands(const DashboardCommands&) = delete;
+    DashboardCommands& operator=(const DashboardCommands&) = delete;
 
     void switchBoard(const QUuid& id);
     void createBoard();
@@ -29,6 +33,10 @@ public:
     void removeKioskPanel(const QUuid& id);
     // Shows the timer's tile, on its own board.
     void revealTimer(const QUuid& widgetID, const std::optional<QUuid>& boardID);
+    // Fills what is missing of the shared fleet-server host and key from the board's fleet
+    // widgets. It runs on a worker, as the keyring may be slow or never answer and the window
+    // never waits for it; when it filled anything, the widgets that read the shared key load
+    // again with it. One adoption at a time: a request meanwhile runs once it has ended.
     void adoptBrenitCredentialsIfNeeded();
     void refreshBrenitWidgets(const std::optional<QUuid>& excluding);
 
@@ -36,6 +44,10 @@ private:
     // The main window comes forward before it asks.
     void raiseWindow();
     std::optional<DashboardSection> activeSection(const QUuid& id) const;
+    void finishAdoption(bool filled);
 
     DashboardViewController& m_owner;
+    QThreadPool* m_adoptionPool = nullptr;
+    bool m_adopting = false;
+    bool m_adoptAgain = false;
 };

@@ -246,8 +246,17 @@ void StatusStripView::updateTime()
     // what it shows changes.
     if (label(Text::time).text == time && label(Text::date).text == date)
         return;
+    const qreal width = segmentWidth(Kind::time);
     label(Text::time).text = std::move(time);
     label(Text::date).text = std::move(date);
+    // A new minute in a segment of the same width moves nothing else: only the clock's own
+    // segment is painted again.
+    const auto frame = m_segmentFrames.constFind(Kind::time);
+    if (frame != m_segmentFrames.constEnd() && segmentWidth(Kind::time) == width) {
+        describe();
+        update(frame->toAlignedRect());
+        return;
+    }
     relayout();
 }
 
@@ -375,6 +384,12 @@ void StatusStripView::relayout()
             x += 1;
         }
     }
+    describe();
+    update();
+}
+
+void StatusStripView::describe()
+{
     // The figures are painted, so assistive tools read them from the description.
     QStringList spoken;
     for (const PaintedText& label : m_labels) {
@@ -382,7 +397,6 @@ void StatusStripView::relayout()
             spoken << label.text;
     }
     setAccessibleDescription(spoken.join(QStringLiteral(", ")));
-    update();
 }
 
 void StatusStripView::layoutSegment(Kind kind, qreal x, qreal width)

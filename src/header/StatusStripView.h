@@ -100,6 +100,8 @@ public:
     qreal segmentWidth(Kind kind) const;
     qreal totalWidth(const std::set<Kind>& dropped) const;
     void relayout();
+    // The accessible description from the labels shown.
+    void describe();
     // The clock line from the current moment.
     void updateTime();
 

@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-// One timer per interval, checking every animating monitor registered with it. It stops when
+// One timer per interval, checking every polled monitor registered with it. It stops when
 // its last one goes.
 class SharedVisibilityTicker : public QObject {
 public:
@@ -189,9 +189,10 @@ void AnimationVisibilityMonitor::tick()
     if (!m_view)
         return;
     const bool visible = isVisible(m_view);
-    // A view seen through a graphics scene gets none of the scene's events: it stays polled.
+    // The events watched report every change but those of a view seen through a graphics
+    // scene, which gets none of the scene's: only such a view is polled.
     const QWidget* top = m_view->window();
-    const bool poll = visible || (top && top->graphicsProxyWidget());
+    const bool poll = top && top->graphicsProxyWidget();
     if (poll != m_polled) {
         m_polled = poll;
         if (poll) {

@@ -15,11 +15,11 @@
 // (at construction) always reports; later checks report changes only. The owner keeps the
 // monitor; the monitor does not keep the view.
 //
-// Only views that are animating (last seen visible) are polled, from one timer shared by every
-// monitor with the same interval, so a board of many animated tiles wakes up once per interval
-// and a board with nothing animating does not wake at all. A hidden view is checked again when
-// something that can reveal it happens to it or an ancestor (shown, moved, resized, scrolled,
-// reparented, its window exposed or restored).
+// A view is checked again when something that can reveal or hide it happens to it or an
+// ancestor (shown, hidden, moved, resized, scrolled, reparented, its window exposed, covered,
+// minimised or restored), so an idle board wakes for none of its monitors. Only a view drawn
+// into a graphics scene (a kiosk panel), which gets none of the scene's events, is polled, from
+// one timer shared by every such monitor with the same interval.
 class AnimationVisibilityMonitor : public QObject {
     Q_OBJECT
 public:
@@ -39,7 +39,7 @@ public:
     // Whether the view can be seen now.
     static bool isVisible(const QWidget* view);
 
-    // How many shared timers run now (one per interval with an animating view), for tests.
+    // How many shared timers run now (one per interval with a polled view), for tests.
     static int sharedTimerCount();
 
 protected:

@@ -21,11 +21,13 @@
 #include <QFile>
 #include <QMutex>
 #include <QPointer>
+#include <QSemaphore>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -207,8 +209,6 @@ std::vector<QString> boardNames(const DashboardCollection& c)
 
 const QString pollenService = QString(PollenSettings::keychainService);
 const QString pollenAccount = QString(PollenSettings::ambeeAccount);
-
-} // namespace
 
 TEST(DashboardWindowServices, HeaderSettingsShowAndKeepThePollenZipAndKey)
 {
@@ -674,3 +674,97 @@ TEST(DashboardWindowServices, SavingABrenitWidgetReloadsEveryWidgetOfTheSharedKe
         })) << saved.kind.rawValue().toStdString();
     }
 }
+
+// The keyring may be slow or never answer: a rebuild (the start's first one included) never
+// waits for it, and what the adoption fills in still reaches the fleet widgets, which load
+// again with it.
+TEST(DashboardWindowServices, FleetCredentialsAreAdoptedWithoutTheWindowWaitingForTheKeyring)
+{
+    WidgetConfig fleet;
+    fleet.brenit = BrenitConfig{QStringLiteral("https://brenit.example.lan/"), 300, std::nullopt};
+    const WidgetSpec status{QUuid::createUuid(), WidgetKind::brenit, 6, fleet};
+    const WidgetSpec timeline{QUuid::createUuid(), WidgetKind::brenitTimeline, 6, fleet};
+    DashboardBoard home = board(QStringLiteral("Home"), {status, timeline});
+
+    struct Loads {
+        QMutex lock;
+        std::map<QUuid, int> count;
+    };
+    auto loads = std::make_shared<Loads>();
+    auto dispatcher = [loads](const WidgetSpec& spec, const FetchContext&) -> WidgetPayload {
+        {
+            const QMutexLocker locker(&loads->lock);
+            ++loads->count[spec.id];
+        }
+        throw ServiceError::empty();
+    };
+    auto countOf = [loads](const WidgetSpec& spec) {
+        const QMutexLocker locker(&loads->lock);
+        return loads->count[spec.id];
+    };
+    Fixture f(DashboardCollection{{home}, home.id, DashboardCollection::currentVersion},
+              dispatcher);
+    f.controller->view()->show();
+    f.controller->updateVisibility();
+    const auto allEnded = [&] {
+        return f.store().state(status.id).failedState() &&
+               f.store().state(timeline.id).failedState();
+    };
+    ASSERT_TRUE(waitFor(allEnded));
+
+    // Answers only once the test lets it, or gives up after a while.
+    struct Keyring {
+        QSemaphore answer;
+        std::atomic<bool> askedOnMainThread{false};
+        std::atomic<bool> gaveUp{false};
+        QMutex lock;
+        QString host;
+        std::map<QString, QString> written;
+    };
+    auto keyring = std::make_shared<Keyring>();
+    const QString ownAccount = status.id.toString(QUuid::WithoutBraces).toUpper();
+    f.controller->brenitStorage = {
+        [keyring] {
+            const QMutexLocker locker(&keyring->lock);
+            return keyring->host;
+        },
+        [keyring](const QString& host) {
+            const QMutexLocker locker(&keyring->lock);
+            keyring->host = host;
+        },
+        [keyring, ownAccount](const QString& account) -> std::optional<QString> {
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                keyring->askedOnMainThread = true;
+            if (keyring->answer.tryAcquire(1, 5000))
+                keyring->answer.release();
+            else
+                keyring->gaveUp = true;
+            return account == ownAccount ? std::optional<QString>(QStringLiteral("key-1"))
+                                         : std::nullopt;
+        },
+        [keyring](const QString& value, const QString& account) {
+            const QMutexLocker locker(&keyring->lock);
+            keyring->written[account] = value;
+        }};
+    const int statusLoads = countOf(status);
+    const int timelineLoads = countOf(timeline);
+
+    f.controller->rebuild();
+    EXPECT_FALSE(keyring->askedOnMainThread);
+    keyring->answer.release();
+    ASSERT_TRUE(waitFor([&] {
+        const QMutexLocker locker(&keyring->lock);
+        return keyring->written.count(QStringLiteral("shared")) > 0;
+    }));
+    {
+        const QMutexLocker locker(&keyring->lock);
+        EXPECT_EQ(keyring->written[QStringLiteral("shared")], QStringLiteral("key-1"));
+        EXPECT_EQ(keyring->host, QStringLiteral("https://brenit.example.lan"));
+    }
+    EXPECT_FALSE(keyring->askedOnMainThread);
+    EXPECT_FALSE(keyring->gaveUp);
+    EXPECT_TRUE(waitFor(
+        [&] { return countOf(status) > statusLoads && countOf(timeline) > timelineLoads; }));
+}
+
+} // namespace

@@ -529,7 +529,8 @@ TEST(PopoverBackgroundView, CardFillsTheViewWithoutArrow)
 }
 
 // The clock ticks several times a minute; the strip and its segments are painted again only
-// when the minute (or the day) it shows turns.
+// when the minute (or the day) it shows turns, and a new minute in a clock of the same width
+// paints the clock's segment alone.
 TEST_F(StatusStripTest, ClockTicksPaintOnlyWhenTheShownTimeChanges)
 {
     QDateTime moment(QDate(2026, 3, 14), QTime(9, 41, 5));
@@ -555,14 +556,27 @@ TEST_F(StatusStripTest, ClockTicksPaintOnlyWhenTheShownTimeChanges)
         QDateTime at;
         bool paints;
     };
+    int clockAlone = 0;
     for (const Case& c : {
              Case{QDateTime(QDate(2026, 3, 14), QTime(9, 41, 15)), false},
              Case{QDateTime(QDate(2026, 3, 14), QTime(9, 41, 59)), false},
              Case{QDateTime(QDate(2026, 3, 14), QTime(9, 42, 0)), true},
              Case{QDateTime(QDate(2026, 3, 14), QTime(9, 42, 10)), false},
-             Case{QDateTime(QDate(2026, 3, 15), QTime(9, 42, 20)), true},
+             Case{QDateTime(QDate(2026, 3, 14), QTime(9, 43, 0)), true},
+             Case{QDateTime(QDate(2026, 3, 14), QTime(9, 44, 0)), true},
+             Case{QDateTime(QDate(2026, 3, 15), QTime(9, 44, 20)), true},
          }) {
-        EXPECT_EQ(tick(c.at) > 0, c.paints) << c.at.toString(Qt::ISODate).toStdString();
+        const std::string at = c.at.toString(Qt::ISODate).toStdString();
+        const QRect before = strip->segmentFrames().value(Kind::time).toAlignedRect();
+        EXPECT_EQ(tick(c.at) > 0, c.paints) << at;
+        // A clock that kept its width moves nothing else: only its segment is painted.
+        if (c.paints && strip->segmentFrames().value(Kind::time).toAlignedRect() == before) {
+            ++clockAlone;
+            EXPECT_TRUE(paints.painted.subtracted(QRegion(before)).isEmpty()) << at;
+            EXPECT_TRUE(strip->accessibleDescription().contains(strip->text(Text::time).text))
+                << at;
+        }
     }
+    EXPECT_GT(clockAlone, 0);
     EXPECT_NE(strip->text(Text::time).text, shown);
 }

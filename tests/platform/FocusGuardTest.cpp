@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
@@ -181,9 +183,10 @@ TEST(AnimationVisibilityMonitor, ViewGoneMeansNoReports)
     EXPECT_EQ(reports, 1);
 }
 
-// A view out of sight is not polled: the shared timer runs only while some view animates, and
-// a hidden view is found again from its ancestors' events (here the scroll moving the content).
-TEST(AnimationVisibilityMonitor, SharedTimerRunsOnlyWhileAViewAnimates)
+// No view of a window is polled, in sight or not: what can reveal or hide it comes as events
+// to it or its ancestors (here the scroll moving the content, and the window minimised), so an
+// idle window wakes for none of its monitors.
+TEST(AnimationVisibilityMonitor, NoTimerRunsForTheViewsOfAWindow)
 {
     QScrollArea area;
     area.resize(200, 200);
@@ -205,7 +208,7 @@ TEST(AnimationVisibilityMonitor, SharedTimerRunsOnlyWhileAViewAnimates)
     area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
     ASSERT_TRUE(waitFor([&] { return reports.size() == 2; }));
     EXPECT_TRUE(reports.back());
-    EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 1);
+    EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 0);
 
     area.verticalScrollBar()->setValue(0);
     ASSERT_TRUE(waitFor([&] { return reports.size() == 3; }));
@@ -216,9 +219,40 @@ TEST(AnimationVisibilityMonitor, SharedTimerRunsOnlyWhileAViewAnimates)
     area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
     EXPECT_EQ(reports.size(), 3u); // minimised: still out of sight
-    EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 0);
     area.showNormal();
     ASSERT_TRUE(waitFor([&] { return reports.size() == 4; }));
     EXPECT_TRUE(reports.back());
-    EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 1);
+    area.showMinimized();
+    ASSERT_TRUE(waitFor([&] { return reports.size() == 5; }));
+    EXPECT_FALSE(reports.back());
+    EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 0);
+}
+
+// A view drawn into a graphics scene gets none of the scene's events: it alone is polled, and
+// the timer stops with its monitor.
+TEST(AnimationVisibilityMonitor, AViewInAGraphicsSceneIsPolled)
+{
+    QGraphicsScene scene;
+    QGraphicsView sceneView(&scene);
+    sceneView.resize(200, 200);
+    auto* panel = new QWidget;
+    panel->resize(100, 100);
+    auto* view = new QWidget(panel);
+    view->setGeometry(0, 0, 50, 50);
+    scene.addWidget(panel);
+    sceneView.show();
+    ASSERT_TRUE(
+        waitFor([&] { return sceneView.windowHandle() && sceneView.windowHandle()->isExposed(); }));
+
+    std::vector<bool> reports;
+    {
+        AnimationVisibilityMonitor monitor(
+            view, [&](bool visible) { reports.push_back(visible); }, 20ms);
+        ASSERT_EQ(reports, std::vector<bool>{true});
+        EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 1);
+        sceneView.hide(); // the panel hears nothing of it: the poll finds it
+        ASSERT_TRUE(waitFor([&] { return reports.size() == 2; }));
+        EXPECT_FALSE(reports.back());
+    }
+    EXPECT_EQ(AnimationVisibilityMonitor::sharedTimerCount(), 0);
 }
