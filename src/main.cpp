@@ -33,6 +33,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     WorkerPools::expireIdleThreads(*QThreadPool::globalInstance());
     WebEngineStartup::finish();
+    StartupTrace::mark("application made");
     QApplication::setOrganizationName(QStringLiteral("Vantobel"));
     QApplication::setApplicationName(QStringLiteral("Vantobel"));
 
@@ -51,6 +52,7 @@ int main(int argc, char* argv[])
             delegate->applicationShouldHandleReopen(window && window->isVisible());
         });
     }
+    StartupTrace::mark("delegate made");
     QTimer::singleShot(0, delegate.get(), &AppDelegate::applicationDidFinishLaunching);
     const int code = QApplication::exec();
 
