@@ -19,7 +19,7 @@
 #include "app/MainWindow.h"
 #include "dashboard/DashboardViewController.h"
 #include "model/JsonCoder.h"
-#include "platform/MallocArenas.h"
+#include "platform/MallocTuning.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
 #include "store/PayloadCache.h"
@@ -271,26 +271,31 @@ struct Row {
 };
 
 // What a kind may cost in resident kB: its first tile with what the kind keeps once for all its
-// tiles (decks, word lists, maps, a speech engine), and each further tile. The 40-tile board
-// of every kind has about 24 MB above the empty window to fit in 80 MB: a tile of about 400 kB
-// and a few MB for what the kinds share.
+// tiles (decks, word lists, catalogues, its code and fonts paged in), and each further tile.
+// The empty window takes about 60 MB of the 80 MB that a board of 40 tiles of every kind may
+// use, which leaves each kind about half a megabyte on average; most kinds measure 1 to 1.5 MB
+// for their first tile, largely pages of code and fonts that the kinds share, and 30 to 150 kB
+// for each further tile.
 struct Budget {
-    long first = 1536;
-    long tile = 512;
+    long first = 2048;
+    long tile = 256;
 };
 
 Budget budget(const QString& kind)
 {
     // Kinds that show a picture keep it at display size: about a tile-sized image each. The
-    // maps keep their land and frames once.
+    // maps keep their land and frames once and a map image per tile.
     static const std::map<QString, Budget> own = {
-        {QStringLiteral("art"), {2048, 1024}},
-        {QStringLiteral("animalOfDay"), {2048, 1024}},
-        {QStringLiteral("onThisDay"), {2048, 1024}},
-        {QStringLiteral("nextLaunch"), {2048, 1024}},
-        {QStringLiteral("earth"), {2048, 1024}},
+        {QStringLiteral("art"), {3072, 768}},
+        {QStringLiteral("animalOfDay"), {3072, 768}},
+        {QStringLiteral("onThisDay"), {3072, 768}},
+        {QStringLiteral("nextLaunch"), {3072, 768}},
+        {QStringLiteral("earth"), {3072, 768}},
         {QStringLiteral("radar"), {6144, 1024}},
         {QStringLiteral("temperatureMap"), {6144, 1024}},
+        {QStringLiteral("seismicPulse"), {6144, 1024}},
+        // The web engine, mapped with the first page in sight, and a page of its own per tile.
+        {QStringLiteral("web"), {100 * 1024, 4096}},
     };
     const auto found = own.find(kind);
     return found == own.end() ? Budget{} : found->second;
@@ -316,6 +321,9 @@ int parent(const QStringList& args)
     page.contentType = "text/html";
     page.body = "<!doctype html><title>A loopback page</title><p>Served here.</p>";
     server.route("/", page);
+    FixtureServer::Response icon; // what the web engine asks of every site
+    icon.contentType = "image/x-icon";
+    server.route("/favicon.ico", icon);
     const QString base = server.baseUrl();
     std::vector<QString> kinds;
     for (const WidgetSpec& spec : EveryKind::widgets(base))
@@ -397,7 +405,10 @@ int parent(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    MallocArenas::limit(); // as the app does
+    MallocTuning::apply(); // as the app does
+    // The web engine's sandbox will not start as root; the app runs without it then, too.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("VANTOBEL_LOOPBACK_ONLY", "1");
     self = "/proc/self/exe";

@@ -5,7 +5,7 @@
 #include "app/WebEngineStartup.h"
 
 #include "kinds/CoreKinds.h"
-#include "platform/MallocArenas.h"
+#include "platform/MallocTuning.h"
 #include "platform/ShutdownFlag.h"
 #include "services/WorkerPools.h"
 
@@ -21,7 +21,7 @@
 int main(int argc, char* argv[])
 {
     StartupTrace::markProcessStart();
-    MallocArenas::limit();
+    MallocTuning::apply();
     // Before anything reads a board: what each kind is comes from its family.
     registerAllCoreKinds();
     // Chromium will not start its sandbox as root (containers, kiosk images): web tiles then

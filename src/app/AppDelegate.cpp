@@ -62,6 +62,7 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    StartupTrace::mark("launch sequence began");
     QApplication::setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
 
     AppPaths::migrateLegacyDataIfNeeded();
@@ -79,6 +80,7 @@ void AppDelegate::applicationDidFinishLaunching()
     TimerStatusCenter::shared().setSound(std::make_shared<SoundEffectsAlarm>());
     startUpdaterIfConfigured();
     buildMenu();
+    StartupTrace::mark("menu built");
 
     auto windows = std::make_unique<AppWindows>();
     AppWindows* settingsWindows = windows.get();
@@ -87,6 +89,8 @@ void AppDelegate::applicationDidFinishLaunching()
     fillFamilyDependencies(storeDependencies);
     m_dashboard = std::make_unique<DashboardViewController>(
         std::make_unique<DashboardStoreAdapter>(std::move(storeDependencies)), std::move(windows));
+    // The local widgets' data is computed while the window is made.
+    m_dashboard->store().startLocalPayloads();
     settingsWindows->setStore(&m_dashboard->store());
     m_dashboard->onBoardsChanged = [this] { rebuildBoardsMenu(); };
     m_menu->setGuideAvailable(settingsWindows->offersDataWidgetsGuide());
@@ -95,6 +99,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     m_window = std::make_unique<MainWindow>();
     m_window->setContentView(m_dashboard->view());
+    StartupTrace::mark("first board built");
     // The window grows by the bar, so its content keeps its own size.
     m_window->attachMenuBar(m_menu->menuBar());
     m_window->restoreFrame();
@@ -110,6 +115,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_window->raise();
     m_window->activateWindow();
     showMainWindowIfNeeded();
+    StartupTrace::mark("window shown");
     createStatusItem();
     observePreferenceNotifications();
 

@@ -41,6 +41,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Expose && !m_sawExpose && !m_done) {
+            m_sawExpose = true;
+            StartupTrace::mark("window exposed");
+        }
         if (event->type() != QEvent::Paint || m_done)
             return false;
         // A board paints under a tile that is drawn anew; a tile may paint on its own.
@@ -51,6 +55,10 @@ protected:
         if (!board || board->items().empty())
             return false;
         const QWidget* window = board->window();
+        if (!m_sawPaint) {
+            m_sawPaint = true;
+            StartupTrace::mark("first board paint event");
+        }
         if (m_checkPending)
             return false;
         // Counted once the paints of this turn are done, when the frame is whole.
@@ -87,6 +95,8 @@ private:
 
     bool m_done = false;
     bool m_checkPending = false;
+    bool m_sawPaint = false;
+    bool m_sawExpose = false;
     int m_lastWaiting = -1;
 };
 
@@ -97,6 +107,12 @@ void StartupTrace::markProcessStart()
     sinceMain.start();
     if (lcStartup().isInfoEnabled())
         qCInfo(lcStartup).nospace() << "main at " << QDateTime::currentMSecsSinceEpoch() << " ms";
+}
+
+void StartupTrace::mark(const char* step)
+{
+    if (lcStartup().isInfoEnabled())
+        qCInfo(lcStartup).nospace() << step << " at " << sinceMain.elapsed() << " ms after main";
 }
 
 void StartupTrace::watchFirstBoard()

@@ -18,6 +18,8 @@ namespace StartupTrace {
 void markProcessStart();
 // Call once the main window is shown: watches for the first painted board.
 void watchFirstBoard();
+// Notes a step of the start with its time since main(), when the log is on.
+void mark(const char* step);
 
 // The loading placeholders that can be seen in a window.
 int placeholdersInSight(const QWidget* window);

@@ -69,6 +69,8 @@ public:
     // Before the first board is built: the data of the local widgets, computed within the
     // start-up budget, so that their tiles start with content.
     virtual void computeLocalPayloads() {}
+    // Begins that work without waiting for it, so that it runs while the window is made.
+    virtual void startLocalPayloads() {}
     virtual void start() = 0;
     virtual void tick() = 0;
     virtual bool isPaused() const = 0;

@@ -89,6 +89,11 @@ void DashboardStoreAdapter::computeLocalPayloads()
     m_store->computeLocalPayloads();
 }
 
+void DashboardStoreAdapter::startLocalPayloads()
+{
+    m_store->startLocalPayloads();
+}
+
 void DashboardStoreAdapter::start()
 {
     m_store->start();

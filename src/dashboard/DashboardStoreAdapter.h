@@ -33,6 +33,7 @@ public:
 
     // ---- scheduler
     void computeLocalPayloads() override;
+    void startLocalPayloads() override;
     void start() override;
     void tick() override;
     bool isPaused() const override;

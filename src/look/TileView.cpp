@@ -153,6 +153,14 @@ void TileView::setTrailing(const QString& text)
     relayout();
 }
 
+void TileView::setTrailingGivesWay(bool givesWay)
+{
+    if (m_trailingGivesWay == givesWay)
+        return;
+    m_trailingGivesWay = givesWay;
+    relayout();
+}
+
 void TileView::enablePreviewMode()
 {
     m_previewMode = true;
@@ -258,16 +266,44 @@ bool TileView::isFocused() const
     return window()->focusWidget() == this;
 }
 
-QFont TileView::titleFont()
+namespace {
+
+// Size (before the text offset) and letter spacing of the title's steps.
+struct TitleLook {
+    qreal size, spacing;
+};
+constexpr TitleLook titleLooks[] = {{10, 1.5}, {9, 1.5}, {8, 1.5}, {8, 1}, {8, 0.5}};
+
+} // namespace
+
+QFont TileView::titleFont(int step)
 {
-    QFont font = Typography::heading(10, QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    const TitleLook look = titleLooks[std::clamp(step, 0, titleStepCount() - 1)];
+    QFont font = Typography::heading(look.size, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, look.spacing);
     return font;
 }
 
-QFont TileView::trailingFont()
+int TileView::titleStepCount()
 {
-    return Fonts::font(FontDesign::plain, Typography::size(9.5), QFont::Medium);
+    return int(std::size(titleLooks));
+}
+
+namespace {
+
+constexpr qreal trailingSizes[] = {9.5, 9, 8};
+
+} // namespace
+
+QFont TileView::trailingFont(int step)
+{
+    const qreal size = trailingSizes[std::clamp(step, 0, trailingStepCount() - 1)];
+    return Fonts::font(FontDesign::plain, Typography::size(size), QFont::Medium);
+}
+
+int TileView::trailingStepCount()
+{
+    return int(std::size(trailingSizes));
 }
 
 QFont TileView::badgeFont()
@@ -302,7 +338,26 @@ TileLayout TileView::layout(const LayoutState& state)
     const qreal start = 36, gap = 10, badgeGap = 8;
     const qreal restRight = w - 18;
     const qreal restRoom = std::max(restRight - start, qreal(0));
-    const qreal titleWidth = state.titleWidth > 0 ? state.titleWidth : restRoom;
+
+    // The title's widths, its own look first; a title of unknown width takes what is left.
+    std::vector<qreal> titleWidths;
+    if (state.titleWidth > 0) {
+        titleWidths.push_back(state.titleWidth);
+        titleWidths.insert(titleWidths.end(), state.titleStepWidths.begin(),
+                           state.titleStepWidths.end());
+    }
+    // The first step of the title that fits a room, from `from` on; none when even the last
+    // doesn't.
+    const auto stepFitting = [&](qreal room, std::size_t from = 0) -> std::optional<std::size_t> {
+        for (std::size_t i = from; i < titleWidths.size(); ++i) {
+            if (titleWidths[i] <= room)
+                return i;
+        }
+        return std::nullopt;
+    };
+    const auto roomBeside = [&](qreal trailingWidth) {
+        return restRoom - (trailingWidth > 0 ? trailingWidth + gap : gap);
+    };
 
     // The trailing text (often a time) takes up to 38 % of the width; a narrow tile gives it
     // up to 130 points, leaving the title 100.
@@ -310,23 +365,47 @@ TileLayout TileView::layout(const LayoutState& state)
     qreal trailing = std::min(state.trailingWidth, cap);
     // Where the whole title doesn't fit beside the whole trailing text, or that text would be
     // cut, the trailing text gives up its leading pieces (a count) and keeps its last (the
-    // age); where the title still doesn't fit it is left out whole (the tooltip gives the time).
-    if (state.titleWidth > 0 && state.shortTrailingWidth) {
-        const auto titleFits = [&](qreal trailingWidth) {
-            return restRoom - (trailingWidth > 0 ? trailingWidth + gap : gap) >= state.titleWidth;
-        };
-        if (!titleFits(trailing) || state.trailingWidth > cap) {
+    // age). A text that holds no key value is left out whole instead. Only then does the title
+    // get smaller; where even its smallest step doesn't fit beside the age, the age is left out
+    // (the tooltip gives the time). A key value of one piece stays: the title is cut last.
+    if (!titleWidths.empty()) {
+        const bool wholeFits = roomBeside(trailing) >= state.titleWidth;
+        if (state.shortTrailingWidth && (!wholeFits || state.trailingWidth > cap)) {
             trailing = std::min(*state.shortTrailingWidth, cap);
             result.shortTrailing = true;
-        }
-        if (result.shortTrailing && !titleFits(trailing) && titleFits(0))
+            if (!stepFitting(roomBeside(trailing)) && stepFitting(roomBeside(0)))
+                trailing = 0;
+        } else if (state.trailingGivesWay && trailing > 0 && !wholeFits) {
             trailing = 0;
+        }
     }
+    // A key value of one piece stays; where not even the title's smallest look fits beside it,
+    // or it would be cut at the cap, it takes a smaller size, as large as leaves the title
+    // whole, and the title is cut only beside its smallest.
+    const std::size_t trailingSteps = state.trailingStepWidths.size();
+    if (!titleWidths.empty() && !result.shortTrailing && trailing > 0 && trailingSteps > 0 &&
+        (!stepFitting(roomBeside(trailing)) || state.trailingWidth > cap)) {
+        result.trailingStep = int(trailingSteps);
+        for (std::size_t i = 0; i < trailingSteps; ++i) {
+            const qreal width = state.trailingStepWidths[i];
+            if (width <= cap && stepFitting(roomBeside(width))) {
+                result.trailingStep = int(i + 1);
+                break;
+            }
+        }
+        trailing = std::min(state.trailingStepWidths[std::size_t(result.trailingStep - 1)], cap);
+    }
+    // The room the title needs at rest: its largest step that fits beside the trailing text,
+    // or all there is.
+    const qreal besideTrailing = std::max(roomBeside(trailing), qreal(0));
+    const std::optional<std::size_t> restStep = stepFitting(besideTrailing);
+    const qreal titleFloor = titleWidths.empty() ? 0
+                             : restStep          ? titleWidths[*restStep]
+                                                 : besideTrailing;
+
     // The stale badge never takes the title's room at rest: it gives up its age, then takes the
     // place of the trailing text, which is left out whole (the badge's tooltip gives the time)
     // rather than cut.
-    const qreal titleFloor =
-        state.titleWidth > 0 ? std::clamp(restRoom - trailing - gap, qreal(0), titleWidth) : 0;
     std::optional<qreal> badge;
     if (state.badgeWidth) {
         const qreal full = *state.badgeWidth;
@@ -348,15 +427,16 @@ TileLayout TileView::layout(const LayoutState& state)
     const auto badgeRoom = [&] {
         return badge ? *badge + (trailing > 0 ? badgeGap : 0) : qreal(0);
     };
-    qreal title = std::clamp(restRoom - (trailing > 0 ? trailing + gap : gap) - badgeRoom(),
-                             qreal(0), titleWidth);
+    const qreal restTitleRoom = std::max(roomBeside(trailing) - badgeRoom(), qreal(0));
+    const std::optional<std::size_t> titleStep = stepFitting(restTitleRoom);
 
     // Hovering, the controls take the right end: the trailing text gives way first (whole),
-    // then the badge's age and the badge, and the title last.
+    // then the badge's age and the badge; the title steps down last, then is cut.
     qreal right = restRight;
     if (state.hovering) {
         right = controlsLeft - 6;
         const qreal room = std::max(right - start, qreal(0));
+        const qreal title = titleStep ? titleWidths[*titleStep] : restTitleRoom;
         const auto fits = [&] {
             return title + gap + badgeRoom() + (trailing > 0 ? trailing : 0) <= room;
         };
@@ -370,7 +450,6 @@ TileLayout TileView::layout(const LayoutState& state)
             badge.reset();
             result.shortBadge = false;
         }
-        title = std::clamp(room - gap, qreal(0), title);
     }
 
     result.trailing = QRectF(right - trailing, 15, trailing, 12 + o);
@@ -380,7 +459,14 @@ TileLayout TileView::layout(const LayoutState& state)
         result.badge = QRectF(end - *badge, 16, *badge, 11);
         limit = result.badge->x();
     }
-    result.title = QRectF(start, 14, std::max(limit - start - gap, qreal(0)), 14 + o);
+    const qreal titleRoom = std::max(limit - start - gap, qreal(0));
+    if (!titleWidths.empty()) {
+        // The largest look that fits the room left, never larger than at rest; the smallest
+        // (cut) where none does.
+        const std::size_t from = state.hovering ? titleStep.value_or(titleWidths.size() - 1) : 0;
+        result.titleStep = int(stepFitting(titleRoom, from).value_or(titleWidths.size() - 1));
+    }
+    result.title = QRectF(start, 14, titleRoom, 14 + o);
 
     result.grip = QRectF(w - 28, h - 28, 24, 24);
     result.content = QRectF(18, 44, std::max(w - 36, qreal(0)), std::max(h - 62, qreal(0)));
@@ -396,10 +482,16 @@ TileView::LayoutState TileView::currentLayoutState() const
     state.hasConfigure = bool(onConfigure);
     state.hasEnlarge = bool(onEnlarge);
     state.trailingWidth = fittingWidth(trailingFont(), m_trailing);
+    for (int step = 1; step < trailingStepCount() && !m_trailing.isEmpty(); ++step)
+        state.trailingStepWidths.push_back(fittingWidth(trailingFont(step), m_trailing));
     if (const qsizetype cut = m_trailing.lastIndexOf(trailingSeparator); cut >= 0)
         state.shortTrailingWidth =
             fittingWidth(trailingFont(), m_trailing.mid(cut + trailingSeparator.size()));
-    state.titleWidth = fittingWidth(titleFont(), m_title.toUpper());
+    const QString title = m_title.toUpper();
+    state.titleWidth = fittingWidth(titleFont(), title);
+    for (int step = 1; step < titleStepCount(); ++step)
+        state.titleStepWidths.push_back(fittingWidth(titleFont(step), title));
+    state.trailingGivesWay = m_trailingGivesWay;
     if (m_staleSince) {
         state.badgeWidth = fittingWidth(badgeFont(), m_staleText);
         state.shortBadgeWidth = fittingWidth(badgeFont(), shortStaleText);
@@ -425,7 +517,7 @@ QString TileView::shownTitle() const
 
 QString TileView::shownTitle(const TileLayout& parts) const
 {
-    return QFontMetricsF(titleFont())
+    return QFontMetricsF(titleFont(parts.titleStep))
         .elidedText(m_title.toUpper(), Qt::ElideRight, parts.title.width());
 }
 
@@ -441,7 +533,7 @@ QString TileView::shownTrailing(const TileLayout& parts) const
     QString text = m_trailing;
     if (parts.shortTrailing)
         text = text.mid(text.lastIndexOf(trailingSeparator) + trailingSeparator.size());
-    return QFontMetricsF(trailingFont())
+    return QFontMetricsF(trailingFont(parts.trailingStep))
         .elidedText(text, Qt::ElideRight, parts.trailing.width() + 1);
 }
 
@@ -596,15 +688,13 @@ void TileView::paintEvent(QPaintEvent* event)
         Symbols::paint(painter, parts.icon, m_symbol, 10, QFont::DemiBold, m_accent.resolve());
 
     if (meets(parts.title)) {
-        const QFont title = titleFont();
-        painter.setFont(title);
+        painter.setFont(titleFont(parts.titleStep));
         painter.setPen(Palette::textSecondary());
         painter.drawText(parts.title, Qt::AlignLeft | Qt::AlignVCenter, shownTitle(parts));
     }
 
     if (!m_trailing.isEmpty() && parts.trailing.width() > 0 && meets(parts.trailing)) {
-        const QFont trailing = trailingFont();
-        painter.setFont(trailing);
+        painter.setFont(trailingFont(parts.trailingStep));
         painter.setPen(Palette::textTertiary());
         painter.drawText(parts.trailing.adjusted(-1, 0, 0, 0), Qt::AlignRight | Qt::AlignVCenter,
                          shownTrailing(parts));

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class IconButton;
 class QMenu;
@@ -25,7 +26,10 @@ class ResizeHandleView;
 struct TileLayout {
     QRectF icon;
     QRectF title;
+    // The title's look: 0 is its own, each step after it smaller or tighter (titleFont(step)).
+    int titleStep = 0;
     QRectF trailing;
+    int trailingStep = 0;       // the trailing text's size: trailingFont(step)
     bool shortTrailing = false; // the trailing text shows only its last piece
     std::optional<QRectF> badge;
     bool shortBadge = false; // the badge shows "STALE" without the age
@@ -74,6 +78,11 @@ public:
     QString trailingText() const { return m_trailing; }
     // Replaces the header's trailing text and lays the tile out again.
     void setTrailing(const QString& text);
+    // The trailing text holds no key value (a count such as "No. 45 of 60", not the data's
+    // time): where the whole title doesn't fit beside it, it is left out whole before the title
+    // gets smaller.
+    void setTrailingGivesWay(bool givesWay);
+    bool trailingGivesWay() const { return m_trailingGivesWay; }
 
     // A non-interactive preview: no delegate, no identifier, no hover controls, no grip, no
     // shadow and no border. There is no way back.
@@ -128,6 +137,11 @@ public:
         // The last of the trailing text's pieces alone (its age), when it has several.
         std::optional<qreal> shortTrailingWidth;
         qreal titleWidth = 0; // 0: unknown, the title takes what is left
+        // The title's widths at titleFont(1), titleFont(2) and so on; none: it has one look.
+        std::vector<qreal> titleStepWidths;
+        // The trailing text's widths at trailingFont(1), trailingFont(2) and so on.
+        std::vector<qreal> trailingStepWidths;
+        bool trailingGivesWay = false;
         std::optional<qreal> badgeWidth;
         std::optional<qreal> shortBadgeWidth; // the badge without its age
     };
@@ -158,8 +172,16 @@ public:
     // (TileShadow), under the card and beyond its bounds.
     bool hasShadow() const;
 
-    static QFont titleFont();
-    static QFont trailingFont();
+    // The title's own look (step 0), then a point smaller at a time down to the header's
+    // smallest size (the badge's), then with tighter letter spacing: the steps a title takes
+    // before it is cut.
+    static QFont titleFont(int step = 0);
+    static int titleStepCount();
+    // The trailing text's own size (step 0), then a point smaller at a time down to the
+    // header's smallest size: a key value of one piece takes these, once the title is at its
+    // smallest, before the title is cut.
+    static QFont trailingFont(int step = 0);
+    static int trailingStepCount();
     static QFont badgeFont();
 
     QSize sizeHint() const override;
@@ -205,6 +227,7 @@ private:
     QString m_symbol;
     QString m_trailing;
     QString m_ownTrailing; // the trailing text without the data's age
+    bool m_trailingGivesWay = false;
     std::optional<QDateTime> m_staleSince;
     QString m_staleText;
     QString m_staleToolTip;

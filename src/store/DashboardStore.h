@@ -183,8 +183,13 @@ public:
     // that are not kept in "cache.json") all at once on the pool, and takes in on this thread
     // those that are back within `budget`, so that the first painted board shows them and no
     // placeholders. Each such load ends once: here, or later as a scheduled load does.
+    // The budget is counted from this call; work begun earlier by startLocalPayloads() is
+    // waited for here rather than started again.
     void computeLocalPayloads(std::chrono::milliseconds budget);
     void computeLocalPayloads() { computeLocalPayloads(m_deps.localStartBudget); }
+    // Begins that work on the pool without waiting, so that it runs while the window is
+    // made; computeLocalPayloads() then takes in what is back.
+    void startLocalPayloads();
 
     // Widgets that come into sight without data are due at once, and so are those read only
     // in sight (this computer), whose last reading is old by then.
@@ -416,6 +421,9 @@ private:
     // late result goes nowhere, so the store never has to wait for a load to end.
     class Relay;
     std::shared_ptr<Relay> m_relay;
+    // The local widgets' work begun by startLocalPayloads(), until it is taken in.
+    struct LocalStart;
+    std::shared_ptr<LocalStart> m_localStart;
     // Loads and the cache writer (one thread, so that writes keep their order). Deleted with
     // the store when they finish within a moment, else left to end on their own.
     QThreadPool* m_pool = nullptr;

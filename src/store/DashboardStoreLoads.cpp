@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <utility>
 #include <variant>
 
 // Running a widget's fetch on the pool and taking its outcome in on the main thread.
@@ -73,38 +74,40 @@ DashboardStore::Outcome DashboardStore::runFetch(const Dispatcher& dispatcher,
     }
 }
 
-void DashboardStore::computeLocalPayloads(std::chrono::milliseconds budget)
-{
+// Filled by the workers until the wait for them ends; a worker that finishes later hands its
+// outcome back the usual way instead.
+struct DashboardStore::LocalStart {
     struct Job {
         WidgetSpec spec;
         quint64 token = 0;
     };
     std::vector<Job> jobs;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::optional<Outcome>> outcomes;
+    std::size_t pending = 0;
+    bool abandoned = false;
+};
+
+void DashboardStore::startLocalPayloads()
+{
+    if (m_localStart)
+        return;
+    auto shared = std::make_shared<LocalStart>();
     forEachActiveWidget([&](const WidgetSpec& spec) {
         const KindDescriptor& kind = KindRegistry::descriptor(spec.kind);
         if (kind.local && kind.hasPayload && !kind.cached && spec.refreshInterval() > 0 &&
             !m_payloads.contains(spec.id) && !m_inFlight.contains(spec.id))
-            jobs.push_back({spec});
+            shared->jobs.push_back({spec});
     });
-    if (jobs.empty())
+    if (shared->jobs.empty())
         return;
-
-    // Filled by the workers until the wait ends; a worker that finishes later hands its
-    // outcome back the usual way instead.
-    struct Shared {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::vector<std::optional<Outcome>> outcomes;
-        std::size_t pending = 0;
-        bool abandoned = false;
-    };
-    auto shared = std::make_shared<Shared>();
-    shared->outcomes.resize(jobs.size());
-    shared->pending = jobs.size();
+    shared->outcomes.resize(shared->jobs.size());
+    shared->pending = shared->jobs.size();
     const FetchContext context = m_deps.context();
     const Dispatcher dispatcher = m_deps.dispatcher;
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-        Job& job = jobs[i];
+    for (std::size_t i = 0; i < shared->jobs.size(); ++i) {
+        LocalStart::Job& job = shared->jobs[i];
         m_inFlight.insert(job.spec.id);
         m_inFlightLocal.insert(job.spec.id);
         job.token = ++m_nextToken;
@@ -122,14 +125,24 @@ void DashboardStore::computeLocalPayloads(std::chrono::milliseconds budget)
             shared->changed.notify_all();
         });
     }
+    m_localStart = std::move(shared);
+}
+
+void DashboardStore::computeLocalPayloads(std::chrono::milliseconds budget)
+{
+    startLocalPayloads();
+    const std::shared_ptr<LocalStart> shared = std::exchange(m_localStart, nullptr);
+    if (!shared)
+        return;
     {
         std::unique_lock lock(shared->mutex);
         shared->changed.wait_for(lock, budget, [&] { return shared->pending == 0; });
         shared->abandoned = true;
     }
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
+    for (std::size_t i = 0; i < shared->jobs.size(); ++i) {
         if (shared->outcomes[i])
-            finishLoad(jobs[i].spec, jobs[i].token, std::move(*shared->outcomes[i]));
+            finishLoad(shared->jobs[i].spec, shared->jobs[i].token,
+                       std::move(*shared->outcomes[i]));
     }
 }
 

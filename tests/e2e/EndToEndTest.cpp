@@ -32,6 +32,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimeZone>
 
@@ -213,7 +214,13 @@ std::vector<Request> runApp(FixtureServer& server, TempHome& home, const QString
     QProcess app;
     app.setProcessEnvironment(environment);
     app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(QStringLiteral(VANTOBEL_BINARY), {});
+    // On a bus of its own: the app asks the desktop's Secret Service for its keys, and on the
+    // suite's shared bus that would start the real keyring.
+    const QString privateBus = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    if (privateBus.isEmpty())
+        app.start(QStringLiteral(VANTOBEL_BINARY), {});
+    else
+        app.start(privateBus, {QStringLiteral("--"), QStringLiteral(VANTOBEL_BINARY)});
     EXPECT_TRUE(app.waitForStarted(5000));
     if (!app.waitForFinished(settleWaitMs)) {
         app.kill();

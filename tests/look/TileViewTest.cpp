@@ -18,9 +18,11 @@
 #include "RenderHelper.h"
 #include "TempHome.h"
 #include "UiEvents.h"
+#include "WidthCases.h"
 
 #include <QAccessible>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -237,6 +239,121 @@ TEST_F(TileViewTest, TrailingPiecesGiveWayToAWholeTitle)
     EXPECT_EQ(tile.shownTrailing(), QStringLiteral("59 min. ago"));
     tile.resize(500, 328);
     EXPECT_EQ(tile.shownTrailing(), QStringLiteral("30 stories  ·  59 min. ago"));
+}
+
+// Where the whole title doesn't fit beside the trailing text, a count gives way, then the title
+// takes smaller looks, then a key value of one piece takes a smaller size; the title is cut
+// only beside that key value at its smallest.
+TEST_F(TileViewTest, TitleStepsDownBeforeItIsCut)
+{
+    struct Case {
+        const char* name;
+        bool hovering;
+        qreal trailingWidth;
+        std::optional<qreal> shortWidth; // the last piece, for a text of several
+        bool givesWay;
+        int titleStep;
+        qreal shownTrailing;
+        int trailingStep;
+        bool titleWhole;
+    };
+    // 235 points leave 181 for title, gap and trailing text; 113 while hovering.
+    const Case cases[] = {
+        {"room for both", false, 40, {}, false, 0, 40, 0, true},
+        {"a smaller title beside a key value", false, 65, {}, false, 2, 65, 0, true},
+        {"a count gives way", false, 65, {}, true, 0, 0, 0, true},
+        {"a count that fits stays", false, 40, {}, true, 0, 40, 0, true},
+        {"a smaller key value beside the smallest title", false, 95, {}, false, 4, 88, 1, true},
+        {"the title cut beside the smallest key value", false, 120, {}, false, 4, 100, 2, false},
+        {"the age beside a smaller title", false, 150, 60, false, 1, 60, 0, true},
+        {"the age gives way", false, 150, 100, false, 0, 0, 0, true},
+        {"hovering, a smaller title", true, 40, {}, false, 1, 0, 0, true},
+        {"hovering, never larger than at rest", true, 65, {}, false, 2, 0, 0, true},
+    };
+    const std::vector<qreal> titleSteps = {110, 100, 90, 80};
+    for (const Case& c : cases) {
+        TileView::LayoutState state;
+        state.size = QSizeF(235, 328);
+        state.hovering = c.hovering;
+        state.titleWidth = 120;
+        state.titleStepWidths = titleSteps;
+        state.trailingWidth = c.trailingWidth;
+        state.trailingStepWidths = {c.trailingWidth - 7, c.trailingWidth - 20};
+        state.shortTrailingWidth = c.shortWidth;
+        state.trailingGivesWay = c.givesWay;
+        const TileLayout layout = TileView::layout(state);
+        EXPECT_EQ(layout.titleStep, c.titleStep) << c.name;
+        EXPECT_DOUBLE_EQ(layout.trailing.width(), c.shownTrailing) << c.name;
+        if (c.shownTrailing > 0) {
+            EXPECT_EQ(layout.trailingStep, c.trailingStep) << c.name;
+        }
+        const qreal need = c.titleStep == 0 ? 120 : titleSteps[std::size_t(c.titleStep - 1)];
+        EXPECT_EQ(layout.title.width() >= need, c.titleWhole) << c.name;
+        EXPECT_LE(layout.title.right() + 10,
+                  layout.trailing.width() > 0 ? layout.trailing.left() : 235 - 18 + 10)
+            << c.name;
+    }
+
+    // The looks get smaller or tighter step by step, the smallest at the badge's size.
+    for (int step = 1; step < TileView::titleStepCount(); ++step) {
+        const QString title = QStringLiteral("WORD OF THE DAY");
+        EXPECT_LT(QFontMetricsF(TileView::titleFont(step)).horizontalAdvance(title),
+                  QFontMetricsF(TileView::titleFont(step - 1)).horizontalAdvance(title))
+            << step;
+    }
+    EXPECT_DOUBLE_EQ(TileView::titleFont(TileView::titleStepCount() - 1).pointSizeF(),
+                     TileView::badgeFont().pointSizeF());
+    EXPECT_DOUBLE_EQ(TileView::trailingFont(TileView::trailingStepCount() - 1).pointSizeF(),
+                     TileView::badgeFont().pointSizeF());
+}
+
+// The longest titles beside the trailing texts they really get, at every board width and
+// text offset: the title is whole, the trailing text whole or (a count) left out whole.
+TEST_F(TileViewTest, RealTitlesStayWholeBesideRealTrailingTexts)
+{
+    const struct {
+        const char* title;
+        const char* trailing;
+        bool givesWay;
+    } headers[] = {
+        {"Word of the Day", "No. 365 of 365", true},
+        {"Fortune Cookie", "No. 45 of 60", true},
+        {"Almanac", "Updated 10:05 AM", false},
+        {"Air · Zürich", "Updated 10:05 AM", false},
+        {"Hacker News", "30 stories  ·  59 min. ago", false},
+        {"Crypto · BTC", "12H · 5m · Kraken", false},
+    };
+    for (const auto& [isDark, offset] : ViewLook::Look::all) {
+        dark = isDark;
+        Typography::setOffsetOverride(offset);
+        for (const BoardWidths::Placement& placement : BoardWidths::placements()) {
+            BackgroundView host;
+            host.resize(placement.width + 40, 6 * 60 + 20);
+            std::vector<TileView*> tiles;
+            for (const auto& header : headers) {
+                auto* tile = new TileView(
+                    WidgetKind::fortuneCookie, QString::fromUtf8(header.title),
+                    QStringLiteral("wand.and.stars"), QString::fromUtf8(header.trailing),
+                    Palette::token(PaletteToken::fortune), 52, &host);
+                tile->setTrailingGivesWay(header.givesWay);
+                tile->setGeometry(20, 20 + 60 * int(tiles.size()), placement.width, 52);
+                tiles.push_back(tile);
+                const std::string where = std::string(header.title) + " at " +
+                                          WidthCases::describe({isDark, offset, placement});
+                EXPECT_EQ(tile->shownTitle(), tile->title().toUpper()) << where;
+                const QString shown = tile->shownTrailing();
+                EXPECT_TRUE(shown.isEmpty() ? header.givesWay
+                                            : tile->trailingText().endsWith(shown))
+                    << where << " shows \"" << shown.toStdString() << '"';
+                EXPECT_EQ(WidthCases::lines(WidthCases::headerProblems(*tile)), "") << where;
+            }
+            if (isDark == (offset == 2))
+                ViewLook::writePng(RenderHelper::render(&host), QStringLiteral("headers"),
+                                   QStringLiteral("headers-%1-%2")
+                                       .arg(placement.width)
+                                       .arg(ViewLook::Look::name(isDark, offset)));
+        }
+    }
 }
 
 TEST_F(TileViewTest, HoverControlsTakeOnlyTheRoomOfTheShownButtons)

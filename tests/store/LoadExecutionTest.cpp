@@ -377,3 +377,32 @@ TEST_F(LoadExecution, ALocalWidgetSlowerThanTheBudgetArrivesLaterOnce)
     EXPECT_EQ(s.inFlightCount(), 0);
     EXPECT_EQ(s.returnedFetches(), before + 2);
 }
+
+// The local work may begin while the window is made: the wait before the first board takes
+// in that work, and nothing is computed twice however often it is asked for.
+TEST_F(LoadExecution, LocalWorkBegunEarlyIsTakenInNotStartedAgain)
+{
+    const WidgetSpec moon = widget(WidgetKind::moon);
+    const WidgetSpec player = widget(WidgetKind::nowPlaying);
+    auto& s = storeWith({moon, player});
+    dispatcher->respond = [](const WidgetSpec&) { return WidgetPayload{MoonSnapshot{}}; };
+    dispatcher->hold();
+    s.startLocalPayloads();
+    ASSERT_TRUE(waitFor([&] { return dispatcher->calls() == 2; }));
+    s.startLocalPayloads();
+    QCoreApplication::processEvents();
+    // Nothing is announced before the wait: the tiles go from nothing straight to their data.
+    EXPECT_TRUE(announced.empty());
+    EXPECT_TRUE(s.isInFlight(moon.id));
+
+    dispatcher->releaseAll();
+    s.computeLocalPayloads(std::chrono::seconds(5));
+    for (const WidgetSpec& spec : {moon, player}) {
+        EXPECT_TRUE(s.payload(spec.id)) << spec.kind.rawValue().toStdString();
+        EXPECT_EQ(dispatcher->callsFor(spec.id), 1) << spec.kind.rawValue().toStdString();
+    }
+    EXPECT_EQ(s.inFlightCount(), 0);
+    ASSERT_EQ(announced.size(), 2u);
+    s.computeLocalPayloads(std::chrono::seconds(5));
+    EXPECT_EQ(dispatcher->calls(), 2);
+}

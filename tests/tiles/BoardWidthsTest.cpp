@@ -5,6 +5,7 @@
 
 #include "BoardWidths.h"
 #include "TileTesting.h"
+#include "WidthCases.h"
 
 #include "dashboard/BoardView.h"
 #include "look/Charts.h"
@@ -63,46 +64,12 @@ QPointF at(const QWidget* child, const QWidget* tile)
     return QPointF(child->mapTo(tile, QPoint(0, 0)));
 }
 
-// The title says which place or list the tile shows: neither the stale badge nor the hover
-// controls take its room, and the controls never cover the trailing text, which is drawn
-// whole or (beside the badge or the controls) left out whole.
-std::vector<QString> headerProblems(const TileView& tile)
-{
-    std::vector<QString> problems;
-    TileView::LayoutState state = tile.currentLayoutState();
-    state.hasConfigure = false; // a kind without settings shows the fewest buttons
-    TileView::LayoutState plain = state;
-    plain.badgeWidth.reset();
-    plain.hovering = false;
-    const qreal restTitle = std::min(TileView::layout(plain).title.width(), state.titleWidth);
-    for (const bool hovering : {false, true}) {
-        state.hovering = hovering;
-        const TileLayout layout = TileView::layout(state);
-        const QString when = hovering ? QStringLiteral(" while hovering") : QString();
-        if (layout.title.width() < restTitle)
-            problems.push_back(QStringLiteral("title cut") + when + QStringLiteral(": ") +
-                               tile.title().toUpper());
-        if (hovering && layout.trailing.width() > 0 &&
-            layout.trailing.right() > layout.moveUp.left())
-            problems.push_back(QStringLiteral("hover controls cover the trailing text"));
-        if ((hovering || layout.badge) && layout.trailing.width() > 0 &&
-            std::ceil(layout.trailing.width()) < std::ceil(state.trailingWidth))
-            problems.push_back(QStringLiteral("trailing text cut") + when);
-    }
-    return problems;
-}
-
 std::vector<QString> problemsOf(const TileView& tile, const Sheet& sheet)
 {
     std::vector<QString> problems = sheet.problems;
-    for (const QString& problem : headerProblems(tile))
-        problems.push_back(problem);
     // The header's trailing text is often a time ("Updated 10:48 PM").
-    const TileLayout header = tile.currentLayout();
-    const bool leftOut = header.badge && header.trailing.width() <= 0;
-    if (!leftOut && std::ceil(textWidth(TileView::trailingFont(), tile.trailingText())) >
-                        std::ceil(header.trailing.width()))
-        problems.push_back(QStringLiteral("header cut: ") + tile.trailingText());
+    for (const QString& problem : WidthCases::headerProblems(tile))
+        problems.push_back(problem);
     for (const auto& [name, label] : sheet.keys) {
         if (label->shownText() != label->text)
             problems.push_back(QStringLiteral("cut short: ") + name + QStringLiteral(" \"") +

@@ -413,6 +413,8 @@ FortuneCookieTile::FortuneCookieTile(const FortuneSnapshot& snapshot,
                       QStringLiteral(". Lucky numbers ") + numbers.join(QStringLiteral(", ")) +
                       QStringLiteral("."));
     setToolTip(snapshot.fortune);
+    // The count makes room for the title.
+    setTrailingGivesWay(true);
 }
 
 namespace {

@@ -225,6 +225,64 @@ BBSLeadPanelView::LeadTags BBSLeadPanelView::leadTags() const
     return out;
 }
 
+std::pair<QRectF, TextStyle> BBSLeadPanelView::titleBox() const
+{
+    const QRectF b = box();
+    const qreal padding = pad(), x0 = b.left() + padding, cw = b.width() - 2 * padding;
+    const qreal s = narrow() ? 16.5 : (width() < 470 ? 18.5 : 19.5);
+    const qreal limit = (std::ceil(s * 1.25) + 2) * (narrow() ? 3 : 2);
+    const TextStyle style =
+        styled(bold(s), bbsCream(), -0.25, Qt::AlignLeft, LineBreak::wordWrap, 2.5);
+    const QString title = m_item ? m_item->title : QString();
+    const qreal height = std::min(std::ceil(textHeight(title, cw, style)) + 6, limit);
+    return {QRectF(x0, b.top() + 66, cw, height), style};
+}
+
+BBSLeadPanelView::Byline BBSLeadPanelView::byline() const
+{
+    Byline out;
+    if (!m_item)
+        return out;
+    const QRectF title = titleBox().first;
+    const qreal x0 = title.left(), right = title.right(), y = title.bottom() + 6;
+    const QString by = QStringLiteral("by ") + m_item->author.value_or(QStringLiteral("hn"));
+    const QString separator = QStringLiteral("  ·  ");
+    const QString host = domain(*m_item);
+    const auto byStyle = [](qreal size) { return styled(regular(size), alpha(bbsCream(), 0.78)); };
+    const auto hostStyle = [](qreal size) {
+        return styled(regular(size), alpha(bbsCyan(), 0.86), 0, Qt::AlignLeft, LineBreak::tail);
+    };
+    constexpr qreal sizes[] = {8.6, 8.2, 7.8, 7.6};
+    for (const qreal size : sizes) {
+        const QFont meta = regular(size);
+        const qreal bw = textWidth(by, meta, 0), d = textWidth(separator, meta, 0);
+        if (x0 + bw + d + textWidth(host, meta, 0) > right)
+            continue;
+        out.pieces = {
+            {by, QRectF(x0, y, bw + 4, 12), byStyle(size)},
+            {separator, QRectF(x0 + bw, y, d + 4, 12), styled(meta, alpha(bbsDim(), 0.7))},
+            {host, QRectF(x0 + bw + d, y, right - (x0 + bw + d), 12), hostStyle(size)}};
+        out.bottom = y + 12;
+        return out;
+    }
+    // The host on its own line, at the largest size that holds it; a host too long for even
+    // the smallest ends in "…".
+    out.pieces.push_back(
+        {by, QRectF(x0, y, textWidth(by, regular(sizes[0]), 0) + 4, 12), byStyle(sizes[0])});
+    qreal size = sizes[std::size(sizes) - 1];
+    for (const qreal candidate : sizes) {
+        if (x0 + textWidth(host, regular(candidate), 0) <= right) {
+            size = candidate;
+            break;
+        }
+    }
+    const PlacedText shown =
+        elidedLine(host, QRectF(x0, y + 12, std::max(right - x0, 0.0), 12), hostStyle(size));
+    out.pieces.push_back(shown);
+    out.bottom = y + 24;
+    return out;
+}
+
 void BBSLeadPanelView::paintEvent(QPaintEvent*)
 {
     m_threadNote.reset();
@@ -256,26 +314,14 @@ void BBSLeadPanelView::paintEvent(QPaintEvent*)
              QRectF(b.right() - padding - 140, y0 + 25, 140, 13),
              styled(bold(9.2), bbsCyan(), 0.3, Qt::AlignRight));
 
-    const qreal s = narrow() ? 16.5 : (width() < 470 ? 18.5 : 19.5);
-    const qreal yT = b.top() + 66;
-    const qreal limit = (std::ceil(s * 1.25) + 2) * (narrow() ? 3 : 2);
-    const TextStyle titleStyle =
-        styled(bold(s), bbsCream(), -0.25, Qt::AlignLeft, LineBreak::wordWrap, 2.5);
-    const qreal hT = std::min(std::ceil(textHeight(item.title, cw, titleStyle)) + 6, limit);
-    drawText(p, item.title, QRectF(x0, yT, cw, hT), titleStyle);
+    const auto [titleFrame, titleStyle] = titleBox();
+    drawText(p, item.title, titleFrame, titleStyle);
 
-    const qreal yB = yT + hT + 6;
-    const QFont meta = regular(8.6);
-    const QString by = QStringLiteral("by ") + item.author.value_or(QStringLiteral("hn"));
-    const QString sep = QStringLiteral("  ·  ");
-    const qreal bw = textWidth(by, meta, 0), d = textWidth(sep, meta, 0);
-    drawText(p, by, QRectF(x0, yB, bw + 4, 12), styled(meta, alpha(bbsCream(), 0.78)));
-    drawText(p, sep, QRectF(x0 + bw, yB, d + 4, 12), styled(meta, alpha(bbsDim(), 0.7)));
-    drawText(p, domain(item),
-             QRectF(x0 + bw + d, yB, std::max(b.right() - padding - (x0 + bw + d), 0.0), 12),
-             styled(meta, alpha(bbsCyan(), 0.86), 0, Qt::AlignLeft, LineBreak::tail));
+    const Byline line = byline();
+    for (const PlacedText& piece : line.pieces)
+        drawText(p, piece.text, piece.box, piece.style);
 
-    const qreal yS = yB + 20;
+    const qreal yS = line.bottom + 8;
     drawText(p, QStringLiteral("SCORE"), QRectF(x0, yS + 2, 52, 10),
              styled(bold(7.4), alpha(bbsAmber(), 0.8), 0.9));
     const qreal sw = std::clamp(

@@ -58,6 +58,13 @@ public:
         qreal countsLeft = 0;
     };
     LeadTags leadTags() const;
+    // The author and the story's host below the title, each whole: on one line where both
+    // fit, in smaller type where that makes them fit, else the host on a line of its own.
+    struct Byline {
+        std::vector<TextKit::PlacedText> pieces; // "by …", then the separator and the host
+        qreal bottom = 0;
+    };
+    Byline byline() const;
     // The link a click at the point opens; empty without a story.
     QUrl linkAt(QPointF point) const;
 
@@ -69,6 +76,8 @@ protected:
 private:
     bool narrow() const { return width() < 430; }
     qreal pad() const { return narrow() ? 14 : 18; }
+    // The lead story's title: its box and its style.
+    std::pair<QRectF, TextKit::TextStyle> titleBox() const;
 
     std::optional<NewsItem> m_item;
     std::vector<HackerNewsComment> m_comments;

@@ -63,6 +63,34 @@ QImage readable(const QImage& frame)
     return frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// Fades the picture's pixels outside the panel's rounded shape (its corners and the half pixel
+// of its edge), as the panel's own layers are, so that the picture can be put on without a
+// clip. `origin` is the picture's place in the panel.
+void cutToPanel(QImage& picture, const QPoint& origin, const QSize& panel, qreal ratio)
+{
+    const double inset = 0.5 * ratio, radius = RadarMapView::cornerRadius * ratio;
+    const double cx = panel.width() / 2.0, cy = panel.height() / 2.0;
+    const double innerX = cx - inset - radius, innerY = cy - inset - radius;
+    for (int y = 0; y < picture.height(); ++y) {
+        const double qy = std::abs(origin.y() + y + 0.5 - cy) - innerY;
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const double qx = std::abs(origin.x() + x + 0.5 - cx) - innerX;
+            if (qx <= radius - 1 && qy <= radius - 1)
+                continue; // well inside
+            const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) +
+                                   std::min(std::max(qx, qy), 0.0) - radius;
+            const double cover = std::clamp(0.5 - outside, 0.0, 1.0);
+            if (cover >= 1)
+                continue;
+            const QRgb p = line[x];
+            const auto scaled = [cover](int v) { return int(std::lround(v * cover)); };
+            line[x] =
+                qRgba(scaled(qRed(p)), scaled(qGreen(p)), scaled(qBlue(p)), scaled(qAlpha(p)));
+        }
+    }
+}
+
 } // namespace
 
 QImage RadarFramePicture::resample(const QImage& frame, const QRectF& source, const QSize& size)
@@ -172,6 +200,7 @@ RadarFramePicture RadarFramePicture::make(const QImage& frame, const QSize& devi
         return picture;
     const QRect box(QPoint(left, top), QPoint(right, bottom));
     picture.image = box.size() == scaled.size() ? scaled : scaled.copy(box);
+    cutToPanel(picture.image, box.topLeft(), devicePanel, ratio);
     picture.image.setDevicePixelRatio(ratio);
     picture.offset = box.topLeft();
     return picture;

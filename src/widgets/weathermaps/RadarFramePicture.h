@@ -6,7 +6,8 @@
 
 // A radar frame made ready for one size of the map panel: cut around its centre to the panel's
 // aspect ratio, scaled to the panel's device pixels and premultiplied, so that showing it is one
-// plain copy. Only the box that holds echoes is kept; a dry frame keeps no pixels at all.
+// plain copy; cut to the panel's rounded shape, so it needs no clip. Only the box that holds
+// echoes is kept; a dry frame keeps no pixels at all.
 // Making one blocks for a few milliseconds and touches no shared state: it belongs on a worker
 // thread, and it never hands work to another thread.
 struct RadarFramePicture {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -98,43 +99,32 @@ std::vector<double> RadarMapView::ringRadii(double width)
     return radii;
 }
 
-// The loop shows a new frame three times a second: each paint puts two kept layer pictures,
-// the frame's ready picture between them and the chips, and scales nothing. Only the area
-// that updateFrame() marked is drawn.
-void RadarMapView::paintEvent(QPaintEvent* event)
+// The loop shows a new frame three times a second: each paint puts the two kept layer pictures
+// (the panel's rounded shape and border are in them), the frame's ready picture between them
+// and the chips. It scales nothing and clips to nothing but the area updateFrame() marked, so
+// every picture goes on with a plain copy and nothing is handed to other threads.
+void RadarMapView::paintEvent(QPaintEvent*)
 {
     const QRectF b = rect();
     if (b.width() <= 1 || b.height() <= 1)
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath panel;
-    panel.addRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), 13, 13);
-    // The rounded edge needs a clip and a stroke only where the dirty area reaches it: clear of
-    // the corners' arcs and of the border's line it does not.
-    const QRectF dirty = event ? QRectF(event->rect()) : b;
-    const bool clear = b.adjusted(14, 1.5, -14, -1.5).contains(dirty) ||
-                       b.adjusted(1.5, 14, -1.5, -14).contains(dirty) ||
-                       b.adjusted(5.5, 5.5, -5.5, -5.5).contains(dirty);
-    painter.save();
-    if (!clear)
-        painter.setClipPath(panel);
     painter.drawPixmap(0, 0, underLayer());
     if (image.isMade() && !image.image.isNull()) {
-        if (image.panel == devicePanel()) {
+        if (image.panel == devicePanel())
             painter.drawImage(frameRect().topLeft(), image.image);
-        } else {
-            // Made for the size before a resize, until the new pictures arrive: a plain scale.
-            painter.setRenderHint(QPainter::Antialiasing, false);
+        else // made for the size before a resize, until the new pictures arrive: a plain scale
             painter.drawImage(frameRect(), image.image);
-            painter.setRenderHint(QPainter::Antialiasing);
-        }
     }
     painter.drawPixmap(0, 0, overLayer());
     drawChips(painter, b);
-    painter.restore();
-    if (!clear)
-        painter.strokePath(panel, QPen(white(0.12), 1));
+}
+
+QPainterPath RadarMapView::panelPath(const QRectF& bounds)
+{
+    QPainterPath panel;
+    panel.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    return panel;
 }
 
 QSize RadarMapView::devicePanel() const
@@ -167,12 +157,11 @@ void RadarMapView::updateFrame()
 {
     const QRectF frame = frameRect();
     const QRectF caption = captionRect(relativeText);
-    const QRect area = (frame | m_frameShown).toAlignedRect().adjusted(-1, -1, 1, 1);
-    QRegion region(area);
-    region += (caption | m_captionShown).toAlignedRect();
+    // One rectangle: a clip of several would turn each picture's copy into a blend of spans.
+    const QRect area = (frame | m_frameShown | caption | m_captionShown).toAlignedRect();
     m_frameShown = frame;
     m_captionShown = caption;
-    update(region);
+    update(area.adjusted(-1, -1, 1, 1));
 }
 
 QList<qint64> RadarMapView::panelKey() const
@@ -202,6 +191,7 @@ const QPixmap& RadarMapView::underLayer()
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipPath(panelPath(b));
     const auto [top, bottom] = panelColors(brightness);
     QLinearGradient background(b.topLeft(), b.bottomLeft());
     background.setColorAt(0, top);
@@ -236,6 +226,7 @@ const QPixmap& RadarMapView::overLayer()
     QPixmap pixmap = blankLayer();
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(panelPath(b));
     QRadialGradient vignette(b.center(), std::hypot(b.width(), b.height()) / 2);
     vignette.setColorAt(0, Qt::transparent);
     vignette.setColorAt(1, rgb(0, 0, 0, opacities(brightness).vignette));
@@ -244,6 +235,8 @@ const QPixmap& RadarMapView::overLayer()
         drawRings(painter, b);
     if (showsLegend)
         drawLegend(painter, b);
+    painter.setClipping(false);
+    painter.strokePath(panelPath(b), QPen(white(0.12), 1));
     painter.end();
     m_over = {pixmap, key};
     return m_over.pixmap;
@@ -301,37 +294,67 @@ void RadarMapView::drawLegend(QPainter& painter, const QRectF& r)
                      heavy);
 }
 
+// Each chip is drawn once into a small picture and put from there: the caption changes with
+// every frame of the loop, a dozen texts in all.
 void RadarMapView::drawChips(QPainter& painter, const QRectF& r)
 {
     const QFont font = mono(8.5, QFont::DemiBold, 0.5);
     const QFontMetricsF metrics(font);
-    painter.setFont(font);
     const double th = metrics.height();
+    const qreal ratio = devicePixelRatioF();
+    const auto chip = [&](const QString& key, const QSizeF& size,
+                          const std::function<void(QPainter&, const QRectF&)>& draw) {
+        const auto it = m_chips.find(key);
+        if (it != m_chips.end())
+            return it->second;
+        if (m_chips.size() > 40)
+            m_chips.clear();
+        QPixmap pixmap((size + QSizeF(2, 2)).toSize() * ratio + QSize(1, 1));
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setFont(font);
+        draw(p, QRectF(QPointF(1, 1), size));
+        p.end();
+        m_chips[key] = pixmap;
+        return pixmap;
+    };
 
     const double leftWidth = metrics.horizontalAdvance(relativeText) + 28;
-    QPainterPath left;
-    const QRectF leftRect(10, 10, leftWidth, th + 10);
-    left.addRoundedRect(leftRect, leftRect.height() / 2, leftRect.height() / 2);
-    painter.fillPath(left, rgb(0, 0, 0, 0.46));
-    painter.strokePath(left, QPen(white(0.08), 1));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(isLatest ? rgb(0.35, 0.9, 0.62) : rgb(1.0, 0.72, 0.3));
-    painter.drawEllipse(QRectF(17, 10 + (th + 10 - 5) / 2, 5, 5));
-    painter.setPen(white(0.8));
-    painter.drawText(QPointF(29, 15 + metrics.ascent()), relativeText);
+    const QSizeF leftSize(leftWidth, th + 10);
+    const QString leftKey = QStringLiteral("L%1|%2|%3")
+                                .arg(int(isLatest))
+                                .arg(std::lround(ratio * 100))
+                                .arg(relativeText);
+    painter.drawPixmap(QPointF(9, 9), chip(leftKey, leftSize, [&](QPainter& p, const QRectF& c) {
+                           QPainterPath left;
+                           left.addRoundedRect(c, c.height() / 2, c.height() / 2);
+                           p.fillPath(left, rgb(0, 0, 0, 0.46));
+                           p.strokePath(left, QPen(white(0.08), 1));
+                           p.setPen(Qt::NoPen);
+                           p.setBrush(isLatest ? rgb(0.35, 0.9, 0.62) : rgb(1.0, 0.72, 0.3));
+                           p.drawEllipse(QRectF(c.left() + 7, c.top() + (th + 10 - 5) / 2, 5, 5));
+                           p.setPen(white(0.8));
+                           p.drawText(QPointF(c.left() + 19, c.top() + 5 + metrics.ascent()),
+                                      relativeText);
+                       }));
 
     const QString loop = QStringLiteral("2H LOOP");
     const double width = metrics.horizontalAdvance(loop) + 16;
-    const double x = r.width() - 10 - width;
-    if (x < leftRect.right() + 6)
+    const double x = std::round(r.width() - 10 - width);
+    if (x < 10 + leftWidth + 6)
         return; // a narrow map keeps the caption of the frame on show
-    QPainterPath right;
-    const QRectF rightRect(x, 10, width, th + 10);
-    right.addRoundedRect(rightRect, rightRect.height() / 2, rightRect.height() / 2);
-    painter.fillPath(right, rgb(0, 0, 0, 0.4));
-    painter.strokePath(right, QPen(white(0.08), 1));
-    painter.setPen(white(0.52));
-    painter.drawText(QPointF(x + 8, 15 + metrics.ascent()), loop);
+    const QString rightKey = QStringLiteral("R%1").arg(std::lround(ratio * 100));
+    painter.drawPixmap(QPointF(x - 1, 9),
+                       chip(rightKey, QSizeF(width, th + 10), [&](QPainter& p, const QRectF& c) {
+                           QPainterPath right;
+                           right.addRoundedRect(c, c.height() / 2, c.height() / 2);
+                           p.fillPath(right, rgb(0, 0, 0, 0.4));
+                           p.strokePath(right, QPen(white(0.08), 1));
+                           p.setPen(white(0.52));
+                           p.drawText(QPointF(c.left() + 8, c.top() + 5 + metrics.ascent()), loop);
+                       }));
 }
 
 // ---------------------------------------------------------------- timeline

@@ -5,10 +5,12 @@
 #include "model/RadarTypes.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 
 // The rounded map panel of the radar tile: base map, grid, the radar frame, vignette, range
 // rings with the place marker, the colour legend and two caption chips.
@@ -25,6 +27,10 @@ public:
     bool showsLegend = true;
     double cropFraction = 1;
     RadarBrightness brightness = RadarBrightness::bright;
+
+    static constexpr double cornerRadius = 13;
+    // The rounded panel in a view of these bounds, inset half a point for its border.
+    static QPainterPath panelPath(const QRectF& bounds);
 
     // The part of a w x h frame drawn into a target of the given size: the crop around the
     // centre, trimmed to the target's aspect ratio.
@@ -71,6 +77,7 @@ private:
     // What the last updateFrame() covered: a later one clears these as well.
     QRectF m_frameShown;
     QRectF m_captionShown;
+    std::map<QString, QPixmap> m_chips; // each chip as drawn, by its text and look
 };
 
 // Play/pause button, frame scrubber and the frame time under the map.

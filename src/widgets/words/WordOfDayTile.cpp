@@ -21,6 +21,8 @@ namespace {
 constexpr qreal pillWidth = 62;
 constexpr qreal pillGap = 6;
 const QString synonymSeparator = QStringLiteral("  \u00B7  ");
+// More lines than a definition or an example of the decks takes at the narrowest width.
+constexpr int wholeTextLines = 8;
 const char* const anotherTitle = "ANOTHER WORD  \u2192";
 
 // A label of one line, cut at the tail.
@@ -260,6 +262,8 @@ WordOfDayTile::WordOfDayTile(const WordOfDaySnapshot& snapshot, const WordOfDayC
                       (config.quizMode ? QStringLiteral("Translation hidden until revealed.")
                                        : QStringLiteral("In ") + english + QStringLiteral(": ") +
                                              snapshot.translation));
+    // The count makes room for the title.
+    setTrailingGivesWay(true);
 }
 
 WordOfDayTile::~WordOfDayTile()
@@ -343,17 +347,55 @@ void WordOfDayTile::layoutContent(QRect rect)
     m_partOfSpeech->setGeometry(QRectF(phonetic.right() + 10, y, tagWidth, 18).toRect());
     y += 22;
 
-    const qreal hd = cappedHeight(m_definitionLabel, W, 46);
+    // The translation is the card's reason to be: drawn smaller, then on two lines, rather
+    // than cut; the card grows with it.
+    const qreal tw = std::max(W - 90, qreal(0));
+    const FittedText translation = fittedTranslation(m_snapshot.translation, m_translationFont, tw);
+    m_translationLabel->setText(translation.text);
+    const qreal ht = translation.height;
+    const qreal ch = std::max(ht + 40, qreal(84));
+    const QRectF card(r.left(), r.bottom() - ch, W, ch);
+    const qreal T = card.top();
+    m_card->setGeometry(card.toRect());
+
+    // The definition and the example are drawn whole: they take the lines they need from the
+    // room above the button row and the card (the practice prompt gives way first), in smaller
+    // type down to a floor where that is too little; only at the floor are they held to a few
+    // lines and cut.
+    const qreal row = m_showsSynonyms ? 18 : 16;
+    const qreal textsBottom = T - 10 - row;
+    const auto setFont = [](WordLabel* label, const QFont& font, int maxLines) {
+        PaintedText text = label->text();
+        text.font = font;
+        text.maxLines = maxLines;
+        label->setText(text);
+    };
+    qreal hd = 0, he = 0;
+    bool whole = false;
+    for (const qreal smaller : {0.0, 0.5, 1.0, 1.5}) {
+        setFont(m_definitionLabel, Typography::body(12.5 - smaller), wholeTextLines);
+        setFont(m_exampleLabel, italicFont(11.5 - smaller), wholeTextLines);
+        hd = std::ceil(m_definitionLabel->heightFor(std::max(W, qreal(20))));
+        he = m_config.showsExample ? std::ceil(m_exampleLabel->heightFor(std::max(W, qreal(20))))
+                                   : 0;
+        whole = y + hd + 5 + (m_config.showsExample ? he + 4 : 0) <= textsBottom;
+        if (whole)
+            break;
+    }
+    if (!whole) {
+        setFont(m_definitionLabel, m_definitionLabel->text().font, 3);
+        setFont(m_exampleLabel, m_exampleLabel->text().font, 3);
+        hd = cappedHeight(m_definitionLabel, W, 46);
+        he = cappedHeight(m_exampleLabel, W, 44);
+    }
     m_definitionLabel->setGeometry(QRectF(r.left(), y, W, hd).toRect());
     y += hd + 5;
     if (m_config.showsExample) {
-        const qreal he = cappedHeight(m_exampleLabel, W, 44);
         m_exampleLabel->setGeometry(QRectF(r.left(), y, W, he).toRect());
         y += he + 4;
     }
 
     const qreal bw = WordTextButton::widthFor(m_anotherButton->title());
-    qreal row = 16;
     if (m_showsSynonyms) {
         // As many whole synonyms as the row holds beside the button, none cut short; the row
         // is left out when not even the first fits.
@@ -373,20 +415,8 @@ void WordOfDayTile::layoutContent(QRect rect)
         m_synonymsLabel->setText(text);
         m_synonymsLabel->setVisible(!shown.isEmpty());
         m_synonymsLabel->setGeometry(QRectF(r.left(), y, synonymsWidth, 16).toRect());
-        row = 18;
     }
     m_anotherButton->setGeometry(QRectF(r.right() - bw, y, bw, 16).toRect());
-
-    // The translation is the card's reason to be: drawn smaller, then on two lines, rather
-    // than cut; the card grows with it.
-    const qreal tw = std::max(W - 90, qreal(0));
-    const FittedText translation = fittedTranslation(m_snapshot.translation, m_translationFont, tw);
-    m_translationLabel->setText(translation.text);
-    const qreal ht = translation.height;
-    const qreal ch = std::max(ht + 40, qreal(84));
-    const QRectF card(r.left(), r.bottom() - ch, W, ch);
-    const qreal T = card.top();
-    m_card->setGeometry(card.toRect());
 
     const qreal p = y + row + 10;
     const qreal ph = m_practice->heightFor(W);

@@ -183,9 +183,10 @@ class FortuneCookieWidths : public ::testing::TestWithParam<WidthCases::Case> {}
 
 } // namespace
 
-// The fortune is drawn whole (wrapped, or smaller down to 10 points, never cut with an
-// ellipsis); its theme capsule lies between the fortune and the divider; "LUCKY NUMBERS" and
-// the numbers are whole and clear of the button.
+// The header's title is whole, beside the count or without it. The fortune is drawn whole
+// (wrapped, or smaller down to 10 points, never cut with an ellipsis); its theme capsule lies
+// between the fortune and the divider; "LUCKY NUMBERS" and the numbers are whole and clear of
+// the button.
 TEST_P(FortuneCookieWidths, LongFortunesAreWholeAndUncovered)
 {
     ManualWorld world;
@@ -198,6 +199,7 @@ TEST_P(FortuneCookieWidths, LongFortunesAreWholeAndUncovered)
             config.showsLuckyNumbers = numbers;
             FortuneCookieTile tile(snapshot, config, {});
             const QImage image = renderTile(&tile, placement.width, dark);
+            EXPECT_EQ(WidthCases::lines(WidthCases::headerProblems(tile)), "");
             const FunTextView& text = *tile.fortuneLabel();
             EXPECT_TRUE(showsWhole(text)) << "shows \"" << shownText(text).toStdString() << "\" at "
                                           << text.text().font.pointSizeF() << " points";

@@ -12,6 +12,7 @@
 #include "RenderHelper.h"
 #include "UiEvents.h"
 #include "ViewLook.h"
+#include "WidthCases.h"
 
 #include <gtest/gtest.h>
 
@@ -532,6 +533,86 @@ TEST(BBSTileTest, LeadButtonsKeepTheirTextsWhole)
             EXPECT_TRUE(buttons.commentsLabel == full ||
                         (comments >= 100000 && buttons.commentsLabel == number + " C"))
                 << at << " " << buttons.commentsLabel.toStdString();
+        }
+    }
+}
+
+// The lead's author and host are whole at every width, for the longest names Hacker News
+// gives (a user name has at most 15 characters): beside each other where they fit, else the
+// host on a line of its own; what follows starts below them.
+TEST(BBSTileTest, LeadBylineKeepsTheAuthorAndTheHostWhole)
+{
+    const struct {
+        const char* author;
+        const char* link;
+        const char* host;
+    } bylines[] = {
+        {"pg", "https://www.paulgraham.com/greatwork.html", "paulgraham.com"},
+        {"throwaway_98765", "https://randomascii.wordpress.com/2024/10/01/a-post",
+         "randomascii.wordpress.com"},
+        {"dang", "https://engineering.atspotify.com/2023/05/a-post", "engineering.atspotify.com"},
+        {"jacquesm", "https://github.com/torvalds/linux", "github.com"},
+    };
+    bool ownLine = false;
+    for (const auto& placement : BoardWidths::placements()) {
+        const QSize size(placement.width, int(TileMetrics::height(WidgetKind::pulse)));
+        for (const auto& byline : bylines) {
+            auto items = stories(9);
+            items[0].author = QString::fromLatin1(byline.author);
+            items[0].link = QUrl(QString::fromLatin1(byline.link));
+            HackerNewsBBSTile tile(
+                items, HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::front}, "Hacker News");
+            const QImage image = RenderHelper::render(&tile, size);
+            const std::string at = std::to_string(placement.width) + " " + byline.host;
+            const BBSLeadPanelView* lead = tile.leadPanel();
+            const auto line = lead->byline();
+            ASSERT_GE(line.pieces.size(), 2u) << at;
+            const TextKit::PlacedText& by = line.pieces.front();
+            const TextKit::PlacedText& host = line.pieces.back();
+            EXPECT_EQ(by.text, QStringLiteral("by ") + byline.author) << at;
+            EXPECT_EQ(host.text, QString::fromLatin1(byline.host)) << at;
+            for (const TextKit::PlacedText& piece : line.pieces) {
+                EXPECT_LE(TextKit::textWidth(piece.text, piece.style.font, piece.style.kern),
+                          piece.box.width())
+                    << at << " " << piece.text.toStdString();
+                EXPECT_LE(piece.box.right(), lead->box().right()) << at;
+                EXPECT_GE(piece.style.font.pointSizeF(), TextKit::regular(7.6).pointSizeF()) << at;
+            }
+            EXPECT_GE(host.box.left(), by.box.left()) << at;
+            EXPECT_LE(host.box.bottom(), line.bottom) << at;
+            EXPECT_LT(line.bottom, lead->threadStartY()) << at;
+            if (host.box.top() > by.box.top()) {
+                ownLine = true;
+                ViewLook::writePng(image, "hackernews",
+                                   "bbs-byline-" + QString::number(placement.width) + "-" +
+                                       QString::fromLatin1(byline.author));
+            }
+        }
+    }
+    // The narrowest tile is too narrow for the longest pair on one line.
+    EXPECT_TRUE(ownLine);
+}
+
+// Both looks' headers at every width and look, with the count and the data's age: the title
+// is whole, the age whole or left out whole.
+TEST(HackerNewsTilesTest, HeaderTitleIsWholeBesideTheCountAndTheAge)
+{
+    for (const auto& [dark, offset] : ViewLook::Look::all) {
+        const ViewLook::Look look(dark, offset);
+        for (const auto& placement : BoardWidths::placements()) {
+            const QSize size(placement.width, int(TileMetrics::height(WidgetKind::pulse)));
+            HackerNewsBBSTile bbs(stories(30),
+                                  HackerNewsConfig{HackerNewsStyle::bbs, HackerNewsTab::front},
+                                  "Hacker News");
+            HackerNewsPhosphorTile phosphor(stories(30), HackerNewsConfig{}, "Hacker News");
+            for (TileView* tile : std::initializer_list<TileView*>{&bbs, &phosphor}) {
+                tile->showUpdatedAge(now.addSecs(-59 * 60 - 5));
+                tile->resize(size);
+                const std::string at = std::to_string(placement.width) + " " +
+                                       ViewLook::Look::name(dark, offset).toStdString();
+                EXPECT_EQ(tile->shownTitle(), QStringLiteral("HACKER NEWS")) << at;
+                EXPECT_EQ(WidthCases::lines(WidthCases::headerProblems(*tile)), "") << at;
+            }
         }
     }
 }

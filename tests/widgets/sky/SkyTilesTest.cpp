@@ -646,7 +646,8 @@ class SkyWidths : public ::testing::TestWithParam<WidthCases::Case> {};
 
 } // namespace
 
-// Every sky label keeps its name and its time, whole; the statistics' times are whole.
+// Every sky label keeps its name and its time, whole; the statistics' times are whole; the
+// title is whole beside the place.
 TEST_P(SkyWidths, AlmanacKeepsItsNamedTimesWhole)
 {
     const TwelveHourClock twelveHours;
@@ -677,6 +678,7 @@ TEST_P(SkyWidths, AlmanacKeepsItsNamedTimesWhole)
     for (const PaintedText& caption : tile.statCaptions())
         expectWhole(caption, "statistic's caption");
     EXPECT_TRUE(tile.statValues()[3].shownText().contains(QStringLiteral("100%")));
+    EXPECT_EQ(WidthCases::lines(WidthCases::headerProblems(tile)), "");
     writePng(image, QStringLiteral("almanac-long-%1-%2-%3")
                         .arg(dark ? "dark" : "light")
                         .arg(offset)

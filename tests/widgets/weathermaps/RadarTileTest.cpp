@@ -11,7 +11,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <QThreadPool>
+
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 using namespace WeatherMapsTesting;
 
@@ -192,6 +197,62 @@ TEST(RadarTile, ARefreshKeepsTheFrameOnShowAndDropsImagesThatLeftTheLoop)
     EXPECT_EQ(tile.imageCount(), 13u); // never more images than frames
 }
 
+// Holds the one thread of the shared pool while alive, so that work handed to that pool waits
+// for it. A watchdog lets go after a few seconds, so that a paint that waits for the pool
+// fails the test rather than hanging it.
+class SharedPoolHeld {
+public:
+    SharedPoolHeld()
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        m_oldMax = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        pool->start([this] {
+            std::unique_lock lock(m_mutex);
+            m_held = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_let; });
+        });
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_held; });
+        m_watchdog = std::thread([this] {
+            std::unique_lock guard(m_mutex);
+            if (!m_changed.wait_for(guard, std::chrono::seconds(5), [this] { return m_let; })) {
+                m_waited = true;
+                m_let = true;
+                m_changed.notify_all();
+            }
+        });
+    }
+    ~SharedPoolHeld() { letGo(); }
+    SharedPoolHeld(const SharedPoolHeld&) = delete;
+    SharedPoolHeld& operator=(const SharedPoolHeld&) = delete;
+
+    // Lets the pool go; whether something had waited for it until the watchdog did.
+    bool letGo()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_let = true;
+        }
+        m_changed.notify_all();
+        if (m_watchdog.joinable())
+            m_watchdog.join();
+        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool::globalInstance()->setMaxThreadCount(m_oldMax);
+        return m_waited;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_let = false;
+    bool m_waited = false;
+    int m_oldMax = 1;
+    std::thread m_watchdog;
+};
+
 int frameRequests(const FixtureServer& server)
 {
     const auto requests = server.requests();
@@ -258,8 +319,8 @@ TEST(RadarTile, ARefreshAsksOnlyForNewFrames)
     EXPECT_EQ(tile.imageCount(), 13u);
 }
 
-// A step of the loop draws again only the old and the new frame's echoes and the caption:
-// nothing else of the tile, and nothing beside it.
+// A step of the loop draws again only the box of the old and the new frame's echoes and the
+// caption: nothing else of the tile, and nothing beside it.
 TEST(RadarTile, ALoopStepRepaintsTheFrameAndItsCaptionOnly)
 {
     RadarTileRig rig;
@@ -306,14 +367,49 @@ TEST(RadarTile, ALoopStepRepaintsTheFrameAndItsCaptionOnly)
     int area = 0;
     for (const QRect& r : paints.rects[tile.mapView()])
         area += r.width() * r.height();
-    EXPECT_LT(area, steps * map.width() * map.height() / 4)
-        << "the echo and the caption, not the whole map";
+    EXPECT_LT(area, steps * map.width() * map.height() / 2)
+        << "the box of the echo and the caption, not the whole map";
     for (QWidget* widget : watched) {
         for (const QRect& r : paints.rects[widget])
             EXPECT_TRUE(map.contains(r) || timeline.contains(r))
                 << widget->metaObject()->className() << " drawn outside the map and timeline";
     }
     EXPECT_TRUE(paints.rects[&neighbour].empty());
+}
+
+// The loop's paints hand nothing to the shared thread pool: no smoothing, no conversion.
+TEST(RadarTile, ALoopStepNeedsNoOtherThread)
+{
+    RadarTileRig rig;
+    rig.server.fallback([](const FixtureServer::Request&) {
+        // Rain over the whole map, as a wide front gives.
+        QImage frame(512, 512, QImage::Format_ARGB32);
+        frame.fill(QColor(230, 120, 60, 150));
+        return answer(png(frame), 200, "image/png");
+    });
+    RadarTile tile(config(false), berlin);
+    tile.resize(560, 430);
+    tile.show();
+    ASSERT_TRUE(loaded(tile));
+    RadarMapView& map = *tile.mapView();
+    // The map alone: the card and the board under it are not the radar's to draw.
+    QImage target(map.devicePanel(), QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&] { map.render(&target, {}, {}, QWidget::DrawChildren); };
+    tile.play();
+    // The layers under and over the frame and the caption chips are drawn once, in the first
+    // round of the loop.
+    const int round = RadarTile::maxFrames + 6;
+    for (int i = 0; i < round; ++i) {
+        tile.tick();
+        paint();
+    }
+    SharedPoolHeld held;
+    for (int i = 0; i < round; ++i) {
+        tile.tick();
+        paint();
+    }
+    EXPECT_FALSE(held.letGo()) << "a paint waited for the shared pool";
+    EXPECT_TRUE(hasColorNear(target, target.rect(), QColor(230, 120, 60), 60)) << "rain on show";
 }
 
 TEST(RadarTile, HidingStopsTimersAndDropsLateResults)

@@ -283,9 +283,18 @@ TEST(WordOfDayTile, ThePracticeCardGivesWayToTheTranslation)
         const QRect card = made->card()->geometry();
         EXPECT_EQ(shows(made->practice()), c.visible);
         EXPECT_EQ(practice.bottom() + 1 <= card.top() - 6, c.visible);
-        // The definition and the example stay within their caps.
-        EXPECT_LE(made->definitionLabel()->height(), 46);
-        EXPECT_LE(made->exampleLabel()->height(), 44);
+        // The definition and the example are whole where the room above the button row holds
+        // them, and within their caps where it doesn't.
+        const struct {
+            const WordLabel* label;
+            int cap;
+        } texts[] = {{made->definitionLabel(), 46}, {made->exampleLabel(), 44}};
+        for (const auto& [label, cap] : texts) {
+            EXPECT_TRUE(label->shownLines().join(u' ') == label->text().text.trimmed() ||
+                        label->height() <= cap)
+                << label->shownLines().join(u'|').toStdString();
+            EXPECT_LE(label->geometry().bottom(), made->anotherButton()->geometry().top());
+        }
     }
 }
 
@@ -476,6 +485,16 @@ std::vector<WordOfDaySnapshot> longestWords()
                                            });
         words.push_back(fromDeck(*most, WordLanguage::german, WordLevel::beginner, 365, 365));
     }
+    // The longest definition and the longest example of each deck.
+    for (const auto member : {&WordOfDayEntry::definition, &WordOfDayEntry::example}) {
+        for (const auto* deck : {&advanced, &beginner}) {
+            const auto most = std::max_element(
+                deck->begin(), deck->end(), [&](const WordOfDayEntry& a, const WordOfDayEntry& b) {
+                    return (a.*member).size() < (b.*member).size();
+                });
+            words.push_back(fromDeck(*most, WordLanguage::german, WordLevel::beginner, 365, 365));
+        }
+    }
     for (const WordLanguage language :
          {WordLanguage::german, WordLanguage::french, WordLanguage::spanish}) {
         for (const auto* deck : {&advanced, &beginner}) {
@@ -492,7 +511,8 @@ class WordOfDayWidths : public ::testing::TestWithParam<WidthCases::Case> {};
 } // namespace
 
 // The eyebrow, the synonyms and the translation's caption are drawn whole or, where they
-// cannot be, left out whole: never cut with an ellipsis.
+// cannot be, left out whole: never cut with an ellipsis. The definition and the example are
+// drawn whole, in smaller type at the narrowest, and above the button row.
 TEST_P(WordOfDayWidths, LongestEntriesShowWholePieces)
 {
     static const std::vector<WordOfDaySnapshot> words = longestWords();
@@ -519,6 +539,15 @@ TEST_P(WordOfDayWidths, LongestEntriesShowWholePieces)
             for (qsizetype i = 0; i < parts.size(); ++i)
                 EXPECT_EQ(parts[i].toStdString(), snapshot.synonyms[std::size_t(i)].toStdString());
         }
+        for (const WordLabel* text : {made.definitionLabel(), made.exampleLabel()}) {
+            EXPECT_EQ(shown(text).toStdString(), text->text().text.toStdString());
+            // At most a point and a half smaller than its own size.
+            const qreal own = text == made.definitionLabel() ? 12.5 : 11.5;
+            EXPECT_GE(text->text().font.pointSizeF() + 0.01,
+                      Typography::body(own - 1.5).pointSizeF());
+        }
+        EXPECT_LE(made.exampleLabel()->geometry().bottom(), made.anotherButton()->geometry().top());
+        EXPECT_EQ(WidthCases::lines(WidthCases::headerProblems(made)), "");
         const WordLabel* caption = made.translationCaption();
         EXPECT_FALSE(caption->isHidden());
         EXPECT_EQ(shown(caption).toStdString(), caption->text().text.toStdString());

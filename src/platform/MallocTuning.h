@@ -1,0 +1,15 @@
+#pragma once
+
+// How the C library's allocator keeps memory for this process.
+namespace MallocTuning {
+
+// Call first in main, before any thread starts. glibc gives each thread that allocates a heap
+// of its own (up to eight per core), and each heap keeps what its thread freed: the pool
+// threads that each parsed an answer or decoded a picture now and then left megabytes spread
+// over a dozen heaps. Two heaps hold the same work. And blocks of 128 kB and more (pictures,
+// answers being read) are always mapped on their own and given back when freed, instead of
+// the threshold rising to the largest block freed so far, after which such blocks stay in the
+// heaps. A MALLOC_ARENA_MAX or MALLOC_MMAP_THRESHOLD_ set in the environment stands.
+void apply();
+
+} // namespace MallocTuning
