@@ -4,6 +4,11 @@
 
 DashboardLayout BoardStore::layout() const
 {
+    return activeLayout();
+}
+
+const DashboardLayout& BoardStore::activeLayout() const
+{
     const DashboardCollection& all = collection();
     if (const DashboardBoard* board = activeBoard())
         return board->layout;
@@ -32,7 +37,7 @@ bool BoardStore::isKioskBoardActive() const
 std::vector<WidgetSpec> BoardStore::activeWidgets() const
 {
     std::vector<WidgetSpec> widgets;
-    for (const DashboardSection& section : layout().sections)
+    for (const DashboardSection& section : activeLayout().sections)
         widgets.insert(widgets.end(), section.widgets.begin(), section.widgets.end());
     return widgets;
 }

@@ -137,6 +137,8 @@ public:
     bool isKioskBoardActive() const;
     // The active layout's widgets, sections in order.
     std::vector<WidgetSpec> activeWidgets() const;
+    // The active layout itself, not a copy: valid until the collection next changes.
+    const DashboardLayout& activeLayout() const;
     // The first widget with that id on any board.
     std::optional<WidgetSpec> widget(const QUuid& id) const;
     // The section holding the widget, on any board.

@@ -415,12 +415,15 @@ std::optional<SunTimes> DashboardViewController::weatherSunTimes() const
         const WeatherSnapshot& weather = *header->weather;
         return SunTimes{weather.sunrise, weather.sunset, weatherTimeZone(weather)};
     }
-    for (const WidgetSpec& spec : m_store->activeWidgets()) {
-        if (spec.kind != WidgetKind::weather)
-            continue;
-        const WidgetPayload* data = m_store->payload(spec.id);
-        if (const auto* weather = data ? std::get_if<WeatherSnapshot>(&data->value) : nullptr)
-            return SunTimes{weather->sunrise, weather->sunset, SystemTimeZone::zone()};
+    // Asked for every tile a board builds: the layout is walked where it is, not copied.
+    for (const DashboardSection& section : m_store->activeLayout().sections) {
+        for (const WidgetSpec& spec : section.widgets) {
+            if (spec.kind != WidgetKind::weather)
+                continue;
+            const WidgetPayload* data = m_store->payload(spec.id);
+            if (const auto* weather = data ? std::get_if<WeatherSnapshot>(&data->value) : nullptr)
+                return SunTimes{weather->sunrise, weather->sunset, SystemTimeZone::zone()};
+        }
     }
     return std::nullopt;
 }

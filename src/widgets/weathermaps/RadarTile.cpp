@@ -21,6 +21,8 @@
 
 #include <cmath>
 #include <exception>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -48,6 +50,28 @@ QString timeText(const QDateTime& date)
 struct ManifestOutcome {
     std::optional<RadarManifest> manifest;
 };
+
+// The pictures made of the provider's frames, shared by tiles that show the same loop at the
+// same size. A picture that no tile holds any more goes when the next one is stored.
+struct SharedPictures {
+    std::mutex lock;
+    std::map<QString, RadarFramePicture> pictures;
+};
+
+SharedPictures& sharedPictures()
+{
+    static SharedPictures shared;
+    return shared;
+}
+
+QString pictureKey(const QUrl& url, const QSize& panel, double crop, qreal ratio)
+{
+    return url.toString(QUrl::FullyEncoded) + QStringLiteral("|%1x%2|%3|%4")
+                                                  .arg(panel.width())
+                                                  .arg(panel.height())
+                                                  .arg(std::lround(crop * 10000))
+                                                  .arg(std::lround(ratio * 100));
+}
 
 } // namespace
 
@@ -254,19 +278,35 @@ RadarTile::PictureTarget RadarTile::pictureTarget() const
 std::optional<RadarFramePicture> RadarTile::readPicture(const QUrl& url, int sampleIndex,
                                                         const PictureTarget& target)
 {
+    if (sampleIndex >= 0)
+        return RadarFramePicture::make(sampleFrame(sampleIndex, maxFrames), target.panel,
+                                       target.cropFraction, target.ratio);
+    SharedPictures& shared = sharedPictures();
+    const QString key = pictureKey(url, target.panel, target.cropFraction, target.ratio);
+    {
+        std::lock_guard guard(shared.lock);
+        const auto it = shared.pictures.find(key);
+        if (it != shared.pictures.end())
+            return it->second;
+    }
     QImage frame;
-    if (sampleIndex >= 0) {
-        frame = sampleFrame(sampleIndex, maxFrames);
-    } else {
-        try {
-            frame = RadarService::image(url);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
+    try {
+        frame = RadarService::image(url);
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
     if (frame.isNull())
         return std::nullopt;
-    return RadarFramePicture::make(frame, target.panel, target.cropFraction, target.ratio);
+    const RadarFramePicture picture =
+        RadarFramePicture::make(frame, target.panel, target.cropFraction, target.ratio);
+    if (!picture.image.isNull()) {
+        std::lock_guard guard(shared.lock);
+        std::erase_if(shared.pictures, [](const auto& entry) {
+            return entry.second.image.isDetached(); // held here only
+        });
+        shared.pictures[key] = picture;
+    }
+    return picture;
 }
 
 void RadarTile::requestFramePictures()

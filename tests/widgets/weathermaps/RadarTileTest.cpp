@@ -301,6 +301,31 @@ TEST(RadarTile, FramesAreKeptAtTheSizeTheMapShowsThem)
     EXPECT_EQ(frameRequests(rig.server), 13) << "made again from the kept files";
 }
 
+// Two tiles of the same place at the same size show the same pictures, made once.
+TEST(RadarTile, TilesOfOnePlaceAndSizeShareTheirPictures)
+{
+    RadarTileRig rig;
+    RadarTile first(config(false), berlin), second(config(false), berlin);
+    for (RadarTile* tile : {&first, &second}) {
+        tile->resize(400, 430);
+        tile->show();
+        ASSERT_TRUE(loaded(*tile));
+    }
+    for (int i = 0; i < RadarTile::maxFrames; ++i) {
+        ASSERT_TRUE(first.picture(i) && second.picture(i));
+        EXPECT_EQ(first.picture(i)->image.cacheKey(), second.picture(i)->image.cacheKey()) << i;
+    }
+    second.resize(520, 430);
+    ASSERT_TRUE(waitFor([&] {
+        const RadarFramePicture* p = second.picture(12);
+        return p && p->fits(second.mapView()->devicePanel(), second.mapView()->cropFraction);
+    }));
+    EXPECT_NE(first.picture(12)->image.cacheKey(), second.picture(12)->image.cacheKey());
+    EXPECT_TRUE(
+        first.picture(12)->fits(first.mapView()->devicePanel(), first.mapView()->cropFraction))
+        << "the other tile keeps its own size";
+}
+
 // A refresh asks only for the frames the loop does not hold yet.
 TEST(RadarTile, ARefreshAsksOnlyForNewFrames)
 {
