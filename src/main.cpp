@@ -32,6 +32,7 @@ int main(int argc, char* argv[])
     WebEngineStartup::prepare();
     QApplication app(argc, argv);
     WorkerPools::expireIdleThreads(*QThreadPool::globalInstance());
+    WorkerPools::limitImageThreads(*QThreadPool::globalInstance());
     WebEngineStartup::finish();
     StartupTrace::mark("application made");
     QApplication::setOrganizationName(QStringLiteral("Vantobel"));
