@@ -172,6 +172,14 @@ void TileView::setTrailingShortens(bool shortens)
     relayout();
 }
 
+void TileView::setTrailingLabelGivesWay(bool givesWay)
+{
+    if (m_trailingLabelGivesWay == givesWay)
+        return;
+    m_trailingLabelGivesWay = givesWay;
+    relayout();
+}
+
 void TileView::enablePreviewMode()
 {
     m_previewMode = true;
@@ -397,18 +405,31 @@ TileLayout TileView::layout(const LayoutState& state)
     if (!titleWidths.empty() && !result.shortTrailing && trailing > 0 && trailingSteps > 0 &&
         (!stepFitting(roomBeside(trailing)) || state.trailingWidth > cap)) {
         result.trailingStep = int(trailingSteps);
-        for (std::size_t i = 0; i < trailingSteps; ++i) {
+        bool fits = false;
+        for (std::size_t i = 0; i < trailingSteps && !fits; ++i) {
             const qreal width = state.trailingStepWidths[i];
-            if (width <= cap && stepFitting(roomBeside(width))) {
+            fits = width <= cap && stepFitting(roomBeside(width)).has_value();
+            if (fits)
                 result.trailingStep = int(i + 1);
-                break;
-            }
         }
         trailing = std::min(state.trailingStepWidths[std::size_t(result.trailingStep - 1)], cap);
-        // A name rather than a key value makes way for the title's smallest look.
-        if (state.trailingShortens && !stepFitting(roomBeside(trailing))) {
+        if (state.trailingShortens && !fits) {
+            // A name rather than a key value makes way for the title's smallest look.
             const qreal left = restRoom - gap - titleWidths.back();
             trailing = left >= shortestTrailing ? std::floor(left) : 0;
+        } else if (!fits && !state.unlabelledWidths.empty()) {
+            // The label goes and the value stays, at the largest size that leaves the title
+            // whole; the title is cut only beside the value alone at its smallest.
+            const std::vector<qreal>& widths = state.unlabelledWidths;
+            result.unlabelledTrailing = true;
+            result.trailingStep = int(widths.size()) - 1;
+            for (std::size_t i = 0; i < widths.size(); ++i) {
+                if (widths[i] <= cap && stepFitting(roomBeside(widths[i]))) {
+                    result.trailingStep = int(i);
+                    break;
+                }
+            }
+            trailing = std::min(widths[std::size_t(result.trailingStep)], cap);
         }
     }
     // The room the title needs at rest: its largest step that fits beside the trailing text,
@@ -507,6 +528,10 @@ TileView::LayoutState TileView::currentLayoutState() const
     state.titleWidth = fittingWidth(titleFont(), title);
     for (int step = 1; step < titleStepCount(); ++step)
         state.titleStepWidths.push_back(fittingWidth(titleFont(step), title));
+    if (const QString value = trailingValue(); !value.isEmpty()) {
+        for (int step = 0; step < trailingStepCount(); ++step)
+            state.unlabelledWidths.push_back(fittingWidth(trailingFont(step), value));
+    }
     state.trailingGivesWay = m_trailingGivesWay;
     state.trailingShortens = m_trailingShortens;
     if (m_staleSince) {
@@ -543,6 +568,15 @@ QString TileView::shownTrailing() const
     return shownTrailing(currentLayout());
 }
 
+QString TileView::trailingValue() const
+{
+    // Only a text of one piece: the leading pieces of several give way as a whole.
+    if (!m_trailingLabelGivesWay || m_trailing.contains(trailingSeparator))
+        return {};
+    const qsizetype space = m_trailing.indexOf(u' ');
+    return space > 0 ? m_trailing.mid(space + 1).trimmed() : QString();
+}
+
 QString TileView::shownTrailing(const TileLayout& parts) const
 {
     if (m_trailing.isEmpty() || parts.trailing.width() <= 0)
@@ -550,6 +584,8 @@ QString TileView::shownTrailing(const TileLayout& parts) const
     QString text = m_trailing;
     if (parts.shortTrailing)
         text = text.mid(text.lastIndexOf(trailingSeparator) + trailingSeparator.size());
+    else if (parts.unlabelledTrailing)
+        text = trailingValue();
     return QFontMetricsF(trailingFont(parts.trailingStep))
         .elidedText(text, Qt::ElideRight, parts.trailing.width() + 1);
 }

@@ -31,6 +31,7 @@ struct TileLayout {
     QRectF trailing;
     int trailingStep = 0;       // the trailing text's size: trailingFont(step)
     bool shortTrailing = false; // the trailing text shows only its last piece
+    bool unlabelledTrailing = false; // the trailing text shows without its leading label
     std::optional<QRectF> badge;
     bool shortBadge = false; // the badge shows "STALE" without the age
     QRectF remove, configure, enlarge, moveDown, moveUp;
@@ -88,6 +89,11 @@ public:
     // that look and is shortened with "…" (left out where too little of it would be left).
     void setTrailingShortens(bool shortens);
     bool trailingShortens() const { return m_trailingShortens; }
+    // The trailing text's first word labels the key value after it ("Updated" before a time):
+    // where not even the title's smallest look fits beside the whole text at its smallest size,
+    // the label is left out and the value kept, before the title is cut.
+    void setTrailingLabelGivesWay(bool givesWay);
+    bool trailingLabelGivesWay() const { return m_trailingLabelGivesWay; }
 
     // A non-interactive preview: no delegate, no identifier, no hover controls, no grip, no
     // shadow and no border. There is no way back.
@@ -146,6 +152,9 @@ public:
         std::vector<qreal> titleStepWidths;
         // The trailing text's widths at trailingFont(1), trailingFont(2) and so on.
         std::vector<qreal> trailingStepWidths;
+        // The key value without its label at trailingFont(0), trailingFont(1) and so on; none:
+        // the trailing text has no label that may give way.
+        std::vector<qreal> unlabelledWidths;
         bool trailingGivesWay = false;
         bool trailingShortens = false;
         std::optional<qreal> badgeWidth;
@@ -219,6 +228,8 @@ private:
     void relayout();
     QString shownTitle(const TileLayout& parts) const;
     QString shownTrailing(const TileLayout& parts) const;
+    // The trailing text without its label where the label may give way, else nothing.
+    QString trailingValue() const;
     void applyPalette();
     void setHovering(bool hovering);
     void watchDescendants(QWidget* widget);
@@ -235,6 +246,7 @@ private:
     QString m_ownTrailing; // the trailing text without the data's age
     bool m_trailingGivesWay = false;
     bool m_trailingShortens = false;
+    bool m_trailingLabelGivesWay = false;
     std::optional<QDateTime> m_staleSince;
     QString m_staleText;
     QString m_staleToolTip;

@@ -35,6 +35,7 @@ AirQualityTile::AirQualityTile(const AirQualitySnapshot& snapshot, const QString
                color(snapshot.aqi), TileMetrics::height(WidgetKind::air), parent),
       m_aqi(snapshot.aqi), m_band(color(snapshot.aqi)), m_pillText(pillText(snapshot.category))
 {
+    setTrailingLabelGivesWay(true);
     const QFont valueFont = Typography::display(46, QFont::DemiBold);
     m_valueHeight = lineHeight(valueFont);
     m_value = PaintedText(QString::number(snapshot.aqi),

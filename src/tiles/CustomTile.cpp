@@ -78,6 +78,7 @@ CustomTile::CustomTile(const CustomSnapshot& snapshot, const QString& title, QWi
                parent),
       m_snapshot(snapshot)
 {
+    setTrailingLabelGivesWay(true);
     switch (m_snapshot.renderer) {
     case CustomRenderer::stat:
         buildStat();

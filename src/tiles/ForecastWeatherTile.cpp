@@ -58,6 +58,7 @@ ForecastWeatherTile::ForecastWeatherTile(const WeatherSnapshot& s, const QString
                WeatherTile::updatedText(s), Palette::token(PaletteToken::weather), tileHeight(),
                parent)
 {
+    setTrailingLabelGivesWay(true);
     const int code = int(s.code);
     m_temp =
         PaintedText::atTop(QString::number(s.temp) + QStringLiteral("°"),

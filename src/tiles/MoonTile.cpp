@@ -58,6 +58,7 @@ MoonTile::MoonTile(const MoonSnapshot& snapshot, const MoonConfig& config, QWidg
                PaletteToken::moon, TileMetrics::height(WidgetKind::moon), parent),
       m_disc(new MoonDiscView(snapshot.phase, snapshot.illumination, config.showsCycleRing, this))
 {
+    setTrailingLabelGivesWay(true);
     using T = PaletteToken;
     m_phase =
         PaintedText(snapshot.phaseName, Typography::display(17, QFont::DemiBold), T::textPrimary);

@@ -108,6 +108,7 @@ WeatherTile::WeatherTile(const WeatherSnapshot& s, const QString& placeName, QWi
                parent),
       m_code(int(s.code)), m_symbol(WeatherCode::symbol(m_code))
 {
+    setTrailingLabelGivesWay(true);
     m_temp = PaintedText::atTop(degrees(s.temp), Typography::display(66, QFont::DemiBold),
                                 PaletteToken::textPrimary);
     m_condition = PaintedText::atTop(

@@ -242,8 +242,9 @@ TEST_F(TileViewTest, TrailingPiecesGiveWayToAWholeTitle)
 }
 
 // Where the whole title doesn't fit beside the trailing text, a count gives way, then the title
-// takes smaller looks, then a key value of one piece takes a smaller size; the title is cut
-// only beside that key value at its smallest. A name is shortened instead.
+// takes smaller looks, then a key value of one piece takes a smaller size, then gives up its
+// label where that may go; the title is cut only beside the value at its smallest. A name is
+// shortened instead.
 TEST_F(TileViewTest, TitleStepsDownBeforeItIsCut)
 {
     struct Case {
@@ -257,6 +258,8 @@ TEST_F(TileViewTest, TitleStepsDownBeforeItIsCut)
         int trailingStep;
         bool titleWhole;
         bool shortens = false; // the trailing text is a name
+        qreal valueWidth = 0;  // the key value without its label, where that may go
+        bool unlabelled = false;
     };
     // 235 points leave 181 for title, gap and trailing text; 113 while hovering.
     const Case cases[] = {
@@ -267,6 +270,42 @@ TEST_F(TileViewTest, TitleStepsDownBeforeItIsCut)
         {"a smaller key value beside the smallest title", false, 95, {}, false, 4, 88, 1, true},
         {"the title cut beside the smallest key value", false, 120, {}, false, 4, 100, 2, false},
         {"a name shortened beside the smallest title", false, 120, {}, false, 4, 91, 2, true, true},
+        {"a label stays beside a smaller whole text",
+         false,
+         95,
+         {},
+         false,
+         4,
+         88,
+         1,
+         true,
+         false,
+         50},
+        {"a label gives way", false, 120, {}, false, 2, 70, 0, true, false, 70, true},
+        {"a smaller value without its label",
+         false,
+         120,
+         {},
+         false,
+         4,
+         90,
+         1,
+         true,
+         false,
+         95,
+         true},
+        {"the title cut beside the value at its smallest",
+         false,
+         120,
+         {},
+         false,
+         4,
+         100,
+         2,
+         false,
+         false,
+         110,
+         true},
         {"the age beside a smaller title", false, 150, 60, false, 1, 60, 0, true},
         {"the age gives way", false, 150, 100, false, 0, 0, 0, true},
         {"hovering, a smaller title", true, 40, {}, false, 1, 0, 0, true},
@@ -284,8 +323,11 @@ TEST_F(TileViewTest, TitleStepsDownBeforeItIsCut)
         state.shortTrailingWidth = c.shortWidth;
         state.trailingGivesWay = c.givesWay;
         state.trailingShortens = c.shortens;
+        if (c.valueWidth > 0)
+            state.unlabelledWidths = {c.valueWidth, c.valueWidth - 5, c.valueWidth - 10};
         const TileLayout layout = TileView::layout(state);
         EXPECT_EQ(layout.titleStep, c.titleStep) << c.name;
+        EXPECT_EQ(layout.unlabelledTrailing, c.unlabelled) << c.name;
         EXPECT_DOUBLE_EQ(layout.trailing.width(), c.shownTrailing) << c.name;
         if (c.shownTrailing > 0) {
             EXPECT_EQ(layout.trailingStep, c.trailingStep) << c.name;
@@ -311,8 +353,8 @@ TEST_F(TileViewTest, TitleStepsDownBeforeItIsCut)
 }
 
 // The longest titles beside the trailing texts they really get, at every board width and
-// text offset: the title is whole, the trailing text whole, (a count) left out whole or (a
-// place) shortened.
+// text offset: the title is whole, the trailing text whole, (a count) left out whole, (a
+// place) shortened or (a time) shown without its label.
 TEST_F(TileViewTest, RealTitlesStayWholeBesideRealTrailingTexts)
 {
     const struct {
@@ -320,12 +362,17 @@ TEST_F(TileViewTest, RealTitlesStayWholeBesideRealTrailingTexts)
         const char* trailing;
         bool givesWay;
         bool shortens = false;
+        bool labelGivesWay = false;
     } headers[] = {
         {"Word of the Day", "No. 365 of 365", true},
         {"Fortune Cookie", "No. 45 of 60", true},
         {"Almanac", "Updated 10:05 AM", false},
         {"Almanac", "Saint-Jean-sur-Richelieu", false, true},
-        {"Air · Zürich", "Updated 10:05 AM", false},
+        {"Air · Zürich", "Updated 10:05 AM", false, false, true},
+        {"Air · Rio de Janeiro", "Updated 10:05 AM", false, false, true},
+        {"Air · Kuala Lumpur", "Updated 10:05 AM", false, false, true},
+        {"San Francisco", "Updated 10:05 AM", false, false, true},
+        {"Saint Petersburg", "Updated 10:05 AM", false, false, true},
         {"Hacker News", "30 stories  ·  59 min. ago", false},
         {"Crypto · BTC", "12H · 5m · Kraken", false},
     };
@@ -343,6 +390,7 @@ TEST_F(TileViewTest, RealTitlesStayWholeBesideRealTrailingTexts)
                     Palette::token(PaletteToken::fortune), 52, &host);
                 tile->setTrailingGivesWay(header.givesWay);
                 tile->setTrailingShortens(header.shortens);
+                tile->setTrailingLabelGivesWay(header.labelGivesWay);
                 tile->setGeometry(20, 20 + 60 * int(tiles.size()), placement.width, 52);
                 tiles.push_back(tile);
                 const std::string where = std::string(header.title) + " at " +

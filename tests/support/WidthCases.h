@@ -70,6 +70,11 @@ inline std::vector<QString> headerProblems(const TileView& tile)
     const QString separator = QStringLiteral("  \u00B7  ");
     const qsizetype cut = trailing.lastIndexOf(separator);
     const QString lastPiece = cut < 0 ? trailing : trailing.mid(cut + separator.size());
+    // A label that may give way ("Updated" before a time) leaves the value after it.
+    const qsizetype space = trailing.indexOf(u' ');
+    const QString value = tile.trailingLabelGivesWay() && cut < 0 && space > 0
+                              ? trailing.mid(space + 1).trimmed()
+                              : QString();
     const QString beside = QStringLiteral(" beside \"") + trailing + u'"';
     for (const bool hovering : {false, true}) {
         state.hovering = hovering;
@@ -77,16 +82,23 @@ inline std::vector<QString> headerProblems(const TileView& tile)
         const QString when = hovering ? QStringLiteral(" while hovering") : QString();
         const qreal titleNeed =
             QFontMetricsF(TileView::titleFont(layout.titleStep)).horizontalAdvance(title);
-        // Only beside a key value of one piece, both at their smallest, may the title be cut.
+        // Only beside a key value of one piece, both at their smallest (the value without its
+        // label where that may go), may the title be cut.
         const bool lastResort = !hovering && cut < 0 && !tile.trailingGivesWay() &&
                                 !tile.trailingShortens() && layout.trailing.width() > 0 &&
                                 layout.titleStep == TileView::titleStepCount() - 1 &&
-                                layout.trailingStep == TileView::trailingStepCount() - 1;
+                                layout.trailingStep == TileView::trailingStepCount() - 1 &&
+                                layout.unlabelledTrailing == !value.isEmpty();
+        if (layout.unlabelledTrailing && value.isEmpty())
+            problems.push_back(QStringLiteral("label left out without a value after it") + when +
+                               QStringLiteral(": ") + trailing);
         if (titleNeed > layout.title.width() && !lastResort)
             problems.push_back(QStringLiteral("title cut") + when + QStringLiteral(": ") + title +
                                beside);
         if (layout.trailing.width() > 0) {
-            const QString shown = layout.shortTrailing ? lastPiece : trailing;
+            const QString shown = layout.shortTrailing        ? lastPiece
+                                  : layout.unlabelledTrailing ? value
+                                                              : trailing;
             const QFontMetricsF trailingMetrics(TileView::trailingFont(layout.trailingStep));
             // A name may be shortened, to leave the title whole.
             const bool shortened = tile.trailingShortens() && !hovering && cut < 0 &&

@@ -399,6 +399,12 @@ const Row rows[] = {
      weatherSheet},
     {"weather-extreme",
      [](const QDateTime&) { return new WeatherTile(extremeWeather(), "Reykjavík"); }, weatherSheet},
+    {"weather-extreme-san-francisco",
+     [](const QDateTime&) { return new WeatherTile(extremeWeather(), "San Francisco"); },
+     weatherSheet},
+    {"weather-extreme-saint-petersburg",
+     [](const QDateTime&) { return new WeatherTile(extremeWeather(), "Saint Petersburg"); },
+     weatherSheet},
     {"clock",
      [](const QDateTime&) {
          ClockConfig config;
@@ -427,6 +433,10 @@ const Row rows[] = {
      },
      moonSheet},
     {"air", [](const QDateTime&) { return new AirQualityTile(air(342), "Zürich"); }, airSheet},
+    {"air-kuala-lumpur",
+     [](const QDateTime&) { return new AirQualityTile(air(342), "Kuala Lumpur"); }, airSheet},
+    {"air-rio-de-janeiro",
+     [](const QDateTime&) { return new AirQualityTile(air(342), "Rio de Janeiro"); }, airSheet},
     {"air-stale",
      [](const QDateTime& now) {
          auto* tile = new AirQualityTile(air(342), "Tokyo");

@@ -90,6 +90,7 @@ BrenitCounterTile::BrenitCounterTile(const BrenitCounterSnapshot& snapshot, QWid
                PaletteToken::brenit, TileMetrics::height(WidgetKind::brenitCounters), parent),
       m_divider(new HairlineView(this))
 {
+    setTrailingLabelGivesWay(true);
     const bool failed = snapshot.error && !snapshot.error->isEmpty();
     if (failed) {
         m_error = FleetTileKit::errorText(*snapshot.error);

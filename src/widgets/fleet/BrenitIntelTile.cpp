@@ -72,6 +72,7 @@ BrenitIntelTile::BrenitIntelTile(const BrenitIntelSnapshot& s, QWidget* parent)
                PaletteToken::brenit, TileMetrics::height(WidgetKind::brenitIntel), parent),
       m_divider(new HairlineView(this))
 {
+    setTrailingLabelGivesWay(true);
     using FleetTileKit::grouped;
     if (s.error && !s.error->isEmpty()) {
         m_error = FleetTileKit::errorText(*s.error);

@@ -26,6 +26,7 @@ BrenitTile::BrenitTile(const BrenitSnapshot& snapshot, QWidget* parent)
                     FleetTileKit::updatedText(snapshot.updated), PaletteToken::brenit,
                     TileMetrics::height(WidgetKind::brenit), parent)
 {
+    setTrailingLabelGivesWay(true);
     m_body.divider = new HairlineView(this);
     m_body.pill = new StatusPill(pillStatus(snapshot), this);
     if (hasError(snapshot.error)) {

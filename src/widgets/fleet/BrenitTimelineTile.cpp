@@ -241,6 +241,7 @@ BrenitTimelineTile::BrenitTimelineTile(const BrenitTimelineSnapshot& snapshot, c
       m_chart(new TimelineChartView(this)), m_divider(new HairlineView(this)), m_range(range),
       m_onRangeChange(std::move(onRangeChange))
 {
+    setTrailingLabelGivesWay(true);
     const qint64 total = sum(snapshot.newIPs);
     m_summary = PaintedText(QStringLiteral("NEW IPs \u00b7 ") + range.toUpper(),
                             Typography::body(12, QFont::DemiBold), PaletteToken::textTertiary);

@@ -27,6 +27,7 @@ TamsholtTile::TamsholtTile(const TamsholtSnapshot& s, QWidget* parent)
                     FleetTileKit::updatedText(s.updated), PaletteToken::tamsholt,
                     TileMetrics::height(WidgetKind::tamsholt), parent)
 {
+    setTrailingLabelGivesWay(true);
     m_body.divider = new HairlineView(this);
     m_body.pill = new StatusPill(pillStatus(s), this);
     m_body.caption = PaintedText(QStringLiteral("HOSTS"), Typography::body(9, QFont::DemiBold),
