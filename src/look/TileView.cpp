@@ -177,7 +177,9 @@ void TileView::setTrailingLabelGivesWay(bool givesWay)
     if (m_trailingLabelGivesWay == givesWay)
         return;
     m_trailingLabelGivesWay = givesWay;
-    relayout();
+    // Only the header's text changes; the content and the controls keep their places, so a
+    // tile may set this before its own content exists.
+    update();
 }
 
 void TileView::enablePreviewMode()
