@@ -32,6 +32,7 @@ int main(int argc, char* argv[])
     WebEngineStartup::prepare();
     QApplication app(argc, argv);
     WorkerPools::expireIdleThreads(*QThreadPool::globalInstance());
+    WorkerPools::limitImageThreads(*QThreadPool::globalInstance());
     WebEngineStartup::finish();
     QApplication::setOrganizationName(QStringLiteral("Vantobel"));
     QApplication::setApplicationName(QStringLiteral("Vantobel"));

@@ -12,6 +12,7 @@
 #include "onboarding/OnboardingWindowController.h"
 #include "platform/DisplaySleepInhibitor.h"
 #include "services/PollenSettings.h"
+#include "services/WorkerPools.h"
 #include "settings/HeaderStatusSettingsWindowController.h"
 #include "settings/ManageBoardsWindowController.h"
 #include "settings/SectionsWindowController.h"
@@ -70,7 +71,7 @@ QWidget* AppWindows::headerSettings(const HeaderSettingsValues& values,
     auto* window = new HeaderStatusSettingsWindowController(start, std::move(receive));
     // The keychain answers off the main thread; the window only learns whether a key exists.
     QPointer<HeaderStatusSettingsWindowController> target = window;
-    QtConcurrent::run([] {
+    QtConcurrent::run(&WorkerPools::blocking(), [] {
         return PollenSettings::ambeeKey().has_value();
     }).then(QtFuture::Launch::Sync, [target](bool stored) {
         QMetaObject::invokeMethod(

@@ -6,6 +6,7 @@
 #include "look/Typography.h"
 #include "services/CalendarService.h"
 #include "services/CalendarSubscriptions.h"
+#include "services/WorkerPools.h"
 
 #include <QDir>
 #include <QFutureWatcher>
@@ -158,16 +159,17 @@ void CalendarAccessWindow::addSubscription()
                 watcher->deleteLater();
                 subscriptionFetched(address, watcher->result());
             });
-    watcher->setFuture(QtConcurrent::run([url = *url, folder]() -> QString {
-        try {
-            CalendarSubscriptions::fetch(url, folder);
-            return {};
-        } catch (const std::exception& error) {
-            const QString message = QString::fromUtf8(error.what());
-            return message.isEmpty() ? QStringLiteral("The calendar could not be loaded.")
-                                     : message;
-        }
-    }));
+    watcher->setFuture(
+        QtConcurrent::run(&WorkerPools::blocking(), [url = *url, folder]() -> QString {
+            try {
+                CalendarSubscriptions::fetch(url, folder);
+                return {};
+            } catch (const std::exception& error) {
+                const QString message = QString::fromUtf8(error.what());
+                return message.isEmpty() ? QStringLiteral("The calendar could not be loaded.")
+                                         : message;
+            }
+        }));
 }
 
 void CalendarAccessWindow::subscriptionFetched(const QString& address, const QString& error)

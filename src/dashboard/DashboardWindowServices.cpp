@@ -14,6 +14,7 @@
 #include "services/CalendarService.h"
 #include "services/CalendarSubscriptions.h"
 #include "services/PollenSettings.h"
+#include "services/WorkerPools.h"
 
 #include <QFutureWatcher>
 #include <QGuiApplication>
@@ -217,7 +218,8 @@ void DashboardWindowServices::showHeaderSettings()
         m_headerSettingsLoading = false;
         openHeaderSettings(read.resultCount() > 0 ? read.result().value_or(QString()) : QString());
     });
-    watcher->setFuture(QtConcurrent::run([] { return PollenSettings::ambeeKey(); }));
+    watcher->setFuture(
+        QtConcurrent::run(&WorkerPools::blocking(), [] { return PollenSettings::ambeeKey(); }));
 }
 
 void DashboardWindowServices::openHeaderSettings(const QString& ambeeKey)
@@ -246,7 +248,8 @@ void DashboardWindowServices::openHeaderSettings(const QString& ambeeKey)
             // is never replaced by the empty field. An empty key deletes the item.
             if (saved.removeAmbeeKey || saved.ambeeKey != ambeeKey) {
                 const QString key = saved.removeAmbeeKey ? QString() : saved.ambeeKey;
-                m_pendingKeyWrite = QtConcurrent::run([key] { PollenSettings::setAmbeeKey(key); });
+                m_pendingKeyWrite = QtConcurrent::run(&WorkerPools::blocking(),
+                                                      [key] { PollenSettings::setAmbeeKey(key); });
             }
             emit PreferenceSignals::instance().headerStatusPreferencesChanged();
             m_headerSettingsWindow = nullptr;

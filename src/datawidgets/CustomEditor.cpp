@@ -8,6 +8,7 @@
 #include "look/ListRows.h"
 #include "platform/Keychain.h"
 #include "services/RequestChecks.h"
+#include "services/WorkerPools.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -417,7 +418,7 @@ void CustomEditor::runTest()
         config.headers.push_back(std::move(header));
     }
 
-    QtConcurrent::run([config, typed] {
+    QtConcurrent::run(&WorkerPools::blocking(), [config, typed] {
         try {
             return TestOutcome{CustomService::fetch(config, typed), {}};
         } catch (const std::exception& error) {

@@ -13,6 +13,7 @@
 #include "look/Typography.h"
 #include "services/NetError.h"
 #include "services/ServiceError.h"
+#include "services/WorkerPools.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -671,7 +672,7 @@ void TemplateBuilderWindowController::runTest()
     m_testButton->setEnabled(false);
     const quint64 token = ++m_testToken;
     // The test always ends here once: with its result, or dropped when it is no longer current.
-    QtConcurrent::run([definition, values] {
+    QtConcurrent::run(&WorkerPools::blocking(), [definition, values] {
         return runFetch(definition, values);
     }).then(this, [this, token, definition](const TestOutcome& outcome) {
         if (token != m_testToken)

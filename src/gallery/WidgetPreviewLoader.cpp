@@ -2,6 +2,7 @@
 
 #include "datawidgets/TemplateService.h"
 #include "model/JsonCoder.h"
+#include "services/WorkerPools.h"
 #include "store/DashboardEdits.h"
 #include "store/FetchDispatcher.h"
 
@@ -46,22 +47,24 @@ WidgetPreviewLoader::Backend WidgetPreviewLoader::Backend::live()
     backend.fetchKind = [](const WidgetSpec& spec) {
         // The settings the dispatch reads are taken here, on the main thread.
         const FetchContext context = FetchContext::current();
-        return QtConcurrent::run([spec, context]() -> std::optional<WidgetPayload> {
-            try {
-                return FetchDispatcher::fetch(spec, context);
-            } catch (...) {
-                return std::nullopt;
-            }
-        });
+        return QtConcurrent::run(&WorkerPools::blocking(),
+                                 [spec, context]() -> std::optional<WidgetPayload> {
+                                     try {
+                                         return FetchDispatcher::fetch(spec, context);
+                                     } catch (...) {
+                                         return std::nullopt;
+                                     }
+                                 });
     };
     backend.fetchTemplate = [](const TemplateDefinition& definition) {
-        return QtConcurrent::run([definition]() -> std::optional<WidgetPayload> {
-            try {
-                return WidgetPayload{TemplateService::fetch(definition)};
-            } catch (...) {
-                return std::nullopt;
-            }
-        });
+        return QtConcurrent::run(&WorkerPools::blocking(),
+                                 [definition]() -> std::optional<WidgetPayload> {
+                                     try {
+                                         return WidgetPayload{TemplateService::fetch(definition)};
+                                     } catch (...) {
+                                         return std::nullopt;
+                                     }
+                                 });
     };
     return backend;
 }

@@ -6,6 +6,7 @@
 #include "services/AirQualityService.h"
 #include "services/MoonService.h"
 #include "services/WeatherService.h"
+#include "services/WorkerPools.h"
 #include "widgets/network/NetworkService.h"
 
 #include <QFuture>
@@ -91,7 +92,7 @@ HeaderStatusController::HeaderStatusController(const Place& place, bool celsius,
       m_refreshInterval(clampedInterval(refreshSeconds))
 {
     if (!m_services.pool)
-        m_services.pool = QThreadPool::globalInstance();
+        m_services.pool = &WorkerPools::blocking();
     m_capsuleShown = m_services.showsCapsule();
     m_display = m_services.display();
     m_status.placeName = place.name;

@@ -3,6 +3,7 @@
 #include "look/ClosureButton.h"
 #include "look/EditorKit.h"
 #include "look/FormKit.h"
+#include "services/WorkerPools.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -70,14 +71,15 @@ void PlaceSearch::search()
     const quint64 generation = ++m_generation;
     m_status->setText(QStringLiteral("Searching for \u201C") + query + QStringLiteral("\u201D…"));
     QPointer<PlaceSearch> self = this;
-    QtConcurrent::run([query]() -> std::optional<std::vector<GeocodingService::Match>> {
-        // Nothing thrown may leave the worker; every failure reads as no match.
-        try {
-            return GeocodingService::search(query);
-        } catch (...) {
-            return std::nullopt;
-        }
-    })
+    QtConcurrent::run(&WorkerPools::blocking(),
+                      [query]() -> std::optional<std::vector<GeocodingService::Match>> {
+                          // Nothing thrown may leave the worker; every failure reads as no match.
+                          try {
+                              return GeocodingService::search(query);
+                          } catch (...) {
+                              return std::nullopt;
+                          }
+                      })
         .then(QtFuture::Launch::Sync,
               [self, generation, query](std::optional<std::vector<GeocodingService::Match>> found) {
                   QMetaObject::invokeMethod(

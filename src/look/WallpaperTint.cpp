@@ -2,6 +2,7 @@
 
 #include "look/Appearance.h"
 #include "platform/DesktopPicture.h"
+#include "services/WorkerPools.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -61,7 +62,7 @@ static void computeLater()
             settle(std::nullopt);
             return;
         }
-        QtConcurrent::run([path = *picture] {
+        QtConcurrent::run(&WorkerPools::blocking(), [path = *picture] {
             return WallpaperTint::averageColorOfFile(path);
         }).then(qGuiApp, settle);
     });

@@ -5,6 +5,7 @@
 #include "OnboardingStyle.h"
 #include "look/SymbolView.h"
 #include "look/Symbols.h"
+#include "services/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -24,7 +25,7 @@ OnboardingSearchHooks OnboardingSearchHooks::standard()
         QTimer::singleShot(milliseconds, context, std::move(action));
     };
     hooks.search = [](const QString& query, std::function<void(Matches)> done) {
-        QtConcurrent::run([query]() -> Matches {
+        QtConcurrent::run(&WorkerPools::blocking(), [query]() -> Matches {
             // Nothing thrown may leave the worker: every failure reads as no answer.
             try {
                 return GeocodingService::search(query);

@@ -18,6 +18,7 @@
 #include "FakeKeychain.h"
 #include "TempHome.h"
 #include "UiEvents.h"
+#include "services/WorkerPools.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -165,7 +166,7 @@ TEST(AppWindowsTest, ClosedWindowsDeleteThemselves)
     EXPECT_TRUE(boards.isNull());
     EXPECT_TRUE(header.isNull());
     // The key's look-up has asked the fake before it goes.
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerPools::blocking().waitForDone();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "TempHome.h"
 #include "UiEvents.h"
 #include "Waiting.h"
+#include "services/WorkerPools.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -108,7 +109,7 @@ TEST_F(PlaceEditorsTest, OnlyTheNewestSearchReachesTheControls)
     ASSERT_TRUE(UiEvents::waitFor([&] { return settled(&search); }, 5000));
     ASSERT_TRUE(UiEvents::waitFor([&] { return server.requests().size() == 2; }, 5000));
     // Both searches have ended and handed their answers over: the slow one has been dropped.
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    ASSERT_TRUE(WorkerPools::blocking().waitForDone(5000));
     Waiting::deliverPosted();
     EXPECT_EQ(search.resultPopup()->count(), 1);
     EXPECT_EQ(search.resultPopup()->itemText(0), QStringLiteral("Berlin"));

@@ -6,6 +6,7 @@
 #include "look/Palette.h"
 #include "look/Symbols.h"
 #include "look/Typography.h"
+#include "services/WorkerPools.h"
 
 #include <QFutureWatcher>
 #include <QMouseEvent>
@@ -75,7 +76,8 @@ void SpotifyResultRow::loadArtwork()
             update();
         }
     });
-    watcher->setFuture(QtConcurrent::run([url] { return SpotifySearchService::artwork(url); }));
+    watcher->setFuture(QtConcurrent::run(&WorkerPools::blocking(),
+                                         [url] { return SpotifySearchService::artwork(url); }));
 }
 
 void SpotifyResultRow::setSelected(bool selected)

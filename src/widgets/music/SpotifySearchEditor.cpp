@@ -3,6 +3,7 @@
 #include "look/ClosureButton.h"
 #include "look/EditorKit.h"
 #include "look/UrlOpener.h"
+#include "services/WorkerPools.h"
 #include "widgets/music/SpotifySearchSettings.h"
 
 #include <QFuture>
@@ -61,7 +62,7 @@ SpotifySearchEditor::SpotifySearchEditor()
         m_status->setText(SpotifySearchSettings::clientID().isEmpty()
                               ? notConfiguredText()
                               : QStringLiteral("Checking the desktop keyring\u2026"));
-        QtConcurrent::run([] {
+        QtConcurrent::run(&WorkerPools::blocking(), [] {
             return !SpotifySearchSettings::clientSecret().isEmpty();
         }).then(this, [this](bool stored) {
             if (!m_removeRequested)

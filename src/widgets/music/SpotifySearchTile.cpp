@@ -10,6 +10,7 @@
 #include "look/TileTextField.h"
 #include "look/UrlOpener.h"
 #include "platform/FocusGuard.h"
+#include "services/WorkerPools.h"
 
 #include <QApplication>
 #include <QFuture>
@@ -242,7 +243,7 @@ void SpotifySearchTile::showIdleOrSetup()
     // into the setup prompt, unless the user has typed meanwhile.
     showMode(Idle{});
     const quint64 generation = m_generation;
-    QtConcurrent::run([] {
+    QtConcurrent::run(&WorkerPools::blocking(), [] {
         return SpotifySearchSettings::isConfigured();
     }).then(this, [this, generation](bool configured) {
         if (generation == m_generation && std::holds_alternative<Idle>(m_mode) &&
@@ -282,7 +283,7 @@ void SpotifySearchTile::runSearch()
     m_lastQuery = query;
     showMode(Searching{});
     const quint64 generation = m_generation;
-    QtConcurrent::run([query]() -> Outcome {
+    QtConcurrent::run(&WorkerPools::blocking(), [query]() -> Outcome {
         try {
             return SpotifySearchService::search(query, resultLimit);
         } catch (const SpotifySearchError& error) {
@@ -348,7 +349,7 @@ void SpotifySearchTile::play(const SpotifyTrack& track)
             return;
         // The running player takes it over the bus; without one the desktop's handler of
         // spotify: links starts the player with it.
-        QtConcurrent::run([uri] {
+        QtConcurrent::run(&WorkerPools::blocking(), [uri] {
             return SpotifySearchService::openOnPlayer(uri);
         }).then(qApp, [uri](bool sent) {
             if (!sent)

@@ -11,6 +11,7 @@
 #include "look/UrlOpener.h"
 #include "services/NetError.h"
 #include "services/ServiceError.h"
+#include "services/WorkerPools.h"
 
 #include <QFocusEvent>
 #include <QFutureWatcher>
@@ -453,20 +454,19 @@ void GeoIPTile::performSearch(const QString& text, bool addHistory)
     // Runs once on the pool and hands back exactly one outcome; a search given up since (a
     // newer one, or the tile gone) drops it.
     const Lookup lookup = currentLookup();
-    QFuture<Outcome> future =
-        QtConcurrent::run(QThreadPool::globalInstance(), [lookup, query, token] {
-            try {
-                return Outcome(lookup(query, token.get()));
-            } catch (const ServiceError& error) {
-                return Outcome(error.errorDescription());
-            } catch (const NetError& error) {
-                return Outcome(error.errorDescription());
-            } catch (const std::exception& error) {
-                return Outcome(QString::fromUtf8(error.what()));
-            } catch (...) {
-                return Outcome(QStringLiteral("Couldn't read the response."));
-            }
-        });
+    QFuture<Outcome> future = QtConcurrent::run(&WorkerPools::blocking(), [lookup, query, token] {
+        try {
+            return Outcome(lookup(query, token.get()));
+        } catch (const ServiceError& error) {
+            return Outcome(error.errorDescription());
+        } catch (const NetError& error) {
+            return Outcome(error.errorDescription());
+        } catch (const std::exception& error) {
+            return Outcome(QString::fromUtf8(error.what()));
+        } catch (...) {
+            return Outcome(QStringLiteral("Couldn't read the response."));
+        }
+    });
     // The outcome always arrives from the event loop: a lookup that finished before the
     // continuation was attached would otherwise be applied inside this call, before the
     // loading state was ever seen.

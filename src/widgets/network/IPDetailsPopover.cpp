@@ -4,6 +4,7 @@
 #include "look/Fonts.h"
 #include "look/Palette.h"
 #include "look/UrlOpener.h"
+#include "services/WorkerPools.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -263,7 +264,7 @@ void IPDetailsView::startLookup()
     using Outcome = std::variant<IPDetails, bool>;
     const QString ip = m_snapshot.publicIP;
     // One outcome per lookup; a lookup given up (retry, closed popover) drops it.
-    QtConcurrent::run(QThreadPool::globalInstance(), [ip] {
+    QtConcurrent::run(&WorkerPools::blocking(), [ip] {
         try {
             return Outcome(IPDetailsService::fetch(ip));
         } catch (...) {

@@ -217,10 +217,25 @@ NewsFrontProgressView::NewsFrontProgressView(const QColor& accent, QWidget* pare
 
 void NewsFrontProgressView::setProgress(qreal progress)
 {
-    const bool moved = std::abs(progress - m_progress) > 0.001;
     m_progress = progress;
-    if (moved)
-        update();
+    if (const auto changed = stretch(QSizeF(size()), m_drawn, progress)) {
+        m_drawn = progress;
+        update(*changed);
+    }
+}
+
+std::optional<QRect> NewsFrontProgressView::stretch(QSizeF size, qreal drawn, qreal progress)
+{
+    const auto before = bar(size, drawn);
+    const auto after = bar(size, progress);
+    const qreal from = before ? before->right() : 0;
+    const qreal to = after ? after->right() : 0;
+    if (bool(before) == bool(after) && std::abs(to - from) < 0.5)
+        return std::nullopt;
+    // The rounded end reaches back a height from the bar's end.
+    const qreal left = std::max(std::min(from, to) - size.height(), 0.0);
+    const qreal right = std::min(std::max(from, to), size.width());
+    return QRectF(left, 0, right - left, size.height()).toAlignedRect();
 }
 
 std::optional<QRectF> NewsFrontProgressView::bar(QSizeF size, qreal progress)

@@ -90,16 +90,21 @@ public:
     explicit NewsFrontProgressView(const QColor& accent, QWidget* parent = nullptr);
 
     qreal progress() const { return m_progress; }
-    // Redraws only when the value moves by more than 0.001.
+    // Redraws only the stretch where the bar's end moved, once it moved by half a pixel.
     void setProgress(qreal progress);
     // The bar for a size and progress; none at 0 or below.
     static std::optional<QRectF> bar(QSizeF size, qreal progress);
+    // What must be painted again when the bar drawn at `drawn` is to show `progress`: from
+    // the nearer end, rounded cap included, to the farther; none while the end moved by less
+    // than half a pixel.
+    static std::optional<QRect> stretch(QSizeF size, qreal drawn, qreal progress);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     qreal m_progress = 0;
+    qreal m_drawn = 0; // the progress last painted or asked to be
     QColor m_accent;
 };
 

@@ -1,11 +1,12 @@
 #include "NetworkTesting.h"
 #include "ViewTesting.h"
 
-#include "WidthCases.h"
 #include "Waiting.h"
+#include "WidthCases.h"
 #include "look/Fonts.h"
 #include "look/IconButton.h"
 #include "services/ServiceError.h"
+#include "services/WorkerPools.h"
 #include "services/WorldMap.h"
 #include "tiles/PaintedText.h"
 #include "widgets/network/GeoIPMapView.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <future>
 
 using namespace NetworkViews;
 
@@ -382,6 +385,33 @@ TEST(GeoIPTile, HistoryKeepsEightAndShowsFive)
     EXPECT_LT(shown, 5);
 }
 
+// A lookup waits on the network off Qt's global pool: the image code waits on that pool from
+// the drawing thread, so a lookup held there would hold the window.
+TEST(GeoIPTile, ALookupInFlightLeavesTheGlobalPoolFree)
+{
+    TempHome home;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> started = false;
+    GeoIPTile::setLookupForTesting([&](const QString& query, const std::atomic<bool>*) {
+        started = true;
+        released.wait();
+        return ipResult(query);
+    });
+    {
+        GeoIPConfig config;
+        config.remembersHistory = false;
+        GeoIPTile tile(config, [](const std::vector<GeoIPHistoryEntry>&) {});
+        tile.performSearch(QStringLiteral("198.51.100.7"), true);
+        ASSERT_TRUE(waitFor([&] { return started.load(); }));
+        EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        release.set_value();
+        ASSERT_TRUE(waitFor([&] { return tile.state() == GeoIPTile::State::result; }));
+    }
+    ASSERT_TRUE(WorkerPools::blocking().waitForDone(5000));
+    GeoIPTile::setLookupForTesting({});
+}
+
 TEST(GeoIPTile, OwnAddressNewestSearchWinsAndFailures)
 {
     TempHome home;
@@ -405,7 +435,7 @@ TEST(GeoIPTile, OwnAddressNewestSearchWinsAndFailures)
     ASSERT_TRUE(
         waitFor([&] { return lookup.count() == 3 && tile.state() != GeoIPTile::State::loading; }));
     // Every lookup has ended and handed its answer over: a late one has been dropped by now.
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    ASSERT_TRUE(WorkerPools::blocking().waitForDone(5000));
     Waiting::deliverPosted();
     EXPECT_EQ(tile.state(), GeoIPTile::State::result);
     EXPECT_EQ(tile.searchBar()->field()->text(), "AS15169");

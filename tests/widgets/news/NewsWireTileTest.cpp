@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QWindow>
 
 #include "look/TileMetrics.h"
 
@@ -293,6 +294,52 @@ TEST(NewsWireChromeTest, ProgressAndRules)
     EXPECT_TRUE(NewsFrontHeroView::isDeveloping(now.addSecs(-7199), now));
     EXPECT_FALSE(NewsFrontHeroView::isDeveloping(now.addSecs(-7200), now));
     EXPECT_FALSE(NewsFrontHeroView::isDeveloping(now.addSecs(60), now));
+}
+
+// The progress bar paints again only where its end moved, and not before it moved by half a
+// pixel: a wire rotating every two minutes moves a 400-pixel bar by 1.7 pixels a tick.
+TEST(NewsWireChromeTest, TheProgressBarPaintsOnlyWhereItsEndMoved)
+{
+    struct Case {
+        qreal drawn, progress;
+        std::optional<QRect> stretch;
+    };
+    for (const Case& c : {
+             Case{0.5, 0.5005, std::nullopt},        // 0.2 pixels
+             Case{0.5, 0.5025, QRect(196, 0, 5, 4)}, // the cap reaches back a height
+             Case{0.5025, 0.5, QRect(196, 0, 5, 4)}, // shrinking likewise
+             Case{0, 0.5, QRect(0, 0, 200, 4)},      // the first bar
+             Case{1, 0, QRect(0, 0, 400, 4)},        // a new story empties it
+             Case{0, 0, std::nullopt},               // nothing to nothing
+             Case{0.004, 0.005, std::nullopt},       // both at the cap's width
+             Case{0.99, 1.5, QRect(392, 0, 8, 4)},   // full stays within the view
+         }) {
+        EXPECT_EQ(NewsFrontProgressView::stretch({400, 4}, c.drawn, c.progress), c.stretch)
+            << c.drawn << " to " << c.progress;
+    }
+
+    QWidget window;
+    auto* view = new NewsFrontProgressView(Qt::red, &window);
+    view->setGeometry(0, 0, 400, 4);
+    window.resize(400, 20);
+    window.show();
+    ASSERT_TRUE(UiEvents::waitFor(
+        [&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    view->setProgress(0.5);
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    UiEvents::PaintCounter paints(view);
+    int painted = 0;
+    for (int tick = 1; tick <= 8; ++tick) {
+        paints.reset();
+        view->setProgress(0.5 + tick * 0.5 / 120);
+        QCoreApplication::processEvents();
+        painted += paints.count;
+        EXPECT_LE(paints.painted.boundingRect().width(), 7) << tick;
+        EXPECT_GE(paints.painted.boundingRect().left(), 195) << tick;
+    }
+    EXPECT_GT(painted, 0);
+    EXPECT_EQ(view->progress(), 0.5 + 8 * 0.5 / 120);
 }
 
 // The lead headline's box holds the lines it allows whole (four below 500 points, three from
