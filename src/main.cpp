@@ -34,6 +34,7 @@ int main(int argc, char* argv[])
     WorkerPools::expireIdleThreads(*QThreadPool::globalInstance());
     WorkerPools::limitImageThreads(*QThreadPool::globalInstance());
     WebEngineStartup::finish();
+    StartupTrace::mark("application made");
     QApplication::setOrganizationName(QStringLiteral("Vantobel"));
     QApplication::setApplicationName(QStringLiteral("Vantobel"));
 
@@ -52,6 +53,7 @@ int main(int argc, char* argv[])
             delegate->applicationShouldHandleReopen(window && window->isVisible());
         });
     }
+    StartupTrace::mark("delegate made");
     QTimer::singleShot(0, delegate.get(), &AppDelegate::applicationDidFinishLaunching);
     const int code = QApplication::exec();
 

@@ -62,6 +62,9 @@ bool isMouseEvent(QEvent::Type type)
            type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
 }
 
+// The least room a shortened trailing text keeps: a few letters and the "…".
+constexpr qreal shortestTrailing = 40;
+
 // The badge without its age, which its tooltip still gives.
 const QString shortStaleText = QStringLiteral("STALE");
 
@@ -158,6 +161,14 @@ void TileView::setTrailingGivesWay(bool givesWay)
     if (m_trailingGivesWay == givesWay)
         return;
     m_trailingGivesWay = givesWay;
+    relayout();
+}
+
+void TileView::setTrailingShortens(bool shortens)
+{
+    if (m_trailingShortens == shortens)
+        return;
+    m_trailingShortens = shortens;
     relayout();
 }
 
@@ -381,7 +392,7 @@ TileLayout TileView::layout(const LayoutState& state)
     }
     // A key value of one piece stays; where not even the title's smallest look fits beside it,
     // or it would be cut at the cap, it takes a smaller size, as large as leaves the title
-    // whole, and the title is cut only beside its smallest.
+    // whole, and the title is cut only beside its smallest. A name is shortened instead.
     const std::size_t trailingSteps = state.trailingStepWidths.size();
     if (!titleWidths.empty() && !result.shortTrailing && trailing > 0 && trailingSteps > 0 &&
         (!stepFitting(roomBeside(trailing)) || state.trailingWidth > cap)) {
@@ -394,6 +405,11 @@ TileLayout TileView::layout(const LayoutState& state)
             }
         }
         trailing = std::min(state.trailingStepWidths[std::size_t(result.trailingStep - 1)], cap);
+        // A name rather than a key value makes way for the title's smallest look.
+        if (state.trailingShortens && !stepFitting(roomBeside(trailing))) {
+            const qreal left = restRoom - gap - titleWidths.back();
+            trailing = left >= shortestTrailing ? std::floor(left) : 0;
+        }
     }
     // The room the title needs at rest: its largest step that fits beside the trailing text,
     // or all there is.
@@ -492,6 +508,7 @@ TileView::LayoutState TileView::currentLayoutState() const
     for (int step = 1; step < titleStepCount(); ++step)
         state.titleStepWidths.push_back(fittingWidth(titleFont(step), title));
     state.trailingGivesWay = m_trailingGivesWay;
+    state.trailingShortens = m_trailingShortens;
     if (m_staleSince) {
         state.badgeWidth = fittingWidth(badgeFont(), m_staleText);
         state.shortBadgeWidth = fittingWidth(badgeFont(), shortStaleText);

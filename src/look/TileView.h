@@ -83,6 +83,11 @@ public:
     // gets smaller.
     void setTrailingGivesWay(bool givesWay);
     bool trailingGivesWay() const { return m_trailingGivesWay; }
+    // The trailing text names something (a place) rather than holding a key value: where not
+    // even the title's smallest look fits beside it at its smallest size, it leaves the title
+    // that look and is shortened with "…" (left out where too little of it would be left).
+    void setTrailingShortens(bool shortens);
+    bool trailingShortens() const { return m_trailingShortens; }
 
     // A non-interactive preview: no delegate, no identifier, no hover controls, no grip, no
     // shadow and no border. There is no way back.
@@ -142,6 +147,7 @@ public:
         // The trailing text's widths at trailingFont(1), trailingFont(2) and so on.
         std::vector<qreal> trailingStepWidths;
         bool trailingGivesWay = false;
+        bool trailingShortens = false;
         std::optional<qreal> badgeWidth;
         std::optional<qreal> shortBadgeWidth; // the badge without its age
     };
@@ -228,6 +234,7 @@ private:
     QString m_trailing;
     QString m_ownTrailing; // the trailing text without the data's age
     bool m_trailingGivesWay = false;
+    bool m_trailingShortens = false;
     std::optional<QDateTime> m_staleSince;
     QString m_staleText;
     QString m_staleToolTip;

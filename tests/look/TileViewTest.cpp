@@ -243,7 +243,7 @@ TEST_F(TileViewTest, TrailingPiecesGiveWayToAWholeTitle)
 
 // Where the whole title doesn't fit beside the trailing text, a count gives way, then the title
 // takes smaller looks, then a key value of one piece takes a smaller size; the title is cut
-// only beside that key value at its smallest.
+// only beside that key value at its smallest. A name is shortened instead.
 TEST_F(TileViewTest, TitleStepsDownBeforeItIsCut)
 {
     struct Case {
@@ -256,6 +256,7 @@ TEST_F(TileViewTest, TitleStepsDownBeforeItIsCut)
         qreal shownTrailing;
         int trailingStep;
         bool titleWhole;
+        bool shortens = false; // the trailing text is a name
     };
     // 235 points leave 181 for title, gap and trailing text; 113 while hovering.
     const Case cases[] = {
@@ -265,6 +266,7 @@ TEST_F(TileViewTest, TitleStepsDownBeforeItIsCut)
         {"a count that fits stays", false, 40, {}, true, 0, 40, 0, true},
         {"a smaller key value beside the smallest title", false, 95, {}, false, 4, 88, 1, true},
         {"the title cut beside the smallest key value", false, 120, {}, false, 4, 100, 2, false},
+        {"a name shortened beside the smallest title", false, 120, {}, false, 4, 91, 2, true, true},
         {"the age beside a smaller title", false, 150, 60, false, 1, 60, 0, true},
         {"the age gives way", false, 150, 100, false, 0, 0, 0, true},
         {"hovering, a smaller title", true, 40, {}, false, 1, 0, 0, true},
@@ -281,6 +283,7 @@ TEST_F(TileViewTest, TitleStepsDownBeforeItIsCut)
         state.trailingStepWidths = {c.trailingWidth - 7, c.trailingWidth - 20};
         state.shortTrailingWidth = c.shortWidth;
         state.trailingGivesWay = c.givesWay;
+        state.trailingShortens = c.shortens;
         const TileLayout layout = TileView::layout(state);
         EXPECT_EQ(layout.titleStep, c.titleStep) << c.name;
         EXPECT_DOUBLE_EQ(layout.trailing.width(), c.shownTrailing) << c.name;
@@ -308,17 +311,20 @@ TEST_F(TileViewTest, TitleStepsDownBeforeItIsCut)
 }
 
 // The longest titles beside the trailing texts they really get, at every board width and
-// text offset: the title is whole, the trailing text whole or (a count) left out whole.
+// text offset: the title is whole, the trailing text whole, (a count) left out whole or (a
+// place) shortened.
 TEST_F(TileViewTest, RealTitlesStayWholeBesideRealTrailingTexts)
 {
     const struct {
         const char* title;
         const char* trailing;
         bool givesWay;
+        bool shortens = false;
     } headers[] = {
         {"Word of the Day", "No. 365 of 365", true},
         {"Fortune Cookie", "No. 45 of 60", true},
         {"Almanac", "Updated 10:05 AM", false},
+        {"Almanac", "Saint-Jean-sur-Richelieu", false, true},
         {"Air · Zürich", "Updated 10:05 AM", false},
         {"Hacker News", "30 stories  ·  59 min. ago", false},
         {"Crypto · BTC", "12H · 5m · Kraken", false},
@@ -328,7 +334,7 @@ TEST_F(TileViewTest, RealTitlesStayWholeBesideRealTrailingTexts)
         Typography::setOffsetOverride(offset);
         for (const BoardWidths::Placement& placement : BoardWidths::placements()) {
             BackgroundView host;
-            host.resize(placement.width + 40, 6 * 60 + 20);
+            host.resize(placement.width + 40, int(std::size(headers)) * 60 + 20);
             std::vector<TileView*> tiles;
             for (const auto& header : headers) {
                 auto* tile = new TileView(
@@ -336,14 +342,17 @@ TEST_F(TileViewTest, RealTitlesStayWholeBesideRealTrailingTexts)
                     QStringLiteral("wand.and.stars"), QString::fromUtf8(header.trailing),
                     Palette::token(PaletteToken::fortune), 52, &host);
                 tile->setTrailingGivesWay(header.givesWay);
+                tile->setTrailingShortens(header.shortens);
                 tile->setGeometry(20, 20 + 60 * int(tiles.size()), placement.width, 52);
                 tiles.push_back(tile);
                 const std::string where = std::string(header.title) + " at " +
                                           WidthCases::describe({isDark, offset, placement});
                 EXPECT_EQ(tile->shownTitle(), tile->title().toUpper()) << where;
                 const QString shown = tile->shownTrailing();
+                const bool shortened = header.shortens && shown.endsWith(QChar(0x2026)) &&
+                                       tile->trailingText().startsWith(shown.chopped(1));
                 EXPECT_TRUE(shown.isEmpty() ? header.givesWay
-                                            : tile->trailingText().endsWith(shown))
+                                            : tile->trailingText().endsWith(shown) || shortened)
                     << where << " shows \"" << shown.toStdString() << '"';
                 EXPECT_EQ(WidthCases::lines(WidthCases::headerProblems(*tile)), "") << where;
             }

@@ -57,8 +57,9 @@ inline void PrintTo(const Case& c, std::ostream* os)
 // controls, those of a kind without settings). The title is drawn whole, smaller where it must
 // be, and cut only beside a key value that is at its smallest too. The trailing text is drawn
 // whole, or its last piece whole (the data's age after a count), or it is left out whole: beside
-// the stale badge, under the controls, or where it holds no key value; a key value of one piece
-// ("Updated 10:05 AM") is never left out at rest. The controls never cover it.
+// the stale badge, under the controls, or where it holds no key value; a name (a place) may be
+// shortened to leave the title whole; a key value of one piece ("Updated 10:05 AM") is never
+// left out at rest. The controls never cover it.
 inline std::vector<QString> headerProblems(const TileView& tile)
 {
     std::vector<QString> problems;
@@ -78,7 +79,7 @@ inline std::vector<QString> headerProblems(const TileView& tile)
             QFontMetricsF(TileView::titleFont(layout.titleStep)).horizontalAdvance(title);
         // Only beside a key value of one piece, both at their smallest, may the title be cut.
         const bool lastResort = !hovering && cut < 0 && !tile.trailingGivesWay() &&
-                                layout.trailing.width() > 0 &&
+                                !tile.trailingShortens() && layout.trailing.width() > 0 &&
                                 layout.titleStep == TileView::titleStepCount() - 1 &&
                                 layout.trailingStep == TileView::trailingStepCount() - 1;
         if (titleNeed > layout.title.width() && !lastResort)
@@ -87,14 +88,18 @@ inline std::vector<QString> headerProblems(const TileView& tile)
         if (layout.trailing.width() > 0) {
             const QString shown = layout.shortTrailing ? lastPiece : trailing;
             const QFontMetricsF trailingMetrics(TileView::trailingFont(layout.trailingStep));
+            // A name may be shortened, to leave the title whole.
+            const bool shortened = tile.trailingShortens() && !hovering && cut < 0 &&
+                                   titleNeed <= layout.title.width();
             if (std::ceil(trailingMetrics.horizontalAdvance(shown)) >
-                std::ceil(layout.trailing.width()))
+                    std::ceil(layout.trailing.width()) &&
+                !shortened)
                 problems.push_back(QStringLiteral("trailing text cut") + when +
                                    QStringLiteral(": ") + shown);
             if (hovering && layout.trailing.right() > layout.moveUp.left())
                 problems.push_back(QStringLiteral("hover controls cover the trailing text"));
         } else if (!hovering && !layout.badge && !trailing.isEmpty() && cut < 0 &&
-                   !tile.trailingGivesWay()) {
+                   !tile.trailingGivesWay() && !tile.trailingShortens()) {
             problems.push_back(QStringLiteral("trailing text left out: ") + trailing);
         }
     }

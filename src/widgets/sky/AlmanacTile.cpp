@@ -88,6 +88,8 @@ AlmanacTile::AlmanacTile(const AlmanacSnapshot& snapshot, QWidget* parent)
         m_layer->texts.push_back(&m_captions[i]);
         m_layer->texts.push_back(&m_values[i]);
     }
+    // The place is a name: it is shortened, not the title.
+    setTrailingShortens(true);
 }
 
 QString AlmanacTile::time(const std::optional<QDateTime>& date, const QString& zone)
