@@ -252,12 +252,18 @@ void ClockTile::tick()
     const QString time = ShortTime::text(here.time(), locale);
     const QString date = locale.toString(here.date(), DateTexts::weekdayMonthDayPattern(locale));
     const QString zone = zoneText(local, now);
-    const bool textsChanged = time != m_time.text || date != m_date.text || zone != m_zone.text;
-    m_time.text = time;
-    m_date.text = date;
-    m_zone.text = zone;
-    // The seconds ring is the only part that moves every second: the card is painted again
-    // only when a text changes (once a minute), the sun's arc with the minute too.
+    // Only the texts that changed are painted again, with the margin their painting allows.
+    QRectF changed;
+    for (auto [label, text] :
+         {std::pair{&m_time, &time}, std::pair{&m_date, &date}, std::pair{&m_zone, &zone}}) {
+        if (label->text == *text)
+            continue;
+        label->text = *text;
+        changed |= label->frame.adjusted(-4, -4, 4, 4);
+    }
+    const bool textsChanged = !changed.isNull();
+    // The seconds ring is the only part that moves every second: a text is painted again
+    // only when it changes (once a minute), the sun's arc with the minute too.
     m_ring->setProgress(qreal(here.time().second()) / 60);
     if (m_sunArc) {
         const bool arcMoved = m_sunArc->now.isNull() || m_sunArc->now.secsTo(now) >= 60 ||
@@ -270,7 +276,7 @@ void ClockTile::tick()
     for (WorldClockView* clock : m_worldClocks)
         clock->tick(now);
     if (textsChanged)
-        update();
+        update(changed.toAlignedRect());
 }
 
 ClockTile::Layout ClockTile::layout(const QRectF& r, const Heights& h, bool hasArc,

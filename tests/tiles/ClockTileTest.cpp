@@ -114,8 +114,8 @@ protected:
 } // namespace
 
 // A tick that changes no text repaints the seconds ring only (a tile with the sun's arc
-// instead of the ring: nothing); the card, the world clocks and the arc are painted again
-// when the minute turns.
+// instead of the ring: nothing); when the minute turns, the time, the world clocks and the arc
+// are painted again, and the card only where they lie.
 TEST_F(ClockTileTest, TicksWithinAMinuteRepaintOnlyTheRing)
 {
     for (const bool withSun : {false, true}) {
@@ -143,10 +143,17 @@ TEST_F(ClockTileTest, TicksWithinAMinuteRepaintOnlyTheRing)
         EXPECT_EQ(card.painted.isEmpty(), withSun);
         EXPECT_TRUE(city.painted.isEmpty());
 
+        card.painted = city.painted = QRegion();
         setNow(at(10, 31, 0));
         clock->tick();
         QCoreApplication::processEvents();
-        EXPECT_EQ(card.painted.boundingRect(), clock->rect()) << "sun " << withSun;
+        QRegion moved = ring;
+        moved += clock->timeLabel().frame.adjusted(-4, -4, 4, 4).toAlignedRect();
+        for (const QWidget* part : clock->findChildren<QWidget*>())
+            if (part != ringView && part->isVisible())
+                moved += mapped(part, clock, part->rect()).toAlignedRect();
+        EXPECT_TRUE(card.painted.intersects(clock->timeLabel().frame.toAlignedRect()));
+        EXPECT_TRUE(card.painted.subtracted(moved).isEmpty()) << "sun " << withSun;
         EXPECT_FALSE(city.painted.isEmpty());
     }
 }

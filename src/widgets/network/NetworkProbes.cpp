@@ -25,11 +25,28 @@ const QString nmService = QStringLiteral("org.freedesktop.NetworkManager");
 const QString nmPath = QStringLiteral("/org/freedesktop/NetworkManager");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
-// The platform's connectivity as its backend last reported it, copied on the main thread so
+// The platform's connectivity as its backend last reported it, copied on the monitor's thread so
 // that workers never touch the backend object.
 std::atomic<bool> monitoring{false};
 std::atomic<int> reachability{int(QNetworkInformation::Reachability::Unknown)};
 std::atomic<int> medium{int(QNetworkInformation::TransportMedium::Unknown)};
+
+// Stops the monitor's thread as the application goes, so nothing of it runs while the
+// process's statics are torn down; one still stuck in a call is left to the process's end
+// rather than waited for.
+class MonitorThreadStop : public QObject {
+public:
+    MonitorThreadStop(QThread* thread, QObject* app) : QObject(app), m_thread(thread) {}
+    ~MonitorThreadStop() override
+    {
+        m_thread->quit();
+        if (m_thread->wait(500))
+            delete m_thread;
+    }
+
+private:
+    QThread* m_thread;
+};
 
 QString readText(const QString& path, qint64 limit = 64 * 1024)
 {
@@ -313,20 +330,33 @@ NetworkProbes NetworkProbes::system()
 
 void NetworkProbes::startMonitoring()
 {
-    if (monitoring.load() || !QCoreApplication::instance() ||
-        QThread::currentThread() != QCoreApplication::instance()->thread())
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || monitoring.exchange(true))
         return;
-    monitoring.store(true);
-    if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
-        return;
-    QNetworkInformation* info = QNetworkInformation::instance();
-    if (!info)
-        return;
-    reachability.store(int(info->reachability()));
-    medium.store(int(info->transportMedium()));
+    // Loading the backend asks NetworkManager over the system bus and waits for its answers, so
+    // it runs on a thread of its own with its own event loop: a slow or hung NetworkManager
+    // never holds up the window. Until it answers, the probes read the kernel's state.
+    auto* thread = new QThread;
+    thread->setObjectName(QStringLiteral("network-information"));
     QObject::connect(
-        info, &QNetworkInformation::reachabilityChanged, info,
-        [](QNetworkInformation::Reachability value) { reachability.store(int(value)); });
-    QObject::connect(info, &QNetworkInformation::transportMediumChanged, info,
-                     [](QNetworkInformation::TransportMedium value) { medium.store(int(value)); });
+        thread, &QThread::started, thread,
+        [] {
+            if (!QNetworkInformation::loadBackendByFeatures(
+                    QNetworkInformation::Feature::Reachability))
+                return;
+            QNetworkInformation* info = QNetworkInformation::instance();
+            if (!info)
+                return;
+            reachability.store(int(info->reachability()));
+            medium.store(int(info->transportMedium()));
+            QObject::connect(
+                info, &QNetworkInformation::reachabilityChanged, info,
+                [](QNetworkInformation::Reachability value) { reachability.store(int(value)); });
+            QObject::connect(
+                info, &QNetworkInformation::transportMediumChanged, info,
+                [](QNetworkInformation::TransportMedium value) { medium.store(int(value)); });
+        },
+        Qt::DirectConnection);
+    new MonitorThreadStop(thread, app);
+    thread->start(QThread::LowPriority);
 }

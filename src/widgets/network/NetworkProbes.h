@@ -55,7 +55,7 @@ struct NetworkProbes {
     // The band of a frequency in MHz.
     static std::optional<QString> band(int megahertz);
 
-    // Loads the platform's connectivity backend once; main thread only. Without it the path
-    // comes from the kernel's route table.
+    // Loads the platform's connectivity backend once, on a thread of its own, and returns at
+    // once. Until it answers, and without it, the path comes from the kernel's route table.
     static void startMonitoring();
 };

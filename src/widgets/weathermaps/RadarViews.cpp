@@ -56,7 +56,8 @@ Opacities opacities(RadarBrightness brightness)
 
 // ---------------------------------------------------------------- map
 
-RadarMapView::RadarMapView(QWidget* parent) : QWidget(parent)
+RadarMapView::RadarMapView(QWidget* parent)
+    : QWidget(parent), m_chipFont(mono(8.5, QFont::DemiBold, 0.5)), m_chipMetrics(m_chipFont)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -146,10 +147,9 @@ QRectF RadarMapView::frameRect() const
             image.image.width() * sx / ratio, image.image.height() * sy / ratio};
 }
 
-QRectF RadarMapView::captionRect(const QString& text)
+QRectF RadarMapView::captionRect(const QString& text) const
 {
-    const QFontMetricsF metrics(mono(8.5, QFont::DemiBold, 0.5));
-    return QRectF(10, 10, metrics.horizontalAdvance(text) + 28, metrics.height() + 10)
+    return QRectF(10, 10, m_chipMetrics.horizontalAdvance(text) + 28, m_chipMetrics.height() + 10)
         .adjusted(-1, -1, 1, 1);
 }
 
@@ -298,8 +298,8 @@ void RadarMapView::drawLegend(QPainter& painter, const QRectF& r)
 // every frame of the loop, a dozen texts in all.
 void RadarMapView::drawChips(QPainter& painter, const QRectF& r)
 {
-    const QFont font = mono(8.5, QFont::DemiBold, 0.5);
-    const QFontMetricsF metrics(font);
+    const QFont& font = m_chipFont;
+    const QFontMetricsF& metrics = m_chipMetrics;
     const double th = metrics.height();
     const qreal ratio = devicePixelRatioF();
     const auto chip = [&](const QString& key, const QSizeF& size,

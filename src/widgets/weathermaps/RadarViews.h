@@ -4,6 +4,8 @@
 #include "look/TileInteractive.h"
 #include "model/RadarTypes.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
@@ -46,7 +48,7 @@ public:
     // boxes and the caption chip. Everything else is drawn from the kept layers.
     void updateFrame();
     // The left chip holding `text`, stroke included.
-    static QRectF captionRect(const QString& text);
+    QRectF captionRect(const QString& text) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -78,6 +80,8 @@ private:
     QRectF m_frameShown;
     QRectF m_captionShown;
     std::map<QString, QPixmap> m_chips; // each chip as drawn, by its text and look
+    QFont m_chipFont;
+    QFontMetricsF m_chipMetrics;
 };
 
 // Play/pause button, frame scrubber and the frame time under the map.
