@@ -56,10 +56,40 @@ Opacities opacities(RadarBrightness brightness)
 
 // ---------------------------------------------------------------- map
 
+// The panel's inside, which every loop step repaints. It is opaque, so Qt paints nothing under
+// it: not the map's rounded rim, not the card and the board behind the tile.
+class RadarFrameArea final : public QWidget {
+public:
+    explicit RadarFrameArea(RadarMapView* map) : QWidget(map), m_map(map)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.translate(-pos());
+        m_map->paintPanel(painter);
+    }
+
+private:
+    RadarMapView* m_map;
+};
+
 RadarMapView::RadarMapView(QWidget* parent)
     : QWidget(parent), m_chipFont(mono(8.5, QFont::DemiBold, 0.5)), m_chipMetrics(m_chipFont)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_frameArea = new RadarFrameArea(this);
+}
+
+void RadarMapView::resizeEvent(QResizeEvent*)
+{
+    const QRect inner = rect().adjusted(opaqueInset, opaqueInset, -opaqueInset, -opaqueInset);
+    m_frameArea->setGeometry(inner);
+    m_frameArea->setVisible(inner.width() > 0 && inner.height() > 0);
 }
 
 std::pair<QColor, QColor> RadarMapView::panelColors(RadarBrightness brightness)
@@ -106,10 +136,16 @@ std::vector<double> RadarMapView::ringRadii(double width)
 // every picture goes on with a plain copy and nothing is handed to other threads.
 void RadarMapView::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    paintPanel(painter);
+    m_pictureShown = image; // the rim now shows this picture
+}
+
+void RadarMapView::paintPanel(QPainter& painter)
+{
     const QRectF b = rect();
     if (b.width() <= 1 || b.height() <= 1)
         return;
-    QPainter painter(this);
     painter.drawPixmap(0, 0, underLayer());
     if (image.isMade() && !image.image.isNull()) {
         if (image.panel == devicePanel())
@@ -158,10 +194,60 @@ void RadarMapView::updateFrame()
     const QRectF frame = frameRect();
     const QRectF caption = captionRect(relativeText);
     // One rectangle: a clip of several would turn each picture's copy into a blend of spans.
-    const QRect area = (frame | m_frameShown | caption | m_captionShown).toAlignedRect();
+    const QRect area =
+        (frame | m_frameShown | caption | m_captionShown).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRect captions = (caption | m_captionShown).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRect inner = m_frameArea->geometry();
+    // Where the rim stays as it was, only the opaque inside is drawn again.
+    const bool insideOnly =
+        m_frameArea->isVisible() && inner.contains(captions) && sameRim(m_pictureShown, image);
     m_frameShown = frame;
     m_captionShown = caption;
-    update(area.adjusted(-1, -1, 1, 1));
+    m_pictureShown = image;
+    if (insideOnly)
+        m_frameArea->update((area & inner).translated(-inner.topLeft()));
+    else
+        update(area);
+}
+
+bool RadarMapView::sameRim(const RadarFramePicture& a, const RadarFramePicture& b) const
+{
+    const QSize panel = devicePanel();
+    const auto usable = [&](const RadarFramePicture& p) {
+        return !p.isMade() || p.image.isNull() || p.panel == panel;
+    };
+    if (!usable(a) || !usable(b))
+        return false; // a picture drawn scaled: leave the comparison to a full repaint
+    if (a.image.cacheKey() == b.image.cacheKey() && a.offset == b.offset)
+        return true;
+    const auto pixel = [](const RadarFramePicture& p, int x, int y) -> QRgb {
+        if (!p.isMade() || p.image.isNull())
+            return 0;
+        const int ix = x - p.offset.x(), iy = y - p.offset.y();
+        if (ix < 0 || iy < 0 || ix >= p.image.width() || iy >= p.image.height())
+            return 0;
+        return p.image.pixel(ix, iy);
+    };
+    // The rim in device pixels: everything outside the frame area.
+    const qreal ratio = devicePixelRatioF();
+    const int inset = int(std::ceil(opaqueInset * ratio));
+    const int w = panel.width(), h = panel.height();
+    const int right = w - inset, bottom = h - inset;
+    const auto rowSame = [&](int y, int from, int to) {
+        for (int x = from; x < to; ++x)
+            if (pixel(a, x, y) != pixel(b, x, y))
+                return false;
+        return true;
+    };
+    for (int y = 0; y < h; ++y) {
+        if (y < inset || y >= bottom) {
+            if (!rowSame(y, 0, w))
+                return false;
+        } else if (!rowSame(y, 0, inset) || !rowSame(y, right, w)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QList<qint64> RadarMapView::panelKey() const

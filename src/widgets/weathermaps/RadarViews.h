@@ -49,9 +49,16 @@ public:
     void updateFrame();
     // The left chip holding `text`, stroke included.
     QRectF captionRect(const QString& text) const;
+    // How far in from the panel's edge every pixel is drawn fully opaque: clear of the rounded
+    // corners, their soft edge and the border.
+    static constexpr int opaqueInset = 6;
+    // The opaque inner part of the panel: a child of its own, so that its repaints draw
+    // nothing beneath it.
+    QWidget* frameArea() const { return m_frameArea; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // A picture of part of the panel, drawn again only when what it shows changes.
@@ -67,6 +74,12 @@ private:
     // The key parts every layer shares: the panel's size in device pixels and its brightness.
     QList<qint64> panelKey() const;
 
+    friend class RadarFrameArea;
+    // Everything the panel shows, in this view's coordinates.
+    void paintPanel(QPainter& painter);
+    // Whether the panel's rim (outside the frame area) looks the same with either picture.
+    bool sameRim(const RadarFramePicture& a, const RadarFramePicture& b) const;
+
     void drawRings(QPainter& painter, const QRectF& rect);
     void drawLegend(QPainter& painter, const QRectF& rect);
     void drawChips(QPainter& painter, const QRectF& rect);
@@ -79,6 +92,8 @@ private:
     // What the last updateFrame() covered: a later one clears these as well.
     QRectF m_frameShown;
     QRectF m_captionShown;
+    RadarFramePicture m_pictureShown;
+    QWidget* m_frameArea = nullptr;
     std::map<QString, QPixmap> m_chips; // each chip as drawn, by its text and look
     QFont m_chipFont;
     QFontMetricsF m_chipMetrics;

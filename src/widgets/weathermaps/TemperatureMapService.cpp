@@ -7,6 +7,7 @@
 #include "services/OpenMeteoCache.h"
 #include "services/ServiceError.h"
 #include "services/ServiceHosts.h"
+#include "services/WorkerPools.h"
 
 #include <QCollator>
 #include <QFuture>
@@ -374,8 +375,11 @@ TemperatureMapService::fetch(TemperatureRegion region, TemperatureMetric metric,
     const QString key = cacheKey(chosen, metric, celsius);
 
     // Both requests run at once; the heat map decides whether the fetch succeeds.
-    QFuture<SampleFetch> samples = QtConcurrent::run(
-        [chosen, metric, celsius, key] { return fetchSamplePoints(chosen, metric, celsius, key); });
+    // The samples wait on the network: not on Qt's shared pool, which the image code needs.
+    QFuture<SampleFetch> samples =
+        QtConcurrent::run(&WorkerPools::blocking(), [chosen, metric, celsius, key] {
+            return fetchSamplePoints(chosen, metric, celsius, key);
+        });
     QByteArray heat;
     try {
         heat = fetchHeatmapData(metric, box);

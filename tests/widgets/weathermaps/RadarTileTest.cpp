@@ -388,9 +388,13 @@ TEST(RadarTile, ALoopStepRepaintsTheFrameAndItsCaptionOnly)
     }
     const QRect map = tile.mapView()->geometry();
     const QRect timeline = tile.timeline()->geometry();
-    EXPECT_GE(paints.rects[tile.mapView()].size(), std::size_t(steps));
+    // The map with its inner part.
+    std::vector<QRect> mapRects = paints.rects[tile.mapView()];
+    for (QWidget* child : tile.mapView()->findChildren<QWidget*>())
+        mapRects.insert(mapRects.end(), paints.rects[child].begin(), paints.rects[child].end());
+    EXPECT_GE(mapRects.size(), std::size_t(steps));
     int area = 0;
-    for (const QRect& r : paints.rects[tile.mapView()])
+    for (const QRect& r : mapRects)
         area += r.width() * r.height();
     EXPECT_LT(area, steps * map.width() * map.height() / 2)
         << "the box of the echo and the caption, not the whole map";
@@ -400,6 +404,108 @@ TEST(RadarTile, ALoopStepRepaintsTheFrameAndItsCaptionOnly)
                 << widget->metaObject()->className() << " drawn outside the map and timeline";
     }
     EXPECT_TRUE(paints.rects[&neighbour].empty());
+}
+
+// A step of the loop draws the map's own pixels only: Qt paints nothing under them, not the
+// tile's card and not the window behind it, whether the rain reaches the panel's edge or not.
+TEST(RadarTile, ALoopStepPaintsNothingBehindTheMap)
+{
+    const struct {
+        const char* name;
+        QRect rain; // in a 512 x 512 frame; empty: the fixture's own frames
+    } cases[] = {
+        {"the fixture's frames", {}},
+        {"rain over the whole map", {0, 0, 512, 512}},
+        {"a shower in the middle", {200, 200, 100, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadarTileRig rig;
+        if (!c.rain.isEmpty()) {
+            const QRect rain = c.rain;
+            rig.server.fallback([rain](const FixtureServer::Request&) {
+                QImage frame(512, 512, QImage::Format_ARGB32);
+                frame.fill(Qt::transparent);
+                QPainter(&frame).fillRect(rain, QColor(230, 120, 60, 150));
+                return answer(png(frame), 200, "image/png");
+            });
+        }
+        RadarTile tile(config(false), berlin);
+        Host host(&tile, 400);
+        ASSERT_TRUE(loaded(tile));
+        tile.play();
+        // A full round, its pause at the latest frame included, draws the kept layers and chips
+        // and starts the loop again.
+        for (int i = 0; i < RadarTile::maxFrames + 6; ++i) {
+            tile.tick();
+            QCoreApplication::processEvents();
+        }
+        // What each view painted, in the window's coordinates.
+        struct Paints : QObject {
+            std::map<QObject*, QRegion> painted;
+            std::map<QObject*, int> count;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint) {
+                    auto* widget = static_cast<QWidget*>(watched);
+                    painted[watched] += static_cast<QPaintEvent*>(event)->region().translated(
+                        widget->mapTo(widget->window(), QPoint()));
+                    ++count[watched];
+                }
+                return false;
+            }
+        } paints;
+        RadarMapView* map = tile.mapView();
+        for (QWidget* widget : {&host.window, static_cast<QWidget*>(&tile),
+                                static_cast<QWidget*>(map), map->frameArea()})
+            widget->installEventFilter(&paints);
+        const int steps = 4;
+        for (int i = 0; i < steps; ++i) {
+            tile.tick();
+            QCoreApplication::processEvents();
+        }
+        const QRect onWindow(map->mapTo(&host.window, QPoint()), map->size());
+        EXPECT_FALSE(paints.painted[&host.window].intersects(onWindow))
+            << "the window behind the map";
+        EXPECT_FALSE(paints.painted[&tile].intersects(onWindow)) << "the tile's card";
+        EXPECT_EQ(paints.count[map], 0) << "the map's rim";
+        EXPECT_GE(paints.count[map->frameArea()], steps) << "the frames on show";
+    }
+}
+
+// The map's inner part is drawn fully opaque, so nothing beneath it needs drawing, and the
+// panel, rim and corners included, looks as the one view did.
+TEST(RadarTile, TheOpaqueInsideLooksAsTheWholePanelDrawnAtOnce)
+{
+    RadarTileRig rig;
+    RadarTile tile(config(false), berlin);
+    Host host(&tile, 400);
+    ASSERT_TRUE(loaded(tile));
+    RadarMapView& map = *tile.mapView();
+    QWidget* inside = map.frameArea();
+    ASSERT_TRUE(inside->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_EQ(inside->geometry(),
+              map.rect().adjusted(RadarMapView::opaqueInset, RadarMapView::opaqueInset,
+                                  -RadarMapView::opaqueInset, -RadarMapView::opaqueInset));
+    // Over two different backgrounds: the inside shows none of them.
+    QImage over[2];
+    const QColor backs[2] = {Qt::black, Qt::white};
+    for (int i = 0; i < 2; ++i) {
+        over[i] = QImage(map.size(), QImage::Format_ARGB32_Premultiplied);
+        over[i].fill(backs[i]);
+        map.render(&over[i], {}, {}, QWidget::DrawChildren);
+    }
+    const QRect in = inside->geometry();
+    for (int y = in.top(); y <= in.bottom(); ++y)
+        for (int x = in.left(); x <= in.right(); ++x)
+            ASSERT_EQ(over[0].pixel(x, y), over[1].pixel(x, y)) << x << "," << y;
+    // Corners stay see-through, as they were.
+    EXPECT_NE(over[0].pixel(0, 0), over[1].pixel(0, 0));
+    // And the inside drawn on its own is the panel's own drawing at that place.
+    QImage alone(in.size(), QImage::Format_ARGB32_Premultiplied);
+    alone.fill(Qt::red);
+    inside->render(&alone);
+    EXPECT_EQ(alone, over[0].copy(in));
 }
 
 // The loop's paints hand nothing to the shared thread pool: no smoothing, no conversion.
@@ -417,9 +523,12 @@ TEST(RadarTile, ALoopStepNeedsNoOtherThread)
     tile.show();
     ASSERT_TRUE(loaded(tile));
     RadarMapView& map = *tile.mapView();
-    // The map alone: the card and the board under it are not the radar's to draw.
-    QImage target(map.devicePanel(), QImage::Format_ARGB32_Premultiplied);
-    const auto paint = [&] { map.render(&target, {}, {}, QWidget::DrawChildren); };
+    // What a step draws: the map's opaque inside (the rim stays, the rain on it being the same
+    // in every frame); the card and the board under it are not the radar's to draw.
+    QWidget& inside = *map.frameArea();
+    QImage target(inside.size() * inside.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(inside.devicePixelRatio());
+    const auto paint = [&] { inside.render(&target, {}, {}, QWidget::DrawChildren); };
     tile.play();
     // The layers under and over the frame and the caption chips are drawn once, in the first
     // round of the loop.
