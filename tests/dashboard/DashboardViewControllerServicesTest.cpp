@@ -618,6 +618,33 @@ TEST(DashboardWindowServices, TheMenuSummaryAndTextSizeFollowTheStore)
     EXPECT_GT(f.controller->rebuildCount(), before);
 }
 
+// A dispatcher whose every load fails, counting the loads of each widget.
+class FailingLoads {
+public:
+    DashboardStore::Dispatcher dispatcher() const
+    {
+        return [counts = m_counts](const WidgetSpec& spec, const FetchContext&) -> WidgetPayload {
+            {
+                const QMutexLocker locker(&counts->lock);
+                ++counts->count[spec.id];
+            }
+            throw ServiceError::empty();
+        };
+    }
+    int countOf(const WidgetSpec& spec) const
+    {
+        const QMutexLocker locker(&m_counts->lock);
+        return m_counts->count[spec.id];
+    }
+
+private:
+    struct Counts {
+        QMutex lock;
+        std::map<QUuid, int> count;
+    };
+    std::shared_ptr<Counts> m_counts = std::make_shared<Counts>();
+};
+
 // Saving any Brenit widget saves the shared key, so every other widget that reads it loads
 // again at once, the timeline included.
 TEST(DashboardWindowServices, SavingABrenitWidgetReloadsEveryWidgetOfTheSharedKey)
@@ -630,24 +657,10 @@ TEST(DashboardWindowServices, SavingABrenitWidgetReloadsEveryWidgetOfTheSharedKe
         widgets.push_back(WidgetSpec{QUuid::createUuid(), kind, 6, fleet});
     DashboardBoard home = board(QStringLiteral("Home"), widgets);
 
-    struct Loads {
-        QMutex lock;
-        std::map<QUuid, int> count;
-    };
-    auto loads = std::make_shared<Loads>();
-    auto dispatcher = [loads](const WidgetSpec& spec, const FetchContext&) -> WidgetPayload {
-        {
-            const QMutexLocker locker(&loads->lock);
-            ++loads->count[spec.id];
-        }
-        throw ServiceError::empty();
-    };
-    auto countOf = [loads](const WidgetSpec& spec) {
-        const QMutexLocker locker(&loads->lock);
-        return loads->count[spec.id];
-    };
+    const FailingLoads loads;
+    const auto countOf = [&](const WidgetSpec& spec) { return loads.countOf(spec); };
     Fixture f(DashboardCollection{{home}, home.id, DashboardCollection::currentVersion},
-              dispatcher);
+              loads.dispatcher());
     f.controller->view()->show();
     f.controller->rebuild();
     f.controller->updateVisibility();
@@ -686,24 +699,10 @@ TEST(DashboardWindowServices, FleetCredentialsAreAdoptedWithoutTheWindowWaitingF
     const WidgetSpec timeline{QUuid::createUuid(), WidgetKind::brenitTimeline, 6, fleet};
     DashboardBoard home = board(QStringLiteral("Home"), {status, timeline});
 
-    struct Loads {
-        QMutex lock;
-        std::map<QUuid, int> count;
-    };
-    auto loads = std::make_shared<Loads>();
-    auto dispatcher = [loads](const WidgetSpec& spec, const FetchContext&) -> WidgetPayload {
-        {
-            const QMutexLocker locker(&loads->lock);
-            ++loads->count[spec.id];
-        }
-        throw ServiceError::empty();
-    };
-    auto countOf = [loads](const WidgetSpec& spec) {
-        const QMutexLocker locker(&loads->lock);
-        return loads->count[spec.id];
-    };
+    const FailingLoads loads;
+    const auto countOf = [&](const WidgetSpec& spec) { return loads.countOf(spec); };
     Fixture f(DashboardCollection{{home}, home.id, DashboardCollection::currentVersion},
-              dispatcher);
+              loads.dispatcher());
     f.controller->view()->show();
     f.controller->updateVisibility();
     const auto allEnded = [&] {
