@@ -220,6 +220,19 @@ bool RadarMapView::sameRim(const RadarFramePicture& a, const RadarFramePicture& 
         return false; // a picture drawn scaled: leave the comparison to a full repaint
     if (a.image.cacheKey() == b.image.cacheKey() && a.offset == b.offset)
         return true;
+    // The rim in device pixels: everything outside the frame area.
+    const qreal ratio = devicePixelRatioF();
+    const int inset = int(std::ceil(opaqueInset * ratio));
+    const int w = panel.width(), h = panel.height();
+    const int right = w - inset, bottom = h - inset;
+    // Frames are cut to their echo, so most lie wholly inside: their rims are both empty, and
+    // a loop step reads no pixel.
+    const QRect inside(inset, inset, right - inset, bottom - inset);
+    const auto clearOfRim = [&](const RadarFramePicture& p) {
+        return !p.isMade() || p.image.isNull() || inside.contains(QRect(p.offset, p.image.size()));
+    };
+    if (clearOfRim(a) && clearOfRim(b))
+        return true;
     const auto pixel = [](const RadarFramePicture& p, int x, int y) -> QRgb {
         if (!p.isMade() || p.image.isNull())
             return 0;
@@ -228,11 +241,6 @@ bool RadarMapView::sameRim(const RadarFramePicture& a, const RadarFramePicture& 
             return 0;
         return p.image.pixel(ix, iy);
     };
-    // The rim in device pixels: everything outside the frame area.
-    const qreal ratio = devicePixelRatioF();
-    const int inset = int(std::ceil(opaqueInset * ratio));
-    const int w = panel.width(), h = panel.height();
-    const int right = w - inset, bottom = h - inset;
     const auto rowSame = [&](int y, int from, int to) {
         for (int x = from; x < to; ++x)
             if (pixel(a, x, y) != pixel(b, x, y))
