@@ -15,7 +15,6 @@
 #include "look/SectionHeaderView.h"
 #include "look/TileView.h"
 #include "look/TransientScrollBarStyle.h"
-#include "look/Typography.h"
 #include "platform/AppPreferences.h"
 #include "widgets/desk/TimerStatusCenter.h"
 #include "widgets/weathermaps/SeismicSeenStore.h"
