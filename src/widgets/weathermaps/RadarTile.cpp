@@ -141,7 +141,7 @@ RadarTile::RadarTile(const RadarConfig& config, const Place& place, QWidget* par
                 return;
             }
             tile->m_mapView->baseImage = *image;
-            tile->m_mapView->update();
+            tile->m_mapView->updatePanel();
         });
     });
     // A resize makes the frames' pictures again once, when the size has settled.
@@ -674,7 +674,7 @@ void RadarTile::showFrame(int index)
     const bool latest = index == count - 1;
     m_timeline->timeText =
         latest ? QStringLiteral("NOW") : timeText(m_frames[std::size_t(index)].date);
-    m_timeline->update();
+    m_timeline->updateSelection();
     showPicture();
     if (trailingText() != m_place.name + QStringLiteral(" · 2H"))
         setTrailing(m_place.name + QStringLiteral(" · 2H"));

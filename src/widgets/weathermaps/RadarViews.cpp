@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -78,18 +79,60 @@ private:
     RadarMapView* m_map;
 };
 
+// A part of the panel's rim: see-through at the rounded corners and the outermost pixels, so
+// the card and the board show through it. A loop step that changes rain on the rim draws the
+// part alone, over the pixels kept from behind it, rather than have them painted again.
+class RadarRimPart final : public QWidget {
+public:
+    explicit RadarRimPart(RadarMapView* map) : QWidget(map), m_map(map), m_backdrop(this)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    RadarBackdrop& backdrop() { return m_backdrop; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        m_backdrop.beginPaint(painter, event->region());
+        painter.translate(-pos());
+        m_map->paintPanel(painter);
+    }
+
+private:
+    RadarMapView* m_map;
+    RadarBackdrop m_backdrop;
+};
+
 RadarMapView::RadarMapView(QWidget* parent)
     : QWidget(parent), m_chipFont(mono(8.5, QFont::DemiBold, 0.5)), m_chipMetrics(m_chipFont)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_frameArea = new RadarFrameArea(this);
+    for (QWidget*& part : m_rim)
+        part = new RadarRimPart(this);
 }
 
 void RadarMapView::resizeEvent(QResizeEvent*)
 {
-    const QRect inner = rect().adjusted(opaqueInset, opaqueInset, -opaqueInset, -opaqueInset);
+    const int w = width(), h = height(), i = opaqueInset;
+    const QRect inner = rect().adjusted(i, i, -i, -i);
+    const bool split = inner.width() > 0 && inner.height() > 0;
     m_frameArea->setGeometry(inner);
-    m_frameArea->setVisible(inner.width() > 0 && inner.height() > 0);
+    m_frameArea->setVisible(split);
+    const QRect rim[] = {
+        {0, 0, w, i}, {0, h - i, w, i}, {0, i, i, h - 2 * i}, {w - i, i, i, h - 2 * i}};
+    for (std::size_t k = 0; k < m_rim.size(); ++k) {
+        m_rim[k]->setGeometry(rim[k]);
+        m_rim[k]->setVisible(split);
+    }
+}
+
+void RadarMapView::updatePanel()
+{
+    // The inner part is opaque: an update of this view alone would leave it as it was.
+    update();
+    m_frameArea->update();
 }
 
 std::pair<QColor, QColor> RadarMapView::panelColors(RadarBrightness brightness)
@@ -136,9 +179,11 @@ std::vector<double> RadarMapView::ringRadii(double width)
 // every picture goes on with a plain copy and nothing is handed to other threads.
 void RadarMapView::paintEvent(QPaintEvent*)
 {
+    m_pictureShown = image; // the rim now shows this picture
+    if (!m_frameArea->isHidden())
+        return; // drawn by its parts
     QPainter painter(this);
     paintPanel(painter);
-    m_pictureShown = image; // the rim now shows this picture
 }
 
 void RadarMapView::paintPanel(QPainter& painter)
@@ -200,14 +245,22 @@ void RadarMapView::updateFrame()
     const QRect inner = m_frameArea->geometry();
     // Where the rim stays as it was, only the opaque inside is drawn again.
     const bool insideOnly =
-        m_frameArea->isVisible() && inner.contains(captions) && sameRim(m_pictureShown, image);
+        !m_frameArea->isHidden() && inner.contains(captions) && sameRim(m_pictureShown, image);
     m_frameShown = frame;
     m_captionShown = caption;
     m_pictureShown = image;
-    if (insideOnly)
-        m_frameArea->update((area & inner).translated(-inner.topLeft()));
-    else
+    if (m_frameArea->isHidden()) {
         update(area);
+        return;
+    }
+    m_frameArea->update((area & inner).translated(-inner.topLeft()));
+    if (insideOnly)
+        return;
+    for (QWidget* part : m_rim) {
+        const QRect r = area & part->geometry();
+        if (!r.isEmpty())
+            static_cast<RadarRimPart*>(part)->backdrop().update(r.translated(-part->pos()));
+    }
 }
 
 bool RadarMapView::sameRim(const RadarFramePicture& a, const RadarFramePicture& b) const
@@ -453,7 +506,8 @@ void RadarMapView::drawChips(QPainter& painter, const QRectF& r)
 
 // ---------------------------------------------------------------- timeline
 
-RadarTimelineView::RadarTimelineView(QWidget* parent) : QWidget(parent)
+RadarTimelineView::RadarTimelineView(QWidget* parent)
+    : QWidget(parent), m_timeFont(Typography::digits(9.5, QFont::Medium)), m_timeMetrics(m_timeFont)
 {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
@@ -469,9 +523,53 @@ QRectF RadarTimelineView::trackRect() const
     return {36, height() / 2.0 - 1.5, std::max(40.0, width() - 36.0 - 70.0), 3};
 }
 
-void RadarTimelineView::paintEvent(QPaintEvent*)
+RadarTimelineView::Shown RadarTimelineView::shownNow() const
+{
+    return {count, selected, playing, m_hovering, timeText, size()};
+}
+
+QRect RadarTimelineView::selectionArea(int from, int to, const QString& fromText) const
+{
+    const QRectF t = trackRect();
+    const auto knobX = [&](int index) {
+        const double f = count == 1 ? 1.0 : double(std::clamp(index, 0, count - 1)) / (count - 1);
+        return t.left() + f * t.width();
+    };
+    // The knob (8 round, its stroke and soft edge), the ticks and the progress between.
+    const double left = std::min(knobX(from), knobX(to)), right = std::max(knobX(from), knobX(to));
+    QRectF area(left - 6, t.center().y() - 6, right - left + 12, 12);
+    if (fromText != timeText) {
+        const double wide = std::max(m_timeMetrics.horizontalAdvance(fromText),
+                                     m_timeMetrics.horizontalAdvance(timeText));
+        const double top = height() / 2.0 - m_timeMetrics.height() / 2;
+        area |= QRectF(width() - wide - 2, top - 2, wide + 2, m_timeMetrics.height() + 4);
+    }
+    // One rectangle, so that putting back the card's pixels is one plain copy.
+    return area.toAlignedRect() & rect();
+}
+
+void RadarTimelineView::updateSelection()
+{
+    const Shown now = shownNow();
+    const Shown before = std::exchange(m_shown, now);
+    Shown rest = before;
+    rest.selected = now.selected;
+    rest.timeText = now.timeText;
+    if (!(rest == now)) {
+        update(); // more than the selection changed
+        return;
+    }
+    if (before == now || count < 1)
+        return; // nothing on show changes
+    m_backdrop.update(selectionArea(before.selected, now.selected, before.timeText));
+}
+
+void RadarTimelineView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    m_backdrop.beginPaint(painter, event->region());
+    if (QRegion(rect()).subtracted(event->region()).isEmpty())
+        m_shown = shownNow();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF play = playRect();
     painter.setBrush(m_hovering ? Palette::overlayButtonFillHover() : Palette::overlayButtonFill());
@@ -511,10 +609,9 @@ void RadarTimelineView::paintEvent(QPaintEvent*)
     painter.setBrush(accent);
     painter.setPen(QPen(white(0.9), 1));
     painter.drawEllipse(QRectF(t.left() + f * t.width() - 4, t.center().y() - 4, 8, 8));
-    QFont font = Typography::digits(9.5, QFont::Medium);
-    painter.setFont(font);
+    painter.setFont(m_timeFont);
     painter.setPen(Palette::textSecondary());
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF& metrics = m_timeMetrics;
     painter.drawText(QPointF(width() - metrics.horizontalAdvance(timeText),
                              height() / 2.0 - metrics.height() / 2 + metrics.ascent()),
                      timeText);
@@ -602,18 +699,34 @@ QSizeF RadarAttributionView::chipSize()
             std::max(18.0, std::ceil(metrics.height()) + 4)};
 }
 
+// The chip lies over the map, so each loop step whose rain reaches under it draws it again:
+// from a picture, one plain copy, rather than a shape and text of its own each time.
 void RadarAttributionView::paintEvent(QPaintEvent*)
 {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    const QList<qint64> key{pixels.width(), pixels.height(), std::lround(ratio * 100),
+                            qint64(m_hovering)};
+    if (m_pictureKey != key || m_picture.isNull()) {
+        QPixmap picture(pixels);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF b = rect();
+        QPainterPath chip;
+        chip.addRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+        p.fillPath(chip, rgb(0, 0, 0, m_hovering ? 0.58 : 0.42));
+        p.strokePath(chip, QPen(white(0.1), 1));
+        p.setFont(attributionFont());
+        p.setPen(white(m_hovering ? 0.82 : 0.52));
+        p.drawText(b, Qt::AlignCenter, text());
+        p.end();
+        m_picture = picture;
+        m_pictureKey = key;
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF b = rect();
-    QPainterPath chip;
-    chip.addRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
-    painter.fillPath(chip, rgb(0, 0, 0, m_hovering ? 0.58 : 0.42));
-    painter.strokePath(chip, QPen(white(0.1), 1));
-    painter.setFont(attributionFont());
-    painter.setPen(white(m_hovering ? 0.82 : 0.52));
-    painter.drawText(b, Qt::AlignCenter, text());
+    painter.drawPixmap(0, 0, m_picture);
 }
 
 void RadarAttributionView::mouseReleaseEvent(QMouseEvent* event)
