@@ -68,11 +68,11 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
         painter.translate(-pos());
-        m_map->paintPanel(painter);
+        m_map->paintPanel(painter, event->rect().translated(pos()));
     }
 
 private:
@@ -96,7 +96,7 @@ protected:
         QPainter painter(this);
         m_backdrop.beginPaint(painter, event->region());
         painter.translate(-pos());
-        m_map->paintPanel(painter);
+        m_map->paintPanel(painter, event->rect().translated(pos()));
     }
 
 private:
@@ -177,26 +177,45 @@ std::vector<double> RadarMapView::ringRadii(double width)
 // (the panel's rounded shape and border are in them), the frame's ready picture between them
 // and the chips. It scales nothing and clips to nothing but the area updateFrame() marked, so
 // every picture goes on with a plain copy and nothing is handed to other threads.
-void RadarMapView::paintEvent(QPaintEvent*)
+void RadarMapView::paintEvent(QPaintEvent* event)
 {
-    m_pictureShown = image; // the rim now shows this picture
     if (!m_frameArea->isHidden())
         return; // drawn by its parts
     QPainter painter(this);
-    paintPanel(painter);
+    paintPanel(painter, event->rect());
 }
 
-void RadarMapView::paintPanel(QPainter& painter)
+namespace {
+
+// One expanded frame for all maps: they paint one after another, on this thread.
+QImage& frameScratch()
+{
+    static QImage scratch;
+    return scratch;
+}
+
+} // namespace
+
+void RadarMapView::paintPanel(QPainter& painter, const QRect& area)
 {
     const QRectF b = rect();
     if (b.width() <= 1 || b.height() <= 1)
         return;
     painter.drawPixmap(0, 0, underLayer());
-    if (image.isMade() && !image.image.isNull()) {
-        if (image.panel == devicePanel())
-            painter.drawImage(frameRect().topLeft(), image.image);
-        else // made for the size before a resize, until the new pictures arrive: a plain scale
-            painter.drawImage(frameRect(), image.image);
+    if (image.isMade() && !image.isDry()) {
+        const QRectF frame = frameRect();
+        if (image.panel == devicePanel()) {
+            // Only the rows this paint shows.
+            const qreal ratio = devicePixelRatioF();
+            const int top = int(std::floor(area.top() * ratio)) - image.offset.y();
+            const int bottom = int(std::ceil((area.bottom() + 1) * ratio)) - image.offset.y();
+            const int first = std::max(0, top);
+            const QImage rows = image.rows(first, bottom - first, frameScratch());
+            if (!rows.isNull())
+                painter.drawImage(frame.topLeft() + QPointF(0, first / ratio), rows);
+        } else { // made for the size before a resize, until the new pictures arrive: a plain scale
+            painter.drawImage(frame, image.rows(0, image.size.height(), frameScratch()));
+        }
     }
     painter.drawPixmap(0, 0, overLayer());
     drawChips(painter, b);
@@ -217,7 +236,7 @@ QSize RadarMapView::devicePanel() const
 
 QRectF RadarMapView::frameRect() const
 {
-    if (!image.isMade() || image.image.isNull())
+    if (!image.isMade() || image.isDry())
         return {};
     // The picture's pixels map onto the panel as its panel size does onto this one.
     const QSize now = devicePanel();
@@ -225,7 +244,7 @@ QRectF RadarMapView::frameRect() const
     const double sx = double(now.width()) / image.panel.width();
     const double sy = double(now.height()) / image.panel.height();
     return {image.offset.x() * sx / ratio, image.offset.y() * sy / ratio,
-            image.image.width() * sx / ratio, image.image.height() * sy / ratio};
+            image.size.width() * sx / ratio, image.size.height() * sy / ratio};
 }
 
 QRectF RadarMapView::captionRect(const QString& text) const
@@ -241,74 +260,22 @@ void RadarMapView::updateFrame()
     // One rectangle: a clip of several would turn each picture's copy into a blend of spans.
     const QRect area =
         (frame | m_frameShown | caption | m_captionShown).toAlignedRect().adjusted(-1, -1, 1, 1);
-    const QRect captions = (caption | m_captionShown).toAlignedRect().adjusted(-1, -1, 1, 1);
-    const QRect inner = m_frameArea->geometry();
-    // Where the rim stays as it was, only the opaque inside is drawn again.
-    const bool insideOnly =
-        !m_frameArea->isHidden() && inner.contains(captions) && sameRim(m_pictureShown, image);
     m_frameShown = frame;
     m_captionShown = caption;
-    m_pictureShown = image;
     if (m_frameArea->isHidden()) {
         update(area);
         return;
     }
-    m_frameArea->update((area & inner).translated(-inner.topLeft()));
-    if (insideOnly)
-        return;
+    // Each part of the panel the area reaches draws its share alone: the opaque inside as it
+    // is, the rim's parts over the pixels kept from behind them.
+    const QRect inner = m_frameArea->geometry();
+    if (area.intersects(inner))
+        m_frameArea->update((area & inner).translated(-inner.topLeft()));
     for (QWidget* part : m_rim) {
         const QRect r = area & part->geometry();
         if (!r.isEmpty())
             static_cast<RadarRimPart*>(part)->backdrop().update(r.translated(-part->pos()));
     }
-}
-
-bool RadarMapView::sameRim(const RadarFramePicture& a, const RadarFramePicture& b) const
-{
-    const QSize panel = devicePanel();
-    const auto usable = [&](const RadarFramePicture& p) {
-        return !p.isMade() || p.image.isNull() || p.panel == panel;
-    };
-    if (!usable(a) || !usable(b))
-        return false; // a picture drawn scaled: leave the comparison to a full repaint
-    if (a.image.cacheKey() == b.image.cacheKey() && a.offset == b.offset)
-        return true;
-    // The rim in device pixels: everything outside the frame area.
-    const qreal ratio = devicePixelRatioF();
-    const int inset = int(std::ceil(opaqueInset * ratio));
-    const int w = panel.width(), h = panel.height();
-    const int right = w - inset, bottom = h - inset;
-    // Frames are cut to their echo, so most lie wholly inside: their rims are both empty, and
-    // a loop step reads no pixel.
-    const QRect inside(inset, inset, right - inset, bottom - inset);
-    const auto clearOfRim = [&](const RadarFramePicture& p) {
-        return !p.isMade() || p.image.isNull() || inside.contains(QRect(p.offset, p.image.size()));
-    };
-    if (clearOfRim(a) && clearOfRim(b))
-        return true;
-    const auto pixel = [](const RadarFramePicture& p, int x, int y) -> QRgb {
-        if (!p.isMade() || p.image.isNull())
-            return 0;
-        const int ix = x - p.offset.x(), iy = y - p.offset.y();
-        if (ix < 0 || iy < 0 || ix >= p.image.width() || iy >= p.image.height())
-            return 0;
-        return p.image.pixel(ix, iy);
-    };
-    const auto rowSame = [&](int y, int from, int to) {
-        for (int x = from; x < to; ++x)
-            if (pixel(a, x, y) != pixel(b, x, y))
-                return false;
-        return true;
-    };
-    for (int y = 0; y < h; ++y) {
-        if (y < inset || y >= bottom) {
-            if (!rowSame(y, 0, w))
-                return false;
-        } else if (!rowSame(y, 0, inset) || !rowSame(y, right, w)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 QList<qint64> RadarMapView::panelKey() const
@@ -327,12 +294,51 @@ QPixmap RadarMapView::blankLayer() const
     return pixmap;
 }
 
+namespace {
+
+// The layers drawn so far, shared by the maps that show the same: the over layer by every map
+// of one size, the under layer by the maps of one place. One that no map holds any more goes
+// when the next one is drawn.
+std::map<QList<qint64>, QPixmap>& sharedLayers()
+{
+    static std::map<QList<qint64>, QPixmap> layers;
+    return layers;
+}
+
+// Each caption chip as drawn, by its text and look, for every map.
+std::map<QString, QPixmap>& sharedChips()
+{
+    static std::map<QString, QPixmap> chips;
+    return chips;
+}
+
+} // namespace
+
+const QPixmap& RadarMapView::layer(Layer& layer, const QList<qint64>& key,
+                                   const std::function<QPixmap()>& draw)
+{
+    if (layer.key == key && !layer.pixmap.isNull())
+        return layer.pixmap;
+    layer = {}; // let go of the old one, so that it can go
+    auto& shared = sharedLayers();
+    auto it = shared.find(key);
+    if (it == shared.end()) {
+        std::erase_if(shared, [](const auto& entry) { return entry.second.isDetached(); });
+        it = shared.emplace(key, draw()).first;
+    }
+    layer = {it->second, key};
+    return layer.pixmap;
+}
+
 const QPixmap& RadarMapView::underLayer()
 {
-    QList<qint64> key = panelKey();
-    key << (baseImage.isNull() ? 0 : baseImage.cacheKey());
-    if (m_under.key == key && !m_under.pixmap.isNull())
-        return m_under.pixmap;
+    QList<qint64> key{0};
+    key << panelKey() << (baseImage.isNull() ? 0 : baseImage.cacheKey());
+    return layer(m_under, key, [this] { return drawUnderLayer(); });
+}
+
+QPixmap RadarMapView::drawUnderLayer() const
+{
     const QRectF b = rect();
     QPixmap pixmap = blankLayer();
     QPainter painter(&pixmap);
@@ -359,16 +365,18 @@ const QPixmap& RadarMapView::underLayer()
     }
     painter.strokePath(grid, QPen(white(0.04), 1));
     painter.end();
-    m_under = {pixmap, key};
-    return m_under.pixmap;
+    return pixmap;
 }
 
 const QPixmap& RadarMapView::overLayer()
 {
-    QList<qint64> key = panelKey();
-    key << qint64(showsRings) << qint64(showsLegend);
-    if (m_over.key == key && !m_over.pixmap.isNull())
-        return m_over.pixmap;
+    QList<qint64> key{1};
+    key << panelKey() << qint64(showsRings) << qint64(showsLegend);
+    return layer(m_over, key, [this] { return drawOverLayer(); });
+}
+
+QPixmap RadarMapView::drawOverLayer() const
+{
     const QRectF b = rect();
     QPixmap pixmap = blankLayer();
     QPainter painter(&pixmap);
@@ -385,11 +393,10 @@ const QPixmap& RadarMapView::overLayer()
     painter.setClipping(false);
     painter.strokePath(panelPath(b), QPen(white(0.12), 1));
     painter.end();
-    m_over = {pixmap, key};
-    return m_over.pixmap;
+    return pixmap;
 }
 
-void RadarMapView::drawRings(QPainter& painter, const QRectF& r)
+void RadarMapView::drawRings(QPainter& painter, const QRectF& r) const
 {
     const QPointF c = r.center();
     for (double radius : ringRadii(r.width())) {
@@ -421,7 +428,7 @@ QRectF RadarMapView::legendRect(const QSizeF& size)
     return {12, size.height() - 24, 72, 8 + metrics.height()};
 }
 
-void RadarMapView::drawLegend(QPainter& painter, const QRectF& r)
+void RadarMapView::drawLegend(QPainter& painter, const QRectF& r) const
 {
     const double h = r.height();
     const QRectF bar(12, h - 24, 72, 4);
@@ -451,11 +458,12 @@ void RadarMapView::drawChips(QPainter& painter, const QRectF& r)
     const qreal ratio = devicePixelRatioF();
     const auto chip = [&](const QString& key, const QSizeF& size,
                           const std::function<void(QPainter&, const QRectF&)>& draw) {
-        const auto it = m_chips.find(key);
-        if (it != m_chips.end())
+        auto& chips = sharedChips();
+        const auto it = chips.find(key);
+        if (it != chips.end())
             return it->second;
-        if (m_chips.size() > 40)
-            m_chips.clear();
+        if (chips.size() > 64)
+            chips.clear();
         QPixmap pixmap((size + QSizeF(2, 2)).toSize() * ratio + QSize(1, 1));
         pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
@@ -464,7 +472,7 @@ void RadarMapView::drawChips(QPainter& painter, const QRectF& r)
         p.setFont(font);
         draw(p, QRectF(QPointF(1, 1), size));
         p.end();
-        m_chips[key] = pixmap;
+        chips[key] = pixmap;
         return pixmap;
     };
 

@@ -76,21 +76,24 @@ private:
     };
     // Beneath the frame: background, base map, tint and grid.
     const QPixmap& underLayer();
+    QPixmap drawUnderLayer() const;
     // Above the frame: vignette, rings and legend.
     const QPixmap& overLayer();
+    QPixmap drawOverLayer() const;
+    // The layer of that key, from the maps' shared ones or drawn.
+    static const QPixmap& layer(Layer& layer, const QList<qint64>& key,
+                                const std::function<QPixmap()>& draw);
     QPixmap blankLayer() const;
     // The key parts every layer shares: the panel's size in device pixels and its brightness.
     QList<qint64> panelKey() const;
 
     friend class RadarFrameArea;
     friend class RadarRimPart;
-    // Everything the panel shows, in this view's coordinates.
-    void paintPanel(QPainter& painter);
-    // Whether the panel's rim (outside the frame area) looks the same with either picture.
-    bool sameRim(const RadarFramePicture& a, const RadarFramePicture& b) const;
+    // Everything the panel shows, in this view's coordinates, for a paint of `area`.
+    void paintPanel(QPainter& painter, const QRect& area);
 
-    void drawRings(QPainter& painter, const QRectF& rect);
-    void drawLegend(QPainter& painter, const QRectF& rect);
+    void drawRings(QPainter& painter, const QRectF& rect) const;
+    void drawLegend(QPainter& painter, const QRectF& rect) const;
     void drawChips(QPainter& painter, const QRectF& rect);
 
     // The frame's box in the panel, in points, for a picture made for another size as well.
@@ -101,10 +104,8 @@ private:
     // What the last updateFrame() covered: a later one clears these as well.
     QRectF m_frameShown;
     QRectF m_captionShown;
-    RadarFramePicture m_pictureShown;
     QWidget* m_frameArea = nullptr;
     std::array<QWidget*, 4> m_rim{};
-    std::map<QString, QPixmap> m_chips; // each chip as drawn, by its text and look
     QFont m_chipFont;
     QFontMetricsF m_chipMetrics;
 };

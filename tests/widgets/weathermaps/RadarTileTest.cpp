@@ -284,13 +284,14 @@ TEST(RadarTile, FramesAreKeptAtTheSizeTheMapShowsThem)
         const QSize panel = tile.mapView()->devicePanel();
         const RadarFramePicture* shown = tile.picture(12);
         ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->image.format(), QImage::Format_ARGB32_Premultiplied);
-        const QRect box(shown->offset, shown->image.size());
+        EXPECT_EQ(shown->toImage().format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(shown->toImage().size(), shown->size);
+        const QRect box(shown->offset, shown->size);
         EXPECT_TRUE(QRect(QPoint(), panel).contains(box));
         // The green block of a quarter of the frame's side, in its middle: no more is kept.
         EXPECT_LT(box.width(), panel.width() / 2);
         EXPECT_LE((box.center() - QRect(QPoint(), panel).center()).manhattanLength(), 4);
-        EXPECT_EQ(tile.mapView()->image.image.cacheKey(), shown->image.cacheKey());
+        EXPECT_EQ(tile.mapView()->image.key(), shown->key());
     };
     echoIsCentred();
 
@@ -314,14 +315,14 @@ TEST(RadarTile, TilesOfOnePlaceAndSizeShareTheirPictures)
     }
     for (int i = 0; i < RadarTile::maxFrames; ++i) {
         ASSERT_TRUE(first.picture(i) && second.picture(i));
-        EXPECT_EQ(first.picture(i)->image.cacheKey(), second.picture(i)->image.cacheKey()) << i;
+        EXPECT_EQ(first.picture(i)->key(), second.picture(i)->key()) << i;
     }
     second.resize(520, 430);
     ASSERT_TRUE(waitFor([&] {
         const RadarFramePicture* p = second.picture(12);
         return p && p->fits(second.mapView()->devicePanel(), second.mapView()->cropFraction);
     }));
-    EXPECT_NE(first.picture(12)->image.cacheKey(), second.picture(12)->image.cacheKey());
+    EXPECT_NE(first.picture(12)->key(), second.picture(12)->key());
     EXPECT_TRUE(
         first.picture(12)->fits(first.mapView()->devicePanel(), first.mapView()->cropFraction))
         << "the other tile keeps its own size";
@@ -830,22 +831,23 @@ TEST(RadarViews, AFramePictureIsTheCropAtThePanelsSizeCutToItsEcho)
         }
         const RadarFramePicture picture = RadarFramePicture::make(frame, c.panel, c.crop, c.ratio);
         EXPECT_TRUE(picture.fits(c.panel, c.crop));
-        ASSERT_FALSE(picture.image.isNull());
-        EXPECT_EQ(picture.image.format(), QImage::Format_ARGB32_Premultiplied);
-        EXPECT_EQ(picture.image.devicePixelRatio(), c.ratio);
+        const QImage pixels = picture.toImage();
+        ASSERT_FALSE(pixels.isNull());
+        EXPECT_EQ(pixels.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(pixels.devicePixelRatio(), c.ratio);
         // Where the block lands: the crop scaled onto the panel.
         const QRectF source = RadarMapView::sourceRect(QSizeF(c.frame), QSizeF(c.panel), c.crop);
         const double sx = c.panel.width() / source.width(), sy = c.panel.height() / source.height();
         const QRectF expected((block.left() - source.left()) * sx,
                               (block.top() - source.top()) * sy, block.width() * sx,
                               block.height() * sy);
-        const QRect box(picture.offset, picture.image.size());
+        const QRect box(picture.offset, pixels.size());
         const double slack = std::max({2.0, sx, sy}) + 1;
         EXPECT_NEAR(box.left(), expected.left(), slack);
         EXPECT_NEAR(box.top(), expected.top(), slack);
         EXPECT_NEAR(box.right() + 1, expected.right(), slack);
         EXPECT_NEAR(box.bottom() + 1, expected.bottom(), slack);
-        const QColor middle = picture.image.pixelColor(picture.image.rect().center());
+        const QColor middle = pixels.pixelColor(pixels.rect().center());
         EXPECT_NEAR(middle.red(), echo.red(), 2);
         EXPECT_NEAR(middle.green(), echo.green(), 2);
         EXPECT_NEAR(middle.alpha(), echo.alpha(), 2);
@@ -854,8 +856,77 @@ TEST(RadarViews, AFramePictureIsTheCropAtThePanelsSizeCutToItsEcho)
     dry.fill(Qt::transparent);
     const RadarFramePicture none = RadarFramePicture::make(dry, {400, 220}, 1, 1);
     EXPECT_TRUE(none.isMade());
-    EXPECT_TRUE(none.image.isNull());
+    EXPECT_TRUE(none.isDry());
     EXPECT_FALSE(RadarFramePicture::make(dry, {}, 1, 1).isMade()) << "no panel yet";
+}
+
+// A box of echoes is kept as runs when that is much smaller, else as it is; either way it gives
+// back its own pixels, whole or a few rows at a time, and the map draws it alike.
+TEST(RadarViews, AKeptFrameGivesBackItsPixelsInEitherForm)
+{
+    const auto box = [](QSize size, const std::function<QRgb(int, int)>& pixel) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, pixel(x, y));
+        return image;
+    };
+    const QRgb front = qPremultiply(qRgba(230, 120, 60, 150));
+    const auto noise = [](int x, int y) {
+        const quint32 v = quint32(x * 7919 + y * 104729) * 2654435761u;
+        return qPremultiply(
+            qRgba(int(v >> 24), int(v >> 16) & 255, int(v >> 8) & 255, int(v & 255) | 1));
+    };
+    const struct {
+        const char* name;
+        QImage box;
+        bool asRuns;
+    } cases[] = {
+        {"a front over the whole map", box({300, 200}, [&](int, int) { return front; }), true},
+        {"a front with a faded edge",
+         box({300, 200},
+             [&](int x, int) { return x < 2 ? qPremultiply(qRgba(230, 120, 60, 40 * x)) : front; }),
+         true},
+        {"speckled rain", box({120, 80}, noise), false},
+        {"runs of two", box({64, 16}, [&](int x, int) { return (x / 2) % 2 ? front : 0u; }), false},
+        {"bands of flat rows and speckles",
+         box({200, 120},
+             [&](int x, int y) { return y % 8 == 0 ? noise(x, y) : (x < 100 ? front : 0u); }),
+         true},
+        {"one pixel wide", box({1, 50}, [&](int, int y) { return y % 3 ? front : 0u; }), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize panel(320, 220);
+        const RadarFramePicture kept = RadarFramePicture::keep(c.box, {5, 6}, panel, 1, 1);
+        EXPECT_EQ(bool(kept.runs), c.asRuns);
+        EXPECT_EQ(kept.image.isNull(), c.asRuns);
+        EXPECT_EQ(kept.size, c.box.size());
+        if (c.asRuns) {
+            EXPECT_LE(kept.bytes(), c.box.sizeInBytes() / 2);
+        }
+        EXPECT_EQ(kept.toImage(), c.box);
+        QImage scratch(7, 3, QImage::Format_ARGB32_Premultiplied); // smaller than any box
+        const int h = c.box.height();
+        for (const auto& [first, count] :
+             std::vector<std::pair<int, int>>{{0, h}, {h / 3, 5}, {h - 2, 2}, {h / 2, 1}, {0, 1}}) {
+            const QImage rows = kept.rows(first, count, scratch);
+            EXPECT_EQ(rows.copy(), c.box.copy(0, first, c.box.width(), count))
+                << first << "+" << count;
+        }
+        EXPECT_TRUE(kept.rows(h, 3, scratch).isNull()) << "past the box";
+
+        // The map draws the runs as it draws the pixels they stand for.
+        RadarMapView view;
+        view.resize(panel);
+        view.image = kept;
+        const QImage fromKept = view.grab().toImage();
+        RadarFramePicture plain = kept;
+        plain.runs.reset();
+        plain.image = c.box;
+        view.image = plain;
+        EXPECT_EQ(view.grab().toImage(), fromKept);
+    }
 }
 
 // The panel keeps pictures of what lies under and over the frame between paints: each change of
