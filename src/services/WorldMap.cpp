@@ -1,9 +1,11 @@
 #include "WorldMap.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -35,6 +37,43 @@ const QImage& WorldMap::landMask()
 {
     static const QImage image = readImage(":/maps/world-mask.png", QImage::Format_Grayscale8);
     return image;
+}
+
+QImage WorldMap::landPicture(const QRectF& source, const QSize& size)
+{
+    // The grey mask's own bytes read as alpha: a second header, not a copy.
+    static const QImage alpha = [] {
+        const QImage& mask = landMask();
+        if (mask.isNull() || mask.format() != QImage::Format_Grayscale8)
+            return QImage();
+        return QImage(mask.constBits(), mask.width(), mask.height(), mask.bytesPerLine(),
+                      QImage::Format_Alpha8);
+    }();
+    if (alpha.isNull() || size.isEmpty())
+        return {};
+    QImage cover(size, QImage::Format_Alpha8);
+    cover.fill(0);
+    QPainter painter(&cover);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), alpha, source);
+    painter.end();
+    // The land image is exactly these two tones mixed by the mask.
+    const QColor sea(16, 29, 46), land(54, 79, 99);
+    std::array<QRgb, 256> tones;
+    for (int a = 0; a < 256; ++a) {
+        const auto mix = [a](int s, int l) { return (s * (255 - a) + l * a + 127) / 255; };
+        tones[a] = qRgb(mix(sea.red(), land.red()), mix(sea.green(), land.green()),
+                        mix(sea.blue(), land.blue()));
+    }
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        const uchar* in = cover.constScanLine(y);
+        auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            out[x] = tones[in[x]];
+    }
+    return picture;
 }
 
 const std::vector<QPolygonF>& WorldMap::landPolygons()

@@ -21,6 +21,10 @@ public:
     static const QImage& landImage();
     // The same grid in grey: 255 land, 0 sea.
     static const QImage& landMask();
+    // The part `source` of the land image (in its pixels, from the top left) at `size`, drawn
+    // from the one-byte mask in the image's two tones: the same picture, without keeping the
+    // image itself decoded at four bytes a pixel. Null without the mask or for an empty size.
+    static QImage landPicture(const QRectF& source, const QSize& size);
     // Closed land outlines, each point (longitude, latitude) in degrees.
     static const std::vector<QPolygonF>& landPolygons();
 

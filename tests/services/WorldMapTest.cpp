@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 TEST(WorldMap, WebMercatorProjection)
 {
@@ -44,4 +46,44 @@ TEST(WorldMap, LandOutlinesDrawARecognisableMap)
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/look-png");
     QDir().mkpath(dir);
     EXPECT_TRUE(image.save(dir + QStringLiteral("/mercator-europe.png")));
+}
+
+// The land picture drawn from the mask is the bundled four-byte picture, whole and in part.
+TEST(WorldMap, TheLandPictureDrawnFromTheMaskIsTheBundledPicture)
+{
+    const QImage& world = WorldMap::landImage();
+    ASSERT_FALSE(world.isNull());
+    const auto worstDifference = [](const QImage& a, const QImage& b, int step) {
+        int worst = 0;
+        for (int y = 0; y < a.height(); y += step)
+            for (int x = 0; x < a.width(); x += step) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)),
+                                  std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            }
+        return worst;
+    };
+    const QImage drawn = WorldMap::landPicture(QRectF(QPointF(0, 0), world.size()), world.size());
+    ASSERT_EQ(drawn.size(), world.size());
+    EXPECT_LE(worstDifference(world, drawn, 3), 2);
+
+    // Europe at twice its size in the picture, against the picture scaled the same way.
+    const QRectF europe(980, 180, 200, 120);
+    const QImage part = WorldMap::landPicture(europe, QSize(400, 240));
+    ASSERT_EQ(part.size(), QSize(400, 240));
+    QImage scaled(400, 240, QImage::Format_RGB32);
+    QPainter painter(&scaled);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, 400, 240), world, europe);
+    painter.end();
+    EXPECT_LE(worstDifference(scaled, part, 1), 2);
+    // Land at Paris, sea in the Bay of Biscay.
+    const auto at = [&europe](double latitude, double longitude) {
+        const QPointF p = WorldMap::equirectangular(latitude, longitude, {2048, 1024});
+        return QPoint(int((p.x() - europe.x()) * 2), int((1024 - p.y() - europe.y()) * 2));
+    };
+    EXPECT_EQ(part.pixel(at(48.85, 2.35)), QColor(54, 79, 99).rgb());
+    EXPECT_EQ(part.pixel(at(45.5, -5.0)), QColor(16, 29, 46).rgb());
+
+    EXPECT_TRUE(WorldMap::landPicture(europe, QSize(0, 10)).isNull());
 }

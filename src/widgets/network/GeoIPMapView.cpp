@@ -108,10 +108,30 @@ std::optional<QPointF> GeoIPMapView::pinPoint(const QSizeF& picture, const QSize
 
 std::optional<QPointF> GeoIPMapView::pinPoint() const
 {
-    const QImage& map = WorldMap::landImage();
+    // The mask has the land picture's geometry.
+    const QImage& map = WorldMap::landMask();
     if (map.isNull() || !m_latitude || !m_longitude)
         return std::nullopt;
     return pinPoint(map.size(), size(), *m_latitude, *m_longitude);
+}
+
+QImage GeoIPMapView::mapPicture(qreal ratio)
+{
+    const QImage& mask = WorldMap::landMask();
+    const auto crop = m_latitude && m_longitude && !mask.isNull()
+                          ? cropRect(mask.size(), size(), *m_latitude, *m_longitude)
+                          : std::nullopt;
+    if (!crop)
+        return {};
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    // The crop is measured from the picture's bottom; the image's rows run from the top.
+    const QRectF source(crop->x(), mask.height() - crop->bottom(), crop->width(), crop->height());
+    if (m_map.isNull() || m_mapSource != source || m_map.size() != pixels) {
+        m_map = WorldMap::landPicture(source, pixels);
+        m_map.setDevicePixelRatio(ratio);
+        m_mapSource = source;
+    }
+    return m_map;
 }
 
 QString GeoIPMapView::coordinateText(double value)
@@ -169,15 +189,9 @@ void GeoIPMapView::paintEvent(QPaintEvent*)
     painter.setClipPath(clip);
     painter.fillRect(bounds, Palette::window());
 
-    const QImage& map = WorldMap::landImage();
-    const auto crop = m_latitude && m_longitude && !map.isNull()
-                          ? cropRect(map.size(), bounds.size(), *m_latitude, *m_longitude)
-                          : std::nullopt;
-    if (crop) {
-        // The crop is measured from the picture's bottom; the image's rows run from the top.
-        const QRectF source(crop->x(), map.height() - crop->bottom(), crop->width(),
-                            crop->height());
-        painter.drawImage(bounds, map, source);
+    const QImage map = mapPicture(painter.device()->devicePixelRatioF());
+    if (!map.isNull()) {
+        painter.drawImage(QPointF(0, 0), map);
     } else {
         QPainterPath grid;
         for (int k = 1; k <= 7; ++k) {

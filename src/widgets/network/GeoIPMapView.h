@@ -4,6 +4,8 @@
 #include "look/TileInteractive.h"
 #include "look/TintColor.h"
 
+#include <QImage>
+#include <QRectF>
 #include <QUrl>
 #include <QWidget>
 
@@ -34,6 +36,9 @@ public:
     static QUrl mapsURL(double latitude, double longitude);
     // A coordinate in the shortest form that reads back the same, whole numbers with ".0".
     static QString coordinateText(double value);
+    // The crop of the world around the place at this view's size in device pixels of `ratio`,
+    // drawn once for each place and size; null without a place.
+    QImage mapPicture(qreal ratio);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +50,8 @@ private:
     std::optional<double> m_longitude;
     QString m_label;
     bool m_pressed = false;
+    QImage m_map;
+    QRectF m_mapSource;
 };
 
 // The lookup card's panel for AS numbers and domains: a hub with rings, spokes and orbiting

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,43 +58,49 @@ private:
 // back through posted calls, so nothing here waits for the speech server.
 class ThreadedSpeaker final : public Speaker {
 public:
-    ThreadedSpeaker(std::function<std::unique_ptr<SpeechBackend>()> makeBackend,
+    ThreadedSpeaker(std::function<bool()> installed,
+                    std::function<std::unique_ptr<SpeechBackend>()> makeBackend,
                     std::chrono::milliseconds startLimit)
-        : m_engine(std::make_shared<Engine>(Engine{std::move(makeBackend), nullptr})),
+        : m_installedCheck(std::move(installed)),
+          m_engine(std::make_shared<Engine>(Engine{std::move(makeBackend), nullptr})),
           m_startLimit(startLimit)
     {
     }
 
     ~ThreadedSpeaker() override { shutDown(); }
 
-    bool isAvailable(const QString& languageCode) override
+    bool canSpeak() override
     {
-        if (m_state == State::idle)
-            startEngine();
-        return m_state == State::ready && voiceLocale(languageCode).has_value();
+        if (!m_installed)
+            m_installed = m_installedCheck && m_installedCheck();
+        return *m_installed && m_state != State::failed;
     }
 
-    bool isStarting() const override
-    {
-        return m_state == State::idle || m_state == State::starting;
-    }
+    bool isStarting() const override { return m_state == State::starting; }
 
     void speak(const QObject* owner, const QString& text, const QString& languageCode) override
     {
-        if (m_state != State::ready)
+        if (!canSpeak())
             return;
         m_owner = owner;
-        // Without a voice for the language the engine keeps its default voice.
-        const std::optional<QLocale> locale = voiceLocale(languageCode);
-        post([text, locale](SpeechBackend& backend) { backend.say(text, locale); });
+        if (m_state == State::ready) {
+            say(text, languageCode);
+            return;
+        }
+        // Said once the engine has started; a newer press replaces it.
+        m_pending = Pending{text, languageCode};
+        if (m_state == State::idle)
+            startEngine();
     }
 
     void stop(const QObject* owner) override
     {
-        if (m_state != State::ready || owner != m_owner)
+        if (owner != m_owner)
             return;
         m_owner = nullptr;
-        post([](SpeechBackend& backend) { backend.stop(); });
+        m_pending.reset();
+        if (m_state == State::ready)
+            post([](SpeechBackend& backend) { backend.stop(); });
     }
 
     void onAvailabilityChange(QObject* context, std::function<void()> changed) override
@@ -128,6 +135,10 @@ public:
 
 private:
     enum class State { idle, starting, ready, failed };
+    struct Pending {
+        QString text;
+        QString languageCode;
+    };
     struct Watcher {
         QPointer<QObject> context;
         std::function<void()> changed;
@@ -143,7 +154,7 @@ private:
     void startEngine()
     {
         if (!QCoreApplication::instance()) {
-            m_state = State::failed;
+            fail();
             return;
         }
         m_state = State::starting;
@@ -160,17 +171,18 @@ private:
                 engine->backend = engine->make ? engine->make() : nullptr;
                 std::optional<QList<QLocale>> locales =
                     engine->backend ? engine->backend->start() : std::nullopt;
+                if (locales && locales->isEmpty())
+                    locales.reset(); // nothing could be heard
                 if (!locales)
                     engine->backend.reset();
                 QMetaObject::invokeMethod(
                     relay, [this, locales] { answered(locales); }, Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
+        notify();
         QTimer::singleShot(m_startLimit, m_relay, [this] {
-            if (m_state != State::starting)
-                return;
-            m_state = State::failed;
-            notify();
+            if (m_state == State::starting)
+                fail();
         });
     }
 
@@ -179,15 +191,33 @@ private:
         if (m_state == State::ready || !m_thread)
             return;
         if (!locales) {
-            if (m_state == State::failed)
-                return;
-            m_state = State::failed;
-        } else {
-            // An engine that answers after the limit is taken all the same.
-            m_locales = *locales;
-            m_state = State::ready;
+            if (m_state != State::failed)
+                fail();
+            return;
         }
+        // An engine that answers after the limit is taken all the same, but what was asked
+        // for before the limit is no longer said.
+        const bool inTime = m_state == State::starting;
+        m_locales = *locales;
+        m_state = State::ready;
+        const std::optional<Pending> pending = std::exchange(m_pending, std::nullopt);
+        if (inTime && pending)
+            say(pending->text, pending->languageCode);
         notify();
+    }
+
+    void fail()
+    {
+        m_state = State::failed;
+        m_pending.reset();
+        notify();
+    }
+
+    void say(const QString& text, const QString& languageCode)
+    {
+        // Without a voice for the language the engine keeps its default voice.
+        const std::optional<QLocale> locale = voiceLocale(languageCode);
+        post([text, locale](SpeechBackend& backend) { backend.say(text, locale); });
     }
 
     void notify()
@@ -225,9 +255,12 @@ private:
         return std::nullopt;
     }
 
+    std::function<bool()> m_installedCheck;
+    std::optional<bool> m_installed; // asked once
     std::shared_ptr<Engine> m_engine;
     std::chrono::milliseconds m_startLimit;
     State m_state = State::idle;
+    std::optional<Pending> m_pending;
     QList<QLocale> m_locales; // main thread
     const QObject* m_owner = nullptr;
     std::vector<Watcher> m_watchers;
@@ -257,7 +290,8 @@ Speaker& Speaker::shared()
     if (!realSpeaker()) {
         // Speech-dispatcher answers in well under a second when it works at all.
         realSpeaker() =
-            new ThreadedSpeaker([] { return systemBackend(); }, std::chrono::seconds(5));
+            new ThreadedSpeaker([] { return systemEngineInstalled(); },
+                                [] { return systemBackend(); }, std::chrono::seconds(5));
         // The engine goes before the application does.
         qAddPostRoutine([] {
             if (realSpeaker())
@@ -273,10 +307,18 @@ void Speaker::setSharedForTesting(std::shared_ptr<Speaker> speaker)
 }
 
 std::unique_ptr<Speaker>
-Speaker::threaded(std::function<std::unique_ptr<SpeechBackend>()> makeBackend,
+Speaker::threaded(std::function<bool()> installed,
+                  std::function<std::unique_ptr<SpeechBackend>()> makeBackend,
                   std::chrono::milliseconds startLimit)
 {
-    return std::make_unique<ThreadedSpeaker>(std::move(makeBackend), startLimit);
+    return std::make_unique<ThreadedSpeaker>(std::move(installed), std::move(makeBackend),
+                                             startLimit);
+}
+
+bool Speaker::systemEngineInstalled()
+{
+    // Reads the plugins' metadata; loads none of them and talks to no speech server.
+    return !QTextToSpeech::availableEngines().isEmpty();
 }
 
 std::unique_ptr<SpeechBackend> Speaker::systemBackend()

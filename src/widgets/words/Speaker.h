@@ -26,28 +26,29 @@ public:
 };
 
 // Speaks short texts aloud in the voice of a language. One speaker serves the whole process;
-// the real one starts its speech engine on a thread of its own the first time it is asked
-// whether it can speak, never at start. Tests install a fake, so that nothing speaks. Main
-// thread only: no call waits for the engine.
+// the real one starts its speech engine on a thread of its own the first time it is asked to
+// speak, never at start and never to answer whether it can. Tests install a fake, so that
+// nothing speaks. Main thread only: no call waits for the engine.
 class Speaker {
 public:
     virtual ~Speaker() = default;
 
-    // Whether text in `languageCode` ("de-DE") can be spoken now: the engine has started in
-    // time and has a voice for the language. Starts the engine in the background when it has
-    // not been started; until it answers, false.
-    virtual bool isAvailable(const QString& languageCode) = 0;
-    // Whether the engine is still starting, so that isAvailable may still turn true.
+    // Whether speech can be asked for: an engine is installed and has not failed to start.
+    // Looks at what is installed only; starts nothing.
+    virtual bool canSpeak() = 0;
+    // Whether the engine, started by a first speak, has not answered yet.
     virtual bool isStarting() const { return false; }
     // Cuts off whatever is being spoken, then speaks `text` in the voice of `languageCode`
-    // ("de-DE"), or in the default voice where there is none for it. Returns at once; does
-    // nothing while speech is not available. `owner` is remembered as the one speaking.
+    // ("de-DE"), or in the default voice where there is none for it. Returns at once. The
+    // first call starts the engine and speaks once it has started; a call while it starts
+    // replaces what it will say. Does nothing while canSpeak is false. `owner` is remembered
+    // as the one speaking.
     virtual void speak(const QObject* owner, const QString& text, const QString& languageCode) = 0;
-    // Stops at once when what is being spoken was asked for by `owner`; another caller's
-    // speech goes on.
+    // Stops at once when what is being spoken, or waits to be, was asked for by `owner`;
+    // another caller's speech goes on.
     virtual void stop(const QObject* owner) = 0;
-    // Runs `changed` on the main thread, while `context` lives, each time what isAvailable
-    // and isStarting answer may have changed.
+    // Runs `changed` on the main thread, while `context` lives, each time what canSpeak and
+    // isStarting answer may have changed.
     virtual void onAvailabilityChange(QObject* context, std::function<void()> changed)
     {
         (void)context;
@@ -58,11 +59,16 @@ public:
     // Replaces the shared speaker; null puts the real one back.
     static void setSharedForTesting(std::shared_ptr<Speaker> speaker);
 
-    // A speaker whose backend is made and used on a thread of its own. A start that has not
-    // answered within `startLimit` counts as no engine; a later answer is still taken.
+    // A speaker whose backend is made and used on a thread of its own. `installed` says,
+    // without starting anything, whether there is an engine to start. A start that has not
+    // answered within `startLimit` counts as no engine; a later answer is still taken. An
+    // engine without a single voice counts as none.
     static std::unique_ptr<Speaker>
-    threaded(std::function<std::unique_ptr<SpeechBackend>()> makeBackend,
+    threaded(std::function<bool()> installed,
+             std::function<std::unique_ptr<SpeechBackend>()> makeBackend,
              std::chrono::milliseconds startLimit);
+    // Whether a QTextToSpeech engine is installed (its plugins listed; none is loaded).
+    static bool systemEngineInstalled();
     // The backend on QTextToSpeech (speech-dispatcher with espeak-ng voices).
     static std::unique_ptr<SpeechBackend> systemBackend();
 };

@@ -9,9 +9,11 @@
 
 #include <QFontMetricsF>
 #include <QPointer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace WordPaint;
 namespace S = WordLanguageStyle;
@@ -228,11 +230,12 @@ WordOfDayTile::WordOfDayTile(const WordOfDaySnapshot& snapshot, const WordOfDayC
 
     m_wordAudio->onClick = [self] {
         if (self)
-            self->speak(self->m_snapshot.word, QStringLiteral("en-US"));
+            self->speak(self->m_wordAudio, self->m_snapshot.word, QStringLiteral("en-US"));
     };
     m_translationAudio->onClick = [self] {
         if (self)
-            self->speak(self->m_snapshot.translation, S::speechCode(self->m_snapshot.language));
+            self->speak(self->m_translationAudio, self->m_snapshot.translation,
+                        S::speechCode(self->m_snapshot.language));
     };
     m_anotherButton->onClick = [self] {
         if (self && self->m_onNextWord)
@@ -243,16 +246,18 @@ WordOfDayTile::WordOfDayTile(const WordOfDaySnapshot& snapshot, const WordOfDayC
         if (!self)
             return;
         self->m_cover->hide();
-        self->speak(self->m_snapshot.translation, S::speechCode(self->m_snapshot.language));
+        self->speak(self->m_translationAudio, self->m_snapshot.translation,
+                    S::speechCode(self->m_snapshot.language));
     };
     if (!config.quizMode)
         m_cover->hide();
 
-    // The engine answers later, off the main thread: the buttons follow when it does.
+    // The engine is started by the first press, off the main thread: the buttons follow its
+    // answer.
     updateSpeakerButtons();
     Speaker::shared().onAvailabilityChange(this, [self] {
         if (self)
-            self->updateSpeakerButtons();
+            self->speechChanged();
     });
 
     setToolTip(snapshot.word + QStringLiteral(" \u2014 ") + snapshot.partOfSpeech +
@@ -272,34 +277,52 @@ WordOfDayTile::~WordOfDayTile()
     Speaker::shared().stop(this);
 }
 
+namespace {
+
+const QString& speechUnavailableText()
+{
+    static const QString text =
+        QStringLiteral("Speech isn\u2019t available: install speech-dispatcher and espeak-ng.");
+    return text;
+}
+
+} // namespace
+
 void WordOfDayTile::updateSpeakerButtons()
 {
-    Speaker& speaker = Speaker::shared();
-    const struct {
-        WordAudioButton* button;
-        QString code;
-        QString text;
-    } speakers[] = {
-        {m_wordAudio, QStringLiteral("en-US"), m_snapshot.word},
-        {m_translationAudio, S::speechCode(m_snapshot.language), m_snapshot.translation}};
-    for (const auto& [button, code, text] : speakers) {
-        const bool available = speaker.isAvailable(code);
+    // A missing voice for a language is no reason to turn a button off: the engine's default
+    // voice speaks instead.
+    const bool available = Speaker::shared().canSpeak();
+    const std::pair<WordAudioButton*, QString> speakers[] = {
+        {m_wordAudio, m_snapshot.word}, {m_translationAudio, m_snapshot.translation}};
+    for (const auto& [button, text] : speakers) {
         button->setEnabled(available);
-        if (available)
-            button->setToolTip(QStringLiteral("Say \u201C") + text +
-                               QStringLiteral("\u201D aloud"));
-        else if (speaker.isStarting())
-            button->setToolTip(QStringLiteral("Speech isn\u2019t available yet"));
-        else
-            button->setToolTip(QStringLiteral("Speech isn\u2019t available: install "
-                                              "speech-dispatcher and espeak-ng."));
+        button->setToolTip(available ? QStringLiteral("Say \u201C") + text +
+                                           QStringLiteral("\u201D aloud")
+                                     : speechUnavailableText());
         button->update();
     }
 }
 
-void WordOfDayTile::speak(const QString& text, const QString& languageCode)
+void WordOfDayTile::speechChanged()
 {
-    Speaker::shared().speak(this, text, languageCode);
+    updateSpeakerButtons();
+    Speaker& speaker = Speaker::shared();
+    if (speaker.isStarting() || !m_speechAskedBy)
+        return;
+    // A press that started the engine, which then did not start, says so where it was made.
+    WordAudioButton* button = std::exchange(m_speechAskedBy, nullptr);
+    if (!speaker.canSpeak() && button->isVisible())
+        QToolTip::showText(button->mapToGlobal(button->rect().center()), speechUnavailableText(),
+                           button);
+}
+
+void WordOfDayTile::speak(WordAudioButton* button, const QString& text, const QString& languageCode)
+{
+    Speaker& speaker = Speaker::shared();
+    speaker.speak(this, text, languageCode);
+    if (speaker.isStarting())
+        m_speechAskedBy = button;
 }
 
 void WordOfDayTile::layoutContent(QRect rect)

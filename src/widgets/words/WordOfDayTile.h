@@ -69,9 +69,12 @@ protected:
 private:
     static QFont eyebrowFont();
     static QFont translationCaptionFont();
-    void speak(const QString& text, const QString& languageCode);
-    // Enabled, with a tooltip of its own, once speech is available for the button's language.
+    // Speaks for `button`, whose place shows the failure of an engine this press starts.
+    void speak(WordAudioButton* button, const QString& text, const QString& languageCode);
+    // Enabled, with a tooltip of its own, while speech can be asked for; off, saying why, once
+    // the engine has failed to start.
     void updateSpeakerButtons();
+    void speechChanged();
     static QFont italicFont(qreal size);
 
     WordOfDaySnapshot m_snapshot;
@@ -94,6 +97,8 @@ private:
     WordLabel* m_translationCaption;
     WordLabel* m_translationLabel;
     WordAudioButton* m_translationAudio;
+    // The button whose press started the engine, until the engine answers.
+    WordAudioButton* m_speechAskedBy = nullptr;
     WordRevealCover* m_cover;
     std::vector<WordLanguagePill*> m_pills;
     // Made while the tile is built, under the text offset of that moment.

@@ -16,13 +16,16 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QMutex>
+#include <QPainter>
 
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <future>
 
 using namespace NetworkViews;
@@ -199,6 +202,63 @@ TEST(GeoIPMapView, BundledMapAndOrbitNodes)
     const QPointF top = GeoIPOrbitView::nodePoint(0, 8, {50, 50}, 40);
     EXPECT_NEAR(top.x(), 50, 1e-9);
     EXPECT_LT(top.y(), 50);
+}
+
+// The map panel draws its crop of the world from the land mask at its own size in device
+// pixels: the bundled picture's crop, drawn once for a place and size.
+TEST(GeoIPMapView, TheMapIsTheBundledPictureCroppedAtTheViewsSize)
+{
+    const QImage& world = WorldMap::landImage();
+    ASSERT_FALSE(world.isNull());
+    struct Case {
+        const char* name;
+        double latitude, longitude;
+        QSize view;
+        qreal ratio;
+    };
+    const Case cases[] = {
+        {"Paris", 48.85, 2.35, {260, 200}, 1},
+        {"Sydney, wide and sharp", -33.87, 151.21, {400, 120}, 2},
+        {"the date line, at the edge", 10, 179.5, {260, 200}, 1.5},
+    };
+    GeoIPMapView view;
+    EXPECT_TRUE(view.mapPicture(1).isNull()); // no place yet
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GeoIPIPResult place;
+        place.ip = QStringLiteral("192.0.2.1");
+        place.latitude = c.latitude;
+        place.longitude = c.longitude;
+        view.resize(c.view);
+        view.update(place);
+        const QImage drawn = view.mapPicture(c.ratio);
+        const QSize pixels(int(std::ceil(c.view.width() * c.ratio)),
+                           int(std::ceil(c.view.height() * c.ratio)));
+        ASSERT_EQ(drawn.size(), pixels);
+        EXPECT_EQ(drawn.devicePixelRatio(), c.ratio);
+        EXPECT_EQ(view.mapPicture(c.ratio).cacheKey(), drawn.cacheKey());
+
+        const auto crop = GeoIPMapView::cropRect(world.size(), c.view, c.latitude, c.longitude);
+        ASSERT_TRUE(crop);
+        const QRectF source(crop->x(), world.height() - crop->bottom(), crop->width(),
+                            crop->height());
+        QImage expected(pixels, QImage::Format_RGB32);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), world, source);
+        painter.end();
+        int worst = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QRgb a = expected.pixel(x, y), b = drawn.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 2);
+    }
+    // A place that is gone takes the map with it.
+    view.update(GeoIPIPResult{});
+    EXPECT_TRUE(view.mapPicture(1).isNull());
 }
 
 TEST(GeoIPResultView, CardTextsPerKind)

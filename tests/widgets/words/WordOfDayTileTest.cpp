@@ -205,13 +205,6 @@ TEST(WordOfDayTile, WithoutSpeechTheSpeakerButtonsAreOffAndSayWhy)
     // The quiz still works; it only stays silent.
     UiEvents::click(made->cover(), QPointF(10, 10));
     EXPECT_FALSE(shows(made->cover()));
-
-    // Without a voice for the translation only its button is off.
-    speech.speaker->available = true;
-    speech.speaker->silent = QStringList{QStringLiteral("de-DE")};
-    const auto german = tile(apple(WordLanguage::german));
-    EXPECT_TRUE(german->wordAudio()->isEnabled());
-    EXPECT_FALSE(german->translationAudio()->isEnabled());
 }
 
 // The rows close up behind what the widget does not show; the button keeps its place at the

@@ -17,10 +17,7 @@ namespace WordTesting {
 
 class FakeSpeaker : public Speaker {
 public:
-    bool isAvailable(const QString& languageCode) override
-    {
-        return available && !silent.contains(languageCode);
-    }
+    bool canSpeak() override { return available; }
     void speak(const QObject* owner, const QString& text, const QString& languageCode) override
     {
         spoken.emplace_back(owner, text, languageCode);
@@ -28,7 +25,6 @@ public:
     void stop(const QObject* owner) override { stops.push_back(owner); }
 
     bool available = true;
-    QStringList silent; // codes without a voice
     std::vector<std::tuple<const QObject*, QString, QString>> spoken;
     std::vector<const QObject*> stops;
 };
