@@ -11,6 +11,7 @@
 #include "header/NetworkPopoverPresenter.h"
 #include "header/StatusStripView.h"
 #include "look/ChromeButton.h"
+#include "look/KindLooks.h"
 #include "look/SectionHeaderView.h"
 #include "look/TileView.h"
 #include "look/TransientScrollBarStyle.h"
@@ -421,6 +422,14 @@ TileView* shownTile(const BoardView& grid, const QUuid& id)
     return nullptr;
 }
 
+// A tile whose widget, load state and presentation stay may take new data in place.
+bool onlyPayloadDiffers(const TileFactory::Content& before, const TileFactory::Content& after)
+{
+    TileFactory::Content same = before;
+    same.payload = after.payload;
+    return same == after && !before.payload.isEmpty() && !after.payload.isEmpty();
+}
+
 } // namespace
 
 void BoardBuilder::updateTiles(const QSet<QUuid>& ids)
@@ -459,6 +468,17 @@ void BoardBuilder::updateTiles(const QSet<QUuid>& ids)
             TileFactory::applyTimes(shown, *spec, record);
             continue;
         }
+        WidgetFocusWindowController* focus = m_owner.focusWindow();
+        if (shown && content && built != m_built.constEnd() && *built &&
+            onlyPayloadDiffers(**built, *content) &&
+            KindLooks::updateInPlace(*shown, *spec, record)) {
+            // New values on the tile as it stands: only what changed repaints.
+            m_built.insert(id, std::move(content));
+            TileFactory::applyTimes(shown, *spec, record);
+            if (focus && focus->widgetID() == id)
+                focus->setTile(m_owner.makeTile(*spec, true), true);
+            continue;
+        }
         TileView* tile = m_owner.makeTile(*spec, record, false);
         m_built.insert(id, std::move(content));
         grid->replaceTile(id, tile, tile->fixedHeight(), int(spec->span));
@@ -466,7 +486,6 @@ void BoardBuilder::updateTiles(const QSet<QUuid>& ids)
         QWidget* const root = m_owner.root();
         if (m_focusedWidgetID == id && root && root->window()->isActiveWindow())
             tile->setFocus(Qt::OtherFocusReason);
-        WidgetFocusWindowController* focus = m_owner.focusWindow();
         if (focus && focus->widgetID() == id)
             focus->setTile(m_owner.makeTile(*spec, true), true);
     }

@@ -37,6 +37,12 @@ const KindLook& KindLooks::of(WidgetKind kind)
     return table().looks[Table::index(kind)];
 }
 
+bool KindLooks::updateInPlace(TileView& tile, const WidgetSpec& spec, const TileRecord& record)
+{
+    const KindLook::Updater update = of(spec.kind).update;
+    return update && update(tile, spec.config.value_or(WidgetConfig{}), record);
+}
+
 bool KindLooks::isRegistered(WidgetKind kind)
 {
     return registrations(kind) > 0;

@@ -31,6 +31,11 @@ struct KindLook {
     // The kind's own tile, or null where it needs data the record does not have: the loading
     // or error placeholder stands in.
     using Builder = TileView* (*)(const TileInput&);
+    // Shows new data on a tile that `build` made for the same widget, so that only what
+    // changed repaints (and nothing when the shown values are the same); false where it cannot
+    // (another tile class, a different size), and the tile is built anew.
+    // The tile's actions stay those it was built with, for the same widget.
+    using Updater = bool (*)(TileView&, const WidgetConfig&, const TileRecord&);
     // The kind's settings editor for a widget and the configuration it starts from.
     using EditorFactory = SettingsEditor* (*)(const WidgetSpec&, const WidgetConfig&);
 
@@ -61,6 +66,7 @@ struct KindLook {
     QSize windowSize{700, 360};
     QString hint = QString(); // the settings window's line under its title
     Builder build = nullptr;
+    Updater update = nullptr;
 };
 
 // The looks of all kinds. Each family adds its kinds once at start, on the main thread,
@@ -72,6 +78,8 @@ public:
 
     static void add(const KindLook& look);
     static const KindLook& of(WidgetKind kind);
+    // The kind's update of a shown tile with new data, false for kinds without one.
+    static bool updateInPlace(TileView& tile, const WidgetSpec& spec, const TileRecord& record);
     static bool isRegistered(WidgetKind kind);
     // How many times the kind was added (a second add replaces the first).
     static int registrations(WidgetKind kind);

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -151,9 +152,12 @@ void TileView::setDragDelegate(TileDragDelegate* delegate)
 
 void TileView::setTrailing(const QString& text)
 {
-    m_trailing = text;
-    m_ownTrailing = text;
-    relayout();
+    if (text == m_trailing && text == m_ownTrailing)
+        return;
+    changeHeader([&] {
+        m_trailing = text;
+        m_ownTrailing = text;
+    });
 }
 
 void TileView::setTrailingGivesWay(bool givesWay)
@@ -205,8 +209,7 @@ void TileView::setStale(const std::optional<QDateTime>& since)
     // A refresh of the same data sets the same badge again: nothing to lay out or paint.
     if (wasShown == since.has_value() && text == m_staleText)
         return;
-    m_staleText = std::move(text);
-    relayout();
+    changeHeader([&] { m_staleText = std::move(text); });
 }
 
 void TileView::setLastUpdated(const std::optional<QDateTime>& date)
@@ -223,8 +226,7 @@ void TileView::showUpdatedAge(const std::optional<QDateTime>& date)
     }
     if (trailing == m_trailing)
         return;
-    m_trailing = std::move(trailing);
-    relayout();
+    changeHeader([&] { m_trailing = std::move(trailing); });
 }
 
 void TileView::moveWidgetLeft()
@@ -648,6 +650,36 @@ void TileView::relayout()
     m_resizeHandle->setGeometry(parts.grip.toRect());
     update();
     layoutContent(parts.content.toRect());
+}
+
+void TileView::changeHeader(const std::function<void()>& change)
+{
+    const TileLayout before = currentLayout();
+    const QString titleBefore = shownTitle(before);
+    change();
+    const TileLayout after = currentLayout();
+    const auto placed = [](const TileLayout& parts) {
+        return std::tuple(parts.remove, parts.configure, parts.enlarge, parts.moveUp,
+                          parts.moveDown, parts.grip, parts.content);
+    };
+    if (placed(before) != placed(after)) {
+        relayout();
+        return;
+    }
+    // The buttons and the content stay where they are: only the header's texts are drawn
+    // again, where they were and where they are now (with the margin the painting keeps).
+    QRectF area = before.trailing | after.trailing;
+    // The title is drawn from its left edge: where it shows the same text in the same look
+    // at the same place, a change of its room beside the trailing text leaves it as it is.
+    const auto anchor = [](const QRectF& r) { return std::tuple(r.left(), r.top(), r.height()); };
+    if (anchor(before.title) != anchor(after.title) || before.titleStep != after.titleStep ||
+        titleBefore != shownTitle(after))
+        area |= before.title | after.title;
+    if (before.badge)
+        area |= *before.badge;
+    if (after.badge)
+        area |= *after.badge;
+    update(area.adjusted(-4, -4, 4, 4).toAlignedRect());
 }
 
 void TileView::applyPalette()

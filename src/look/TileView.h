@@ -226,6 +226,8 @@ protected:
 
 private:
     void relayout();
+    // Makes a change to the header's texts, then lays out and paints again only what it moved.
+    void changeHeader(const std::function<void()>& change);
     QString shownTitle(const TileLayout& parts) const;
     QString shownTrailing(const TileLayout& parts) const;
     // The trailing text without its label where the label may give way, else nothing.

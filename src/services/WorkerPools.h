@@ -10,10 +10,14 @@ namespace WorkerPools {
 
 inline constexpr int idleExpiryMs = 10'000;
 
-inline void expireIdleThreads(QThreadPool& pool)
-{
-    pool.setExpiryTimeout(idleExpiryMs);
-}
+// Gives the pool the idle expiry and keeps track of it, so that every pool set up this way
+// takes a later change of the expiry (while it lives).
+void expireIdleThreads(QThreadPool& pool);
+// The expiry the pools set up by expireIdleThreads use now: idleExpiryMs unless changed.
+int idleExpiry();
+// Changes the expiry of every such pool alive and of those set up later; a test shortens it to
+// see idle threads end without waiting for the real expiry.
+void setIdleExpiry(int ms);
 
 // Qt's image code cuts a large conversion or scaling into stretches for the global pool and
 // waits for them on the drawing thread: each stretch wakes a thread, so a pool as wide as the
@@ -29,14 +33,6 @@ inline void limitImageThreads(QThreadPool& pool)
 // Blocking calls made outside the store's loads (the keychain, lookups the user starts, the
 // header's fetches) run here and never on the global pool: filled with network waits, a small
 // global pool would hold the drawing thread in the image code until one of them ends.
-inline QThreadPool& blocking()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        expireIdleThreads(*p);
-        return p;
-    }();
-    return *pool;
-}
+QThreadPool& blocking();
 
 } // namespace WorkerPools

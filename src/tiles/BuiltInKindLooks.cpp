@@ -130,6 +130,13 @@ TileView* buildSystem(const TileInput& in)
     return system ? new SystemTile(*system, in.config.system.value_or(SystemConfig{})) : nullptr;
 }
 
+bool updateSystem(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<SystemTile*>(&tile);
+    const auto* system = record.payloadAs<SystemSnapshot>();
+    return shown && system && shown->showSnapshot(*system);
+}
+
 TileView* buildClock(const TileInput& in)
 {
     const SunTimes sun = in.record.sunTimes.value_or(SunTimes{});
@@ -344,6 +351,7 @@ void registerBuiltInKindLooks()
         .hint = QStringLiteral("Choose how often this computer samples local stats and how many "
                                "top processes to show."),
         .build = &buildSystem,
+        .update = &updateSystem,
     });
     KindLooks::add({
         .kind = WidgetKind::clock,

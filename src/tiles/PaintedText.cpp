@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 qreal lineHeight(const QFont& font)
 {
@@ -171,4 +172,19 @@ void PaintedText::paint(QPainter& painter, const QColor& colour) const
         top += step();
     }
     painter.restore();
+}
+
+QRectF changedArea(const PaintedText& before, const PaintedText& after)
+{
+    const auto look = [](const PaintedText& t) {
+        return std::tuple(t.visible, t.text, t.font, t.color.resolve(), int(t.alignment),
+                          t.fromTop, t.maxLines, t.lineStep, t.frame);
+    };
+    if (look(before) == look(after))
+        return {};
+    QRectF area;
+    for (const PaintedText* text : {&before, &after})
+        if (text->visible)
+            area |= text->frame | text->inkRect();
+    return area.isEmpty() ? QRectF() : area.adjusted(-2, -2, 2, 2);
 }

@@ -74,6 +74,10 @@ private:
     qreal firstLineTop(int lines) const;
 };
 
+// Where a text that changed from `before` to `after` is to be painted again: where each drew
+// its glyphs and frame, with a margin for antialiasing; empty when what shows is the same.
+QRectF changedArea(const PaintedText& before, const PaintedText& after);
+
 // The natural height of a line in a font, raised to the next whole point.
 qreal lineHeight(const QFont& font);
 // The width of a text in a font, unrounded.

@@ -94,46 +94,62 @@ SystemTile::SystemTile(const SystemSnapshot& s, const SystemConfig& config, QWid
     const QFont caption = Typography::body(10.5);
     const QFont value = Typography::digits(10.5, QFont::DemiBold);
     m_cpuLabel = {QStringLiteral("CPU"), caption, PaletteToken::textSecondary};
-    m_cpuValue = {cpuText(s.cpuPercent), value, PaletteToken::textPrimary, Qt::AlignRight};
+    m_cpuValue = {QString(), value, PaletteToken::textPrimary, Qt::AlignRight};
     m_diskLabel = {QStringLiteral("Disk"), caption, PaletteToken::textSecondary};
-    m_diskValue = {wholeNumber(s.diskUsedGB) + QStringLiteral(" / ") + wholeNumber(s.diskTotalGB) +
-                       QStringLiteral(" GB"),
-                   value, PaletteToken::textPrimary, Qt::AlignRight};
+    m_diskValue = {QString(), value, PaletteToken::textPrimary, Qt::AlignRight};
     m_memoryLabel = {QStringLiteral("Memory"), caption, PaletteToken::textSecondary};
-    m_memoryValue = {QString::number(s.memoryUsedGB, 'f', 1) + QStringLiteral(" / ") +
-                         QString::number(s.memoryTotalGB, 'f', 0) + QStringLiteral(" GB"),
-                     value, PaletteToken::textPrimary, Qt::AlignRight};
+    m_memoryValue = {QString(), value, PaletteToken::textPrimary, Qt::AlignRight};
     m_processCaption = {QStringLiteral("TOP PROCESSES"), Typography::body(8, QFont::DemiBold),
                         PaletteToken::textTertiary};
+    m_machineLabel = {QString(), Typography::body(11.5, QFont::DemiBold),
+                      PaletteToken::textSecondary};
+    const QString names[] = {QStringLiteral("Uptime"), QStringLiteral("Load"),
+                             QStringLiteral("Cores"), QStringLiteral("Free")};
+    for (std::size_t i = 0; i < m_stats.size(); ++i) {
+        m_stats[i].value = {QString(), Typography::display(12.5, QFont::DemiBold),
+                            PaletteToken::textPrimary};
+        m_stats[i].label = {names[i].toUpper(), Typography::body(8.5, QFont::DemiBold),
+                            PaletteToken::textTertiary};
+        m_stats[i].font = m_stats[i].value.font;
+    }
+
+    m_cpuBar = new ProgressBarView(PaletteToken::system, this);
+    m_diskBar = new ProgressBarView(PaletteToken::system, this);
+    m_memoryBar = new StackedBarView(this);
+    for (int i = 0; i < processRowCount(config.processCount); ++i)
+        m_processRows.push_back(new SystemProcessRowView(this));
+    setValues(s);
+}
+
+void SystemTile::setValues(const SystemSnapshot& s)
+{
+    setTrailing(trailingFor(s));
+    m_cpuValue.text = cpuText(s.cpuPercent);
+    m_diskValue.text = wholeNumber(s.diskUsedGB) + QStringLiteral(" / ") +
+                       wholeNumber(s.diskTotalGB) + QStringLiteral(" GB");
+    m_memoryValue.text = QString::number(s.memoryUsedGB, 'f', 1) + QStringLiteral(" / ") +
+                         QString::number(s.memoryTotalGB, 'f', 0) + QStringLiteral(" GB");
 
     QStringList machine;
     if (isPresent(s.machineName))
         machine << *s.machineName;
     if (isPresent(s.machineChip))
         machine << *s.machineChip;
-    m_machineLabel = {machine.isEmpty() ? QStringLiteral("This computer")
-                                        : machine.join(QStringLiteral("  ·  ")),
-                      Typography::body(11.5, QFont::DemiBold), PaletteToken::textSecondary};
+    m_machineLabel.text =
+        machine.isEmpty() ? QStringLiteral("This computer") : machine.join(QStringLiteral("  ·  "));
 
-    const std::array<std::pair<QString, QString>, 4> figures{{
-        {QStringLiteral("Uptime"), s.uptimeText()},
-        {QStringLiteral("Load"), QString::number(s.load, 'f', 2)},
-        {QStringLiteral("Cores"), QString::number(s.cores)},
-        {QStringLiteral("Free"), wholeNumber(s.diskTotalGB - s.diskUsedGB) + QStringLiteral(" GB")},
-    }};
-    for (std::size_t i = 0; i < figures.size(); ++i) {
-        m_stats[i].value = {figures[i].second, Typography::display(12.5, QFont::DemiBold),
-                            PaletteToken::textPrimary};
-        m_stats[i].label = {figures[i].first.toUpper(), Typography::body(8.5, QFont::DemiBold),
-                            PaletteToken::textTertiary};
-        m_stats[i].font = m_stats[i].value.font;
-    }
+    const QString figures[] = {
+        s.uptimeText(),
+        QString::number(s.load, 'f', 2),
+        QString::number(s.cores),
+        wholeNumber(s.diskTotalGB - s.diskUsedGB) + QStringLiteral(" GB"),
+    };
+    for (std::size_t i = 0; i < m_stats.size(); ++i)
+        m_stats[i].value.text = figures[i];
 
-    m_cpuBar = new ProgressBarView(PaletteToken::system, this);
     m_cpuBar->fraction = s.cpuPercent ? std::clamp(*s.cpuPercent / 100, 0.0, 1.0) : 0;
-    m_diskBar = new ProgressBarView(PaletteToken::system, this);
     m_diskBar->fraction = s.diskTotalGB > 0 ? std::min(s.diskUsedGB / s.diskTotalGB, 1.0) : 0;
-    m_memoryBar = new StackedBarView(this);
+    m_legend.clear();
     if (s.memoryAppGB && s.memoryWiredGB && s.memoryCompressedGB) {
         const double total = std::max(s.memoryTotalGB, 0.001);
         // Used and cache share the memory; swap lies outside it, so it has no segment.
@@ -160,28 +176,99 @@ SystemTile::SystemTile(const SystemSnapshot& s, const SystemConfig& config, QWid
         m_memoryBar->segments = {{fraction, PaletteToken::weather}};
     }
 
-    const int rows = processRowCount(config.processCount);
     std::vector<SystemProcess> shown;
     if (s.topProcesses)
         shown.assign(s.topProcesses->begin(),
                      s.topProcesses->begin() +
-                         std::min<std::ptrdiff_t>(rows, std::ptrdiff_t(s.topProcesses->size())));
+                         std::min<std::ptrdiff_t>(std::ptrdiff_t(m_processRows.size()),
+                                                  std::ptrdiff_t(s.topProcesses->size())));
     m_processCaption.visible = !shown.empty();
     double reference = 1;
     for (const SystemProcess& process : shown)
         reference = std::max(reference, process.percent);
-    for (int i = 0; i < rows; ++i) {
-        auto* row = new SystemProcessRowView(this);
-        if (std::size_t(i) < shown.size()) {
-            const SystemProcess& process = shown[std::size_t(i)];
+    for (std::size_t i = 0; i < m_processRows.size(); ++i) {
+        SystemProcessRowView* row = m_processRows[i];
+        if (i < shown.size()) {
+            const SystemProcess& process = shown[i];
             row->nameLabel.text = process.name;
             row->percentLabel.text = QString::number(process.percent, 'f', 1) + QLatin1Char('%');
             row->bar()->fraction = std::min(process.percent / reference, 1.0);
+            row->setVisible(true);
         } else {
-            row->hide();
+            row->nameLabel.text.clear();
+            row->percentLabel.text.clear();
+            row->bar()->fraction = 0;
+            row->setVisible(false);
         }
-        m_processRows.push_back(row);
     }
+}
+
+bool SystemTile::showSnapshot(const SystemSnapshot& s)
+{
+    // What is drawn now, to repaint only the parts that change.
+    const std::array<const PaintedText*, 8> texts{&m_cpuLabel,       &m_cpuValue,    &m_diskLabel,
+                                                  &m_diskValue,      &m_memoryLabel, &m_memoryValue,
+                                                  &m_processCaption, &m_machineLabel};
+    std::vector<PaintedText> before;
+    for (const PaintedText* text : texts)
+        before.push_back(*text);
+    for (const Stat& stat : m_stats) {
+        before.push_back(stat.value);
+        before.push_back(stat.label);
+    }
+    const QString legend = legendText();
+    const QRectF legendFrame = m_legendFrame;
+    const qreal cpu = m_cpuBar->fraction, disk = m_diskBar->fraction;
+    std::vector<std::pair<qreal, TintColor>> memory;
+    for (const StackedBarView::Segment& segment : m_memoryBar->segments)
+        memory.emplace_back(segment.fraction, segment.color);
+    struct Row {
+        bool shown;
+        PaintedText name, percent;
+        qreal fraction;
+    };
+    std::vector<Row> rows;
+    for (const SystemProcessRowView* row : m_processRows)
+        rows.push_back({!row->isHidden(), row->nameLabel, row->percentLabel, row->bar()->fraction});
+
+    setValues(s);
+    layoutContent(contentRect());
+
+    QRegion changed;
+    std::size_t at = 0;
+    for (const PaintedText* text : texts)
+        changed += changedArea(before[at++], *text).toAlignedRect();
+    for (const Stat& stat : m_stats) {
+        changed += changedArea(before[at++], stat.value).toAlignedRect();
+        changed += changedArea(before[at++], stat.label).toAlignedRect();
+    }
+    if (legend != legendText() || legendFrame != m_legendFrame)
+        changed += (legendFrame | m_legendFrame).adjusted(-2, -2, 2, 2).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
+    if (cpu != m_cpuBar->fraction)
+        m_cpuBar->update();
+    if (disk != m_diskBar->fraction)
+        m_diskBar->update();
+    bool memoryChanged = memory.size() != m_memoryBar->segments.size();
+    for (std::size_t i = 0; !memoryChanged && i < memory.size(); ++i)
+        memoryChanged = memory[i].first != m_memoryBar->segments[i].fraction ||
+                        memory[i].second.resolve() != m_memoryBar->segments[i].color.resolve();
+    if (memoryChanged)
+        m_memoryBar->update();
+    for (std::size_t i = 0; i < m_processRows.size(); ++i) {
+        SystemProcessRowView* row = m_processRows[i];
+        if (row->isHidden())
+            continue;
+        QRegion area;
+        area += changedArea(rows[i].name, row->nameLabel).toAlignedRect();
+        area += changedArea(rows[i].percent, row->percentLabel).toAlignedRect();
+        if (!area.isEmpty())
+            row->update(area);
+        if (rows[i].fraction != row->bar()->fraction)
+            row->bar()->update();
+    }
+    return true;
 }
 
 QString SystemTile::legendText() const
@@ -257,7 +344,6 @@ void SystemTile::layoutContent(QRect rect)
         m_stats[i].value.fitWidth(m_stats[i].font);
         m_stats[i].label.frame = QRectF(x, y + v + 1, w - 8, k);
     }
-    update();
 }
 
 void SystemTile::paintEvent(QPaintEvent* event)

@@ -46,6 +46,9 @@ public:
     SystemTile(const SystemSnapshot& snapshot, const SystemConfig& config,
                QWidget* parent = nullptr);
 
+    // Shows a new snapshot in place, repainting only the parts whose values changed.
+    bool showSnapshot(const SystemSnapshot& snapshot);
+
     // The whole number of a value, halves away from zero ("38" for 37.5); an em dash for a
     // value that is not finite or does not fit 64 bits.
     static QString wholeNumber(double value);
@@ -88,6 +91,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void setValues(const SystemSnapshot& snapshot);
+
     PaintedText m_cpuLabel, m_cpuValue, m_diskLabel, m_diskValue, m_memoryLabel, m_memoryValue;
     PaintedText m_processCaption, m_machineLabel;
     std::array<Stat, 4> m_stats;

@@ -14,8 +14,8 @@
 #include "TempHome.h"
 #include "platform/HeaderStatusSettings.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -164,7 +164,10 @@ namespace {
 // The loading placeholders of the other tiles pulse, which is their own paint: the paint
 // counts are of the board at rest.
 struct StillTiles {
-    StillTiles() { MotionPreference::setProvider([] { return true; }); }
+    StillTiles()
+    {
+        MotionPreference::setProvider([] { return true; });
+    }
     ~StillTiles() { MotionPreference::setProvider({}); }
     StillTiles(const StillTiles&) = delete;
     StillTiles& operator=(const StillTiles&) = delete;
@@ -241,8 +244,9 @@ SystemSnapshot systemReading(double cpu)
 
 // A refresh of one tile paints that tile's place only: its neighbours are neither built anew
 // nor painted, and the grid paints nothing outside the tile (the old whole-board repaint
-// put the visible board to the screen at every refresh). A refresh that brings the same data
-// again paints nothing at all and keeps the tile.
+// put the visible board to the screen at every refresh); a kind that takes new data in place
+// paints only the parts that changed. A refresh that brings the same data again paints
+// nothing at all and keeps the tile.
 TEST(DashboardViewController, ARefreshPaintsOnlyItsOwnTileAndTheSameDataNothing)
 {
     const StillTiles still;
@@ -270,8 +274,9 @@ TEST(DashboardViewController, ARefreshPaintsOnlyItsOwnTileAndTheSameDataNothing)
         f.store->announce({system.id});
         BoardPaints::settle();
 
+        // This Computer takes a new reading on the tile as it stands.
         QWidget* now = f.tiles().value(system.id);
-        EXPECT_EQ(now != old, c.changes);
+        EXPECT_EQ(now, old);
         for (auto it = before.begin(); it != before.end(); ++it) {
             if (it.key() == system.id)
                 continue;
@@ -292,6 +297,10 @@ TEST(DashboardViewController, ARefreshPaintsOnlyItsOwnTileAndTheSameDataNothing)
         const auto* tile = qobject_cast<SystemTile*>(now);
         ASSERT_NE(tile, nullptr);
         EXPECT_EQ(tile->cpuValue().text, SystemTile::wholeNumber(c.cpu) + QLatin1Char('%'));
+        // Only what changed: the title and the disk's line, which stay, are not painted.
+        for (const QRectF& same : {tile->currentLayout().title, tile->diskValue().frame})
+            EXPECT_FALSE(painted.intersects(
+                same.toAlignedRect().translated(place.topLeft()).adjusted(2, 2, -2, -2)));
     }
 }
 

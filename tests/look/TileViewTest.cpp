@@ -588,7 +588,9 @@ TEST_F(TileViewTest, ContentIsLaidOutInItsRectangleOnEveryPass)
     const int passes = tile.contentLayouts;
     tile.setTrailing(QStringLiteral("Updated 12:31"));
     EXPECT_EQ(tile.trailingText(), QStringLiteral("Updated 12:31"));
-    EXPECT_GT(tile.contentLayouts, passes);
+    // A new header text moves neither the content nor the buttons: only the header repaints.
+    EXPECT_EQ(tile.contentLayouts, passes);
+    EXPECT_EQ(tile.lastContent, QRect(18, 44, 364, 266));
     EXPECT_DOUBLE_EQ(tile.fixedHeight(), 328);
     EXPECT_EQ(tile.sizeHint().height(), 328);
     EXPECT_EQ(tile.title(), QStringLiteral("Lisbon"));
@@ -1099,5 +1101,39 @@ TEST(ShortTimeTest, HoursAndMinutesInEveryLocale)
         SCOPED_TRACE(c.locale.name().toStdString());
         EXPECT_FALSE(ShortTime::pattern(c.locale).contains(u's'));
         EXPECT_EQ(ShortTime::text(time, c.locale), c.expected);
+    }
+}
+
+// New header texts that move nothing else paint the header's texts only; the same text again
+// paints nothing.
+TEST_F(TileViewTest, ANewHeaderTextPaintsOnlyTheHeader)
+{
+    SampleTile tile;
+    tile.resize(400, 328);
+    tile.show();
+    UiEvents::PaintCounter paints(&tile);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool paints;
+    } cases[] = {
+        {"a new trailing text", [&] { tile.setTrailing(QStringLiteral("Updated 12:31")); }, true},
+        {"the same again", [&] { tile.setTrailing(QStringLiteral("Updated 12:31")); }, false},
+        {"a longer one", [&] { tile.setTrailing(QStringLiteral("Updated 12:31 · 2 min")); }, true},
+        {"a stale badge", [&] { tile.setStale(QDateTime::currentDateTimeUtc().addSecs(-7200)); },
+         true},
+        {"no badge", [&] { tile.setStale(std::nullopt); }, true},
+    };
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    const QRect header(0, 0, 400, tile.contentRect().top());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        paints.reset();
+        c.change();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(!paints.painted.isEmpty(), c.paints);
+        EXPECT_TRUE(paints.painted.subtracted(header).isEmpty())
+            << paints.painted.boundingRect().height();
     }
 }

@@ -265,3 +265,71 @@ TEST_F(SystemTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
     writePngs(QStringLiteral("system-sparse"), 300,
               [sparse] { return std::make_unique<SystemTile>(sparse, SystemConfig{}); });
 }
+
+// A new sample shows on the tile as it stands: only the parts whose values changed are painted
+// again (nothing for the same values), and the tile then looks as one built from the sample.
+TEST_F(SystemTileTest, ANewSnapshotRepaintsOnlyWhatChanged)
+{
+    using Part = std::function<QRegion(const SystemTile&)>;
+    const auto frame = [](const PaintedText& text) {
+        return QRegion(text.frame.adjusted(-3, -3, 3, 3).toAlignedRect());
+    };
+    const auto view = [](const QWidget* part) {
+        return QRegion(part->geometry().adjusted(-1, -1, 1, 1));
+    };
+    const auto header = [](const SystemTile& tile) {
+        const TileLayout parts = tile.currentLayout();
+        return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
+    };
+    const struct {
+        const char* name;
+        std::function<void(SystemSnapshot&)> change;
+        Part allowed; // where painting may happen
+        Part needed;  // what must be painted
+    } cases[] = {
+        {"the same values", [](SystemSnapshot&) {}, [](const SystemTile&) { return QRegion(); },
+         [](const SystemTile&) { return QRegion(); }},
+        {"processor", [](SystemSnapshot& s) { s.cpuPercent = 57.2; },
+         [&](const SystemTile& t) { return frame(t.cpuValue()) + view(t.cpuBar()) + header(t); },
+         [&](const SystemTile& t) { return frame(t.cpuValue()) + view(t.cpuBar()); }},
+        {"uptime", [](SystemSnapshot& s) { s.uptime += 3600; },
+         [&](const SystemTile& t) { return frame(t.stats()[0].value); },
+         [&](const SystemTile& t) { return frame(t.stats()[0].value); }},
+        {"memory", [](SystemSnapshot& s) { s.memoryUsedGB = 12.6, s.memoryAppGB = 6.1; },
+         [&](const SystemTile& t) {
+             return frame(t.memoryValue()) + view(t.memoryBar()) +
+                    QRegion(t.legendFrame().adjusted(-3, -3, 3, 3).toAlignedRect());
+         },
+         [&](const SystemTile& t) { return frame(t.memoryValue()) + view(t.memoryBar()); }},
+        {"one process",
+         [](SystemSnapshot& s) {
+             (*s.topProcesses)[2] = {QStringLiteral("Xwayland"), 7.5};
+         },
+         [&](const SystemTile& t) { return view(t.processRows()[2]); },
+         [&](const SystemTile& t) { return view(t.processRows()[2]); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemSnapshot next = fullSnapshot();
+        c.change(next);
+        TileHost host;
+        auto* tile = host.place(new SystemTile(fullSnapshot(), SystemConfig{}), 420);
+        settle(&host);
+        TilePaints paints(tile);
+        ASSERT_TRUE(tile->showSnapshot(next));
+        QCoreApplication::processEvents();
+        const QRegion needed = c.needed(*tile);
+        EXPECT_TRUE(paints.painted.subtracted(c.allowed(*tile)).isEmpty())
+            << "painted beyond the change: " << paints.painted.boundingRect().width() << "x"
+            << paints.painted.boundingRect().height();
+        EXPECT_EQ(paints.painted.isEmpty(), needed.isEmpty());
+        if (!needed.isEmpty()) {
+            EXPECT_TRUE(paints.painted.intersects(needed));
+        }
+
+        TileHost fresh;
+        fresh.place(new SystemTile(next, SystemConfig{}), 420);
+        settle(&fresh); // hovered alike
+        EXPECT_EQ(host.render(), fresh.render());
+    }
+}
