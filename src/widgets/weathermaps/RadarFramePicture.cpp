@@ -7,7 +7,36 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+// Each row as tokens: a word `count << 1 | 1` followed by the one pixel repeated, or a word
+// `count << 1` followed by that many pixels.
+struct RadarFramePicture::Runs {
+    std::vector<quint32> words;
+    std::vector<quint32> rowStarts; // where each row's tokens start, and where the last ends
+
+    qint64 bytes() const
+    {
+        return qint64((words.capacity() + rowStarts.capacity()) * sizeof(quint32));
+    }
+    void expandRow(int row, QRgb* out) const
+    {
+        const quint32* at = words.data() + rowStarts[std::size_t(row)];
+        const quint32* end = words.data() + rowStarts[std::size_t(row) + 1];
+        while (at < end) {
+            const quint32 head = *at++;
+            const std::size_t count = head >> 1;
+            if (head & 1) {
+                std::fill_n(out, count, QRgb(*at++));
+            } else {
+                std::memcpy(out, at, count * sizeof(QRgb));
+                at += count;
+            }
+            out += count;
+        }
+    }
+};
 
 namespace {
 
@@ -175,6 +204,7 @@ RadarFramePicture RadarFramePicture::make(const QImage& frame, const QSize& devi
         return picture;
     picture.panel = devicePanel;
     picture.cropFraction = crop;
+    picture.ratio = ratio;
     const QRectF source = RadarMapView::sourceRect(frame.size(), QSizeF(devicePanel), crop);
     const QImage scaled = resample(frame, source, devicePanel);
     if (scaled.isNull())
@@ -199,9 +229,127 @@ RadarFramePicture RadarFramePicture::make(const QImage& frame, const QSize& devi
     if (bottom < 0)
         return picture;
     const QRect box(QPoint(left, top), QPoint(right, bottom));
-    picture.image = box.size() == scaled.size() ? scaled : scaled.copy(box);
-    cutToPanel(picture.image, box.topLeft(), devicePanel, ratio);
-    picture.image.setDevicePixelRatio(ratio);
-    picture.offset = box.topLeft();
+    QImage echo = box.size() == scaled.size() ? scaled : scaled.copy(box);
+    cutToPanel(echo, box.topLeft(), devicePanel, ratio);
+    return keep(echo, box.topLeft(), devicePanel, crop, ratio);
+}
+
+namespace {
+
+// The rows of `box` as runs, or nothing when they would not take at most half its bytes.
+std::shared_ptr<const RadarFramePicture::Runs> encode(const QImage& box)
+{
+    constexpr int shortest = 3; // a run of fewer pixels is cheaper left among the others
+    const int w = box.width(), h = box.height();
+    const std::size_t limit = std::size_t(w) * std::size_t(h) / 2;
+    auto runs = std::make_shared<RadarFramePicture::Runs>();
+    runs->rowStarts.reserve(std::size_t(h) + 1);
+    const auto runAt = [w](const QRgb* line, int x, int most) {
+        int n = 1;
+        while (x + n < w && n < most && line[x + n] == line[x])
+            ++n;
+        return n;
+    };
+    for (int y = 0; y < h; ++y) {
+        runs->rowStarts.push_back(quint32(runs->words.size()));
+        const auto* line = reinterpret_cast<const QRgb*>(box.constScanLine(y));
+        int x = 0;
+        while (x < w) {
+            const int run = runAt(line, x, w);
+            if (run >= shortest) {
+                runs->words.push_back(quint32(run) << 1 | 1);
+                runs->words.push_back(line[x]);
+                x += run;
+                continue;
+            }
+            const int start = x;
+            while (x < w) {
+                const int next = runAt(line, x, shortest);
+                if (next >= shortest)
+                    break;
+                x += next;
+            }
+            runs->words.push_back(quint32(x - start) << 1);
+            runs->words.insert(runs->words.end(), line + start, line + x);
+        }
+        if (runs->words.size() > limit)
+            return nullptr;
+    }
+    runs->rowStarts.push_back(quint32(runs->words.size()));
+    runs->words.shrink_to_fit();
+    return runs;
+}
+
+} // namespace
+
+RadarFramePicture RadarFramePicture::keep(const QImage& box, const QPoint& offset,
+                                          const QSize& devicePanel, double crop, qreal ratio)
+{
+    RadarFramePicture picture;
+    picture.panel = devicePanel;
+    picture.cropFraction = crop;
+    picture.ratio = ratio;
+    if (box.isNull())
+        return picture;
+    const QImage pixels = box.format() == QImage::Format_ARGB32_Premultiplied
+                              ? box
+                              : box.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    picture.size = pixels.size();
+    picture.offset = offset;
+    picture.runs = encode(pixels);
+    if (!picture.runs) {
+        picture.image = pixels;
+        picture.image.setDevicePixelRatio(ratio);
+    }
     return picture;
+}
+
+qint64 RadarFramePicture::bytes() const
+{
+    return runs ? runs->bytes() : image.sizeInBytes();
+}
+
+qint64 RadarFramePicture::key() const
+{
+    return runs ? qint64(reinterpret_cast<quintptr>(runs.get())) : image.cacheKey();
+}
+
+bool RadarFramePicture::isHeldHereOnly() const
+{
+    return runs ? runs.use_count() == 1 : image.isDetached();
+}
+
+QImage RadarFramePicture::toImage() const
+{
+    if (!runs)
+        return image;
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        runs->expandRow(y, reinterpret_cast<QRgb*>(out.scanLine(y)));
+    out.setDevicePixelRatio(ratio);
+    return out;
+}
+
+QImage RadarFramePicture::rows(int first, int count, QImage& scratch) const
+{
+    first = std::clamp(first, 0, size.height());
+    count = std::clamp(count, 0, size.height() - first);
+    if (count == 0 || isDry())
+        return {};
+    if (!runs) {
+        QImage part(image.constScanLine(first), size.width(), count, image.bytesPerLine(),
+                    image.format());
+        part.setDevicePixelRatio(ratio);
+        return part;
+    }
+    if (scratch.width() < size.width() || scratch.height() < count ||
+        scratch.format() != QImage::Format_ARGB32_Premultiplied)
+        scratch = QImage(std::max(scratch.width(), size.width()), std::max(scratch.height(), count),
+                         QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < count; ++y)
+        runs->expandRow(first + y, reinterpret_cast<QRgb*>(scratch.scanLine(y)));
+    QImage part(scratch.bits(), size.width(), count, scratch.bytesPerLine(),
+                QImage::Format_ARGB32_Premultiplied);
+    part.setDevicePixelRatio(ratio);
+    return part;
 }

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <exception>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -52,10 +53,12 @@ struct ManifestOutcome {
 };
 
 // The pictures made of the provider's frames, shared by tiles that show the same loop at the
-// same size. A picture that no tile holds any more goes when the next one is stored.
+// same size. A picture that no tile holds any more goes when the next one is stored. Tiles
+// that ask for one while it is being made wait for that one rather than make their own.
 struct SharedPictures {
     std::mutex lock;
     std::map<QString, RadarFramePicture> pictures;
+    std::map<QString, std::shared_future<std::optional<RadarFramePicture>>> making;
 };
 
 SharedPictures& sharedPictures()
@@ -141,7 +144,7 @@ RadarTile::RadarTile(const RadarConfig& config, const Place& place, QWidget* par
                 return;
             }
             tile->m_mapView->baseImage = *image;
-            tile->m_mapView->update();
+            tile->m_mapView->updatePanel();
         });
     });
     // A resize makes the frames' pictures again once, when the size has settled.
@@ -283,29 +286,38 @@ std::optional<RadarFramePicture> RadarTile::readPicture(const QUrl& url, int sam
                                        target.cropFraction, target.ratio);
     SharedPictures& shared = sharedPictures();
     const QString key = pictureKey(url, target.panel, target.cropFraction, target.ratio);
+    std::promise<std::optional<RadarFramePicture>> made;
+    std::shared_future<std::optional<RadarFramePicture>> other;
     {
         std::lock_guard guard(shared.lock);
         const auto it = shared.pictures.find(key);
         if (it != shared.pictures.end())
             return it->second;
+        const auto pending = shared.making.find(key);
+        if (pending != shared.making.end())
+            other = pending->second;
+        else
+            shared.making[key] = made.get_future().share();
     }
-    QImage frame;
+    if (other.valid())
+        return other.get(); // being made on another of the radar's threads
+    std::optional<RadarFramePicture> picture;
     try {
-        frame = RadarService::image(url);
+        const QImage frame = RadarService::image(url);
+        if (!frame.isNull())
+            picture =
+                RadarFramePicture::make(frame, target.panel, target.cropFraction, target.ratio);
     } catch (const std::exception&) {
-        return std::nullopt;
+        picture.reset();
     }
-    if (frame.isNull())
-        return std::nullopt;
-    const RadarFramePicture picture =
-        RadarFramePicture::make(frame, target.panel, target.cropFraction, target.ratio);
-    if (!picture.image.isNull()) {
-        std::lock_guard guard(shared.lock);
-        std::erase_if(shared.pictures, [](const auto& entry) {
-            return entry.second.image.isDetached(); // held here only
-        });
-        shared.pictures[key] = picture;
+    std::lock_guard guard(shared.lock);
+    if (picture && !picture->isDry()) {
+        std::erase_if(shared.pictures,
+                      [](const auto& entry) { return entry.second.isHeldHereOnly(); });
+        shared.pictures[key] = *picture;
     }
+    made.set_value(picture);
+    shared.making.erase(key);
     return picture;
 }
 
@@ -674,7 +686,7 @@ void RadarTile::showFrame(int index)
     const bool latest = index == count - 1;
     m_timeline->timeText =
         latest ? QStringLiteral("NOW") : timeText(m_frames[std::size_t(index)].date);
-    m_timeline->update();
+    m_timeline->updateSelection();
     showPicture();
     if (trailingText() != m_place.name + QStringLiteral(" · 2H"))
         setTrailing(m_place.name + QStringLiteral(" · 2H"));

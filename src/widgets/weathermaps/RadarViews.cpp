@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -67,15 +68,40 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
         painter.translate(-pos());
-        m_map->paintPanel(painter);
+        m_map->paintPanel(painter, event->rect().translated(pos()));
     }
 
 private:
     RadarMapView* m_map;
+};
+
+// A part of the panel's rim: see-through at the rounded corners and the outermost pixels, so
+// the card and the board show through it. A loop step that changes rain on the rim draws the
+// part alone, over the pixels kept from behind it, rather than have them painted again.
+class RadarRimPart final : public QWidget {
+public:
+    explicit RadarRimPart(RadarMapView* map) : QWidget(map), m_map(map), m_backdrop(this)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    RadarBackdrop& backdrop() { return m_backdrop; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        m_backdrop.beginPaint(painter, event->region());
+        painter.translate(-pos());
+        m_map->paintPanel(painter, event->rect().translated(pos()));
+    }
+
+private:
+    RadarMapView* m_map;
+    RadarBackdrop m_backdrop;
 };
 
 RadarMapView::RadarMapView(QWidget* parent)
@@ -83,13 +109,30 @@ RadarMapView::RadarMapView(QWidget* parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_frameArea = new RadarFrameArea(this);
+    for (QWidget*& part : m_rim)
+        part = new RadarRimPart(this);
 }
 
 void RadarMapView::resizeEvent(QResizeEvent*)
 {
-    const QRect inner = rect().adjusted(opaqueInset, opaqueInset, -opaqueInset, -opaqueInset);
+    const int w = width(), h = height(), i = opaqueInset;
+    const QRect inner = rect().adjusted(i, i, -i, -i);
+    const bool split = inner.width() > 0 && inner.height() > 0;
     m_frameArea->setGeometry(inner);
-    m_frameArea->setVisible(inner.width() > 0 && inner.height() > 0);
+    m_frameArea->setVisible(split);
+    const QRect rim[] = {
+        {0, 0, w, i}, {0, h - i, w, i}, {0, i, i, h - 2 * i}, {w - i, i, i, h - 2 * i}};
+    for (std::size_t k = 0; k < m_rim.size(); ++k) {
+        m_rim[k]->setGeometry(rim[k]);
+        m_rim[k]->setVisible(split);
+    }
+}
+
+void RadarMapView::updatePanel()
+{
+    // The inner part is opaque: an update of this view alone would leave it as it was.
+    update();
+    m_frameArea->update();
 }
 
 std::pair<QColor, QColor> RadarMapView::panelColors(RadarBrightness brightness)
@@ -134,24 +177,45 @@ std::vector<double> RadarMapView::ringRadii(double width)
 // (the panel's rounded shape and border are in them), the frame's ready picture between them
 // and the chips. It scales nothing and clips to nothing but the area updateFrame() marked, so
 // every picture goes on with a plain copy and nothing is handed to other threads.
-void RadarMapView::paintEvent(QPaintEvent*)
+void RadarMapView::paintEvent(QPaintEvent* event)
 {
+    if (!m_frameArea->isHidden())
+        return; // drawn by its parts
     QPainter painter(this);
-    paintPanel(painter);
-    m_pictureShown = image; // the rim now shows this picture
+    paintPanel(painter, event->rect());
 }
 
-void RadarMapView::paintPanel(QPainter& painter)
+namespace {
+
+// One expanded frame for all maps: they paint one after another, on this thread.
+QImage& frameScratch()
+{
+    static QImage scratch;
+    return scratch;
+}
+
+} // namespace
+
+void RadarMapView::paintPanel(QPainter& painter, const QRect& area)
 {
     const QRectF b = rect();
     if (b.width() <= 1 || b.height() <= 1)
         return;
     painter.drawPixmap(0, 0, underLayer());
-    if (image.isMade() && !image.image.isNull()) {
-        if (image.panel == devicePanel())
-            painter.drawImage(frameRect().topLeft(), image.image);
-        else // made for the size before a resize, until the new pictures arrive: a plain scale
-            painter.drawImage(frameRect(), image.image);
+    if (image.isMade() && !image.isDry()) {
+        const QRectF frame = frameRect();
+        if (image.panel == devicePanel()) {
+            // Only the rows this paint shows.
+            const qreal ratio = devicePixelRatioF();
+            const int top = int(std::floor(area.top() * ratio)) - image.offset.y();
+            const int bottom = int(std::ceil((area.bottom() + 1) * ratio)) - image.offset.y();
+            const int first = std::max(0, top);
+            const QImage rows = image.rows(first, bottom - first, frameScratch());
+            if (!rows.isNull())
+                painter.drawImage(frame.topLeft() + QPointF(0, first / ratio), rows);
+        } else { // made for the size before a resize, until the new pictures arrive: a plain scale
+            painter.drawImage(frame, image.rows(0, image.size.height(), frameScratch()));
+        }
     }
     painter.drawPixmap(0, 0, overLayer());
     drawChips(painter, b);
@@ -172,7 +236,7 @@ QSize RadarMapView::devicePanel() const
 
 QRectF RadarMapView::frameRect() const
 {
-    if (!image.isMade() || image.image.isNull())
+    if (!image.isMade() || image.isDry())
         return {};
     // The picture's pixels map onto the panel as its panel size does onto this one.
     const QSize now = devicePanel();
@@ -180,7 +244,7 @@ QRectF RadarMapView::frameRect() const
     const double sx = double(now.width()) / image.panel.width();
     const double sy = double(now.height()) / image.panel.height();
     return {image.offset.x() * sx / ratio, image.offset.y() * sy / ratio,
-            image.image.width() * sx / ratio, image.image.height() * sy / ratio};
+            image.size.width() * sx / ratio, image.size.height() * sy / ratio};
 }
 
 QRectF RadarMapView::captionRect(const QString& text) const
@@ -196,66 +260,22 @@ void RadarMapView::updateFrame()
     // One rectangle: a clip of several would turn each picture's copy into a blend of spans.
     const QRect area =
         (frame | m_frameShown | caption | m_captionShown).toAlignedRect().adjusted(-1, -1, 1, 1);
-    const QRect captions = (caption | m_captionShown).toAlignedRect().adjusted(-1, -1, 1, 1);
-    const QRect inner = m_frameArea->geometry();
-    // Where the rim stays as it was, only the opaque inside is drawn again.
-    const bool insideOnly =
-        m_frameArea->isVisible() && inner.contains(captions) && sameRim(m_pictureShown, image);
     m_frameShown = frame;
     m_captionShown = caption;
-    m_pictureShown = image;
-    if (insideOnly)
-        m_frameArea->update((area & inner).translated(-inner.topLeft()));
-    else
+    if (m_frameArea->isHidden()) {
         update(area);
-}
-
-bool RadarMapView::sameRim(const RadarFramePicture& a, const RadarFramePicture& b) const
-{
-    const QSize panel = devicePanel();
-    const auto usable = [&](const RadarFramePicture& p) {
-        return !p.isMade() || p.image.isNull() || p.panel == panel;
-    };
-    if (!usable(a) || !usable(b))
-        return false; // a picture drawn scaled: leave the comparison to a full repaint
-    if (a.image.cacheKey() == b.image.cacheKey() && a.offset == b.offset)
-        return true;
-    // The rim in device pixels: everything outside the frame area.
-    const qreal ratio = devicePixelRatioF();
-    const int inset = int(std::ceil(opaqueInset * ratio));
-    const int w = panel.width(), h = panel.height();
-    const int right = w - inset, bottom = h - inset;
-    // Frames are cut to their echo, so most lie wholly inside: their rims are both empty, and
-    // a loop step reads no pixel.
-    const QRect inside(inset, inset, right - inset, bottom - inset);
-    const auto clearOfRim = [&](const RadarFramePicture& p) {
-        return !p.isMade() || p.image.isNull() || inside.contains(QRect(p.offset, p.image.size()));
-    };
-    if (clearOfRim(a) && clearOfRim(b))
-        return true;
-    const auto pixel = [](const RadarFramePicture& p, int x, int y) -> QRgb {
-        if (!p.isMade() || p.image.isNull())
-            return 0;
-        const int ix = x - p.offset.x(), iy = y - p.offset.y();
-        if (ix < 0 || iy < 0 || ix >= p.image.width() || iy >= p.image.height())
-            return 0;
-        return p.image.pixel(ix, iy);
-    };
-    const auto rowSame = [&](int y, int from, int to) {
-        for (int x = from; x < to; ++x)
-            if (pixel(a, x, y) != pixel(b, x, y))
-                return false;
-        return true;
-    };
-    for (int y = 0; y < h; ++y) {
-        if (y < inset || y >= bottom) {
-            if (!rowSame(y, 0, w))
-                return false;
-        } else if (!rowSame(y, 0, inset) || !rowSame(y, right, w)) {
-            return false;
-        }
+        return;
     }
-    return true;
+    // Each part of the panel the area reaches draws its share alone: the opaque inside as it
+    // is, the rim's parts over the pixels kept from behind them.
+    const QRect inner = m_frameArea->geometry();
+    if (area.intersects(inner))
+        m_frameArea->update((area & inner).translated(-inner.topLeft()));
+    for (QWidget* part : m_rim) {
+        const QRect r = area & part->geometry();
+        if (!r.isEmpty())
+            static_cast<RadarRimPart*>(part)->backdrop().update(r.translated(-part->pos()));
+    }
 }
 
 QList<qint64> RadarMapView::panelKey() const
@@ -274,12 +294,51 @@ QPixmap RadarMapView::blankLayer() const
     return pixmap;
 }
 
+namespace {
+
+// The layers drawn so far, shared by the maps that show the same: the over layer by every map
+// of one size, the under layer by the maps of one place. One that no map holds any more goes
+// when the next one is drawn.
+std::map<QList<qint64>, QPixmap>& sharedLayers()
+{
+    static std::map<QList<qint64>, QPixmap> layers;
+    return layers;
+}
+
+// Each caption chip as drawn, by its text and look, for every map.
+std::map<QString, QPixmap>& sharedChips()
+{
+    static std::map<QString, QPixmap> chips;
+    return chips;
+}
+
+} // namespace
+
+const QPixmap& RadarMapView::layer(Layer& layer, const QList<qint64>& key,
+                                   const std::function<QPixmap()>& draw)
+{
+    if (layer.key == key && !layer.pixmap.isNull())
+        return layer.pixmap;
+    layer = {}; // let go of the old one, so that it can go
+    auto& shared = sharedLayers();
+    auto it = shared.find(key);
+    if (it == shared.end()) {
+        std::erase_if(shared, [](const auto& entry) { return entry.second.isDetached(); });
+        it = shared.emplace(key, draw()).first;
+    }
+    layer = {it->second, key};
+    return layer.pixmap;
+}
+
 const QPixmap& RadarMapView::underLayer()
 {
-    QList<qint64> key = panelKey();
-    key << (baseImage.isNull() ? 0 : baseImage.cacheKey());
-    if (m_under.key == key && !m_under.pixmap.isNull())
-        return m_under.pixmap;
+    QList<qint64> key{0};
+    key << panelKey() << (baseImage.isNull() ? 0 : baseImage.cacheKey());
+    return layer(m_under, key, [this] { return drawUnderLayer(); });
+}
+
+QPixmap RadarMapView::drawUnderLayer() const
+{
     const QRectF b = rect();
     QPixmap pixmap = blankLayer();
     QPainter painter(&pixmap);
@@ -306,16 +365,18 @@ const QPixmap& RadarMapView::underLayer()
     }
     painter.strokePath(grid, QPen(white(0.04), 1));
     painter.end();
-    m_under = {pixmap, key};
-    return m_under.pixmap;
+    return pixmap;
 }
 
 const QPixmap& RadarMapView::overLayer()
 {
-    QList<qint64> key = panelKey();
-    key << qint64(showsRings) << qint64(showsLegend);
-    if (m_over.key == key && !m_over.pixmap.isNull())
-        return m_over.pixmap;
+    QList<qint64> key{1};
+    key << panelKey() << qint64(showsRings) << qint64(showsLegend);
+    return layer(m_over, key, [this] { return drawOverLayer(); });
+}
+
+QPixmap RadarMapView::drawOverLayer() const
+{
     const QRectF b = rect();
     QPixmap pixmap = blankLayer();
     QPainter painter(&pixmap);
@@ -332,11 +393,10 @@ const QPixmap& RadarMapView::overLayer()
     painter.setClipping(false);
     painter.strokePath(panelPath(b), QPen(white(0.12), 1));
     painter.end();
-    m_over = {pixmap, key};
-    return m_over.pixmap;
+    return pixmap;
 }
 
-void RadarMapView::drawRings(QPainter& painter, const QRectF& r)
+void RadarMapView::drawRings(QPainter& painter, const QRectF& r) const
 {
     const QPointF c = r.center();
     for (double radius : ringRadii(r.width())) {
@@ -368,7 +428,7 @@ QRectF RadarMapView::legendRect(const QSizeF& size)
     return {12, size.height() - 24, 72, 8 + metrics.height()};
 }
 
-void RadarMapView::drawLegend(QPainter& painter, const QRectF& r)
+void RadarMapView::drawLegend(QPainter& painter, const QRectF& r) const
 {
     const double h = r.height();
     const QRectF bar(12, h - 24, 72, 4);
@@ -398,11 +458,12 @@ void RadarMapView::drawChips(QPainter& painter, const QRectF& r)
     const qreal ratio = devicePixelRatioF();
     const auto chip = [&](const QString& key, const QSizeF& size,
                           const std::function<void(QPainter&, const QRectF&)>& draw) {
-        const auto it = m_chips.find(key);
-        if (it != m_chips.end())
+        auto& chips = sharedChips();
+        const auto it = chips.find(key);
+        if (it != chips.end())
             return it->second;
-        if (m_chips.size() > 40)
-            m_chips.clear();
+        if (chips.size() > 64)
+            chips.clear();
         QPixmap pixmap((size + QSizeF(2, 2)).toSize() * ratio + QSize(1, 1));
         pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
@@ -411,7 +472,7 @@ void RadarMapView::drawChips(QPainter& painter, const QRectF& r)
         p.setFont(font);
         draw(p, QRectF(QPointF(1, 1), size));
         p.end();
-        m_chips[key] = pixmap;
+        chips[key] = pixmap;
         return pixmap;
     };
 
@@ -453,7 +514,8 @@ void RadarMapView::drawChips(QPainter& painter, const QRectF& r)
 
 // ---------------------------------------------------------------- timeline
 
-RadarTimelineView::RadarTimelineView(QWidget* parent) : QWidget(parent)
+RadarTimelineView::RadarTimelineView(QWidget* parent)
+    : QWidget(parent), m_timeFont(Typography::digits(9.5, QFont::Medium)), m_timeMetrics(m_timeFont)
 {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
@@ -469,9 +531,53 @@ QRectF RadarTimelineView::trackRect() const
     return {36, height() / 2.0 - 1.5, std::max(40.0, width() - 36.0 - 70.0), 3};
 }
 
-void RadarTimelineView::paintEvent(QPaintEvent*)
+RadarTimelineView::Shown RadarTimelineView::shownNow() const
+{
+    return {count, selected, playing, m_hovering, timeText, size()};
+}
+
+QRect RadarTimelineView::selectionArea(int from, int to, const QString& fromText) const
+{
+    const QRectF t = trackRect();
+    const auto knobX = [&](int index) {
+        const double f = count == 1 ? 1.0 : double(std::clamp(index, 0, count - 1)) / (count - 1);
+        return t.left() + f * t.width();
+    };
+    // The knob (8 round, its stroke and soft edge), the ticks and the progress between.
+    const double left = std::min(knobX(from), knobX(to)), right = std::max(knobX(from), knobX(to));
+    QRectF area(left - 6, t.center().y() - 6, right - left + 12, 12);
+    if (fromText != timeText) {
+        const double wide = std::max(m_timeMetrics.horizontalAdvance(fromText),
+                                     m_timeMetrics.horizontalAdvance(timeText));
+        const double top = height() / 2.0 - m_timeMetrics.height() / 2;
+        area |= QRectF(width() - wide - 2, top - 2, wide + 2, m_timeMetrics.height() + 4);
+    }
+    // One rectangle, so that putting back the card's pixels is one plain copy.
+    return area.toAlignedRect() & rect();
+}
+
+void RadarTimelineView::updateSelection()
+{
+    const Shown now = shownNow();
+    const Shown before = std::exchange(m_shown, now);
+    Shown rest = before;
+    rest.selected = now.selected;
+    rest.timeText = now.timeText;
+    if (!(rest == now)) {
+        update(); // more than the selection changed
+        return;
+    }
+    if (before == now || count < 1)
+        return; // nothing on show changes
+    m_backdrop.update(selectionArea(before.selected, now.selected, before.timeText));
+}
+
+void RadarTimelineView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    m_backdrop.beginPaint(painter, event->region());
+    if (QRegion(rect()).subtracted(event->region()).isEmpty())
+        m_shown = shownNow();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF play = playRect();
     painter.setBrush(m_hovering ? Palette::overlayButtonFillHover() : Palette::overlayButtonFill());
@@ -511,10 +617,9 @@ void RadarTimelineView::paintEvent(QPaintEvent*)
     painter.setBrush(accent);
     painter.setPen(QPen(white(0.9), 1));
     painter.drawEllipse(QRectF(t.left() + f * t.width() - 4, t.center().y() - 4, 8, 8));
-    QFont font = Typography::digits(9.5, QFont::Medium);
-    painter.setFont(font);
+    painter.setFont(m_timeFont);
     painter.setPen(Palette::textSecondary());
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF& metrics = m_timeMetrics;
     painter.drawText(QPointF(width() - metrics.horizontalAdvance(timeText),
                              height() / 2.0 - metrics.height() / 2 + metrics.ascent()),
                      timeText);
@@ -602,18 +707,34 @@ QSizeF RadarAttributionView::chipSize()
             std::max(18.0, std::ceil(metrics.height()) + 4)};
 }
 
+// The chip lies over the map, so each loop step whose rain reaches under it draws it again:
+// from a picture, one plain copy, rather than a shape and text of its own each time.
 void RadarAttributionView::paintEvent(QPaintEvent*)
 {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    const QList<qint64> key{pixels.width(), pixels.height(), std::lround(ratio * 100),
+                            qint64(m_hovering)};
+    if (m_pictureKey != key || m_picture.isNull()) {
+        QPixmap picture(pixels);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF b = rect();
+        QPainterPath chip;
+        chip.addRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+        p.fillPath(chip, rgb(0, 0, 0, m_hovering ? 0.58 : 0.42));
+        p.strokePath(chip, QPen(white(0.1), 1));
+        p.setFont(attributionFont());
+        p.setPen(white(m_hovering ? 0.82 : 0.52));
+        p.drawText(b, Qt::AlignCenter, text());
+        p.end();
+        m_picture = picture;
+        m_pictureKey = key;
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF b = rect();
-    QPainterPath chip;
-    chip.addRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
-    painter.fillPath(chip, rgb(0, 0, 0, m_hovering ? 0.58 : 0.42));
-    painter.strokePath(chip, QPen(white(0.1), 1));
-    painter.setFont(attributionFont());
-    painter.setPen(white(m_hovering ? 0.82 : 0.52));
-    painter.drawText(b, Qt::AlignCenter, text());
+    painter.drawPixmap(0, 0, m_picture);
 }
 
 void RadarAttributionView::mouseReleaseEvent(QMouseEvent* event)

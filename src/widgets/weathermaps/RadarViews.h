@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RadarBackdrop.h"
 #include "RadarFramePicture.h"
 #include "look/TileInteractive.h"
 #include "model/RadarTypes.h"
@@ -11,6 +12,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <map>
 
@@ -55,6 +57,12 @@ public:
     // The opaque inner part of the panel: a child of its own, so that its repaints draw
     // nothing beneath it.
     QWidget* frameArea() const { return m_frameArea; }
+    // The see-through rim around it, in four parts (top, bottom, left, right), each of which
+    // a loop step draws alone over the pixels kept from behind it.
+    const std::array<QWidget*, 4>& rimParts() const { return m_rim; }
+    // Marks the whole panel for display, its parts included: after a change of the base map,
+    // the brightness or the layers' fields.
+    void updatePanel();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,20 +76,24 @@ private:
     };
     // Beneath the frame: background, base map, tint and grid.
     const QPixmap& underLayer();
+    QPixmap drawUnderLayer() const;
     // Above the frame: vignette, rings and legend.
     const QPixmap& overLayer();
+    QPixmap drawOverLayer() const;
+    // The layer of that key, from the maps' shared ones or drawn.
+    static const QPixmap& layer(Layer& layer, const QList<qint64>& key,
+                                const std::function<QPixmap()>& draw);
     QPixmap blankLayer() const;
     // The key parts every layer shares: the panel's size in device pixels and its brightness.
     QList<qint64> panelKey() const;
 
     friend class RadarFrameArea;
-    // Everything the panel shows, in this view's coordinates.
-    void paintPanel(QPainter& painter);
-    // Whether the panel's rim (outside the frame area) looks the same with either picture.
-    bool sameRim(const RadarFramePicture& a, const RadarFramePicture& b) const;
+    friend class RadarRimPart;
+    // Everything the panel shows, in this view's coordinates, for a paint of `area`.
+    void paintPanel(QPainter& painter, const QRect& area);
 
-    void drawRings(QPainter& painter, const QRectF& rect);
-    void drawLegend(QPainter& painter, const QRectF& rect);
+    void drawRings(QPainter& painter, const QRectF& rect) const;
+    void drawLegend(QPainter& painter, const QRectF& rect) const;
     void drawChips(QPainter& painter, const QRectF& rect);
 
     // The frame's box in the panel, in points, for a picture made for another size as well.
@@ -92,9 +104,8 @@ private:
     // What the last updateFrame() covered: a later one clears these as well.
     QRectF m_frameShown;
     QRectF m_captionShown;
-    RadarFramePicture m_pictureShown;
     QWidget* m_frameArea = nullptr;
-    std::map<QString, QPixmap> m_chips; // each chip as drawn, by its text and look
+    std::array<QWidget*, 4> m_rim{};
     QFont m_chipFont;
     QFontMetricsF m_chipMetrics;
 };
@@ -117,6 +128,10 @@ public:
     // Picks the frame under x; nothing with fewer than two frames.
     void scrub(const QPointF& point);
     bool isHovering() const { return m_hovering; }
+    // Marks for display only what a new `selected` and `timeText` change: the knob's old and
+    // new places with the progress between them, and the time. A loop step draws that part
+    // alone, over the card's pixels kept from the last whole paint.
+    void updateSelection();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -126,7 +141,25 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // The part a change of the selection from `from` to `to` and of the time text changes.
+    QRect selectionArea(int from, int to, const QString& fromText) const;
+
     bool m_hovering = false;
+    RadarBackdrop m_backdrop{this};
+    QFont m_timeFont;
+    QFontMetricsF m_timeMetrics;
+    // What the last paint or updateSelection() covered.
+    struct Shown {
+        int count = -1;
+        int selected = 0;
+        bool playing = false;
+        bool hovering = false;
+        QString timeText;
+        QSize size;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shownNow() const;
+    Shown m_shown;
 };
 
 // The source chip in the map's lower right corner; a click opens the radar provider's site.
@@ -147,4 +180,6 @@ protected:
 
 private:
     bool m_hovering = false;
+    QPixmap m_picture; // the chip as drawn, for its size and hover state
+    QList<qint64> m_pictureKey;
 };

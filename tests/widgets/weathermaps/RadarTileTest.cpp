@@ -6,6 +6,7 @@
 #include "widgets/weathermaps/RadarTile.h"
 #include "widgets/weathermaps/RadarViews.h"
 
+#include <QBackingStore>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
@@ -283,13 +284,14 @@ TEST(RadarTile, FramesAreKeptAtTheSizeTheMapShowsThem)
         const QSize panel = tile.mapView()->devicePanel();
         const RadarFramePicture* shown = tile.picture(12);
         ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->image.format(), QImage::Format_ARGB32_Premultiplied);
-        const QRect box(shown->offset, shown->image.size());
+        EXPECT_EQ(shown->toImage().format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(shown->toImage().size(), shown->size);
+        const QRect box(shown->offset, shown->size);
         EXPECT_TRUE(QRect(QPoint(), panel).contains(box));
         // The green block of a quarter of the frame's side, in its middle: no more is kept.
         EXPECT_LT(box.width(), panel.width() / 2);
         EXPECT_LE((box.center() - QRect(QPoint(), panel).center()).manhattanLength(), 4);
-        EXPECT_EQ(tile.mapView()->image.image.cacheKey(), shown->image.cacheKey());
+        EXPECT_EQ(tile.mapView()->image.key(), shown->key());
     };
     echoIsCentred();
 
@@ -313,14 +315,14 @@ TEST(RadarTile, TilesOfOnePlaceAndSizeShareTheirPictures)
     }
     for (int i = 0; i < RadarTile::maxFrames; ++i) {
         ASSERT_TRUE(first.picture(i) && second.picture(i));
-        EXPECT_EQ(first.picture(i)->image.cacheKey(), second.picture(i)->image.cacheKey()) << i;
+        EXPECT_EQ(first.picture(i)->key(), second.picture(i)->key()) << i;
     }
     second.resize(520, 430);
     ASSERT_TRUE(waitFor([&] {
         const RadarFramePicture* p = second.picture(12);
         return p && p->fits(second.mapView()->devicePanel(), second.mapView()->cropFraction);
     }));
-    EXPECT_NE(first.picture(12)->image.cacheKey(), second.picture(12)->image.cacheKey());
+    EXPECT_NE(first.picture(12)->key(), second.picture(12)->key());
     EXPECT_TRUE(
         first.picture(12)->fits(first.mapView()->devicePanel(), first.mapView()->cropFraction))
         << "the other tile keeps its own size";
@@ -406,30 +408,89 @@ TEST(RadarTile, ALoopStepRepaintsTheFrameAndItsCaptionOnly)
     EXPECT_TRUE(paints.rects[&neighbour].empty());
 }
 
-// A step of the loop draws the map's own pixels only: Qt paints nothing under them, not the
-// tile's card and not the window behind it, whether the rain reaches the panel's edge or not.
-TEST(RadarTile, ALoopStepPaintsNothingBehindTheMap)
+// Frames whose rain moves along the panel's left edge, a step further with each frame, so that
+// every step changes the panel's rim.
+FixtureServer::Handler rainAlongTheEdge()
 {
-    const struct {
-        const char* name;
-        QRect rain; // in a 512 x 512 frame; empty: the fixture's own frames
-    } cases[] = {
-        {"the fixture's frames", {}},
-        {"rain over the whole map", {0, 0, 512, 512}},
-        {"a shower in the middle", {200, 200, 100, 100}},
+    return [](const FixtureServer::Request& request) {
+        const QString path = QString::fromStdString(request.path);
+        const qint64 time = path.section(QLatin1Char('/'), 3, 3).toLongLong();
+        const int step = int((time / 600) % 13);
+        QImage frame(512, 512, QImage::Format_ARGB32);
+        frame.fill(Qt::transparent);
+        QPainter(&frame).fillRect(QRect(0, 20 + 30 * step, 120, 60), QColor(230, 120, 60, 150));
+        return answer(png(frame), 200, "image/png");
     };
-    for (const auto& c : cases) {
+}
+
+// The ways rain lies on the map, for the loop's paints: a rain rectangle in a 512 x 512 frame
+// (the same in every frame), or frames of their own.
+struct RainCase {
+    const char* name;
+    QRect rain; // empty: the fixture's own frames, unless `frames` is set
+    FixtureServer::Handler frames;
+};
+
+std::vector<RainCase> rainCases()
+{
+    return {
+        {"the fixture's frames", {}, {}},
+        {"rain over the whole map", {0, 0, 512, 512}, {}},
+        {"a shower in the middle", {200, 200, 100, 100}, {}},
+        {"rain moving along the edge", {}, rainAlongTheEdge()},
+    };
+}
+
+void serveRain(RadarTileRig& rig, const RainCase& c)
+{
+    if (c.frames) {
+        rig.server.fallback(c.frames);
+    } else if (!c.rain.isEmpty()) {
+        const QRect rain = c.rain;
+        rig.server.fallback([rain](const FixtureServer::Request&) {
+            QImage frame(512, 512, QImage::Format_ARGB32);
+            frame.fill(Qt::transparent);
+            QPainter(&frame).fillRect(rain, QColor(230, 120, 60, 150));
+            return answer(png(frame), 200, "image/png");
+        });
+    }
+}
+
+// A window whose background changes from pixel to pixel, so that a card's pixels put back in
+// the wrong place show. A pattern, not a gradient, so that the window draws each pixel the same
+// whatever part it paints.
+void shadeBackground(QWidget& window)
+{
+    QImage pattern(61, 37, QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, 90));
+    QPalette palette = window.palette();
+    palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(pattern)));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    window.update();
+    QCoreApplication::processEvents();
+}
+
+// What the window's buffer holds in `area`: what the paints so far, partial ones included,
+// have left on screen.
+QImage onScreen(QWidget& window, const QRect& area)
+{
+    auto* buffer = dynamic_cast<QImage*>(window.backingStore()->paintDevice());
+    return buffer ? buffer->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                  : QImage();
+}
+
+// A step of the loop draws the map's and the timeline's own pixels only: Qt paints nothing
+// under them, not the tile's card and not the window behind it, whether the rain reaches the
+// panel's edge or not.
+TEST(RadarTile, ALoopStepPaintsNothingBehindTheMapOrTheTimeline)
+{
+    for (const RainCase& c : rainCases()) {
         SCOPED_TRACE(c.name);
         RadarTileRig rig;
-        if (!c.rain.isEmpty()) {
-            const QRect rain = c.rain;
-            rig.server.fallback([rain](const FixtureServer::Request&) {
-                QImage frame(512, 512, QImage::Format_ARGB32);
-                frame.fill(Qt::transparent);
-                QPainter(&frame).fillRect(rain, QColor(230, 120, 60, 150));
-                return answer(png(frame), 200, "image/png");
-            });
-        }
+        serveRain(rig, c);
         RadarTile tile(config(false), berlin);
         Host host(&tile, 400);
         ASSERT_TRUE(loaded(tile));
@@ -456,20 +517,69 @@ TEST(RadarTile, ALoopStepPaintsNothingBehindTheMap)
             }
         } paints;
         RadarMapView* map = tile.mapView();
-        for (QWidget* widget : {&host.window, static_cast<QWidget*>(&tile),
-                                static_cast<QWidget*>(map), map->frameArea()})
+        for (QWidget* widget :
+             {&host.window, static_cast<QWidget*>(&tile), static_cast<QWidget*>(map),
+              map->frameArea(), static_cast<QWidget*>(tile.timeline())})
             widget->installEventFilter(&paints);
         const int steps = 4;
         for (int i = 0; i < steps; ++i) {
             tile.tick();
             QCoreApplication::processEvents();
         }
-        const QRect onWindow(map->mapTo(&host.window, QPoint()), map->size());
-        EXPECT_FALSE(paints.painted[&host.window].intersects(onWindow))
-            << "the window behind the map";
-        EXPECT_FALSE(paints.painted[&tile].intersects(onWindow)) << "the tile's card";
-        EXPECT_EQ(paints.count[map], 0) << "the map's rim";
+        const QRect mapOnWindow(map->mapTo(&host.window, QPoint()), map->size());
+        const QRect timelineOnWindow(tile.timeline()->mapTo(&host.window, QPoint()),
+                                     tile.timeline()->size());
+        for (const QRect& area : {mapOnWindow, timelineOnWindow}) {
+            EXPECT_FALSE(paints.painted[&host.window].intersects(area)) << "the window behind";
+            EXPECT_FALSE(paints.painted[&tile].intersects(area)) << "the tile's card";
+        }
+        EXPECT_EQ(paints.count[map], 0) << "the map itself";
         EXPECT_GE(paints.count[map->frameArea()], steps) << "the frames on show";
+        EXPECT_GE(paints.count[tile.timeline()], steps) << "the knob and the time";
+        EXPECT_LT(paints.painted[tile.timeline()].boundingRect().height(),
+                  timelineOnWindow.height())
+            << "the knob's band, not the whole timeline";
+    }
+}
+
+// The parts a loop step draws alone, over the pixels kept from behind them, leave on screen
+// what drawing the whole tile at once gives, step after step, over a background that changes
+// from pixel to pixel.
+TEST(RadarTile, TheLoopDrawnInPartsLooksAsTheTileDrawnWhole)
+{
+    for (const RainCase& c : rainCases()) {
+        SCOPED_TRACE(c.name);
+        RadarTileRig rig;
+        serveRain(rig, c);
+        RadarTile tile(config(false), berlin);
+        Host host(&tile, 400);
+        shadeBackground(host.window);
+        ASSERT_TRUE(loaded(tile));
+        // Nothing more to arrive while the loop is compared: the base map and every picture.
+        ASSERT_TRUE(waitFor([&tile] {
+            for (int i = 0; i < int(tile.frames().size()); ++i) {
+                const RadarFramePicture* p = tile.picture(i);
+                if (!p || !p->fits(tile.mapView()->devicePanel(), tile.mapView()->cropFraction))
+                    return false;
+            }
+            return !tile.mapView()->baseImage.isNull();
+        }));
+        const QRect onWindow(tile.mapTo(&host.window, QPoint()), tile.size());
+        const auto sameAsWhole = [&] {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents();
+            const QImage shown = onScreen(host.window, onWindow);
+            const QImage whole = host.window.grab().toImage().copy(onWindow).convertToFormat(
+                QImage::Format_ARGB32_Premultiplied);
+            return !shown.isNull() && shown == whole;
+        };
+        // The base map reached every part of the panel.
+        EXPECT_TRUE(sameAsWhole()) << "loaded";
+        tile.play();
+        for (int i = 0; i < 2 * (RadarTile::maxFrames + 6); ++i) {
+            tile.tick();
+            ASSERT_TRUE(sameAsWhole()) << "step " << i;
+        }
     }
 }
 
@@ -508,42 +618,32 @@ TEST(RadarTile, TheOpaqueInsideLooksAsTheWholePanelDrawnAtOnce)
     EXPECT_EQ(alone, over[0].copy(in));
 }
 
-// The loop's paints hand nothing to the shared thread pool: no smoothing, no conversion.
+// The loop's paints hand nothing to the shared thread pool: no smoothing, no conversion, no
+// blend of a clip of many rectangles, whether the rain reaches the panel's edge or not.
 TEST(RadarTile, ALoopStepNeedsNoOtherThread)
 {
-    RadarTileRig rig;
-    rig.server.fallback([](const FixtureServer::Request&) {
-        // Rain over the whole map, as a wide front gives.
-        QImage frame(512, 512, QImage::Format_ARGB32);
-        frame.fill(QColor(230, 120, 60, 150));
-        return answer(png(frame), 200, "image/png");
-    });
-    RadarTile tile(config(false), berlin);
-    tile.resize(560, 430);
-    tile.show();
-    ASSERT_TRUE(loaded(tile));
-    RadarMapView& map = *tile.mapView();
-    // What a step draws: the map's opaque inside (the rim stays, the rain on it being the same
-    // in every frame); the card and the board under it are not the radar's to draw.
-    QWidget& inside = *map.frameArea();
-    QImage target(inside.size() * inside.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-    target.setDevicePixelRatio(inside.devicePixelRatio());
-    const auto paint = [&] { inside.render(&target, {}, {}, QWidget::DrawChildren); };
-    tile.play();
-    // The layers under and over the frame and the caption chips are drawn once, in the first
-    // round of the loop.
-    const int round = RadarTile::maxFrames + 6;
-    for (int i = 0; i < round; ++i) {
-        tile.tick();
-        paint();
+    for (const RainCase& c : rainCases()) {
+        SCOPED_TRACE(c.name);
+        RadarTileRig rig;
+        serveRain(rig, c);
+        RadarTile tile(config(false), berlin);
+        Host host(&tile, 560);
+        ASSERT_TRUE(loaded(tile));
+        tile.play();
+        // The layers under and over the frame, the caption chips and what lies behind the
+        // parts drawn alone are made in the first round of the loop.
+        const int round = RadarTile::maxFrames + 6;
+        for (int i = 0; i < round; ++i) {
+            tile.tick();
+            QCoreApplication::processEvents();
+        }
+        SharedPoolHeld held;
+        for (int i = 0; i < round; ++i) {
+            tile.tick();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(held.letGo()) << "a paint waited for the shared pool";
     }
-    SharedPoolHeld held;
-    for (int i = 0; i < round; ++i) {
-        tile.tick();
-        paint();
-    }
-    EXPECT_FALSE(held.letGo()) << "a paint waited for the shared pool";
-    EXPECT_TRUE(hasColorNear(target, target.rect(), QColor(230, 120, 60), 60)) << "rain on show";
 }
 
 TEST(RadarTile, HidingStopsTimersAndDropsLateResults)
@@ -731,22 +831,23 @@ TEST(RadarViews, AFramePictureIsTheCropAtThePanelsSizeCutToItsEcho)
         }
         const RadarFramePicture picture = RadarFramePicture::make(frame, c.panel, c.crop, c.ratio);
         EXPECT_TRUE(picture.fits(c.panel, c.crop));
-        ASSERT_FALSE(picture.image.isNull());
-        EXPECT_EQ(picture.image.format(), QImage::Format_ARGB32_Premultiplied);
-        EXPECT_EQ(picture.image.devicePixelRatio(), c.ratio);
+        const QImage pixels = picture.toImage();
+        ASSERT_FALSE(pixels.isNull());
+        EXPECT_EQ(pixels.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(pixels.devicePixelRatio(), c.ratio);
         // Where the block lands: the crop scaled onto the panel.
         const QRectF source = RadarMapView::sourceRect(QSizeF(c.frame), QSizeF(c.panel), c.crop);
         const double sx = c.panel.width() / source.width(), sy = c.panel.height() / source.height();
         const QRectF expected((block.left() - source.left()) * sx,
                               (block.top() - source.top()) * sy, block.width() * sx,
                               block.height() * sy);
-        const QRect box(picture.offset, picture.image.size());
+        const QRect box(picture.offset, pixels.size());
         const double slack = std::max({2.0, sx, sy}) + 1;
         EXPECT_NEAR(box.left(), expected.left(), slack);
         EXPECT_NEAR(box.top(), expected.top(), slack);
         EXPECT_NEAR(box.right() + 1, expected.right(), slack);
         EXPECT_NEAR(box.bottom() + 1, expected.bottom(), slack);
-        const QColor middle = picture.image.pixelColor(picture.image.rect().center());
+        const QColor middle = pixels.pixelColor(pixels.rect().center());
         EXPECT_NEAR(middle.red(), echo.red(), 2);
         EXPECT_NEAR(middle.green(), echo.green(), 2);
         EXPECT_NEAR(middle.alpha(), echo.alpha(), 2);
@@ -755,8 +856,77 @@ TEST(RadarViews, AFramePictureIsTheCropAtThePanelsSizeCutToItsEcho)
     dry.fill(Qt::transparent);
     const RadarFramePicture none = RadarFramePicture::make(dry, {400, 220}, 1, 1);
     EXPECT_TRUE(none.isMade());
-    EXPECT_TRUE(none.image.isNull());
+    EXPECT_TRUE(none.isDry());
     EXPECT_FALSE(RadarFramePicture::make(dry, {}, 1, 1).isMade()) << "no panel yet";
+}
+
+// A box of echoes is kept as runs when that is much smaller, else as it is; either way it gives
+// back its own pixels, whole or a few rows at a time, and the map draws it alike.
+TEST(RadarViews, AKeptFrameGivesBackItsPixelsInEitherForm)
+{
+    const auto box = [](QSize size, const std::function<QRgb(int, int)>& pixel) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, pixel(x, y));
+        return image;
+    };
+    const QRgb front = qPremultiply(qRgba(230, 120, 60, 150));
+    const auto noise = [](int x, int y) {
+        const quint32 v = quint32(x * 7919 + y * 104729) * 2654435761u;
+        return qPremultiply(
+            qRgba(int(v >> 24), int(v >> 16) & 255, int(v >> 8) & 255, int(v & 255) | 1));
+    };
+    const struct {
+        const char* name;
+        QImage box;
+        bool asRuns;
+    } cases[] = {
+        {"a front over the whole map", box({300, 200}, [&](int, int) { return front; }), true},
+        {"a front with a faded edge",
+         box({300, 200},
+             [&](int x, int) { return x < 2 ? qPremultiply(qRgba(230, 120, 60, 40 * x)) : front; }),
+         true},
+        {"speckled rain", box({120, 80}, noise), false},
+        {"runs of two", box({64, 16}, [&](int x, int) { return (x / 2) % 2 ? front : 0u; }), false},
+        {"bands of flat rows and speckles",
+         box({200, 120},
+             [&](int x, int y) { return y % 8 == 0 ? noise(x, y) : (x < 100 ? front : 0u); }),
+         true},
+        {"one pixel wide", box({1, 50}, [&](int, int y) { return y % 3 ? front : 0u; }), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize panel(320, 220);
+        const RadarFramePicture kept = RadarFramePicture::keep(c.box, {5, 6}, panel, 1, 1);
+        EXPECT_EQ(bool(kept.runs), c.asRuns);
+        EXPECT_EQ(kept.image.isNull(), c.asRuns);
+        EXPECT_EQ(kept.size, c.box.size());
+        if (c.asRuns) {
+            EXPECT_LE(kept.bytes(), c.box.sizeInBytes() / 2);
+        }
+        EXPECT_EQ(kept.toImage(), c.box);
+        QImage scratch(7, 3, QImage::Format_ARGB32_Premultiplied); // smaller than any box
+        const int h = c.box.height();
+        for (const auto& [first, count] :
+             std::vector<std::pair<int, int>>{{0, h}, {h / 3, 5}, {h - 2, 2}, {h / 2, 1}, {0, 1}}) {
+            const QImage rows = kept.rows(first, count, scratch);
+            EXPECT_EQ(rows.copy(), c.box.copy(0, first, c.box.width(), count))
+                << first << "+" << count;
+        }
+        EXPECT_TRUE(kept.rows(h, 3, scratch).isNull()) << "past the box";
+
+        // The map draws the runs as it draws the pixels they stand for.
+        RadarMapView view;
+        view.resize(panel);
+        view.image = kept;
+        const QImage fromKept = view.grab().toImage();
+        RadarFramePicture plain = kept;
+        plain.runs.reset();
+        plain.image = c.box;
+        view.image = plain;
+        EXPECT_EQ(view.grab().toImage(), fromKept);
+    }
 }
 
 // The panel keeps pictures of what lies under and over the frame between paints: each change of
