@@ -436,6 +436,8 @@ void AppDelegate::writeSnapshot(const QString& path)
     // Every failure is silent, and nothing is left at the path when the image could not be
     // written whole; the application quits either way.
     if (m_window && m_window->contentView() && !path.isEmpty()) {
+        if (m_dashboard)
+            m_dashboard->boardBuilder().buildRemainingTiles();
         const QPixmap image = m_window->contentView()->grab();
         QSaveFile file(path);
         if (!image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, "PNG"))

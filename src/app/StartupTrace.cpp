@@ -131,5 +131,10 @@ int StartupTrace::placeholdersInSight(const QWidget* window)
         if (AnimationVisibilityMonitor::isVisible(tile))
             ++count;
     }
+    // A tile not built yet shows nothing at all.
+    for (const PendingTileView* pending : window->findChildren<PendingTileView*>()) {
+        if (AnimationVisibilityMonitor::isVisible(pending))
+            ++count;
+    }
     return count;
 }

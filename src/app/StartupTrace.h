@@ -21,7 +21,7 @@ void watchFirstBoard();
 // Notes a step of the start with its time since main(), when the log is on.
 void mark(const char* step);
 
-// The loading placeholders that can be seen in a window.
+// The loading placeholders, and the places of tiles not built yet, that can be seen in a window.
 int placeholdersInSight(const QWidget* window);
 
 } // namespace StartupTrace

@@ -7,6 +7,7 @@
 #include "dashboard/FileNoticeBanner.h"
 #include "dashboard/HeaderView.h"
 #include "dashboard/TileFactory.h"
+#include "dashboard/Visibility.h"
 #include "dashboard/WidgetFocusWindowController.h"
 #include "header/NetworkPopoverPresenter.h"
 #include "header/StatusStripView.h"
@@ -15,7 +16,6 @@
 #include "look/SectionHeaderView.h"
 #include "look/TileView.h"
 #include "look/TransientScrollBarStyle.h"
-#include "look/Typography.h"
 #include "platform/AppPreferences.h"
 #include "widgets/desk/TimerStatusCenter.h"
 #include "widgets/weathermaps/SeismicSeenStore.h"
@@ -28,6 +28,35 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+// How many waiting tiles are built on one turn of the event loop, so that input and paints
+// still come through between them.
+constexpr int tilesPerTurn = 6;
+
+// Runs `then` once, on the turn after the first paint of any of the widgets it watches (the
+// frame is then whole and flushed), and goes.
+class FirstPaintWatch final : public QObject {
+public:
+    explicit FirstPaintWatch(std::function<void()> then) : m_then(std::move(then)) {}
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_then) {
+            QTimer::singleShot(0, QCoreApplication::instance(), std::exchange(m_then, {}));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+} // namespace
 
 BoardBuilder::BoardBuilder(DashboardViewController& owner) : m_owner(owner) {}
 
@@ -146,12 +175,10 @@ void BoardBuilder::rebuild()
 
     m_boards.clear();
     m_built.clear();
+    m_unbuilt.clear();
+    ++m_generation;
+    delete m_paintWatch.data();
     m_document->setUpdatesEnabled(false);
-    // Every font and tile height of the new content reads the widget text offset: it is read
-    // from the preferences once, here, instead of once per font.
-    const std::optional<int> savedOffset = Typography::offsetOverride();
-    if (!savedOffset)
-        Typography::setOffsetOverride(AppPreferences::widgetTextOffset());
     clearStack(m_stack);
     clearStack(m_chromeStack);
 
@@ -284,13 +311,15 @@ void BoardBuilder::rebuild()
     }
     m_stack->addWidget(new FooterView);
     m_stack->addStretch(1);
-    Typography::setOffsetOverride(savedOffset);
     m_document->setUpdatesEnabled(true);
 
     settleLayout();
     QScrollBar* bar = m_scrollView->verticalScrollBar();
     bar->setValue(std::clamp(restoreY, 0, bar->maximum()));
     m_scrollView->horizontalScrollBar()->setValue(0);
+    buildTilesInReach();
+    if (!m_unbuilt.isEmpty())
+        buildAfterPaint();
 
     if (WidgetFocusWindowController* focus = m_owner.focusWindow()) {
         if (const std::optional<WidgetSpec> spec = store.widget(focus->widgetID()))
@@ -363,6 +392,13 @@ QWidget* BoardBuilder::makeSectionView(const DashboardSection& section)
     std::vector<BoardView::Item> items;
     items.reserve(section.widgets.size());
     for (const WidgetSpec& spec : section.widgets) {
+        // Where the height is known without the tile, its building can wait until the grid
+        // knows whether the tile is in sight.
+        if (const std::optional<qreal> height = TileFactory::heightBeforeBuilding(spec)) {
+            m_unbuilt.insert(spec.id, sectionID);
+            items.push_back({spec.id, new PendingTileView, int(spec.span), *height});
+            continue;
+        }
         const TileRecord record = m_owner.tileRecord(spec);
         TileView* tile = m_owner.makeTile(spec, record, false);
         m_built.insert(spec.id, TileFactory::contentOf(spec, record));
@@ -373,11 +409,13 @@ QWidget* BoardBuilder::makeSectionView(const DashboardSection& section)
     return view;
 }
 
-TileView* BoardBuilder::tileView(const QUuid& id) const
+TileView* BoardBuilder::tileView(const QUuid& id)
 {
     QWidget* const root = m_owner.root();
     if (!root)
         return nullptr;
+    if (m_unbuilt.contains(id))
+        buildWaitingTiles({id});
     // Depth first, in child order.
     std::function<TileView*(QObject*)> search = [&](QObject* object) -> TileView* {
         auto* tile = qobject_cast<TileView*>(object);
@@ -481,6 +519,7 @@ void BoardBuilder::updateTiles(const QSet<QUuid>& ids)
         }
         TileView* tile = m_owner.makeTile(*spec, record, false);
         m_built.insert(id, std::move(content));
+        m_unbuilt.remove(id);
         grid->replaceTile(id, tile, tile->fixedHeight(), int(spec->span));
         replaced = true;
         QWidget* const root = m_owner.root();
@@ -489,8 +528,209 @@ void BoardBuilder::updateTiles(const QSet<QUuid>& ids)
         if (focus && focus->widgetID() == id)
             focus->setTile(m_owner.makeTile(*spec, true), true);
     }
-    if (replaced)
+    if (replaced) {
+        restoreFocusOrder();
         m_owner.scheduleVisibilityUpdate();
+    }
+}
+
+// ---------------------------------------------------------------- tiles built later
+
+void BoardBuilder::buildTilesInReach()
+{
+    QWidget* const root = m_owner.root();
+    if (m_unbuilt.isEmpty() || !root)
+        return;
+    // A view not shown yet has not laid its children out (the layouts count hidden widgets as
+    // empty): its board is measured from the heights its layouts will give, and the sight
+    // taken as the whole view. Grids lie one under another and tiles keep their heights at
+    // any width, so what lies above the bottom of the reach stays there at any width.
+    const bool laidOut = root->isVisible();
+    const qreal sight = laidOut ? m_scrollView->viewport()->height() : root->height();
+    const qreal reachBottom =
+        m_scrollView->verticalScrollBar()->value() + sight + Visibility::margin;
+    const auto laidOutHeight = [](const QWidget* widget) {
+        return std::clamp(widget->sizeHint().height(), widget->minimumHeight(),
+                          widget->maximumHeight());
+    };
+    QList<QUuid> due;
+    qreal sectionTop = m_stack->contentsMargins().top();
+    for (int i = 0; i < m_stack->count() && sectionTop < reachBottom; ++i) {
+        QWidget* widget = m_stack->itemAt(i)->widget();
+        if (!widget)
+            continue;
+        QLayout* parts = widget->layout();
+        const BoardView* grid = nullptr;
+        qreal gridTop = 0;
+        qreal partTop = sectionTop + (parts ? parts->contentsMargins().top() : 0);
+        for (int j = 0; parts && j < parts->count(); ++j) {
+            const QWidget* part = parts->itemAt(j)->widget();
+            if (!part)
+                continue;
+            if (const auto* found = qobject_cast<const BoardView*>(part)) {
+                grid = found;
+                gridTop = laidOut ? grid->mapTo(m_document, QPoint(0, 0)).y() : partTop;
+            }
+            partTop += laidOutHeight(part) + parts->spacing();
+        }
+        sectionTop = laidOut ? widget->geometry().bottom() + 1 + m_stack->spacing()
+                             : partTop - (parts ? parts->spacing() : 0) + m_stack->spacing();
+        if (!grid)
+            continue;
+        // Row by row, as the grid places them at any width.
+        qreal rowTop = gridTop;
+        for (const BoardView::Row& row : grid->rows(BoardView::columnCount * 100)) {
+            if (rowTop >= reachBottom)
+                break;
+            qreal rowHeight = 0;
+            for (const BoardView::Entry& entry : row) {
+                rowHeight = std::max(rowHeight, entry.item.height);
+                if (m_unbuilt.contains(entry.item.id))
+                    due.push_back(entry.item.id);
+            }
+            rowTop += rowHeight + grid->rowSpacing();
+        }
+    }
+    buildWaitingTiles(due);
+}
+
+void BoardBuilder::buildRemainingTiles()
+{
+    QList<QUuid> all;
+    for (const DashboardSection& section : m_owner.store().activeLayout().sections) {
+        if (const BoardView* grid = m_boards.value(section.id)) {
+            for (const BoardView::Item& item : grid->items())
+                if (m_unbuilt.contains(item.id))
+                    all.push_back(item.id);
+        }
+    }
+    buildWaitingTiles(all);
+    // Whatever the layout no longer names has nothing to wait for.
+    m_unbuilt.clear();
+}
+
+void BoardBuilder::buildWaitingTile(const QUuid& id)
+{
+    const auto waiting = m_unbuilt.constFind(id);
+    if (waiting == m_unbuilt.constEnd())
+        return;
+    BoardView* grid = m_boards.value(*waiting);
+    m_unbuilt.erase(waiting);
+    const std::optional<WidgetSpec> spec = m_owner.store().widget(id);
+    if (!grid || !spec)
+        return;
+    const TileRecord record = m_owner.tileRecord(*spec);
+    TileView* tile = m_owner.makeTile(*spec, record, false);
+    m_built.insert(id, TileFactory::contentOf(*spec, record));
+    grid->replaceTile(id, tile, tile->fixedHeight(), int(spec->span));
+    // A new child goes last among the grid's children, whose order the accessibility tree
+    // follows: it takes the place of the one it stands in for, before the next tile.
+    const std::vector<BoardView::Item>& items = grid->items();
+    const auto placed = std::find_if(items.begin(), items.end(),
+                                     [&](const BoardView::Item& item) { return item.id == id; });
+    if (placed != items.end() && placed + 1 != items.end() && placed->view == tile &&
+        (placed + 1)->view)
+        tile->stackUnder((placed + 1)->view);
+}
+
+void BoardBuilder::buildWaitingTiles(const QList<QUuid>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    for (const QUuid& id : ids)
+        buildWaitingTile(id);
+    restoreFocusOrder();
+    m_owner.scheduleVisibilityUpdate();
+}
+
+void BoardBuilder::buildAfterPaint()
+{
+    const int generation = m_generation;
+    auto* watch =
+        new FirstPaintWatch([this, self = QPointer<DashboardViewController>(&m_owner), generation] {
+            if (self)
+                buildNextBatch(generation);
+        });
+    m_paintWatch = watch;
+    m_document->installEventFilter(watch);
+    for (BoardView* grid : std::as_const(m_boards))
+        grid->installEventFilter(watch);
+    // Goes with the board it waits for.
+    watch->setParent(m_document);
+}
+
+void BoardBuilder::buildNextBatch(int generation)
+{
+    if (generation != m_generation || m_unbuilt.isEmpty())
+        return;
+    QList<QUuid> batch;
+    for (const DashboardSection& section : m_owner.store().activeLayout().sections) {
+        const BoardView* grid = m_boards.value(section.id);
+        if (!grid)
+            continue;
+        for (const BoardView::Item& item : grid->items()) {
+            if (batch.size() < tilesPerTurn && m_unbuilt.contains(item.id))
+                batch.push_back(item.id);
+        }
+    }
+    if (batch.isEmpty()) {
+        m_unbuilt.clear();
+        return;
+    }
+    buildWaitingTiles(batch);
+    if (!m_unbuilt.isEmpty()) {
+        QPointer<DashboardViewController> self = &m_owner;
+        QTimer::singleShot(0, &m_owner, [this, self, generation] {
+            if (self)
+                buildNextBatch(generation);
+        });
+    }
+}
+
+void BoardBuilder::restoreFocusOrder()
+{
+    // A widget added to a window joins the end of its focus chain, so a tile built after the
+    // rest would be reached last by Tab. The chain is put back in the board's order: the
+    // header of each section, then its tiles, each with its own widgets in their own order.
+    std::vector<QWidget*> order;
+    const auto collect = [&order](QWidget* root) {
+        QWidget* widget = root;
+        do {
+            if (widget->focusPolicy() != Qt::NoFocus)
+                order.push_back(widget);
+            widget = widget->nextInFocusChain();
+        } while (widget && widget != root && root->isAncestorOf(widget));
+    };
+    for (int i = 0; i < m_stack->count(); ++i) {
+        QWidget* widget = m_stack->itemAt(i)->widget();
+        if (!widget)
+            continue;
+        QLayout* parts = widget->layout();
+        const bool section =
+            parts && widget->findChild<BoardView*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!section) {
+            collect(widget);
+            continue;
+        }
+        for (int j = 0; j < parts->count(); ++j) {
+            QWidget* part = parts->itemAt(j)->widget();
+            if (auto* grid = qobject_cast<BoardView*>(part)) {
+                for (const BoardView::Item& item : grid->items())
+                    if (item.view)
+                        collect(item.view);
+            } else if (part) {
+                collect(part);
+            }
+        }
+    }
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget* next = order[i - 1]->nextInFocusChain();
+        while (next && next != order[i] && next->focusPolicy() == Qt::NoFocus &&
+               next != order[i - 1])
+            next = next->nextInFocusChain();
+        if (next != order[i])
+            QWidget::setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void BoardBuilder::restoreFocus()

@@ -3,6 +3,7 @@
 #include "dashboard/TileFactory.h"
 
 #include <QHash>
+#include <QList>
 #include <QPoint>
 #include <QPointer>
 #include <QSet>
@@ -39,7 +40,18 @@ public:
     // A drag or resize began (true) or ended (false); rebuilds and data changes wait for the
     // last one to end.
     void setInteracting(bool interacting);
-    TileView* tileView(const QUuid& id) const;
+    // The widget's tile, built now if it was waiting to be.
+    TileView* tileView(const QUuid& id);
+
+    // A board's tiles are built in sight first: those below the visible area (and its
+    // visibility margin) wait in placeholders of their height until the board has been painted,
+    // then follow a few at a time; any that come into reach before that are built at once.
+    // Builds the waiting tiles that lie in reach now.
+    void buildTilesInReach();
+    // Builds every waiting tile.
+    void buildRemainingTiles();
+    // The widgets whose tiles wait to be built.
+    QList<QUuid> unbuiltTiles() const { return m_unbuilt.keys(); }
     // Gives the keyboard focus back to the tile that had it before the rebuild.
     void restoreFocus();
 
@@ -63,6 +75,11 @@ private:
     QWidget* makeSectionView(const DashboardSection& section);
     void clearStack(QVBoxLayout* stack);
     void settleLayout();
+    void buildWaitingTile(const QUuid& id);
+    void buildWaitingTiles(const QList<QUuid>& ids);
+    void buildAfterPaint();
+    void buildNextBatch(int generation);
+    void restoreFocusOrder();
 
     DashboardViewController& m_owner;
     QWidget* m_chrome = nullptr;
@@ -73,6 +90,11 @@ private:
     QHash<QUuid, BoardView*> m_boards;
     // What each tile on the board was built from; none: build it anew at the next change.
     QHash<QUuid, std::optional<TileFactory::Content>> m_built;
+    // The tiles not built yet, by widget, with their section.
+    QHash<QUuid, QUuid> m_unbuilt;
+    // Counts rebuilds, so that a batch of waiting tiles meant for an earlier board stops.
+    int m_generation = 0;
+    QPointer<QObject> m_paintWatch;
     std::optional<QUuid> m_focusedWidgetID;
     int m_interactionDepth = 0;
     bool m_rebuildPending = false;

@@ -58,6 +58,12 @@ QColor withAlpha(QColor color, qreal alpha)
 
 } // namespace
 
+PendingTileView::PendingTileView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
 QMimeData* BoardView::makeWidgetMimeData(const QUuid& id)
 {
     auto* data = new QMimeData;

@@ -17,6 +17,15 @@
 class QDrag;
 class QMimeData;
 
+// Holds the place of a tile that is not built yet, at the height the tile will have: the grid
+// lays it out like the tile, so nothing moves when the tile takes its place. It draws nothing
+// and takes no input.
+class PendingTileView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit PendingTileView(QWidget* parent = nullptr);
+};
+
 // The grid of one section of a board: its tiles in rows of 12 columns, the section's own
 // height fitted to the rows. Gestures on the tiles (drag and drop, keyboard moves, the resize
 // grip, a click) become requests through the callbacks; the grid never edits the dashboard.

@@ -267,6 +267,8 @@ void DashboardViewController::scheduleVisibilityUpdate()
 
 void DashboardViewController::viewportChanged()
 {
+    // Tiles that scroll or grow into reach before their turn are built before they are seen.
+    m_board.buildTilesInReach();
     m_board.rememberScrollOrigin(m_store->collection().activeBoardID);
     scheduleVisibilityUpdate();
 }

@@ -81,7 +81,8 @@ public:
     // A drag or resize began (true) or ended (false); rebuilds and data changes wait for the
     // last one to end.
     void setInteracting(bool interacting) { m_board.setInteracting(interacting); }
-    TileView* tileView(const QUuid& id) const { return m_board.tileView(id); }
+    // The widget's tile, built now if it was still waiting to be.
+    TileView* tileView(const QUuid& id) { return m_board.tileView(id); }
     const QHash<QUuid, BoardView*>& boards() const { return m_board.boards(); }
     QScrollArea* scrollArea() const { return m_board.scrollArea(); }
     QWidget* document() const { return m_board.document(); }

@@ -3,6 +3,7 @@
 #include "datawidgets/TemplateService.h"
 #include "look/KindLooks.h"
 #include "look/Palette.h"
+#include "look/TileMetrics.h"
 #include "look/TileView.h"
 #include "look/Typography.h"
 #include "platform/AppPreferences.h"
@@ -110,6 +111,23 @@ std::optional<TileFactory::Content> TileFactory::contentOf(const WidgetSpec& spe
         content.zone = sun->zone.id();
     }
     return content;
+}
+
+std::optional<qreal> TileFactory::heightBeforeBuilding(const WidgetSpec& spec)
+{
+    if (spec.config && spec.config->template_)
+        return std::nullopt;
+    switch (spec.kind) {
+    case WidgetKind::weather:
+    case WidgetKind::stocks:
+    case WidgetKind::links:
+    case WidgetKind::custom:
+    case WidgetKind::yearPlaxa:
+    case WidgetKind::template_:
+        return std::nullopt;
+    default:
+        return TileMetrics::height(spec.kind);
+    }
 }
 
 bool TileFactory::isLocalKind(WidgetKind kind)

@@ -30,6 +30,12 @@ public:
     static TileView* makePlaceholder(const WidgetSpec& spec, const TileRecord& record,
                                      TileHost& host);
 
+    // The height the widget's tile will have, where it follows from the kind and the text
+    // offset alone; none where the settings or the data decide it (the forecast or the classic
+    // weather, the number of quotes or links, a data widget's renderer or definition, a year
+    // compared with the one before), which only the built tile knows.
+    static std::optional<qreal> heightBeforeBuilding(const WidgetSpec& spec);
+
     // What a tile draws of its widget and record, besides the times of its data (the age in
     // the header, the stale badge, the tooltip), which a built tile takes in place. Tiles
     // built from equal contents look the same, so a refresh that brings the same data need

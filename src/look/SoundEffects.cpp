@@ -1,9 +1,12 @@
 #include "SoundEffects.h"
 
+#include "SoundOutput.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QSoundEffect>
+#include <QFileInfo>
+#include <QPluginLoader>
 #include <QUrl>
 
 #include <algorithm>
@@ -27,11 +30,67 @@ SoundEffects::Player& testPlayer()
     return player;
 }
 
-// One loaded effect per name, kept for the life of the application.
-QHash<QString, QSoundEffect*>& loaded()
+constexpr const char* moduleFileName = "libvantobel_sound.so";
+
+// The output module, from next to the executable or else the build's folder; none, with one
+// warning, when it is missing or broken.
+SoundOutput* loadOutput()
 {
-    static QHash<QString, QSoundEffect*> effects;
-    return effects;
+    QStringList folders{QCoreApplication::applicationDirPath()};
+#ifdef VANTOBEL_SOUND_MODULE_DIR
+    const QString built = QStringLiteral(VANTOBEL_SOUND_MODULE_DIR);
+    if (!folders.contains(built))
+        folders << built;
+#endif
+    QString path;
+    for (const QString& folder : std::as_const(folders)) {
+        const QString candidate = QDir(folder).filePath(QString::fromLatin1(moduleFileName));
+        if (!folder.isEmpty() && QFileInfo(candidate).isFile()) {
+            path = candidate;
+            break;
+        }
+    }
+    if (path.isEmpty()) {
+        qWarning("Sound module %s not found in %s; sounds stay silent", moduleFileName,
+                 qPrintable(folders.join(QStringLiteral(", "))));
+        return nullptr;
+    }
+    // Kept loaded for the rest of the run.
+    auto* loader = new QPluginLoader(path);
+    auto* sound = qobject_cast<SoundOutput*>(loader->instance());
+    if (!sound) {
+        qWarning("Sound module %s did not load: %s; sounds stay silent", qPrintable(path),
+                 qPrintable(loader->errorString()));
+        delete loader;
+        return nullptr;
+    }
+    return sound;
+}
+
+struct Module {
+    bool tried = false;
+    SoundOutput* output = nullptr;
+};
+
+Module& module()
+{
+    static Module loaded;
+    return loaded;
+}
+
+// Loaded on the first sound, and the same answer after.
+SoundOutput* output()
+{
+    Module& m = module();
+    if (!m.tried) {
+        m.tried = true;
+        m.output = loadOutput();
+        // The effects go before the application object does: their audio threads still need
+        // it.
+        if (m.output)
+            qAddPostRoutine([] { module().output->release(); });
+    }
+    return m.output;
 }
 
 } // namespace
@@ -61,32 +120,20 @@ bool SoundEffects::play(const QString& name, double volume)
         testPlayer()(name, volume);
         return true;
     }
-    if (!QFile::exists(resourcePath(name)))
+    if (!QFile::exists(resourcePath(name)) || !QCoreApplication::instance())
         return false;
-    QSoundEffect*& effect = loaded()[name];
-    if (!effect) {
-        static const bool cleanup = [] {
-            // Gone before the application object is: their audio threads still need it.
-            qAddPostRoutine([] {
-                qDeleteAll(loaded());
-                loaded().clear();
-            });
-            return true;
-        }();
-        Q_UNUSED(cleanup);
-        effect = new QSoundEffect;
-        effect->setSource(QUrl(QStringLiteral("qrc") + resourcePath(name)));
-    }
-    effect->setVolume(float(volume));
-    // Without an output device the effect reports an error and stays silent.
-    effect->play();
+    SoundOutput* sound = output();
+    if (!sound)
+        return false;
+    sound->play(QUrl(QStringLiteral("qrc") + resourcePath(name)), float(volume));
     return true;
 }
 
 void SoundEffects::stopAll()
 {
-    for (QSoundEffect* effect : std::as_const(loaded()))
-        effect->stop();
+    // Nothing plays before the first sound has loaded the module.
+    if (SoundOutput* sound = module().output)
+        sound->stopAll();
 }
 
 void SoundEffects::setPlayerForTesting(Player player)

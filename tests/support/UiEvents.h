@@ -119,4 +119,31 @@ protected:
     }
 };
 
+// What a view and every view in it at the start paint from then on, in the view's coordinates:
+// to see that new data repaints only the parts whose values changed.
+class TreePaints : public QObject {
+public:
+    explicit TreePaints(QWidget* view) : m_view(view)
+    {
+        view->installEventFilter(this);
+        for (QWidget* part : view->findChildren<QWidget*>())
+            part->installEventFilter(this);
+    }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* part = static_cast<QWidget*>(watched);
+            painted += static_cast<QPaintEvent*>(event)->region().translated(
+                part->mapTo(m_view, QPoint(0, 0)));
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_view;
+};
+
 } // namespace UiEvents

@@ -1,6 +1,7 @@
 #include "TileTesting.h"
 
 #include "TempHome.h"
+#include "UiEvents.h"
 #include "look/Charts.h"
 #include "look/Palette.h"
 #include "tiles/SystemTile.h"
@@ -315,7 +316,7 @@ TEST_F(SystemTileTest, ANewSnapshotRepaintsOnlyWhatChanged)
         TileHost host;
         auto* tile = host.place(new SystemTile(fullSnapshot(), SystemConfig{}), 420);
         settle(&host);
-        TilePaints paints(tile);
+        UiEvents::TreePaints paints(tile);
         ASSERT_TRUE(tile->showSnapshot(next));
         QCoreApplication::processEvents();
         const QRegion needed = c.needed(*tile);

@@ -210,23 +210,6 @@ bool activate(QWidget* widget)
     return window->isActiveWindow();
 }
 
-TilePaints::TilePaints(QWidget* tile) : m_tile(tile)
-{
-    tile->installEventFilter(this);
-    for (QWidget* part : tile->findChildren<QWidget*>())
-        part->installEventFilter(this);
-}
-
-bool TilePaints::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Paint) {
-        auto* view = static_cast<QWidget*>(watched);
-        painted += static_cast<QPaintEvent*>(event)->region().translated(
-            view->mapTo(m_tile, QPoint(0, 0)));
-    }
-    return false;
-}
-
 void settle(QWidget* host)
 {
     host->show();

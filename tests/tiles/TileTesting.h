@@ -178,20 +178,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-// What a tile and every view in it paint from now on, in the tile's coordinates: to see that
-// new data repaints only the parts whose values changed.
-class TilePaints : public QObject {
-public:
-    explicit TilePaints(QWidget* tile);
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* m_tile;
-};
-
 // Shows the host and lets it paint everything it has to, so that later paints are news.
 void settle(QWidget* host);
 

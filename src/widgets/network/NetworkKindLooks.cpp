@@ -14,6 +14,13 @@ TileView* buildNetwork(const TileInput& in)
     return network ? new NetworkTile(*network) : nullptr;
 }
 
+bool updateNetwork(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<NetworkTile*>(&tile);
+    const auto* network = record.payloadAs<NetworkSnapshot>();
+    return shown && network && shown->showSnapshot(*network);
+}
+
 // A lookup without a history previews with one sample address.
 TileView* buildGeoIP(const TileInput& in)
 {
@@ -55,6 +62,7 @@ void registerNetworkKindLooks()
         .hint = QStringLiteral("Choose what to ping and how often, and which connection details "
                                "to show."),
         .build = &buildNetwork,
+        .update = &updateNetwork,
     });
     KindLooks::add({
         .kind = WidgetKind::geoIP,

@@ -74,6 +74,16 @@ NetworkStatusPill::NetworkStatusPill(Status status, QWidget* parent)
     setAccessibleName(name.left(1) + name.mid(1).toLower());
 }
 
+void NetworkStatusPill::setStatus(Status status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    const QString name = word(status);
+    setAccessibleName(name.left(1) + name.mid(1).toLower());
+    update();
+}
+
 QString NetworkStatusPill::word(Status status)
 {
     switch (status) {
@@ -123,6 +133,14 @@ void NetworkStatusPill::paintEvent(QPaintEvent*)
 NetworkSparklineView::NetworkSparklineView(std::vector<double> samples, QWidget* parent)
     : QWidget(parent), m_samples(std::move(samples))
 {
+}
+
+void NetworkSparklineView::setSamples(const std::vector<double>& samples)
+{
+    if (samples == m_samples)
+        return;
+    m_samples = samples;
+    update();
 }
 
 std::vector<QPointF> NetworkSparklineView::points(const std::vector<double>& samples,
@@ -189,6 +207,16 @@ SignalBarsView::SignalBarsView(qint64 bars, QWidget* parent)
     setAccessibleName(QString::number(m_bars) + QStringLiteral(" of 4 signal bars"));
 }
 
+void SignalBarsView::setBars(qint64 bars)
+{
+    const int shown = int(std::clamp<qint64>(bars, 0, 4));
+    if (shown == m_bars)
+        return;
+    m_bars = shown;
+    setAccessibleName(QString::number(m_bars) + QStringLiteral(" of 4 signal bars"));
+    update();
+}
+
 void SignalBarsView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -203,6 +231,14 @@ void SignalBarsView::paintEvent(QPaintEvent*)
 
 NetworkDotView::NetworkDotView(TintColor color, QWidget* parent) : QWidget(parent), m_color(color)
 {
+}
+
+void NetworkDotView::setColor(TintColor color)
+{
+    if (color.resolve() == m_color.resolve() && color.token() == m_color.token())
+        return;
+    m_color = color;
+    update();
 }
 
 void NetworkDotView::paintEvent(QPaintEvent*)
@@ -283,37 +319,22 @@ NetworkTile::NetworkTile(const NetworkSnapshot& s, QWidget* parent)
 {
     NetworkProbes::startMonitoring();
     Labels& l = m_labels;
-    l.latency = {latencyText(s.latency), Typography::display(44, QFont::DemiBold),
-                 PaletteToken::textPrimary};
+    l.latency = {QString(), Typography::display(44, QFont::DemiBold), PaletteToken::textPrimary};
     l.unit = label(QStringLiteral("ms"), 14, QFont::Medium, PaletteToken::textSecondary);
     l.latencyCaption =
         label(latencyCaptionText(m_target), 8.5, QFont::DemiBold, PaletteToken::textTertiary);
-    l.sparkCaption = label(QStringLiteral("LAST ") +
-                               QString::number(std::max<std::size_t>(s.samples.size(), 1)) +
-                               QStringLiteral(" PINGS"),
-                           7.5, QFont::DemiBold, PaletteToken::textTertiary);
-    // An address from an old answer says how old it is.
-    QString ipCaption = QStringLiteral("PUBLIC IP");
-    if (s.publicIPStaleSince && !s.publicIP.isEmpty())
-        ipCaption += QStringLiteral(" · STALE, ") +
-                     ageText(*s.publicIPStaleSince,
-                             s.updated.isValid() ? s.updated : QDateTime::currentDateTime())
-                         .toUpper();
-    l.ipCaption = label(ipCaption, 8.5, QFont::DemiBold, PaletteToken::textTertiary);
-    l.ipValue = {s.publicIP.isEmpty() ? dash : s.publicIP, Typography::digits(16, QFont::Medium),
-                 s.publicIPStaleSince ? PaletteToken::textSecondary : PaletteToken::textPrimary};
+    l.sparkCaption = label(QString(), 7.5, QFont::DemiBold, PaletteToken::textTertiary);
+    l.ipCaption = label(QString(), 8.5, QFont::DemiBold, PaletteToken::textTertiary);
+    l.ipValue = {QString(), Typography::digits(16, QFont::Medium), PaletteToken::textPrimary};
     l.ispCaption = label(QStringLiteral("ISP"), 8.5, QFont::DemiBold, PaletteToken::textTertiary);
-    l.ispValue =
-        label(s.isp.isEmpty() ? dash : s.isp, 11.5, QFont::Medium, PaletteToken::textSecondary);
+    l.ispValue = label(QString(), 11.5, QFont::Medium, PaletteToken::textSecondary);
     l.connectionCaption =
         label(QStringLiteral("CONNECTION"), 8.5, QFont::DemiBold, PaletteToken::textTertiary);
-    l.connectionValue = label(s.connection, 11.5, QFont::Medium, PaletteToken::textSecondary);
-    l.connectionDetail = label(s.connectionDetail.value_or(QString()), 8.5, QFont::Normal,
-                               PaletteToken::textTertiary);
+    l.connectionValue = label(QString(), 11.5, QFont::Medium, PaletteToken::textSecondary);
+    l.connectionDetail = label(QString(), 8.5, QFont::Normal, PaletteToken::textTertiary);
     l.vpnCaption = label(QStringLiteral("VPN"), 8.5, QFont::DemiBold, PaletteToken::textTertiary);
-    l.vpnValue = label(s.vpnConnected ? QStringLiteral("Connected") : QStringLiteral("Off"), 11.5,
-                       QFont::Medium, PaletteToken::textSecondary);
-    l.health = label(healthText(s), 8.5, QFont::Normal, PaletteToken::textTertiary);
+    l.vpnValue = label(QString(), 11.5, QFont::Medium, PaletteToken::textSecondary);
+    l.health = label(QString(), 8.5, QFont::Normal, PaletteToken::textTertiary);
 
     m_pill = new NetworkStatusPill(status(s), this);
     m_sparkline = new NetworkSparklineView(s.samples, this);
@@ -328,6 +349,41 @@ NetworkTile::NetworkTile(const NetworkSnapshot& s, QWidget* parent)
     l.vpnCaption.visible = l.vpnValue.visible = m_showsVPN;
     m_vpnDivider->setVisible(m_showsVPN);
     m_vpnDot->setVisible(m_showsVPN);
+    setValues(s);
+    setMouseTracking(true);
+}
+
+void NetworkTile::setValues(const NetworkSnapshot& s)
+{
+    m_snapshot = s;
+    setTrailing(NetworkStatusPill::word(status(s)));
+    Labels& l = m_labels;
+    l.latency.text = latencyText(s.latency);
+    l.sparkCaption.text = QStringLiteral("LAST ") +
+                          QString::number(std::max<std::size_t>(s.samples.size(), 1)) +
+                          QStringLiteral(" PINGS");
+    // An address from an old answer says how old it is.
+    QString ipCaption = QStringLiteral("PUBLIC IP");
+    if (s.publicIPStaleSince && !s.publicIP.isEmpty())
+        ipCaption += QStringLiteral(" · STALE, ") +
+                     ageText(*s.publicIPStaleSince,
+                             s.updated.isValid() ? s.updated : QDateTime::currentDateTime())
+                         .toUpper();
+    l.ipCaption.text = ipCaption;
+    l.ipValue.text = s.publicIP.isEmpty() ? dash : s.publicIP;
+    l.ipValue.color =
+        s.publicIPStaleSince ? PaletteToken::textSecondary : PaletteToken::textPrimary;
+    l.ispValue.text = s.isp.isEmpty() ? dash : s.isp;
+    l.connectionValue.text = s.connection;
+    l.connectionDetail.text = s.connectionDetail.value_or(QString());
+    l.vpnValue.text = s.vpnConnected ? QStringLiteral("Connected") : QStringLiteral("Off");
+    l.health.text = healthText(s);
+
+    m_pill->setStatus(status(s));
+    m_sparkline->setSamples(s.samples);
+    m_signalBars->setBars(s.signalBars.value_or(0));
+    m_vpnDot->setColor(s.vpnConnected ? TintColor(PaletteToken::up)
+                                      : TintColor(PaletteToken::textTertiary));
     m_signalBars->setVisible(s.signalBars.has_value() && m_showsWiFi);
     m_sparkline->setVisible(s.online);
     l.sparkCaption.visible = s.online;
@@ -337,7 +393,40 @@ NetworkTile::NetworkTile(const NetworkSnapshot& s, QWidget* parent)
         if (!part.isEmpty())
             tip << part;
     setToolTip(tip.join(QStringLiteral(" · ")));
-    setMouseTracking(true);
+}
+
+bool NetworkTile::showSnapshot(const NetworkSnapshot& s)
+{
+    if (s.showsPublicIP.value_or(true) != m_showsPublicIP ||
+        s.showsWiFi.value_or(true) != m_showsWiFi || s.showsDNS.value_or(true) != m_showsDNS ||
+        s.showsVPN.value_or(true) != m_showsVPN ||
+        s.target.value_or(NetworkConfig::defaultTarget()) != m_target)
+        return false;
+    const Labels before = m_labels;
+    setValues(s);
+    layoutContent(contentRect());
+    const Labels& after = m_labels;
+    QRegion changed;
+    for (const auto& [was, now] : {
+             std::pair(&before.latency, &after.latency),
+             std::pair(&before.unit, &after.unit),
+             std::pair(&before.latencyCaption, &after.latencyCaption),
+             std::pair(&before.sparkCaption, &after.sparkCaption),
+             std::pair(&before.ipCaption, &after.ipCaption),
+             std::pair(&before.ipValue, &after.ipValue),
+             std::pair(&before.ispCaption, &after.ispCaption),
+             std::pair(&before.ispValue, &after.ispValue),
+             std::pair(&before.connectionCaption, &after.connectionCaption),
+             std::pair(&before.connectionValue, &after.connectionValue),
+             std::pair(&before.connectionDetail, &after.connectionDetail),
+             std::pair(&before.vpnCaption, &after.vpnCaption),
+             std::pair(&before.vpnValue, &after.vpnValue),
+             std::pair(&before.health, &after.health),
+         })
+        changed += changedArea(*was, *now).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
+    return true;
 }
 
 void NetworkTile::layoutContent(QRect rect)
@@ -416,7 +505,6 @@ void NetworkTile::layoutContent(QRect rect)
     l.health.text = healthText(m_snapshot);
     narrowSeparators(l.health, healthSeparator());
     fitToFrame(l.health, Typography::body(8.5, QFont::Normal));
-    update();
 }
 
 void NetworkTile::paintEvent(QPaintEvent* event)

@@ -18,6 +18,8 @@ public:
     enum class Status { online, degraded, offline };
     explicit NetworkStatusPill(Status status, QWidget* parent = nullptr);
     Status status() const { return m_status; }
+    // Repaints only when the status changes.
+    void setStatus(Status status);
     static QString word(Status status); // "ONLINE", "DEGRADED", "OFFLINE"
     static PaletteToken colorToken(Status status);
 
@@ -34,6 +36,7 @@ class NetworkSparklineView : public QWidget {
 public:
     explicit NetworkSparklineView(std::vector<double> samples, QWidget* parent = nullptr);
     const std::vector<double>& samples() const { return m_samples; }
+    void setSamples(const std::vector<double>& samples);
     // The polyline's points in a view of the size; empty with fewer than two different samples.
     static std::vector<QPointF> points(const std::vector<double>& samples, const QSizeF& size);
 
@@ -50,6 +53,7 @@ class SignalBarsView : public QWidget {
 public:
     explicit SignalBarsView(qint64 bars, QWidget* parent = nullptr);
     int bars() const { return m_bars; }
+    void setBars(qint64 bars);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,6 +67,7 @@ class NetworkDotView : public QWidget {
     Q_OBJECT
 public:
     explicit NetworkDotView(TintColor color, QWidget* parent = nullptr);
+    void setColor(TintColor color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -90,6 +95,9 @@ public:
     static QString ageText(const QDateTime& since, const QDateTime& at);
 
     const NetworkSnapshot& snapshot() const { return m_snapshot; }
+    // Shows a new reading in place, repainting only what changed; false for a reading of
+    // another target or with other parts shown, which needs a tile of its own.
+    bool showSnapshot(const NetworkSnapshot& snapshot);
     NetworkStatusPill* pill() const { return m_pill; }
     NetworkSparklineView* sparkline() const { return m_sparkline; }
     SignalBarsView* signalBars() const { return m_signalBars; }
@@ -115,6 +123,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void setValues(const NetworkSnapshot& snapshot);
+
     NetworkSnapshot m_snapshot;
     bool m_showsPublicIP, m_showsWiFi, m_showsDNS, m_showsVPN;
     QString m_target;

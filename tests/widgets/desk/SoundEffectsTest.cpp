@@ -44,3 +44,29 @@ TEST(SoundEffectsTest, PlayingWithoutAnAudioDeviceNeitherFailsNorBlocks)
     QCoreApplication::processEvents();
     EXPECT_LT(clock.elapsed(), 2000);
 }
+
+namespace {
+
+bool mapped(const char* library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+} // namespace
+
+// Qt Multimedia and the sound server's libraries come with the sound module, which the first
+// sound loads: a run that plays nothing maps none of them.
+TEST(SoundEffectsTest, QtMultimediaIsMappedOnlyOnceASoundPlays)
+{
+    // Another test of this process may have played already.
+    if (!mapped("libvantobel_sound.so")) {
+        EXPECT_FALSE(mapped("libQt6Multimedia.so"));
+        SoundEffects::stopAll(); // stops nothing and loads nothing
+        EXPECT_FALSE(mapped("libvantobel_sound.so"));
+    }
+    EXPECT_TRUE(SoundEffects::play(QStringLiteral("Tink"), 0.1));
+    EXPECT_TRUE(mapped("libvantobel_sound.so"));
+    EXPECT_TRUE(mapped("libQt6Multimedia.so"));
+    SoundEffects::stopAll();
+}

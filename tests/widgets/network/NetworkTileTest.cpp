@@ -7,6 +7,9 @@
 #include "widgets/network/IPDetailsPopover.h"
 #include "widgets/network/NetworkTile.h"
 
+#include "RenderHelper.h"
+#include "UiEvents.h"
+
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -303,4 +306,94 @@ TEST(NetworkTile, PngsAtEverySpanAndLook)
             }
         }
     }
+}
+
+// A new reading shows on the tile as it stands: only the parts whose values changed paint
+// again (nothing for the same values), and the tile then looks as one built from the reading.
+// A reading of another target or with other parts shown is left to a tile of its own.
+TEST(NetworkTile, ANewReadingRepaintsOnlyWhatChanged)
+{
+    TempHome home;
+    using Part = std::function<QRegion(const NetworkTile&)>;
+    const auto text = [](const PaintedText NetworkTile::Labels::*label) {
+        return [label](const NetworkTile& t) {
+            return QRegion((t.labels().*label).frame.adjusted(-3, -3, 3, 3).toAlignedRect());
+        };
+    };
+    const auto header = [](const NetworkTile& t) {
+        return QRegion(t.currentLayout().trailing.adjusted(-5, -5, 5, 5).toAlignedRect());
+    };
+    const auto nothing = [](const NetworkTile&) { return QRegion(); };
+    const struct {
+        const char* name;
+        std::function<void(NetworkSnapshot&)> change;
+        Part allowed, needed;
+    } cases[] = {
+        {"the same values", [](NetworkSnapshot&) {}, nothing, nothing},
+        {"a new ping",
+         [](NetworkSnapshot& s) {
+             s.latency = 14.6;
+             s.jitter = 1.8;
+             s.samples = {11.0, 14.0, 12.4, 12.0, 14.6};
+         },
+         [&](const NetworkTile& t) {
+             return text(&NetworkTile::Labels::latency)(t) + text(&NetworkTile::Labels::unit)(t) +
+                    text(&NetworkTile::Labels::health)(t) + QRegion(t.sparkline()->geometry());
+         },
+         [&](const NetworkTile& t) {
+             return text(&NetworkTile::Labels::latency)(t) + QRegion(t.sparkline()->geometry());
+         }},
+        {"degraded",
+         [](NetworkSnapshot& s) {
+             s.latency = 12.3;
+             s.loss = 20;
+         },
+         [&](const NetworkTile& t) {
+             return text(&NetworkTile::Labels::health)(t) + QRegion(t.pill()->geometry()) +
+                    header(t);
+         },
+         [&](const NetworkTile& t) { return QRegion(t.pill()->geometry()); }},
+        {"weaker signal", [](NetworkSnapshot& s) { s.signalBars = 1; },
+         [&](const NetworkTile& t) { return QRegion(t.signalBars()->geometry()); },
+         [&](const NetworkTile& t) { return QRegion(t.signalBars()->geometry()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetworkSnapshot next = reading();
+        c.change(next);
+        const auto host = [](const NetworkSnapshot& snapshot) {
+            auto window = std::make_unique<QWidget>();
+            auto* tile = new NetworkTile(snapshot, window.get());
+            tile->setGeometry(20, 20, 430, int(std::ceil(tile->fixedHeight())));
+            window->resize(470, tile->height() + 40);
+            window->show();
+            for (int turn = 0; turn < 5; ++turn)
+                QCoreApplication::processEvents();
+            return std::pair(std::move(window), tile);
+        };
+        auto [window, tile] = host(reading());
+        UiEvents::TreePaints paints(tile);
+        ASSERT_TRUE(tile->showSnapshot(next));
+        QCoreApplication::processEvents();
+        const QRegion needed = c.needed(*tile);
+        EXPECT_TRUE(paints.painted.subtracted(c.allowed(*tile)).isEmpty())
+            << "painted beyond the change: " << paints.painted.boundingRect().width() << "x"
+            << paints.painted.boundingRect().height();
+        EXPECT_EQ(paints.painted.isEmpty(), needed.isEmpty());
+        if (!needed.isEmpty()) {
+            EXPECT_TRUE(paints.painted.intersects(needed));
+        }
+        auto [freshWindow, fresh] = host(next);
+        EXPECT_EQ(RenderHelper::render(window.get()), RenderHelper::render(freshWindow.get()));
+        EXPECT_EQ(tile->pill()->accessibleName(), fresh->pill()->accessibleName());
+        EXPECT_EQ(tile->toolTip(), fresh->toolTip());
+    }
+
+    NetworkTile tile(reading());
+    NetworkSnapshot other = reading();
+    other.target = QStringLiteral("9.9.9.9");
+    EXPECT_FALSE(tile.showSnapshot(other));
+    NetworkSnapshot fewer = reading();
+    fewer.showsVPN = false;
+    EXPECT_FALSE(tile.showSnapshot(fewer));
 }
