@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -49,13 +50,9 @@ std::pair<QPointF, QPointF> BackgroundView::gradientLine(const QRectF& rect, qre
     return {centre - direction * half, centre + direction * half};
 }
 
-void BackgroundView::paintEvent(QPaintEvent*)
+void BackgroundView::paint(QPainter& painter, const QSizeF& size, bool dark, ThemeChoice theme)
 {
-    QPainter painter(this);
-    const QRectF bounds = rect();
-    const bool dark = Palette::isDark();
-    const ThemeChoice theme = ThemeChoice::current();
-
+    const QRectF bounds(QPointF(0, 0), size);
     const auto [start, end] = gradientLine(bounds, -55);
     QLinearGradient fill(start, end);
     fill.setColorAt(0, Palette::color(PaletteToken::bgTop, dark, theme));
@@ -76,6 +73,95 @@ void BackgroundView::paintEvent(QPaintEvent*)
         gradient.setColorAt(1, outer);
         painter.setBrush(gradient);
         painter.drawEllipse(glow.centre, glow.radius, glow.radius);
+    }
+}
+
+BackgroundView::Look BackgroundView::currentLook() const
+{
+    Look look;
+    look.ratio = devicePixelRatioF();
+    look.deviceSize = (QSizeF(size()) * look.ratio).toSize();
+    look.dark = Palette::isDark();
+    const ThemeChoice theme = ThemeChoice::current();
+    look.theme = int(ThemeChoice::Case(theme));
+    for (const PaletteToken token :
+         {PaletteToken::bgTop, PaletteToken::bgBottom, PaletteToken::weather, PaletteToken::system,
+          PaletteToken::markets, PaletteToken::air, PaletteToken::art})
+        look.colors.push_back(Palette::color(token, look.dark, theme).rgba());
+    return look;
+}
+
+const QPixmap& BackgroundView::strip(QPoint index)
+{
+    const auto found = std::find_if(m_strips.begin(), m_strips.end(),
+                                    [index](const auto& entry) { return entry.first == index; });
+    if (found != m_strips.end()) {
+        std::rotate(found, found + 1, m_strips.end());
+        return m_strips.back().second;
+    }
+    if (int(m_strips.size()) >= stripLimit)
+        m_strips.erase(m_strips.begin());
+    const QPoint origin(index.x() * stripSize.width(), index.y() * stripSize.height());
+    const QRect area = QRect(origin, stripSize).intersected(QRect(QPoint(), m_look.deviceSize));
+    QImage image(area.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        painter.translate(-origin);
+        painter.scale(m_look.ratio, m_look.ratio);
+        paint(painter, QSizeF(size()), m_look.dark, ThemeChoice::current());
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    pixmap.setDevicePixelRatio(m_look.ratio);
+    m_strips.emplace_back(index, std::move(pixmap));
+    return m_strips.back().second;
+}
+
+void BackgroundView::paintEvent(QPaintEvent* event)
+{
+    if (Look look = currentLook(); !(look == m_look)) {
+        m_look = std::move(look);
+        m_strips.clear();
+    }
+    if (m_look.deviceSize.isEmpty())
+        return;
+    QPainter painter(this);
+    const qreal ratio = m_look.ratio;
+    const QRect device(QPoint(), m_look.deviceSize);
+    const auto stripsUnder = [&](const QRect& exposed) {
+        const QRect wanted =
+            QRectF(QPointF(exposed.topLeft()) * ratio, QSizeF(exposed.size()) * ratio)
+                .toAlignedRect()
+                .intersected(device);
+        if (wanted.isEmpty())
+            return QRect();
+        return QRect(
+            QPoint(wanted.left() / stripSize.width(), wanted.top() / stripSize.height()),
+            QPoint(wanted.right() / stripSize.width(), wanted.bottom() / stripSize.height()));
+    };
+    // A paint of most of the window (the first, a resize) is drawn at once, with Qt's threads:
+    // keeping it would take more strips than are kept.
+    int needed = 0;
+    for (const QRect& exposed : event->region()) {
+        const QRect strips = stripsUnder(exposed);
+        needed += strips.width() * strips.height();
+    }
+    if (needed > stripLimit) {
+        paint(painter, QSizeF(size()), m_look.dark, ThemeChoice::current());
+        return;
+    }
+    // One rectangle at a time, so that each copy is clipped to a rectangle: Qt copies pixels
+    // straight across for those.
+    for (const QRect& exposed : event->region()) {
+        const QRect strips = stripsUnder(exposed);
+        if (strips.isEmpty())
+            continue;
+        painter.setClipRect(exposed);
+        for (int row = strips.top(); row <= strips.bottom(); ++row) {
+            for (int column = strips.left(); column <= strips.right(); ++column) {
+                const QPoint origin(column * stripSize.width(), row * stripSize.height());
+                painter.drawPixmap(QPointF(origin) / ratio, strip({column, row}));
+            }
+        }
     }
 }
 

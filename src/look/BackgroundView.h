@@ -2,6 +2,7 @@
 
 #include "look/Palette.h"
 
+#include <QPixmap>
 #include <QPointF>
 #include <QWidget>
 
@@ -9,6 +10,14 @@
 
 // The window's content background: a diagonal gradient between the two background tokens,
 // with soft coloured glows.
+//
+// Everything painted over it that is not opaque (the board, the tiles' translucent cards)
+// has it painted again under each repaint: a tile taking new data, a chart moving. The
+// gradient and the glows are span blends, which Qt hands to its thread pool for tall areas,
+// so for a repaint of a small area the view keeps what it drew as strips of device pixels,
+// each too short to be split over threads, and paints from them: a copy of a few strips. The
+// strips are drawn at the view's size, pixel ratio and look, and dropped when any changes; a
+// paint of more than the kept strips cover is drawn at once.
 class BackgroundView : public QWidget {
     Q_OBJECT
 public:
@@ -30,7 +39,30 @@ public:
     // left down to the bottom right).
     static std::pair<QPointF, QPointF> gradientLine(const QRectF& rect, qreal angleDegrees);
 
+    // Paints the background of a view of that size directly, as the strips show it.
+    static void paint(QPainter& painter, const QSizeF& size, bool dark, ThemeChoice theme);
+    // The strips' size in device pixels and how many are kept at most.
+    static constexpr QSize stripSize{512, 64};
+    static constexpr int stripLimit = 24;
+    int cachedStripCount() const { return int(m_strips.size()); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+
+private:
+    struct Look {
+        QSize deviceSize;
+        qreal ratio = 1;
+        bool dark = false;
+        int theme = 0;
+        std::vector<QRgb> colors;
+        bool operator==(const Look&) const = default;
+    };
+    Look currentLook() const;
+    const QPixmap& strip(QPoint index);
+
+    Look m_look;
+    // Most recently used last.
+    std::vector<std::pair<QPoint, QPixmap>> m_strips;
 };

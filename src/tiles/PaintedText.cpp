@@ -60,10 +60,35 @@ qreal PaintedText::naturalWidth() const
 void PaintedText::fitWidth(const QFont& base, qreal floor)
 {
     font = base;
-    const qreal smallest = base.pointSizeF() * floor;
-    while (font.pointSizeF() - 0.25 >= smallest &&
-           std::ceil(textWidth(font, text)) > std::ceil(frame.width()))
-        font.setPointSizeF(font.pointSizeF() - 0.25);
+    const qreal size = base.pointSizeF();
+    const qreal room = std::ceil(frame.width());
+    const auto fits = [&](int step) {
+        QFont smaller = base;
+        smaller.setPointSizeF(size - 0.25 * step);
+        return std::ceil(textWidth(smaller, text)) <= room;
+    };
+    // Sizes go down in quarter points to the floor. Each size measured makes a font engine
+    // that the font cache keeps for the life of the program, so the largest size that fits is
+    // found by halving instead of by trying every size in turn: width grows with size.
+    int last = 0;
+    while (size - 0.25 * (last + 1) >= size * floor)
+        ++last;
+    if (last == 0 || fits(0))
+        return;
+    if (!fits(last)) {
+        font.setPointSizeF(size - 0.25 * last);
+        return;
+    }
+    int low = 1;
+    int high = last; // fits
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (fits(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    font.setPointSizeF(size - 0.25 * high);
 }
 
 QStringList PaintedText::shownLines() const

@@ -19,9 +19,11 @@
 #include <QFontMetricsF>
 #include <QJsonObject>
 #include <QMenu>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace UiEvents;
@@ -308,6 +310,54 @@ TEST_F(ControlsTest, BackgroundGlowsByThemeAndAppearance)
     const QColor topLeft = RenderHelper::colorAt(image, 0, 0);
     EXPECT_NEAR(topLeft.redF(), top.redF(), 0.06);
     EXPECT_NE(topLeft.rgb(), RenderHelper::colorAt(image, 199, 159).rgb());
+}
+
+// The view paints small areas from strips it keeps; pieced together they are the background
+// drawn at once, in each look, and a change of look or size draws them anew.
+TEST_F(ControlsTest, TheBackgroundFromItsStripsIsTheBackgroundDrawnAtOnce)
+{
+    const auto largestDifference = [](const QImage& a, const QImage& b) {
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+            const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+            for (int x = 0; x < a.width(); ++x)
+                largest = std::max({largest, std::abs(qRed(p[x]) - qRed(q[x])),
+                                    std::abs(qGreen(p[x]) - qGreen(q[x])),
+                                    std::abs(qBlue(p[x]) - qBlue(q[x]))});
+        }
+        return largest;
+    };
+    BackgroundView view;
+    // Several strips across and down, the last ones cut by the edges.
+    for (const QSize size : {QSize(1100, 700), QSize(1320, 930)}) {
+        for (const bool isDark : {false, true}) {
+            for (const ThemeChoice theme : {ThemeChoice::slate, ThemeChoice::liquid}) {
+                SCOPED_TRACE(std::to_string(size.width()) + (isDark ? " dark " : " light ") +
+                             theme.rawValue().toStdString());
+                dark = isDark;
+                ThemeChoice::setCurrent(theme);
+                QImage direct(size, QImage::Format_RGB32);
+                {
+                    QPainter painter(&direct);
+                    BackgroundView::paint(painter, QSizeF(size), isDark, theme);
+                }
+                // Painted a small area at a time, as under a tile that takes new data.
+                view.resize(size);
+                QImage pieced(size, QImage::Format_RGB32);
+                pieced.fill(Qt::black);
+                for (int y = 0; y < size.height(); y += 200)
+                    for (int x = 0; x < size.width(); x += 300)
+                        view.render(&pieced, QPoint(x, y), QRegion(x, y, 300, 200));
+                // The gradients' own rounding depends on where a run of pixels starts, as it
+                // does for a repaint of part of the view drawn directly: within 2 levels.
+                EXPECT_LE(largestDifference(pieced, direct), 2);
+                EXPECT_LE(view.cachedStripCount(), BackgroundView::stripLimit);
+                EXPECT_GT(view.cachedStripCount(), 0);
+            }
+        }
+    }
+    ThemeChoice::setCurrent(ThemeChoice::slate);
 }
 
 TEST_F(ControlsTest, ResizeGripReportsHorizontalDistance)

@@ -51,9 +51,9 @@ QRect RadarBackdrop::deviceRect(const QPainter& painter) const
     return place == expected ? place : QRect();
 }
 
-bool RadarBackdrop::holds() const
+bool RadarBackdrop::samePlace() const
 {
-    if (!m_valid)
+    if (m_pixels.isNull())
         return false;
     QWidget* window = m_view->window();
     const QBackingStore* store = window->backingStore();
@@ -63,11 +63,16 @@ bool RadarBackdrop::holds() const
                m_place;
 }
 
+bool RadarBackdrop::holds(const QRect& area) const
+{
+    return samePlace() && (QRegion(area) & m_view->visibleRegion()).subtracted(m_fresh).isEmpty();
+}
+
 void RadarBackdrop::update(const QRect& area)
 {
     if (area.isEmpty())
         return;
-    if (holds()) {
+    if (holds(area)) {
         m_marked |= area;
         m_view->setAttribute(Qt::WA_OpaquePaintEvent);
         m_view->update(area);
@@ -86,13 +91,12 @@ void RadarBackdrop::beginPaint(QPainter& painter, const QRegion& region)
             return; // a render elsewhere: the window's own paint is still to come
         m_view->setAttribute(Qt::WA_OpaquePaintEvent, false);
         const QRect marked = std::exchange(m_marked, QRect());
-        const bool same = m_bufferBits == buffer->constBits() &&
-                          m_bufferSize == m_view->window()->backingStore()->size() &&
-                          deviceRect(painter) == m_place;
+        const bool same = m_bufferBits == buffer->constBits() && samePlace() &&
+                          deviceRect(painter) == m_place && region.subtracted(m_fresh).isEmpty();
         if (!same || !marked.contains(region.boundingRect())) {
             // More than the marked part is painted, or the view moved: what lies behind may
             // have changed with it. Drawn again the ordinary way.
-            m_valid = false;
+            m_fresh = QRegion();
             m_view->update();
         }
         return;
@@ -101,7 +105,7 @@ void RadarBackdrop::beginPaint(QPainter& painter, const QRegion& region)
         // A render elsewhere reads nothing; a window whose buffer is no image never can.
         QBackingStore* store = m_view->window()->backingStore();
         if (!store || !dynamic_cast<QImage*>(store->paintDevice())) {
-            m_valid = false;
+            m_fresh = QRegion();
             m_unreadable = true;
         }
         return;
@@ -111,44 +115,40 @@ void RadarBackdrop::beginPaint(QPainter& painter, const QRegion& region)
 
 void RadarBackdrop::read(const QImage& buffer, const QRect& place, const QRegion& region)
 {
-    if (place.isEmpty() || !buffer.rect().contains(place)) {
-        m_valid = false;
+    const qreal ratio = m_view->devicePixelRatioF();
+    const int scale = int(std::lround(ratio));
+    if (place.isEmpty() || std::abs(ratio - scale) > 1e-6) {
+        // Not on whole device pixels: drawn the ordinary way always.
+        m_fresh = QRegion();
         m_unreadable = true;
         return;
     }
     m_unreadable = false;
     const QSize storeSize = m_view->window()->backingStore()->size();
     const QPoint offset = m_view->mapTo(m_view->window(), QPoint());
-    const qreal ratio = m_view->devicePixelRatioF();
-    if (QRegion(m_view->rect()).subtracted(region).isEmpty()) {
-        // Painted whole: the views behind have just drawn all of it.
-        m_pixels = buffer.copy(place);
+    if (m_place != place || m_offset != offset || m_bufferBits != buffer.constBits() ||
+        m_bufferSize != storeSize || m_pixels.size() != place.size() ||
+        m_pixels.format() != buffer.format()) {
+        m_pixels = QImage(place.size(), buffer.format());
+        m_pixels.fill(0);
         m_pixels.setDevicePixelRatio(ratio);
+        m_fresh = QRegion();
         m_place = place;
         m_offset = offset;
         m_bufferBits = buffer.constBits();
         m_bufferSize = storeSize;
-        m_valid = true;
-        return;
     }
-    if (!m_valid || m_place != place || m_offset != offset || m_bufferBits != buffer.constBits() ||
-        m_bufferSize != storeSize) {
-        m_valid = false;
-        return;
-    }
-    // Painted in part: that part is fresh, where it lies on whole device pixels.
-    const int scale = int(std::lround(ratio));
-    if (std::abs(ratio - scale) > 1e-6) {
-        m_valid = false;
-        return;
-    }
+    // The views behind have just drawn what this paint covers (all of it inside the buffer,
+    // where the window's edge cuts through the view).
     const int bytes = buffer.depth() / 8;
+    const QRect inBuffer = buffer.rect().translated(-place.topLeft()) & m_pixels.rect();
     for (const QRect& r : region) {
-        const QRect d = QRect(r.topLeft() * scale, r.size() * scale) & m_pixels.rect();
+        const QRect d = QRect(r.topLeft() * scale, r.size() * scale) & inBuffer;
         for (int y = d.top(); y <= d.bottom(); ++y)
             std::memcpy(m_pixels.scanLine(y) + std::size_t(d.left()) * std::size_t(bytes),
                         buffer.constScanLine(place.top() + y) +
                             std::size_t(place.left() + d.left()) * std::size_t(bytes),
                         std::size_t(d.width()) * std::size_t(bytes));
     }
+    m_fresh += region & QRect(inBuffer.topLeft() / scale, inBuffer.size() / scale);
 }

@@ -288,10 +288,11 @@ Speaker& Speaker::shared()
     if (replacement())
         return *replacement();
     if (!realSpeaker()) {
-        // Speech-dispatcher answers in well under a second when it works at all.
+        // The first press starts speech-dispatcher itself, which then loads its voice module:
+        // seconds on a busy machine, so the limit leaves room for that.
         realSpeaker() =
             new ThreadedSpeaker([] { return systemEngineInstalled(); },
-                                [] { return systemBackend(); }, std::chrono::seconds(5));
+                                [] { return systemBackend(); }, std::chrono::seconds(10));
         // The engine goes before the application does.
         qAddPostRoutine([] {
             if (realSpeaker())

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 #include <QThreadPool>
 
@@ -539,6 +540,86 @@ TEST(RadarTile, ALoopStepPaintsNothingBehindTheMapOrTheTimeline)
         EXPECT_LT(paints.painted[tile.timeline()].boundingRect().height(),
                   timelineOnWindow.height())
             << "the knob's band, not the whole timeline";
+    }
+}
+
+// A tile that the window's edge cuts through, as a board scrolled part of the way: what is in
+// sight of the map and the timeline is still drawn alone at each step, over the pixels kept of
+// what lies behind, and the board behind paints nothing there.
+TEST(RadarTile, ALoopStepPartlyOutOfSightPaintsNothingBehind)
+{
+    const struct {
+        const char* name;
+        bool throughTheTimeline; // else through the map
+    } cuts[] = {{"the window's edge through the timeline", true},
+                {"the window's edge through the map", false}};
+    const RainCase rains[] = {{"rain over the whole map", {0, 0, 512, 512}, {}},
+                              {"rain moving along the edge", {}, rainAlongTheEdge()}};
+    for (const auto& cut : cuts) {
+        for (const RainCase& rain : rains) {
+            SCOPED_TRACE(std::string(cut.name) + ", " + rain.name);
+            RadarTileRig rig;
+            serveRain(rig, rain);
+            QScrollArea window; // goes after the tile, which leaves it first
+            RadarTile tile(config(false), berlin);
+            window.setFrameShape(QFrame::NoFrame);
+            window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            auto* board = new QWidget;
+            const int height = int(std::ceil(tile.fixedHeight()));
+            board->setFixedSize(448, height + 32);
+            tile.setParent(board);
+            tile.setGeometry(24, 16, 400, height);
+            window.setWidget(board);
+            tile.show();
+            // Laid out once to find where the cut goes.
+            window.resize(448, height + 32);
+            window.show();
+            QCoreApplication::processEvents();
+            const QWidget* cutThrough = cut.throughTheTimeline
+                                            ? static_cast<QWidget*>(tile.timeline())
+                                            : static_cast<QWidget*>(tile.mapView());
+            window.resize(448, cutThrough->mapTo(board, QPoint()).y() +
+                                   (cut.throughTheTimeline ? 20 : cutThrough->height() / 2));
+            ASSERT_TRUE(loaded(tile));
+            tile.play();
+            for (int i = 0; i < RadarTile::maxFrames + 6; ++i) {
+                tile.tick();
+                QCoreApplication::processEvents();
+            }
+            struct Paints : QObject {
+                std::map<QObject*, QRegion> painted;
+                bool eventFilter(QObject* watched, QEvent* event) override
+                {
+                    if (event->type() == QEvent::Paint) {
+                        auto* widget = static_cast<QWidget*>(watched);
+                        painted[watched] += static_cast<QPaintEvent*>(event)->region().translated(
+                            widget->mapTo(widget->window(), QPoint()));
+                    }
+                    return false;
+                }
+            } paints;
+            std::vector<QWidget*> behind{&window, window.viewport(), board, &tile};
+            for (QWidget* widget : behind)
+                widget->installEventFilter(&paints);
+            tile.timeline()->installEventFilter(&paints);
+            for (int i = 0; i < RadarTile::maxFrames + 6; ++i) {
+                tile.tick();
+                QCoreApplication::processEvents();
+            }
+            for (const QWidget* view :
+                 {static_cast<QWidget*>(tile.mapView()), static_cast<QWidget*>(tile.timeline())}) {
+                const QRect onWindow(view->mapTo(&window, QPoint()), view->size());
+                for (QWidget* widget : behind) {
+                    EXPECT_FALSE(paints.painted[widget].intersects(onWindow))
+                        << widget->metaObject()->className() << " behind "
+                        << view->metaObject()->className();
+                }
+            }
+            if (cut.throughTheTimeline) {
+                EXPECT_FALSE(paints.painted[tile.timeline()].isEmpty()) << "the knob in sight";
+            }
+        }
     }
 }
 
