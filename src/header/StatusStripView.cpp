@@ -267,28 +267,37 @@ qreal StatusStripView::textWidth(const PaintedText& label)
     return std::ceil(::textWidth(label.font, label.text)) + 10;
 }
 
+qreal StatusStripView::measuredWidth(Text which) const
+{
+    const PaintedText& shown = text(which);
+    Measure& measure = m_measures[std::size_t(which)];
+    if (measure.width < 0 || measure.text != shown.text || measure.font != shown.font)
+        measure = {shown.text, shown.font, textWidth(shown)};
+    return measure.width;
+}
+
 qreal StatusStripView::segmentWidth(Kind kind) const
 {
     qreal content = 0;
     switch (kind) {
     case Kind::city:
-        content = textWidth(text(Text::city));
+        content = measuredWidth(Text::city);
         break;
     case Kind::time:
-        content = std::max(textWidth(text(Text::time)), textWidth(text(Text::date)));
+        content = std::max(measuredWidth(Text::time), measuredWidth(Text::date));
         break;
     case Kind::temp:
-        content = textWidth(text(Text::temp)) + 30;
+        content = measuredWidth(Text::temp) + 30;
         break;
     case Kind::moon:
-        content = textWidth(text(Text::moon)) + 34;
+        content = measuredWidth(Text::moon) + 34;
         break;
     case Kind::aqi:
-        content = textWidth(text(Text::aqi)) + 21;
+        content = measuredWidth(Text::aqi) + 21;
         break;
     case Kind::network:
         content =
-            std::max(textWidth(text(Text::network)), textWidth(text(Text::networkSecondary))) + 21;
+            std::max(measuredWidth(Text::network), measuredWidth(Text::networkSecondary)) + 21;
         break;
     }
     return content + 2 * segmentMargin;

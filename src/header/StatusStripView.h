@@ -98,6 +98,8 @@ public:
     // The width of a label's text as the layout counts it.
     static qreal textWidth(const PaintedText& label);
     qreal segmentWidth(Kind kind) const;
+    // textWidth of a label, measured again only when its text or font has changed.
+    qreal measuredWidth(Text which) const;
     qreal totalWidth(const std::set<Kind>& dropped) const;
     void relayout();
     // The accessible description from the labels shown.
@@ -149,6 +151,14 @@ private:
     std::optional<Kind> kindAt(const QPointF& point) const;
     bool isOverNetworkViews(const QPointF& point) const;
     PaintedText& label(Text which);
+    // The last measure of each label: a layout asks for the widths many times over while it
+    // drops segments to fit, and shaping the text is what costs.
+    struct Measure {
+        QString text;
+        QFont font;
+        qreal width = -1;
+    };
+    mutable std::array<Measure, 8> m_measures;
 
     std::array<PaintedText, 8> m_labels;
     QString m_tempSymbol;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 static void initMapResources()
@@ -76,14 +77,93 @@ QImage WorldMap::landPicture(const QRectF& source, const QSize& size)
     return picture;
 }
 
+namespace {
+
+QPointF outlinePoint(const uchar* at)
+{
+    return {qFromLittleEndian<qint16>(at) / 100.0, qFromLittleEndian<qint16>(at + 2) / 100.0};
+}
+
+// Walks a polygon file, handing each outline's first point and count to `outline`; false, with
+// nothing handed on, when it is not one.
+bool walkPolygons(const QByteArray& data, const std::function<void(qsizetype, quint32)>& outline)
+{
+    if (data.size() < 8 || !data.startsWith("VLP1"))
+        return false;
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    const qsizetype size = data.size();
+    const quint32 count = qFromLittleEndian<quint32>(bytes + 4);
+    std::vector<std::pair<qsizetype, quint32>> found;
+    qsizetype at = 8;
+    for (quint32 i = 0; i < count; ++i) {
+        if (at + 4 > size)
+            return false;
+        const quint32 points = qFromLittleEndian<quint32>(bytes + at);
+        at += 4;
+        if (qsizetype(points) > (size - at) / 4)
+            return false;
+        found.emplace_back(at, points);
+        at += qsizetype(points) * 4;
+    }
+    for (const auto& [first, points] : found)
+        outline(first, points);
+    return true;
+}
+
+// The bundled outlines as the file has them, two bytes a coordinate, with each outline's
+// bounds: a quarter of the size of the same points as QPointF.
+struct LandOutlines {
+    struct Outline {
+        qsizetype at;
+        quint32 points;
+        QRectF bounds;
+    };
+    QByteArray data;
+    std::vector<Outline> outlines;
+};
+
+const LandOutlines& landOutlines()
+{
+    static const LandOutlines land = [] {
+        initMapResources();
+        LandOutlines read;
+        QFile file(QStringLiteral(":/maps/land-polygons.bin"));
+        if (!file.open(QIODevice::ReadOnly))
+            return read;
+        read.data = file.readAll();
+        const auto* bytes = reinterpret_cast<const uchar*>(read.data.constData());
+        const bool whole = walkPolygons(read.data, [&](qsizetype at, quint32 points) {
+            if (points > 0) {
+                // The same bounds as the outline's QPolygonF would give.
+                qreal minX = outlinePoint(bytes + at).x(), maxX = minX;
+                qreal minY = outlinePoint(bytes + at).y(), maxY = minY;
+                for (quint32 p = 1; p < points; ++p) {
+                    const QPointF q = outlinePoint(bytes + at + qsizetype(p) * 4);
+                    minX = std::min(minX, q.x());
+                    maxX = std::max(maxX, q.x());
+                    minY = std::min(minY, q.y());
+                    maxY = std::max(maxY, q.y());
+                }
+                read.outlines.push_back({at, points, QRectF(minX, minY, maxX - minX, maxY - minY)});
+            } else {
+                read.outlines.push_back({at, points, QRectF()});
+            }
+        });
+        if (!whole)
+            return LandOutlines();
+        read.outlines.shrink_to_fit();
+        return read;
+    }();
+    return land;
+}
+
+} // namespace
+
 const std::vector<QPolygonF>& WorldMap::landPolygons()
 {
     static const std::vector<QPolygonF> polygons = [] {
-        initMapResources();
-        QFile file(QStringLiteral(":/maps/land-polygons.bin"));
-        if (!file.open(QIODevice::ReadOnly))
-            return std::vector<QPolygonF>{};
-        return readPolygons(file.readAll());
+        const LandOutlines& land = landOutlines();
+        return readPolygons(land.data);
     }();
     return polygons;
 }
@@ -91,26 +171,15 @@ const std::vector<QPolygonF>& WorldMap::landPolygons()
 std::vector<QPolygonF> WorldMap::readPolygons(const QByteArray& data)
 {
     std::vector<QPolygonF> out;
-    if (data.size() < 8 || !data.startsWith("VLP1"))
-        return out;
     const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
-    const qsizetype size = data.size();
-    const quint32 count = qFromLittleEndian<quint32>(bytes + 4);
-    qsizetype at = 8;
-    for (quint32 i = 0; i < count; ++i) {
-        if (at + 4 > size)
-            return {};
-        const quint32 points = qFromLittleEndian<quint32>(bytes + at);
-        at += 4;
-        if (qsizetype(points) > (size - at) / 4)
-            return {};
-        QPolygonF polygon;
-        polygon.reserve(points);
-        for (quint32 p = 0; p < points; ++p, at += 4)
-            polygon << QPointF(qFromLittleEndian<qint16>(bytes + at) / 100.0,
-                               qFromLittleEndian<qint16>(bytes + at + 2) / 100.0);
-        out.push_back(std::move(polygon));
-    }
+    if (!walkPolygons(data, [&](qsizetype at, quint32 points) {
+            QPolygonF polygon;
+            polygon.reserve(points);
+            for (quint32 p = 0; p < points; ++p)
+                polygon << outlinePoint(bytes + at + qsizetype(p) * 4);
+            out.push_back(std::move(polygon));
+        }))
+        return {};
     return out;
 }
 
@@ -131,15 +200,19 @@ QPointF WorldMap::webMercator(double latitude, double longitude, double worldSiz
 
 QPainterPath WorldMap::mercatorLand(const QRectF& box, double worldSize, const QPointF& origin)
 {
+    const LandOutlines& land = landOutlines();
+    const auto* bytes = reinterpret_cast<const uchar*>(land.data.constData());
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
-    for (const QPolygonF& polygon : landPolygons()) {
-        if (!polygon.boundingRect().intersects(box))
+    for (const LandOutlines::Outline& outline : land.outlines) {
+        if (!outline.bounds.intersects(box))
             continue;
         QPolygonF projected;
-        projected.reserve(polygon.size());
-        for (const QPointF& p : polygon)
-            projected << webMercator(p.y(), p.x(), worldSize) - origin;
+        projected.reserve(outline.points);
+        for (quint32 p = 0; p < outline.points; ++p) {
+            const QPointF q = outlinePoint(bytes + outline.at + qsizetype(p) * 4);
+            projected << webMercator(q.y(), q.x(), worldSize) - origin;
+        }
         path.addPolygon(projected);
         path.closeSubpath();
     }

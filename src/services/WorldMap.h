@@ -25,7 +25,8 @@ public:
     // from the one-byte mask in the image's two tones: the same picture, without keeping the
     // image itself decoded at four bytes a pixel. Null without the mask or for an empty size.
     static QImage landPicture(const QRectF& source, const QSize& size);
-    // Closed land outlines, each point (longitude, latitude) in degrees.
+    // Closed land outlines, each point (longitude, latitude) in degrees. Made on the first
+    // call; mercatorLand reads the outlines from the file's own two bytes a coordinate instead.
     static const std::vector<QPolygonF>& landPolygons();
 
     // The point of a place on an equirectangular picture of `size`, measured from the

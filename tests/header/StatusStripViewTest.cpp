@@ -223,6 +223,34 @@ TEST_F(StatusStripTest, SegmentFramesAndDividersTileTheCentredCapsule)
     EXPECT_EQ(strip->capsuleWidth(), strip->segmentWidth(Kind::time) + 20);
 }
 
+// The widths are measured once per text: a new record with longer or shorter texts lays the
+// strip out at their new widths, and the same texts again at the same ones.
+TEST_F(StatusStripTest, SegmentsFollowTheirTextsAsTheyChange)
+{
+    struct Case {
+        const char* place;
+        int temp;
+    };
+    const Case cases[] = {
+        {"Llanfairpwllgwyngyll-on-the-Sea", -12}, {"Ely", 7}, {"San Francisco", 21}, {"Ely", 7}};
+    // What a segment adds around its text.
+    const auto around = [this](Kind kind, Text which) {
+        return strip->segmentFrames().value(kind).width() -
+               StatusStripView::textWidth(strip->text(which));
+    };
+    const qreal cityAround = around(Kind::city, Text::city);
+    const qreal tempAround = around(Kind::temp, Text::temp);
+    for (const Case& c : cases) {
+        HeaderStatus status = fullStatus();
+        status.placeName = QString::fromUtf8(c.place);
+        status.weather->temp = c.temp;
+        strip->update(status);
+        EXPECT_EQ(around(Kind::city, Text::city), cityAround) << c.place;
+        EXPECT_EQ(around(Kind::temp, Text::temp), tempAround) << c.temp;
+        EXPECT_EQ(strip->capsuleWidth(), strip->totalWidth(strip->hiddenKinds())) << c.place;
+    }
+}
+
 TEST_F(StatusStripTest, ShowsTheRecord)
 {
     EXPECT_EQ(strip->text(Text::city).text, QStringLiteral("San Francisco"));

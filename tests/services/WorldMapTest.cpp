@@ -36,6 +36,24 @@ TEST(WorldMap, LandOutlinesDrawARecognisableMap)
     EXPECT_TRUE(land.contains(WorldMap::webMercator(40.42, -3.70, world) - origin));
     EXPECT_FALSE(land.contains(WorldMap::webMercator(45.5, -5.0, world) - origin));
 
+    // The same outlines as the decoded polygons give, inside the box and nothing outside it.
+    QPainterPath expected;
+    int inBox = 0;
+    for (const QPolygonF& polygon : WorldMap::landPolygons()) {
+        if (!polygon.boundingRect().intersects(QRectF(-15, 35, 40, 25)))
+            continue;
+        ++inBox;
+        QPolygonF projected;
+        for (const QPointF& p : polygon)
+            projected << WorldMap::webMercator(p.y(), p.x(), world) - origin;
+        expected.addPolygon(projected);
+        expected.closeSubpath();
+    }
+    EXPECT_GT(inBox, 10);
+    ASSERT_EQ(land.elementCount(), expected.elementCount());
+    for (int i = 0; i < land.elementCount(); i += 97)
+        EXPECT_EQ(QPointF(land.elementAt(i)), QPointF(expected.elementAt(i))) << i;
+
     const QPointF size = end - origin;
     QImage image(QSizeF(size.x(), size.y()).toSize(), QImage::Format_RGB32);
     image.fill(QColor(16, 29, 46));

@@ -37,6 +37,13 @@ TileView* buildNowPlaying(const TileInput& in)
     return tile;
 }
 
+bool updateNowPlaying(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<NowPlayingTile*>(&tile);
+    const auto* playing = record.payloadAs<NowPlayingSnapshot>();
+    return shown && playing && shown->showSnapshot(*playing);
+}
+
 // The music search loads its own results.
 TileView* buildSpotifySearch(const TileInput& in)
 {
@@ -68,6 +75,7 @@ void registerMusicKindLooks()
         .group = GalleryGroup::desk,
         .windowSize = {700, 300},
         .build = &buildNowPlaying,
+        .update = &updateNowPlaying,
     });
     KindLooks::add({
         .kind = WidgetKind::spotifySearch,

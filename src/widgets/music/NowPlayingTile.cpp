@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -250,7 +251,7 @@ void NowPlayingTile::tick()
 void NowPlayingTile::showEvent(QShowEvent* event)
 {
     TileView::showEvent(event);
-    // A tile is rebuilt every two seconds while music plays: its record and bars move on at
+    // A tile built anew (another track) while music plays: its record and bars move on at
     // once instead of waiting for the next round of visibility checks.
     m_monitor->recheck();
 }
@@ -268,13 +269,62 @@ void NowPlayingTile::setOnScreen(bool onScreen)
 
 void NowPlayingTile::updateTimeLabels()
 {
+    const PaintedText elapsed = m_elapsed, duration = m_duration;
     m_elapsed.text = timeText(m_position);
     m_duration.text = timeText(m_snapshot.duration);
     const double progress =
         m_snapshot.duration > 0 ? std::clamp(m_position / m_snapshot.duration, 0.0, 1.0) : 0;
     m_playButton->setProgress(progress);
     m_scrubber->setFraction(progress);
-    m_text->update();
+    // The text layer covers the tile: only the times that changed are painted again.
+    QRegion changed;
+    changed += changedArea(elapsed, m_elapsed).toAlignedRect();
+    changed += changedArea(duration, m_duration).toAlignedRect();
+    if (!changed.isEmpty())
+        m_text->update(changed);
+}
+
+bool NowPlayingTile::showSnapshot(const NowPlayingSnapshot& s)
+{
+    // Another track (or its picture, colour or controls) is a tile of its own.
+    const auto track = [](const NowPlayingSnapshot& n) {
+        return std::tuple(n.hasTrack, n.title, n.artist, n.album, n.duration, n.source,
+                          n.volume.has_value(), n.artwork, n.accent, n.hint);
+    };
+    if (track(s) != track(m_snapshot))
+        return false;
+    m_snapshot = s;
+    if (s.isPlaying != m_isPlaying) {
+        m_isPlaying = s.isPlaying;
+        m_playButton->setPlaying(m_isPlaying);
+        m_sleeve->playing = m_isPlaying;
+        m_sleeve->updateRotation();
+        m_eq->isPlaying = m_isPlaying;
+        m_eq->updateAnimations();
+        if (!m_isPlaying)
+            m_progressTimer.stop();
+        else if (!m_scrubber->isDragging())
+            startProgressTimer();
+    }
+    // A drag in progress keeps what the user moves.
+    if (!m_scrubber->isDragging()) {
+        const double position = std::isfinite(s.position) ? std::max(s.position, 0.0) : 0;
+        if (position != m_position) {
+            m_position = position;
+            m_sleeve->playbackPosition = m_position;
+            m_sleeve->updateRotation();
+            updateTimeLabels();
+        }
+    }
+    if (s.volume && !m_fader->isDragging()) {
+        const double volume = double(std::clamp<qint64>(*s.volume, 0, 100));
+        if (volume != m_volume) {
+            m_volume = volume;
+            m_lastVolume = std::max(m_volume, 1.0);
+            updateVolumeUI();
+        }
+    }
+    return true;
 }
 
 void NowPlayingTile::updateVolumeUI()

@@ -44,6 +44,9 @@ public:
     static QColor tileColor(const NowPlayingSnapshot& snapshot);
 
     const NowPlayingSnapshot& snapshot() const { return m_snapshot; }
+    // Takes a new reading of the same track in place: the position, whether it plays and the
+    // volume, each repainted only where it changed; false for another track.
+    bool showSnapshot(const NowPlayingSnapshot& snapshot);
     double position() const { return m_position; }
     bool isPlaying() const { return m_isPlaying; }
     double volume() const { return m_volume; }

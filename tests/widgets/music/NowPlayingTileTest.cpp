@@ -1,4 +1,5 @@
 #include "MusicTesting.h"
+#include "UiEvents.h"
 
 #include "look/TileView.h"
 #include "widgets/music/NowPlayingControls.h"
@@ -461,4 +462,67 @@ TEST(NowPlayingTile, RendersForTheReviewer)
             }
         }
     }
+}
+
+// A new reading of the same track shows on the tile as it stands: the same values paint
+// nothing, a new position only the times, the scrubber, the ring and the record, a new volume
+// only the fader; the tile then looks as one built from the reading. Another track is a tile of
+// its own.
+TEST(NowPlayingTile, ANewReadingOfTheSameTrackRepaintsOnlyWhatChanged)
+{
+    TempHome home;
+    const ManualClock clock;
+    using Part = std::function<QRegion(const NowPlayingTile&)>;
+    const auto view = [](const QWidget* part) { return QRegion(part->geometry()); };
+    const auto nothing = [](const NowPlayingTile&) { return QRegion(); };
+    const struct {
+        const char* name;
+        std::function<void(NowPlayingSnapshot&)> change;
+        Part allowed, needed;
+    } cases[] = {
+        {"the same values, read later",
+         [](NowPlayingSnapshot& s) { s.updated = s.updated.addSecs(5); }, nothing, nothing},
+        {"further on", [](NowPlayingSnapshot& s) { s.position = 95; },
+         [&](const NowPlayingTile& t) {
+             return QRegion(t.elapsedLabel().frame.adjusted(-3, -3, 3, 3).toAlignedRect()) +
+                    view(t.scrubber()) + view(t.playButton()) + view(t.sleeve());
+         },
+         [&](const NowPlayingTile& t) { return QRegion(t.elapsedLabel().frame.toAlignedRect()); }},
+        {"quieter", [](NowPlayingSnapshot& s) { s.volume = 30; },
+         [&](const NowPlayingTile& t) { return view(t.fader()); },
+         [&](const NowPlayingTile& t) { return view(t.fader()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NowPlayingSnapshot next = track(false);
+        c.change(next);
+        Shown shown(track(false));
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        UiEvents::TreePaints paints(shown.tile);
+        ASSERT_TRUE(shown.tile->showSnapshot(next));
+        QCoreApplication::processEvents();
+        const QRegion needed = c.needed(*shown.tile);
+        EXPECT_TRUE(paints.painted.subtracted(c.allowed(*shown.tile)).isEmpty())
+            << "painted beyond the change: " << paints.painted.boundingRect().width() << "x"
+            << paints.painted.boundingRect().height();
+        EXPECT_EQ(paints.painted.isEmpty(), needed.isEmpty());
+        if (!needed.isEmpty()) {
+            EXPECT_TRUE(paints.painted.intersects(needed));
+        }
+        Shown fresh(next);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(RenderHelper::render(&shown.window), RenderHelper::render(&fresh.window));
+        EXPECT_EQ(shown.tile->fader()->toolTip(), fresh.tile->fader()->toolTip());
+    }
+
+    // Playing starts what a tile built playing runs.
+    Shown shown(track(false));
+    ASSERT_TRUE(shown.tile->showSnapshot(track(true)));
+    EXPECT_TRUE(shown.tile->isPlaying());
+    EXPECT_TRUE(shown.tile->playButton()->isPlaying());
+    NowPlayingSnapshot other = track(true);
+    other.title = QStringLiteral("Tidewater");
+    EXPECT_FALSE(shown.tile->showSnapshot(other));
 }
