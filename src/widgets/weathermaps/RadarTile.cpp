@@ -542,19 +542,25 @@ void RadarTile::applyManifest(const RadarManifest& manifest, int generation)
 void RadarTile::fetchOthers(const RadarManifest& manifest, int generation)
 {
     const QDateTime newest = m_frames.back().date;
-    m_pending = 0;
-    QPointer<RadarTile> self = this;
+    std::vector<std::pair<QDateTime, QUrl>> wanted;
     for (const RadarFrame& frame : m_frames) {
         if (frame.date == newest)
             continue;
         const QUrl url = RadarService::frameUrl(manifest, frame, zoom(m_config.range),
                                                 m_place.latitude, m_place.longitude);
-        if (!url.isValid() || hasImage(frame.date, url))
-            continue;
-        ++m_pending;
+        if (url.isValid() && !hasImage(frame.date, url))
+            wanted.emplace_back(frame.date, url);
+    }
+    // Counted in full first: a read that has already ended when its continuation is attached
+    // runs that continuation at once, and must not find the count at zero on the way.
+    m_pending = int(wanted.size());
+    QPointer<RadarTile> self = this;
+    for (const auto& want : wanted) {
+        const QDateTime date = want.first;
+        const QUrl url = want.second;
         QtConcurrent::run(&radarPool(),
                           [url, target = pictureTarget()] { return readPicture(url, -1, target); })
-            .then(this, [self, generation, time = frame.date,
+            .then(this, [self, generation, time = date,
                          url](const std::optional<RadarFramePicture>& picture) {
                 if (!self || generation != self->m_generation)
                     return;
@@ -569,7 +575,7 @@ void RadarTile::fetchOthers(const RadarManifest& manifest, int generation)
                     self->finishLoad(generation);
             });
     }
-    if (m_pending == 0)
+    if (wanted.empty())
         finishLoad(generation);
 }
 
