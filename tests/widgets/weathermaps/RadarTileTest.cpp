@@ -86,6 +86,21 @@ bool loaded(RadarTile& tile)
     return waitFor([&] { return tile.refreshInterval().has_value(); });
 }
 
+// Loaded, and nothing more to arrive: the base map and every frame's picture at the panel's
+// size, so that what a loop step draws depends on the step alone.
+bool settled(RadarTile& tile)
+{
+    return loaded(tile) && waitFor([&tile] {
+               for (int i = 0; i < int(tile.frames().size()); ++i) {
+                   const RadarFramePicture* p = tile.picture(i);
+                   if (!p ||
+                       !p->fits(tile.mapView()->devicePanel(), tile.mapView()->cropFraction))
+                       return false;
+               }
+               return !tile.mapView()->baseImage.isNull();
+           });
+}
+
 } // namespace
 
 TEST(RadarTile, TwentyFramesLoopTheLastThirteenWithTheNewestSelected)
@@ -494,7 +509,7 @@ TEST(RadarTile, ALoopStepPaintsNothingBehindTheMapOrTheTimeline)
         serveRain(rig, c);
         RadarTile tile(config(false), berlin);
         Host host(&tile, 400);
-        ASSERT_TRUE(loaded(tile));
+        ASSERT_TRUE(settled(tile));
         tile.play();
         // A full round, its pause at the latest frame included, draws the kept layers and chips
         // and starts the loop again.
@@ -635,16 +650,7 @@ TEST(RadarTile, TheLoopDrawnInPartsLooksAsTheTileDrawnWhole)
         RadarTile tile(config(false), berlin);
         Host host(&tile, 400);
         shadeBackground(host.window);
-        ASSERT_TRUE(loaded(tile));
-        // Nothing more to arrive while the loop is compared: the base map and every picture.
-        ASSERT_TRUE(waitFor([&tile] {
-            for (int i = 0; i < int(tile.frames().size()); ++i) {
-                const RadarFramePicture* p = tile.picture(i);
-                if (!p || !p->fits(tile.mapView()->devicePanel(), tile.mapView()->cropFraction))
-                    return false;
-            }
-            return !tile.mapView()->baseImage.isNull();
-        }));
+        ASSERT_TRUE(settled(tile)); // nothing more to arrive while the loop is compared
         const QRect onWindow(tile.mapTo(&host.window, QPoint()), tile.size());
         const auto sameAsWhole = [&] {
             QCoreApplication::processEvents();
@@ -709,7 +715,7 @@ TEST(RadarTile, ALoopStepNeedsNoOtherThread)
         serveRain(rig, c);
         RadarTile tile(config(false), berlin);
         Host host(&tile, 560);
-        ASSERT_TRUE(loaded(tile));
+        ASSERT_TRUE(settled(tile));
         tile.play();
         // The layers under and over the frame, the caption chips and what lies behind the
         // parts drawn alone are made in the first round of the loop.
