@@ -1,11 +1,10 @@
 #include "SoundEffects.h"
 
 #include "SoundOutput.h"
+#include "platform/AppPaths.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPluginLoader>
 #include <QUrl>
 
@@ -42,14 +41,7 @@ SoundOutput* loadOutput()
     if (!folders.contains(built))
         folders << built;
 #endif
-    QString path;
-    for (const QString& folder : std::as_const(folders)) {
-        const QString candidate = QDir(folder).filePath(QString::fromLatin1(moduleFileName));
-        if (!folder.isEmpty() && QFileInfo(candidate).isFile()) {
-            path = candidate;
-            break;
-        }
-    }
+    const QString path = AppPaths::firstFileIn(folders, QString::fromLatin1(moduleFileName));
     if (path.isEmpty()) {
         qWarning("Sound module %s not found in %s; sounds stay silent", moduleFileName,
                  qPrintable(folders.join(QStringLiteral(", "))));

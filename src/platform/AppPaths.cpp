@@ -92,3 +92,13 @@ void AppPaths::migrateLegacyDataIfNeeded()
                  copyError);
     }
 }
+
+QString AppPaths::firstFileIn(const QStringList& folders, const QString& fileName)
+{
+    for (const QString& folder : folders) {
+        const QString candidate = QDir(folder).filePath(fileName);
+        if (!folder.isEmpty() && QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return {};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where the application keeps its files: the data folder "Vantobel" in the XDG data home
 // (VANTOBEL_DATA_DIR replaces the whole path, for tests and development), and the data
@@ -26,6 +27,10 @@ public:
 
     // The legacy folder: "Plaxa" in the parent of the data folder.
     static QString legacyDataDirectory();
+
+    // The path of `fileName` in the first of `folders` that holds it as a file (a run-time
+    // module beside the executable or in the build's folder); empty when none does.
+    static QString firstFileIn(const QStringList& folders, const QString& fileName);
 
 private:
     static QString dataDirectoryPath();

@@ -1,7 +1,8 @@
 #include "WebEngineModule.h"
 
+#include "platform/AppPaths.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QPluginLoader>
 #include <QtGlobal>
@@ -58,15 +59,8 @@ QString executableFolder()
 // The loaded module, or none with the user's text in error.
 QPluginLoader* open(const QStringList& folders, QString* error)
 {
-    QString path;
-    for (const QString& folder : folders) {
-        const QString candidate =
-            QDir(folder).filePath(QString::fromLatin1(WebEngineModule::fileName));
-        if (!folder.isEmpty() && QFileInfo(candidate).isFile()) {
-            path = candidate;
-            break;
-        }
-    }
+    const QString path =
+        AppPaths::firstFileIn(folders, QString::fromLatin1(WebEngineModule::fileName));
     if (path.isEmpty()) {
         qWarning("Web engine module %s not found in %s", WebEngineModule::fileName,
                  qPrintable(folders.join(QStringLiteral(", "))));

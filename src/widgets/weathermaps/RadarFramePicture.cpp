@@ -20,20 +20,27 @@ struct RadarFramePicture::Runs {
     {
         return qint64((words.capacity() + rowStarts.capacity()) * sizeof(quint32));
     }
-    void expandRow(int row, QRgb* out) const
+    // The row's pixels [left, right) into `out`.
+    void expandRow(int row, QRgb* out, int left, int right) const
     {
         const quint32* at = words.data() + rowStarts[std::size_t(row)];
         const quint32* end = words.data() + rowStarts[std::size_t(row) + 1];
-        while (at < end) {
+        int x = 0;
+        while (at < end && x < right) {
             const quint32 head = *at++;
-            const std::size_t count = head >> 1;
+            const int count = int(head >> 1);
+            const int from = std::max(x, left), to = std::min(x + count, right);
             if (head & 1) {
-                std::fill_n(out, count, QRgb(*at++));
+                if (from < to)
+                    std::fill_n(out + (from - left), to - from, QRgb(*at));
+                ++at;
             } else {
-                std::memcpy(out, at, count * sizeof(QRgb));
+                if (from < to)
+                    std::memcpy(out + (from - left), at + (from - x),
+                                std::size_t(to - from) * sizeof(QRgb));
                 at += count;
             }
-            out += count;
+            x += count;
         }
     }
 };
@@ -325,30 +332,33 @@ QImage RadarFramePicture::toImage() const
         return image;
     QImage out(size, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < size.height(); ++y)
-        runs->expandRow(y, reinterpret_cast<QRgb*>(out.scanLine(y)));
+        runs->expandRow(y, reinterpret_cast<QRgb*>(out.scanLine(y)), 0, size.width());
     out.setDevicePixelRatio(ratio);
     return out;
 }
 
-QImage RadarFramePicture::rows(int first, int count, QImage& scratch) const
+QImage RadarFramePicture::rows(int first, int count, QImage& scratch, int left, int right) const
 {
     first = std::clamp(first, 0, size.height());
     count = std::clamp(count, 0, size.height() - first);
-    if (count == 0 || isDry())
+    left = std::clamp(left, 0, size.width());
+    right = std::clamp(right < 0 ? size.width() : right, left, size.width());
+    const int width = right - left;
+    if (count == 0 || width == 0 || isDry())
         return {};
     if (!runs) {
-        QImage part(image.constScanLine(first), size.width(), count, image.bytesPerLine(),
-                    image.format());
+        QImage part(image.constScanLine(first) + std::size_t(left) * sizeof(QRgb), width, count,
+                    image.bytesPerLine(), image.format());
         part.setDevicePixelRatio(ratio);
         return part;
     }
-    if (scratch.width() < size.width() || scratch.height() < count ||
+    if (scratch.width() < width || scratch.height() < count ||
         scratch.format() != QImage::Format_ARGB32_Premultiplied)
-        scratch = QImage(std::max(scratch.width(), size.width()), std::max(scratch.height(), count),
+        scratch = QImage(std::max(scratch.width(), width), std::max(scratch.height(), count),
                          QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < count; ++y)
-        runs->expandRow(first + y, reinterpret_cast<QRgb*>(scratch.scanLine(y)));
-    QImage part(scratch.bits(), size.width(), count, scratch.bytesPerLine(),
+        runs->expandRow(first + y, reinterpret_cast<QRgb*>(scratch.scanLine(y)), left, right);
+    QImage part(scratch.bits(), width, count, scratch.bytesPerLine(),
                 QImage::Format_ARGB32_Premultiplied);
     part.setDevicePixelRatio(ratio);
     return part;

@@ -38,10 +38,11 @@ struct RadarFramePicture {
     bool isHeldHereOnly() const;
     // The box as 32-bit premultiplied pixels, tagged with the ratio; null when dry.
     QImage toImage() const;
-    // The box's rows [first, first + count) ready to draw, tagged with the ratio: from the
-    // picture itself, or the runs expanded into `scratch`, which grows as needed and is meant
-    // to be reused from paint to paint. Valid until `scratch` changes.
-    QImage rows(int first, int count, QImage& scratch) const;
+    // The box's rows [first, first + count), columns [left, right) (-1: to the box's right
+    // edge), ready to draw, tagged with the ratio: from the picture itself, or the runs expanded
+    // into `scratch`, which grows as needed and is meant to be reused from paint to paint.
+    // Valid until `scratch` changes.
+    QImage rows(int first, int count, QImage& scratch, int left = 0, int right = -1) const;
 
     // `frame` is any decoded frame image; `ratio` is the panel's device pixel ratio.
     static RadarFramePicture make(const QImage& frame, const QSize& devicePanel,

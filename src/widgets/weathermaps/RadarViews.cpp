@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,18 @@ Opacities opacities(RadarBrightness brightness)
         break;
     }
     return {0.03, 0.06};
+}
+
+// A text's width, measured once: measuring shapes the text each time, and the loop shows the
+// same dozen texts again and again.
+double advance(const QFontMetricsF& metrics, std::map<QString, double>& known, const QString& text)
+{
+    const auto it = known.find(text);
+    if (it != known.end())
+        return it->second;
+    if (known.size() > 64)
+        known.clear();
+    return known[text] = metrics.horizontalAdvance(text);
 }
 
 } // namespace
@@ -205,14 +218,17 @@ void RadarMapView::paintPanel(QPainter& painter, const QRect& area)
     if (image.isMade() && !image.isDry()) {
         const QRectF frame = frameRect();
         if (image.panel == devicePanel()) {
-            // Only the rows this paint shows.
+            // Only the part this paint shows.
             const qreal ratio = devicePixelRatioF();
             const int top = int(std::floor(area.top() * ratio)) - image.offset.y();
             const int bottom = int(std::ceil((area.bottom() + 1) * ratio)) - image.offset.y();
-            const int first = std::max(0, top);
-            const QImage rows = image.rows(first, bottom - first, frameScratch());
-            if (!rows.isNull())
-                painter.drawImage(frame.topLeft() + QPointF(0, first / ratio), rows);
+            const int left = int(std::floor(area.left() * ratio)) - image.offset.x();
+            const int right = int(std::ceil((area.right() + 1) * ratio)) - image.offset.x();
+            const int first = std::max(0, top), from = std::max(0, left);
+            const QImage part =
+                image.rows(first, bottom - first, frameScratch(), from, std::max(from, right));
+            if (!part.isNull())
+                painter.drawImage(frame.topLeft() + QPointF(from / ratio, first / ratio), part);
         } else { // made for the size before a resize, until the new pictures arrive: a plain scale
             painter.drawImage(frame, image.rows(0, image.size.height(), frameScratch()));
         }
@@ -249,7 +265,8 @@ QRectF RadarMapView::frameRect() const
 
 QRectF RadarMapView::captionRect(const QString& text) const
 {
-    return QRectF(10, 10, m_chipMetrics.horizontalAdvance(text) + 28, m_chipMetrics.height() + 10)
+    return QRectF(10, 10, advance(m_chipMetrics, m_advances, text) + 28,
+                  m_chipMetrics.height() + 10)
         .adjusted(-1, -1, 1, 1);
 }
 
@@ -476,7 +493,7 @@ void RadarMapView::drawChips(QPainter& painter, const QRectF& r)
         return pixmap;
     };
 
-    const double leftWidth = metrics.horizontalAdvance(relativeText) + 28;
+    const double leftWidth = advance(metrics, m_advances, relativeText) + 28;
     const QSizeF leftSize(leftWidth, th + 10);
     const QString leftKey = QStringLiteral("L%1|%2|%3")
                                 .arg(int(isLatest))
@@ -496,7 +513,7 @@ void RadarMapView::drawChips(QPainter& painter, const QRectF& r)
                        }));
 
     const QString loop = QStringLiteral("2H LOOP");
-    const double width = metrics.horizontalAdvance(loop) + 16;
+    const double width = advance(metrics, m_advances, loop) + 16;
     const double x = std::round(r.width() - 10 - width);
     if (x < 10 + leftWidth + 6)
         return; // a narrow map keeps the caption of the frame on show
@@ -547,8 +564,8 @@ QRect RadarTimelineView::selectionArea(int from, int to, const QString& fromText
     const double left = std::min(knobX(from), knobX(to)), right = std::max(knobX(from), knobX(to));
     QRectF area(left - 6, t.center().y() - 6, right - left + 12, 12);
     if (fromText != timeText) {
-        const double wide = std::max(m_timeMetrics.horizontalAdvance(fromText),
-                                     m_timeMetrics.horizontalAdvance(timeText));
+        const double wide = std::max(advance(m_timeMetrics, m_timeAdvances, fromText),
+                                     advance(m_timeMetrics, m_timeAdvances, timeText));
         const double top = height() / 2.0 - m_timeMetrics.height() / 2;
         area |= QRectF(width() - wide - 2, top - 2, wide + 2, m_timeMetrics.height() + 4);
     }
@@ -620,9 +637,18 @@ void RadarTimelineView::paintEvent(QPaintEvent* event)
     painter.setFont(m_timeFont);
     painter.setPen(Palette::textSecondary());
     const QFontMetricsF& metrics = m_timeMetrics;
-    painter.drawText(QPointF(width() - metrics.horizontalAdvance(timeText),
-                             height() / 2.0 - metrics.height() / 2 + metrics.ascent()),
-                     timeText);
+    auto text = m_timeTexts.find(timeText);
+    if (text == m_timeTexts.end()) {
+        if (m_timeTexts.size() > 64)
+            m_timeTexts.clear();
+        text = m_timeTexts.emplace(timeText, QStaticText(timeText)).first;
+        text->second.setTextFormat(Qt::PlainText);
+        text->second.prepare(QTransform(), m_timeFont);
+    }
+    // Laid out once per text: the loop shows the same dozen times again and again.
+    painter.drawStaticText(QPointF(width() - advance(metrics, m_timeAdvances, timeText),
+                                   height() / 2.0 - metrics.height() / 2),
+                           text->second);
 }
 
 void RadarTimelineView::scrub(const QPointF& point)

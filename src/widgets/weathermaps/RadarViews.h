@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
 
 #include <array>
@@ -108,6 +109,7 @@ private:
     std::array<QWidget*, 4> m_rim{};
     QFont m_chipFont;
     QFontMetricsF m_chipMetrics;
+    mutable std::map<QString, double> m_advances; // the chips' texts' widths
 };
 
 // Play/pause button, frame scrubber and the frame time under the map.
@@ -148,6 +150,8 @@ private:
     RadarBackdrop m_backdrop{this};
     QFont m_timeFont;
     QFontMetricsF m_timeMetrics;
+    mutable std::map<QString, double> m_timeAdvances;
+    std::map<QString, QStaticText> m_timeTexts;
     // What the last paint or updateSelection() covered.
     struct Shown {
         int count = -1;

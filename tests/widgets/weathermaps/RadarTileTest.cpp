@@ -988,12 +988,16 @@ TEST(RadarViews, AKeptFrameGivesBackItsPixelsInEitherForm)
         }
         EXPECT_EQ(kept.toImage(), c.box);
         QImage scratch(7, 3, QImage::Format_ARGB32_Premultiplied); // smaller than any box
-        const int h = c.box.height();
-        for (const auto& [first, count] :
-             std::vector<std::pair<int, int>>{{0, h}, {h / 3, 5}, {h - 2, 2}, {h / 2, 1}, {0, 1}}) {
-            const QImage rows = kept.rows(first, count, scratch);
-            EXPECT_EQ(rows.copy(), c.box.copy(0, first, c.box.width(), count))
-                << first << "+" << count;
+        const int h = c.box.height(), w = c.box.width();
+        // Rows and columns as a paint of part of the panel asks for them.
+        const QRect parts[] = {
+            {0, 0, w, h}, {0, h / 3, w, 5},         {0, h - 2, w, 2},     {0, h / 2, w, 1},
+            {0, 0, w, 1}, {w / 2, 0, w - w / 2, h}, {w - 1, h / 4, 1, 9}, {w / 3, 2, w / 4 + 1, 6}};
+        for (const QRect& part : parts) {
+            const QImage rows =
+                kept.rows(part.top(), part.height(), scratch, part.left(), part.right() + 1);
+            EXPECT_EQ(rows.copy(), c.box.copy(part))
+                << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
         }
         EXPECT_TRUE(kept.rows(h, 3, scratch).isNull()) << "past the box";
 
