@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 // Synthetic input for views, delivered the way the window system would deliver it.
 namespace UiEvents {
@@ -130,6 +131,21 @@ public:
             part->installEventFilter(this);
     }
     QRegion painted;
+
+    // Empty when the paints lie within `allowed` and reach `needed` (and there were none
+    // when nothing is needed); otherwise what went wrong.
+    std::string problem(const QRegion& allowed, const QRegion& needed) const
+    {
+        if (!painted.subtracted(allowed).isEmpty())
+            return "painted beyond the change: " +
+                   std::to_string(painted.boundingRect().width()) + "x" +
+                   std::to_string(painted.boundingRect().height());
+        if (needed.isEmpty() != painted.isEmpty())
+            return needed.isEmpty() ? "painted with nothing changed" : "painted nothing";
+        if (!needed.isEmpty() && !painted.intersects(needed))
+            return "painted, but not where it changed";
+        return {};
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

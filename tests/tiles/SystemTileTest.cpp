@@ -319,14 +319,7 @@ TEST_F(SystemTileTest, ANewSnapshotRepaintsOnlyWhatChanged)
         UiEvents::TreePaints paints(tile);
         ASSERT_TRUE(tile->showSnapshot(next));
         QCoreApplication::processEvents();
-        const QRegion needed = c.needed(*tile);
-        EXPECT_TRUE(paints.painted.subtracted(c.allowed(*tile)).isEmpty())
-            << "painted beyond the change: " << paints.painted.boundingRect().width() << "x"
-            << paints.painted.boundingRect().height();
-        EXPECT_EQ(paints.painted.isEmpty(), needed.isEmpty());
-        if (!needed.isEmpty()) {
-            EXPECT_TRUE(paints.painted.intersects(needed));
-        }
+        EXPECT_EQ(paints.problem(c.allowed(*tile), c.needed(*tile)), "");
 
         TileHost fresh;
         fresh.place(new SystemTile(next, SystemConfig{}), 420);

@@ -363,3 +363,69 @@ QImage RadarFramePicture::rows(int first, int count, QImage& scratch, int left, 
     part.setDevicePixelRatio(ratio);
     return part;
 }
+
+namespace {
+
+// Row `y` of the panel's pixels [left, right) as the picture shows them, into `out`.
+void panelRow(const RadarFramePicture& p, int y, int left, int right, QRgb* out)
+{
+    std::fill(out, out + (right - left), QRgb(0));
+    if (p.isDry())
+        return;
+    const QRect box(p.offset, p.size);
+    const int from = std::max(left, box.left()), to = std::min(right, box.right() + 1);
+    if (y < box.top() || y > box.bottom() || from >= to)
+        return;
+    const int row = y - box.top();
+    if (p.runs)
+        p.runs->expandRow(row, out + (from - left), from - box.left(), to - box.left());
+    else
+        std::memcpy(out + (from - left),
+                    reinterpret_cast<const QRgb*>(p.image.constScanLine(row)) + (from - box.left()),
+                    std::size_t(to - from) * sizeof(QRgb));
+}
+
+} // namespace
+
+QRect RadarFramePicture::difference(const RadarFramePicture& a, const RadarFramePicture& b)
+{
+    const QRect boxA = a.isDry() ? QRect() : QRect(a.offset, a.size);
+    const QRect boxB = b.isDry() ? QRect() : QRect(b.offset, b.size);
+    const QRect all = boxA | boxB;
+    if (all.isEmpty() || (a.key() == b.key() && boxA == boxB))
+        return {};
+    // Rows kept as the same runs in the same place look the same without expanding them.
+    const bool bothRuns = a.runs && b.runs && boxA == boxB;
+    const int w = all.width();
+    std::vector<QRgb> rowA(static_cast<std::size_t>(w)), rowB(static_cast<std::size_t>(w));
+    int top = -1, bottom = -1, left = w, right = -1;
+    for (int y = all.top(); y <= all.bottom(); ++y) {
+        if (bothRuns) {
+            const std::size_t r = std::size_t(y - boxA.top());
+            const auto& ra = *a.runs;
+            const auto& rb = *b.runs;
+            if (std::equal(
+                    ra.words.begin() + ra.rowStarts[r], ra.words.begin() + ra.rowStarts[r + 1],
+                    rb.words.begin() + rb.rowStarts[r], rb.words.begin() + rb.rowStarts[r + 1]))
+                continue;
+        }
+        panelRow(a, y, all.left(), all.right() + 1, rowA.data());
+        panelRow(b, y, all.left(), all.right() + 1, rowB.data());
+        int first = 0;
+        while (first < w && rowA[std::size_t(first)] == rowB[std::size_t(first)])
+            ++first;
+        if (first == w)
+            continue;
+        int last = w - 1;
+        while (rowA[std::size_t(last)] == rowB[std::size_t(last)])
+            --last;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (top < 0)
+        return {};
+    return QRect(QPoint(all.left() + left, top), QPoint(all.left() + right, bottom));
+}

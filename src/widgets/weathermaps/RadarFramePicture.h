@@ -44,6 +44,10 @@ struct RadarFramePicture {
     // Valid until `scratch` changes.
     QImage rows(int first, int count, QImage& scratch, int left = 0, int right = -1) const;
 
+    // Where two pictures made for one panel differ, in the panel's device pixels; empty when
+    // they look the same.
+    static QRect difference(const RadarFramePicture& a, const RadarFramePicture& b);
+
     // `frame` is any decoded frame image; `ratio` is the panel's device pixel ratio.
     static RadarFramePicture make(const QImage& frame, const QSize& devicePanel,
                                   double cropFraction, qreal ratio);

@@ -274,11 +274,23 @@ void RadarMapView::updateFrame()
 {
     const QRectF frame = frameRect();
     const QRectF caption = captionRect(relativeText);
+    // Between two pictures made for the panel as it is, only where they differ: frames of a
+    // front that stays where it is change little of the map.
+    QRectF changed = frame | m_frameShown;
+    const QSize panel = devicePanel();
+    if (image.isMade() && m_pictureShown.isMade() && image.panel == panel &&
+        m_pictureShown.panel == panel) {
+        const QRect pixels = RadarFramePicture::difference(m_pictureShown, image);
+        const qreal ratio = devicePixelRatioF();
+        changed = pixels.isEmpty()
+                      ? QRectF()
+                      : QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio);
+    }
     // One rectangle: a clip of several would turn each picture's copy into a blend of spans.
-    const QRect area =
-        (frame | m_frameShown | caption | m_captionShown).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRect area = (changed | caption | m_captionShown).toAlignedRect().adjusted(-1, -1, 1, 1);
     m_frameShown = frame;
     m_captionShown = caption;
+    m_pictureShown = image;
     if (m_frameArea->isHidden()) {
         update(area);
         return;

@@ -105,6 +105,7 @@ private:
     // What the last updateFrame() covered: a later one clears these as well.
     QRectF m_frameShown;
     QRectF m_captionShown;
+    RadarFramePicture m_pictureShown;
     QWidget* m_frameArea = nullptr;
     std::array<QWidget*, 4> m_rim{};
     QFont m_chipFont;

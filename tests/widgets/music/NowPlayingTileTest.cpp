@@ -502,14 +502,7 @@ TEST(NowPlayingTile, ANewReadingOfTheSameTrackRepaintsOnlyWhatChanged)
         UiEvents::TreePaints paints(shown.tile);
         ASSERT_TRUE(shown.tile->showSnapshot(next));
         QCoreApplication::processEvents();
-        const QRegion needed = c.needed(*shown.tile);
-        EXPECT_TRUE(paints.painted.subtracted(c.allowed(*shown.tile)).isEmpty())
-            << "painted beyond the change: " << paints.painted.boundingRect().width() << "x"
-            << paints.painted.boundingRect().height();
-        EXPECT_EQ(paints.painted.isEmpty(), needed.isEmpty());
-        if (!needed.isEmpty()) {
-            EXPECT_TRUE(paints.painted.intersects(needed));
-        }
+        EXPECT_EQ(paints.problem(c.allowed(*shown.tile), c.needed(*shown.tile)), "");
         Shown fresh(next);
         for (int turn = 0; turn < 5; ++turn)
             QCoreApplication::processEvents();

@@ -375,14 +375,7 @@ TEST(NetworkTile, ANewReadingRepaintsOnlyWhatChanged)
         UiEvents::TreePaints paints(tile);
         ASSERT_TRUE(tile->showSnapshot(next));
         QCoreApplication::processEvents();
-        const QRegion needed = c.needed(*tile);
-        EXPECT_TRUE(paints.painted.subtracted(c.allowed(*tile)).isEmpty())
-            << "painted beyond the change: " << paints.painted.boundingRect().width() << "x"
-            << paints.painted.boundingRect().height();
-        EXPECT_EQ(paints.painted.isEmpty(), needed.isEmpty());
-        if (!needed.isEmpty()) {
-            EXPECT_TRUE(paints.painted.intersects(needed));
-        }
+        EXPECT_EQ(paints.problem(c.allowed(*tile), c.needed(*tile)), "");
         auto [freshWindow, fresh] = host(next);
         EXPECT_EQ(RenderHelper::render(window.get()), RenderHelper::render(freshWindow.get()));
         EXPECT_EQ(tile->pill()->accessibleName(), fresh->pill()->accessibleName());

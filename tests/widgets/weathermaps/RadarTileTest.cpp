@@ -1014,6 +1014,48 @@ TEST(RadarViews, AKeptFrameGivesBackItsPixelsInEitherForm)
     }
 }
 
+// Where two pictures of one panel differ is what a step between them has to draw again.
+TEST(RadarViews, TwoPicturesDifferWhereTheirPixelsDo)
+{
+    const QSize panel(320, 220);
+    const QRgb rain = qPremultiply(qRgba(230, 120, 60, 150));
+    const auto flat = [&](QSize size) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(rain);
+        return image;
+    };
+    const auto keep = [&](const QImage& box, QPoint at) {
+        return RadarFramePicture::keep(box, at, panel, 1, 1);
+    };
+    const auto asPixels = [](RadarFramePicture p) { // the same picture, not kept as runs
+        p.image = p.toImage();
+        p.runs.reset();
+        return p;
+    };
+    QImage dotted = flat({100, 80});
+    dotted.setPixel(40, 30, qPremultiply(qRgba(40, 210, 80, 200)));
+    const RadarFramePicture front = keep(flat({100, 80}), {20, 10});
+    const RadarFramePicture dry = keep(QImage(), {});
+    const struct {
+        const char* name;
+        RadarFramePicture a, b;
+        QRect expected;
+    } cases[] = {
+        {"the same front made twice", front, keep(flat({100, 80}), {20, 10}), {}},
+        {"the same front, once as pixels", front, asPixels(front), {}},
+        {"one echo pixel changed", front, keep(dotted, {20, 10}), {60, 40, 1, 1}},
+        {"the front moved on", front, keep(flat({100, 80}), {30, 10}), {20, 10, 110, 80}},
+        {"the front grew", front, keep(flat({100, 90}), {20, 10}), {20, 90, 100, 10}},
+        {"rain after a dry frame", dry, front, {20, 10, 100, 80}},
+        {"two dry frames", dry, keep(QImage(), {}), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RadarFramePicture::difference(c.a, c.b), c.expected);
+        EXPECT_EQ(RadarFramePicture::difference(c.b, c.a), c.expected) << "either way";
+    }
+}
+
 // The panel keeps pictures of what lies under and over the frame between paints: each change of
 // what they show (frame, base map, brightness, size, rings) reaches the next paint.
 TEST(RadarViews, EveryChangeOfThePanelReachesTheNextPaint)
