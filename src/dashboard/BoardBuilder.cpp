@@ -541,14 +541,14 @@ void BoardBuilder::buildTilesInReach()
     QWidget* const root = m_owner.root();
     if (m_unbuilt.isEmpty() || !root)
         return;
-    // A view not shown yet has not laid its children out (the layouts count hidden widgets as
-    // empty): its board is measured from the heights its layouts will give, and the sight
-    // taken as the whole view. Grids lie one under another and tiles keep their heights at
-    // any width, so what lies above the bottom of the reach stays there at any width.
-    const bool laidOut = root->isVisible();
-    const qreal sight = laidOut ? m_scrollView->viewport()->height() : root->height();
-    const qreal reachBottom =
-        m_scrollView->verticalScrollBar()->value() + sight + Visibility::margin;
+    // The board is measured from the heights its layouts give (every part of it has a fixed
+    // height), not from where its widgets stand: a view not shown yet, or being shown, has not
+    // laid its children out (the layouts count hidden widgets as empty). Grids lie one under
+    // another and tiles keep their heights at any width, so this holds at any width. Before
+    // the view is shown, the sight is taken as the whole view.
+    const qreal sight = root->isVisible() ? m_scrollView->viewport()->height() : root->height();
+    const qreal reachBottom = m_scrollView->verticalScrollBar()->value() + sight +
+                              Visibility::margin;
     const auto laidOutHeight = [](const QWidget* widget) {
         return std::clamp(widget->sizeHint().height(), widget->minimumHeight(),
                           widget->maximumHeight());
@@ -560,21 +560,25 @@ void BoardBuilder::buildTilesInReach()
         if (!widget)
             continue;
         QLayout* parts = widget->layout();
+        if (!parts) {
+            sectionTop += laidOutHeight(widget) + m_stack->spacing();
+            continue;
+        }
         const BoardView* grid = nullptr;
         qreal gridTop = 0;
-        qreal partTop = sectionTop + (parts ? parts->contentsMargins().top() : 0);
-        for (int j = 0; parts && j < parts->count(); ++j) {
+        qreal partTop = sectionTop + parts->contentsMargins().top();
+        for (int j = 0; j < parts->count(); ++j) {
             const QWidget* part = parts->itemAt(j)->widget();
             if (!part)
                 continue;
             if (const auto* found = qobject_cast<const BoardView*>(part)) {
                 grid = found;
-                gridTop = laidOut ? grid->mapTo(m_document, QPoint(0, 0)).y() : partTop;
+                gridTop = partTop;
             }
             partTop += laidOutHeight(part) + parts->spacing();
         }
-        sectionTop = laidOut ? widget->geometry().bottom() + 1 + m_stack->spacing()
-                             : partTop - (parts ? parts->spacing() : 0) + m_stack->spacing();
+        sectionTop = partTop - parts->spacing() + parts->contentsMargins().bottom() +
+                     m_stack->spacing();
         if (!grid)
             continue;
         // Row by row, as the grid places them at any width.
