@@ -40,9 +40,8 @@ const QImage& WorldMap::landMask()
     return image;
 }
 
-QImage WorldMap::landPicture(const QRectF& source, const QSize& size)
+const QImage& WorldMap::landAlpha()
 {
-    // The grey mask's own bytes read as alpha: a second header, not a copy.
     static const QImage alpha = [] {
         const QImage& mask = landMask();
         if (mask.isNull() || mask.format() != QImage::Format_Grayscale8)
@@ -50,6 +49,12 @@ QImage WorldMap::landPicture(const QRectF& source, const QSize& size)
         return QImage(mask.constBits(), mask.width(), mask.height(), mask.bytesPerLine(),
                       QImage::Format_Alpha8);
     }();
+    return alpha;
+}
+
+QImage WorldMap::landPicture(const QRectF& source, const QSize& size)
+{
+    const QImage& alpha = landAlpha();
     if (alpha.isNull() || size.isEmpty())
         return {};
     QImage cover(size, QImage::Format_Alpha8);

@@ -21,6 +21,9 @@ public:
     static const QImage& landImage();
     // The same grid in grey: 255 land, 0 sea.
     static const QImage& landMask();
+    // The mask's own bytes read as an alpha-only picture (opaque on land, clear at sea), to
+    // cut other pictures to the land; a second header on the mask, not a copy.
+    static const QImage& landAlpha();
     // The part `source` of the land image (in its pixels, from the top left) at `size`, drawn
     // from the one-byte mask in the image's two tones: the same picture, without keeping the
     // image itself decoded at four bytes a pixel. Null without the mask or for an empty size.

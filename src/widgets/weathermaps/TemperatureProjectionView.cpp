@@ -3,6 +3,7 @@
 #include "WeatherMapAssets.h"
 #include "look/Palette.h"
 #include "look/Typography.h"
+#include "services/WorldMap.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -197,28 +198,6 @@ std::optional<TemperatureProjectionView::Crop> TemperatureProjectionView::curren
     return cropRect(mask.size(), m_imageBounds, rect());
 }
 
-QImage TemperatureProjectionView::worldPicture(const QRectF& source, const QSize& size)
-{
-    const QImage& mask = WeatherMapAssets::landAlpha();
-    if (mask.isNull() || size.isEmpty())
-        return {};
-    // The bundled world picture is exactly these two tones mixed by the land mask.
-    const QColor sea(16, 29, 46), land(54, 79, 99);
-    QImage shore(size, QImage::Format_ARGB32_Premultiplied);
-    shore.fill(land);
-    QPainter cut(&shore);
-    cut.setRenderHint(QPainter::SmoothPixmapTransform);
-    cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    cut.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), mask, source);
-    cut.end();
-    QImage world(size, QImage::Format_ARGB32_Premultiplied);
-    world.fill(sea);
-    QPainter painter(&world);
-    painter.drawImage(0, 0, shore);
-    painter.end();
-    return world;
-}
-
 const QPixmap& TemperatureProjectionView::mapLayer(const Crop& crop)
 {
     const qreal ratio = devicePixelRatioF();
@@ -235,7 +214,7 @@ const QPixmap& TemperatureProjectionView::mapLayer(const Crop& crop)
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.fillRect(b, fill);
-    QImage world = worldPicture(crop.sourceRect, pixels);
+    QImage world = WorldMap::landPicture(crop.sourceRect, pixels);
     world.setDevicePixelRatio(ratio);
     painter.setOpacity(0.85);
     painter.drawImage(b, world);

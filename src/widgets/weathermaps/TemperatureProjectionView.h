@@ -53,9 +53,6 @@ public:
     // `fit` large (keeping its aspect ratio) when that is given and smaller.
     static QImage makeMaskedHeat(const std::optional<QByteArray>& data,
                                  const TemperatureMapBounds& bounds, const QSize& fit = QSize());
-    // The world picture's part `source` (in the land mask's pixels) drawn `size` large: sea and
-    // land in the picture's two tones, through the land mask.
-    static QImage worldPicture(const QRectF& source, const QSize& size);
     // The labels as they are placed in this view now.
     std::vector<Placed> placeCallouts() const;
     // Areas in the view's coordinates that labels keep clear of (a legend laid over the map).

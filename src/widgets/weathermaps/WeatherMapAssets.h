@@ -4,8 +4,6 @@
 
 // The bundled world pictures as the weather maps draw them, each made once per process.
 namespace WeatherMapAssets {
-// The equirectangular world picture (longitude -180...180, latitude 90...-90).
-const QImage& worldMap();
 // The land mask of the same geometry as an alpha-only picture (one byte a pixel) that is
 // opaque on land and clear at sea. Null when the resource cannot be read.
 const QImage& landAlpha();

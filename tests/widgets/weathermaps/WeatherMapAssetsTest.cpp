@@ -1,6 +1,7 @@
 #include "WeatherMapsTesting.h"
 
 #include "RenderHelper.h"
+#include "services/WorldMap.h"
 #include "widgets/weathermaps/SeismicMapView.h"
 #include "widgets/weathermaps/TemperatureProjectionView.h"
 #include "widgets/weathermaps/WeatherMapAssets.h"
@@ -32,7 +33,7 @@ TEST(WeatherMapAssets, TheLandMaskIsOneBytePerPixelAndCutsThePicturesToTheLand)
     const QImage& mask = WeatherMapAssets::landAlpha();
     ASSERT_FALSE(mask.isNull());
     EXPECT_EQ(mask.depth(), 8);
-    EXPECT_EQ(mask.size(), WeatherMapAssets::worldMap().size());
+    EXPECT_EQ(mask.size(), WorldMap::landImage().size());
     EXPECT_EQ(&mask, &WeatherMapAssets::landAlpha());
 
     QImage heat(720, 360, QImage::Format_ARGB32);
@@ -60,29 +61,9 @@ TEST(WeatherMapAssets, TheLandMaskIsOneBytePerPixelAndCutsThePicturesToTheLand)
     }
 }
 
-// The temperature map draws the world from the land mask in the world picture's two tones:
-// the same picture, without keeping the picture itself at four bytes a pixel.
-TEST(WeatherMapAssets, TheWorldDrawnFromTheMaskIsTheBundledPicture)
+// The heat picture is read no larger than it is drawn.
+TEST(WeatherMapAssets, TheHeatPictureIsReadNoLargerThanItIsDrawn)
 {
-    const QImage& world = WeatherMapAssets::worldMap();
-    ASSERT_FALSE(world.isNull());
-    const QImage drawn =
-        TemperatureProjectionView::worldPicture(QRectF(QPointF(0, 0), world.size()), world.size());
-    ASSERT_EQ(drawn.size(), world.size());
-    int worst = 0;
-    for (int y = 0; y < world.height(); y += 3)
-        for (int x = 0; x < world.width(); x += 3) {
-            const QRgb a = world.pixel(x, y), b = drawn.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b))});
-        }
-    EXPECT_LE(worst, 2);
-    // A part, at the size it is shown.
-    const QImage europe =
-        TemperatureProjectionView::worldPicture(QRectF(980, 180, 200, 120), QSize(400, 240));
-    EXPECT_EQ(europe.size(), QSize(400, 240));
-
-    // The heat picture is read no larger than it is drawn.
     QImage heat(720, 360, QImage::Format_ARGB32);
     heat.fill(QColor(240, 110, 40));
     EXPECT_EQ(
