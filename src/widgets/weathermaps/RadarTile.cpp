@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QTimeZone>
 #include <QtConcurrent/QtConcurrentRun>
@@ -302,6 +303,11 @@ std::optional<RadarFramePicture> RadarTile::readPicture(const QUrl& url, int sam
     if (other.valid())
         return other.get(); // being made on another of the radar's threads
     std::optional<RadarFramePicture> picture;
+    // A frame in the making holds its file, the decoded frame and the picture at once: two at
+    // a time, not one per thread of the pool, keeps a load's peak of memory down.
+    static QSemaphore making(2);
+    const QSemaphoreReleaser done(making);
+    making.acquire();
     try {
         const QImage frame = RadarService::image(url);
         if (!frame.isNull())
