@@ -101,6 +101,31 @@ bool settled(RadarTile& tile)
            });
 }
 
+// Steps the loop through a whole round, its pause at the latest frame included.
+void playARound(RadarTile& tile)
+{
+    for (int i = 0; i < RadarTile::maxFrames + 6; ++i) {
+        tile.tick();
+        QCoreApplication::processEvents();
+    }
+}
+
+// What each view it watches paints, in the window's coordinates, and how often.
+struct WindowPaints : QObject {
+    std::map<QObject*, QRegion> painted;
+    std::map<QObject*, int> count;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* widget = static_cast<QWidget*>(watched);
+            painted[watched] += static_cast<QPaintEvent*>(event)->region().translated(
+                widget->mapTo(widget->window(), QPoint()));
+            ++count[watched];
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 TEST(RadarTile, TwentyFramesLoopTheLastThirteenWithTheNewestSelected)
@@ -511,27 +536,9 @@ TEST(RadarTile, ALoopStepPaintsNothingBehindTheMapOrTheTimeline)
         Host host(&tile, 400);
         ASSERT_TRUE(settled(tile));
         tile.play();
-        // A full round, its pause at the latest frame included, draws the kept layers and chips
-        // and starts the loop again.
-        for (int i = 0; i < RadarTile::maxFrames + 6; ++i) {
-            tile.tick();
-            QCoreApplication::processEvents();
-        }
-        // What each view painted, in the window's coordinates.
-        struct Paints : QObject {
-            std::map<QObject*, QRegion> painted;
-            std::map<QObject*, int> count;
-            bool eventFilter(QObject* watched, QEvent* event) override
-            {
-                if (event->type() == QEvent::Paint) {
-                    auto* widget = static_cast<QWidget*>(watched);
-                    painted[watched] += static_cast<QPaintEvent*>(event)->region().translated(
-                        widget->mapTo(widget->window(), QPoint()));
-                    ++count[watched];
-                }
-                return false;
-            }
-        } paints;
+        // The first round draws the kept layers and chips and starts the loop again.
+        playARound(tile);
+        WindowPaints paints;
         RadarMapView* map = tile.mapView();
         for (QWidget* widget :
              {&host.window, static_cast<QWidget*>(&tile), static_cast<QWidget*>(map),
@@ -598,30 +605,13 @@ TEST(RadarTile, ALoopStepPartlyOutOfSightPaintsNothingBehind)
                                    (cut.throughTheTimeline ? 20 : cutThrough->height() / 2));
             ASSERT_TRUE(loaded(tile));
             tile.play();
-            for (int i = 0; i < RadarTile::maxFrames + 6; ++i) {
-                tile.tick();
-                QCoreApplication::processEvents();
-            }
-            struct Paints : QObject {
-                std::map<QObject*, QRegion> painted;
-                bool eventFilter(QObject* watched, QEvent* event) override
-                {
-                    if (event->type() == QEvent::Paint) {
-                        auto* widget = static_cast<QWidget*>(watched);
-                        painted[watched] += static_cast<QPaintEvent*>(event)->region().translated(
-                            widget->mapTo(widget->window(), QPoint()));
-                    }
-                    return false;
-                }
-            } paints;
+            playARound(tile);
+            WindowPaints paints;
             std::vector<QWidget*> behind{&window, window.viewport(), board, &tile};
             for (QWidget* widget : behind)
                 widget->installEventFilter(&paints);
             tile.timeline()->installEventFilter(&paints);
-            for (int i = 0; i < RadarTile::maxFrames + 6; ++i) {
-                tile.tick();
-                QCoreApplication::processEvents();
-            }
+            playARound(tile);
             for (const QWidget* view :
                  {static_cast<QWidget*>(tile.mapView()), static_cast<QWidget*>(tile.timeline())}) {
                 const QRect onWindow(view->mapTo(&window, QPoint()), view->size());
@@ -719,16 +709,9 @@ TEST(RadarTile, ALoopStepNeedsNoOtherThread)
         tile.play();
         // The layers under and over the frame, the caption chips and what lies behind the
         // parts drawn alone are made in the first round of the loop.
-        const int round = RadarTile::maxFrames + 6;
-        for (int i = 0; i < round; ++i) {
-            tile.tick();
-            QCoreApplication::processEvents();
-        }
+        playARound(tile);
         SharedPoolHeld held;
-        for (int i = 0; i < round; ++i) {
-            tile.tick();
-            QCoreApplication::processEvents();
-        }
+        playARound(tile);
         EXPECT_FALSE(held.letGo()) << "a paint waited for the shared pool";
     }
 }
