@@ -93,8 +93,7 @@ bool settled(RadarTile& tile)
     return loaded(tile) && waitFor([&tile] {
                for (int i = 0; i < int(tile.frames().size()); ++i) {
                    const RadarFramePicture* p = tile.picture(i);
-                   if (!p ||
-                       !p->fits(tile.mapView()->devicePanel(), tile.mapView()->cropFraction))
+                   if (!p || !p->fits(tile.mapView()->devicePanel(), tile.mapView()->cropFraction))
                        return false;
                }
                return !tile.mapView()->baseImage.isNull();
@@ -497,6 +496,17 @@ void serveRain(RadarTileRig& rig, const RainCase& c)
     }
 }
 
+// A radar tile `width` points wide in a window, its frames served as the case has them.
+struct RainyRadar {
+    RainyRadar(const RainCase& c, int width)
+        : tile((serveRain(rig, c), config(false)), berlin), host(&tile, width)
+    {
+    }
+    RadarTileRig rig;
+    RadarTile tile;
+    Host host;
+};
+
 // A window whose background changes from pixel to pixel, so that a card's pixels put back in
 // the wrong place show. A pattern, not a gradient, so that the window draws each pixel the same
 // whatever part it paints.
@@ -530,10 +540,9 @@ TEST(RadarTile, ALoopStepPaintsNothingBehindTheMapOrTheTimeline)
 {
     for (const RainCase& c : rainCases()) {
         SCOPED_TRACE(c.name);
-        RadarTileRig rig;
-        serveRain(rig, c);
-        RadarTile tile(config(false), berlin);
-        Host host(&tile, 400);
+        RainyRadar radar(c, 400);
+        RadarTile& tile = radar.tile;
+        Host& host = radar.host;
         ASSERT_TRUE(settled(tile));
         tile.play();
         // The first round draws the kept layers and chips and starts the loop again.
@@ -635,10 +644,9 @@ TEST(RadarTile, TheLoopDrawnInPartsLooksAsTheTileDrawnWhole)
 {
     for (const RainCase& c : rainCases()) {
         SCOPED_TRACE(c.name);
-        RadarTileRig rig;
-        serveRain(rig, c);
-        RadarTile tile(config(false), berlin);
-        Host host(&tile, 400);
+        RainyRadar radar(c, 400);
+        RadarTile& tile = radar.tile;
+        Host& host = radar.host;
         shadeBackground(host.window);
         ASSERT_TRUE(settled(tile)); // nothing more to arrive while the loop is compared
         const QRect onWindow(tile.mapTo(&host.window, QPoint()), tile.size());
@@ -701,10 +709,8 @@ TEST(RadarTile, ALoopStepNeedsNoOtherThread)
 {
     for (const RainCase& c : rainCases()) {
         SCOPED_TRACE(c.name);
-        RadarTileRig rig;
-        serveRain(rig, c);
-        RadarTile tile(config(false), berlin);
-        Host host(&tile, 560);
+        RainyRadar radar(c, 560);
+        RadarTile& tile = radar.tile;
         ASSERT_TRUE(settled(tile));
         tile.play();
         // The layers under and over the frame, the caption chips and what lies behind the
