@@ -115,19 +115,9 @@ std::optional<TileFactory::Content> TileFactory::contentOf(const WidgetSpec& spe
 
 std::optional<qreal> TileFactory::heightBeforeBuilding(const WidgetSpec& spec)
 {
-    if (spec.config && spec.config->template_)
+    if ((spec.config && spec.config->template_) || KindLooks::of(spec.kind).heightFollowsContent)
         return std::nullopt;
-    switch (spec.kind) {
-    case WidgetKind::weather:
-    case WidgetKind::stocks:
-    case WidgetKind::links:
-    case WidgetKind::custom:
-    case WidgetKind::yearPlaxa:
-    case WidgetKind::template_:
-        return std::nullopt;
-    default:
-        return TileMetrics::height(spec.kind);
-    }
+    return TileMetrics::height(spec.kind);
 }
 
 bool TileFactory::isLocalKind(WidgetKind kind)

@@ -60,6 +60,7 @@ void registerDataWidgetKindLooks()
         .kind = WidgetKind::custom,
         .accent = PaletteToken::weather,
         .height = 180,
+        .heightFollowsContent = true,
         .previewWidth = 372,
         .placeholderTitle = &customTitle,
         .previewsWithoutFetching = true,
@@ -75,6 +76,7 @@ void registerDataWidgetKindLooks()
         .kind = WidgetKind::template_,
         .accent = PaletteToken::weather,
         .height = 360,
+        .heightFollowsContent = true,
         // The gallery shows a definition at a width of its own.
         .previewWidth = 408,
         .editor = &templateEditor,

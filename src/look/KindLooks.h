@@ -45,6 +45,9 @@ struct KindLook {
     // offset gives heightNow instead, which returns the whole height.
     qreal height = 256;
     qreal (*heightNow)() = nullptr;
+    // Whether a tile's height follows its settings or data, so that only the built tile knows
+    // it (a board builds such tiles at once rather than holding a place for them).
+    bool heightFollowsContent = false;
     // The width a tile of the kind is drawn at on its own, as a gallery preview.
     qreal previewWidth = 440;
     // The title the placeholders show for a widget, when its settings name one; none: the

@@ -111,6 +111,7 @@ void registerWeatherMapsKindLooks()
         .kind = WidgetKind::yearPlaxa,
         .accent = T::plaxa,
         .height = 248,
+        .heightFollowsContent = true,
         .previewWidth = 480,
         .group = G::briefing,
         .startsAtHomePlace = true,
