@@ -46,8 +46,8 @@ struct TemplatePresentation {
 
 // Everything a tile is built from besides its widget, read once by whoever builds it: the
 // last good payload, how the last load went, and the times of its data. The tile keeps none
-// of it; a change of what it shows builds a new tile, while new times over the same data only
-// move its stale mark and age.
+// of it; new data goes onto the shown tile where its kind can update it in place, and builds
+// a new tile otherwise, while new times over the same data only move its stale mark and age.
 struct TileRecord {
     const WidgetPayload* payload = nullptr; // the last good one, of any case, or none
     LoadState state = LoadState::idle();

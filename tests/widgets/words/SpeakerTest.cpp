@@ -3,6 +3,7 @@
 #include "widgets/words/WordTileControls.h"
 
 #include "UiEvents.h"
+#include "Waiting.h"
 #include "WordTesting.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,8 @@ public:
         const QMutexLocker locker(&m_calls->lock);
         m_calls->said.emplace_back(text, locale ? locale->name() : QString());
         m_calls->onMainThread |= QThread::currentThread() == qApp->thread();
+        // Nothing else tells a test waiting on the main thread that this was said.
+        Waiting::wake();
     }
     void stop() override {}
 
