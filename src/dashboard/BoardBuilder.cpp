@@ -627,14 +627,6 @@ void BoardBuilder::buildWaitingTile(const QUuid& id)
     TileView* tile = m_owner.makeTile(*spec, record, false);
     m_built.insert(id, TileFactory::contentOf(*spec, record));
     grid->replaceTile(id, tile, tile->fixedHeight(), int(spec->span));
-    // A new child goes last among the grid's children, whose order the accessibility tree
-    // follows: it takes the place of the one it stands in for, before the next tile.
-    const std::vector<BoardView::Item>& items = grid->items();
-    const auto placed = std::find_if(items.begin(), items.end(),
-                                     [&](const BoardView::Item& item) { return item.id == id; });
-    if (placed != items.end() && placed + 1 != items.end() && placed->view == tile &&
-        (placed + 1)->view)
-        tile->stackUnder((placed + 1)->view);
 }
 
 void BoardBuilder::buildWaitingTiles(const QList<QUuid>& ids)

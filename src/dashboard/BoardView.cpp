@@ -4,6 +4,7 @@
 #include "look/Palette.h"
 #include "look/TileShadow.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDrag>
@@ -56,6 +57,60 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
+// Assistive tools read a grid's tiles in the board's order. Qt would give its children in
+// stacking order, where a tile built later (or rebuilt for new data) comes last. Restacking
+// such a tile instead put it right but was measured to multiply an idle board's wake-ups.
+class BoardAccessible final : public QAccessibleWidget {
+public:
+    explicit BoardAccessible(BoardView* grid) : QAccessibleWidget(grid) {}
+
+    int childCount() const override { return int(ordered().size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const std::vector<QWidget*> all = ordered();
+        if (index < 0 || index >= int(all.size()))
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(all[std::size_t(index)]);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child)
+            return -1;
+        const std::vector<QWidget*> all = ordered();
+        const auto found = std::find(all.begin(), all.end(), child->object());
+        return found == all.end() ? -1 : int(found - all.begin());
+    }
+
+private:
+    // The tiles in the board's order, then any other child widget in stacking order.
+    std::vector<QWidget*> ordered() const
+    {
+        const auto* grid = static_cast<const BoardView*>(widget());
+        std::vector<QWidget*> all;
+        for (const BoardView::Item& item : grid->items())
+            if (item.view && item.view->parentWidget() == grid)
+                all.push_back(item.view);
+        for (QObject* object : grid->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child && !child->isWindow() && std::find(all.begin(), all.end(), child) == all.end())
+                all.push_back(child);
+        }
+        return all;
+    }
+};
+
+QAccessibleInterface* boardFactory(const QString&, QObject* object)
+{
+    // Asked about every object of the process, QtWebEngine's internal ones too: only the meta
+    // object is asked.
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* grid = qobject_cast<BoardView*>(object);
+    return grid ? new BoardAccessible(grid) : nullptr;
+}
+
 } // namespace
 
 PendingTileView::PendingTileView(QWidget* parent) : QWidget(parent)
@@ -86,6 +141,11 @@ std::optional<QUuid> BoardView::widgetID(const QMimeData* data)
 BoardView::BoardView(qreal spacing, qreal rowSpacing, QWidget* parent)
     : QWidget(parent), m_spacing(spacing), m_rowSpacing(rowSpacing)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&boardFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setAcceptDrops(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(1);

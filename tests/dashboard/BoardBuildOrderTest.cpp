@@ -289,9 +289,9 @@ TEST(BoardBuildOrder, AWaitingTileIsBuiltOnceWhenItComesIntoReachOrItsDataArrive
         EXPECT_TRUE(board.isBuilt(spec.id));
 }
 
-// A tile replaced by new data keeps its place in the Tab order, where it would be after a
-// build: not moved to the end of the window's chain.
-TEST(BoardBuildOrder, ATileReplacedByNewDataKeepsItsPlaceInTheTabOrder)
+// A tile replaced by new data keeps its place in the Tab order and among the grid's
+// accessible children, where it would be after a build: not moved to the end.
+TEST(BoardBuildOrder, ATileReplacedByNewDataKeepsItsPlaceInTheTabAndAccessibleOrder)
 {
     TempHome home;
     Board board(DashboardViewController::rootHeight, DashboardCollection::sample());
@@ -305,6 +305,7 @@ TEST(BoardBuildOrder, ATileReplacedByNewDataKeepsItsPlaceInTheTabOrder)
         board.store->states.insert(spec.id, LoadState::failed(QStringLiteral("Down.")));
         board.store->announce({spec.id});
         EXPECT_EQ(tabOrder(board), order) << index;
+        EXPECT_TRUE(accessibleInOrder(board)) << index;
     }
 }
 
