@@ -361,7 +361,10 @@ void TarotAffirmationPill::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor tint = Palette::color(T::tarot);
-    m_icon->setTint(tint);
+    // The icon follows the appearance; a tint set on every paint would repaint the icon, and
+    // so this pill beneath it, over and over.
+    if (m_icon->tint() != tint)
+        m_icon->setTint(tint);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath capsule;
     capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);

@@ -4,6 +4,7 @@
 #include "widgets/fun/TarotTile.h"
 
 #include "FunTesting.h"
+#include "UiEvents.h"
 #include "WidthCases.h"
 
 #include "look/SymbolView.h"
@@ -89,6 +90,19 @@ TEST(HoroscopeTile, ShowsTheSignAndItsSky)
     EXPECT_GE(tile.readingLabel()->height(), 120);
     EXPECT_EQ(HoroscopeTile::element(ZodiacSign::capricorn), "Earth");
     EXPECT_EQ(HoroscopeTile::element(ZodiacSign::pisces), "Water");
+}
+
+// A tile at rest paints nothing, at every width: no part of it asks for its own repaint.
+TEST(TarotTile, AtRestPaintsNothing)
+{
+    for (const int width : tileWidths) {
+        SCOPED_TRACE(width);
+        ShownTile shown(new TarotTile(tarot(2026, 12, 19)), width);
+        UiEvents::TreePaints paints(shown.tile);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(paints.problem(QRegion(), QRegion()), "");
+    }
 }
 
 TEST(TarotTile, CompactBelowFiveHundredTwenty)
