@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 using namespace FunPaint;
 
@@ -415,6 +416,18 @@ FortuneCookieTile::FortuneCookieTile(const FortuneSnapshot& snapshot,
     setToolTip(snapshot.fortune);
     // The count makes room for the title.
     setTrailingGivesWay(true);
+}
+
+bool FortuneCookieTile::showSnapshot(const FortuneSnapshot& snapshot)
+{
+    // All a fortune shows; not the day and the moment it was chosen at.
+    const auto shown = [](const FortuneSnapshot& s) {
+        return std::tie(s.fortune, s.category, s.luckyNumbers, s.number, s.totalFortunes);
+    };
+    if (shown(snapshot) != shown(m_snapshot))
+        return false;
+    m_snapshot = snapshot;
+    return true;
 }
 
 namespace {

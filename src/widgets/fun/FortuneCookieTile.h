@@ -136,6 +136,10 @@ public:
     FortuneCookieTile(const FortuneSnapshot& snapshot, const FortuneCookieConfig& config,
                       std::function<void()> onAnother, QWidget* parent = nullptr);
 
+    // Keeps the tile for the same fortune chosen again later, painting nothing; false for
+    // another fortune, which comes in a new cookie that cracks open again.
+    bool showSnapshot(const FortuneSnapshot& snapshot);
+
     FortuneCookieView* cookie() const { return m_cookie; }
     FunTextView* fortuneLabel() const { return m_fortuneLabel; }
     FunTextView* eyebrowLabel() const { return m_eyebrowLabel; }

@@ -19,10 +19,24 @@ TileView* buildHoroscope(const TileInput& in)
     return horoscope ? new HoroscopeTile(*horoscope) : nullptr;
 }
 
+bool updateHoroscope(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<HoroscopeTile*>(&tile);
+    const auto* horoscope = record.payloadAs<HoroscopeSnapshot>();
+    return shown && horoscope && shown->showSnapshot(*horoscope);
+}
+
 TileView* buildTarot(const TileInput& in)
 {
     const auto* tarot = in.payload<TarotSnapshot>();
     return tarot ? new TarotTile(*tarot) : nullptr;
+}
+
+bool updateTarot(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<TarotTile*>(&tile);
+    const auto* tarot = record.payloadAs<TarotSnapshot>();
+    return shown && tarot && shown->showSnapshot(*tarot);
 }
 
 TileView* buildAnimalOfDay(const TileInput& in)
@@ -44,6 +58,13 @@ TileView* buildFortuneCookie(const TileInput& in)
     return new FortuneCookieTile(
         *fortune, config,
         guardedAction(in.host, [id, next](TileHost& host) { host.updateFortuneCookie(id, next); }));
+}
+
+bool updateFortuneCookie(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<FortuneCookieTile*>(&tile);
+    const auto* fortune = record.payloadAs<FortuneSnapshot>();
+    return shown && fortune && shown->showSnapshot(*fortune);
 }
 
 TileView* buildMagicEightBall(const TileInput&)
@@ -89,6 +110,7 @@ void registerFunKindLooks()
         .hint = QStringLiteral("Pick your sign. The daily reading is cached; moon phase and "
                                "planetary day are calculated locally. For entertainment."),
         .build = &buildHoroscope,
+        .update = &updateHoroscope,
     });
     KindLooks::add({
         .kind = WidgetKind::tarot,
@@ -102,6 +124,7 @@ void registerFunKindLooks()
         .hint = QStringLiteral("A local daily tarot draw. Reversed cards can be turned on or "
                                "off; the card changes at midnight. For entertainment."),
         .build = &buildTarot,
+        .update = &updateTarot,
     });
     KindLooks::add({
         .kind = WidgetKind::animalOfDay,
@@ -125,6 +148,7 @@ void registerFunKindLooks()
         .hint = QStringLiteral("Choose whether to show lucky numbers and whether to start from "
                                "today's fortune."),
         .build = &buildFortuneCookie,
+        .update = &updateFortuneCookie,
     });
     KindLooks::add({
         .kind = WidgetKind::magicEightBall,

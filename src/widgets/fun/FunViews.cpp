@@ -52,6 +52,25 @@ void FunTextView::setText(PaintedText text)
     update();
 }
 
+void FunTextView::showText(PaintedText text)
+{
+    const QRectF changed = changedArea(shown(m_text), shown(text));
+    m_text = std::move(text);
+    m_text.frame = QRectF(rect());
+    if (!changed.isEmpty())
+        update(changed.toAlignedRect());
+}
+
+PaintedText FunTextView::shown(PaintedText text) const
+{
+    text.frame = QRectF(rect());
+    const qreal line = lineHeight(text.font);
+    const qreal step = text.lineStep > 0 ? text.lineStep : line;
+    const int fit = height() < line ? 1 : 1 + int(std::floor((height() - line) / step + 0.01));
+    text.maxLines = std::max(1, std::min(text.maxLines, fit));
+    return text;
+}
+
 void FunTextView::setOpacity(qreal opacity)
 {
     m_opacity = opacity;
@@ -71,10 +90,7 @@ qreal FunTextView::fittingHeight(qreal width) const
 
 int FunTextView::linesThatFit() const
 {
-    const qreal line = lineHeight(m_text.font);
-    const qreal step = m_text.lineStep > 0 ? m_text.lineStep : line;
-    const int fit = height() < line ? 1 : 1 + int(std::floor((height() - line) / step + 0.01));
-    return std::max(1, std::min(m_text.maxLines, fit));
+    return shown(m_text).maxLines;
 }
 
 void FunTextView::paintEvent(QPaintEvent*)
@@ -85,9 +101,7 @@ void FunTextView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setOpacity(m_opacity);
     // A wrapped text shows the lines its frame holds, the last one cut with an ellipsis.
-    PaintedText shown = m_text;
-    shown.maxLines = linesThatFit();
-    shown.paint(painter);
+    shown(m_text).paint(painter);
 }
 
 namespace FunPaint {

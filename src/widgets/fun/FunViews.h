@@ -33,6 +33,8 @@ public:
     PaintedText& text() { return m_text; }
     const PaintedText& text() const { return m_text; }
     void setText(PaintedText text);
+    // Takes a new text and repaints only where what it shows changes: nothing for the same.
+    void showText(PaintedText text);
     // The height the text needs at a width, in whole points: its wrapped lines up to its
     // line limit.
     qreal fittingHeight(qreal width) const;
@@ -46,6 +48,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The text as it paints in the view: in its rectangle, with the lines the height holds.
+    PaintedText shown(PaintedText text) const;
+
     PaintedText m_text;
     qreal m_opacity = 1;
 };

@@ -76,7 +76,8 @@ QString HoroscopeTile::capitalised(ZodiacSign sign)
 HoroscopeTile::HoroscopeTile(const HoroscopeSnapshot& snapshot, QWidget* parent)
     : TileView(WidgetKind::horoscope, QStringLiteral("Horoscope"), QStringLiteral("sparkles"),
                capitalised(snapshot.sign) + QStringLiteral(" \u00b7 daily"), T::horoscope,
-               TileMetrics::height(WidgetKind::horoscope), parent)
+               TileMetrics::height(WidgetKind::horoscope), parent),
+      m_zodiac(snapshot.sign)
 {
     m_glyph = new FunTextView(
         line(zodiacGlyph(snapshot.sign), Typography::display(50), T::horoscope), this);
@@ -88,25 +89,45 @@ HoroscopeTile::HoroscopeTile(const HoroscopeSnapshot& snapshot, QWidget* parent)
                                     Typography::body(10, QFont::Medium), T::textTertiary),
                                this);
     PaintedText reading =
-        PaintedText::atTop(excerpt(snapshot.text, 440), Typography::body(14.5), T::textSecondary);
+        PaintedText::atTop(QString(), Typography::body(14.5), T::textSecondary);
     reading.maxLines = 1000;
     m_reading = new FunTextView(reading, this);
     m_reading->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    m_reading->setToolTip(snapshot.text);
     m_cosmic = new FunTextView(line(QStringLiteral("COSMIC WEATHER"),
                                     Typography::body(9.5, QFont::DemiBold), T::textTertiary),
                                this);
     m_moon = new FunTextView(
-        line(QStringLiteral("Moon \u00b7 ") + snapshot.moonName + QStringLiteral(" \u00b7 ") +
-                 QString::number(percent(snapshot.moonIllumination)) + QStringLiteral("%"),
-             Typography::body(11.5, QFont::Medium), T::textSecondary),
-        this);
+        line(QString(), Typography::body(11.5, QFont::Medium), T::textSecondary), this);
     m_day = new FunTextView(
-        line(snapshot.planetaryDay + QStringLiteral(" day \u00b7 ") + snapshot.planetaryTheme,
-             Typography::body(11.5, QFont::Medium), T::textSecondary),
-        this);
-    setAccessibleName(QStringLiteral("Horoscope. ") + capitalised(snapshot.sign) +
-                      QStringLiteral(". ") + snapshot.text);
+        line(QString(), Typography::body(11.5, QFont::Medium), T::textSecondary), this);
+    setValues(snapshot);
+}
+
+void HoroscopeTile::setValues(const HoroscopeSnapshot& s)
+{
+    const std::pair<FunTextView*, QString> lines[] = {
+        {m_reading, excerpt(s.text, 440)},
+        {m_moon, QStringLiteral("Moon \u00b7 ") + s.moonName + QStringLiteral(" \u00b7 ") +
+                     QString::number(percent(s.moonIllumination)) + QStringLiteral("%")},
+        {m_day, s.planetaryDay + QStringLiteral(" day \u00b7 ") + s.planetaryTheme},
+    };
+    for (const auto& [view, text] : lines) {
+        PaintedText shown = view->text();
+        shown.text = text;
+        view->showText(shown);
+    }
+    m_reading->setToolTip(s.text);
+    setAccessibleName(QStringLiteral("Horoscope. ") + capitalised(s.sign) + QStringLiteral(". ") +
+                      s.text);
+}
+
+bool HoroscopeTile::showSnapshot(const HoroscopeSnapshot& snapshot)
+{
+    if (snapshot.sign != m_zodiac)
+        return false;
+    // The lines keep their places whatever they say: no layout moves.
+    setValues(snapshot);
+    return true;
 }
 
 void HoroscopeTile::layoutContent(QRect rect)

@@ -21,6 +21,10 @@ public:
     static QString element(ZodiacSign sign);
     static QString capitalised(ZodiacSign sign);
 
+    // Shows the day's new reading and sky in place, repainting only the lines that changed;
+    // false for another sign, which is a tile of its own.
+    bool showSnapshot(const HoroscopeSnapshot& snapshot);
+
     FunTextView* glyphLabel() const { return m_glyph; }
     FunTextView* signLabel() const { return m_sign; }
     FunTextView* detailLabel() const { return m_detail; }
@@ -33,6 +37,10 @@ protected:
     void layoutContent(QRect rect) override;
 
 private:
+    // What the reading, the moon and the day lines, the tooltip and the name say.
+    void setValues(const HoroscopeSnapshot& snapshot);
+
+    ZodiacSign m_zodiac;
     FunTextView* m_glyph;
     FunTextView* m_sign;
     FunTextView* m_detail;

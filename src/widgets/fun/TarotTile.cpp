@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace FunPaint;
 using T = PaletteToken;
@@ -378,7 +379,8 @@ void TarotAffirmationPill::paintEvent(QPaintEvent*)
 TarotTile::TarotTile(const TarotSnapshot& snapshot, QWidget* parent)
     : TileView(WidgetKind::tarot, QStringLiteral("Tarot"),
                QStringLiteral("sparkles.rectangle.stack.fill"), QStringLiteral("Daily draw"),
-               T::tarot, TileMetrics::height(WidgetKind::tarot), parent)
+               T::tarot, TileMetrics::height(WidgetKind::tarot), parent),
+      m_snapshot(snapshot)
 {
     m_cardView = new TarotCardView(snapshot.card, snapshot.reversed, this);
     m_orientation = new FunTextView(
@@ -411,6 +413,19 @@ TarotTile::TarotTile(const TarotSnapshot& snapshot, QWidget* parent)
         QStringLiteral("Tarot. ") + snapshot.card.name +
         (snapshot.reversed ? QStringLiteral(", reversed. ") : QStringLiteral(", upright. ")) +
         snapshot.reading);
+}
+
+bool TarotTile::showSnapshot(const TarotSnapshot& snapshot)
+{
+    // All a draw shows; not the moment it was made for.
+    const auto shown = [](const TarotSnapshot& s) {
+        return std::tie(s.card, s.reversed, s.reading, s.keywords, s.prompt, s.imageDescription,
+                        s.love, s.work, s.money, s.affirmation);
+    };
+    if (shown(snapshot) != shown(m_snapshot))
+        return false;
+    m_snapshot = snapshot;
+    return true;
 }
 
 void TarotTile::layoutContent(QRect rect)

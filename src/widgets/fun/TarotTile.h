@@ -93,6 +93,10 @@ class TarotTile final : public TileView {
 public:
     explicit TarotTile(const TarotSnapshot& snapshot, QWidget* parent = nullptr);
 
+    // Keeps the tile for a draw that shows the same card and words (the day's draw made
+    // again later), painting nothing; false for another card, which changes every part.
+    bool showSnapshot(const TarotSnapshot& snapshot);
+
     static constexpr qreal compactBelow = 520;
     // The text column's least width beside the card.
     static constexpr qreal narrowestText = 110;
@@ -113,6 +117,7 @@ protected:
     void layoutContent(QRect rect) override;
 
 private:
+    TarotSnapshot m_snapshot;
     TarotCardView* m_cardView;
     FunTextView* m_orientation;
     FunTextView* m_name;

@@ -2,6 +2,7 @@
 #include "widgets/fun/FortuneCookieService.h"
 
 #include "FunTesting.h"
+#include "UiEvents.h"
 #include "WidthCases.h"
 
 #include <QMouseEvent>
@@ -116,6 +117,44 @@ TEST(FortuneCookieTile, CookieOpensOnceOverItsDuration)
     EXPECT_EQ(FortuneCookieView::glintAlpha(0.25), 0);
     EXPECT_NEAR(FortuneCookieView::glintAlpha(0.625), 1, 1e-9);
     EXPECT_NEAR(FortuneCookieView::glintAlpha(1), 0, 1e-9);
+}
+
+// The day's fortune chosen again later keeps the tile as it stands: nothing paints and the
+// opened cookie does not crack again. The next day's fortune comes in a new cookie: a tile of
+// its own.
+TEST(FortuneCookieTile, TheSameFortuneAgainPaintsNothingAndTheNextDaysIsANewCookie)
+{
+    ManualWorld world;
+    const QDateTime morning(QDate(2026, 12, 19), QTime(8, 0), QTimeZone::utc());
+    const FortuneSnapshot first = FortuneCookieService::snapshot(0, morning, morning);
+    const FortuneSnapshot later =
+        FortuneCookieService::snapshot(0, morning.addSecs(900), morning.addSecs(900));
+    const FortuneSnapshot tomorrow =
+        FortuneCookieService::snapshot(0, morning.addDays(1), morning.addDays(1));
+    ASSERT_NE(tomorrow.fortune, first.fortune);
+    for (const FortuneCookieConfig& config :
+         {FortuneCookieConfig{}, FortuneCookieConfig{.showsLuckyNumbers = false}}) {
+        for (const int width : tileWidths) {
+            SCOPED_TRACE(std::to_string(width) + (config.showsLuckyNumbers ? "" : " no numbers"));
+            ShownTile shown(new FortuneCookieTile(first, config, {}), width);
+            world.now += FortuneCookieView::duration;
+            shown.tile->cookie()->tick();
+            QCoreApplication::processEvents();
+            UiEvents::TreePaints paints(shown.tile);
+            ASSERT_TRUE(shown.tile->showSnapshot(later));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(paints.problem(QRegion(), QRegion()), "");
+            EXPECT_EQ(shown.tile->cookie()->openProgress(), 1);
+            EXPECT_FALSE(shown.tile->cookie()->isAnimating());
+
+            ShownTile fresh(new FortuneCookieTile(later, config, {}), width);
+            world.now += FortuneCookieView::duration;
+            fresh.tile->cookie()->tick();
+            EXPECT_EQ(shown.render(), fresh.render());
+            EXPECT_EQ(shown.tile->accessibleName(), fresh.tile->accessibleName());
+            EXPECT_FALSE(shown.tile->showSnapshot(tomorrow));
+        }
+    }
 }
 
 TEST(FortuneCookieTile, RendersAtEveryWidthAndOffset)

@@ -1,8 +1,10 @@
+#include "widgets/fun/HoroscopeService.h"
 #include "widgets/fun/HoroscopeTile.h"
 #include "widgets/fun/TarotDeck.h"
 #include "widgets/fun/TarotService.h"
 #include "widgets/fun/TarotTile.h"
 
+#include "FixtureServer.h"
 #include "FunTesting.h"
 #include "UiEvents.h"
 #include "WidthCases.h"
@@ -49,6 +51,75 @@ TarotSnapshot tarot(int y, int m, int d, bool reversed = true)
 
 } // namespace
 
+// A new reading of the same sign shows on the tile as it stands: only the lines whose words
+// changed paint again (nothing for the same reading fetched later), and the tile then looks
+// as one built from the new reading, at every board width and text offset. Another sign is a
+// tile of its own.
+TEST(HoroscopeTile, ANewReadingRepaintsOnlyTheLinesThatChanged)
+{
+    const QDateTime morning(QDate(2026, 12, 19), QTime(7, 0), QTimeZone::utc());
+    const QByteArray live = FixtureServer::fixture("fun/horoscope-live.json");
+    const HoroscopeSnapshot first = HoroscopeService::parse(ZodiacSign::aries, live, morning);
+    HoroscopeSnapshot later = first;
+    later.updated = morning.addSecs(3600);
+    const HoroscopeSnapshot evening =
+        HoroscopeService::parse(ZodiacSign::aries, live, morning.addSecs(14 * 3600));
+    // The next day's reading, at the length the live service writes.
+    const QByteArray nextBody = R"({"data":{"date":"Dec 20, 2026","horoscope_data":"An old )"
+                                R"(plan comes back to you with fresh reasons to try it. Say )"
+                                R"(yes to the small invitation that arrives before noon; it )"
+                                R"(leads somewhere larger than it looks. A friend's advice )"
+                                R"(about money is sound, even if it is not what you wanted )"
+                                R"(to hear. Rest early tonight."},"status":200,"success":true})";
+    const HoroscopeSnapshot nextDay =
+        HoroscopeService::parse(ZodiacSign::aries, nextBody, morning.addDays(1));
+    // The moon has moved on by the evening: its line is what changes.
+    ASSERT_NE(HoroscopeTile::percent(evening.moonIllumination),
+              HoroscopeTile::percent(first.moonIllumination));
+    ASSERT_EQ(evening.planetaryDay, first.planetaryDay);
+
+    using Part = std::function<QRegion(const HoroscopeTile&)>;
+    const auto view = [](const QWidget* part) { return QRegion(part->geometry()); };
+    const auto nothing = [](const HoroscopeTile&) { return QRegion(); };
+    const struct {
+        const char* name;
+        HoroscopeSnapshot next;
+        Part allowed, needed;
+    } cases[] = {
+        {"the same reading, fetched later", later, nothing, nothing},
+        {"the moon, hours on", evening, [&](const HoroscopeTile& t) { return view(t.moonLabel()); },
+         [&](const HoroscopeTile& t) { return view(t.moonLabel()); }},
+        {"the next day",
+         nextDay,
+         [&](const HoroscopeTile& t) {
+             return view(t.readingLabel()) + view(t.moonLabel()) + view(t.dayLabel());
+         },
+         [&](const HoroscopeTile& t) { return view(t.readingLabel()) + view(t.dayLabel()); }},
+    };
+    for (const auto& [dark, offset] : ViewLook::Look::all) {
+        Appearance appearance(dark, offset);
+        for (const int width : tileWidths) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(width) + " " +
+                             ViewLook::Look::name(dark, offset).toStdString());
+                ShownTile shown(new HoroscopeTile(first), width);
+                UiEvents::TreePaints paints(shown.tile);
+                ASSERT_TRUE(shown.tile->showSnapshot(c.next));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(paints.problem(c.allowed(*shown.tile), c.needed(*shown.tile)), "");
+                ShownTile fresh(new HoroscopeTile(c.next), width);
+                EXPECT_EQ(shown.render(), fresh.render());
+                EXPECT_EQ(shown.tile->accessibleName(), fresh.tile->accessibleName());
+                EXPECT_EQ(shown.tile->readingLabel()->toolTip(),
+                          fresh.tile->readingLabel()->toolTip());
+            }
+        }
+    }
+
+    HoroscopeTile tile(first);
+    EXPECT_FALSE(tile.showSnapshot(HoroscopeService::parse(ZodiacSign::leo, live, morning)));
+}
+
 TEST(HoroscopeTile, ExcerptCutsAtTheLastFullStop)
 {
     const QString exact(440, QLatin1Char('a'));
@@ -90,6 +161,32 @@ TEST(HoroscopeTile, ShowsTheSignAndItsSky)
     EXPECT_GE(tile.readingLabel()->height(), 120);
     EXPECT_EQ(HoroscopeTile::element(ZodiacSign::capricorn), "Earth");
     EXPECT_EQ(HoroscopeTile::element(ZodiacSign::pisces), "Water");
+}
+
+// The day's draw made again later keeps the tile and paints nothing, wide or compact; the
+// next day's card changes every part of the tile and leaves it to a tile of its own.
+TEST(TarotTile, TheSameDrawAgainPaintsNothingAndAnotherCardIsATileOfItsOwn)
+{
+    const TarotSnapshot morning = tarot(2026, 12, 19);
+    const TarotSnapshot later = TarotService::daily(
+        TarotConfig{true}, QDateTime(QDate(2026, 12, 19), QTime(21, 50), QTimeZone::utc()));
+    const TarotSnapshot tomorrow = tarot(2026, 12, 20);
+    ASSERT_NE(tomorrow.card, morning.card);
+    for (const int width : tileWidths) {
+        SCOPED_TRACE(width);
+        ShownTile shown(new TarotTile(morning), width);
+        UiEvents::TreePaints paints(shown.tile);
+        ASSERT_TRUE(shown.tile->showSnapshot(later));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints.problem(QRegion(), QRegion()), "");
+        ShownTile fresh(new TarotTile(later), width);
+        EXPECT_EQ(shown.render(), fresh.render());
+        EXPECT_FALSE(shown.tile->showSnapshot(tomorrow));
+        // The other orientation of the same card is another draw too.
+        TarotSnapshot turned = later;
+        turned.reversed = !turned.reversed;
+        EXPECT_FALSE(shown.tile->showSnapshot(turned));
+    }
 }
 
 // A tile at rest paints nothing, at every width: no part of it asks for its own repaint.
