@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 using namespace WordPaint;
@@ -275,6 +276,19 @@ WordOfDayTile::~WordOfDayTile()
 {
     // What this tile started saying ends with it.
     Speaker::shared().stop(this);
+}
+
+bool WordOfDayTile::showSnapshot(const WordOfDaySnapshot& snapshot)
+{
+    // All a word shows; not the moments it was chosen and read at.
+    const auto shown = [](const WordOfDaySnapshot& s) {
+        return std::tie(s.word, s.phonetic, s.partOfSpeech, s.definition, s.example, s.synonyms,
+                        s.translation, s.language, s.dayNumber, s.totalWords, s.level);
+    };
+    if (shown(snapshot) != shown(m_snapshot))
+        return false;
+    m_snapshot = snapshot;
+    return true;
 }
 
 namespace {

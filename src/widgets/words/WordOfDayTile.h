@@ -30,6 +30,11 @@ public:
                   std::function<void()> onNextWord, QWidget* parent = nullptr);
     ~WordOfDayTile() override;
 
+    // Keeps the tile for the same word chosen again later, painting nothing (a revealed
+    // translation stays revealed, speech goes on); false for another word, which changes
+    // every part of the card.
+    bool showSnapshot(const WordOfDaySnapshot& snapshot);
+
     // The eyebrow above the word for a deck.
     static QString eyebrowText(std::optional<WordLevel> level);
     // Whether the practice prompt of a deck asks for a simple sentence.

@@ -28,6 +28,13 @@ TileView* buildWordOfDay(const TileInput& in)
                              }));
 }
 
+bool updateWordOfDay(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<WordOfDayTile*>(&tile);
+    const auto* word = record.payloadAs<WordOfDaySnapshot>();
+    return shown && word && shown->showSnapshot(*word);
+}
+
 SettingsEditor* wordOfDayEditor(const WidgetSpec&, const WidgetConfig& base)
 {
     return new WordOfDayEditor(base.wordOfDay.value_or(WordOfDayConfig{}));
@@ -47,5 +54,6 @@ void registerWordsKindLooks()
         .hint = QStringLiteral("Choose a beginner level or the advanced deck, the second "
                                "language, quiz mode, and which learning details to show."),
         .build = &buildWordOfDay,
+        .update = &updateWordOfDay,
     });
 }

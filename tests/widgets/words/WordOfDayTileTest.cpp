@@ -3,6 +3,7 @@
 #include "widgets/words/WordTileControls.h"
 
 #include "look/Typography.h"
+#include "store/WidgetSettings.h"
 
 #include "../desk/DeskTesting.h"
 #include "TestOutput.h"
@@ -142,6 +143,63 @@ TEST(WordOfDayTile, QuizModeCoversTheTranslationUntilTheCoverIsClicked)
     EXPECT_FALSE(shows(cover));
     EXPECT_EQ(made->childAt(made->translationAudio()->geometry().center()),
               made->translationAudio());
+}
+
+// The day's word chosen again later keeps the tile as it stands: nothing paints, a revealed
+// translation stays revealed and what the tile says goes on. The next day's word changes every
+// part of the card: a tile of its own.
+TEST(WordOfDayTile, TheSameWordAgainKeepsTheTileAndTheNextDaysIsATileOfItsOwn)
+{
+    SpeakerScope speech;
+    const QDateTime morning(QDate(2026, 12, 19), QTime(8, 0), QTimeZone::utc());
+    for (const bool quiz : {false, true}) {
+        WordOfDayConfig config;
+        config.language = WordLanguage::spanish;
+        config.level = WordLevel::level102;
+        config.quizMode = quiz;
+        const auto word = [&](const QDateTime& at) {
+            return *WidgetSettings::wordOfDaySnapshot(WordOfDayDeck::deck(config.level), config,
+                                                      at);
+        };
+        const WordOfDaySnapshot first = word(morning), later = word(morning.addSecs(900));
+        const WordOfDaySnapshot tomorrow = word(morning.addDays(1));
+        ASSERT_NE(tomorrow.word, first.word);
+        for (const int width : DeskTesting::tileWidths) {
+            SCOPED_TRACE(std::to_string(width) + (quiz ? " quiz" : ""));
+            QWidget window;
+            auto* shown = new WordOfDayTile(first, config, {}, {}, &window);
+            shown->setGeometry(10, 10, width, int(shown->fixedHeight()));
+            window.resize(width + 20, shown->height() + 20);
+            window.show();
+            if (quiz) {
+                UiEvents::click(shown->cover(), QPointF(shown->cover()->width() / 2.0,
+                                                        shown->cover()->height() / 2.0));
+                ASSERT_FALSE(shows(shown->cover()));
+            }
+            for (int turn = 0; turn < 5; ++turn)
+                QCoreApplication::processEvents();
+            const std::size_t spoken = speech.speaker->spoken.size();
+            const std::size_t stops = speech.speaker->stops.size();
+            UiEvents::TreePaints paints(shown);
+            ASSERT_TRUE(shown->showSnapshot(later));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(paints.problem(QRegion(), QRegion()), "");
+            EXPECT_EQ(shows(shown->cover()), false) << "revealed stays revealed";
+            EXPECT_EQ(speech.speaker->spoken.size(), spoken);
+            EXPECT_EQ(speech.speaker->stops.size(), stops);
+            if (!quiz) {
+                QWidget freshWindow;
+                auto* fresh = new WordOfDayTile(later, config, {}, {}, &freshWindow);
+                fresh->setGeometry(10, 10, width, int(fresh->fixedHeight()));
+                freshWindow.resize(window.size());
+                freshWindow.show();
+                for (int turn = 0; turn < 5; ++turn)
+                    QCoreApplication::processEvents(); // hovered alike
+                EXPECT_EQ(RenderHelper::render(&window), RenderHelper::render(&freshWindow));
+            }
+            EXPECT_FALSE(shown->showSnapshot(tomorrow));
+        }
+    }
 }
 
 TEST(WordOfDayTile, OnlyAnotherLanguagesPillAsksForAChange)
