@@ -25,6 +25,13 @@ TileView* buildOnThisDay(const TileInput& in)
     return day ? new OnThisDayTile(*day) : nullptr;
 }
 
+bool updateOnThisDay(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<OnThisDayTile*>(&tile);
+    const auto* day = record.payloadAs<OnThisDaySnapshot>();
+    return shown && day && shown->showSnapshot(*day);
+}
+
 SettingsEditor* newsTickerEditor(const WidgetSpec&, const WidgetConfig& base)
 {
     return new NewsTickerEditor(base.newsTicker.value_or(NewsTickerConfig{}));
@@ -54,5 +61,6 @@ void registerNewsKindLooks()
         .group = GalleryGroup::briefing,
         .windowSize = {700, 300},
         .build = &buildOnThisDay,
+        .update = &updateOnThisDay,
     });
 }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using TextKit::alpha;
 
@@ -344,6 +345,22 @@ OnThisDayTile::OnThisDayTile(const OnThisDaySnapshot& snapshot, QWidget* parent)
 }
 
 OnThisDayTile::~OnThisDayTile() = default;
+
+bool OnThisDayTile::showSnapshot(const OnThisDaySnapshot& snapshot)
+{
+    // All the events show; not the moment they were fetched at.
+    const auto item = [](const Item& i) {
+        return std::tie(i.id, i.year, i.title, i.summary, i.eventText, i.link, i.image);
+    };
+    const auto same = [&](const Item& a, const Item& b) { return item(a) == item(b); };
+    if (snapshot.date != m_snapshot.date || snapshot.credit != m_snapshot.credit ||
+        !std::equal(snapshot.items.begin(), snapshot.items.end(), m_snapshot.items.begin(),
+                    m_snapshot.items.end(), same))
+        return false;
+    // The views point into the events held: those stay.
+    m_snapshot.updated = snapshot.updated;
+    return true;
+}
 
 QString OnThisDayTile::titleText() const
 {

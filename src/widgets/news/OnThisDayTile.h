@@ -98,6 +98,10 @@ public:
     explicit OnThisDayTile(const OnThisDaySnapshot& snapshot, QWidget* parent = nullptr);
     ~OnThisDayTile() override;
 
+    // Keeps the tile for the same day's events fetched again, painting nothing and keeping
+    // the event on show and its rotation; false for other events, which change every part.
+    bool showSnapshot(const OnThisDaySnapshot& snapshot);
+
     static constexpr int rotationSeconds = 18;
 
     int currentIndex() const { return m_currentIndex; }

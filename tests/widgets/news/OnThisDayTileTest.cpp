@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QTimeZone>
 #include <QDir>
 #include <QImageWriter>
 
@@ -78,6 +79,65 @@ TEST(OnThisDayTileTest, ThreeEventsRotateEveryEighteenSecondsUnlessHovered)
     tile.canRotate = [] { return false; }; // minimised or covered
     tile.rotationTick();
     EXPECT_EQ(tile.currentIndex(), 0);
+}
+
+// The day's events fetched again keep the tile as it stands: nothing paints, and the event on
+// show and its rotation go on where they were. Other events (the next day's) change every part
+// of the tile: a tile of its own.
+TEST(OnThisDayTileTest, TheSameEventsAgainKeepTheTileAndOtherEventsAreATileOfTheirOwn)
+{
+    const auto day = [](const QDateTime& updated) {
+        OnThisDaySnapshot s = snapshot({event(1876, "Alexander Graham Bell is granted a patent "
+                                                    "for the telephone",
+                                              true),
+                                        event(1959, "The Barbie doll makes its debut"),
+                                        event(1562, "Kissing in public is banned in Naples"),
+                                        event(1993, "Rodney King's civil rights trial begins")});
+        s.updated = updated;
+        return s;
+    };
+    const QDateTime fetched(QDate(2026, 3, 9), QTime(6, 0), QTimeZone::utc());
+    const OnThisDaySnapshot first = day(fetched), later = day(fetched.addSecs(6 * 3600));
+    OnThisDaySnapshot tomorrow = snapshot({event(1842, "The first documented discovery of gold "
+                                                       "in California",
+                                                 true),
+                                           event(1916, "Pancho Villa leads an attack")});
+    tomorrow.date = first.date.addDays(1);
+    OnThisDaySnapshot oneMore = later;
+    oneMore.items.push_back(event(2011, "Space Shuttle Discovery makes its final landing"));
+    const auto host = [](const OnThisDaySnapshot& s, int width) {
+        auto window = std::make_unique<QWidget>();
+        auto* tile = new OnThisDayTile(s, window.get());
+        tile->setGeometry(10, 10, width, int(tile->fixedHeight()));
+        window->resize(width + 20, tile->height() + 20);
+        window->show();
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        return std::pair(std::move(window), tile);
+    };
+    for (const int width : BoardWidths::tileWidths()) {
+        SCOPED_TRACE(width);
+        auto [window, tile] = host(first, width);
+        UiEvents::TreePaints paints(tile);
+        ASSERT_TRUE(tile->showSnapshot(later));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints.problem(QRegion(), QRegion()), "");
+        auto [freshWindow, fresh] = host(later, width);
+        EXPECT_EQ(RenderHelper::render(window.get()), RenderHelper::render(freshWindow.get()));
+
+        // Further on in its rotation, the tile stays on its event.
+        tile->canRotate = [] { return true; };
+        tile->rotationTick();
+        ASSERT_EQ(tile->currentIndex(), 1);
+        const bool rotating = tile->timerRunning();
+        ASSERT_TRUE(tile->showSnapshot(first));
+        EXPECT_EQ(tile->currentIndex(), 1);
+        EXPECT_EQ(tile->titleText(), "The Barbie doll makes its debut");
+        EXPECT_EQ(tile->timerRunning(), rotating);
+
+        EXPECT_FALSE(tile->showSnapshot(tomorrow));
+        EXPECT_FALSE(tile->showSnapshot(oneMore));
+    }
 }
 
 TEST(OnThisDayTileTest, TheTimelineListsTheOthersOldestFirst)
