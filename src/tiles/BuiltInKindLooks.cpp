@@ -74,6 +74,13 @@ TileView* buildCalendar(const TileInput& in)
     return tile;
 }
 
+bool updateCalendar(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<CalendarTile*>(&tile);
+    const auto* calendar = record.payloadAs<CalendarSnapshot>();
+    return shown && calendar && shown->showSnapshot(*calendar);
+}
+
 TileView* buildNews(const TileInput& in)
 {
     const auto* news = in.payload<Headlines>();
@@ -289,6 +296,7 @@ void registerBuiltInKindLooks()
         .group = G::briefing,
         .windowSize = {700, 300},
         .build = &buildCalendar,
+        .update = &updateCalendar,
     });
     KindLooks::add({
         .kind = WidgetKind::news,

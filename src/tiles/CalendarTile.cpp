@@ -34,7 +34,10 @@ QString countText(const CalendarSnapshot& snapshot)
 CalendarTile::CalendarTile(const CalendarSnapshot& snapshot, QWidget* parent)
     : TileView(WidgetKind::calendar, QStringLiteral("Calendar"), QStringLiteral("calendar"),
                countText(snapshot), PaletteToken::system, TileMetrics::height(WidgetKind::calendar),
-               parent)
+               parent),
+      m_access(snapshot.access), m_timeFont(Typography::digits(9.5, QFont::Medium)),
+      m_titleFont(Typography::body(11.5, QFont::Medium)),
+      m_detailFont(Typography::body(9, QFont::Normal))
 {
     switch (snapshot.access) {
     case CalendarSnapshot::Access::authorized:
@@ -43,28 +46,9 @@ CalendarTile::CalendarTile(const CalendarSnapshot& snapshot, QWidget* parent)
                              QStringLiteral("No events in the next 7 days."), std::nullopt, {});
             break;
         }
-        m_skipped = snapshot.skippedCalendars.value_or(std::vector<QString>{});
-        for (const CalendarEvent& event : snapshot.events) {
-            Row row;
-            row.time = PaintedText(timeText(event), Typography::digits(9.5, QFont::Medium),
-                                   PaletteToken::textSecondary);
-            row.timeFont = row.time.font;
-            row.title = PaintedText(event.title, Typography::body(11.5, QFont::Medium),
-                                    PaletteToken::textPrimary);
-            QStringList detail;
-            if (event.location)
-                detail.append(*event.location);
-            if (event.calendarName && !event.calendarName->trimmed().isEmpty())
-                detail.append(event.calendarName->trimmed());
-            if (!detail.isEmpty())
-                row.detail =
-                    PaintedText(detail.join(QStringLiteral(" · ")),
-                                Typography::body(9, QFont::Normal), PaletteToken::textTertiary);
-            m_rows.push_back(std::move(row));
-        }
-        if (snapshot.events.size() > 0 || !m_skipped.empty())
-            m_footer = PaintedText(footerText(0, m_skipped), Typography::body(9.5, QFont::Normal),
-                                   PaletteToken::textSecondary);
+        setEvents(snapshot);
+        m_footer = PaintedText(footerText(0, m_skipped), Typography::body(9.5, QFont::Normal),
+                               PaletteToken::textSecondary);
         break;
     case CalendarSnapshot::Access::needsPermission:
         configureMessage(
@@ -79,6 +63,78 @@ CalendarTile::CalendarTile(const CalendarSnapshot& snapshot, QWidget* parent)
             QStringLiteral("Open Settings"), [this] { openSettings(); });
         break;
     }
+}
+
+void CalendarTile::setEvents(const CalendarSnapshot& snapshot)
+{
+    m_skipped = snapshot.skippedCalendars.value_or(std::vector<QString>{});
+    m_rows.clear();
+    for (const CalendarEvent& event : snapshot.events) {
+        Row row;
+        row.time = PaintedText(timeText(event), m_timeFont, PaletteToken::textSecondary);
+        row.timeFont = m_timeFont;
+        row.title = PaintedText(event.title, m_titleFont, PaletteToken::textPrimary);
+        QStringList detail;
+        if (event.location)
+            detail.append(*event.location);
+        if (event.calendarName && !event.calendarName->trimmed().isEmpty())
+            detail.append(event.calendarName->trimmed());
+        if (!detail.isEmpty())
+            row.detail = PaintedText(detail.join(QStringLiteral(" · ")), m_detailFont,
+                                     PaletteToken::textTertiary);
+        m_rows.push_back(std::move(row));
+    }
+}
+
+bool CalendarTile::showSnapshot(const CalendarSnapshot& snapshot)
+{
+    if (snapshot.access != m_access || snapshot.events.empty() != m_rows.empty())
+        return false;
+    // The message states show fixed texts.
+    if (m_rows.empty())
+        return true;
+
+    const std::vector<Row> before(m_rows.begin(), m_rows.begin() + std::ptrdiff_t(m_visibleRows));
+    const PaintedText footer = *m_footer;
+    const QStringList footerLinesBefore = footerLines();
+    setEvents(snapshot);
+    layoutContent(contentRect());
+
+    QRegion changed;
+    const auto hairline = [](const Row& row) {
+        return QRectF(row.frame.left(), row.frame.bottom() - 1, row.frame.width(), 1);
+    };
+    // A row that comes or goes: all of it, and whatever its texts reach.
+    const auto whole = [](const Row& row) {
+        QRectF area = row.frame | row.time.inkRect() | row.title.inkRect();
+        if (row.detail)
+            area |= row.detail->inkRect();
+        return area.adjusted(-2, -2, 2, 2);
+    };
+    for (size_t i = 0; i < std::max(before.size(), m_visibleRows); ++i) {
+        if (i >= before.size() || i >= m_visibleRows) {
+            changed += whole(i < before.size() ? before[i] : m_rows[i]).toAlignedRect();
+            continue;
+        }
+        const Row &was = before[i], &now = m_rows[i];
+        changed += changedArea(was.time, now.time).toAlignedRect();
+        changed += changedArea(was.title, now.title).toAlignedRect();
+        if (was.detail && now.detail)
+            changed += changedArea(*was.detail, *now.detail).toAlignedRect();
+        else if (was.detail || now.detail) {
+            const PaintedText& detail = was.detail ? *was.detail : *now.detail;
+            changed += (detail.frame | detail.inkRect()).adjusted(-2, -2, 2, 2).toAlignedRect();
+        }
+        if (hairline(was) != hairline(now))
+            changed += (hairline(was) | hairline(now)).adjusted(-1, -1, 1, 1).toAlignedRect();
+    }
+    // The footer draws its own wrapped lines.
+    if (footer.frame != m_footer->frame || footerLinesBefore != footerLines())
+        changed += (footer.frame | m_footer->frame).adjusted(-2, -2, 2, 2).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
+    setTrailing(countText(snapshot));
+    return true;
 }
 
 void CalendarTile::configureMessage(const QString& message, const QString& detail,

@@ -22,6 +22,11 @@ class CalendarTile final : public TileView {
 public:
     explicit CalendarTile(const CalendarSnapshot& snapshot, QWidget* parent = nullptr);
 
+    // Shows a new snapshot in place: only the rows, the footer and the header text that
+    // changed are painted again, nothing for the same events. False for another access state,
+    // or for events where there were none or none where there were: a tile of its own.
+    bool showSnapshot(const CalendarSnapshot& snapshot);
+
     // "Connect Calendar": the owner asks for calendar access. Nothing happens while empty.
     std::function<void()> onRequestAccess;
     // "Open Settings", after access was refused: the owner offers the access question again.
@@ -68,9 +73,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The rows and the footer's calendars of a snapshot with events, in the tile's fonts.
+    void setEvents(const CalendarSnapshot& snapshot);
     void configureMessage(const QString& message, const QString& detail,
                           const std::optional<QString>& buttonTitle, std::function<void()> action);
 
+    CalendarSnapshot::Access m_access;
+    // The rows' fonts as the tile was built, for rows that come with new events.
+    QFont m_timeFont, m_titleFont, m_detailFont;
     std::vector<Row> m_rows;
     size_t m_visibleRows = 0;
     std::vector<QString> m_skipped;

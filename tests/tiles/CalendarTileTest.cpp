@@ -2,6 +2,7 @@
 
 #include "BoardWidths.h"
 #include "TileTesting.h"
+#include "UiEvents.h"
 #include "look/ChromeButton.h"
 #include "look/Typography.h"
 
@@ -315,5 +316,128 @@ TEST_F(CalendarTileTest, ReviewImagesHaveNothingCutOrOverlapping)
                 const auto problems = layoutProblems(tile->contentRect(), boxes, labels);
                 EXPECT_TRUE(problems.empty()) << look.toStdString() << "\n" << describe(problems);
             });
+    }
+}
+
+// A new snapshot shows on the tile as it stands: the same events paint nothing, a changed event
+// only its row, a change that moves rows only the rows and the footer; the tile then looks as
+// one built from the snapshot, at every board width and text size. Another state is a tile of
+// its own.
+TEST_F(CalendarTileTest, ANewSnapshotRepaintsOnlyWhatChanged)
+{
+    using Part = std::function<QRegion(const CalendarTile&)>;
+    const auto nothing = [](const CalendarTile&) { return QRegion(); };
+    const auto margin = [](const QRectF& r) {
+        return QRegion(r.adjusted(-3, -3, 3, 3).toAlignedRect());
+    };
+    // The content from a row's top down: rows that move, and the footer.
+    const auto below = [margin](size_t row) {
+        return [margin, row](const CalendarTile& t) {
+            const QRectF content(t.contentRect());
+            return margin(content.adjusted(0, t.rows()[row].frame.top() - content.top(), 0, 0));
+        };
+    };
+    const auto header = [](const CalendarTile& t) {
+        const TileLayout parts = t.currentLayout();
+        return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
+    };
+    const auto footer = [margin](const CalendarTile& t) { return margin(t.footerLabel()->frame); };
+    const struct {
+        const char* name;
+        std::function<void(CalendarSnapshot&)> change;
+        bool afterMidnight;
+        Part allowed, needed;
+    } cases[] = {
+        {"the same events, read later",
+         [](CalendarSnapshot& s) { s.updated = s.updated.addSecs(300); }, false, nothing, nothing},
+        {"a renamed event",
+         [](CalendarSnapshot& s) {
+             s.events[1].title = QStringLiteral("Design review with Aalto");
+         },
+         false, [margin](const CalendarTile& t) { return margin(t.rows()[1].frame); },
+         [](const CalendarTile& t) { return QRegion(t.rows()[1].title.frame.toAlignedRect()); }},
+        {"a moved event",
+         [](CalendarSnapshot& s) { s.events[1].start = s.events[1].start.addSecs(1800); }, false,
+         [margin](const CalendarTile& t) { return margin(t.rows()[1].frame); },
+         [](const CalendarTile& t) { return QRegion(t.rows()[1].time.frame.toAlignedRect()); }},
+        {"the first event is over, another comes into the week",
+         [this](CalendarSnapshot& s) {
+             s.events.erase(s.events.begin());
+             s.events.push_back(event(QStringLiteral("Book club"), at(19, 0).addDays(6)));
+         },
+         false, below(0),
+         [](const CalendarTile& t) { return QRegion(t.rows()[0].frame.toAlignedRect()); }},
+        {"a room for the first event",
+         [](CalendarSnapshot& s) { s.events[0].location = QStringLiteral("Kitchen, 2nd floor"); },
+         false, below(0),
+         [](const CalendarTile& t) { return QRegion(t.rows()[0].frame.toAlignedRect()); }},
+        {"one event fewer", [](CalendarSnapshot& s) { s.events.pop_back(); }, false,
+         [below, header](const CalendarTile& t) { return below(0)(t) + header(t); }, header},
+        {"a calendar left out",
+         [](CalendarSnapshot& s) {
+             s.skippedCalendars = std::vector<QString>{"Public holidays in Switzerland"};
+         },
+         false, below(0), footer},
+        {"after midnight, today's events gone",
+         [](CalendarSnapshot& s) { s.events.erase(s.events.begin(), s.events.begin() + 2); }, true,
+         [below, header](const CalendarTile& t) { return below(0)(t) + header(t); },
+         [](const CalendarTile& t) { return QRegion(t.rows()[0].time.frame.toAlignedRect()); }},
+    };
+    const QDateTime morning = now;
+    for (int offset = 0; offset <= 2; ++offset) {
+        Appearance look(false, offset);
+        for (int width : BoardWidths::tileWidths()) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", offset " << offset << ", width " << width);
+                setNow(morning);
+                const CalendarSnapshot first = authorized(week());
+                CalendarSnapshot next = first;
+                c.change(next);
+                TileHost host;
+                auto* tile = host.place(new CalendarTile(first), width);
+                settle(&host);
+                if (c.afterMidnight)
+                    setNow(at(0, 5).addDays(1));
+                const QImage before = host.render();
+                UiEvents::TreePaints paints(tile);
+                ASSERT_TRUE(tile->showSnapshot(next));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(paints.problem(c.allowed(*tile), c.needed(*tile)), "");
+                // Every pixel that changed was painted again.
+                const QRegion painted = paints.painted;
+                const QImage after = host.render();
+                EXPECT_TRUE(changedPixels(before, after, &host, tile).subtracted(painted).isEmpty())
+                    << "changed where nothing was painted";
+                EXPECT_EQ(tile->trailingText(), CalendarTile(next).trailingText());
+
+                TileHost fresh;
+                fresh.place(new CalendarTile(next), width);
+                settle(&fresh);
+                EXPECT_EQ(after, fresh.render());
+            }
+        }
+    }
+    setNow(morning);
+
+    // Another access state, or events where there were none, is a tile of its own; the
+    // messages themselves stay as they are.
+    const auto denied = withAccess(CalendarSnapshot::Access::denied);
+    const auto connect = withAccess(CalendarSnapshot::Access::needsPermission);
+    const struct {
+        CalendarSnapshot shown, next;
+        bool inPlace;
+    } states[] = {
+        {authorized(week()), denied, false},
+        {authorized(week()), authorized({}), false},
+        {authorized({}), authorized(week()), false},
+        {connect, authorized(week()), false},
+        {connect, denied, false},
+        {connect, connect, true},
+        {authorized({}), authorized({}), true},
+    };
+    for (const auto& state : states) {
+        CalendarTile tile(state.shown);
+        EXPECT_EQ(tile.showSnapshot(state.next), state.inPlace);
     }
 }

@@ -283,6 +283,33 @@ QImage renderCard(TileView* tile, int width)
                                     QSize(width, int(std::ceil(tile->fixedHeight()))));
 }
 
+QRegion changedPixels(const QImage& before, const QImage& after, const QWidget* window,
+                      const QWidget* view)
+{
+    EXPECT_EQ(before.size(), after.size());
+    const QImage a = before.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = after.convertToFormat(QImage::Format_ARGB32);
+    std::vector<QRect> runs;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        const int width = std::min(a.width(), b.width());
+        for (int x = 0; x < width;) {
+            if (rowA[x] == rowB[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width && rowA[x] != rowB[x])
+                ++x;
+            runs.emplace_back(start, y, x - start, 1);
+        }
+    }
+    QRegion region;
+    region.setRects(runs.data(), int(runs.size()));
+    return region.translated(-view->mapTo(window, QPoint(0, 0)));
+}
+
 void writePng(const QImage& image, const QString& name)
 {
     const QString path =

@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QTimeZone>
 #include <QUrl>
@@ -186,6 +187,10 @@ void settle(QWidget* host);
 QImage renderTile(TileView* tile, int width);
 // The same without the shadow: the card alone over the window colour.
 QImage renderCard(TileView* tile, int width);
+// Where two renders of a window differ, in the coordinates of a view in it: what a change to
+// the view must have painted again for the screen to show it.
+QRegion changedPixels(const QImage& before, const QImage& after, const QWidget* window,
+                      const QWidget* view);
 
 // Writes the image to tiles-png/<name>.png in the build tree, for a reviewer.
 void writePng(const QImage& image, const QString& name);
