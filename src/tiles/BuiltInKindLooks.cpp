@@ -87,6 +87,13 @@ TileView* buildNews(const TileInput& in)
     return news ? new NewsTile(news->items, NewsTile::Style::headlines) : nullptr;
 }
 
+bool updateNews(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<NewsTile*>(&tile);
+    const auto* news = record.payloadAs<Headlines>();
+    return shown && news && shown->showItems(news->items);
+}
+
 TileView* buildStocks(const TileInput& in)
 {
     const auto* quotes = in.payload<std::vector<StockQuote>>();
@@ -309,6 +316,7 @@ void registerBuiltInKindLooks()
         .windowSize = {700, 430},
         .hint = QStringLiteral("Any RSS or Atom feed works. Feeds that fail are skipped."),
         .build = &buildNews,
+        .update = &updateNews,
     });
     KindLooks::add({
         .kind = WidgetKind::stocks,

@@ -131,6 +131,12 @@ void LinkRowView::activate()
         UrlOpener::open(*m_link);
 }
 
+void LinkRowView::setLink(const QUrl& link)
+{
+    if (m_link)
+        m_link = link;
+}
+
 QRectF LinkRowView::hoverRect(const QSizeF& size)
 {
     return {QPointF(0, 0), size};

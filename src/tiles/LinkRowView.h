@@ -59,6 +59,8 @@ protected:
     LinkRowView(std::optional<QUrl> link, bool acceptsFirstMouse, QWidget* parent);
 
     void activate() override;
+    // Where the row leads from now on; a row stays clickable or not as it was built.
+    void setLink(const QUrl& link);
     // The hover fill (while hovering) and the hairline; rows paint their content over it.
     void paintBackground(QPainter& painter) const;
 

@@ -33,14 +33,33 @@ NewsRowView::NewsRowView(const NewsItem& item, bool hero, QWidget* parent)
         m_title.font = Typography::body(11.5, QFont::Medium);
         m_meta.font = Typography::body(9, QFont::Normal);
     }
-    m_title.text = item.title;
     m_title.color = PaletteToken::textPrimary;
-    // The age is fixed when the row is built; the next rebuild brings a fresh one.
-    m_meta.text = item.source + QStringLiteral("  ·  ") +
-                  item.relativeTime(TileClock::now(), TileClock::zone());
     m_meta.color = PaletteToken::textTertiary;
+    setTexts();
+}
 
-    setAccessibleName(item.title + QStringLiteral(". ") + item.source);
+void NewsRowView::setTexts()
+{
+    m_title.text = m_item.title;
+    // The age is that of when the row is shown; new stories bring a fresh one.
+    m_meta.text = m_item.source + QStringLiteral("  ·  ") +
+                  m_item.relativeTime(TileClock::now(), TileClock::zone());
+    const QString name = m_item.title + QStringLiteral(". ") + m_item.source;
+    if (name != accessibleName())
+        setAccessibleName(name);
+}
+
+void NewsRowView::showItem(const NewsItem& item)
+{
+    const PaintedText title = m_title, meta = m_meta;
+    m_item = item;
+    setLink(item.link);
+    setTexts();
+    QRegion changed;
+    changed += changedArea(title, m_title).toAlignedRect();
+    changed += changedArea(meta, m_meta).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 qreal NewsRowView::lineHeight(qreal size, QFont::Weight weight)
@@ -96,11 +115,26 @@ NewsTile::NewsTile(const std::vector<NewsItem>& items, Style, const std::optiona
                    QWidget* parent)
     : TileView(WidgetKind::news, title.value_or(QStringLiteral("Headlines")),
                QStringLiteral("newspaper.fill"), storiesText(items.size()), PaletteToken::news,
-               TileMetrics::height(WidgetKind::news), parent)
+               TileMetrics::height(WidgetKind::news), parent),
+      m_storyCount(items.size())
 {
     const std::size_t count = std::min(items.size(), maxRows);
     for (std::size_t i = 0; i < count; ++i)
         m_rows.push_back(new NewsRowView(items[i], i == 0, this));
+}
+
+bool NewsTile::showItems(const std::vector<NewsItem>& items)
+{
+    if (std::min(items.size(), maxRows) != m_rows.size())
+        return false;
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i]->showItem(items[i]);
+    // The header may show the data's age beside the count: it changes only with the count.
+    if (items.size() != m_storyCount) {
+        m_storyCount = items.size();
+        setTrailing(storiesText(m_storyCount));
+    }
+    return true;
 }
 
 QString NewsTile::storiesText(std::size_t count)

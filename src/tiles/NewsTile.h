@@ -27,6 +27,9 @@ public:
     const PaintedText& metaLabel() const { return m_meta; }
     QStringList titleLines() const;
     QRectF arrowRect() const { return m_arrow; }
+    // Shows another story (or the same one later) in the row as it stands: only the title
+    // and the meta line whose texts changed are painted again.
+    void showItem(const NewsItem& item);
 
     // The line height of the plain face at a base size (grown by the widget text offset),
     // whatever face the preset gives the title.
@@ -42,6 +45,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void setTexts();
+
     NewsItem m_item;
     bool m_hero;
     qreal m_titleHeight;
@@ -65,6 +70,9 @@ public:
                       QWidget* parent = nullptr);
 
     const std::vector<NewsRowView*>& rows() const { return m_rows; }
+    // Shows new stories on the rows as they stand, repainting only the texts that changed;
+    // false when they need another number of rows.
+    bool showItems(const std::vector<NewsItem>& items);
 
     static constexpr std::size_t maxRows = 6;
     // "<count> stories", the same word for every count.
@@ -75,4 +83,5 @@ protected:
 
 private:
     std::vector<NewsRowView*> m_rows;
+    std::size_t m_storyCount;
 };

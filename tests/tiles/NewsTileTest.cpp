@@ -1,4 +1,6 @@
+#include "BoardWidths.h"
 #include "TileTesting.h"
+#include "UiEvents.h"
 
 #include "look/TileMetrics.h"
 #include "tiles/NewsTile.h"
@@ -235,6 +237,132 @@ TEST_F(NewsTileTest, RendersUnclippedInEveryLook)
         }
         expectInsideAndDisjoint(parts, content, Slack::exact, Look::name(dark, offset));
     }
+}
+
+// New stories show on the rows as they stand: the same stories paint nothing, a later reading
+// only the ages, a new story on top the texts of the rows it pushes down (never their arrows
+// or hairlines), another count only the header; the tile then looks, reads and opens as one
+// built from the stories, at every board width and text size. Another number of rows is a
+// tile of its own.
+TEST_F(NewsTileTest, NewStoriesRepaintOnlyWhatChanged)
+{
+    using Part = std::function<QRegion(const NewsTile&)>;
+    const auto nothing = [](const NewsTile&) { return QRegion(); };
+    const auto inTile = [](const NewsRowView* row, const PaintedText& label, int margin) {
+        return QRegion(label.frame.translated(row->pos())
+                           .adjusted(-margin, -margin, margin, margin)
+                           .toAlignedRect());
+    };
+    const auto texts = [inTile](const NewsTile& t) {
+        QRegion area;
+        for (const NewsRowView* row : t.rows())
+            area += inTile(row, row->titleLabel(), 3) + inTile(row, row->metaLabel(), 3);
+        return area;
+    };
+    const auto metas = [inTile](const NewsTile& t) {
+        QRegion area;
+        for (const NewsRowView* row : t.rows())
+            area += inTile(row, row->metaLabel(), 3);
+        return area;
+    };
+    const auto header = [](const NewsTile& t) {
+        const TileLayout parts = t.currentLayout();
+        return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
+    };
+    const struct {
+        const char* name;
+        std::function<void(std::vector<NewsItem>&)> change;
+        int minutesLater;
+        Part allowed, needed;
+    } cases[] = {
+        {"the same stories, fetched again",
+         [](std::vector<NewsItem>& s) {
+             for (NewsItem& story : s)
+                 story.id = QUuid::createUuid();
+         },
+         0, nothing, nothing},
+        {"the same stories ten minutes on", [](std::vector<NewsItem>&) {}, 10, metas,
+         [inTile](const NewsTile& t) { return inTile(t.rows()[0], t.rows()[0]->metaLabel(), 0); }},
+        {"a new story on top",
+         [](std::vector<NewsItem>& s) {
+             s.insert(s.begin(), item(QStringLiteral("Council approves the new tram line after "
+                                                     "a decade of debate"),
+                                      QStringLiteral("https://example.org/tram"), now));
+             s.pop_back();
+         },
+         0, texts,
+         [inTile](const NewsTile& t) { return inTile(t.rows()[0], t.rows()[0]->titleLabel(), 0); }},
+        {"a story retitled",
+         [](std::vector<NewsItem>& s) { s[3].title = QStringLiteral("Story number 4, updated"); },
+         0,
+         [inTile](const NewsTile& t) { return inTile(t.rows()[3], t.rows()[3]->titleLabel(), 3); },
+         [inTile](const NewsTile& t) { return inTile(t.rows()[3], t.rows()[3]->titleLabel(), 0); }},
+        {"one story more beyond the rows",
+         [](std::vector<NewsItem>& s) {
+             s.push_back(item(QStringLiteral("Story number 8"),
+                              QStringLiteral("https://example.org/7"), now.addSecs(-480)));
+         },
+         0, header, header},
+    };
+    for (int offset = 0; offset <= 2; ++offset) {
+        Appearance look(false, offset);
+        for (int width : BoardWidths::tileWidths()) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", offset " << offset << ", width " << width);
+                TileClock::setNowForTesting([] { return now; });
+                std::vector<NewsItem> next = items(7);
+                c.change(next);
+                TileHost host;
+                auto* tile = host.place(new NewsTile(items(7)), width);
+                settle(&host);
+                const QDateTime later = now.addSecs(60 * c.minutesLater);
+                TileClock::setNowForTesting([later] { return later; });
+                const QImage before = host.render();
+                UiEvents::TreePaints paints(tile);
+                ASSERT_TRUE(tile->showItems(next));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(paints.problem(c.allowed(*tile), c.needed(*tile)), "");
+                // Every pixel that changed was painted again.
+                const QRegion painted = paints.painted;
+                const QImage after = host.render();
+                EXPECT_TRUE(changedPixels(before, after, &host, tile).subtracted(painted).isEmpty())
+                    << "changed where nothing was painted";
+
+                TileHost fresh;
+                auto* built = fresh.place(new NewsTile(next), width);
+                settle(&fresh);
+                EXPECT_EQ(after, fresh.render());
+                EXPECT_EQ(tile->trailingText(), built->trailingText());
+                for (std::size_t i = 0; i < built->rows().size(); ++i) {
+                    EXPECT_EQ(tile->rows()[i]->link(), built->rows()[i]->link());
+                    EXPECT_EQ(tile->rows()[i]->accessibleName(),
+                              built->rows()[i]->accessibleName());
+                }
+            }
+        }
+    }
+    TileClock::setNowForTesting([] { return now; });
+
+    // A new story opens where it leads.
+    FakeOpener opener;
+    TileHost host;
+    auto* tile = host.place(new NewsTile(items(7)), 430);
+    settle(&host);
+    std::vector<NewsItem> next = items(7);
+    next[1].link = QUrl(QStringLiteral("https://example.org/moved"));
+    ASSERT_TRUE(tile->showItems(next));
+    click(tile->rows()[1]);
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0], QUrl(QStringLiteral("https://example.org/moved")));
+
+    // Fewer rows, or more, need a tile of their own.
+    for (const auto& [shown, given] : {std::pair(3, 4), std::pair(3, 2), std::pair(7, 5)}) {
+        NewsTile few(items(shown));
+        EXPECT_FALSE(few.showItems(items(given))) << shown << " to " << given;
+    }
+    NewsTile full(items(7));
+    EXPECT_TRUE(full.showItems(items(6)));
 }
 
 } // namespace
