@@ -138,6 +138,15 @@ TileView* buildCurrency(const TileInput& in)
     return tile;
 }
 
+bool updateCurrency(TileView& tile, const WidgetConfig& config, const TileRecord& record)
+{
+    auto* shown = qobject_cast<CurrencyTile*>(&tile);
+    const auto* currency = record.payloadAs<CurrencySnapshot>();
+    return shown && currency &&
+           shown->showSnapshot(*currency,
+                               config.currency.value_or(CurrencyConfig::defaultConfig()));
+}
+
 TileView* buildSystem(const TileInput& in)
 {
     const auto* system = in.payload<SystemSnapshot>();
@@ -357,6 +366,7 @@ void registerBuiltInKindLooks()
         .hint = QStringLiteral("Choose a base currency and up to 10 currencies to compare. "
                                "Switch between day, week, and month changes right on the tile."),
         .build = &buildCurrency,
+        .update = &updateCurrency,
     });
     KindLooks::add({
         .kind = WidgetKind::system,

@@ -207,6 +207,59 @@ std::optional<CurrencyHeroView::Layout> CurrencyHeroView::layout(const QSizeF& s
     return out;
 }
 
+QRectF currencyTextArea(const QRectF& box, const QFont& font, const QString& text, bool elided)
+{
+    const QFontMetricsF metrics(font);
+    const QString shown = elided ? metrics.elidedText(text, Qt::ElideRight, box.width()) : text;
+    if (shown.isEmpty())
+        return {};
+    return metrics.tightBoundingRect(shown)
+        .translated(box.left(), box.top() + metrics.ascent())
+        .adjusted(-2, -2, 2, 2);
+}
+
+void CurrencyHeroView::showQuote(const CurrencyQuote& next)
+{
+    const std::optional<Layout> before = layout(size());
+    const std::vector<CurrencyRatePoint> seriesBefore =
+        quote ? quote->series(period) : std::vector<CurrencyRatePoint>{};
+    quote = next;
+    const std::optional<Layout> after = layout(size());
+    if (!before || !after) {
+        if (before || after)
+            update();
+        return;
+    }
+    QRegion changed;
+    const auto text = [&changed](const QRectF& was, const QRectF& now, const QFont& wasFont,
+                                 const QFont& nowFont, const QString& wasText,
+                                 const QString& nowText, bool elided = false) {
+        if (was == now && wasFont == nowFont && wasText == nowText)
+            return;
+        changed += (currencyTextArea(was, wasFont, wasText, elided) |
+                    currencyTextArea(now, nowFont, nowText, elided))
+                       .toAlignedRect();
+    };
+    const Layout &b = *before, &a = *after;
+    text(b.flagRect, a.flagRect, b.flagFont, a.flagFont, b.flag, a.flag);
+    text(b.codeRect, a.codeRect, b.codeFont, a.codeFont, b.code, a.code);
+    if (b.nameRect || a.nameRect)
+        text(b.nameRect.value_or(QRectF()), a.nameRect.value_or(QRectF()), b.nameFont, a.nameFont,
+             b.nameRect ? b.name : QString(), a.nameRect ? a.name : QString(), true);
+    if (b.captionRect || a.captionRect)
+        text(b.captionRect.value_or(QRectF()), a.captionRect.value_or(QRectF()), b.captionFont,
+             a.captionFont, b.caption, a.caption);
+    text(b.rateRect, a.rateRect, b.rateFont, a.rateFont, b.rate, a.rate);
+    if (b.pillRect != a.pillRect || b.pill != a.pill || b.pillFont != a.pillFont ||
+        b.changeColor != a.changeColor)
+        changed += (b.pillRect | a.pillRect).adjusted(-2, -2, 2, 2).toAlignedRect();
+    if (b.sparkRect != a.sparkRect || b.sparkColor != a.sparkColor ||
+        seriesBefore != quote->series(period))
+        changed += (b.sparkRect | a.sparkRect).adjusted(-2, -2, 2, 2).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
+}
+
 void CurrencyHeroView::paintEvent(QPaintEvent*)
 {
     const auto parts = layout(size());

@@ -21,6 +21,11 @@ std::vector<QPointF> currencySparklinePoints(const std::vector<CurrencyRatePoint
 void drawCurrencySparkline(QPainter& painter, const std::vector<CurrencyRatePoint>& series,
                            const QRectF& rect, const QColor& color);
 
+// Where a text drawn from the top left of its box (cut to its width when `elided`, else running
+// on past it) is to be painted again: where its glyphs fall, with a margin for antialiasing.
+QRectF currencyTextArea(const QRectF& box, const QFont& font, const QString& text,
+                        bool elided = false);
+
 // The white flag shown for a currency the catalog does not know.
 QString unknownCurrencyFlag();
 // "today", "this week" or "this month".
@@ -52,6 +57,10 @@ public:
         QColor changeColor, sparkColor;
     };
     std::optional<Layout> layout(const QSizeF& size) const;
+
+    // Takes a new reading of the spotlight currency, repainting only the texts, the pill and
+    // the sparkline that it changes.
+    void showQuote(const CurrencyQuote& quote);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -141,6 +141,55 @@ CurrencySpotlightListView::rowLayout(const CurrencyQuote& quote, const QRectF& r
     return out;
 }
 
+void CurrencySpotlightListView::showQuotes(std::vector<CurrencyQuote> next)
+{
+    const auto sameCodes = [&] {
+        return std::equal(
+            quotes.begin(), quotes.end(), next.begin(), next.end(),
+            [](const CurrencyQuote& a, const CurrencyQuote& b) { return a.code == b.code; });
+    };
+    if (!sameCodes()) {
+        quotes = std::move(next);
+        update();
+        return;
+    }
+    QRegion changed;
+    const int n = int(quotes.size());
+    for (int i = 0; i < n; ++i) {
+        const CurrencyQuote& was = quotes[std::size_t(i)];
+        const CurrencyQuote& now = next[std::size_t(i)];
+        if (was == now)
+            continue;
+        const QRectF rect = rowRect(i, n, size());
+        const RowLayout b = rowLayout(was, rect, period), a = rowLayout(now, rect, period);
+        const auto text =
+            [&changed](const QRectF& wasBox, const QRectF& nowBox, const QFont& wasFont,
+                       const QFont& nowFont, const QString& wasText, const QString& nowText,
+                       const QColor& wasColor, const QColor& nowColor, bool elided = false) {
+                if (wasBox == nowBox && wasFont == nowFont && wasText == nowText &&
+                    wasColor == nowColor)
+                    return;
+                changed += (currencyTextArea(wasBox, wasFont, wasText, elided) |
+                            currencyTextArea(nowBox, nowFont, nowText, elided))
+                               .toAlignedRect();
+            };
+        text(b.rateRect, a.rateRect, b.rateFont, a.rateFont, b.rate, a.rate, {}, {});
+        text(b.changeRect, a.changeRect, b.changeFont, a.changeFont, b.change, a.change,
+             b.changeColor, a.changeColor);
+        // The name gives way to a wider rate or change.
+        if (b.nameRect || a.nameRect)
+            text(b.nameRect.value_or(QRectF()), a.nameRect.value_or(QRectF()), b.nameFont,
+                 a.nameFont, b.nameRect ? b.name : QString(), a.nameRect ? a.name : QString(), {},
+                 {}, true);
+        if (b.sparkRect != a.sparkRect || b.sparkColor != a.sparkColor ||
+            was.series(period) != now.series(period))
+            changed += (b.sparkRect | a.sparkRect).adjusted(-2, -2, 2, 2).toAlignedRect();
+    }
+    quotes = std::move(next);
+    if (!changed.isEmpty())
+        update(changed);
+}
+
 void CurrencySpotlightListView::paintEvent(QPaintEvent* event)
 {
     const int n = int(quotes.size());

@@ -48,6 +48,10 @@ public:
     static RowLayout rowLayout(const CurrencyQuote& quote, const QRectF& rect,
                                CurrencyPeriod period);
 
+    // Takes new readings of the same currencies in the same order, repainting in each row
+    // only the texts and the sparkline that changed; other currencies repaint the list.
+    void showQuotes(std::vector<CurrencyQuote> next);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

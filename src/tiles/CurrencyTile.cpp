@@ -139,15 +139,7 @@ CurrencyTile::CurrencyTile(const CurrencySnapshot& snapshot, const CurrencyConfi
                PaletteToken::currency, TileMetrics::height(WidgetKind::currency), parent),
       m_snapshot(snapshot), m_baseInfo(baseInfoFor(snapshot.base)), m_period(config.period)
 {
-    if (config.spotlight) {
-        const QString wanted = config.spotlight->trimmed().toUpper();
-        if (quoteFor(wanted))
-            m_spotlightCode = wanted;
-    }
-    if (m_spotlightCode.isEmpty())
-        m_spotlightCode = config.effectiveSpotlight();
-    if (!quoteFor(m_spotlightCode) && !m_snapshot.quotes.empty())
-        m_spotlightCode = m_snapshot.quotes.front().code;
+    m_spotlightCode = spotlightFor(m_snapshot, config);
 
     m_baseFlagLabel = {m_baseInfo.flag, Typography::body(24), PaletteToken::textPrimary};
     m_baseCodeLabel = {m_baseInfo.code, Typography::display(24, QFont::DemiBold),
@@ -173,6 +165,43 @@ CurrencyTile::CurrencyTile(const CurrencySnapshot& snapshot, const CurrencyConfi
     m_listView->onSelect = [this](const QString& code) { selectSpotlight(code); };
     m_periodPicker->onSelect = [this](CurrencyPeriod period) { changePeriod(period); };
     updateAccessibleName();
+}
+
+QString CurrencyTile::spotlightFor(const CurrencySnapshot& snapshot, const CurrencyConfig& config)
+{
+    const auto quoted = [&snapshot](const QString& code) {
+        return std::any_of(snapshot.quotes.begin(), snapshot.quotes.end(),
+                           [&code](const CurrencyQuote& quote) { return quote.code == code; });
+    };
+    if (config.spotlight) {
+        const QString wanted = config.spotlight->trimmed().toUpper();
+        if (quoted(wanted))
+            return wanted;
+    }
+    const QString spotlight = config.effectiveSpotlight();
+    if (!quoted(spotlight) && !snapshot.quotes.empty())
+        return snapshot.quotes.front().code;
+    return spotlight;
+}
+
+bool CurrencyTile::showSnapshot(const CurrencySnapshot& snapshot, const CurrencyConfig& config)
+{
+    const auto sameCodes = [](const std::vector<CurrencyQuote>& a,
+                              const std::vector<CurrencyQuote>& b) {
+        return std::equal(
+            a.begin(), a.end(), b.begin(), b.end(),
+            [](const CurrencyQuote& x, const CurrencyQuote& y) { return x.code == y.code; });
+    };
+    // The layout follows the number of currencies, the header the base and the period.
+    if (snapshot.base != m_snapshot.base || !sameCodes(snapshot.quotes, m_snapshot.quotes) ||
+        config.period != m_period || spotlightFor(snapshot, config) != m_spotlightCode)
+        return false;
+    m_snapshot = snapshot;
+    if (const CurrencyQuote* quote = quoteFor(m_spotlightCode))
+        m_heroView->showQuote(*quote);
+    m_listView->showQuotes(listQuotes());
+    updateAccessibleName();
+    return true;
 }
 
 const CurrencyQuote* CurrencyTile::quoteFor(const QString& code) const
@@ -201,10 +230,13 @@ void CurrencyTile::updateAccessibleName()
 {
     const CurrencyQuote* quote = quoteFor(m_spotlightCode);
     const QString rate = quote ? CurrencyFormat::rate(quote->rate) : QStringLiteral("—");
-    setAccessibleName(QStringLiteral("Currency. 1 ") + m_baseInfo.code +
-                      QStringLiteral(" equals ") + rate + QLatin1Char(' ') + m_spotlightCode +
-                      QStringLiteral(", ") + currencyPeriodShortLabel(m_period) +
-                      QStringLiteral(" change. Click a row to spotlight another currency."));
+    const QString name = QStringLiteral("Currency. 1 ") + m_baseInfo.code +
+                         QStringLiteral(" equals ") + rate + QLatin1Char(' ') + m_spotlightCode +
+                         QStringLiteral(", ") + currencyPeriodShortLabel(m_period) +
+                         QStringLiteral(" change. Click a row to spotlight another currency.");
+    // Screen readers hear of a new name only when it says something new.
+    if (name != accessibleName())
+        setAccessibleName(name);
 }
 
 void CurrencyTile::selectSpotlight(const QString& code)

@@ -62,6 +62,12 @@ public:
     std::function<void(CurrencyPeriod)> onPeriodChange;
     std::function<void(const QString& code)> onSpotlightChange;
 
+    // Shows new rates of the same currencies in place: only the card's and the rows' texts,
+    // pills and sparklines that changed are painted again, nothing for the same rates. False
+    // for another base, other currencies or another period or spotlight in the settings,
+    // which make a tile of their own.
+    bool showSnapshot(const CurrencySnapshot& snapshot, const CurrencyConfig& config);
+
     const CurrencySnapshot& snapshot() const { return m_snapshot; }
     const CurrencyInfo& baseInfo() const { return m_baseInfo; }
     CurrencyPeriod period() const { return m_period; }
@@ -91,6 +97,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The spotlight a tile built from the snapshot and the settings starts with.
+    static QString spotlightFor(const CurrencySnapshot& snapshot, const CurrencyConfig& config);
     void selectSpotlight(const QString& code);
     void changePeriod(CurrencyPeriod period);
     const CurrencyQuote* quoteFor(const QString& code) const;

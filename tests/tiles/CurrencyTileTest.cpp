@@ -1,7 +1,10 @@
 #include "TileTesting.h"
 
+#include "BoardWidths.h"
+
 #include "RenderHelper.h"
 #include "TempHome.h"
+#include "UiEvents.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
 #include "look/Typography.h"
@@ -487,4 +490,121 @@ TEST_F(CurrencyTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
         return std::make_unique<CurrencyTile>(snapshot({quote("EUR", 0.91, 0.9342)}),
                                               CurrencyConfig::defaultConfig());
     });
+}
+
+// The next day's reading of a rate: the oldest day of the history gives way to it.
+CurrencyQuote nextDay(CurrencyQuote q, double rate)
+{
+    q.points.erase(q.points.begin());
+    q.points.push_back({q.points.back().date.addDays(1), rate});
+    q.rate = rate;
+    return q;
+}
+
+// New rates of the same currencies show on the tile as it stands: the same rates fetched again
+// paint nothing, a new rate of the spotlight only the card's figures and sparkline, of one
+// row only that row's; the tile then looks and reads as one built from the rates, at every
+// board width (side by side and stacked) and text size. Other currencies or settings are a
+// tile of their own.
+TEST_F(CurrencyTileTest, NewRatesRepaintOnlyWhatChanged)
+{
+    using Part = std::function<QRegion(const CurrencyTile&)>;
+    const auto nothing = [](const CurrencyTile&) { return QRegion(); };
+    const auto hero = [](const CurrencyTile& t) { return QRegion(t.heroView()->geometry()); };
+    const auto heroRate = [](const CurrencyTile& t) {
+        const auto parts = t.heroView()->layout(t.heroView()->size());
+        return QRegion(parts->rateRect.translated(t.heroView()->pos()).toAlignedRect());
+    };
+    const auto row = [](int index) {
+        return [index](const CurrencyTile& t) {
+            const CurrencySpotlightListView* list = t.listView();
+            const QRectF r =
+                CurrencySpotlightListView::rowRect(index, int(list->quotes.size()), list->size());
+            return QRegion(r.translated(list->pos()).toAlignedRect());
+        };
+    };
+    const auto rowRate = [](int index) {
+        return [index](const CurrencyTile& t) {
+            const CurrencySpotlightListView* list = t.listView();
+            const QRectF r =
+                CurrencySpotlightListView::rowRect(index, int(list->quotes.size()), list->size());
+            const auto parts = CurrencySpotlightListView::rowLayout(
+                list->quotes[std::size_t(index)], r, list->period);
+            return QRegion(parts.rateRect.translated(list->pos()).toAlignedRect());
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(CurrencySnapshot&)> change;
+        Part allowed, needed;
+    } cases[] = {
+        {"the same rates, fetched again",
+         [](CurrencySnapshot& s) { s.updated = s.updated.addSecs(1800); }, nothing, nothing},
+        {"a new day for the spotlight",
+         [](CurrencySnapshot& s) { s.quotes[0] = nextDay(s.quotes[0], 0.9288); }, hero, heroRate},
+        {"a new day for one row",
+         [](CurrencySnapshot& s) { s.quotes[2] = nextDay(s.quotes[2], 161.47); }, row(1),
+         rowRate(1)},
+        {"a new day for every currency",
+         [](CurrencySnapshot& s) {
+             const double rates[] = {0.9288, 0.7903, 161.47, 7.2702, 5.6120, 1.3710};
+             for (std::size_t i = 0; i < s.quotes.size(); ++i)
+                 s.quotes[i] = nextDay(s.quotes[i], rates[i]);
+         },
+         [hero](const CurrencyTile& t) { return hero(t) + QRegion(t.listView()->geometry()); },
+         [heroRate, rowRate](const CurrencyTile& t) { return heroRate(t) + rowRate(4)(t); }},
+    };
+    const CurrencyConfig config = CurrencyConfig::defaultConfig();
+    for (int offset = 0; offset <= 2; ++offset) {
+        Appearance look(false, offset);
+        for (int width : BoardWidths::tileWidths()) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", offset " << offset << ", width " << width);
+                CurrencySnapshot next = sixQuotes();
+                c.change(next);
+                TileHost host;
+                auto* tile = host.place(new CurrencyTile(sixQuotes(), config), width);
+                settle(&host);
+                const QImage before = host.render();
+                UiEvents::TreePaints paints(tile);
+                ASSERT_TRUE(tile->showSnapshot(next, config));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(paints.problem(c.allowed(*tile), c.needed(*tile)), "");
+                // Every pixel that changed was painted again.
+                const QRegion painted = paints.painted;
+                const QImage after = host.render();
+                EXPECT_TRUE(changedPixels(before, after, &host, tile).subtracted(painted).isEmpty())
+                    << "changed where nothing was painted";
+
+                TileHost fresh;
+                auto* built = fresh.place(new CurrencyTile(next, config), width);
+                settle(&fresh);
+                EXPECT_EQ(after, fresh.render());
+                EXPECT_EQ(tile->accessibleName(), built->accessibleName());
+            }
+        }
+    }
+
+    const struct {
+        const char* name;
+        std::function<void(CurrencySnapshot&, CurrencyConfig&)> change;
+    } others[] = {
+        {"a currency fewer", [](CurrencySnapshot& s, CurrencyConfig&) { s.quotes.pop_back(); }},
+        {"currencies in another order",
+         [](CurrencySnapshot& s, CurrencyConfig&) { std::swap(s.quotes[1], s.quotes[2]); }},
+        {"another base",
+         [](CurrencySnapshot& s, CurrencyConfig&) { s.base = QStringLiteral("EUR"); }},
+        {"another period",
+         [](CurrencySnapshot&, CurrencyConfig& c) { c.period = CurrencyPeriod::month; }},
+        {"another spotlight",
+         [](CurrencySnapshot&, CurrencyConfig& c) { c.spotlight = QStringLiteral("GBP"); }},
+    };
+    for (const auto& other : others) {
+        CurrencySnapshot next = sixQuotes();
+        CurrencyConfig changed = config;
+        other.change(next, changed);
+        CurrencyTile tile(sixQuotes(), config);
+        EXPECT_FALSE(tile.showSnapshot(next, changed)) << other.name;
+    }
 }
