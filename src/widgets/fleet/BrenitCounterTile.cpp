@@ -33,6 +33,33 @@ void CounterBarRow::layout(const QRectF& r, double maxPackets)
     m_shown = true;
 }
 
+void CounterBarRow::setValues(const QString& name, qint64 packets)
+{
+    m_name.text = name;
+    m_count.text = FleetTileKit::grouped(packets);
+    m_packets = packets;
+}
+
+QRegion CounterBarRow::changedArea(const CounterBarRow& before) const
+{
+    if (!m_shown && !before.m_shown)
+        return {};
+    const auto drawn = [](const CounterBarRow& row, const PaintedText& text) {
+        PaintedText shown = text;
+        shown.visible = row.m_shown && text.visible;
+        return shown;
+    };
+    QRegion changed;
+    changed += ::changedArea(drawn(before, before.m_name), drawn(*this, m_name)).toAlignedRect();
+    changed += ::changedArea(drawn(before, before.m_count), drawn(*this, m_count)).toAlignedRect();
+    const auto bar = [](const CounterBarRow& row) {
+        return row.m_shown && row.m_bar.width() > 0 ? row.m_bar : QRectF();
+    };
+    if (bar(before) != bar(*this) || before.m_tint.resolve() != m_tint.resolve())
+        changed += (bar(before) | bar(*this)).adjusted(-1, -1, 1, 1).toAlignedRect();
+    return changed;
+}
+
 void CounterBarRow::paint(QPainter& painter) const
 {
     if (!m_shown)
@@ -93,36 +120,43 @@ BrenitCounterTile::BrenitCounterTile(const BrenitCounterSnapshot& snapshot, QWid
     setTrailingLabelGivesWay(true);
     const bool failed = snapshot.error && !snapshot.error->isEmpty();
     if (failed) {
-        m_error = FleetTileKit::errorText(*snapshot.error);
+        m_error = FleetTileKit::errorText(QString());
         m_divider->hide();
     } else {
         const QFont caption = Typography::body(12, QFont::DemiBold);
         m_packetsLabel =
             PaintedText(QStringLiteral("TOTAL PACKETS"), caption, PaletteToken::textTertiary);
-        m_packetsValue = PaintedText(FleetTileKit::grouped(snapshot.totalPackets),
-                                     Typography::display(44, QFont::DemiBold));
+        m_packetsFont = Typography::display(44, QFont::DemiBold);
+        m_packetsValue = PaintedText(QString(), m_packetsFont);
         m_bytesLabel =
             PaintedText(QStringLiteral("TOTAL BYTES"), Typography::body(9, QFont::DemiBold),
                         PaletteToken::textTertiary);
-        m_bytesValue =
-            PaintedText(formatBytes(snapshot.totalBytes), Typography::display(13, QFont::DemiBold));
+        m_bytesValue = PaintedText(QString(), Typography::display(13, QFont::DemiBold));
         const std::size_t shown = std::min(snapshot.sets.size(), maxBars);
-        double scale = 0;
         for (std::size_t i = 0; i < shown; ++i)
-            scale = i == 0 ? double(snapshot.sets[i].packets)
-                           : std::max(scale, double(snapshot.sets[i].packets));
-        if (shown == 0)
-            scale = 1;
-        for (std::size_t i = 0; i < shown; ++i)
-            m_rows.emplace_back(displayName(snapshot.sets[i].set), snapshot.sets[i].packets,
-                                PaletteToken::brenit, scale);
-        const QString header = snapshot.sets.size() <= maxBars
-                                   ? QStringLiteral("PACKETS BY SET")
-                                   : QStringLiteral("+ ") +
-                                         QString::number(snapshot.sets.size() - maxBars) +
-                                         QStringLiteral(" more sets");
-        m_chartLabel =
-            PaintedText(header, Typography::body(10, QFont::Medium), PaletteToken::textTertiary);
+            m_rows.emplace_back(QString(), 0, PaletteToken::brenit, 1);
+        m_chartLabel = PaintedText(QString(), Typography::body(10, QFont::Medium),
+                                   PaletteToken::textTertiary);
+    }
+    setValues(snapshot);
+}
+
+void BrenitCounterTile::setValues(const BrenitCounterSnapshot& snapshot)
+{
+    setTrailing(FleetTileKit::updatedText(snapshot.updated));
+    if (m_error) {
+        m_error->text = snapshot.error.value_or(QString());
+    } else {
+        m_packetsValue.text = FleetTileKit::grouped(snapshot.totalPackets);
+        m_bytesValue.text = formatBytes(snapshot.totalBytes);
+        // The bars' scale is the largest count shown, which the layout finds.
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            m_rows[i].setValues(displayName(snapshot.sets[i].set), snapshot.sets[i].packets);
+        m_chartLabel->text = snapshot.sets.size() <= maxBars
+                                 ? QStringLiteral("PACKETS BY SET")
+                                 : QStringLiteral("+ ") +
+                                       QString::number(snapshot.sets.size() - maxBars) +
+                                       QStringLiteral(" more sets");
     }
 
     QStringList entries;
@@ -137,6 +171,29 @@ BrenitCounterTile::BrenitCounterTile(const BrenitCounterSnapshot& snapshot, QWid
                entries.join(QStringLiteral(" \u00b7 ")));
 }
 
+bool BrenitCounterTile::showSnapshot(const BrenitCounterSnapshot& snapshot)
+{
+    const bool failed = snapshot.error && !snapshot.error->isEmpty();
+    if (failed != m_error.has_value() ||
+        (!failed && std::min(snapshot.sets.size(), maxBars) != m_rows.size()))
+        return false;
+    const std::optional<PaintedText> error = m_error, chartLabel = m_chartLabel;
+    const PaintedText packets = m_packetsValue, bytes = m_bytesValue;
+    const std::vector<CounterBarRow> rows = m_rows;
+    setValues(snapshot);
+    layoutContent(contentRect());
+    QRegion changed;
+    changed += FleetTileKit::changedArea(error, m_error).toAlignedRect();
+    changed += FleetTileKit::changedArea(chartLabel, m_chartLabel).toAlignedRect();
+    changed += changedArea(packets, m_packetsValue).toAlignedRect();
+    changed += changedArea(bytes, m_bytesValue).toAlignedRect();
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        changed += m_rows[i].changedArea(rows[i]);
+    if (!changed.isEmpty())
+        update(changed);
+    return true;
+}
+
 std::size_t BrenitCounterTile::shownRows() const
 {
     return std::size_t(std::count_if(m_rows.begin(), m_rows.end(),
@@ -148,16 +205,17 @@ void BrenitCounterTile::layoutContent(QRect rect)
     const QRectF r = rect;
     if (m_error) {
         FleetTileKit::placeAtBottom(*m_error, r, 14);
-        update();
         return;
     }
     const qreal left = 0.42 * r.width();
     m_packetsLabel.frame = QRectF(r.left(), r.top() + 4, left, m_packetsLabel.naturalHeight());
-    // The total may use the room up to the divider, and is drawn smaller rather than cut.
+    // The total may use the room up to the divider, and is drawn smaller rather than cut. It
+    // is measured in its own size, which an earlier layout may have made smaller.
+    m_packetsValue.font = m_packetsFont;
     m_packetsValue.frame =
         QRectF(r.left(), m_packetsLabel.frame.bottom() + 4, std::max(0.5 * r.width() - 8, left),
                m_packetsValue.naturalHeight());
-    m_packetsValue.fitWidth(Typography::display(44, QFont::DemiBold), 0.4);
+    m_packetsValue.fitWidth(m_packetsFont, 0.4);
     m_bytesLabel.frame =
         QRectF(r.left(), m_packetsValue.frame.bottom() + 6, left, m_bytesLabel.naturalHeight());
     m_bytesValue.frame =
@@ -182,7 +240,6 @@ void BrenitCounterTile::layoutContent(QRect rect)
         row.layout(QRectF(x, y, w, 20), scale);
         y += 24;
     }
-    update();
 }
 
 void BrenitCounterTile::paintEvent(QPaintEvent* event)

@@ -4,6 +4,8 @@
 #include "model/BrenitTypes.h"
 #include "widgets/fleet/FleetTileKit.h"
 
+#include <QRegion>
+
 #include <optional>
 #include <vector>
 
@@ -16,6 +18,10 @@ public:
     CounterBarRow(const QString& name, qint64 packets, TintColor tint, double maxPackets);
 
     void layout(const QRectF& rect, double maxPackets);
+    // Another rule set or count in the same place; the next layout moves the bar.
+    void setValues(const QString& name, qint64 packets);
+    // Where the row painted differently from `before`; empty when it looks the same.
+    QRegion changedArea(const CounterBarRow& before) const;
     void paint(QPainter& painter) const;
 
     qint64 packets() const { return m_packets; }
@@ -55,12 +61,20 @@ public:
     std::size_t shownRows() const;
     const std::optional<PaintedText>& errorLabel() const { return m_error; }
 
+    // Shows new counters in place, repainting only what changed; false where the error state
+    // comes or goes or the number of bars changes, which needs a tile of its own.
+    bool showSnapshot(const BrenitCounterSnapshot& snapshot);
+
 protected:
     void layoutContent(QRect rect) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void setValues(const BrenitCounterSnapshot& snapshot);
+
     HairlineView* m_divider;
+    // The total's own size, taken when the tile is built: a narrow column draws it smaller.
+    QFont m_packetsFont;
     PaintedText m_packetsLabel, m_packetsValue, m_bytesLabel, m_bytesValue;
     std::optional<PaintedText> m_chartLabel;
     std::vector<CounterBarRow> m_rows;

@@ -73,34 +73,52 @@ BrenitIntelTile::BrenitIntelTile(const BrenitIntelSnapshot& s, QWidget* parent)
       m_divider(new HairlineView(this))
 {
     setTrailingLabelGivesWay(true);
-    using FleetTileKit::grouped;
     if (s.error && !s.error->isEmpty()) {
-        m_error = FleetTileKit::errorText(*s.error);
+        m_error = FleetTileKit::errorText(QString());
         m_divider->hide();
     } else {
         m_totalLabel =
             PaintedText(QStringLiteral("TOTAL IPs"), Typography::body(12, QFont::DemiBold),
                         PaletteToken::textTertiary);
-        m_totalValue = PaintedText(grouped(s.totalIPs), Typography::display(44, QFont::DemiBold));
+        m_totalFont = Typography::display(44, QFont::DemiBold);
+        m_totalValue = PaintedText(QString(), m_totalFont);
         m_splitBar = new SplitBarView(this);
-        m_splitBar->fraction = splitFraction(s.ipv4Count, s.ipv6Count);
-        m_splitCaption = PaintedText(
-            QStringLiteral("IPv4 ") + grouped(s.ipv4Count) + QStringLiteral(" \u00b7 ") +
-                pctText(s.ipv4Percent) + QStringLiteral("    IPv6 ") + grouped(s.ipv6Count) +
-                QStringLiteral(" \u00b7 ") + pctText(s.ipv6Percent),
-            Typography::digits(9, QFont::Medium), PaletteToken::textTertiary);
-        const std::pair<QString, QString> figures[] = {
-            {grouped(s.newIPs24h), QStringLiteral("NEW 24H")},
-            {grouped(s.newIPs7d), QStringLiteral("NEW 7D")},
-            {grouped(s.newIPs30d), QStringLiteral("NEW 30D")},
-            {grouped(s.repeatOffenders), QStringLiteral("REPEAT OFFENDERS")},
-            {pctText(s.repeatOffenderPercent), QStringLiteral("REPEAT %")},
-            {grouped(s.blocks), QStringLiteral("BLOCKS")},
-        };
-        for (const auto& [value, caption] : figures)
-            m_stats.push_back({PaintedText(value, Typography::display(16, QFont::DemiBold)),
-                               PaintedText(caption, Typography::body(8, QFont::DemiBold),
+        m_splitCaption = PaintedText(QString(), Typography::digits(9, QFont::Medium),
+                                     PaletteToken::textTertiary);
+        for (const char* caption :
+             {"NEW 24H", "NEW 7D", "NEW 30D", "REPEAT OFFENDERS", "REPEAT %", "BLOCKS"})
+            m_stats.push_back({PaintedText(QString(), Typography::display(16, QFont::DemiBold)),
+                               PaintedText(QString::fromLatin1(caption),
+                                           Typography::body(8, QFont::DemiBold),
                                            PaletteToken::textTertiary)});
+    }
+    setValues(s);
+}
+
+void BrenitIntelTile::setValues(const BrenitIntelSnapshot& s)
+{
+    using FleetTileKit::grouped;
+    setTrailing(FleetTileKit::updatedText(s.updated));
+    if (m_error) {
+        m_error->text = s.error.value_or(QString());
+    } else {
+        m_totalValue.text = grouped(s.totalIPs);
+        const double fraction = splitFraction(s.ipv4Count, s.ipv6Count);
+        if (fraction != m_splitBar->fraction) {
+            m_splitBar->fraction = fraction;
+            m_splitBar->update();
+        }
+        m_splitCaption->text = QStringLiteral("IPv4 ") + grouped(s.ipv4Count) +
+                               QStringLiteral(" \u00b7 ") + pctText(s.ipv4Percent) +
+                               QStringLiteral("    IPv6 ") + grouped(s.ipv6Count) +
+                               QStringLiteral(" \u00b7 ") + pctText(s.ipv6Percent);
+        const QString values[] = {
+            grouped(s.newIPs24h),       grouped(s.newIPs7d),
+            grouped(s.newIPs30d),       grouped(s.repeatOffenders),
+            pctText(s.repeatOffenderPercent), grouped(s.blocks),
+        };
+        for (std::size_t i = 0; i < m_stats.size(); ++i)
+            m_stats[i].value.text = values[i];
     }
     setToolTip(QStringLiteral("Brenit intelligence \u2014 ") + grouped(s.totalIPs) +
                QStringLiteral(" IPs tracked, ") + grouped(s.repeatOffenders) +
@@ -108,21 +126,41 @@ BrenitIntelTile::BrenitIntelTile(const BrenitIntelSnapshot& s, QWidget* parent)
                QStringLiteral(" blocks."));
 }
 
+bool BrenitIntelTile::showSnapshot(const BrenitIntelSnapshot& s)
+{
+    if ((s.error && !s.error->isEmpty()) != m_error.has_value())
+        return false;
+    const std::optional<PaintedText> error = m_error, splitCaption = m_splitCaption;
+    const PaintedText total = m_totalValue;
+    const std::vector<FleetTileKit::Figure> stats = m_stats;
+    setValues(s);
+    layoutContent(contentRect());
+    QRegion changed;
+    changed += FleetTileKit::changedArea(error, m_error).toAlignedRect();
+    changed += FleetTileKit::changedArea(splitCaption, m_splitCaption).toAlignedRect();
+    changed += changedArea(total, m_totalValue).toAlignedRect();
+    changed += FleetTileKit::changedArea(stats, m_stats);
+    if (!changed.isEmpty())
+        update(changed);
+    return true;
+}
+
 void BrenitIntelTile::layoutContent(QRect rect)
 {
     const QRectF r = rect;
     if (m_error) {
         FleetTileKit::placeAtBottom(*m_error, r, 14);
-        update();
         return;
     }
     m_divider->setGeometry(QRectF(r.left() + 0.5 * r.width(), r.top(), 1, r.height()).toRect());
     const qreal left = 0.45 * r.width();
     m_totalLabel.frame = QRectF(r.left(), r.top(), left, m_totalLabel.naturalHeight());
-    // The total may use the room up to the divider, and is drawn smaller rather than cut.
+    // The total may use the room up to the divider, and is drawn smaller rather than cut. It
+    // is measured in its own size, which an earlier layout may have made smaller.
+    m_totalValue.font = m_totalFont;
     m_totalValue.frame = QRectF(r.left(), m_totalLabel.frame.bottom() + 4,
                                 std::max(0.5 * r.width() - 8, left), m_totalValue.naturalHeight());
-    m_totalValue.fitWidth(Typography::display(44, QFont::DemiBold), 0.4);
+    m_totalValue.fitWidth(m_totalFont, 0.4);
     const qreal below = m_totalValue.frame.bottom();
     if (m_splitBar)
         m_splitBar->setGeometry(QRectF(r.left(), below + 20, left, 8).toRect());
@@ -131,7 +169,6 @@ void BrenitIntelTile::layoutContent(QRect rect)
     const qreal x = r.left() + 0.5 * r.width() + 14;
     const qreal column = (std::max(r.right() - x, qreal(0)) - 14) / 2;
     FleetTileKit::layoutFigures(m_stats, x, r.top(), std::max(column, qreal(0)), 14, 16);
-    update();
 }
 
 void BrenitIntelTile::paintEvent(QPaintEvent* event)

@@ -45,13 +45,21 @@ public:
     const std::vector<FleetTileKit::Figure>& stats() const { return m_stats; }
     const std::optional<PaintedText>& errorLabel() const { return m_error; }
 
+    // Shows new figures in place, repainting only what changed; false where the error state
+    // comes or goes, which needs a tile of its own.
+    bool showSnapshot(const BrenitIntelSnapshot& snapshot);
+
 protected:
     void layoutContent(QRect rect) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void setValues(const BrenitIntelSnapshot& snapshot);
+
     HairlineView* m_divider;
     SplitBarView* m_splitBar = nullptr;
+    // The total's own size, taken when the tile is built: a narrow column draws it smaller.
+    QFont m_totalFont;
     PaintedText m_totalLabel, m_totalValue;
     std::optional<PaintedText> m_splitCaption;
     std::vector<FleetTileKit::Figure> m_stats;

@@ -10,6 +10,10 @@ class BrenitTile final : public FleetPillTile {
 public:
     explicit BrenitTile(const BrenitSnapshot& snapshot, QWidget* parent = nullptr);
 
+    // Shows new figures in place, repainting only what changed; false where the error state
+    // comes or goes or the grid holds other figures, which needs a tile of its own.
+    bool showSnapshot(const BrenitSnapshot& snapshot);
+
     const PaintedText& blockedValue() const { return m_body.value; }
     const PaintedText& blockedLabel() const { return m_body.caption; }
 };

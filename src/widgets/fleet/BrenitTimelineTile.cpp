@@ -242,26 +242,18 @@ BrenitTimelineTile::BrenitTimelineTile(const BrenitTimelineSnapshot& snapshot, c
       m_onRangeChange(std::move(onRangeChange))
 {
     setTrailingLabelGivesWay(true);
-    const qint64 total = sum(snapshot.newIPs);
     m_summary = PaintedText(QStringLiteral("NEW IPs \u00b7 ") + range.toUpper(),
                             Typography::body(12, QFont::DemiBold), PaletteToken::textTertiary);
-    m_total = PaintedText(FleetTileKit::grouped(total), Typography::display(40, QFont::DemiBold));
-    m_peak = PaintedText(peakText(snapshot), Typography::body(9.5, QFont::Medium),
+    m_total = PaintedText(QString(), Typography::display(40, QFont::DemiBold));
+    m_peak = PaintedText(QString(), Typography::body(9.5, QFont::Medium),
                          PaletteToken::textTertiary);
-    const qint64 average = snapshot.newIPs.empty() ? 0 : total / qint64(snapshot.newIPs.size());
-    const std::pair<qint64, QString> figures[] = {
-        {average, QStringLiteral("AVG / DAY")},
-        {sum(snapshot.sightings), QStringLiteral("SIGHTINGS")},
-        {snapshot.blocklistGrowth.empty() ? 0 : snapshot.blocklistGrowth.back(),
-         QStringLiteral("BLOCKLIST")},
-    };
-    for (const auto& [value, caption] : figures)
-        m_stats.push_back(
-            {PaintedText(FleetTileKit::grouped(value), Typography::display(15, QFont::DemiBold)),
-             PaintedText(caption, Typography::body(8, QFont::DemiBold),
-                         PaletteToken::textTertiary)});
+    for (const char* caption : {"AVG / DAY", "SIGHTINGS", "BLOCKLIST"})
+        m_stats.push_back({PaintedText(QString(), Typography::display(15, QFont::DemiBold)),
+                           PaintedText(QString::fromLatin1(caption),
+                                       Typography::body(8, QFont::DemiBold),
+                                       PaletteToken::textTertiary)});
     if (snapshot.error && !snapshot.error->isEmpty())
-        m_error = FleetTileKit::errorText(*snapshot.error);
+        m_error = FleetTileKit::errorText(QString());
 
     QPointer<BrenitTimelineTile> self(this);
     for (const QString& value :
@@ -274,13 +266,57 @@ BrenitTimelineTile::BrenitTimelineTile(const BrenitTimelineSnapshot& snapshot, c
         };
         m_pills.push_back(pill);
     }
-    m_chart->values = snapshot.newIPs;
     if (m_error) {
         m_chart->hide();
         m_divider->hide();
     }
+    setValues(snapshot);
+}
+
+void BrenitTimelineTile::setValues(const BrenitTimelineSnapshot& snapshot)
+{
+    setTrailing(FleetTileKit::updatedText(snapshot.updated));
+    const qint64 total = sum(snapshot.newIPs);
+    m_total.text = FleetTileKit::grouped(total);
+    m_peak.text = peakText(snapshot);
+    const qint64 average = snapshot.newIPs.empty() ? 0 : total / qint64(snapshot.newIPs.size());
+    const qint64 figures[] = {
+        average,
+        sum(snapshot.sightings),
+        snapshot.blocklistGrowth.empty() ? 0 : snapshot.blocklistGrowth.back(),
+    };
+    for (std::size_t i = 0; i < m_stats.size(); ++i)
+        m_stats[i].value.text = FleetTileKit::grouped(figures[i]);
+    if (m_error)
+        m_error->text = snapshot.error.value_or(QString());
+    if (m_chart->values != snapshot.newIPs) {
+        m_chart->values = snapshot.newIPs;
+        m_chart->update();
+    }
     setToolTip(QStringLiteral("Brenit timeline \u2014 ") + QString::number(total) +
-               QStringLiteral(" new IPs over ") + range.toUpper() + QStringLiteral("."));
+               QStringLiteral(" new IPs over ") + m_range.toUpper() + QStringLiteral("."));
+}
+
+bool BrenitTimelineTile::showSnapshot(const BrenitTimelineSnapshot& snapshot)
+{
+    if ((snapshot.error && !snapshot.error->isEmpty()) != m_error.has_value())
+        return false;
+    const std::optional<PaintedText> error = m_error;
+    const PaintedText total = m_total, peak = m_peak;
+    const std::vector<FleetTileKit::Figure> stats = m_stats;
+    setValues(snapshot);
+    layoutContent(contentRect());
+    // The error state draws the header texts and the error alone.
+    QRegion changed;
+    changed += FleetTileKit::changedArea(error, m_error).toAlignedRect();
+    if (!m_error) {
+        changed += changedArea(total, m_total).toAlignedRect();
+        changed += changedArea(peak, m_peak).toAlignedRect();
+        changed += FleetTileKit::changedArea(stats, m_stats);
+    }
+    if (!changed.isEmpty())
+        update(changed);
+    return true;
 }
 
 void BrenitTimelineTile::layoutContent(QRect rect)
@@ -298,7 +334,6 @@ void BrenitTimelineTile::layoutContent(QRect rect)
         m_error->frame = QRectF(r.left(), 0, r.width(), 1000);
         const qreal h = std::ceil(m_error->textRect().height());
         m_error->frame = QRectF(r.left(), r.bottom() - 8 - h, r.width(), h);
-        update();
         return;
     }
     const qreal figuresTop = r.bottom() - 28;
@@ -313,7 +348,6 @@ void BrenitTimelineTile::layoutContent(QRect rect)
     const qreal chartTop = m_peak.frame.bottom() + 12;
     const qreal chartHeight = std::max(figuresTop - 12 - chartTop, qreal(50));
     m_chart->setGeometry(QRectF(r.left(), chartTop, r.width(), chartHeight).toRect());
-    update();
 }
 
 void BrenitTimelineTile::paintEvent(QPaintEvent* event)

@@ -79,12 +79,19 @@ public:
     TimelineChartView* chart() const { return m_chart; }
     HairlineView* divider() const { return m_divider; }
     const std::optional<PaintedText>& errorLabel() const { return m_error; }
+    QString range() const { return m_range; }
+
+    // Shows a new series of the same range in place, repainting only what changed; false where
+    // the error state comes or goes, which needs a tile of its own.
+    bool showSnapshot(const BrenitTimelineSnapshot& snapshot);
 
 protected:
     void layoutContent(QRect rect) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void setValues(const BrenitTimelineSnapshot& snapshot);
+
     TimelineChartView* m_chart;
     HairlineView* m_divider;
     QString m_range;

@@ -16,6 +16,25 @@ template <class Tile, class Snapshot> TileView* buildFrom(const TileInput& in)
     return data ? new Tile(*data) : nullptr;
 }
 
+// New data of the same shape shows on the tile as it stands.
+template <class Tile, class Snapshot>
+bool updateFrom(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<Tile*>(&tile);
+    const auto* data = record.payloadAs<Snapshot>();
+    return shown && data && shown->showSnapshot(*data);
+}
+
+// A timeline of another range is a tile of its own, with the pill of that range selected.
+bool updateBrenitTimeline(TileView& tile, const WidgetConfig& config, const TileRecord& record)
+{
+    auto* shown = qobject_cast<BrenitTimelineTile*>(&tile);
+    const auto* timeline = record.payloadAs<BrenitTimelineSnapshot>();
+    return shown && timeline &&
+           shown->range() == config.brenit.value_or(BrenitConfig{}).effectiveTimelineRange() &&
+           shown->showSnapshot(*timeline);
+}
+
 // The range pills save the widget's new range; the reload brings the new tile.
 TileView* buildBrenitTimeline(const TileInput& in)
 {
@@ -63,6 +82,7 @@ void registerFleetKindLooks()
         .hint = QStringLiteral("Enter the Brenit server host and bearer API key. The key is "
                                "stored in the desktop keyring."),
         .build = &buildFrom<BrenitTile, BrenitSnapshot>,
+        .update = &updateFrom<BrenitTile, BrenitSnapshot>,
     });
     KindLooks::add({
         .kind = WidgetKind::brenitCounters,
@@ -74,6 +94,7 @@ void registerFleetKindLooks()
         .hint = QStringLiteral("Enter the Brenit server host and bearer API key. Shows packet "
                                "and byte counters per rule set."),
         .build = &buildFrom<BrenitCounterTile, BrenitCounterSnapshot>,
+        .update = &updateFrom<BrenitCounterTile, BrenitCounterSnapshot>,
     });
     KindLooks::add({
         .kind = WidgetKind::brenitIntel,
@@ -87,6 +108,7 @@ void registerFleetKindLooks()
                                "Brenit widgets. Shows threat intelligence analytics (needs an "
                                "analyst-scope key)."),
         .build = &buildFrom<BrenitIntelTile, BrenitIntelSnapshot>,
+        .update = &updateFrom<BrenitIntelTile, BrenitIntelSnapshot>,
     });
     KindLooks::add({
         .kind = WidgetKind::brenitTimeline,
@@ -99,6 +121,7 @@ void registerFleetKindLooks()
         .hint = QStringLiteral("Uses the shared Brenit host and bearer key. Shows new-IP trends "
                                "over 7/30/90 days and a 24-hour activity strip."),
         .build = &buildBrenitTimeline,
+        .update = &updateBrenitTimeline,
     });
     KindLooks::add({
         .kind = WidgetKind::tamsholt,
@@ -110,5 +133,6 @@ void registerFleetKindLooks()
         .hint = QStringLiteral(
             "Enter the Tamsholt host and optional bearer token for the /metrics endpoint."),
         .build = &buildFrom<TamsholtTile, TamsholtSnapshot>,
+        .update = &updateFrom<TamsholtTile, TamsholtSnapshot>,
     });
 }

@@ -2,6 +2,7 @@
 
 #include "look/TileView.h"
 #include "widgets/fleet/FleetTileKit.h"
+#include "widgets/fleet/StatusPill.h"
 
 #include <optional>
 #include <vector>
@@ -21,6 +22,12 @@ protected:
 
     void layoutContent(QRect rect) override;
     void paintEvent(QPaintEvent* event) override;
+
+    // Shows the texts of a body built for new data, its pill, header text and tooltip on the
+    // tile as it stands, repainting only what changed; false where the new body has another
+    // shape, which needs a tile of its own.
+    bool showBody(const FleetTileKit::PillBody& next, StatusPill::Status status,
+                  const QString& trailing, const QString& toolTip);
 
     FleetTileKit::PillBody m_body;
 };

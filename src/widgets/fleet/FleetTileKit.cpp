@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace FleetTileKit {
@@ -80,6 +81,49 @@ void paintFigures(QPainter& painter, const std::vector<Figure>& figures)
     }
 }
 
+QRectF changedArea(const std::optional<PaintedText>& before,
+                   const std::optional<PaintedText>& after)
+{
+    if (before && after)
+        return ::changedArea(*before, *after);
+    const std::optional<PaintedText>& shown = before ? before : after;
+    if (!shown || !shown->visible)
+        return {};
+    return (shown->frame | shown->inkRect()).adjusted(-2, -2, 2, 2);
+}
+
+QRegion changedArea(const std::vector<Figure>& before, const std::vector<Figure>& after)
+{
+    QRegion changed;
+    for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
+        const auto at = [i](const std::vector<Figure>& figures, PaintedText Figure::*text) {
+            return i < figures.size() ? std::optional(figures[i].*text) : std::nullopt;
+        };
+        for (PaintedText Figure::*text : {&Figure::value, &Figure::label})
+            changed += changedArea(at(before, text), at(after, text)).toAlignedRect();
+    }
+    return changed;
+}
+
+bool sameFigures(const std::vector<Figure>& a, const std::vector<Figure>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Figure& x, const Figure& y) { return x.label.text == y.label.text; });
+}
+
+bool PillBody::takeTexts(const PillBody& next)
+{
+    if (error.has_value() != next.error.has_value() || caption.text != next.caption.text ||
+        !sameFigures(figures, next.figures))
+        return false;
+    if (error)
+        error->text = next.error->text;
+    value.text = next.value.text;
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        figures[i].value.text = next.figures[i].value.text;
+    return true;
+}
+
 void PillBody::layout(const QRectF& r)
 {
     pill->setGeometry(
@@ -90,6 +134,8 @@ void PillBody::layout(const QRectF& r)
     }
     const qreal half = r.width() * 0.5;
     caption.frame = QRectF(r.left(), r.top() + 27, half, caption.naturalHeight());
+    // Measured in its own size, which an earlier layout may have made smaller.
+    value.font = valueFont;
     value.frame = QRectF(r.left(), caption.frame.bottom() + 2, half, value.naturalHeight());
     // A long count is drawn smaller rather than cut.
     value.fitWidth(valueFont);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 
 #include <optional>
@@ -43,6 +44,16 @@ void layoutFigures(std::vector<Figure>& figures, qreal x, qreal y, qreal width, 
                    qreal rowGap, qreal captionGap = 1);
 void paintFigures(QPainter& painter, const std::vector<Figure>& figures);
 
+// Where a text that may be absent before or after changed: changedArea of the two, or the
+// place of the one that shows.
+QRectF changedArea(const std::optional<PaintedText>& before,
+                   const std::optional<PaintedText>& after);
+// Where the figures changed, pair by pair.
+QRegion changedArea(const std::vector<Figure>& before, const std::vector<Figure>& after);
+// Whether two grids hold the same figures (the same captions in the same order), so that the
+// new values can take the places of the old ones.
+bool sameFigures(const std::vector<Figure>& a, const std::vector<Figure>& b);
+
 // The body of the block-status and hub tiles: a status pill over a caption and a large count
 // on the left, a divider, and a grid of figures on the right; after a failure the pill and the
 // error text only.
@@ -57,6 +68,10 @@ struct PillBody {
 
     void layout(const QRectF& rect);
     void paint(QPainter& painter) const;
+    // Takes the texts of a body built for new data, keeping this body's fonts (a focus copy's
+    // are larger); false where the other body has another shape (the error state comes or
+    // goes, or the grid holds other figures).
+    bool takeTexts(const PillBody& next);
 };
 
 } // namespace FleetTileKit

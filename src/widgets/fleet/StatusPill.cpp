@@ -17,6 +17,15 @@ StatusPill::StatusPill(Status status, QWidget* parent) : QWidget(parent), m_stat
     setAccessibleName(accessibleText(status));
 }
 
+void StatusPill::setStatus(Status status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    setAccessibleName(accessibleText(status));
+    update();
+}
+
 QString StatusPill::text(Status status)
 {
     switch (status) {

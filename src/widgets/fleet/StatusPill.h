@@ -14,6 +14,8 @@ public:
     explicit StatusPill(Status status, QWidget* parent = nullptr);
 
     Status status() const { return m_status; }
+    // Repaints only when the status changes; the owner gives the badge its new width.
+    void setStatus(Status status);
     // "CLEAN", "BLOCKS ACTIVE", "OFFLINE".
     static QString text(Status status);
     // The same capitalised word by word, for assistive technology.

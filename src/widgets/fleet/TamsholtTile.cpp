@@ -19,6 +19,41 @@ StatusPill::Status pillStatus(const TamsholtSnapshot& s)
     return s.hostsOnline < 1 ? StatusPill::Status::warning : StatusPill::Status::up;
 }
 
+// The texts of the body, without its views.
+FleetTileKit::PillBody content(const TamsholtSnapshot& s)
+{
+    FleetTileKit::PillBody body;
+    body.caption = PaintedText(QStringLiteral("HOSTS"), Typography::body(9, QFont::DemiBold),
+                               PaletteToken::textTertiary);
+    if (hasError(s)) {
+        body.value =
+            PaintedText(QStringLiteral("\u2014"), Typography::display(40, QFont::DemiBold));
+        body.error = FleetTileKit::errorText(*s.error);
+        return body;
+    }
+    body.valueFont = Typography::display(44, QFont::DemiBold);
+    body.value = PaintedText(QString::number(s.hostsOnline), body.valueFont);
+    const std::pair<qint64, QString> figures[] = {
+        {s.hosts, QStringLiteral("ENROLLED")},
+        {s.pendingChanges, QStringLiteral("PENDING CHANGES")},
+        {s.exposureFindings, QStringLiteral("EXPOSURE FINDINGS")},
+        {s.complianceFailing, QStringLiteral("COMPLIANCE FAILING")},
+    };
+    for (const auto& [value, caption] : figures)
+        body.figures.push_back(
+            {PaintedText(QString::number(value), Typography::display(14, QFont::DemiBold)),
+             PaintedText(caption, Typography::body(8, QFont::DemiBold),
+                         PaletteToken::textTertiary)});
+    return body;
+}
+
+QString toolTipOf(const TamsholtSnapshot& s)
+{
+    return QStringLiteral("Tamsholt fleet posture \u2014 ") +
+           QString::number(hasError(s) ? 0 : s.hostsOnline) + QStringLiteral(" of ") +
+           QString::number(hasError(s) ? 0 : s.hosts) + QStringLiteral(" hosts online.");
+}
+
 } // namespace
 
 TamsholtTile::TamsholtTile(const TamsholtSnapshot& s, QWidget* parent)
@@ -28,31 +63,16 @@ TamsholtTile::TamsholtTile(const TamsholtSnapshot& s, QWidget* parent)
                     TileMetrics::height(WidgetKind::tamsholt), parent)
 {
     setTrailingLabelGivesWay(true);
+    m_body = content(s);
     m_body.divider = new HairlineView(this);
     m_body.pill = new StatusPill(pillStatus(s), this);
-    m_body.caption = PaintedText(QStringLiteral("HOSTS"), Typography::body(9, QFont::DemiBold),
-                                 PaletteToken::textTertiary);
-    if (hasError(s)) {
-        m_body.value =
-            PaintedText(QStringLiteral("\u2014"), Typography::display(40, QFont::DemiBold));
-        m_body.error = FleetTileKit::errorText(*s.error);
+    if (m_body.error)
         m_body.divider->hide();
-    } else {
-        m_body.valueFont = Typography::display(44, QFont::DemiBold);
-        m_body.value = PaintedText(QString::number(s.hostsOnline), m_body.valueFont);
-        const std::pair<qint64, QString> figures[] = {
-            {s.hosts, QStringLiteral("ENROLLED")},
-            {s.pendingChanges, QStringLiteral("PENDING CHANGES")},
-            {s.exposureFindings, QStringLiteral("EXPOSURE FINDINGS")},
-            {s.complianceFailing, QStringLiteral("COMPLIANCE FAILING")},
-        };
-        for (const auto& [value, caption] : figures)
-            m_body.figures.push_back(
-                {PaintedText(QString::number(value), Typography::display(14, QFont::DemiBold)),
-                 PaintedText(caption, Typography::body(8, QFont::DemiBold),
-                             PaletteToken::textTertiary)});
-    }
-    setToolTip(QStringLiteral("Tamsholt fleet posture \u2014 ") +
-               QString::number(hasError(s) ? 0 : s.hostsOnline) + QStringLiteral(" of ") +
-               QString::number(hasError(s) ? 0 : s.hosts) + QStringLiteral(" hosts online."));
+    setToolTip(toolTipOf(s));
+}
+
+bool TamsholtTile::showSnapshot(const TamsholtSnapshot& s)
+{
+    return showBody(content(s), pillStatus(s), FleetTileKit::updatedText(s.updated),
+                    toolTipOf(s));
 }

@@ -10,5 +10,9 @@ class TamsholtTile final : public FleetPillTile {
 public:
     explicit TamsholtTile(const TamsholtSnapshot& snapshot, QWidget* parent = nullptr);
 
+    // Shows new figures in place, repainting only what changed; false where the error state
+    // comes or goes or the grid holds other figures, which needs a tile of its own.
+    bool showSnapshot(const TamsholtSnapshot& snapshot);
+
     const PaintedText& hostsValue() const { return m_body.value; }
 };

@@ -13,6 +13,7 @@
 #include "../desk/DeskTesting.h"
 #include "RenderHelper.h"
 #include "TestOutput.h"
+#include "UiEvents.h"
 
 #include <QAccessible>
 #include <QLocale>
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -164,6 +167,97 @@ template <class T> T failed(T snapshot, const QString& text)
     snapshot.updated = at;
     snapshot.error = text;
     return snapshot;
+}
+
+// A tile in a window of its own at a width, shown and painted, so that later paints are news.
+template <class Tile> struct Shown {
+    Shown(Tile* made, int width) : tile(made)
+    {
+        tile->setParent(&window);
+        tile->setGeometry(20, 20, width, int(std::ceil(tile->fixedHeight())));
+        window.resize(width + 40, tile->height() + 40);
+        window.show();
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    }
+    QImage render() { return RenderHelper::render(&window); }
+
+    QWidget window;
+    Tile* tile;
+};
+
+// One change to a tile's data: where painting may happen and where it must.
+template <class Tile, class Snapshot> struct Change {
+    const char* name;
+    std::function<void(Snapshot&)> change;
+    std::function<QRegion(const Tile&)> allowed, needed;
+};
+
+// Each change shown on a tile as it stands paints only within its `allowed` region and
+// reaches its `needed` one (nothing for no change); the tile then looks, reads and tells the
+// same as one built from the new data. In both looks, at the offsets 0 and 2 and at the
+// narrowest and widest board widths.
+template <class Tile, class Snapshot>
+void expectInPlace(const std::function<Snapshot()>& data,
+                   const std::function<Tile*(const Snapshot&)>& make,
+                   const std::vector<Change<Tile, Snapshot>>& cases)
+{
+    const EnglishLocale english;
+    const auto [narrowest, widest] = std::minmax_element(tileWidths.begin(), tileWidths.end());
+    for (const auto& [dark, offset] : {std::pair(false, 0), std::pair(true, 2)}) {
+        const Look look(dark, offset);
+        for (const int width : {*narrowest, *widest}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (dark ? " dark " : " light ") +
+                             std::to_string(offset) + " " + std::to_string(width));
+                Snapshot next = data();
+                c.change(next);
+                Shown<Tile> shown(make(data()), width);
+                UiEvents::TreePaints paints(shown.tile);
+                ASSERT_TRUE(shown.tile->showSnapshot(next));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(paints.problem(c.allowed(*shown.tile), c.needed(*shown.tile)), "");
+                Shown<Tile> fresh(make(next), width);
+                EXPECT_EQ(shown.render(), fresh.render());
+                EXPECT_EQ(shown.tile->toolTip(), fresh.tile->toolTip());
+                EXPECT_EQ(shown.tile->trailingText(), fresh.tile->trailingText());
+            }
+        }
+    }
+}
+
+QRegion textArea(const PaintedText& text)
+{
+    return QRegion(text.frame.adjusted(-3, -3, 3, 3).toAlignedRect());
+}
+
+QRegion viewArea(const QWidget* view)
+{
+    return QRegion(view->geometry().adjusted(-1, -1, 1, 1));
+}
+
+// The header's texts, which a new time of the data repaints.
+QRegion headerArea(const TileView& tile)
+{
+    const TileLayout parts = tile.currentLayout();
+    return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
+}
+
+// Where a status pill may be drawn: its place, as wide as the left half allows.
+QRegion pillArea(const FleetPillTile& tile)
+{
+    const QRect pill = tile.pill()->geometry();
+    return QRegion(pill.adjusted(-1, -1, tile.contentRect().width() / 2 - pill.width(), 1));
+}
+
+QRegion nothing(const TileView&)
+{
+    return {};
+}
+
+void readLater(QDateTime& updated)
+{
+    updated = updated.addSecs(300);
 }
 
 const QString longError = QStringLiteral(
@@ -579,4 +673,321 @@ TEST(FleetTilesReview, TamsholtError)
         [](TileView& t, const QString& file) {
             expectWhole(*static_cast<TamsholtTile&>(t).errorLabel(), file);
         });
+}
+
+// New figures show on the block-status tile as it stands: the same values paint nothing, a
+// later reading only the header's time, a changed count only that count, a cleared fleet the
+// pill and the number. The error coming or a figure leaving the grid needs a tile of its own.
+TEST(BrenitTile, NewFiguresRepaintOnlyWhatChanged)
+{
+    using C = Change<BrenitTile, BrenitSnapshot>;
+    const auto value = [](std::size_t i) {
+        return [i](const BrenitTile& t) { return textArea(t.stats()[i].value); };
+    };
+    const std::vector<C> cases = {
+        {"the same values", [](BrenitSnapshot&) {}, nothing, nothing},
+        {"read later", [](BrenitSnapshot& s) { readLater(s.updated); }, headerArea, headerArea},
+        {"more blocks",
+         [](BrenitSnapshot& s) {
+             s.blockedIPs = 1301;
+             s.fleetBlocks = 1301;
+         },
+         [&](const BrenitTile& t) { return textArea(t.blockedValue()) + value(1)(t); },
+         [&](const BrenitTile& t) { return textArea(t.blockedValue()) + value(1)(t); }},
+        {"a node joins", [](BrenitSnapshot& s) { s.activeNodeCount = 15; }, value(2), value(2)},
+        {"another top source",
+         [](BrenitSnapshot& s) { s.topSourceIP = QStringLiteral("198.51.100.7"); }, value(3),
+         value(3)},
+        {"cleared",
+         [](BrenitSnapshot& s) {
+             s.blockedIPs = 0;
+             s.fleetBlocks = 0;
+         },
+         [&](const BrenitTile& t) {
+             return pillArea(t) + textArea(t.blockedValue()) + value(1)(t);
+         },
+         [&](const BrenitTile& t) { return viewArea(t.pill()) + textArea(t.blockedValue()); }},
+    };
+    expectInPlace<BrenitTile, BrenitSnapshot>(
+        blocks, [](const BrenitSnapshot& s) { return new BrenitTile(s); }, cases);
+
+    // The pill tells its new state.
+    BrenitTile tile(blocks());
+    BrenitSnapshot clean = blocks();
+    clean.blockedIPs = 0;
+    ASSERT_TRUE(tile.showSnapshot(clean));
+    EXPECT_EQ(tile.pill()->status(), StatusPill::Status::up);
+    EXPECT_EQ(tile.pill()->accessibleName(), QStringLiteral("Clean"));
+
+    EXPECT_FALSE(tile.showSnapshot(failed(blocks(), QStringLiteral("Brenit host not configured"))));
+    BrenitSnapshot fewer = blocks();
+    fewer.topEventType.reset();
+    EXPECT_FALSE(tile.showSnapshot(fewer));
+}
+
+// A tile in the error state takes another failure in place: only the error text repaints.
+TEST(BrenitTile, AnotherFailureRepaintsOnlyTheErrorText)
+{
+    using C = Change<BrenitTile, BrenitSnapshot>;
+    const auto error = [](const BrenitTile& t) { return textArea(*t.errorLabel()); };
+    const std::vector<C> cases = {
+        {"the same failure", [](BrenitSnapshot&) {}, nothing, nothing},
+        {"another failure", [](BrenitSnapshot& s) { s.error = longError; }, error, error},
+    };
+    expectInPlace<BrenitTile, BrenitSnapshot>(
+        [] { return failed(blocks(), QStringLiteral("Brenit host not configured")); },
+        [](const BrenitSnapshot& s) { return new BrenitTile(s); }, cases);
+}
+
+TEST(TamsholtTile, NewFiguresRepaintOnlyWhatChanged)
+{
+    using C = Change<TamsholtTile, TamsholtSnapshot>;
+    const auto value = [](std::size_t i) {
+        return [i](const TamsholtTile& t) { return textArea(t.stats()[i].value); };
+    };
+    const auto hosts = [](const TamsholtTile& t) { return textArea(t.hostsValue()); };
+    const std::vector<C> cases = {
+        {"the same values", [](TamsholtSnapshot&) {}, nothing, nothing},
+        {"read later", [](TamsholtSnapshot& s) { readLater(s.updated); }, headerArea, headerArea},
+        {"hosts come online", [](TamsholtSnapshot& s) { s.hostsOnline = 146; }, hosts, hosts},
+        {"changes applied",
+         [](TamsholtSnapshot& s) {
+             s.pendingChanges = 3;
+             s.complianceFailing = 11;
+         },
+         [&](const TamsholtTile& t) { return value(1)(t) + value(3)(t); },
+         [&](const TamsholtTile& t) { return value(1)(t) + value(3)(t); }},
+        {"all offline", [](TamsholtSnapshot& s) { s.hostsOnline = 0; },
+         [&](const TamsholtTile& t) { return pillArea(t) + hosts(t); },
+         [&](const TamsholtTile& t) { return viewArea(t.pill()) + hosts(t); }},
+    };
+    expectInPlace<TamsholtTile, TamsholtSnapshot>(
+        posture, [](const TamsholtSnapshot& s) { return new TamsholtTile(s); }, cases);
+
+    TamsholtTile tile(posture());
+    TamsholtSnapshot offline = posture();
+    offline.hostsOnline = 0;
+    ASSERT_TRUE(tile.showSnapshot(offline));
+    EXPECT_EQ(tile.pill()->accessibleName(), QStringLiteral("Blocks Active"));
+    EXPECT_FALSE(
+        tile.showSnapshot(failed(posture(), QStringLiteral("Tamsholt host not configured"))));
+}
+
+TEST(BrenitCounterTile, NewCountersRepaintOnlyWhatChanged)
+{
+    using C = Change<BrenitCounterTile, BrenitCounterSnapshot>;
+    const auto row = [](std::size_t i) {
+        return [i](const BrenitCounterTile& t) {
+            const CounterBarRow& r = t.rows()[i];
+            return QRegion((r.nameLabel().frame | r.countLabel().frame | r.barRect())
+                               .adjusted(-3, -3, 3, 3)
+                               .toAlignedRect());
+        };
+    };
+    const auto totals = [](const BrenitCounterTile& t) {
+        return textArea(t.packetsValue()) + textArea(t.bytesValue());
+    };
+    const auto recount = [](BrenitCounterSnapshot& s, const std::function<void(CounterSet&)>& f,
+                            std::size_t i) {
+        std::vector<CounterSet> sets = s.sets;
+        f(sets[i]);
+        s = BrenitCounterSnapshot::fromSets(std::move(sets), s.updated);
+    };
+    const std::vector<C> cases = {
+        {"the same values", [](BrenitCounterSnapshot&) {}, nothing, nothing},
+        {"read later", [](BrenitCounterSnapshot& s) { readLater(s.updated); }, headerArea,
+         headerArea},
+        {"one set counts more",
+         [&](BrenitCounterSnapshot& s) {
+             recount(s, [](CounterSet& set) { set.packets += 1250; }, 3);
+         },
+         [&](const BrenitCounterTile& t) { return totals(t) + row(3)(t); },
+         [&](const BrenitCounterTile& t) { return textArea(t.packetsValue()) + row(3)(t); }},
+        {"a set beyond the bars",
+         [&](BrenitCounterSnapshot& s) {
+             recount(s, [](CounterSet& set) { set.bytes += 4000000000LL; }, 9);
+         },
+         [&](const BrenitCounterTile& t) { return totals(t); },
+         [&](const BrenitCounterTile& t) { return textArea(t.bytesValue()); }},
+        {"another set on top",
+         [&](BrenitCounterSnapshot& s) {
+             recount(s, [](CounterSet& set) { set.set = QStringLiteral("shield_feed_ftp_brute"); },
+                     0);
+         },
+         row(0), row(0)},
+    };
+    expectInPlace<BrenitCounterTile, BrenitCounterSnapshot>(
+        [] { return counters(11); },
+        [](const BrenitCounterSnapshot& s) { return new BrenitCounterTile(s); }, cases);
+
+    // A larger top count moves the bar of every other rule set shown (in a tile wide enough
+    // for bars); the top one stays full.
+    const EnglishLocale english;
+    const int widest = *std::max_element(tileWidths.begin(), tileWidths.end());
+    Shown<BrenitCounterTile> shown(new BrenitCounterTile(counters(5)), widest);
+    BrenitCounterSnapshot next = counters(5);
+    recount(next, [](CounterSet& set) { set.packets *= 2; }, 0);
+    UiEvents::TreePaints paints(shown.tile);
+    ASSERT_TRUE(shown.tile->showSnapshot(next));
+    QCoreApplication::processEvents();
+    for (std::size_t i = 1; i < shown.tile->rows().size(); ++i) {
+        const QRect bar = shown.tile->rows()[i].barRect().toAlignedRect();
+        ASSERT_FALSE(bar.isEmpty()) << i;
+        EXPECT_TRUE(paints.painted.intersects(bar)) << i;
+    }
+    Shown<BrenitCounterTile> fresh(new BrenitCounterTile(next), widest);
+    EXPECT_EQ(shown.render(), fresh.render());
+
+    EXPECT_FALSE(shown.tile->showSnapshot(counters(6)));
+    EXPECT_FALSE(shown.tile->showSnapshot(failed(counters(5), longError)));
+}
+
+TEST(BrenitIntelTile, NewFiguresRepaintOnlyWhatChanged)
+{
+    using C = Change<BrenitIntelTile, BrenitIntelSnapshot>;
+    const auto value = [](std::size_t i) {
+        return [i](const BrenitIntelTile& t) { return textArea(t.stats()[i].value); };
+    };
+    const auto split = [](const BrenitIntelTile& t) {
+        return viewArea(t.splitBar()) + textArea(*t.splitCaption());
+    };
+    const std::vector<C> cases = {
+        {"the same values", [](BrenitIntelSnapshot&) {}, nothing, nothing},
+        {"read later", [](BrenitIntelSnapshot& s) { readLater(s.updated); }, headerArea,
+         headerArea},
+        {"new detections",
+         [](BrenitIntelSnapshot& s) {
+             s.newIPs24h = 1533;
+             s.newIPs7d = 10253;
+             s.newIPs30d = 48223;
+         },
+         [&](const BrenitIntelTile& t) { return value(0)(t) + value(1)(t) + value(2)(t); },
+         [&](const BrenitIntelTile& t) { return value(0)(t) + value(1)(t) + value(2)(t); }},
+        {"more IPv6",
+         [](BrenitIntelSnapshot& s) {
+             s.totalIPs = 1224311;
+             s.ipv6Count = 321078;
+             s.ipv4Percent = 73.8;
+             s.ipv6Percent = 26.2;
+         },
+         [&](const BrenitIntelTile& t) { return textArea(t.totalValue()) + split(t); },
+         [&](const BrenitIntelTile& t) { return textArea(t.totalValue()) + split(t); }},
+        {"repeat share", [](BrenitIntelSnapshot& s) { s.repeatOffenderPercent = 4.5; }, value(4),
+         value(4)},
+    };
+    expectInPlace<BrenitIntelTile, BrenitIntelSnapshot>(
+        intel, [](const BrenitIntelSnapshot& s) { return new BrenitIntelTile(s); }, cases);
+
+    BrenitIntelTile tile(intel());
+    EXPECT_FALSE(tile.showSnapshot(failed(intel(), longError)));
+}
+
+TEST(BrenitTimelineTile, NewSeriesRepaintsOnlyWhatChanged)
+{
+    using C = Change<BrenitTimelineTile, BrenitTimelineSnapshot>;
+    const auto value = [](std::size_t i) {
+        return [i](const BrenitTimelineTile& t) { return textArea(t.rangeStats()[i].value); };
+    };
+    const auto total = [](const BrenitTimelineTile& t) { return textArea(t.totalValue()); };
+    const std::vector<C> cases = {
+        {"the same values", [](BrenitTimelineSnapshot&) {}, nothing, nothing},
+        {"read later", [](BrenitTimelineSnapshot& s) { readLater(s.updated); }, headerArea,
+         headerArea},
+        {"today grows", [](BrenitTimelineSnapshot& s) { s.newIPs.back() = 219; },
+         [&](const BrenitTimelineTile& t) {
+             return total(t) + value(0)(t) + viewArea(t.chart());
+         },
+         [&](const BrenitTimelineTile& t) { return total(t) + viewArea(t.chart()); }},
+        {"a new peak", [](BrenitTimelineSnapshot& s) { s.newIPs.back() = 520; },
+         [&](const BrenitTimelineTile& t) {
+             return total(t) + textArea(t.peakLabel()) + value(0)(t) + viewArea(t.chart());
+         },
+         [&](const BrenitTimelineTile& t) {
+             return textArea(t.peakLabel()) + viewArea(t.chart());
+         }},
+        {"more sightings", [](BrenitTimelineSnapshot& s) { s.sightings.back() = 6400; }, value(1),
+         value(1)},
+    };
+    const auto make = [](const BrenitTimelineSnapshot& s) {
+        return new BrenitTimelineTile(s, QStringLiteral("30d"), [](const QString&) {});
+    };
+    expectInPlace<BrenitTimelineTile, BrenitTimelineSnapshot>(timeline, make, cases);
+
+    std::unique_ptr<BrenitTimelineTile> tile(make(timeline()));
+    EXPECT_FALSE(tile->showSnapshot(failed(timeline(), longError)));
+}
+
+// The totals of the counters and intelligence tiles are drawn at the size the tile was built
+// with, also when it is laid out later: a focus copy is built at a larger text offset, and
+// laid out once that offset is no longer in force.
+TEST(FleetTiles, ATotalKeepsTheSizeItWasBuiltWith)
+{
+    const EnglishLocale english;
+    const struct {
+        const char* name;
+        std::function<TileView*()> make;
+        std::function<const PaintedText&(const TileView&)> total;
+    } cases[] = {
+        {"counters", [] { return new BrenitCounterTile(counters(5)); },
+         [](const TileView& t) -> const PaintedText& {
+             return static_cast<const BrenitCounterTile&>(t).packetsValue();
+         }},
+        {"intelligence", [] { return new BrenitIntelTile(intel()); },
+         [](const TileView& t) -> const PaintedText& {
+             return static_cast<const BrenitIntelTile&>(t).totalValue();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TileView> focusCopy;
+        qreal expected = 0;
+        {
+            const Look enlarged(false, 4);
+            focusCopy.reset(c.make());
+            expected = Typography::display(44, QFont::DemiBold).pointSizeF();
+        }
+        (void)renderTile(focusCopy.get(), 900, false);
+        EXPECT_EQ(c.total(*focusCopy).font.pointSizeF(), expected);
+    }
+}
+
+// A total drawn smaller to fit a narrow column stays where it is when the tile is laid out
+// again (on a resize, a hover or new data): it is measured in its own size each time.
+TEST(FleetTiles, ATotalDrawnSmallerStaysPutWhenLaidOutAgain)
+{
+    const EnglishLocale english;
+    const Look look(false, 2);
+    using Frames = std::function<std::vector<QRectF>(const TileView&)>;
+    const struct {
+        const char* name;
+        std::function<TileView*()> make;
+        Frames frames;
+    } cases[] = {
+        {"block status", [] { return new BrenitTile(blocks()); },
+         [](const TileView& t) {
+             return std::vector<QRectF>{static_cast<const BrenitTile&>(t).blockedValue().frame};
+         }},
+        {"counters", [] { return new BrenitCounterTile(counters(11)); },
+         [](const TileView& t) {
+             const auto& tile = static_cast<const BrenitCounterTile&>(t);
+             return std::vector<QRectF>{tile.packetsValue().frame, tile.bytesValue().frame};
+         }},
+        {"intelligence", [] { return new BrenitIntelTile(intel()); },
+         [](const TileView& t) {
+             const auto& tile = static_cast<const BrenitIntelTile&>(t);
+             return std::vector<QRectF>{tile.totalValue().frame,
+                                        QRectF(tile.splitBar()->geometry()),
+                                        tile.splitCaption()->frame};
+         }},
+    };
+    const int narrowest = *std::min_element(tileWidths.begin(), tileWidths.end());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TileView> tile(c.make());
+        layOut(*tile, narrowest);
+        const std::vector<QRectF> first = c.frames(*tile);
+        layOut(*tile, narrowest + 1);
+        layOut(*tile, narrowest);
+        EXPECT_EQ(c.frames(*tile), first);
+    }
 }
