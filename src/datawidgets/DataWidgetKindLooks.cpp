@@ -26,6 +26,16 @@ TileView* buildCustom(const TileInput& in)
     return new CustomTile(sample, QStringLiteral("Custom"));
 }
 
+// A new result of the same shape shows on the tile as it stands.
+bool updateCustom(TileView& tile, const WidgetConfig& config, const TileRecord& record)
+{
+    auto* shown = qobject_cast<CustomTile*>(&tile);
+    const auto* custom = record.payloadAs<CustomSnapshot>();
+    const QString title =
+        config.custom ? config.custom->effectiveTitle() : QStringLiteral("Custom");
+    return shown && custom && shown->showSnapshot(*custom, title);
+}
+
 // Without its definition a data widget has nothing to draw its data with.
 TileView* buildTemplate(const TileInput& in)
 {
@@ -33,6 +43,13 @@ TileView* buildTemplate(const TileInput& in)
     if (!data || !in.record.definition || !in.record.definition->definition)
         return nullptr;
     return TemplateTileFactory::make(*data, *in.record.definition->definition);
+}
+
+bool updateTemplate(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    const auto* data = record.payloadAs<TemplateSnapshot>();
+    return data && record.definition && record.definition->definition &&
+           TemplateTileFactory::update(tile, *data, *record.definition->definition);
 }
 
 SettingsEditor* customEditor(const WidgetSpec&, const WidgetConfig& base)
@@ -71,6 +88,7 @@ void registerDataWidgetKindLooks()
         .hint =
             QStringLiteral("Fetch JSON from any URL and map fields to a stat, list, or sparkline."),
         .build = &buildCustom,
+        .update = &updateCustom,
     });
     KindLooks::add({
         .kind = WidgetKind::template_,
@@ -82,5 +100,6 @@ void registerDataWidgetKindLooks()
         .editor = &templateEditor,
         .windowSize = {700, 360},
         .build = &buildTemplate,
+        .update = &updateTemplate,
     });
 }

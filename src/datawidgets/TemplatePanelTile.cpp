@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -215,26 +216,12 @@ TemplatePanelTile::TemplatePanelTile(const TemplateSnapshot& snapshot,
     : TileView(WidgetKind::template_, definition.title, TemplateTileText::symbol(definition),
                TemplateTileText::trailing(definition, snapshot.updated),
                TemplateTileText::tint(definition), TemplateTileText::height(definition), parent),
-      m_snapshot(snapshot)
+      m_snapshot(snapshot), m_definition(definition)
 {
-    const TintColor tint = TemplateTileText::tint(definition);
     const std::vector<TemplateBlock> blocks =
         m_snapshot.blocks.value_or(std::vector<TemplateBlock>{});
-    for (const TemplateBlock& block : blocks) {
-        if (block.kind == TemplateRendererKind::image) {
-            TemplateImage image;
-            if (block.image) {
-                image = *block.image;
-            } else {
-                image.caption = block.emptyText;
-                image.fit = QStringLiteral("cover");
-            }
-            m_blockViews.push_back(new TemplateImageBlockView(image, tint, this));
-        } else {
-            m_blockViews.push_back(
-                new TemplateBlockContentView(block, definition.accent, tint, this));
-        }
-    }
+    for (const TemplateBlock& block : blocks)
+        m_blockViews.push_back(makeBlockView(block));
     m_emptyLabel = PaintedText(TemplateTileText::emptyText(definition.render.emptyText),
                                Typography::body(11), PaletteToken::textTertiary, Qt::AlignHCenter);
     m_emptyLabel.maxLines = 2;
@@ -242,6 +229,54 @@ TemplatePanelTile::TemplatePanelTile(const TemplateSnapshot& snapshot,
     setLastUpdated(m_snapshot.updated);
     setAccessibleName(definition.title + QStringLiteral(". ") + QString::number(blocks.size()) +
                       QStringLiteral(" blocks."));
+}
+
+QWidget* TemplatePanelTile::makeBlockView(const TemplateBlock& block)
+{
+    const TintColor tint = TemplateTileText::tint(m_definition);
+    if (block.kind == TemplateRendererKind::image) {
+        TemplateImage image;
+        if (block.image) {
+            image = *block.image;
+        } else {
+            image.caption = block.emptyText;
+            image.fit = QStringLiteral("cover");
+        }
+        return new TemplateImageBlockView(image, tint, this);
+    }
+    return new TemplateBlockContentView(block, m_definition.accent, tint, this);
+}
+
+bool TemplatePanelTile::showSnapshot(const TemplateSnapshot& s,
+                                     const TemplateDefinition& definition)
+{
+    const std::vector<TemplateBlock> blocks = s.blocks.value_or(std::vector<TemplateBlock>{});
+    const std::vector<TemplateBlock> shown =
+        m_snapshot.blocks.value_or(std::vector<TemplateBlock>{});
+    // The blocks' kinds and sizes decide where each goes.
+    const auto place = [](const TemplateBlock& b) { return std::tuple(b.kind, b.height, b.weight); };
+    if (s.renderer != TemplateRendererKind::panel || !(definition == m_definition) ||
+        blocks.size() != shown.size() || blocks.size() != m_blockViews.size() ||
+        !std::equal(blocks.begin(), blocks.end(), shown.begin(),
+                    [&](const TemplateBlock& a, const TemplateBlock& b) {
+                        return place(a) == place(b);
+                    }))
+        return false;
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        if (blocks[k] == shown[k])
+            continue;
+        QWidget* next = makeBlockView(blocks[k]);
+        next->setGeometry(m_blockViews[k]->geometry());
+        if (auto* content = qobject_cast<TemplateBlockContentView*>(next))
+            content->relayout();
+        next->show();
+        delete m_blockViews[k];
+        m_blockViews[k] = next;
+    }
+    m_snapshot = s;
+    setTrailing(TemplateTileText::trailing(m_definition, s.updated));
+    setLastUpdated(s.updated);
+    return true;
 }
 
 std::vector<qreal> TemplatePanelTile::blockHeights(const std::vector<TemplateBlock>& blocks,
@@ -314,6 +349,16 @@ TileView* make(const TemplateSnapshot& snapshot, const TemplateDefinition& defin
     if (snapshot.renderer == TemplateRendererKind::panel)
         return new TemplatePanelTile(snapshot, definition, parent);
     return new TemplateTile(snapshot, definition, parent);
+}
+
+bool update(TileView& tile, const TemplateSnapshot& snapshot, const TemplateDefinition& definition)
+{
+    if (auto* panel = qobject_cast<TemplatePanelTile*>(&tile))
+        return panel->showSnapshot(snapshot, definition);
+    if (auto* shown = qobject_cast<TemplateTile*>(&tile))
+        return snapshot.renderer != TemplateRendererKind::panel &&
+               shown->showSnapshot(snapshot, definition);
+    return false;
 }
 
 } // namespace TemplateTileFactory

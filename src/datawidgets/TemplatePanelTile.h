@@ -74,6 +74,12 @@ public:
     const std::vector<QWidget*>& blockViews() const { return m_blockViews; }
     const PaintedText& emptyLabel() const { return m_emptyLabel; }
 
+    // Shows new data of the same definition and blocks in place: a block whose content
+    // changed gets a view of its own in the same place, and the others are left alone. False
+    // for another definition or other blocks (another number, kind or size), which need a tile
+    // of their own.
+    bool showSnapshot(const TemplateSnapshot& snapshot, const TemplateDefinition& definition);
+
     // The height of each block in the space available.
     static std::vector<qreal> blockHeights(const std::vector<TemplateBlock>& blocks,
                                            qreal contentHeight);
@@ -83,7 +89,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QWidget* makeBlockView(const TemplateBlock& block);
+
     TemplateSnapshot m_snapshot;
+    TemplateDefinition m_definition;
     std::vector<QWidget*> m_blockViews;
     PaintedText m_emptyLabel;
 };
@@ -93,4 +102,6 @@ private:
 namespace TemplateTileFactory {
 TileView* make(const TemplateSnapshot& snapshot, const TemplateDefinition& definition,
                QWidget* parent = nullptr);
+// Shows new data on a tile that make() built, in place; false where it needs a tile of its own.
+bool update(TileView& tile, const TemplateSnapshot& snapshot, const TemplateDefinition& definition);
 } // namespace TemplateTileFactory

@@ -63,6 +63,56 @@ PaintedText oneLine(const QString& text, const QFont& font, TintColor color)
     return PaintedText(text, font, color);
 }
 
+bool shows(const std::optional<QString>& text)
+{
+    return text && !text->isEmpty();
+}
+
+// What decides the parts a snapshot's tile has and where they go, besides the texts.
+bool sameShape(const TemplateSnapshot& a, const TemplateSnapshot& b)
+{
+    if (a.renderer != b.renderer)
+        return false;
+    switch (a.renderer) {
+    case TemplateRendererKind::list:
+        return a.rows.size() == b.rows.size();
+    case TemplateRendererKind::stat:
+        if (!a.stat || !b.stat)
+            return !a.stat && !b.stat;
+        return TemplateTile::statValueSize(a.stat->value) ==
+                   TemplateTile::statValueSize(b.stat->value) &&
+               shows(a.stat->label) == shows(b.stat->label) &&
+               shows(a.stat->detail) == shows(b.stat->detail);
+    case TemplateRendererKind::sparkline:
+        if (!a.spark || !b.spark)
+            return !a.spark && !b.spark;
+        return a.spark->value.has_value() == b.spark->value.has_value() &&
+               (!a.spark->value || TemplateTile::sparkValueSize(*a.spark->value) ==
+                                       TemplateTile::sparkValueSize(*b.spark->value)) &&
+               shows(a.spark->label) == shows(b.spark->label) &&
+               shows(a.spark->detail) == shows(b.spark->detail);
+    case TemplateRendererKind::table:
+        if (!a.table || !b.table)
+            return !a.table && !b.table;
+        return a.table->columns == b.table->columns && a.table->rows.size() == b.table->rows.size();
+    case TemplateRendererKind::image:
+        // Another picture draws the whole card anew: it gets a tile of its own.
+        return a.image == b.image;
+    case TemplateRendererKind::panel:
+        break;
+    }
+    return false;
+}
+
+// Puts a new view in an old one's place, in front of the others as a new one would be.
+template <class View> void replace(View*& shown, View* next)
+{
+    next->setGeometry(shown->geometry());
+    next->show();
+    delete shown;
+    shown = next;
+}
+
 PaintedText emptyLabelFor(const std::optional<QString>& text)
 {
     PaintedText label(TemplateTileText::emptyText(text), Typography::body(11),
@@ -109,6 +159,77 @@ TemplateTile::TemplateTile(const TemplateSnapshot& snapshot, const TemplateDefin
     }
     setLastUpdated(m_snapshot.updated);
     setAccessibleName(accessibilityLabel(m_snapshot, m_definition));
+}
+
+bool TemplateTile::showSnapshot(const TemplateSnapshot& s, const TemplateDefinition& definition)
+{
+    if (!(definition == m_definition) || !sameShape(s, m_snapshot))
+        return false;
+    const std::optional<PaintedText> value = m_valueLabel, label = m_labelLabel,
+                                     detail = m_detailLabel;
+    const auto color = [this](const std::optional<QString>& hex) {
+        return hex ? TintColor(TemplateColor::hex(hex, m_tint.resolve()))
+                   : TintColor(PaletteToken::textPrimary);
+    };
+    const auto take = [](std::optional<PaintedText>& text, const std::optional<QString>& now) {
+        if (text && now)
+            text->text = *now;
+    };
+    switch (s.renderer) {
+    case TemplateRendererKind::list:
+        for (std::size_t i = 0; i < m_rowViews.size(); ++i)
+            if (!(s.rows[i] == m_snapshot.rows[i]))
+                replace(m_rowViews[i], new TemplateRowView(s.rows[i], m_definition.accent, this));
+        break;
+    case TemplateRendererKind::stat:
+        if (s.stat) {
+            m_valueLabel->text = s.stat->value;
+            m_valueLabel->color = color(s.stat->colorHex);
+            take(m_labelLabel, s.stat->label);
+            take(m_detailLabel, s.stat->detail);
+        }
+        break;
+    case TemplateRendererKind::sparkline:
+        if (s.spark) {
+            take(m_valueLabel, s.spark->value);
+            if (m_valueLabel)
+                m_valueLabel->color = color(s.spark->colorHex);
+            take(m_labelLabel, s.spark->label);
+            take(m_detailLabel, s.spark->detail);
+            const std::vector<std::optional<double>> values(s.spark->values.begin(),
+                                                            s.spark->values.end());
+            if (values != m_sparkline->values) {
+                m_sparkline->values = values;
+                m_sparkline->update();
+            }
+        }
+        break;
+    case TemplateRendererKind::table:
+        for (std::size_t i = 0; i < m_tableRows.size(); ++i)
+            if (!(s.table->rows[i] == m_snapshot.table->rows[i]))
+                replace(m_tableRows[i], new TemplateTableRowView(s.table->rows[i], s.table->columns,
+                                                                 m_tint.resolve(), this));
+        break;
+    case TemplateRendererKind::image:
+    case TemplateRendererKind::panel:
+        break;
+    }
+    m_snapshot = s;
+    setTrailing(TemplateTileText::trailing(m_definition, s.updated));
+    setLastUpdated(s.updated);
+    setAccessibleName(accessibilityLabel(m_snapshot, m_definition));
+    layoutContent(contentRect());
+
+    QRegion changed;
+    for (const auto& [before, after] : {std::pair(&value, &m_valueLabel),
+                                        std::pair(&label, &m_labelLabel),
+                                        std::pair(&detail, &m_detailLabel)}) {
+        if (*before && *after)
+            changed += changedArea(**before, **after).toAlignedRect();
+    }
+    if (!changed.isEmpty())
+        update(changed);
+    return true;
 }
 
 qreal TemplateTile::statValueSize(const QString& value)
@@ -246,7 +367,6 @@ void TemplateTile::layoutContent(QRect rect)
     case TemplateRendererKind::panel:
         break;
     }
-    update();
 }
 
 void TemplateTile::paintEvent(QPaintEvent* event)

@@ -26,8 +26,8 @@ TintColor tint(const TemplateDefinition& definition);
 qreal height(const TemplateDefinition& definition);
 } // namespace TemplateTileText
 
-// A data widget drawn as a list, a stat, a sparkline, a table or an image. Built complete
-// from one snapshot; new data means a new tile.
+// A data widget drawn as a list, a stat, a sparkline, a table or an image. New data of the
+// same shape is shown in place.
 class TemplateTile final : public TileView {
     Q_OBJECT
 public:
@@ -44,6 +44,12 @@ public:
     TemplateTableHeaderView* tableHeader() const { return m_tableHeader; }
     const std::vector<TemplateTableRowView*>& tableRows() const { return m_tableRows; }
     TemplateImageBlockView* imageBlockView() const { return m_imageBlockView; }
+
+    // Shows new data of the same definition and shape in place, repainting only what changed:
+    // the texts, the chart and the rows whose content changed. False for another definition or
+    // renderer, a text that comes or goes, a value that takes another size, another number of
+    // rows or other columns, or another picture, which need a tile of their own.
+    bool showSnapshot(const TemplateSnapshot& snapshot, const TemplateDefinition& definition);
 
     // The frames of n list rows in the content rectangle: at most 54 points each, centred.
     static std::vector<QRectF> listRowFrames(const QRectF& rect, std::size_t n);

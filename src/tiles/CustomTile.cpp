@@ -10,12 +10,19 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
 QString updatedText(const QDateTime& updated)
 {
     return QStringLiteral("Updated ") + DateTexts::shortTime(updated);
+}
+
+// The same item drawn the same way.
+bool sameItem(const CustomSnapshot::Item& a, const CustomSnapshot::Item& b)
+{
+    return std::tie(a.id, a.title, a.subtitle, a.link) == std::tie(b.id, b.title, b.subtitle, b.link);
 }
 
 qreal heightOf(const std::optional<PaintedText>& label)
@@ -159,6 +166,63 @@ void CustomTile::buildSparkline()
                                PaletteToken::textTertiary);
 }
 
+bool CustomTile::showSnapshot(const CustomSnapshot& s, const QString& title)
+{
+    const CustomSnapshot& was = m_snapshot;
+    const auto shape = [](const CustomSnapshot& n) {
+        return std::tuple(n.renderer, n.value.has_value(), n.label.has_value(),
+                          n.detail.has_value(),
+                          n.renderer == CustomRenderer::list ? std::min(n.items.size(), maxRows)
+                                                             : 0);
+    };
+    if (title != this->title() || shape(s) != shape(was))
+        return false;
+    // The stat's size follows the value's length; another size moves the texts under it.
+    if (s.renderer == CustomRenderer::stat && s.value &&
+        statValueSize(*s.value) != statValueSize(*was.value))
+        return false;
+
+    const std::optional<PaintedText> value = m_value, label = m_label, detail = m_detail;
+    for (const auto& [text, now] : {std::pair(&m_value, &s.value), std::pair(&m_label, &s.label),
+                                    std::pair(&m_detail, &s.detail)}) {
+        if (*text && *now)
+            (*text)->text = **now;
+    }
+    if (m_sparkline) {
+        std::vector<std::optional<double>> spark(s.spark.begin(), s.spark.end());
+        if (spark != m_sparkline->values) {
+            m_sparkline->values = std::move(spark);
+            m_sparkline->update();
+        }
+    }
+    // A changed item gets a row of its own in the same place (its link decides whether the
+    // row takes clicks); the rows whose items stay are left alone.
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (sameItem(s.items[i], was.items[i]))
+            continue;
+        auto* row = new CustomRowView(s.items[i], this);
+        row->setGeometry(m_rows[i]->geometry());
+        row->show();
+        delete m_rows[i];
+        m_rows[i] = row;
+    }
+    m_snapshot = s;
+    setTrailing(updatedText(s.updated));
+    layoutContent(contentRect());
+
+    QRegion changed;
+    const auto area = [](const std::optional<PaintedText>& before,
+                         const std::optional<PaintedText>& after) {
+        return before && after ? changedArea(*before, *after).toAlignedRect() : QRect();
+    };
+    changed += area(value, m_value);
+    changed += area(label, m_label);
+    changed += area(detail, m_detail);
+    if (!changed.isEmpty())
+        update(changed);
+    return true;
+}
+
 void CustomTile::layoutContent(QRect rect)
 {
     const QRectF r = rect;
@@ -204,7 +268,6 @@ void CustomTile::layoutContent(QRect rect)
         break;
     }
     }
-    update();
 }
 
 void CustomTile::paintEvent(QPaintEvent* event)

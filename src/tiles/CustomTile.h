@@ -52,6 +52,12 @@ public:
     SparklineView* sparkline() const { return m_sparkline; }
     const std::vector<CustomRowView*>& rows() const { return m_rows; }
 
+    // Shows a new result of the same shape in place, repainting only what changed: the texts,
+    // the chart and the list rows whose items changed. False for another renderer or title, a
+    // text that comes or goes, a stat that takes another size or a list of another length,
+    // which need a tile of their own.
+    bool showSnapshot(const CustomSnapshot& snapshot, const QString& title);
+
     static constexpr std::size_t maxRows = 5;
     // The tile's height for a rendering, grown by the widget text offset.
     static qreal tileHeight(CustomRenderer renderer);

@@ -3,6 +3,7 @@
 #include "FixtureServer.h"
 #include "RenderHelper.h"
 #include "TestOutput.h"
+#include "UiEvents.h"
 #include "ViewLook.h"
 
 #include "datawidgets/TemplateImageBlockView.h"
@@ -29,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -371,6 +374,165 @@ TEST_F(TemplateTileLookTest, ABoardOfEveryRendererForReview)
                                      .get(),
                                  QSize(columnWidth, 210));
         EXPECT_FALSE(stat.isNull());
+    }
+}
+
+// The text with its last digit changed: a new reading of the same length.
+QString otherDigit(QString text)
+{
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (text[i].isDigit()) {
+            text[i] = text[i] == QLatin1Char('7') ? QLatin1Char('3') : QLatin1Char('7');
+            break;
+        }
+    }
+    return text;
+}
+
+// A tile in a window of its own at a width, shown and painted, so that later paints are news.
+struct ShownTile {
+    ShownTile(TileView* made, int width) : tile(made)
+    {
+        tile->setParent(&window);
+        tile->setGeometry(20, 20, width, int(std::ceil(tile->fixedHeight())));
+        window.resize(width + 40, tile->height() + 40);
+        window.show();
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    }
+    QImage render() { return RenderHelper::render(&window); }
+
+    QWidget window;
+    TileView* tile;
+};
+
+// New data from every sample shows on its tile as it stands: the same data paints nothing, a
+// later fetch only the header's time (nothing where the definition gives its own trailing
+// text), a new value only that value, a changed row only its row, a new series the chart, a
+// changed block only that block; the tile then looks and reads as one built from the data.
+// Another picture, another number of rows or another definition needs a tile of its own.
+TEST_F(TemplateTileLookTest, NewDataRepaintsOnlyWhatChanged)
+{
+    using Area = std::function<QRegion(const TileView&)>;
+    const Area nothing = [](const TileView&) { return QRegion(); };
+    const Area header = [](const TileView& t) {
+        const TileLayout parts = t.currentLayout();
+        return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
+    };
+    const auto view = [](std::function<const QWidget*(const TileView&)> part) -> Area {
+        return [part](const TileView& t) { return QRegion(part(t)->geometry()); };
+    };
+    struct Case {
+        std::string name;
+        const TemplateDefinition& definition;
+        TemplateSnapshot before, after;
+        Area allowed, needed;
+    };
+    std::vector<Case> cases;
+    for (const auto& [definition, snapshot] : widgets) {
+        const std::string id = definition.id.toStdString();
+        cases.push_back({id + ": the same data", definition, snapshot, snapshot, nothing, nothing});
+        TemplateSnapshot later = snapshot;
+        later.updated = later.updated.addSecs(300);
+        const bool ownTrailing = definition.trailing && !definition.trailing->isEmpty();
+        cases.push_back({id + ": fetched later", definition, snapshot, later,
+                         ownTrailing ? nothing : header, ownTrailing ? nothing : header});
+        TemplateSnapshot next = snapshot;
+        Area changed;
+        switch (snapshot.renderer) {
+        case TemplateRendererKind::list:
+            ASSERT_GE(next.rows.size(), 2u) << id;
+            next.rows[1].value = otherDigit(next.rows[1].value);
+            changed = view([](const TileView& t) {
+                return static_cast<const TemplateTile&>(t).rowViews()[1];
+            });
+            break;
+        case TemplateRendererKind::stat:
+            next.stat->value = otherDigit(next.stat->value);
+            changed = [](const TileView& t) {
+                return QRegion(static_cast<const TemplateTile&>(t)
+                                   .valueLabel()
+                                   ->frame.adjusted(-3, -3, 3, 3)
+                                   .toAlignedRect());
+            };
+            break;
+        case TemplateRendererKind::sparkline:
+            next.spark->values.back() += 1.5;
+            changed = view([](const TileView& t) {
+                return static_cast<const TemplateTile&>(t).sparkline();
+            });
+            break;
+        case TemplateRendererKind::table:
+            ASSERT_GE(next.table->rows.size(), 2u) << id;
+            next.table->rows[1].cells[0].text += QStringLiteral(" (updated)");
+            changed = view([](const TileView& t) {
+                return static_cast<const TemplateTile&>(t).tableRows()[1];
+            });
+            break;
+        case TemplateRendererKind::panel: {
+            ASSERT_TRUE(next.blocks && !next.blocks->empty()) << id;
+            TemplateBlock& first = next.blocks->front();
+            ASSERT_TRUE(first.stat) << id;
+            first.stat->value = otherDigit(first.stat->value);
+            changed = view([](const TileView& t) {
+                return static_cast<const TemplatePanelTile&>(t).blockViews()[0];
+            });
+            break;
+        }
+        case TemplateRendererKind::image:
+            break;
+        }
+        if (changed)
+            cases.push_back({id + ": new values", definition, snapshot, next, changed, changed});
+    }
+
+    for (const auto& [dark, offset] : {std::pair(false, 0), std::pair(true, 2)}) {
+        const Look look(dark, offset);
+        for (const int width : {widths[0], widths[5]}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.name + (dark ? " dark " : " light ") + std::to_string(offset) +
+                             " " + std::to_string(width));
+                ShownTile shown(TemplateTileFactory::make(c.before, c.definition), width);
+                UiEvents::TreePaints paints(shown.tile);
+                ASSERT_TRUE(TemplateTileFactory::update(*shown.tile, c.after, c.definition));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(paints.problem(c.allowed(*shown.tile), c.needed(*shown.tile)), "");
+                ShownTile fresh(TemplateTileFactory::make(c.after, c.definition), width);
+                EXPECT_EQ(shown.render(), fresh.render());
+                EXPECT_EQ(shown.tile->accessibleName(), fresh.tile->accessibleName());
+                EXPECT_EQ(shown.tile->toolTip(), fresh.tile->toolTip());
+            }
+        }
+    }
+
+    for (const auto& [definition, snapshot] : widgets) {
+        SCOPED_TRACE(definition.id.toStdString());
+        std::unique_ptr<TileView> tile(TemplateTileFactory::make(snapshot, definition));
+        TemplateDefinition renamed = definition;
+        renamed.title = QStringLiteral("Renamed");
+        EXPECT_FALSE(TemplateTileFactory::update(*tile, snapshot, renamed));
+        TemplateSnapshot other = snapshot;
+        switch (snapshot.renderer) {
+        case TemplateRendererKind::list:
+            other.rows.pop_back();
+            break;
+        case TemplateRendererKind::stat:
+            other.stat->value = QStringLiteral("a much longer reading");
+            break;
+        case TemplateRendererKind::sparkline:
+            other.spark->label.reset();
+            break;
+        case TemplateRendererKind::table:
+            other.table->rows.pop_back();
+            break;
+        case TemplateRendererKind::image:
+            other.image->data = QByteArray("another picture");
+            break;
+        case TemplateRendererKind::panel:
+            other.blocks->pop_back();
+            break;
+        }
+        EXPECT_FALSE(TemplateTileFactory::update(*tile, other, definition));
     }
 }
 

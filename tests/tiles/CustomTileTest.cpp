@@ -1,4 +1,6 @@
+#include "BoardWidths.h"
 #include "TileTesting.h"
+#include "UiEvents.h"
 
 #include "look/Charts.h"
 #include "look/Fonts.h"
@@ -9,6 +11,8 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QLocale>
+
+#include <functional>
 
 using namespace TileTesting;
 
@@ -251,6 +255,141 @@ TEST_F(CustomTileTest, RendersUnclippedInEveryLook)
             expectInsideAndDisjoint(parts, tile.contentRect(), Slack::exact, where);
         }
     }
+}
+
+// A new result of the same shape shows on the tile as it stands: the same values paint nothing,
+// a later fetch only the header's time, a new value or detail only that text, a changed item
+// only its row, a new series the chart and its value; the tile then looks and reads as one
+// built from the result. Another shape needs a tile of its own.
+TEST_F(CustomTileTest, ANewResultRepaintsOnlyWhatChanged)
+{
+    CustomSnapshot stat = snapshot(CustomRenderer::stat);
+    stat.value = QStringLiteral("21.0");
+    stat.label = QStringLiteral("Living room");
+    stat.detail = QStringLiteral("Updated 09:41");
+    CustomSnapshot list = snapshot(CustomRenderer::list);
+    const char* titles[] = {"Alpha", "Beta", "Delta", "Echo", "Foxtrot", "Golf"};
+    for (int i = 0; i < 6; ++i) {
+        CustomSnapshot::Item row;
+        row.id = QString::number(i) + QStringLiteral("-") + QString::fromLatin1(titles[i]);
+        row.title = QString::fromLatin1(titles[i]);
+        if (i < 2)
+            row.subtitle = i == 0 ? QStringLiteral("first") : QStringLiteral("second");
+        if (i == 0)
+            row.link = QUrl(QStringLiteral("https://example.com/a"));
+        list.items.push_back(row);
+    }
+    CustomSnapshot spark = snapshot(CustomRenderer::sparkline);
+    spark.value = QStringLiteral("4");
+    spark.label = QStringLiteral("Load");
+    spark.detail = QStringLiteral("Last five readings");
+    spark.spark = {1, 2, 1, 4};
+
+    using Area = std::function<QRegion(const CustomTile&)>;
+    const Area value = [](const CustomTile& t) {
+        return QRegion(t.valueLabel()->frame.adjusted(-3, -3, 3, 3).toAlignedRect());
+    };
+    const Area detail = [](const CustomTile& t) {
+        return QRegion(t.detailLabel()->frame.adjusted(-3, -3, 3, 3).toAlignedRect());
+    };
+    const Area header = [](const CustomTile& t) {
+        const TileLayout parts = t.currentLayout();
+        return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
+    };
+    const auto row = [](std::size_t i) {
+        return [i](const CustomTile& t) { return QRegion(t.rows()[i]->geometry()); };
+    };
+    const Area chart = [](const CustomTile& t) { return QRegion(t.sparkline()->geometry()); };
+    const Area nothing = [](const CustomTile&) { return QRegion(); };
+    const struct {
+        const char* name;
+        const CustomSnapshot& data;
+        std::function<void(CustomSnapshot&)> change;
+        Area allowed, needed;
+    } cases[] = {
+        {"the same stat", stat, [](CustomSnapshot&) {}, nothing, nothing},
+        {"the same stat, fetched later", stat,
+         [](CustomSnapshot& s) { s.updated = s.updated.addSecs(300); }, header, header},
+        {"a warmer room", stat, [](CustomSnapshot& s) { s.value = QStringLiteral("21.5"); },
+         value, value},
+        {"a new detail", stat,
+         [](CustomSnapshot& s) { s.detail = QStringLiteral("Updated 09:46"); }, detail, detail},
+        {"the same list", list, [](CustomSnapshot&) {}, nothing, nothing},
+        {"one item changes", list,
+         [](CustomSnapshot& s) { s.items[1].subtitle = QStringLiteral("second, edited"); },
+         row(1), row(1)},
+        {"an item gets a link", list,
+         [](CustomSnapshot& s) { s.items[3].link = QUrl(QStringLiteral("https://example.com/e")); },
+         row(3), row(3)},
+        {"the same series", spark, [](CustomSnapshot&) {}, nothing, nothing},
+        {"a new reading", spark,
+         [](CustomSnapshot& s) {
+             s.value = QStringLiteral("3");
+             s.spark = {2, 1, 4, 3};
+         },
+         [&](const CustomTile& t) { return value(t) + chart(t); },
+         [&](const CustomTile& t) { return value(t) + chart(t); }},
+    };
+    const std::vector<int> widths = BoardWidths::tileWidths();
+    const auto [narrowest, widest] = std::minmax_element(widths.begin(), widths.end());
+    for (const auto& [dark, offset] : {std::pair(false, 0), std::pair(true, 2)}) {
+        Look local(dark, offset);
+        for (const int width : {*narrowest, *widest}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + " " + Look::name(dark, offset).toStdString() +
+                             " " + std::to_string(width));
+                CustomSnapshot next = c.data;
+                c.change(next);
+                TileHost host;
+                auto* tile = host.place(new CustomTile(c.data, QStringLiteral("Sensors")), width);
+                settle(&host);
+                UiEvents::TreePaints paints(tile);
+                ASSERT_TRUE(tile->showSnapshot(next, QStringLiteral("Sensors")));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(paints.problem(c.allowed(*tile), c.needed(*tile)), "");
+
+                TileHost fresh;
+                auto* built = fresh.place(new CustomTile(next, QStringLiteral("Sensors")), width);
+                settle(&fresh);
+                EXPECT_EQ(host.render(), fresh.render());
+                ASSERT_EQ(tile->rows().size(), built->rows().size());
+                for (std::size_t i = 0; i < tile->rows().size(); ++i) {
+                    EXPECT_EQ(tile->rows()[i]->accessibleName(), built->rows()[i]->accessibleName());
+                    EXPECT_EQ(tile->rows()[i]->link(), built->rows()[i]->link());
+                }
+            }
+        }
+    }
+
+    CustomTile tile(stat, QStringLiteral("Sensors"));
+    const struct {
+        const char* name;
+        CustomSnapshot data;
+        QString title;
+    } others[] = {
+        {"another renderer", spark, QStringLiteral("Sensors")},
+        {"another title", stat, QStringLiteral("Thermostat")},
+        {"a value of another size",
+         [&] {
+             CustomSnapshot longer = stat;
+             longer.value = QStringLiteral("21.04 \u00b0C, rising");
+             return longer;
+         }(),
+         QStringLiteral("Sensors")},
+        {"a text that goes",
+         [&] {
+             CustomSnapshot fewer = stat;
+             fewer.detail.reset();
+             return fewer;
+         }(),
+         QStringLiteral("Sensors")},
+    };
+    for (const auto& other : others)
+        EXPECT_FALSE(tile.showSnapshot(other.data, other.title)) << other.name;
+    CustomTile rows(list, QStringLiteral("Sensors"));
+    CustomSnapshot shorter = list;
+    shorter.items.resize(3);
+    EXPECT_FALSE(rows.showSnapshot(shorter, QStringLiteral("Sensors")));
 }
 
 } // namespace
