@@ -22,6 +22,7 @@
 #include "platform/PreferenceSignals.h"
 #include "platform/UserDefaults.h"
 #include "platform/WorkspacePlacement.h"
+#include "platform/ZoneNames.h"
 #include "widgets/desk/SoundEffectsAlarm.h"
 #include "widgets/desk/TimerStatusCenter.h"
 
@@ -67,6 +68,8 @@ void AppDelegate::applicationDidFinishLaunching()
 
     AppPaths::migrateLegacyDataIfNeeded();
     AppPreferences::migrateLegacyDefaultsIfNeeded();
+    // The clock's zone names asked of ICU in earlier runs: a warm start asks it nothing.
+    ZoneNames::keepIn(AppPaths::applicationSupportDirectory() + QStringLiteral("/zone-names.json"));
     // After the legacy move: creating the store seeds the Widgets folder and makes its
     // definitions the data widgets' schedule.
     TemplateStore::shared();

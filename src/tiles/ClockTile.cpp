@@ -8,16 +8,21 @@
 #include "look/Symbols.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
+#include "platform/ZoneNames.h"
+#include "services/WorkerPools.h"
 #include "tiles/SunArcView.h"
 #include "tiles/TileClock.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHash>
 #include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
@@ -226,21 +231,55 @@ bool ClockTile::isTicking() const
 
 QString ClockTile::zoneText(const QTimeZone& zone, const QDateTime& at)
 {
-    // Looking a zone's name up is slow and the name does not change: once per zone and
-    // language, not on every tick.
-    static QHash<QString, QString> names;
     const QLocale locale;
-    const QString key = QString::fromUtf8(zone.id()) + QLatin1Char('|') + locale.name();
-    auto found = names.constFind(key);
-    if (found == names.constEnd())
-        found = names.insert(
-            key, zone.displayName(QTimeZone::StandardTime, QTimeZone::ShortName, locale));
-    QString text = *found;
+    const std::optional<QString> name = ZoneNames::known(zone, locale);
+    return zoneText(zone, at, name ? *name : ZoneNames::lookUp(zone, locale));
+}
+
+QString ClockTile::zoneText(const QTimeZone& zone, const QDateTime& at, const QString& name)
+{
+    QString text = name;
     if (text.isEmpty())
         text = zone.abbreviation(at);
     if (text.isEmpty())
         text = QString::fromUtf8(zone.id());
     return text;
+}
+
+std::optional<QString> ClockTile::shownZoneText(const QTimeZone& zone, const QDateTime& at)
+{
+    const QLocale locale;
+    if (const std::optional<QString> name = ZoneNames::known(zone, locale))
+        return zoneText(zone, at, *name);
+    // Outside the app nothing keeps the names and nothing waits for a window: asked in place.
+    if (!ZoneNames::keptInFile())
+        return zoneText(zone, at, ZoneNames::lookUp(zone, locale));
+    lookUpZoneNameLater(zone, locale);
+    return std::nullopt;
+}
+
+void ClockTile::lookUpZoneNameLater(const QTimeZone& zone, const QLocale& locale)
+{
+    if (m_zoneNamePending)
+        return;
+    m_zoneNamePending = true;
+    // One lookup per zone and language, however many tiles wait for it (main thread only).
+    static QHash<QString, QFuture<void>> running;
+    const QString key = QString::fromUtf8(zone.id()) + QLatin1Char('|') + locale.name();
+    QFuture<void> lookup = running.value(key);
+    if (!lookup.isValid()) {
+        lookup = QtConcurrent::run(&WorkerPools::blocking(),
+                                   [zone, locale] { ZoneNames::lookUp(zone, locale); });
+        running.insert(key, lookup);
+        lookup.then(qApp, [key] { running.remove(key); });
+    }
+    // A continuation on a lookup that has ended runs here and now: the tick comes after.
+    lookup.then(this, [tile = QPointer<ClockTile>(this)] {
+        if (!tile)
+            return;
+        tile->m_zoneNamePending = false;
+        QMetaObject::invokeMethod(tile, &ClockTile::tick, Qt::QueuedConnection);
+    });
 }
 
 void ClockTile::tick()
@@ -251,7 +290,8 @@ void ClockTile::tick()
     const QLocale locale;
     const QString time = ShortTime::text(here.time(), locale);
     const QString date = locale.toString(here.date(), DateTexts::weekdayMonthDayPattern(locale));
-    const QString zone = zoneText(local, now);
+    // While the name is being looked up the line stays empty: it fills in a moment later.
+    const QString zone = shownZoneText(local, now).value_or(QString());
     // Only the texts that changed are painted again, with the margin their painting allows.
     QRectF changed;
     for (auto [label, text] :

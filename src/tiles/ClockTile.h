@@ -14,6 +14,7 @@
 
 class HairlineView;
 class AnimationVisibilityMonitor;
+class QLocale;
 class QTimer;
 class RingView;
 class SunArcView;
@@ -78,6 +79,8 @@ public:
 
     // The local zone's short standard name, else its abbreviation, else its identifier.
     static QString zoneText(const QTimeZone& zone, const QDateTime& at);
+    // The same from the zone's short standard name as looked up (empty: it has none).
+    static QString zoneText(const QTimeZone& zone, const QDateTime& at, const QString& name);
 
     struct Heights {
         qreal time = 0, date = 0, zone = 0;
@@ -124,6 +127,11 @@ private:
     SunArcView* m_sunArc = nullptr;
     std::vector<WorldClockView*> m_worldClocks;
     void setTicking(bool on);
+    // The zone line's text; none while the app looks the zone's name up off the main thread,
+    // after which the tile ticks again.
+    std::optional<QString> shownZoneText(const QTimeZone& zone, const QDateTime& at);
+    void lookUpZoneNameLater(const QTimeZone& zone, const QLocale& locale);
+    bool m_zoneNamePending = false;
 
     QTimer* m_timer;
     std::unique_ptr<AnimationVisibilityMonitor> m_visibility;

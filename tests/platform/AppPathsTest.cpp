@@ -127,6 +127,7 @@ TEST(AppPaths, LeftoversOfInterruptedSavesGoOnceTheyHaveSettled)
         {"cache.json.Ab12Cd", 3600, true},
         {"dashboard.json.zZ9yY8", 120, true},
         {"openmeteo-cache.json.q1w2e3", 3600, true},
+        {"zone-names.json.r4t5y6", 3600, true},
         {"cache.json.Ab12Cd3", 3600, false}, // not the pattern of a save
         {"cache.json", 3600, false},
         {"notes.json.Ab12Cd", 3600, false}, // not one of ours

@@ -4,6 +4,8 @@
 #include "TileTesting.h"
 #include "UiEvents.h"
 #include "look/Charts.h"
+#include "platform/ZoneNames.h"
+#include "services/WorkerPools.h"
 #include "tiles/SunArcView.h"
 #include "tiles/TileClock.h"
 
@@ -207,6 +209,66 @@ TEST_F(ClockTileTest, SunTimesReplaceTheRing)
     EXPECT_FALSE(half.sunArc());
     EXPECT_FALSE(half.sunriseLabel());
     EXPECT_FALSE(half.ring()->isHidden());
+}
+
+namespace {
+
+// The app's way with zone names, kept in `file`, for the life of the object.
+class KeptZoneNames {
+public:
+    explicit KeptZoneNames(const QString& file)
+    {
+        ZoneNames::resetForTesting();
+        ZoneNames::keepIn(file);
+    }
+    ~KeptZoneNames() { ZoneNames::resetForTesting(); }
+    KeptZoneNames(const KeptZoneNames&) = delete;
+    KeptZoneNames& operator=(const KeptZoneNames&) = delete;
+};
+
+QString icuName(const QTimeZone& zone)
+{
+    return zone.displayName(QTimeZone::StandardTime, QTimeZone::ShortName, QLocale());
+}
+
+// Lets the lookups end and their answers reach the tiles.
+bool zoneNameShown(const ClockTile& tile, const QString& name)
+{
+    WorkerPools::blocking().waitForDone();
+    return UiEvents::waitFor([&] { return tile.zoneLabel().text == name; }, 5000);
+}
+
+} // namespace
+
+// In the app a zone's name that no run has looked up yet is asked off the main thread: the
+// zone line is empty for that moment. The next run shows the kept name at once, for the zone
+// and language of the moment.
+TEST_F(ClockTileTest, TheZoneNameIsLookedUpOffTheMainThreadAndKeptForTheNextRun)
+{
+    const QString file = home.dataDir() + QStringLiteral("/zone-names.json");
+    const QTimeZone tokyo("Asia/Tokyo");
+    {
+        const KeptZoneNames names(file);
+        ClockTile tile(fourCities, std::nullopt, std::nullopt, london());
+        EXPECT_EQ(tile.zoneLabel().text, QString());
+        EXPECT_TRUE(zoneNameShown(tile, icuName(london())));
+        TileClock::setZoneForTesting(tokyo);
+        tile.tick();
+        EXPECT_EQ(tile.zoneLabel().text, QString());
+        EXPECT_TRUE(zoneNameShown(tile, icuName(tokyo)));
+        TileClock::setZoneForTesting(london());
+    }
+    const KeptZoneNames names(file);
+    ClockTile tile(fourCities, std::nullopt, std::nullopt, london());
+    EXPECT_EQ(tile.zoneLabel().text, icuName(london()));
+    TileClock::setZoneForTesting(tokyo);
+    tile.tick();
+    EXPECT_EQ(tile.zoneLabel().text, icuName(tokyo));
+    // Another language is asked again.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    tile.tick();
+    EXPECT_EQ(tile.zoneLabel().text, QString());
+    EXPECT_TRUE(zoneNameShown(tile, icuName(tokyo)));
 }
 
 TEST_F(ClockTileTest, LayoutOfColumnRingArcAndClocks)
