@@ -3,13 +3,17 @@
 //
 //   KindMemory [--tiles N] [--kinds weather,tarot,...] [--jobs J]
 //
+// With KINDMEMORY_HOLD_S=S each child waits S seconds once it has printed its figures, so that
+// bench/memory-map can be pointed at it.
+//
 // For each kind, in processes of their own: one run of a board with one tile of it fetches its
 // data live and leaves it in the cache; then a board of 1 and a board of N tiles of it start
 // from that cache (every tile with the same answer), scrolled to show every tile, and measured
 // once nothing is loading: the heap in use (mallinfo2) and the resident size after giving free
-// pages back. It prints per kind what the first tile adds to an empty board (the kind's shared
-// state included) and what each further tile adds, in kB, beside the kind's budget for both,
-// and flags the kinds over it.
+// pages back. The boards of 1 and N also start with what the fetch run kept for later runs
+// (the clock's zone names), as the app does on a warm start. It prints per kind what the first
+// tile adds to an empty board (the kind's shared state included) and what each further tile
+// adds, in kB, beside the kind's budget for both, and flags the kinds over it.
 
 #include "EveryKind.h"
 #include "FixtureServer.h"
@@ -28,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -42,6 +47,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -193,6 +199,9 @@ void runBoard(const std::vector<QUuid>& ids, bool local)
         figures.settled = -1;
     std::printf("%ld %ld %d\n", figures.heap, figures.rss, figures.settled);
     std::fflush(stdout);
+    // For a look at where the memory is (bench/memory-map PID) while the board stands.
+    if (const int hold = qEnvironmentVariableIntValue("KINDMEMORY_HOLD_S"); hold > 0)
+        std::this_thread::sleep_for(std::chrono::seconds(hold));
     // The store writes its cache as it goes down.
     delegate.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -224,6 +233,10 @@ int child(const QStringList& args)
         const auto entries = PayloadCacheFile::read(from);
         if (!entries.empty())
             cached = entries.begin()->second;
+        // A warm start also has what the fetch run kept beside the payloads for later runs.
+        const QDir fetched = QFileInfo(from).dir();
+        const QString zoneNames = QStringLiteral("zone-names.json");
+        QFile::copy(fetched.filePath(zoneNames), dir + QStringLiteral("/data/") + zoneNames);
     }
     std::vector<QUuid> ids = writeBoard(dir, *model, tiles, cached, base);
     // A kind without a schedule is never loading, nor loaded.
