@@ -4,33 +4,29 @@
 
 namespace {
 
-std::vector<WordOfDayEntry> build(std::span<const WordRow> rows)
+std::vector<WordOfDayEntry> build(std::initializer_list<std::span<const WordRow>> lists)
 {
     std::vector<WordOfDayEntry> out;
-    out.reserve(rows.size());
-    for (const WordRow& row : rows) {
-        WordOfDayEntry entry;
-        entry.word = QString::fromUtf8(row.word);
-        entry.phonetic = QString::fromUtf8(row.phonetic);
-        entry.partOfSpeech = QString::fromUtf8(row.partOfSpeech);
-        entry.definition = QString::fromUtf8(row.definition);
-        entry.example = QString::fromUtf8(row.example);
-        const QString synonyms = QString::fromUtf8(row.synonyms);
-        for (const QString& synonym : synonyms.split(QLatin1Char('|'), Qt::SkipEmptyParts))
-            entry.synonyms.push_back(synonym);
-        entry.translations[WordLanguage::german] = QString::fromUtf8(row.german);
-        entry.translations[WordLanguage::french] = QString::fromUtf8(row.french);
-        entry.translations[WordLanguage::spanish] = QString::fromUtf8(row.spanish);
-        out.push_back(std::move(entry));
-    }
-    return out;
-}
-
-std::vector<WordOfDayEntry> joined(std::initializer_list<const std::vector<WordOfDayEntry>*> lists)
-{
-    std::vector<WordOfDayEntry> out;
-    for (const auto* list : lists)
-        out.insert(out.end(), list->begin(), list->end());
+    std::size_t count = 0;
+    for (const auto& rows : lists)
+        count += rows.size();
+    out.reserve(count);
+    for (const auto& rows : lists)
+        for (const WordRow& row : rows) {
+            WordOfDayEntry entry;
+            entry.word = QString::fromUtf8(row.word);
+            entry.phonetic = QString::fromUtf8(row.phonetic);
+            entry.partOfSpeech = QString::fromUtf8(row.partOfSpeech);
+            entry.definition = QString::fromUtf8(row.definition);
+            entry.example = QString::fromUtf8(row.example);
+            const QString synonyms = QString::fromUtf8(row.synonyms);
+            for (const QString& synonym : synonyms.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+                entry.synonyms.push_back(synonym);
+            entry.translations[WordLanguage::german] = QString::fromUtf8(row.german);
+            entry.translations[WordLanguage::french] = QString::fromUtf8(row.french);
+            entry.translations[WordLanguage::spanish] = QString::fromUtf8(row.spanish);
+            out.push_back(std::move(entry));
+        }
     return out;
 }
 
@@ -38,36 +34,35 @@ std::vector<WordOfDayEntry> joined(std::initializer_list<const std::vector<WordO
 
 const std::vector<WordOfDayEntry>& WordOfDayDeck::entries()
 {
-    static const std::vector<WordOfDayEntry> deck = [] {
-        const std::vector<WordOfDayEntry> seed = build(WordLists::core());
-        const std::vector<WordOfDayEntry> extra = build(WordLists::extended());
-        return joined({&seed, &extra});
-    }();
+    static const std::vector<WordOfDayEntry> deck =
+        build({WordLists::core(), WordLists::extended()});
     return deck;
 }
 
 const std::vector<WordOfDayEntry>& WordOfDayDeck::level101Entries()
 {
-    static const std::vector<WordOfDayEntry> deck = build(WordLists::level101());
+    static const std::vector<WordOfDayEntry> deck = build({WordLists::level101()});
     return deck;
 }
 
 const std::vector<WordOfDayEntry>& WordOfDayDeck::level102Entries()
 {
-    static const std::vector<WordOfDayEntry> deck = build(WordLists::level102());
+    static const std::vector<WordOfDayEntry> deck = build({WordLists::level102()});
     return deck;
 }
 
 const std::vector<WordOfDayEntry>& WordOfDayDeck::level103Entries()
 {
-    static const std::vector<WordOfDayEntry> deck = build(WordLists::level103());
+    static const std::vector<WordOfDayEntry> deck = build({WordLists::level103()});
     return deck;
 }
 
 const std::vector<WordOfDayEntry>& WordOfDayDeck::beginnerEntries()
 {
+    // Built from the lists themselves, not from the three level decks: a board of beginner
+    // words keeps one deck, not four.
     static const std::vector<WordOfDayEntry> deck =
-        joined({&level101Entries(), &level102Entries(), &level103Entries()});
+        build({WordLists::level101(), WordLists::level102(), WordLists::level103()});
     return deck;
 }
 
