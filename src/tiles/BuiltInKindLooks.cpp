@@ -121,6 +121,13 @@ TileView* buildCrypto(const TileInput& in)
     return tile;
 }
 
+bool updateCrypto(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<CryptoTile*>(&tile);
+    const auto* crypto = record.payloadAs<CryptoSnapshot>();
+    return shown && crypto && shown->showSnapshot(*crypto);
+}
+
 TileView* buildCurrency(const TileInput& in)
 {
     const auto* currency = in.payload<CurrencySnapshot>();
@@ -353,6 +360,7 @@ void registerBuiltInKindLooks()
                                "the tile to make it the hero chart; 24H changes come from "
                                "CoinGecko."),
         .build = &buildCrypto,
+        .update = &updateCrypto,
     });
     KindLooks::add({
         .kind = WidgetKind::currency,

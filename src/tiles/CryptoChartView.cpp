@@ -36,12 +36,101 @@ CryptoChartView::CryptoChartView(const CryptoSnapshot& snapshot, QWidget* parent
       m_positive(snapshot.change >= 0)
 {
     setAccessibleRole(this, QAccessible::Graphic);
+    describe(snapshot);
+}
+
+void CryptoChartView::describe(const CryptoSnapshot& snapshot)
+{
     setAccessibleName(snapshot.pair + QStringLiteral(" candlestick chart, ") +
                       CryptoFormat::shortTitle(snapshot.range) + QStringLiteral(", ") +
                       CryptoFormat::shortTitle(snapshot.interval) + QStringLiteral(" candles"));
-    setAccessibleDescription(CryptoFormat::price(m_price, true) + QStringLiteral(", ") +
+    setAccessibleDescription(CryptoFormat::price(snapshot.price, true) + QStringLiteral(", ") +
                              NumberText::signedFixed(snapshot.percent, 2) +
                              QStringLiteral(" percent"));
+}
+
+void CryptoChartView::showSnapshot(const CryptoSnapshot& snapshot)
+{
+    describe(snapshot);
+    const bool positive = snapshot.change >= 0;
+    if (snapshot.candles == m_candles && snapshot.price == m_price && positive == m_positive)
+        return;
+    const auto before = chartGeometry(m_candles, m_price, size());
+    std::vector<CryptoCandle> candlesBefore = std::move(m_candles);
+    const double priceBefore = m_price;
+    const bool positiveBefore = m_positive;
+    m_candles = snapshot.candles;
+    m_price = snapshot.price;
+    m_positive = positive;
+    const std::optional<QRegion> changed =
+        changedParts(before, candlesBefore, priceBefore, positiveBefore);
+    if (!changed)
+        update();
+    else if (!changed->isEmpty())
+        update(*changed);
+}
+
+std::optional<QRegion> CryptoChartView::changedParts(const std::optional<Geometry>& before,
+                                                     const std::vector<CryptoCandle>& candlesBefore,
+                                                     double priceBefore, bool positiveBefore) const
+{
+    const auto after = chartGeometry(m_candles, m_price, size());
+    if (!before && !after)
+        return QRegion(); // "NO DATA" either way
+    // A new scale, or candles in other slots (a candle more, the window moved on), moves
+    // everything: the panel is drawn anew.
+    if (!before || !after || before->plot != after->plot || before->top != after->top ||
+        before->span != after->span || before->slot != after->slot ||
+        before->bodyWidth != after->bodyWidth || before->candles.size() != after->candles.size())
+        return std::nullopt;
+
+    // Antialiased edges and the 1-point strokes reach a little past the shapes.
+    const auto padded = [](const QRectF& r) { return r.adjusted(-2, -2, 2, 2).toAlignedRect(); };
+    QRegion changed;
+    const auto sameShape = [](const Candle& a, const Candle& b) {
+        return a.wick == b.wick && a.body == b.body && a.volume == b.volume && a.up == b.up;
+    };
+    for (std::size_t i = 0; i < after->candles.size(); ++i) {
+        const Candle& was = before->candles[i];
+        const Candle& now = after->candles[i];
+        if (sameShape(was, now))
+            continue;
+        for (const Candle* shape : {&was, &now}) {
+            changed += padded(QRectF(shape->wick.p1(), shape->wick.p2()).normalized());
+            changed += padded(shape->body);
+            if (!shape->volume.isEmpty())
+                changed += padded(shape->volume);
+        }
+    }
+
+    // The dashed line runs across the plot into the tag: its band and the tag, where they
+    // were and where they are.
+    const QString tagBefore = CryptoFormat::price(priceBefore, true);
+    if (before->priceY != after->priceY || before->tag != after->tag ||
+        positiveBefore != m_positive || tagBefore != CryptoFormat::price(m_price, true)) {
+        for (const Geometry* g : {&*before, &*after}) {
+            changed += padded(QRectF(g->plot.left(), g->priceY, g->tag.left() - g->plot.left(), 0));
+            changed += padded(g->tag);
+        }
+    }
+
+    const QFontMetricsF metrics(timeFont());
+    const auto label = [&](QPointF at, const QDateTime& date) {
+        return date.isValid() ? padded(QRectF(at, QSizeF(metrics.horizontalAdvance(timeText(date)),
+                                                         metrics.height())))
+                              : QRect();
+    };
+    const QDateTime firstBefore = candlesBefore.front().date,
+                    lastBefore = candlesBefore.back().date;
+    const QDateTime first = m_candles.front().date, last = m_candles.back().date;
+    const auto shown = [](const QDateTime& date) {
+        return date.isValid() ? timeText(date) : QString();
+    };
+    if (shown(firstBefore) != shown(first) || before->firstTime != after->firstTime)
+        changed += QRegion(label(before->firstTime, firstBefore)) + label(after->firstTime, first);
+    if (shown(lastBefore) != shown(last) || before->lastTime != after->lastTime)
+        changed += QRegion(label(before->lastTime, lastBefore)) + label(after->lastTime, last);
+    return changed;
 }
 
 QColor CryptoChartView::upColor()

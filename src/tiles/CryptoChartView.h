@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QLineF>
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 
 #include <optional>
@@ -21,6 +22,11 @@ public:
     const std::vector<CryptoCandle>& candles() const { return m_candles; }
     double price() const { return m_price; }
     bool isPositive() const { return m_positive; }
+
+    // Takes a new snapshot of the pair: only the candles, bars, price line and tag, and times
+    // that moved are painted again (nothing when none did); the whole panel when the scale or
+    // the candles' places change.
+    void showSnapshot(const CryptoSnapshot& snapshot);
 
     static QColor upColor();
     static QColor downColor();
@@ -58,6 +64,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void describe(const CryptoSnapshot& snapshot);
+    // Where the drawing of `before` and the drawing now differ, the geometries being of the
+    // view's size; none when they cannot be told apart part by part.
+    std::optional<QRegion> changedParts(const std::optional<Geometry>& before,
+                                        const std::vector<CryptoCandle>& candlesBefore,
+                                        double priceBefore, bool positiveBefore) const;
     void drawGrid(QPainter& painter, const QRectF& plot) const;
     void drawVolume(QPainter& painter, const Geometry& geometry) const;
     void drawPriceLine(QPainter& painter, const Geometry& geometry) const;

@@ -15,6 +15,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QToolTip>
 
 #include <algorithm>
@@ -32,6 +33,37 @@ QFont fixedFont(qreal size, QFont::Weight weight, qreal kern = 0)
 }
 
 const QString separator = QStringLiteral(" · ");
+
+bool sameLook(const TileRichText& a, const TileRichText& b)
+{
+    if (a.frame != b.frame || a.alignment != b.alignment || a.runs.size() != b.runs.size())
+        return false;
+    for (std::size_t i = 0; i < a.runs.size(); ++i) {
+        const TileRichText::Run &x = a.runs[i], &y = b.runs[i];
+        if (x.text != y.text || x.font != y.font || x.color.resolve() != y.color.resolve())
+            return false;
+    }
+    return true;
+}
+
+// Where a line of runs that changed is to be painted again: the stretch of its frame that its
+// runs covered before and cover now, a little wider for antialiasing; empty when it shows the
+// same. The runs are clipped to the frame, so nothing of them lies outside it.
+QRectF changedArea(const TileRichText& before, const TileRichText& after)
+{
+    if (sameLook(before, after))
+        return {};
+    QRectF area;
+    for (const TileRichText* text : {&before, &after}) {
+        const QRectF covered = text->textRect();
+        if (covered.isEmpty())
+            continue;
+        area |=
+            QRectF(covered.left() - 2, text->frame.top(), covered.width() + 4, text->frame.height())
+                .intersected(text->frame);
+    }
+    return area;
+}
 
 } // namespace
 
@@ -135,48 +167,32 @@ CryptoTile::CryptoTile(const CryptoSnapshot& snapshot, const CryptoConfig& confi
                QStringLiteral("bitcoinsign.circle.fill"),
                trailingFor(snapshot.range, snapshot.interval), PaletteToken::crypto,
                TileMetrics::height(WidgetKind::crypto), parent),
-      onRangeChange(std::move(onRangeChange))
+      onRangeChange(std::move(onRangeChange)), m_symbol(snapshot.symbol)
 {
     const auto& catalog = CryptoCatalog::bySymbol();
     const auto coin = catalog.constFind(snapshot.symbol);
-    const QString name = coin != catalog.constEnd() ? coin->name : snapshot.symbol;
-    const bool positive = snapshot.change >= 0;
+    m_coinName = coin != catalog.constEnd() ? coin->name : snapshot.symbol;
 
-    m_coinPill = new CryptoCoinPill(snapshot.symbol, name, this);
+    m_coinPill = new CryptoCoinPill(snapshot.symbol, m_coinName, this);
     // The picker follows the settings; every text follows the snapshot.
     m_rangePicker = new CryptoRangePicker(config.range, this);
-    m_price = PaintedText(CryptoFormat::price(snapshot.price, true),
-                          Typography::display(34, QFont::DemiBold), PaletteToken::textPrimary);
-    m_open = openText(snapshot.open);
-    m_change = changeText(snapshot.range, positive, snapshot.percent, snapshot.change);
-    m_changeFull = m_change;
-    m_changeToolTip = QStringLiteral("Change since the ") +
-                      CryptoFormat::shortTitle(snapshot.range) + QStringLiteral(" open of ") +
-                      CryptoFormat::price(snapshot.open, true);
+    m_price =
+        PaintedText(QString(), Typography::display(34, QFont::DemiBold), PaletteToken::textPrimary);
     m_chart = new CryptoChartView(snapshot, this);
 
-    std::vector<CryptoWatchQuote> items;
-    if (snapshot.watchlist && !snapshot.watchlist->empty())
-        items = *snapshot.watchlist;
-    else
-        items.push_back({snapshot.symbol, name, snapshot.price, std::nullopt});
-
-    const std::array<std::pair<QString, QString>, 4> figures = {{
-        {QStringLiteral("OPEN"), CryptoFormat::price(snapshot.open, true)},
-        {QStringLiteral("HIGH"), CryptoFormat::price(snapshot.high, true)},
-        {QStringLiteral("LOW"), CryptoFormat::price(snapshot.low, true)},
-        {QStringLiteral("VOL"),
-         CryptoFormat::compact(snapshot.volume) + QLatin1Char(' ') + snapshot.symbol},
-    }};
-    for (std::size_t i = 0; i < figures.size(); ++i) {
-        m_stats[i].value = PaintedText(figures[i].second, Typography::digits(12, QFont::DemiBold),
+    const QString captions[] = {QStringLiteral("OPEN"), QStringLiteral("HIGH"),
+                                QStringLiteral("LOW"), QStringLiteral("VOL")};
+    for (std::size_t i = 0; i < m_stats.size(); ++i) {
+        m_stats[i].value = PaintedText(QString(), Typography::digits(12, QFont::DemiBold),
                                        PaletteToken::textPrimary);
-        m_stats[i].caption = PaintedText(figures[i].first, Typography::body(9, QFont::DemiBold),
+        m_stats[i].caption = PaintedText(captions[i], Typography::body(9, QFont::DemiBold),
                                          PaletteToken::textTertiary);
         m_stats[i].font = m_stats[i].value.font;
     }
+    setValues(snapshot);
 
-    m_watchlist = new CryptoWatchlistView(items, CryptoConfig::normalize(config.symbol), this);
+    m_watchlist =
+        new CryptoWatchlistView(watchItems(snapshot), CryptoConfig::normalize(config.symbol), this);
     // The list and the picker are children of the tile, so they never outlive it.
     m_watchlist->onSelect = [this](const QString& symbol) {
         if (onSelectCoin)
@@ -184,6 +200,62 @@ CryptoTile::CryptoTile(const CryptoSnapshot& snapshot, const CryptoConfig& confi
     };
     m_rangePicker->raise();
     m_rangePicker->onSelect = [this](CryptoRange range) { rangePicked(range); };
+}
+
+void CryptoTile::setValues(const CryptoSnapshot& snapshot)
+{
+    setTrailing(trailingFor(snapshot.range, snapshot.interval));
+    m_price.text = CryptoFormat::price(snapshot.price, true);
+    m_open = openText(snapshot.open);
+    m_changeFull =
+        changeText(snapshot.range, snapshot.change >= 0, snapshot.percent, snapshot.change);
+    m_change = m_changeFull;
+    m_changeToolTip = QStringLiteral("Change since the ") +
+                      CryptoFormat::shortTitle(snapshot.range) + QStringLiteral(" open of ") +
+                      CryptoFormat::price(snapshot.open, true);
+    const QString figures[] = {
+        CryptoFormat::price(snapshot.open, true),
+        CryptoFormat::price(snapshot.high, true),
+        CryptoFormat::price(snapshot.low, true),
+        CryptoFormat::compact(snapshot.volume) + QLatin1Char(' ') + snapshot.symbol,
+    };
+    for (std::size_t i = 0; i < m_stats.size(); ++i)
+        m_stats[i].value.text = figures[i];
+}
+
+std::vector<CryptoWatchQuote> CryptoTile::watchItems(const CryptoSnapshot& snapshot) const
+{
+    if (snapshot.watchlist && !snapshot.watchlist->empty())
+        return *snapshot.watchlist;
+    return {{snapshot.symbol, m_coinName, snapshot.price, std::nullopt}};
+}
+
+bool CryptoTile::showSnapshot(const CryptoSnapshot& snapshot)
+{
+    // The coin names the tile, its pill and its fallback row.
+    if (snapshot.symbol != m_symbol)
+        return false;
+    if (!m_watchlist->showItems(watchItems(snapshot)))
+        return false;
+    const PaintedText price = m_price;
+    const TileRichText open = m_open, change = m_change;
+    std::array<PaintedText, 4> values;
+    for (std::size_t i = 0; i < m_stats.size(); ++i)
+        values[i] = m_stats[i].value;
+
+    setValues(snapshot);
+    // A figure of another width may move the figures into two rows and the chart with them.
+    layoutContent(contentRect());
+    QRegion changed;
+    changed += changedArea(price, m_price).toAlignedRect();
+    changed += changedArea(open, m_open).toAlignedRect();
+    changed += changedArea(change, m_change).toAlignedRect();
+    for (std::size_t i = 0; i < m_stats.size(); ++i)
+        changed += changedArea(values[i], m_stats[i].value).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
+    m_chart->showSnapshot(snapshot);
+    return true;
 }
 
 QString CryptoTile::trailingFor(CryptoRange range, CryptoInterval interval)
@@ -305,7 +377,6 @@ void CryptoTile::layoutContent(QRect rect)
         m_watchlist->setGeometry(QRect());
         m_watchlist->hide();
     }
-    update();
 }
 
 void CryptoTile::paintEvent(QPaintEvent* event)

@@ -60,6 +60,12 @@ public:
     CryptoTile(const CryptoSnapshot& snapshot, const CryptoConfig& config,
                std::function<void(CryptoRange)> onRangeChange = {}, QWidget* parent = nullptr);
 
+    // Shows a new snapshot of the same coin and watched coins in place: only the texts, the
+    // parts of the chart and the watchlist rows whose values changed are painted again, and
+    // nothing for the same values. False, changing nothing, for another coin or other watched
+    // coins, which need a tile of their own.
+    bool showSnapshot(const CryptoSnapshot& snapshot);
+
     // Told the symbol of a clicked watchlist row.
     std::function<void(const QString&)> onSelectCoin;
     // Told of a pick of another range, after the header shows it.
@@ -109,6 +115,11 @@ private:
     static TileRichText openText(double open);
     static TileRichText changeText(CryptoRange range, bool positive, double percent, double change);
     void rangePicked(CryptoRange range);
+    void setValues(const CryptoSnapshot& snapshot);
+    // The watchlist's rows: the snapshot's, or the tile's own coin alone.
+    std::vector<CryptoWatchQuote> watchItems(const CryptoSnapshot& snapshot) const;
+
+    QString m_symbol, m_coinName;
 
     CryptoCoinPill* m_coinPill = nullptr;
     CryptoRangePicker* m_rangePicker = nullptr;

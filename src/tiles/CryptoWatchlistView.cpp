@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -19,31 +20,52 @@ const QString emDash = QStringLiteral("—");
 } // namespace
 
 CryptoWatchRowView::CryptoWatchRowView(const CryptoWatchQuote& item, bool selected, QWidget* parent)
-    : ClickableRow(true, true, QAccessible::Button, parent), m_item(item), m_selected(selected)
+    : ClickableRow(true, true, QAccessible::Button, parent), m_item(item), m_selected(selected),
+      m_priceFont(Typography::digits(13, QFont::Medium)),
+      m_noPriceFont(Typography::body(11, QFont::Medium))
 {
-    const bool priced = item.price > 0;
     m_symbol = PaintedText(item.symbol, Typography::body(13, QFont::DemiBold),
                            PaletteToken::textPrimary, Qt::AlignLeft);
-    m_name = PaintedText(item.name, Typography::body(10, QFont::Normal), PaletteToken::textTertiary,
+    m_name = PaintedText(QString(), Typography::body(10, QFont::Normal), PaletteToken::textTertiary,
                          Qt::AlignLeft);
-    // A row without a price says so, rather than showing a bare dash.
-    m_price = priced ? PaintedText(CryptoFormat::price(item.price, true),
-                                   Typography::digits(13, QFont::Medium), PaletteToken::textPrimary,
-                                   Qt::AlignRight)
-                     : PaintedText(QStringLiteral("No price"), Typography::body(11, QFont::Medium),
-                                   PaletteToken::textTertiary, Qt::AlignRight);
-    if (item.percent24h) {
-        m_percent = PaintedText(NumberText::signedFixed(*item.percent24h, 2) + QLatin1Char('%'),
-                                Typography::digits(11, QFont::Medium),
-                                *item.percent24h >= 0 ? PaletteToken::up : PaletteToken::down,
-                                Qt::AlignRight);
-    } else {
-        m_percent = PaintedText(priced ? emDash : QString(), Typography::digits(11, QFont::Medium),
-                                PaletteToken::textTertiary, Qt::AlignRight);
-    }
+    m_price = PaintedText(QString(), m_priceFont, PaletteToken::textPrimary, Qt::AlignRight);
+    m_percent = PaintedText(QString(), Typography::digits(11, QFont::Medium),
+                            PaletteToken::textTertiary, Qt::AlignRight);
     setAccessibleName(QStringLiteral("Show ") + item.symbol + QStringLiteral(" chart"));
+    setValues(item);
+}
+
+void CryptoWatchRowView::setValues(const CryptoWatchQuote& item)
+{
+    m_item = item;
+    const bool priced = item.price > 0;
+    m_name.text = item.name;
+    // A row without a price says so, rather than showing a bare dash.
+    m_price.text = priced ? CryptoFormat::price(item.price, true) : QStringLiteral("No price");
+    m_price.font = priced ? m_priceFont : m_noPriceFont;
+    m_price.color = priced ? PaletteToken::textPrimary : PaletteToken::textTertiary;
+    if (item.percent24h) {
+        m_percent.text = NumberText::signedFixed(*item.percent24h, 2) + QLatin1Char('%');
+        m_percent.color = *item.percent24h >= 0 ? PaletteToken::up : PaletteToken::down;
+    } else {
+        m_percent.text = priced ? emDash : QString();
+        m_percent.color = PaletteToken::textTertiary;
+    }
     setAccessibleDescription(priced ? CryptoFormat::price(item.price, true)
                                     : QStringLiteral("Unavailable"));
+}
+
+void CryptoWatchRowView::showItem(const CryptoWatchQuote& item)
+{
+    const PaintedText name = m_name, price = m_price, percent = m_percent;
+    setValues(item);
+    placeLabels();
+    QRegion changed;
+    changed += changedArea(name, m_name).toAlignedRect();
+    changed += changedArea(price, m_price).toAlignedRect();
+    changed += changedArea(percent, m_percent).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 bool CryptoWatchRowView::accessibilityPerformPress()
@@ -85,6 +107,11 @@ QRectF CryptoWatchRowView::barRect(const QSizeF& size)
 void CryptoWatchRowView::resizeEvent(QResizeEvent* event)
 {
     ClickableRow::resizeEvent(event);
+    placeLabels();
+}
+
+void CryptoWatchRowView::placeLabels()
+{
     const Frames parts = frames(size(), m_symbol.naturalHeight(), m_name.naturalHeight(),
                                 m_price.naturalHeight(), m_percent.naturalHeight());
     m_symbol.frame = parts.symbol;
@@ -137,6 +164,19 @@ CryptoWatchlistView::CryptoWatchlistView(const std::vector<CryptoWatchQuote>& it
         };
         m_rows.push_back(row);
     }
+}
+
+bool CryptoWatchlistView::showItems(const std::vector<CryptoWatchQuote>& items)
+{
+    const bool sameCoins = std::equal(
+        items.begin(), items.end(), m_items.begin(), m_items.end(),
+        [](const CryptoWatchQuote& a, const CryptoWatchQuote& b) { return a.symbol == b.symbol; });
+    if (!sameCoins)
+        return false;
+    m_items = items;
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i]->showItem(items[i]);
+    return true;
 }
 
 CryptoWatchlistView::Layout CryptoWatchlistView::layout(const QSizeF& size, qreal headerHeight,

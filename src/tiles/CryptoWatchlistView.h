@@ -29,6 +29,8 @@ public:
 
     // Runs onClick when set; reports success either way.
     bool accessibilityPerformPress() override;
+    // Shows new figures of the row's coin, repainting only the texts that changed.
+    void showItem(const CryptoWatchQuote& item);
 
     struct Frames {
         QRectF symbol, name, price, percent;
@@ -44,8 +46,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void setValues(const CryptoWatchQuote& item);
+    void placeLabels();
+
     CryptoWatchQuote m_item;
     bool m_selected;
+    // A price and the words for none, in the fonts of the row's text size.
+    QFont m_priceFont, m_noPriceFont;
     PaintedText m_symbol, m_name, m_price, m_percent;
 };
 
@@ -62,6 +69,9 @@ public:
 
     const std::vector<CryptoWatchQuote>& items() const { return m_items; }
     const std::vector<CryptoWatchRowView*>& rows() const { return m_rows; }
+    // Shows new figures of the same coins in the same order, each row repainting only what
+    // changed; false, changing nothing, for other coins.
+    bool showItems(const std::vector<CryptoWatchQuote>& items);
     const PaintedText& header() const { return m_header; }
     const PaintedText& period() const { return m_period; }
     HairlineView* hairline() const { return m_hairline; }

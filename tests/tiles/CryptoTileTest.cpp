@@ -1,4 +1,5 @@
 #include "TileTesting.h"
+#include "UiEvents.h"
 
 #include "look/TileMetrics.h"
 #include "tiles/CryptoChartView.h"
@@ -46,6 +47,40 @@ CryptoSnapshot snapshot()
     s.interval = CryptoInterval::fiveMinutes;
     s.updated = start.addSecs(3600 * 5);
     return s;
+}
+
+// A snapshot as the service makes it from its candles: the last close is the price, the range
+// runs from the first open, the figures span all candles, and the coin's own watchlist row shows
+// the candles' price.
+CryptoSnapshot trading(std::vector<CryptoCandle> series)
+{
+    CryptoSnapshot s = snapshot();
+    s.candles = std::move(series);
+    s.price = s.candles.back().close;
+    s.open = s.candles.front().open;
+    s.high = s.candles.front().high;
+    s.low = s.candles.front().low;
+    s.volume = 0;
+    for (const CryptoCandle& candle : s.candles) {
+        s.high = std::max(s.high, candle.high);
+        s.low = std::min(s.low, candle.low);
+        s.volume += candle.volume;
+    }
+    s.change = s.price - s.open;
+    s.percent = s.change / s.open * 100;
+    (*s.watchlist)[0].price = s.price;
+    return s;
+}
+
+// The same after a trade in the running (last) candle at a price.
+CryptoSnapshot traded(CryptoSnapshot s, double price, double volume)
+{
+    CryptoCandle& last = s.candles.back();
+    last.close = price;
+    last.high = std::max(last.high, price);
+    last.low = std::min(last.low, price);
+    last.volume += volume;
+    return trading(s.candles);
 }
 
 class CryptoTileTest : public ::testing::Test {
@@ -342,6 +377,156 @@ TEST_F(CryptoTileTest, ChartPlacesPlotBandCandlesAndTag)
     TileClock::setZoneForTesting(QTimeZone("Asia/Kolkata"));
     EXPECT_EQ(CryptoChartView::timeText(start), QStringLiteral("14:35"));
     TileClock::setZoneForTesting(std::nullopt);
+}
+
+// A new snapshot of the same coin shows on the tile as it stands: only the texts, the parts of
+// the chart and the watchlist rows whose values changed are painted again (nothing for the same
+// values), every pixel that differs from the tile before is among them, and the tile then looks
+// as one built from the snapshot, with and without the watchlist and at the text offsets.
+// Another coin, or other watched coins, are left to a tile of their own.
+TEST_F(CryptoTileTest, ANewSnapshotRepaintsOnlyWhatChanged)
+{
+    const CryptoSnapshot base = trading(candles(60));
+    using Part = std::function<QRegion(const CryptoTile&)>;
+    const auto box = [](const QRectF& r) {
+        return QRegion(r.adjusted(-3, -3, 3, 3).toAlignedRect());
+    };
+    const auto price = [&](const CryptoTile& t) { return box(t.priceLabel().frame); };
+    const auto open = [&](const CryptoTile& t) { return box(t.openLabel().frame); };
+    const auto change = [&](const CryptoTile& t) { return box(t.changeLabel().frame); };
+    const auto figures = [&](const CryptoTile& t) {
+        QRegion area;
+        for (const auto& stat : t.stats())
+            area += box(stat.value.frame);
+        return area;
+    };
+    const auto figure = [&](std::size_t i) {
+        return [&, i](const CryptoTile& t) { return box(t.stats()[i].value.frame); };
+    };
+    const auto chart = [](const CryptoTile& t) { return QRegion(t.chart()->geometry()); };
+    // The running candle's column and the price line's band with its tag, as they were
+    // and as they are.
+    const auto running = [&](const CryptoTile& t) {
+        const CryptoChartView* view = t.chart();
+        QRegion area;
+        for (const auto& g :
+             {CryptoChartView::chartGeometry(base.candles, base.price, view->size()),
+              CryptoChartView::chartGeometry(view->candles(), view->price(), view->size())}) {
+            const QRectF body = g->candles.back().body;
+            area += QRectF(body.left() - 3, 0, body.width() + 6, view->height()).toAlignedRect();
+            area += QRectF(0, g->priceY - 4, view->width(), 8).toAlignedRect();
+            area += g->tag.adjusted(-3, -3, 3, 3).toAlignedRect();
+        }
+        return area.translated(view->pos());
+    };
+    const auto lastBody = [](const CryptoTile& t) {
+        const CryptoChartView* view = t.chart();
+        const auto g = CryptoChartView::chartGeometry(view->candles(), view->price(), view->size());
+        return QRegion(g->candles.back().body.toAlignedRect().translated(view->pos()));
+    };
+    const auto row = [](std::size_t i) {
+        return [i](const CryptoTile& t) {
+            if (!t.watchlist()->isVisible())
+                return QRegion();
+            const CryptoWatchRowView* r = t.watchlist()->rows()[i];
+            return QRegion(QRect(r->mapTo(&t, QPoint()), r->size()));
+        };
+    };
+    const auto nothing = [](const CryptoTile&) { return QRegion(); };
+    const auto all = [](std::initializer_list<Part> parts) {
+        return [parts = std::vector<Part>(parts)](const CryptoTile& t) {
+            QRegion area;
+            for (const Part& part : parts)
+                area += part(t);
+            return area;
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<CryptoSnapshot()> next;
+        Part allowed, needed;
+    } cases[] = {
+        {"the same values, read a minute later",
+         [&] {
+             CryptoSnapshot s = base;
+             s.updated = s.updated.addSecs(60);
+             return s;
+         },
+         nothing, nothing},
+        {"a trade in the running candle", [&] { return traded(base, 63807.15, 0.42); },
+         all({price, change, figure(3), running, row(0)}), all({price, running})},
+        {"back above the range's open", [&] { return traded(base, 64052.8, 3.1); },
+         all({price, change, figure(3), running, row(0)}), all({price, change, lastBody})},
+        {"a watched coin moves",
+         [&] {
+             CryptoSnapshot s = base;
+             (*s.watchlist)[1].price = 3117.02;
+             (*s.watchlist)[1].percent24h = -3.57;
+             return s;
+         },
+         row(1), row(1)},
+        {"the window moves on by a candle",
+         [&] {
+             std::vector<CryptoCandle> series = cryptoCandles(61, 64000, start);
+             series.erase(series.begin());
+             return trading(series);
+         },
+         all({price, open, change, figures, chart, row(0)}), all({chart, price, open})},
+    };
+    for (const auto& [dark, offset] : {std::pair{false, 0}, std::pair{false, 2}}) {
+        Look local(dark, offset);
+        for (const int width : {560, 1036}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << " at " << width << ", offset " << offset);
+                const CryptoSnapshot next = c.next();
+                TileHost host;
+                auto* tile = host.place(new CryptoTile(base, CryptoConfig::defaultConfig()), width);
+                settle(&host);
+                const QImage before = host.render();
+                QRegion painted;
+                {
+                    UiEvents::TreePaints paints(tile);
+                    ASSERT_TRUE(tile->showSnapshot(next));
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(paints.problem(c.allowed(*tile), c.needed(*tile)), "");
+                    painted = paints.painted;
+                }
+
+                TileHost fresh;
+                auto* built =
+                    fresh.place(new CryptoTile(next, CryptoConfig::defaultConfig()), width);
+                settle(&fresh);
+                const QImage after = fresh.render();
+                EXPECT_EQ(host.render(), after);
+                const QRegion missed = differingPixels(before, after)
+                                           .translated(-TileHost::origin)
+                                           .subtracted(painted);
+                EXPECT_TRUE(missed.isEmpty())
+                    << "changed but not painted: " << missed.boundingRect().x() << ","
+                    << missed.boundingRect().y() << " " << missed.boundingRect().width() << "x"
+                    << missed.boundingRect().height();
+                EXPECT_EQ(tile->changeToolTip(), built->changeToolTip());
+                EXPECT_EQ(tile->chart()->accessibleDescription(),
+                          built->chart()->accessibleDescription());
+                for (std::size_t i = 0; i < tile->watchlist()->rows().size(); ++i)
+                    EXPECT_EQ(tile->watchlist()->rows()[i]->accessibleDescription(),
+                              built->watchlist()->rows()[i]->accessibleDescription());
+            }
+        }
+    }
+
+    CryptoTile tile(base, CryptoConfig::defaultConfig());
+    CryptoSnapshot ether = base;
+    ether.symbol = QStringLiteral("ETH");
+    ether.pair = QStringLiteral("ETH / USD");
+    EXPECT_FALSE(tile.showSnapshot(ether));
+    CryptoSnapshot fewer = traded(base, 63807.15, 0.42);
+    fewer.watchlist->pop_back();
+    EXPECT_FALSE(tile.showSnapshot(fewer));
+    EXPECT_EQ(tile.priceLabel().text, CryptoFormat::price(base.price, true))
+        << "a snapshot the tile cannot take changes nothing";
+    EXPECT_EQ(tile.watchlist()->items().size(), base.watchlist->size());
 }
 
 TEST_F(CryptoTileTest, ChartDescribesItselfToAccessibility)

@@ -217,6 +217,30 @@ void settle(QWidget* host)
         QCoreApplication::processEvents();
 }
 
+QRegion differingPixels(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    QRegion region;
+    if (x.size() != y.size())
+        return QRegion(QRect(QPoint(), x.size().expandedTo(y.size())));
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int column = 0; column < x.width();) {
+            if (p[column] == q[column]) {
+                ++column;
+                continue;
+            }
+            const int from = column;
+            while (column < x.width() && p[column] != q[column])
+                ++column;
+            region += QRect(from, row, column - from, 1);
+        }
+    }
+    return region;
+}
+
 void layOut(QWidget* widget, const QSize& size)
 {
     RenderHelper::render(widget, size);
