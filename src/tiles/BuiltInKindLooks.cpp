@@ -107,6 +107,13 @@ TileView* buildStocks(const TileInput& in)
     return tile;
 }
 
+bool updateStocks(TileView& tile, const WidgetConfig& config, const TileRecord& record)
+{
+    auto* shown = qobject_cast<StocksTile*>(&tile);
+    const auto* quotes = record.payloadAs<std::vector<StockQuote>>();
+    return shown && quotes && shown->showQuotes(*quotes, int(config.effectiveSymbols().size()));
+}
+
 TileView* buildCrypto(const TileInput& in)
 {
     const auto* crypto = in.payload<CryptoSnapshot>();
@@ -347,6 +354,7 @@ void registerBuiltInKindLooks()
         .hint = QStringLiteral("Symbols and chart style. Candles use Yahoo intraday data for 1D "
                                "and 1W; quotes stay on Nasdaq."),
         .build = &buildStocks,
+        .update = &updateStocks,
     });
     KindLooks::add({
         .kind = WidgetKind::crypto,

@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -132,6 +133,19 @@ StockChartView::StockChartView(std::vector<double> values, std::vector<StockCand
     : QWidget(parent), m_values(std::move(values)), m_candles(std::move(candles)), m_style(style),
       m_tint(tint), m_axis(std::move(axis))
 {
+}
+
+void StockChartView::showSeries(std::vector<double> values, std::vector<StockCandle> candles,
+                                TintColor tint, std::optional<StockTimeAxis> axis)
+{
+    const bool same = values == m_values && candles == m_candles && axis == m_axis &&
+                      tint.token() == m_tint.token() && tint.resolve() == m_tint.resolve();
+    m_values = std::move(values);
+    m_candles = std::move(candles);
+    m_tint = tint;
+    m_axis = std::move(axis);
+    if (!same)
+        update();
 }
 
 std::optional<StockTimeAxis> StockChartView::timeAxis(const std::vector<StockCandle>& candles,
@@ -389,16 +403,30 @@ void StockChartView::changeEvent(QEvent* event)
 // Row
 
 StockRowView::StockRowView(const StockQuote& quote, const StockChartConfig& chart, QWidget* parent)
-    : QWidget(parent), m_chart(chart)
+    : QWidget(parent), m_chart(chart), m_priceFont(Typography::digits(13.5, QFont::DemiBold)),
+      m_noPriceFont(Typography::body(11, QFont::Medium)),
+      m_changeFont(Typography::digits(10, QFont::Medium)),
+      m_noChangeFont(Typography::body(10, QFont::Normal))
+{
+    m_symbol = PaintedText(QString(), Typography::body(12.5, QFont::DemiBold),
+                           PaletteToken::textPrimary, Qt::AlignLeft);
+    m_name = PaintedText(QString(), Typography::body(9, QFont::Normal), PaletteToken::textTertiary,
+                         Qt::AlignLeft);
+    m_price = PaintedText(QString(), m_priceFont, PaletteToken::textPrimary, Qt::AlignRight);
+    m_change = PaintedText(QString(), m_changeFont, PaletteToken::textTertiary, Qt::AlignRight);
+    m_high = PaintedText(QString(), Typography::digits(8.5, QFont::Medium),
+                         PaletteToken::textTertiary, Qt::AlignRight);
+    m_sparkline = new StockChartView({}, {}, chart.style, PaletteToken::up, std::nullopt, this);
+    setValues(quote);
+}
+
+void StockRowView::setValues(const StockQuote& quote)
 {
     const PaletteToken trend = quote.up ? PaletteToken::up : PaletteToken::down;
-    m_symbol = PaintedText(quote.symbol, Typography::body(12.5, QFont::DemiBold),
-                           PaletteToken::textPrimary, Qt::AlignLeft);
-    m_name = PaintedText(quote.name, Typography::body(9, QFont::Normal), PaletteToken::textTertiary,
-                         Qt::AlignLeft);
-    const std::vector<StockCandle> candles = quote.candles.value_or(std::vector<StockCandle>{});
-    const auto axis = StockChartView::timeAxis(candles, quote.session, chart.range);
-    m_sparkline = new StockChartView(quote.spark, candles, chart.style, trend, axis, this);
+    m_symbol.text = quote.symbol;
+    m_name.text = quote.name;
+    std::vector<StockCandle> candles = quote.candles.value_or(std::vector<StockCandle>{});
+    const auto axis = StockChartView::timeAxis(candles, quote.session, m_chart.range);
     // A row without a price or change says so, rather than showing a bare dash.
     auto missing = [](const QString& text) {
         const QString t = text.trimmed();
@@ -406,17 +434,18 @@ StockRowView::StockRowView(const StockQuote& quote, const StockChartConfig& char
     };
     const bool priced = !missing(quote.price);
     const bool changed = !missing(quote.change) || !missing(quote.percent);
-    m_price = priced ? PaintedText(quote.price, Typography::digits(13.5, QFont::DemiBold),
-                                   PaletteToken::textPrimary, Qt::AlignRight)
-                     : PaintedText(noPriceText(), Typography::body(11, QFont::Medium),
-                                   PaletteToken::textTertiary, Qt::AlignRight);
-    m_change = changed ? PaintedText(quote.change + QStringLiteral("  ") + quote.percent,
-                                     Typography::digits(10, QFont::Medium), trend, Qt::AlignRight)
-                       : PaintedText(priced ? noChangeText() : QString(),
-                                     Typography::body(10, QFont::Normal),
-                                     PaletteToken::textTertiary, Qt::AlignRight);
-    m_high = PaintedText(QString(), Typography::digits(8.5, QFont::Medium),
-                         PaletteToken::textTertiary, Qt::AlignRight);
+    m_price.text = priced ? quote.price : noPriceText();
+    m_price.font = priced ? m_priceFont : m_noPriceFont;
+    m_price.color = priced ? PaletteToken::textPrimary : PaletteToken::textTertiary;
+    if (changed) {
+        m_change.text = quote.change + QStringLiteral("  ") + quote.percent;
+        m_change.font = m_changeFont;
+        m_change.color = trend;
+    } else {
+        m_change.text = priced ? noChangeText() : QString();
+        m_change.font = m_noChangeFont;
+        m_change.color = PaletteToken::textTertiary;
+    }
     // The range's high is the drawn chart's: a day's session without its pre- and post-market
     // trades.
     std::optional<double> high;
@@ -424,12 +453,27 @@ StockRowView::StockRowView(const StockQuote& quote, const StockChartConfig& char
         if (!axis || onAxis(candle, *axis))
             high = std::max(high.value_or(candle.high), candle.high);
     }
-    if (high) {
-        m_high.text = StockRangePicker::label(chart.range) + QStringLiteral(" HI ") +
-                      StockFormat::price(*high);
-    } else {
-        m_high.visible = false;
-    }
+    m_high.visible = high.has_value();
+    m_high.text = high ? StockRangePicker::label(m_chart.range) + QStringLiteral(" HI ") +
+                             StockFormat::price(*high)
+                       : QString();
+    m_sparkline->showSeries(quote.spark, std::move(candles), trend, axis);
+}
+
+void StockRowView::showQuote(const StockQuote& quote)
+{
+    const PaintedText* labels[] = {&m_symbol, &m_name, &m_price, &m_change, &m_high};
+    std::vector<PaintedText> before;
+    for (const PaintedText* label : labels)
+        before.push_back(*label);
+    setValues(quote);
+    // The figures' column is as wide as its widest text, so the chart may move.
+    placeLabels();
+    QRegion changed;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        changed += changedArea(before[i], *labels[i]).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 StockRowView::Frames StockRowView::frames(const QSizeF& size, qreal hS, qreal hN, qreal hP,
@@ -468,6 +512,11 @@ StockRowView::Frames StockRowView::frames(const QSizeF& size, qreal hS, qreal hN
 void StockRowView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    placeLabels();
+}
+
+void StockRowView::placeLabels()
+{
     const Frames parts =
         frames(size(), m_symbol.naturalHeight(), m_name.naturalHeight(), m_price.naturalHeight(),
                m_change.naturalHeight(), m_high.visible ? m_high.naturalHeight() : 0,
@@ -510,6 +559,15 @@ StocksTile::StocksTile(const std::vector<StockQuote>& quotes, int requested,
     m_rangePicker = new StockRangePicker(chart.range, this);
     // The picker is a child of the tile, so it never calls back into a discarded tile.
     m_rangePicker->onSelect = [this](StockRange range) { rangeChanged(range); };
+}
+
+bool StocksTile::showQuotes(const std::vector<StockQuote>& quotes, int requested)
+{
+    if (quotes.size() != m_rows.size() || requested != m_requested)
+        return false;
+    for (std::size_t i = 0; i < quotes.size(); ++i)
+        m_rows[i]->showQuote(quotes[i]);
+    return true;
 }
 
 QString StocksTile::trailingFor(int quoteCount, int requested, StockRange range)

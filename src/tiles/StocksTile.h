@@ -63,6 +63,10 @@ public:
     const std::vector<StockCandle>& candles() const { return m_candles; }
     StockChartStyle style() const { return m_style; }
     const std::optional<StockTimeAxis>& axis() const { return m_axis; }
+    // Draws new prices again; nothing is painted when they are the ones shown. A new price
+    // rescales the line or the candles, so the chart is drawn whole.
+    void showSeries(std::vector<double> values, std::vector<StockCandle> candles, TintColor tint,
+                    std::optional<StockTimeAxis> axis);
 
     struct Candle {
         QLineF wick;
@@ -125,6 +129,9 @@ public:
     const PaintedText& changeLabel() const { return m_change; }
     const PaintedText& highLabel() const { return m_high; }
     StockChartView* sparkline() const { return m_sparkline; }
+    // Shows a new quote, repainting only the texts that changed and the chart when its prices
+    // did.
+    void showQuote(const StockQuote& quote);
 
     // What the price and change lines say when the quote has no price or no change.
     static QString noPriceText() { return QStringLiteral("No price yet"); }
@@ -144,7 +151,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void setValues(const StockQuote& quote);
+    void placeLabels();
+
     StockChartConfig m_chart;
+    // The figures and the words for their absence, in the fonts of the row's text size.
+    QFont m_priceFont, m_noPriceFont, m_changeFont, m_noChangeFont;
     PaintedText m_symbol, m_name, m_price, m_change, m_high;
     StockChartView* m_sparkline = nullptr;
 };
@@ -159,6 +171,11 @@ public:
 
     // Told of a pick of another range, after the header shows it.
     std::function<void(StockRange)> onRangeChange;
+
+    // Shows new quotes in place, each row repainting only what changed and nothing for the
+    // same values; false, changing nothing, for another number of quotes or of requested
+    // symbols, which changes the tile's height or its header.
+    bool showQuotes(const std::vector<StockQuote>& quotes, int requested);
 
     const std::vector<StockRowView*>& rows() const { return m_rows; }
     const std::vector<HairlineView*>& separators() const { return m_separators; }

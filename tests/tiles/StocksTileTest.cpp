@@ -1,4 +1,5 @@
 #include "TileTesting.h"
+#include "UiEvents.h"
 
 #include "look/HairlineView.h"
 #include "look/TileMetrics.h"
@@ -47,6 +48,45 @@ std::vector<StockQuote> quotes(int count)
 }
 
 const StockChartConfig dayCandles{StockChartStyle::candlestick, StockRange::day};
+
+// A quote as the service gives it during a session: five-minute candles from the opening bell,
+// the line of their closes, and the exchange's texts for the last sale against the previous
+// close.
+StockQuote trading(const QString& symbol, const QString& name, double previous, double base)
+{
+    StockQuote q;
+    q.symbol = symbol;
+    q.name = name;
+    const QDateTime open(QDate(2024, 3, 20), QTime(13, 30), QTimeZone::utc());
+    q.session = StockSession{open, open.addSecs(390 * 60)};
+    std::vector<StockCandle> series;
+    double last = previous;
+    for (int slot = 0; slot < 40; ++slot) {
+        const double close = base + 1.5 * std::sin(slot / 4.0);
+        series.push_back({open.addSecs(300 * slot), last, std::max(last, close) + 0.2,
+                          std::min(last, close) - 0.2, close});
+        last = close;
+    }
+    q.candles = series;
+    for (const StockCandle& candle : series)
+        q.spark.push_back(candle.close);
+    return q;
+}
+
+// The quote after a sale at a price in the running (last) candle, with the texts for it.
+StockQuote sold(StockQuote q, double price, double previous)
+{
+    StockCandle& last = q.candles->back();
+    last.close = price;
+    last.high = std::max(last.high, price);
+    last.low = std::min(last.low, price);
+    q.spark.back() = price;
+    q.price = StockFormat::price(price);
+    q.change = QString::asprintf("%+.2f", price - previous);
+    q.percent = QString::asprintf("%+.2f%%", (price - previous) / previous * 100);
+    q.up = price >= previous;
+    return q;
+}
 
 class StocksTileTest : public ::testing::Test {
 protected:
@@ -529,6 +569,120 @@ TEST_F(StocksTileTest, RendersUnclippedInEveryLook)
             expectInsideAndDisjoint(parts, tile.contentRect(), Slack::exact, where);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// New quotes of the same symbols show on the tile as it stands: each row paints again only the
+// texts and the chart whose values changed (nothing for the same values), every pixel that
+// differs from the tile before is among them, and the tile then looks as one built from the
+// quotes, in narrow and wide rows and at the text offsets. Another number of quotes changes the
+// tile's height and is left to a tile of its own.
+TEST_F(StocksTileTest, NewQuotesRepaintOnlyWhatChanged)
+{
+    const double previous[] = {178.67, 425.22, 520.48, 903.72};
+    std::vector<StockQuote> base = {
+        trading(QStringLiteral("AAPL"), QStringLiteral("Apple Inc."), previous[0], 178.1),
+        trading(QStringLiteral("MSFT"), QStringLiteral("Microsoft Corporation"), previous[1],
+                426.3),
+        trading(QStringLiteral("SPY"), QStringLiteral("SPDR S&P 500 ETF Trust"), previous[2],
+                521.9),
+        trading(QStringLiteral("NVDA"), QStringLiteral("NVIDIA Corporation"), previous[3], 899.4)};
+    const double last[] = {178.95, 425.82, 521.4, 899.0};
+    for (std::size_t i = 0; i < base.size(); ++i)
+        base[i] = sold(base[i], last[i], previous[i]);
+    // The last row has had no sale yet.
+    base[3].price.clear();
+    base[3].change = base[3].percent = QStringLiteral("\u2014");
+
+    using Part = std::function<QRegion(const StocksTile&)>;
+    const auto in = [](std::size_t row, auto part) {
+        return [row, part](const StocksTile& t) {
+            const StockRowView* r = t.rows()[row];
+            return QRegion(part(*r)).translated(r->pos());
+        };
+    };
+    const auto label = [](const PaintedText& (StockRowView::*which)() const) {
+        return [which](const StockRowView& r) {
+            return (r.*which)().frame.adjusted(-3, -3, 3, 3).toAlignedRect();
+        };
+    };
+    const auto price = label(&StockRowView::priceLabel);
+    const auto change = label(&StockRowView::changeLabel);
+    const auto high = label(&StockRowView::highLabel);
+    const auto chart = [](const StockRowView& r) { return r.sparkline()->geometry(); };
+    const auto whole = [](const StockRowView& r) { return r.rect(); };
+    const auto nothing = [](const StocksTile&) { return QRegion(); };
+    const auto all = [](std::initializer_list<Part> parts) {
+        return [parts = std::vector<Part>(parts)](const StocksTile& t) {
+            QRegion area;
+            for (const Part& part : parts)
+                area += part(t);
+            return area;
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(std::vector<StockQuote>&)> change;
+        Part allowed, needed;
+    } cases[] = {
+        {"the same quotes, fetched again", [](std::vector<StockQuote>&) {}, nothing, nothing},
+        {"a sale in one symbol", [&](auto& q) { q[1] = sold(q[1], 426.95, previous[1]); },
+         all({in(1, price), in(1, change), in(1, chart)}), all({in(1, price), in(1, chart)})},
+        {"down on the day", [&](auto& q) { q[0] = sold(q[0], 178.02, previous[0]); },
+         all({in(0, price), in(0, change), in(0, chart)}), all({in(0, change), in(0, chart)})},
+        {"a new high of the day", [&](auto& q) { q[2] = sold(q[2], 524.31, previous[2]); },
+         all({in(2, price), in(2, change), in(2, high), in(2, chart)}),
+         all({in(2, high), in(2, price)})},
+        {"the first sale of a symbol", [&](auto& q) { q[3] = sold(q[3], 901.15, previous[3]); },
+         in(3, whole), all({in(3, price), in(3, change)})},
+    };
+    for (const auto& [dark, offset] : {std::pair{false, 0}, std::pair{false, 2}}) {
+        Look local(dark, offset);
+        for (const int width : {420, 640}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << " at " << width << ", offset " << offset);
+                std::vector<StockQuote> next = base;
+                c.change(next);
+                TileHost host;
+                auto* tile = host.place(new StocksTile(base, 4, dayCandles), width);
+                settle(&host);
+                const QImage before = host.render();
+                QRegion painted;
+                {
+                    UiEvents::TreePaints paints(tile);
+                    ASSERT_TRUE(tile->showQuotes(next, 4));
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(paints.problem(c.allowed(*tile), c.needed(*tile)), "");
+                    painted = paints.painted;
+                }
+
+                TileHost fresh;
+                fresh.place(new StocksTile(next, 4, dayCandles), width);
+                settle(&fresh);
+                const QImage after = fresh.render();
+                EXPECT_EQ(host.render(), after);
+                const QRegion missed = differingPixels(before, after)
+                                           .translated(-TileHost::origin)
+                                           .subtracted(painted);
+                EXPECT_TRUE(missed.isEmpty())
+                    << "changed but not painted: " << missed.boundingRect().x() << ","
+                    << missed.boundingRect().y() << " " << missed.boundingRect().width() << "x"
+                    << missed.boundingRect().height();
+            }
+        }
+    }
+
+    StocksTile tile(base, 4, dayCandles);
+    std::vector<StockQuote> fewer = base;
+    fewer.pop_back();
+    EXPECT_FALSE(tile.showQuotes(fewer, 4));
+    EXPECT_FALSE(tile.showQuotes(base, 5)) << "the header counts the requested symbols";
+    EXPECT_EQ(tile.rows()[3]->priceLabel().text, StockRowView::noPriceText())
+        << "quotes the tile cannot take change nothing";
 }
 
 } // namespace
