@@ -365,4 +365,36 @@ TEST_F(NewsTileTest, NewStoriesRepaintOnlyWhatChanged)
     EXPECT_TRUE(full.showItems(items(6)));
 }
 
+// The row under the pointer stays lit while new stories come in, its new texts drawn over the
+// fill, as a tile built from the stories shows it under the pointer.
+TEST_F(NewsTileTest, TheRowUnderThePointerStaysLitThroughNewStories)
+{
+    std::vector<NewsItem> next = items(7);
+    next.insert(next.begin(), item(QStringLiteral("Council approves the new tram line"),
+                                   QStringLiteral("https://example.org/tram"), now));
+    next.pop_back();
+    TileHost host;
+    auto* tile = host.place(new NewsTile(items(7)), 430);
+    ASSERT_TRUE(activate(&host));
+    enter(tile->rows()[1]);
+    ASSERT_TRUE(tile->rows()[1]->isHovering());
+    settle(&host);
+    const QImage before = host.render();
+    UiEvents::TreePaints paints(tile);
+    ASSERT_TRUE(tile->showItems(next));
+    QCoreApplication::processEvents();
+    const QRegion painted = paints.painted;
+    EXPECT_TRUE(tile->rows()[1]->isHovering());
+    const QImage after = host.render();
+    EXPECT_TRUE(changedPixels(before, after, &host, tile).subtracted(painted).isEmpty())
+        << "changed where nothing was painted";
+
+    TileHost fresh;
+    auto* built = fresh.place(new NewsTile(next), 430);
+    ASSERT_TRUE(activate(&fresh));
+    enter(built->rows()[1]);
+    ASSERT_TRUE(built->rows()[1]->isHovering());
+    EXPECT_EQ(after, fresh.render());
+}
+
 } // namespace
