@@ -352,13 +352,111 @@ std::optional<SeismicEvent> SeismicMapView::marker(const QPointF& at) const
     return best;
 }
 
+QRectF SeismicMapView::markerArea(const QPointF& p, double magnitude)
+{
+    const double reach = 2 * SeismicPalette::markerRadius(magnitude) + 1.5;
+    return {p - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)};
+}
+
+std::vector<std::pair<QPointF, double>> SeismicMapView::drawnMarkers() const
+{
+    std::vector<std::pair<QPointF, double>> out;
+    if (m_mapRect.width() <= 4)
+        return out;
+    for (const SeismicEvent& e : shownMarkers())
+        if (const std::optional<QPointF> p = point(m_mapRect, e.latitude, e.longitude))
+            out.emplace_back(*p, e.magnitude);
+    return out;
+}
+
+void SeismicMapView::showEvents(const std::vector<SeismicEvent>& events,
+                                const std::optional<QString>& newestEventID,
+                                const QSet<QString>& newEventIDs)
+{
+    const auto before = drawnMarkers();
+    const std::vector<SeismicEvent> old = m_events;
+    m_events = events;
+    m_newestEventID = newestEventID;
+    m_newEventIDs = newEventIDs;
+    const auto after = drawnMarkers();
+
+    // A pixel stays as it is when the markers over it are the same ones, drawn in the same
+    // order: markers found in one list only change their area, and of the markers in both,
+    // those whose place in the common order moved change theirs.
+    QRegion changed;
+    const auto area = [](const std::pair<QPointF, double>& m) {
+        return markerArea(m.first, m.second).toAlignedRect();
+    };
+    std::vector<bool> matched(after.size(), false);
+    std::vector<std::pair<QPointF, double>> commonBefore, commonAfter;
+    for (const auto& m : before) {
+        std::size_t j = 0;
+        while (j < after.size() && (matched[j] || after[j] != m))
+            ++j;
+        if (j == after.size()) {
+            changed += area(m);
+        } else {
+            matched[j] = true;
+            commonBefore.push_back(m);
+        }
+    }
+    for (std::size_t j = 0; j < after.size(); ++j) {
+        if (matched[j])
+            commonAfter.push_back(after[j]);
+        else
+            changed += area(after[j]);
+    }
+    for (std::size_t i = 0; i < commonBefore.size(); ++i)
+        if (commonBefore[i] != commonAfter[i])
+            changed += QRegion(area(commonBefore[i])) + area(commonAfter[i]);
+
+    if (!changed.isEmpty()) {
+        // The layer is drawn anew, as a tile built for the events draws it; only the area that
+        // changed goes to the screen.
+        ++m_version;
+        update(changed);
+    }
+
+    if (m_hoveredEventID) {
+        const auto find = [this](const std::vector<SeismicEvent>& list) {
+            return std::find_if(list.begin(), list.end(),
+                                [this](const SeismicEvent& e) { return e.id == *m_hoveredEventID; });
+        };
+        const std::vector<SeismicEvent> shown = shownMarkers();
+        const auto was = find(old);
+        const auto now = find(shown);
+        const std::optional<QPointF> p =
+            now != shown.end() ? point(m_mapRect, now->latitude, now->longitude) : std::nullopt;
+        if (!p) {
+            m_hoveredEventID.reset();
+            if (onHoverEvent)
+                onHoverEvent(std::nullopt, std::nullopt);
+        } else if ((was == old.end() || !(*was == *now)) && onHoverEvent) {
+            onHoverEvent(*now, p);
+        }
+    }
+
+    const std::vector<SeismicRippleView::Seed> seeds = rippleSeeds();
+    const std::vector<SeismicRippleView::Seed>& current = m_rippleView->seeds();
+    const auto same = [](const SeismicRippleView::Seed& a, const SeismicRippleView::Seed& b) {
+        return a.point == b.point && a.color == b.color && a.baseRadius == b.baseRadius &&
+               a.maxRadius == b.maxRadius && a.persistent == b.persistent;
+    };
+    // The same rings keep their clock: the endless ring goes on without a jump.
+    if (!std::equal(seeds.begin(), seeds.end(), current.begin(), current.end(), same))
+        m_rippleView->setSeeds(seeds);
+}
+
 void SeismicMapView::configureRipples()
 {
+    m_rippleView->setSeeds(rippleSeeds());
+}
+
+std::vector<SeismicRippleView::Seed> SeismicMapView::rippleSeeds() const
+{
     std::vector<SeismicRippleView::Seed> seeds;
-    if (m_mapRect.width() <= 1) {
-        m_rippleView->setSeeds(seeds);
-        return;
-    }
+    if (m_mapRect.width() <= 1)
+        return seeds;
     if (m_newestEventID) {
         const auto it =
             std::find_if(m_events.begin(), m_events.end(),
@@ -382,7 +480,7 @@ void SeismicMapView::configureRipples()
             seeds.push_back({*p, SeismicPalette::color(fresh[i].magnitude), r, 3.8 * r, false});
         }
     }
-    m_rippleView->setSeeds(seeds);
+    return seeds;
 }
 
 void SeismicMapView::paintEvent(QPaintEvent*)
@@ -394,12 +492,18 @@ void SeismicMapView::paintEvent(QPaintEvent*)
     painter.drawPixmap(0, 0, mapLayer());
 }
 
+QList<qint64> SeismicMapView::layerKey() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return {qint64(std::ceil(width() * ratio)), qint64(std::ceil(height() * ratio)),
+            qint64(std::lround(ratio * 100)), m_version};
+}
+
 const QPixmap& SeismicMapView::mapLayer()
 {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    const QList<qint64> key{pixels.width(), pixels.height(), qint64(std::lround(ratio * 100)),
-                            m_version};
+    const QList<qint64> key = layerKey();
     if (key == m_layerKey && !m_layer.isNull())
         return m_layer;
     m_layer = QPixmap(pixels);
@@ -410,6 +514,18 @@ const QPixmap& SeismicMapView::mapLayer()
     painter.end();
     m_layerKey = key;
     return m_layer;
+}
+
+const QImage& SeismicMapView::landImage(qreal ratio)
+{
+    const QList<qint64> key{qint64(std::lround(m_mapRect.width() * 100)),
+                            qint64(std::lround(m_mapRect.height() * 100)),
+                            qint64(std::lround(ratio * 100))};
+    if (key != m_landKey) {
+        m_land = makeLandImage(m_mapRect.size(), ratio);
+        m_landKey = key;
+    }
+    return m_land;
 }
 
 void SeismicMapView::drawMap(QPainter& painter)
@@ -449,7 +565,7 @@ void SeismicMapView::drawMap(QPainter& painter)
             const double y = m_mapRect.top() + m_mapRect.height() * (latMax - lat) / 142;
             painter.drawLine(QPointF(m_mapRect.left(), y), QPointF(m_mapRect.right(), y));
         }
-        const QImage land = makeLandImage(m_mapRect.size(), painter.device()->devicePixelRatioF());
+        const QImage& land = landImage(painter.device()->devicePixelRatioF());
         if (!land.isNull()) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(m_mapRect, land);

@@ -101,6 +101,13 @@ public:
 
     void configure(const std::vector<SeismicEvent>& events,
                    const std::optional<QString>& newestEventID, const QSet<QString>& newEventIDs);
+    // Takes the events of a new reading on the map as it stands: only the markers that look
+    // different (or lie over or under one that does) are drawn again; the rings change only
+    // when their seeds do; a hovered marker that changed or went reports so.
+    void showEvents(const std::vector<SeismicEvent>& events,
+                    const std::optional<QString>& newestEventID, const QSet<QString>& newEventIDs);
+    // The area a marker of a magnitude at a point covers, halo and antialiasing included.
+    static QRectF markerArea(const QPointF& point, double magnitude);
 
     static constexpr double latMin = -58;
     static constexpr double latMax = 84;
@@ -127,9 +134,13 @@ protected:
 private:
     void relayout();
     void configureRipples();
+    std::vector<SeismicRippleView::Seed> rippleSeeds() const;
+    // The shown markers with a point on the map, in drawing order: (centre, magnitude).
+    std::vector<std::pair<QPointF, double>> drawnMarkers() const;
     void updateHover(const QPointF& at);
     // The map as drawn, kept between paints: a ripple's tick redraws the area under its rings.
     const QPixmap& mapLayer();
+    QList<qint64> layerKey() const;
     void drawMap(QPainter& painter);
     static QImage makeLandImage(const QSizeF& size, qreal ratio);
 
@@ -140,6 +151,10 @@ private:
     QRectF m_mapRect;
     QPixmap m_layer;
     QList<qint64> m_layerKey;
+    // The tinted land for the map's size and density, made once for them.
+    QImage m_land;
+    QList<qint64> m_landKey;
+    const QImage& landImage(qreal ratio);
     int m_version = 0; // counts configure() calls
     std::optional<QString> m_hoveredEventID;
 };

@@ -75,7 +75,97 @@ QString detail(const SeismicEvent& e, const QDateTime& now)
            SeismicText::kilometres(e.depthKm) + QStringLiteral(" km deep");
 }
 
+QString colorKey(const QColor& color)
+{
+    return color.name(QColor::HexArgb);
+}
+
+QRect withMargin(const QRectF& rect)
+{
+    return rect.adjusted(-2, -2, 2, 2).toAlignedRect();
+}
+
 } // namespace
+
+// ---------------------------------------------------------------- drawn pieces
+
+namespace {
+
+// Every name among the pieces shown and the pieces due.
+QStringList pieceNames(const std::map<QString, SeismicDrawnPieces::Piece>& due,
+                       const QStringList& shown)
+{
+    QStringList names = shown;
+    for (const auto& entry : due)
+        if (!names.contains(entry.first))
+            names << entry.first;
+    return names;
+}
+
+} // namespace
+
+void SeismicDrawnPieces::painted(const Pieces& pieces, const QRegion& region,
+                                 const QRect& bounds)
+{
+    QStringList shownNames;
+    for (const auto& entry : m_shown)
+        shownNames << entry.first;
+    std::map<QString, Shown> shown;
+    for (const QString& name : pieceNames(pieces, shownNames)) {
+        const auto was = m_shown.find(name);
+        const auto now = pieces.find(name);
+        const std::optional<Shown> before =
+            was != m_shown.end() ? std::optional<Shown>(was->second) : std::nullopt;
+        const std::optional<Piece> after =
+            now != pieces.end() ? std::optional<Piece>(now->second) : std::nullopt;
+        QRegion area;
+        if (before)
+            area += withMargin(before->piece.rect);
+        if (after)
+            area += withMargin(after->rect);
+        // Nothing shows outside the view: a margin beyond its edges is never painted.
+        area &= bounds;
+        if (!region.intersects(area)) {
+            // Untouched: the screen shows what it showed, or nothing yet.
+            if (before)
+                shown[name] = *before;
+            else if (after)
+                shown[name] = {*after, false};
+        } else if (region.intersected(area) == area) {
+            if (after)
+                shown[name] = {*after, true};
+        } else if (before && after && before->known && before->piece.rect == after->rect &&
+                   before->piece.look == after->look) {
+            shown[name] = *before; // drawn in part, the same as before
+        } else {
+            const QRectF rect = (before ? before->piece.rect : QRectF()) |
+                                (after ? after->rect : QRectF());
+            shown[name] = {{rect, QString()}, false};
+        }
+    }
+    m_shown = std::move(shown);
+}
+
+QRegion SeismicDrawnPieces::changed(const Pieces& due) const
+{
+    QStringList shownNames;
+    for (const auto& entry : m_shown)
+        shownNames << entry.first;
+    QRegion area;
+    for (const QString& name : pieceNames(due, shownNames)) {
+        const auto was = m_shown.find(name);
+        const auto now = due.find(name);
+        if (was != m_shown.end() && now != due.end() && was->second.known &&
+            was->second.piece.rect == now->second.rect &&
+            was->second.piece.look == now->second.look)
+            continue;
+        if (was != m_shown.end())
+            area += withMargin(was->second.piece.rect);
+        if (now != due.end())
+            area += withMargin(now->second.rect);
+    }
+    return area;
+}
 
 QString SeismicText::magnitude(double value, bool spaced)
 {
@@ -128,8 +218,50 @@ std::vector<std::pair<QString, QString>> SeismicSummaryView::counters(double wid
     return out;
 }
 
-void SeismicSummaryView::paintEvent(QPaintEvent*)
+SeismicDrawnPieces::Pieces SeismicSummaryView::pieces(const QDateTime& now) const
 {
+    SeismicDrawnPieces::Pieces out;
+    const QRectF b = rect();
+    if (b.width() <= 20 || b.height() <= 10)
+        return out;
+    out[QStringLiteral("card")] = {b, QString()};
+    const std::optional<SeismicEvent> strongest =
+        snapshot ? snapshot->strongestEvent() : std::nullopt;
+    if (!strongest) {
+        out[QStringLiteral("quiet")] = {quietRect(b.size()), quietText()};
+        return out;
+    }
+    const SeismicEvent& s = *strongest;
+    const Arrangement a = arrange(b.size());
+    out[QStringLiteral("pill")] = {a.pill, SeismicText::magnitude(s.magnitude, true) + u' ' +
+                                               colorKey(SeismicPalette::color(s.magnitude))};
+    for (std::size_t i = 0; i < a.counters.size(); ++i) {
+        const Counter& counter = a.counters[i];
+        out[QStringLiteral("label%1").arg(i)] = {counter.label, counter.labelText};
+        out[QStringLiteral("value%1").arg(i)] = {counter.value, counter.valueText};
+    }
+    if (!a.text.isEmpty()) {
+        out[QStringLiteral("caption")] = {
+            QRectF(a.text.left(), a.text.top(), a.text.width(), 12),
+            QStringLiteral("STRONGEST · ") + detail(s, now)};
+        out[QStringLiteral("place")] = {
+            QRectF(a.text.left(), a.text.top() + 11, a.text.width(), 16), s.place};
+    }
+    return out;
+}
+
+void SeismicSummaryView::showSnapshot(const SeismicSnapshot& next)
+{
+    snapshot = next;
+    const QRegion area = m_drawn.changed(pieces(nowOf(clock)));
+    if (!area.isEmpty())
+        update(area);
+}
+
+void SeismicSummaryView::paintEvent(QPaintEvent* event)
+{
+    const QDateTime now = nowOf(clock);
+    m_drawn.painted(pieces(now), event->region(), rect());
     const QRectF b = rect();
     if (b.width() <= 20 || b.height() <= 10)
         return;
@@ -168,7 +300,6 @@ void SeismicSummaryView::paintEvent(QPaintEvent*)
     }
     if (a.text.isEmpty())
         return; // no room for the place between the pill and the counters
-    const QDateTime now = nowOf(clock);
     drawLine(painter, QRectF(a.text.left(), a.text.top(), a.text.width(), 12),
              panelFont(8.5, QFont::DemiBold), SeismicPalette::textTertiary(),
              QStringLiteral("STRONGEST · ") + detail(s, now));
@@ -285,13 +416,78 @@ std::optional<int> SeismicTickerView::index(const QPointF& p) const
     return std::nullopt;
 }
 
-void SeismicTickerView::paintEvent(QPaintEvent*)
+SeismicTickerView::CardParts SeismicTickerView::cardParts(int i) const
 {
+    const QRectF r = cardRect(i);
+    const SeismicEvent& e = events[std::size_t(i)];
+    const QString mag = SeismicText::magnitude(e.magnitude, false);
+    const QRectF badge(r.left() + 8, r.center().y() - 11,
+                       std::max(std::ceil(textWidth(digits(11, QFont::Bold), mag)) + 14, 38.0),
+                       22);
+    const double left = badge.right() + 8;
+    const double w = std::max(r.right() - 8 - left, 10.0);
+    return {badge, QRectF(left, r.top() + 8, w, 14), QRectF(left, r.top() + 24, w, 12)};
+}
+
+SeismicDrawnPieces::Pieces SeismicTickerView::pieces(const QDateTime& now) const
+{
+    SeismicDrawnPieces::Pieces out;
+    if (events.empty() || width() <= 20 || height() <= 10)
+        return out;
+    const int shown = shownCount();
+    for (int i = 0; i < shown; ++i) {
+        const SeismicEvent& e = events[std::size_t(i)];
+        const QRectF r = cardRect(i);
+        if (r.width() <= 20)
+            continue;
+        const CardParts parts = cardParts(i);
+        const QString color = colorKey(SeismicPalette::color(e.magnitude));
+        const QString card = QString::number(i);
+        // The hovered card's border takes the magnitude's colour.
+        out[card + QStringLiteral(".card")] = {
+            r, hoverIndex == i ? QStringLiteral("hovered ") + color : QString()};
+        out[card + QStringLiteral(".badge")] = {
+            parts.badge, SeismicText::magnitude(e.magnitude, false) + u' ' + color};
+        out[card + QStringLiteral(".place")] = {parts.place, e.place};
+        out[card + QStringLiteral(".detail")] = {parts.detail, detail(e, now)};
+    }
+    return out;
+}
+
+void SeismicTickerView::showEvents(std::vector<SeismicEvent> next)
+{
+    const std::vector<SeismicEvent> before = std::move(events);
+    events = std::move(next);
+    std::optional<SeismicEvent> report;
+    bool ended = false;
+    if (hoverIndex) {
+        if (*hoverIndex >= shownCount()) {
+            hoverIndex.reset();
+            ended = true;
+        } else if (std::size_t(*hoverIndex) >= before.size() ||
+                   !(before[std::size_t(*hoverIndex)] == events[std::size_t(*hoverIndex)])) {
+            report = events[std::size_t(*hoverIndex)];
+        }
+    }
+    const QRegion area = m_drawn.changed(pieces(nowOf(clock)));
+    if (!area.isEmpty())
+        update(area);
+    if (!onHoverEvent)
+        return;
+    if (ended)
+        onHoverEvent(std::nullopt, std::nullopt);
+    else if (report)
+        onHoverEvent(report, QPointF(cardRect(*hoverIndex).center().x(), cardRect(*hoverIndex).top()));
+}
+
+void SeismicTickerView::paintEvent(QPaintEvent* event)
+{
+    const QDateTime now = nowOf(clock);
+    m_drawn.painted(pieces(now), event->region(), rect());
     if (events.empty() || width() <= 20 || height() <= 10)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QDateTime now = nowOf(clock);
     const int shown = shownCount();
     for (int i = 0; i < shown; ++i) {
         const SeismicEvent& e = events[std::size_t(i)];
@@ -308,19 +504,14 @@ void SeismicTickerView::paintEvent(QPaintEvent*)
             painter.fillPath(card, SeismicPalette::cardFill());
             painter.strokePath(card, QPen(SeismicPalette::cardStroke(), 1));
         }
-        const QFont badgeFont = digits(11, QFont::Bold);
-        const QString mag = SeismicText::magnitude(e.magnitude, false);
-        const QRectF badge(r.left() + 8, r.center().y() - 11,
-                           std::max(std::ceil(textWidth(badgeFont, mag)) + 14, 38.0), 22);
-        pill(painter, badge, 7, c, 0.2, 0.44);
-        painter.setFont(badgeFont);
+        const CardParts parts = cardParts(i);
+        pill(painter, parts.badge, 7, c, 0.2, 0.44);
+        painter.setFont(digits(11, QFont::Bold));
         painter.setPen(c);
-        painter.drawText(badge, Qt::AlignCenter, mag);
-        const double left = badge.right() + 8;
-        const double w = std::max(r.right() - 8 - left, 10.0);
-        drawLine(painter, QRectF(left, r.top() + 8, w, 14), panelFont(10.5, QFont::Medium),
+        painter.drawText(parts.badge, Qt::AlignCenter, SeismicText::magnitude(e.magnitude, false));
+        drawLine(painter, parts.place, panelFont(10.5, QFont::Medium),
                  SeismicPalette::textPrimary(), e.place);
-        drawLine(painter, QRectF(left, r.top() + 24, w, 12), panelFont(9, QFont::Medium),
+        drawLine(painter, parts.detail, panelFont(9, QFont::Medium),
                  SeismicPalette::textTertiary(), detail(e, now));
     }
 }

@@ -6,9 +6,11 @@
 #include <QDateTime>
 #include <QFont>
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 // Text helpers shared by the earthquake panels.
@@ -22,6 +24,30 @@ QString coordinates(double latitude, double longitude);
 // Whether the hover card shows a row of badges for the event.
 bool hasBadges(const SeismicEvent& event);
 } // namespace SeismicText
+
+// What a panel has drawn, piece by piece (a text, a pill, a card), and where: new data repaints
+// only the pieces that would look different, and a piece a paint covered only in part counts
+// as unknown until it is painted whole.
+class SeismicDrawnPieces {
+public:
+    struct Piece {
+        QRectF rect;
+        QString look; // everything that decides the piece's pixels besides its rectangle
+    };
+    using Pieces = std::map<QString, Piece>; // by the piece's name
+
+    // After a paint of `region` of a view with these bounds that drew `pieces`.
+    void painted(const Pieces& pieces, const QRegion& region, const QRect& bounds);
+    // Where pieces due now differ from those on the screen, with a margin for antialiasing.
+    QRegion changed(const Pieces& due) const;
+
+private:
+    struct Shown {
+        Piece piece;
+        bool known = true;
+    };
+    std::map<QString, Shown> m_shown;
+};
 
 // The card along the top of the map: the strongest event and the counters.
 class SeismicSummaryView : public QWidget {
@@ -55,8 +81,17 @@ public:
     static QFont counterLabelFont();
     static QFont counterValueFont();
 
+    // Takes a new snapshot, repainting only the pieces of the card that change (an age that
+    // has moved on with the clock included).
+    void showSnapshot(const SeismicSnapshot& snapshot);
+    // The pieces the card draws at this moment.
+    SeismicDrawnPieces::Pieces pieces(const QDateTime& now) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    SeismicDrawnPieces m_drawn;
 };
 
 // The row of up to four event cards along the bottom of the map.
@@ -79,14 +114,28 @@ public:
     int shownCount() const;
 
     QRectF cardRect(int index) const;
+    // Where a card draws its magnitude badge, place and detail line.
+    struct CardParts {
+        QRectF badge, place, detail;
+    };
+    CardParts cardParts(int index) const;
     std::optional<int> index(const QPointF& point) const;
     void pointerMoved(const QPointF& point);
+
+    // Takes new events in the tile's order, repainting only the pieces of the cards that
+    // change; a hovered card that now shows another event reports it, one that has gone ends
+    // the hover.
+    void showEvents(std::vector<SeismicEvent> next);
+    SeismicDrawnPieces::Pieces pieces(const QDateTime& now) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    SeismicDrawnPieces m_drawn;
 };
 
 // The detail card with a pointer arrow beside the hovered marker or ticker card.

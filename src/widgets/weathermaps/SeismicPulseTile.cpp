@@ -22,14 +22,14 @@ SeismicPulseTile::SeismicPulseTile(const QUuid& widgetID, const SeismicSnapshot&
                feedLabel(snapshot.feed) + QStringLiteral(" · USGS"),
                Palette::token(PaletteToken::seismic), TileMetrics::height(WidgetKind::seismicPulse),
                parent),
-      m_snapshot(snapshot), m_config(config), m_mapView(new SeismicMapView(this)),
+      m_widgetID(widgetID), m_seen(std::move(seen)), m_snapshot(snapshot), m_config(config), m_mapView(new SeismicMapView(this)),
       m_summaryView(new SeismicSummaryView(this)), m_tickerView(new SeismicTickerView(this)),
       m_emptyLabel(new QLabel(QStringLiteral("All quiet — no earthquakes in this window."), this)),
       m_hoverCard(new SeismicHoverCardView(this))
 {
     const std::optional<QString> newest = newestEventID(snapshot.events);
-    if (seen)
-        m_newEventIDs = seen->consumeNewEvents(snapshot.events, widgetID, snapshot.feed);
+    if (m_seen)
+        m_newEventIDs = m_seen->consumeNewEvents(snapshot.events, widgetID, snapshot.feed);
 
     m_emptyLabel->setFont(Typography::body(12, QFont::Medium));
     m_emptyLabel->setAlignment(Qt::AlignCenter);
@@ -65,8 +65,7 @@ SeismicPulseTile::SeismicPulseTile(const QUuid& widgetID, const SeismicSnapshot&
     m_mapView->onHoverEvent = hover(m_mapView);
     m_tickerView->onHoverEvent = hover(m_tickerView);
     m_mapView->configure(snapshot.events, newest, m_newEventIDs);
-    setAccessibleName(QStringLiteral("Seismic Pulse. ") + QString::number(snapshot.events.size()) +
-                      QStringLiteral(" earthquakes from USGS."));
+    setAccessibleName(accessibleNameFor(snapshot));
 
     // The rings animate only while the tile can be seen.
     m_monitor = std::make_unique<AnimationVisibilityMonitor>(this, [self](bool visible) {
@@ -76,6 +75,27 @@ SeismicPulseTile::SeismicPulseTile(const QUuid& widgetID, const SeismicSnapshot&
 }
 
 SeismicPulseTile::~SeismicPulseTile() = default;
+
+QString SeismicPulseTile::accessibleNameFor(const SeismicSnapshot& snapshot)
+{
+    return QStringLiteral("Seismic Pulse. ") + QString::number(snapshot.events.size()) +
+           QStringLiteral(" earthquakes from USGS.");
+}
+
+bool SeismicPulseTile::showSnapshot(const SeismicSnapshot& s)
+{
+    if (s.feed != m_snapshot.feed || s.events.empty() != m_snapshot.events.empty())
+        return false;
+    // As a tile built for the reading would: what is new since the last one ripples.
+    m_newEventIDs =
+        m_seen ? m_seen->consumeNewEvents(s.events, m_widgetID, s.feed) : QSet<QString>();
+    m_snapshot = s;
+    m_summaryView->showSnapshot(s);
+    m_tickerView->showEvents(ordered(s.events, m_config.sort));
+    m_mapView->showEvents(s.events, newestEventID(s.events), m_newEventIDs);
+    setAccessibleName(accessibleNameFor(s));
+    return true;
+}
 
 QString SeismicPulseTile::feedLabel(SeismicFeed feed)
 {

@@ -40,6 +40,11 @@ public:
     SeismicSummaryView* summaryView() const { return m_summaryView; }
     SeismicHoverCardView* hoverCard() const { return m_hoverCard; }
     QLabel* emptyLabel() const { return m_emptyLabel; }
+    // Shows a new reading of the same feed in place, repainting only the markers, rings and
+    // pieces of the panels that change; events new to this widget ripple as on a tile built
+    // for the reading. False for another feed, or when the feed turns quiet or stops being
+    // so, which needs a tile of its own.
+    bool showSnapshot(const SeismicSnapshot& snapshot);
     // Places the hover card for an event at a point in tile coordinates.
     void showHover(const SeismicEvent& event, const QPointF& point);
     void hideHover();
@@ -48,6 +53,10 @@ protected:
     void layoutContent(QRect rect) override;
 
 private:
+    static QString accessibleNameFor(const SeismicSnapshot& snapshot);
+
+    QUuid m_widgetID;
+    std::shared_ptr<SeismicSeenStore> m_seen;
     SeismicSnapshot m_snapshot;
     SeismicConfig m_config;
     QSet<QString> m_newEventIDs;

@@ -69,6 +69,13 @@ TileView* buildSeismic(const TileInput& in)
     return new SeismicPulseTile(in.spec.id, *seismic, config);
 }
 
+bool updateSeismic(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<SeismicPulseTile*>(&tile);
+    const auto* seismic = record.payloadAs<SeismicSnapshot>();
+    return shown && seismic && shown->showSnapshot(*seismic);
+}
+
 SettingsEditor* yearPlaxaEditor(const WidgetSpec&, const WidgetConfig& base)
 {
     return new YearPlaxaEditor(base);
@@ -157,5 +164,6 @@ void registerWeatherMapsKindLooks()
         .hint = QStringLiteral("Choose the USGS feed and display order. The map pulses for the "
                                "latest quake and ripples for newly arrived ones."),
         .build = &buildSeismic,
+        .update = &updateSeismic,
     });
 }

@@ -1,5 +1,7 @@
 #include "WeatherMapsTesting.h"
 
+#include "UiEvents.h"
+
 #include "look/ShortTime.h"
 #include "look/UrlOpener.h"
 #include "platform/UserDefaults.h"
@@ -370,4 +372,200 @@ TEST(SeismicPulseTile, TheQuietMessageFitsTheNarrowestTile)
         if (offset == 2 && dark)
             writePng(host.render(dark), QStringLiteral("seismic-quiet-235"));
     }
+}
+
+namespace {
+
+// A morning of a magnitude 2.5 day feed: times as minutes before `base`.
+SeismicSnapshot morningFeed()
+{
+    const struct {
+        const char* id;
+        double magnitude;
+        int minutesAgo;
+        double lat, lon;
+        const char* place;
+    } quakes[] = {
+        {"ak0249", 2.9, 2, 61.2, -150.1, "18 km NW of Anchorage, Alaska"},
+        {"us7000", 4.4, 9, -21.4, -68.6, "52 km SW of Ollagüe, Chile"},
+        {"nc7520", 2.6, 25, 38.8, -122.8, "6 km NW of The Geysers, CA"},
+        {"us6000", 5.3, 47, 36.9, 140.9, "44 km ESE of Iwaki, Japan"},
+        {"pr7193", 3.1, 80, 18.0, -66.8, "4 km SE of Indios, Puerto Rico"},
+        {"hv7412", 2.7, 130, 19.4, -155.3, "9 km S of Volcano, Hawaii"},
+        {"us6001", 4.7, 200, -6.3, 129.9, "Banda Sea"},
+        {"ok2024", 2.5, 300, 36.3, -97.5, "7 km E of Perry, Oklahoma"},
+        {"us6002", 4.9, 420, 13.7, 120.6, "Luzon, Philippines"},
+        {"ci4020", 2.8, 600, 35.7, -117.6, "12 km SSW of Ridgecrest, CA"},
+        {"us6003", 4.5, 800, -17.9, -178.3, "Fiji region"},
+        {"uu6061", 2.6, 1000, 44.8, -110.9, "Yellowstone National Park, Wyoming"},
+    };
+    std::vector<SeismicEvent> events;
+    for (const auto& q : quakes) {
+        SeismicEvent e = event(QString::fromLatin1(q.id), q.magnitude, q.minutesAgo, q.lat, q.lon);
+        e.place = QString::fromUtf8(q.place);
+        e.magnitudeType = QStringLiteral("ml");
+        events.push_back(e);
+    }
+    SeismicSnapshot s = snapshot(std::move(events));
+    s.totalCount = 12;
+    return s;
+}
+
+// A tile of a widget that has seen `seenBefore`, drawn at a fixed moment: its rings stand at
+// the start of their cycle and its ages are told from `now`.
+struct ShownSeismic {
+    ShownSeismic(const QUuid& widget, const SeismicSnapshot& seenBefore,
+                 const SeismicSnapshot& shown, int width, std::shared_ptr<QDateTime> now)
+    {
+        const auto store = SeismicSeenStore::inMemory();
+        if (!seenBefore.events.empty())
+            store->consumeNewEvents(seenBefore.events, widget, seenBefore.feed);
+        tile = std::make_unique<SeismicPulseTile>(widget, shown, SeismicConfig{}, store);
+        tile->mapView()->rippleView()->setClock([] { return 1000.0; });
+        tile->summaryView()->clock = [now] { return *now; };
+        tile->tickerView()->clock = [now] { return *now; };
+        host = std::make_unique<Host>(tile.get(), width);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        // The rings stand still, so that what a change paints can be told.
+        tile->mapView()->rippleView()->setOnScreen(false);
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+    }
+    std::unique_ptr<SeismicPulseTile> tile;
+    std::unique_ptr<Host> host;
+};
+
+} // namespace
+
+// A new reading of the feed shows on the tile as it stands: the same quakes paint nothing,
+// ages that moved on only their lines, a new or revised quake its marker, its rings and the
+// panels' pieces that show it; the tile then looks as one built for the reading by a widget
+// that had seen the one before. Another feed, or a feed turning quiet, is a tile of its own.
+TEST(SeismicPulseTile, ANewReadingRepaintsOnlyWhatChanged)
+{
+    TempHome home;
+    using Part = std::function<QRegion(const SeismicPulseTile&)>;
+    const auto view = [](const QWidget* part) {
+        return QRegion(part->geometry().adjusted(-1, -1, 1, 1));
+    };
+    // The area of a quake's marker at the larger of its magnitudes.
+    const auto marker = [](const QString& id, double magnitude) {
+        return [id, magnitude](const SeismicPulseTile& t) {
+            const SeismicMapView* map = t.mapView();
+            QRegion area;
+            for (const SeismicEvent& e : morningFeed().events)
+                if (e.id == id)
+                    area += SeismicMapView::markerArea(
+                                *SeismicMapView::point(map->mapRect(), e.latitude, e.longitude),
+                                std::max(magnitude, e.magnitude))
+                                .toAlignedRect()
+                                .translated(map->pos());
+            return area;
+        };
+    };
+    const auto panels = [view](const SeismicPulseTile& t) {
+        return view(t.summaryView()) + view(t.tickerView());
+    };
+    const auto firstAge = [](const SeismicPulseTile& t) {
+        return QRegion(t.tickerView()->cardParts(0).detail.toAlignedRect().translated(
+            t.tickerView()->pos()));
+    };
+    const auto nothing = [](const SeismicPulseTile&) { return QRegion(); };
+    const struct {
+        const char* name;
+        std::function<void(SeismicSnapshot&)> change;
+        int minutesOn; // how much later the reading comes
+        bool rings;    // whether the rings may change
+        Part allowed, needed;
+    } cases[] = {
+        {"the same quakes, read again",
+         [](SeismicSnapshot& s) { s.updated = s.updated.addSecs(180); }, 0, false, nothing,
+         nothing},
+        {"the same quakes, three minutes on",
+         [](SeismicSnapshot& s) { s.updated = s.updated.addSecs(180); }, 3, false, panels,
+         firstAge},
+        {"a new quake",
+         [](SeismicSnapshot& s) {
+             SeismicEvent fresh = event("nc7521", 3.4, 0, 37.6, -118.9);
+             fresh.place = QStringLiteral("11 km SE of Mammoth Lakes, CA");
+             s.events.insert(s.events.begin(), fresh);
+             ++s.totalCount;
+         },
+         0, true,
+         [&](const SeismicPulseTile& t) {
+             const QPointF at = *SeismicMapView::point(t.mapView()->mapRect(), 37.6, -118.9);
+             return panels(t) + QRegion(SeismicMapView::markerArea(at, 3.4)
+                                            .toAlignedRect()
+                                            .translated(t.mapView()->pos()));
+         },
+         [&](const SeismicPulseTile& t) {
+             const QPointF at = *SeismicMapView::point(t.mapView()->mapRect(), 37.6, -118.9);
+             return QRegion(SeismicMapView::markerArea(at, 3.4).toAlignedRect().translated(
+                 t.mapView()->pos()));
+         }},
+        {"an old quake's magnitude revised",
+         [](SeismicSnapshot& s) { s.events[9].magnitude = 3.0; }, 0, false, marker("ci4020", 3.0),
+         marker("ci4020", 3.0)},
+        {"the oldest quake leaves the window",
+         [](SeismicSnapshot& s) {
+             s.events.pop_back();
+             --s.totalCount;
+         },
+         0, false, [&](const SeismicPulseTile& t) { return marker("uu6061", 0)(t) + panels(t); },
+         marker("uu6061", 0)},
+        {"the strongest quake's place refined",
+         [](SeismicSnapshot& s) { s.events[3].place = QStringLiteral("45 km ESE of Iwaki, Japan"); },
+         0, false, panels, [&](const SeismicPulseTile& t) { return view(t.summaryView()); }},
+    };
+    const std::pair<bool, int> looks[] = {{false, 0}, {true, 2}};
+    for (const auto& [dark, offset] : looks) {
+        Look look(dark, offset);
+        for (const int width : {626, 486, 305}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.name << " at " << width << " "
+                                                << Look::name(dark, offset).toStdString());
+                const QUuid widget = QUuid::createUuid();
+                const SeismicSnapshot start = morningFeed();
+                SeismicSnapshot next = start;
+                c.change(next);
+                const auto now = std::make_shared<QDateTime>(base);
+                ShownSeismic shown(widget, {}, start, width, now);
+                SeismicPulseTile& tile = *shown.tile;
+                const QRegion ringsBefore =
+                    tile.mapView()->rippleView()->ringArea().translated(tile.mapView()->pos());
+                UiEvents::TreePaints paints(&tile);
+                *now = base.addSecs(60 * c.minutesOn);
+                ASSERT_TRUE(tile.showSnapshot(next));
+                QCoreApplication::processEvents();
+                QRegion allowed = c.allowed(tile);
+                if (c.rings)
+                    allowed += ringsBefore + tile.mapView()->rippleView()->ringArea().translated(
+                                                 tile.mapView()->pos());
+                EXPECT_EQ(paints.problem(allowed, c.needed(tile)), "");
+
+                ShownSeismic fresh(widget, start, next, width, now);
+                EXPECT_EQ(tile.newEventIDs(), fresh.tile->newEventIDs());
+                EXPECT_EQ(shown.host->render(dark), fresh.host->render(dark));
+                EXPECT_EQ(tile.accessibleName(), fresh.tile->accessibleName());
+            }
+        }
+    }
+
+    const auto now = std::make_shared<QDateTime>(base);
+    ShownSeismic shown(QUuid::createUuid(), {}, morningFeed(), 626, now);
+    // A hovered ticker card that now shows another quake says so on the hover card.
+    SeismicTickerView* ticker = shown.tile->tickerView();
+    ticker->pointerMoved(ticker->cardRect(0).center());
+    ASSERT_TRUE(shown.tile->hoverCard()->isVisible());
+    SeismicSnapshot later = morningFeed();
+    later.events.insert(later.events.begin(), event("nc7521", 3.4, 0, 37.6, -118.9));
+    ASSERT_TRUE(shown.tile->showSnapshot(later));
+    ASSERT_TRUE(shown.tile->hoverCard()->event);
+    EXPECT_EQ(shown.tile->hoverCard()->event->id, QStringLiteral("nc7521"));
+
+    SeismicSnapshot otherFeed = morningFeed();
+    otherFeed.feed = SeismicFeed::m45Week;
+    EXPECT_FALSE(shown.tile->showSnapshot(otherFeed));
+    EXPECT_FALSE(shown.tile->showSnapshot(snapshot({})));
 }
