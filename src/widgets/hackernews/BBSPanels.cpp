@@ -124,7 +124,6 @@ void BBSLeadPanelView::configure(const std::optional<NewsItem>& item, HackerNews
         setAccessibleName(QStringLiteral("Lead story. ") + m_item->title + QStringLiteral(". ") +
                           count(m_item->points) + QStringLiteral(" points, ") +
                           count(m_item->commentCount) + QStringLiteral(" comments."));
-    update();
 }
 
 BBSLeadPanelView::Buttons BBSLeadPanelView::buttonRects() const
@@ -210,7 +209,7 @@ BBSLeadPanelView::LeadTags BBSLeadPanelView::leadTags() const
                  textWidth(count(item.commentCount) + QLatin1Char(' ') + commentWord(item),
                            bold(9.2), 0.3));
     const qreal tagRoom = std::max(out.countsLeft - 6 - tx, 0.0);
-    const QString age = ageText(item.date);
+    const QString age = ageText(item.date, shownAt());
     const QString ageTag = age == QLatin1String("now")
                                ? QStringLiteral("[ JUST NOW ]")
                                : QStringLiteral("[ ") + age.toUpper() + QStringLiteral(" AGO ]");
@@ -283,12 +282,11 @@ BBSLeadPanelView::Byline BBSLeadPanelView::byline() const
     return out;
 }
 
-void BBSLeadPanelView::paintEvent(QPaintEvent*)
+void BBSLeadPanelView::draw(QPainter& p)
 {
     m_threadNote.reset();
     if (!m_item)
         return;
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const NewsItem& item = *m_item;
     const QRectF b = box();
@@ -364,7 +362,7 @@ void BBSLeadPanelView::paintEvent(QPaintEvent*)
             const qreal aw = textWidth(c.author, bold(9.2), 0.1);
             drawText(p, c.author, QRectF(x0, yT2, std::min(cw - 40, aw + 4), 12),
                      styled(bold(9.2), bbsCyan(), 0.1));
-            drawText(p, QLatin1Char('[') + ageText(c.date) + QLatin1Char(']'),
+            drawText(p, QLatin1Char('[') + ageText(c.date, shownAt()) + QLatin1Char(']'),
                      QRectF(x0 + std::min(cw - 46, aw) + 6, yT2 + 1, 36, 11),
                      styled(regular(7.4), alpha(bbsAmber(), 0.55)));
             const qreal yBody = yT2 + 12;
@@ -390,7 +388,7 @@ void BBSLeadPanelView::paintEvent(QPaintEvent*)
                 const qreal ra = textWidth(r->author, bold(8.8), 0.1);
                 drawText(p, r->author, QRectF(rx, yRe - 1, std::min(rw - 30, ra + 4), 12),
                          styled(bold(8.8), alpha(bbsCyan(), 0.86), 0.1));
-                drawText(p, QLatin1Char('[') + ageText(r->date) + QLatin1Char(']'),
+                drawText(p, QLatin1Char('[') + ageText(r->date, shownAt()) + QLatin1Char(']'),
                          QRectF(rx + std::min(rw - 36, ra) + 6, yRe, 36, 11),
                          styled(regular(7.2), alpha(bbsAmber(), 0.55)));
                 if (hR > 8)
@@ -425,9 +423,10 @@ void BBSBoardPanelView::configure(const std::vector<NewsItem>& items, HackerNews
     m_items.assign(items.begin(),
                    items.begin() + std::ptrdiff_t(std::min<std::size_t>(items.size(), 10)));
     m_tab = tab;
-    m_hoveredRow = -1;
+    // New stories under a still pointer: the row it is over stays hovered.
+    if (m_hoveredRow >= int(m_items.size()))
+        m_hoveredRow = -1;
     setAccessibleName(BBSText::listName(tab));
-    update();
 }
 
 qreal BBSBoardPanelView::rowHeight() const
@@ -481,9 +480,8 @@ void BBSBoardPanelView::clicked(QPointF point)
         openLink(m_items[std::size_t(row)].link);
 }
 
-void BBSBoardPanelView::paintEvent(QPaintEvent*)
+void BBSBoardPanelView::draw(QPainter& p)
 {
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF b = box();
     drawFrame(p, QStringLiteral("[ ") + BBSText::listName(m_tab) + QStringLiteral(" // TOP 10 ]"),
@@ -549,7 +547,6 @@ void BBSThreadPanelView::configure(const std::optional<NewsItem>& item,
                           QStringLiteral(" top comments shown."));
         setToolTip(QStringLiteral("Click to open the full thread on Hacker News"));
     }
-    update();
 }
 
 QString BBSThreadPanelView::shownText(const QString& text)
@@ -565,9 +562,8 @@ void BBSThreadPanelView::clicked(QPointF)
         openLink(commentsURL(*m_item));
 }
 
-void BBSThreadPanelView::paintEvent(QPaintEvent*)
+void BBSThreadPanelView::draw(QPainter& p)
 {
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF b = box();
     const qreal x0 = b.left() + 16, cw = b.width() - 32, y0 = b.top() + 14;
@@ -612,7 +608,7 @@ void BBSThreadPanelView::paintEvent(QPaintEvent*)
             const qreal aw = textWidth(c.author, bold(9), 0.1);
             drawText(p, c.author, QRectF(x, y, std::min(bw - 34, aw + 4), 12),
                      styled(bold(9), alpha(bbsCyan(), authorAlpha), 0.1));
-            drawText(p, QLatin1Char('[') + ageText(c.date) + QLatin1Char(']'),
+            drawText(p, QLatin1Char('[') + ageText(c.date, shownAt()) + QLatin1Char(']'),
                      QRectF(x + std::min(bw - 40, aw) + 6, y + 1, 36, 11),
                      styled(regular(7.2), alpha(bbsAmber(), 0.55)));
             drawText(p, text, QRectF(x, bodyY, bw, h), body);

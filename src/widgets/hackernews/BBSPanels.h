@@ -68,8 +68,9 @@ public:
     // The link a click at the point opens; empty without a story.
     QUrl linkAt(QPointF point) const;
 
+    void draw(QPainter& painter) override;
+
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void clicked(QPointF point) override;
     void hovered(QPointF point) override;
 
@@ -105,8 +106,9 @@ public:
     // The heat bar's fill of a row, none without points.
     std::optional<QRectF> heatFill(std::size_t row) const;
 
+    void draw(QPainter& painter) override;
+
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void clicked(QPointF point) override;
     void hovered(QPointF point) override;
 
@@ -129,8 +131,9 @@ public:
     // The comment text as shown: whole below 93 characters, else 91 and "…".
     static QString shownText(const QString& text);
 
+    void draw(QPainter& painter) override;
+
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void clicked(QPointF point) override;
 
 private:

@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <cstring>
 
 namespace HNKit {
 
@@ -216,8 +217,100 @@ void HNDrawingView::paintEvent(QPaintEvent*)
     if (!drawBlock)
         return;
     QPainter painter(this);
+    draw(painter);
+}
+
+void HNDrawingView::draw(QPainter& painter)
+{
+    if (!drawBlock)
+        return;
     painter.setRenderHint(QPainter::Antialiasing);
     drawBlock(painter, QRectF(rect()));
+}
+
+void HNPanelView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    draw(painter);
+}
+
+QDateTime HNPanelView::shownAt() const
+{
+    return m_shownAt.isValid() ? m_shownAt : QDateTime::currentDateTimeUtc();
+}
+
+QImage HNChangedPixels::drawing(QWidget* view, const std::function<void(QPainter&)>& draw)
+{
+    const qreal ratio = view->devicePixelRatioF();
+    QImage image(std::max(1, int(std::ceil(view->width() * ratio))),
+                 std::max(1, int(std::ceil(view->height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    draw(painter);
+    return image;
+}
+
+void HNChangedPixels::watch(QWidget* view, std::function<void(QPainter&)> draw)
+{
+    // A view that is not shown paints whole when it shows.
+    if (!view->isVisible() || view->width() <= 0 || view->height() <= 0)
+        return;
+    QImage before = drawing(view, draw);
+    m_watched.push_back({view, std::move(draw), std::move(before)});
+}
+
+void HNChangedPixels::repaint()
+{
+    for (const Watched& w : m_watched) {
+        if (!w.view)
+            continue;
+        const QImage after = drawing(w.view, w.draw);
+        if (after.size() != w.before.size()) {
+            w.view->update();
+            continue;
+        }
+        const QRegion cells = differing(w.before, after);
+        if (cells.isEmpty())
+            continue;
+        // Back from device pixels, widened to whole points.
+        const qreal ratio = after.devicePixelRatio();
+        QRegion area;
+        for (const QRect& r : cells)
+            area += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio)
+                        .toAlignedRect();
+        w.view->update(area);
+    }
+    m_watched.clear();
+}
+
+QRegion HNChangedPixels::differing(const QImage& before, const QImage& after)
+{
+    constexpr int cell = 8;
+    QRegion out;
+    const int w = after.width(), h = after.height();
+    for (int y = 0; y < h; y += cell) {
+        const int rows = std::min(cell, h - y);
+        int runStart = -1;
+        for (int x = 0; x <= w; x += cell) {
+            bool differs = false;
+            if (x < w) {
+                const int columns = std::min(cell, w - x);
+                for (int row = y; row < y + rows && !differs; ++row)
+                    differs = std::memcmp(before.constScanLine(row) + 4 * x,
+                                          after.constScanLine(row) + 4 * x,
+                                          std::size_t(4 * columns)) != 0;
+            }
+            if (differs && runStart < 0)
+                runStart = x;
+            if (!differs && runStart >= 0) {
+                out += QRect(runStart, y, std::min(x, w) - runStart, rows);
+                runStart = -1;
+            }
+        }
+    }
+    return out;
 }
 
 HNPanelView::HNPanelView(QWidget* parent) : QWidget(parent)

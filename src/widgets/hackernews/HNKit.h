@@ -7,7 +7,10 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
+#include <QImage>
+#include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -73,6 +76,8 @@ public:
     std::function<void(QPainter&, const QRectF&)> drawBlock;
     bool passThrough() const { return m_passThrough; }
     void setPassThrough(bool passThrough);
+    // Draws the layer into a painter of its size, as a paint does.
+    void draw(QPainter& painter);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -98,8 +103,15 @@ public:
     bool hovering() const { return m_hovering; }
     // Hands a web link to the desktop; anything else opens nothing.
     static void openLink(const QUrl& url);
+    // Draws the panel into a painter of its size, as a paint does.
+    virtual void draw(QPainter& painter) = 0;
+    // The moment the panel's ages are told from: when its stories were given, so that every
+    // paint of them says the same until new ones come.
+    QDateTime shownAt() const;
+    void setShownAt(const QDateTime& at) { m_shownAt = at; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     // A release at a point inside the bounds.
     virtual void clicked(QPointF point) = 0;
     // The pointer moved over the view.
@@ -113,4 +125,26 @@ protected:
 
 private:
     bool m_hovering = false;
+    QDateTime m_shownAt;
+};
+
+// Repaints views only where their drawing changes: each view's drawing is taken before a
+// change of its data and again after it, and only the cells that differ are painted again.
+class HNChangedPixels {
+public:
+    void watch(QWidget* view, std::function<void(QPainter&)> draw);
+    // After the change: repaints where each watched view now draws differently.
+    void repaint();
+    // The cells, eight device pixels square, where two drawings of one size differ, in the
+    // drawings' own coordinates.
+    static QRegion differing(const QImage& before, const QImage& after);
+
+private:
+    static QImage drawing(QWidget* view, const std::function<void(QPainter&)>& draw);
+    struct Watched {
+        QPointer<QWidget> view;
+        std::function<void(QPainter&)> draw;
+        QImage before;
+    };
+    std::vector<Watched> m_watched;
 };

@@ -54,6 +54,12 @@ HackerNewsBBSTile::HackerNewsBBSTile(const std::vector<NewsItem>& items,
         p.restore();
     };
 
+    applyItems(items.size());
+}
+
+void HackerNewsBBSTile::applyItems(std::size_t given)
+{
+    markPanelsShownNow();
     const auto& kept = this->items();
     const std::optional<NewsItem> lead =
         kept.empty() ? std::nullopt : std::optional<NewsItem>(kept.front());
@@ -61,7 +67,7 @@ HackerNewsBBSTile::HackerNewsBBSTile(const std::vector<NewsItem>& items,
     m_board->configure(kept, tab());
     m_thread->configure(lead, lead ? lead->hnComments.value_or(std::vector<HackerNewsComment>{})
                                    : std::vector<HackerNewsComment>{});
-    setSummary(QStringLiteral(" in BBS style"), items.size());
+    setSummary(QStringLiteral(" in BBS style"), given);
 }
 
 HackerNewsBBSTile::Frames HackerNewsBBSTile::frames(QSizeF canvas, qreal tabBarWidth)

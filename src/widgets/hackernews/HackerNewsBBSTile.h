@@ -27,6 +27,7 @@ public:
 
 protected:
     void layoutContent(QRect rect) override;
+    void applyItems(std::size_t given) override;
 
 private:
     void drawChrome(QPainter& painter, const QRectF& rect);

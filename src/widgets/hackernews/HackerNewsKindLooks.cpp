@@ -25,6 +25,13 @@ TileView* buildHackerNews(const TileInput& in)
     return tile;
 }
 
+bool updateHackerNews(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<HackerNewsTileBase*>(&tile);
+    const auto* stories = record.payloadAs<HackerNewsStories>();
+    return shown && stories && shown->showItems(stories->items);
+}
+
 SettingsEditor* hackerNewsEditor(const WidgetSpec&, const WidgetConfig& base)
 {
     return new HackerNewsEditor(base);
@@ -47,5 +54,6 @@ void registerHackerNewsKindLooks()
                                "default source adds points, comments, domains, and top "
                                "comments."),
         .build = &buildHackerNews,
+        .update = &updateHackerNews,
     });
 }

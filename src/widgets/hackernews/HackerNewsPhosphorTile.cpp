@@ -56,12 +56,14 @@ HackerNewsPhosphorTile::HackerNewsPhosphorTile(const std::vector<NewsItem>& item
         p.fillRect(r, shade);
         p.restore();
     };
-    configureData();
-    setSummary(QString(), items.size());
+    applyItems(items.size());
 }
 
-void HackerNewsPhosphorTile::configureData()
+void HackerNewsPhosphorTile::applyItems(std::size_t given)
 {
+    markPanelsShownNow();
+    m_streamItems.clear();
+    m_askItem.reset();
     const auto& all = items();
     const std::optional<NewsItem> lead =
         all.empty() ? std::nullopt : std::optional<NewsItem>(all.front());
@@ -101,6 +103,7 @@ void HackerNewsPhosphorTile::configureData()
     m_askStrip->configure(m_askItem, siteHost() + QStringLiteral("/front — ") +
                                          QString::number(all.size()) +
                                          QStringLiteral(" stories loaded"));
+    setSummary(QString(), given);
 }
 
 HackerNewsPhosphorTile::Frames HackerNewsPhosphorTile::frames(QSizeF canvas, qreal tabBarWidth,

@@ -34,9 +34,9 @@ public:
 
 protected:
     void layoutContent(QRect rect) override;
+    void applyItems(std::size_t given) override;
 
 private:
-    void configureData();
     void drawChrome(QPainter& painter, const QRectF& rect);
 
     PhosphorHeroView* m_hero;

@@ -30,6 +30,30 @@ HackerNewsTileBase::HackerNewsTileBase(const std::vector<NewsItem>& items,
     };
 }
 
+bool HackerNewsTileBase::showItems(const std::vector<NewsItem>& items)
+{
+    const std::size_t kept = std::min(items.size(), maxStories);
+    if (kept != m_items.size())
+        return false;
+    // The backdrop and the scanlines draw no story: only the chrome and the panels can change.
+    HNChangedPixels changes;
+    changes.watch(m_chrome, [chrome = m_chrome](QPainter& p) { chrome->draw(p); });
+    for (HNPanelView* panel : findChildren<HNPanelView*>())
+        changes.watch(panel, [panel](QPainter& p) { panel->draw(p); });
+    m_items.assign(items.begin(), items.begin() + std::ptrdiff_t(kept));
+    setTrailing(QString::number(items.size()) + QStringLiteral(" stories"));
+    applyItems(items.size());
+    changes.repaint();
+    return true;
+}
+
+void HackerNewsTileBase::markPanelsShownNow()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (HNPanelView* panel : findChildren<HNPanelView*>())
+        panel->setShownAt(now);
+}
+
 QSizeF HackerNewsTileBase::placeLayers(QRect rect)
 {
     m_backdrop->setGeometry(rect);

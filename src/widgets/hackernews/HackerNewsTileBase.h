@@ -26,7 +26,17 @@ public:
     // Reports a tab chosen in the tab bar.
     std::function<void(HackerNewsTab)> onTabChange;
 
+    // Shows new stories on the tile as it stands: each panel and the chrome repaint only where
+    // their drawing changes. False when the number of stories differs, which lays the tile out
+    // anew.
+    bool showItems(const std::vector<NewsItem>& items);
+
 protected:
+    // Gives the look's panels the stories kept, `given` being how many came; the panels'
+    // ages are told from now on.
+    virtual void applyItems(std::size_t given) = 0;
+    void markPanelsShownNow();
+
     HackerNewsTileBase(const std::vector<NewsItem>& items, const HackerNewsConfig& config,
                        const QString& title, HackerNewsTabBarView::Look look, QWidget* parent);
 

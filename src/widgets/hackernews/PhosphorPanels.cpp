@@ -102,7 +102,6 @@ void PhosphorHeroView::configure(const std::optional<NewsItem>& item,
         setToolTip(QStringLiteral(
             "Click to open the story · click the comment tail to open the HN thread"));
     }
-    update();
 }
 
 QUrl PhosphorHeroView::linkAt(QPointF point) const
@@ -152,13 +151,12 @@ PhosphorHeroView::LeadTags PhosphorHeroView::leadTags() const
     return out;
 }
 
-void PhosphorHeroView::paintEvent(QPaintEvent*)
+void PhosphorHeroView::draw(QPainter& p)
 {
     m_threadNote.reset();
     const qreal W = width(), H = height();
     if (W <= 20 || H <= 40)
         return;
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal m = margin(W);
     const bool wide = W >= 560;
@@ -229,7 +227,7 @@ void PhosphorHeroView::paintEvent(QPaintEvent*)
         ym = std::max(ym, 150.0);
     const QFont metaFont = regular(9);
     const QString by = QStringLiteral("by ") + item.author.value_or(QStringLiteral("hn"));
-    const QString age = QStringLiteral("  ·  ") + ageLabel(item) + QStringLiteral("  ·  ");
+    const QString age = QStringLiteral("  ·  ") + ageLabel(item, shownAt()) + QStringLiteral("  ·  ");
     const qreal b = textWidth(by, metaFont, 0), d = textWidth(age, metaFont, 0);
     drawText(p, by, QRectF(m, ym, b + 4, 13), styled(metaFont, alpha(phosphorBright(), 0.82)));
     drawText(p, age, QRectF(m + b, ym, d + 4, 13), styled(metaFont, phosphorDim()));
@@ -335,7 +333,6 @@ void PhosphorStreamRowView::configure(const std::optional<NewsItem>& item, int r
                           QStringLiteral(" comments. ") + domain(*m_item) + QLatin1Char('.'));
         setToolTip(m_item->title);
     }
-    update();
 }
 
 std::optional<QRectF> PhosphorStreamRowView::barFill(qreal W) const
@@ -354,9 +351,8 @@ void PhosphorStreamRowView::clicked(QPointF)
         openLink(m_item->link);
 }
 
-void PhosphorStreamRowView::paintEvent(QPaintEvent*)
+void PhosphorStreamRowView::draw(QPainter& p)
 {
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal W = width(), H = height();
     if (hovering()) {
@@ -381,7 +377,7 @@ void PhosphorStreamRowView::paintEvent(QPaintEvent*)
         drawText(
             p,
             QStringLiteral("· ") + item.author.value_or(QStringLiteral("hn")) +
-                QStringLiteral(" · ") + ageLabel(item),
+                QStringLiteral(" · ") + ageLabel(item, shownAt()),
             QRectF(dw + 46, 23, W - 232 - (dw + 46), 12),
             styled(regular(8.2), alpha(phosphorDim(), 0.9), 0.1, Qt::AlignLeft, LineBreak::tail));
     }
@@ -415,7 +411,6 @@ void PhosphorAskStripView::configure(const std::optional<NewsItem>& item,
         setAccessibleName(m_item->title + QStringLiteral(". ") + count(m_item->points) +
                           QStringLiteral(" points, ") + count(m_item->commentCount) +
                           QStringLiteral(" comments."));
-    update();
 }
 
 void PhosphorAskStripView::clicked(QPointF)
@@ -423,9 +418,8 @@ void PhosphorAskStripView::clicked(QPointF)
     openLink(m_item ? m_item->link : siteHome());
 }
 
-void PhosphorAskStripView::paintEvent(QPaintEvent*)
+void PhosphorAskStripView::draw(QPainter& p)
 {
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal W = width();
     fillRounded(p, QRectF(rect()), 6, alpha(phosphorGreen(), hovering() ? 0.075 : 0.045));

@@ -36,8 +36,9 @@ public:
     // Side margin, rank size and count column for a width.
     static qreal margin(qreal width) { return width >= 560 ? 20 : 14; }
 
+    void draw(QPainter& painter) override;
+
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void clicked(QPointF point) override;
 
 private:
@@ -65,8 +66,9 @@ public:
     // The points bar's fill for a width, none when the story has (almost) no points.
     std::optional<QRectF> barFill(qreal width) const;
 
+    void draw(QPainter& painter) override;
+
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void clicked(QPointF point) override;
 
 private:
@@ -87,8 +89,9 @@ public:
     const std::optional<NewsItem>& item() const { return m_item; }
     QString fallbackText() const { return m_fallbackText; }
 
+    void draw(QPainter& painter) override;
+
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void clicked(QPointF point) override;
 
 private:

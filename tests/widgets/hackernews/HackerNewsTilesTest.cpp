@@ -658,3 +658,141 @@ TEST(HackerNewsTilesTest, ThreadNotesEndInAnEllipsisWhereTheyDoNotFit)
     // The smallest tile is too narrow for the whole line: the ellipsis path is taken.
     EXPECT_TRUE(elided);
 }
+
+namespace {
+
+// A tile of either look in a window at a width, drawn and at rest.
+struct ShownStories {
+    ShownStories(HackerNewsStyle style, const std::vector<NewsItem>& items, int width)
+    {
+        const HackerNewsConfig config{style, HackerNewsTab::front};
+        if (style == HackerNewsStyle::bbs)
+            tile = new HackerNewsBBSTile(items, config, "Hacker News", &window);
+        else
+            tile = new HackerNewsPhosphorTile(items, config, "Hacker News", &window);
+        tile->setGeometry(20, 20, width, int(std::ceil(tile->fixedHeight())));
+        window.resize(width + 40, tile->height() + 40);
+        window.show();
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    }
+    QWidget window;
+    HackerNewsTileBase* tile = nullptr;
+};
+
+} // namespace
+
+namespace {
+
+// Where two renders of one size differ, as rows of pixel runs.
+QRegion differingPixels(const QImage& before, const QImage& after)
+{
+    QRegion out;
+    for (int y = 0; y < after.height(); ++y) {
+        int start = -1;
+        for (int x = 0; x <= after.width(); ++x) {
+            const bool differs = x < after.width() && before.pixel(x, y) != after.pixel(x, y);
+            if (differs && start < 0)
+                start = x;
+            if (!differs && start >= 0) {
+                out += QRect(start, y, x - start, 1);
+                start = -1;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// New stories show on the tile as it stands: the same stories paint nothing, new counts only
+// the panels that show them (and the bars scaled to them) and the status line's totals, a new
+// comment only the lead's panels, and painting reaches wherever the tile now looks different; the tile then looks as
+// one built from the stories. Another number of stories is a tile of its own.
+TEST(HackerNewsTilesTest, NewStoriesRepaintOnlyWhatChanged)
+{
+    using Part = std::function<QRegion(const HackerNewsTileBase&)>;
+    const auto view = [](const QWidget* part, const HackerNewsTileBase& t) {
+        if (!part->isVisibleTo(&t))
+            return QRegion();
+        return QRegion(QRect(part->mapTo(&t, QPoint(0, 0)), part->size()).adjusted(-1, -1, 1, 1));
+    };
+    // The panels that show the lead story, in either look.
+    const auto lead = [view](const HackerNewsTileBase& t) {
+        if (const auto* bbs = qobject_cast<const HackerNewsBBSTile*>(&t))
+            return view(bbs->leadPanel(), t) + view(bbs->threadPanel(), t);
+        return view(static_cast<const HackerNewsPhosphorTile&>(t).hero(), t);
+    };
+    // The panels that list the stories after the lead.
+    const auto listing = [view](const HackerNewsTileBase& t) {
+        if (const auto* bbs = qobject_cast<const HackerNewsBBSTile*>(&t))
+            return view(bbs->boardPanel(), t);
+        QRegion rows;
+        for (const auto* row : static_cast<const HackerNewsPhosphorTile&>(t).streamRows())
+            rows += view(row, t);
+        return rows;
+    };
+    // The status lines under the panels, where the totals are.
+    const auto status = [](const HackerNewsTileBase& t) {
+        const QWidget* canvas = t.canvas();
+        return QRegion(QRect(canvas->mapTo(&t, QPoint(0, canvas->height() - 34)),
+                             QSize(canvas->width(), 34)));
+    };
+    const struct {
+        const char* name;
+        std::function<void(std::vector<NewsItem>&)> change;
+        Part allowed;
+    } cases[] = {
+        {"the same stories, read again", [](std::vector<NewsItem>&) {},
+         [](const HackerNewsTileBase&) { return QRegion(); }},
+        {"the lead story gains points and comments",
+         [](std::vector<NewsItem>& items) {
+             items[0].points = *items[0].points + 37;
+             items[0].commentCount = *items[0].commentCount + 5;
+         },
+         // The listing's bars are scaled to the best story, the lead.
+         [&](const HackerNewsTileBase& t) { return lead(t) + listing(t) + status(t); }},
+        {"a story further down gains points",
+         [](std::vector<NewsItem>& items) { items[3].points = *items[3].points + 12; },
+         [&](const HackerNewsTileBase& t) { return listing(t) + status(t); }},
+        {"two stories change places",
+         [](std::vector<NewsItem>& items) { std::swap(items[2], items[3]); }, listing},
+        {"a new top comment on the lead story",
+         [](std::vector<NewsItem>& items) {
+             (*items[0].hnComments)[0] = {"4", "dave", "A sharper first comment, now on top.",
+                                          now.addSecs(-60), 0};
+         },
+         lead},
+    };
+    const std::pair<bool, int> looks[] = {{false, 0}, {true, 2}};
+    for (const HackerNewsStyle style : {HackerNewsStyle::phosphor, HackerNewsStyle::bbs}) {
+        for (const auto& [dark, offset] : looks) {
+            ViewLook::Look look(dark, offset);
+            for (const int width : {1268, 988, 626}) {
+                for (const auto& c : cases) {
+                    SCOPED_TRACE(testing::Message()
+                                 << c.name << " at " << width << " "
+                                 << ViewLook::Look::name(dark, offset).toStdString()
+                                 << (style == HackerNewsStyle::bbs ? " bbs" : " phosphor"));
+                    std::vector<NewsItem> next = stories(20);
+                    c.change(next);
+                    ShownStories shown(style, stories(20), width);
+                    const QImage before = RenderHelper::render(&shown.window);
+                    ShownStories fresh(style, next, width);
+                    const QImage after = RenderHelper::render(&fresh.window);
+                    UiEvents::TreePaints paints(shown.tile);
+                    ASSERT_TRUE(shown.tile->showItems(next));
+                    QCoreApplication::processEvents();
+                    const QRegion needed =
+                        differingPixels(before, after).translated(-shown.tile->pos());
+                    EXPECT_EQ(paints.problem(c.allowed(*shown.tile), needed), "");
+                    EXPECT_EQ(RenderHelper::render(&shown.window), after);
+                    EXPECT_EQ(shown.tile->accessibleName(), fresh.tile->accessibleName());
+                    EXPECT_EQ(shown.tile->trailingText(), fresh.tile->trailingText());
+                }
+            }
+        }
+        ShownStories shown(style, stories(20), 988);
+        EXPECT_FALSE(shown.tile->showItems(stories(19)));
+    }
+}
