@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -49,6 +50,41 @@ TemperatureRankView::TemperatureRankView(const std::vector<TemperatureMapPoint>&
     : QWidget(parent), m_scale(scale)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setPoints(points, metric);
+}
+
+void TemperatureRankView::showPoints(const std::vector<TemperatureMapPoint>& points,
+                                     TemperatureMetric metric)
+{
+    const auto before = std::pair(primaryPoints, secondaryPoints);
+    setPoints(points, metric);
+    if (before.first.size() != primaryPoints.size() ||
+        before.second.size() != secondaryPoints.size()) {
+        update();
+        return;
+    }
+    // A row shows its city's colour, value and name; the headings stay where they are.
+    const auto look = [this](const TemperatureMapPoint& p) {
+        return std::tuple(m_scale.color(p.value).rgba(), TemperatureProjectionView::tempText(p.value),
+                          p.name);
+    };
+    const double secondTop = 35 + 8 + 22.0 * double(primaryPoints.size()) + 16;
+    QRegion changed;
+    const auto compare = [&](const std::vector<TemperatureMapPoint>& was,
+                             const std::vector<TemperatureMapPoint>& now, double top) {
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (look(was[i]) != look(now[i]))
+                changed += QRectF(0, top + 22.0 * double(i), width(), 22).toAlignedRect();
+    };
+    compare(before.first, primaryPoints, 35);
+    compare(before.second, secondaryPoints, secondTop);
+    if (!changed.isEmpty())
+        update(changed);
+}
+
+void TemperatureRankView::setPoints(const std::vector<TemperatureMapPoint>& points,
+                                    TemperatureMetric metric)
+{
     std::vector<TemperatureMapPoint> warm = points, cool = points;
     std::stable_sort(warm.begin(), warm.end(),
                      [](const auto& a, const auto& b) { return a.value > b.value; });
@@ -195,6 +231,25 @@ TemperatureMapTile::TemperatureMapTile(const TemperatureMapSnapshot& snapshot, b
     if (!snapshot.points.empty() && snapshot.updated.isValid() &&
         snapshot.updated.secsTo(now) > refreshSeconds)
         m_valuesStaleSince = snapshot.updated;
+}
+
+bool TemperatureMapTile::showSnapshot(const TemperatureMapSnapshot& s, const QDateTime& now)
+{
+    const auto shape = [](const TemperatureMapSnapshot& m) {
+        return std::tuple(m.region, m.metric, m.celsius, m.bounds, m.areaTitle, m.points.size());
+    };
+    if (shape(s) != shape(m_snapshot))
+        return false;
+    // Old values standing in for a failed provider mark the tile stale when it shows, over
+    // the store's own badge: a tile of their own.
+    const bool stale =
+        !s.points.empty() && s.updated.isValid() && s.updated.secsTo(now) > refreshSeconds;
+    if (stale || m_valuesStaleSince)
+        return false;
+    m_snapshot = s;
+    m_map->showReading(s.imageData, s.points);
+    m_rankView->showPoints(s.points, s.metric);
+    return true;
 }
 
 void TemperatureMapTile::showEvent(QShowEvent* event)

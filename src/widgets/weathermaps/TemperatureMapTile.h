@@ -16,10 +16,14 @@ public:
     QString primaryTitle;
     QString secondaryTitle;
 
+    // Takes the cities of a new reading, repainting only the rows that change.
+    void showPoints(const std::vector<TemperatureMapPoint>& points, TemperatureMetric metric);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void setPoints(const std::vector<TemperatureMapPoint>& points, TemperatureMetric metric);
     void drawRows(QPainter& painter, const std::vector<TemperatureMapPoint>& points, double top,
                   double rowHeight);
     TemperatureScale m_scale;
@@ -52,6 +56,11 @@ public:
                        QWidget* parent = nullptr);
 
     static QString trailing(const TemperatureMapSnapshot& snapshot);
+    // Shows a new reading of the same map in place: a new heat picture draws the map again,
+    // new city values only the callouts and rows that change. False for another area, metric
+    // or unit, or when the cities appear, go or change in number, which lay the tile out anew.
+    bool showSnapshot(const TemperatureMapSnapshot& snapshot,
+                      const QDateTime& now = QDateTime::currentDateTime());
     // The city values date from a fetch older than an hour: the provider failed and the last
     // good values stand in.
     std::optional<QDateTime> valuesStaleSince() const { return m_valuesStaleSince; }

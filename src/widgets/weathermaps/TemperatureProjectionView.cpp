@@ -72,23 +72,89 @@ QColor TemperatureScale::color(double value) const
                             float(a.blueF() + (b.blueF() - a.blueF()) * f), 1.0f);
 }
 
+namespace {
+
+// The picture is read when the map is drawn, at the size it is drawn: here only whether there
+// is one.
+bool readableHeat(const std::optional<QByteArray>& imageData)
+{
+    if (!imageData || imageData->isEmpty() || WeatherMapAssets::landAlpha().isNull())
+        return false;
+    QByteArray bytes = *imageData;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size().isValid();
+}
+
+} // namespace
+
 TemperatureProjectionView::TemperatureProjectionView(const std::optional<QByteArray>& imageData,
                                                      const TemperatureMapBounds& bounds,
                                                      const std::vector<TemperatureMapPoint>& points,
                                                      const TemperatureScale& scale, QWidget* parent)
-    : QWidget(parent), m_heatData(imageData), m_imageBounds(bounds), m_points(points),
-      m_scale(scale)
+    : QWidget(parent), m_heatData(imageData), m_hasHeat(readableHeat(imageData)),
+      m_imageBounds(bounds), m_points(points), m_scale(scale)
 {
-    // The picture is read when the map is drawn, at the size it is drawn: here only whether
-    // there is one.
-    if (imageData && !imageData->isEmpty() && !WeatherMapAssets::landAlpha().isNull()) {
-        QByteArray bytes = *imageData;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        m_hasHeat = QImageReader(&buffer).size().isValid();
-    }
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(QStringLiteral("Temperature heat map"));
+}
+
+void TemperatureProjectionView::showReading(const std::optional<QByteArray>& imageData,
+                                            const std::vector<TemperatureMapPoint>& points)
+{
+    if (imageData != m_heatData) {
+        m_heatData = imageData;
+        m_hasHeat = readableHeat(imageData);
+        m_points = points;
+        m_layerKey.clear();
+        update();
+        return;
+    }
+    // Each callout's line, dot and label as drawn, by its place in the drawing order: where
+    // any of them differs, everything over that area is drawn again.
+    struct Drawn {
+        QRectF area;
+        QString look;
+    };
+    const auto drawn = [this] {
+        std::vector<Drawn> out;
+        const std::vector<Placed> placed = placeCallouts();
+        for (const Placed& p : placed) {
+            const QString color = m_scale.color(p.point.value).name(QColor::HexArgb);
+            QRectF area = QRectF(p.dotCenter - QPointF(6.5, 6.5), QSizeF(13, 13));
+            QString look = QStringLiteral("%1,%2 ").arg(p.dotCenter.x()).arg(p.dotCenter.y()) +
+                           color;
+            if (p.labelled) {
+                const QPointF nearest(std::clamp(p.dotCenter.x(), p.label.left(), p.label.right()),
+                                      std::clamp(p.dotCenter.y(), p.label.top(), p.label.bottom()));
+                area |= QRectF(p.dotCenter, nearest).normalized().adjusted(-1, -1, 1, 1);
+                area |= p.label.adjusted(-1, -1, 1, 2);
+                look += QStringLiteral(" %1,%2,%3,%4 ")
+                            .arg(p.label.x())
+                            .arg(p.label.y())
+                            .arg(p.label.width())
+                            .arg(p.label.height()) +
+                        p.tempText + u'|' + p.point.name;
+            }
+            out.push_back({area, look});
+        }
+        return out;
+    };
+    const std::vector<Drawn> before = drawn();
+    m_points = points;
+    const std::vector<Drawn> after = drawn();
+    QRegion changed;
+    for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
+        const Drawn* b = i < before.size() ? &before[i] : nullptr;
+        const Drawn* a = i < after.size() ? &after[i] : nullptr;
+        if (a && b && a->area == b->area && a->look == b->look)
+            continue;
+        for (const Drawn* d : {a, b})
+            if (d)
+                changed += d->area.adjusted(-2, -2, 2, 2).toAlignedRect();
+    }
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 QString TemperatureProjectionView::tempText(double value)

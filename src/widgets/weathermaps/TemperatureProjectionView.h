@@ -55,6 +55,10 @@ public:
                                  const TemperatureMapBounds& bounds, const QSize& fit = QSize());
     // The labels as they are placed in this view now.
     std::vector<Placed> placeCallouts() const;
+    // Takes the values of a new reading on the map as it stands: a new heat picture draws the
+    // map again, new city values only the dots, lines and labels that change.
+    void showReading(const std::optional<QByteArray>& imageData,
+                     const std::vector<TemperatureMapPoint>& points);
     // Areas in the view's coordinates that labels keep clear of (a legend laid over the map).
     void setReserved(std::vector<QRectF> areas);
     // Where the source line is drawn, also kept clear of labels.

@@ -44,6 +44,13 @@ TileView* buildTemperatureMap(const TileInput& in)
     return map ? new TemperatureMapTile(*map, mapOnly) : nullptr;
 }
 
+bool updateTemperatureMap(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<TemperatureMapTile*>(&tile);
+    const auto* map = record.payloadAs<TemperatureMapSnapshot>();
+    return shown && map && shown->showSnapshot(*map);
+}
+
 // The radar loads its own frames; its place is the configuration's, the widget's, the home
 // place or the fallback city. A preview draws a loop over the place's map and downloads
 // nothing.
@@ -139,6 +146,7 @@ void registerWeatherMapsKindLooks()
         .hint = QStringLiteral("Choose a region, what to map, and up to 10 cities to plot on the "
                                "temperature map."),
         .build = &buildTemperatureMap,
+        .update = &updateTemperatureMap,
     });
     KindLooks::add({
         .kind = WidgetKind::radar,

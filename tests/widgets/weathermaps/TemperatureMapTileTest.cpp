@@ -1,5 +1,7 @@
 #include "WeatherMapsTesting.h"
 
+#include "UiEvents.h"
+
 #include "widgets/weathermaps/TemperatureMapService.h"
 #include "widgets/weathermaps/TemperatureMapTile.h"
 #include "widgets/weathermaps/TemperatureProjectionView.h"
@@ -193,4 +195,85 @@ TEST(TemperatureMapTile, RendersForTheReviewer)
                                 .arg(offset));
         }
     }
+}
+
+// A new reading of the same map shows on the tile as it stands: the same values paint nothing,
+// a city's new value only its callout and the rows that list it, a new heat picture the map;
+// the tile then looks as one built from the reading. Another number of cities, or another
+// metric, is a tile of its own.
+TEST(TemperatureMapTile, ANewReadingRepaintsOnlyWhatChanged)
+{
+    TempHome home;
+    using Part = std::function<QRegion(const TemperatureMapTile&)>;
+    const auto view = [](const QWidget* part) {
+        return part->isVisible() ? QRegion(part->geometry().adjusted(-1, -1, 1, 1)) : QRegion();
+    };
+    // Where a city's dot, line and label are drawn, before or after.
+    const auto callout = [](const QString& city) {
+        return [city](const TemperatureMapTile& t) {
+            QRegion area;
+            for (const auto& p : t.map()->placeCallouts())
+                if (p.point.name == city)
+                    area += (p.label | QRectF(p.dotCenter - QPointF(8, 8), QSizeF(16, 16)))
+                                .adjusted(-4, -4, 4, 4)
+                                .toAlignedRect()
+                                .translated(t.map()->pos());
+            return area;
+        };
+    };
+    const QString third = usaSnapshot().points[2].name;
+    const auto nothing = [](const TemperatureMapTile&) { return QRegion(); };
+    const struct {
+        const char* name;
+        std::function<void(TemperatureMapSnapshot&)> change;
+        Part allowed, needed;
+    } cases[] = {
+        {"the same values, read an hour later",
+         [](TemperatureMapSnapshot& s) { s.updated = s.updated.addSecs(3600); }, nothing,
+         nothing},
+        {"one city a degree warmer", [](TemperatureMapSnapshot& s) { s.points[2].value += 1; },
+         [&](const TemperatureMapTile& t) { return callout(third)(t) + view(t.rankView()); },
+         callout(third)},
+        {"a new heat picture",
+         [](TemperatureMapSnapshot& s) {
+             QImage heat(120, 77, QImage::Format_ARGB32);
+             heat.fill(QColor(60, 140, 240, 200));
+             s.imageData = png(heat);
+         },
+         [&](const TemperatureMapTile& t) { return view(t.map()); },
+         [&](const TemperatureMapTile& t) { return view(t.map()); }},
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const auto& [dark, offset] : {std::pair(false, 0), std::pair(true, 2)}) {
+        Look look(dark, offset);
+        for (const int width : {626, 486, 305}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.name << " at " << width << " "
+                                                << Look::name(dark, offset).toStdString());
+                TemperatureMapSnapshot start = usaSnapshot();
+                start.updated = now;
+                TemperatureMapSnapshot next = start;
+                c.change(next);
+                TemperatureMapTile tile(start, false, now);
+                Host host(&tile, width);
+                for (int turn = 0; turn < 5; ++turn)
+                    QCoreApplication::processEvents();
+                UiEvents::TreePaints paints(&tile);
+                ASSERT_TRUE(tile.showSnapshot(next, now));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(paints.problem(c.allowed(tile), c.needed(tile)), "");
+                TemperatureMapTile fresh(next, false, now);
+                Host freshHost(&fresh, width);
+                for (int turn = 0; turn < 5; ++turn)
+                    QCoreApplication::processEvents();
+                EXPECT_EQ(host.render(dark), freshHost.render(dark));
+            }
+        }
+    }
+
+    TemperatureMapTile tile(usaSnapshot(), false);
+    TemperatureMapSnapshot fewer = usaSnapshot();
+    fewer.points.pop_back();
+    EXPECT_FALSE(tile.showSnapshot(fewer));
+    EXPECT_FALSE(tile.showSnapshot(usaSnapshot(TemperatureMetric::low)));
 }
