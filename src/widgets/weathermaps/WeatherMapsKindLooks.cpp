@@ -36,6 +36,13 @@ TileView* buildYearPlaxa(const TileInput& in)
     return tile;
 }
 
+bool updateYearPlaxa(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<YearPlaxaTile*>(&tile);
+    const auto* year = record.payloadAs<YearPlaxaSnapshot>();
+    return shown && year && shown->showSnapshot(*year);
+}
+
 TileView* buildTemperatureMap(const TileInput& in)
 {
     const auto* map = in.payload<TemperatureMapSnapshot>();
@@ -134,6 +141,7 @@ void registerWeatherMapsKindLooks()
         .hint = QStringLiteral("Choose a city and units. Enable comparison to stack the previous "
                                "year above the selected year."),
         .build = &buildYearPlaxa,
+        .update = &updateYearPlaxa,
     });
     KindLooks::add({
         .kind = WidgetKind::temperatureMap,

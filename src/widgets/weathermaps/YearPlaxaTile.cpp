@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -65,6 +66,53 @@ PlaxaGridView::PlaxaGridView(const std::vector<YearPlaxaDay>& days, qint64 year,
     }
     // Enough week columns for every day: a leap year starting in the last row needs 54.
     m_columns = std::max(53, (m_firstOffset + m_totalDays + 6) / 7);
+    setDays(days, today);
+    setAccessibleName(QStringLiteral("Year weather grid for ") + QString::number(year));
+}
+
+void PlaxaGridView::showDays(const std::vector<YearPlaxaDay>& days, const QDate& today)
+{
+    // What a square shows: its colour and rain dot, or an empty square, and its ring.
+    const auto look = [this](int c) {
+        const auto it = m_dayForCell.find(c);
+        const QRgb fill = it != m_dayForCell.end() ? color(it->second.high).rgba() : 0;
+        const bool rain = it != m_dayForCell.end() && it->second.precip > 0.15;
+        return std::tuple(it != m_dayForCell.end(), fill, rain, m_todayCell == c);
+    };
+    std::vector<decltype(look(0))> before;
+    for (int c = 0; c < cellCount(); ++c)
+        before.push_back(look(c));
+    const std::optional<YearPlaxaDay> hoveredBefore =
+        m_hoveredCell && m_dayForCell.count(*m_hoveredCell)
+            ? std::optional<YearPlaxaDay>(m_dayForCell.at(*m_hoveredCell))
+            : std::nullopt;
+    m_dayForCell.clear();
+    m_todayCell.reset();
+    setDays(days, today);
+    QRegion changed;
+    for (const auto& [c, square] : cellRects())
+        if (look(c) != before[std::size_t(c)])
+            changed += square.adjusted(-1, -1, 1, 1).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
+    if (m_hoveredCell && onHover) {
+        const auto it = m_dayForCell.find(*m_hoveredCell);
+        const std::optional<YearPlaxaDay> now =
+            it == m_dayForCell.end() ? std::nullopt : std::optional<YearPlaxaDay>(it->second);
+        const auto same = [](const std::optional<YearPlaxaDay>& a,
+                             const std::optional<YearPlaxaDay>& b) {
+            return a.has_value() == b.has_value() &&
+                   (!a || (a->date == b->date && a->high == b->high && a->low == b->low &&
+                           a->precip == b->precip));
+        };
+        if (!same(now, hoveredBefore))
+            onHover(now);
+    }
+}
+
+void PlaxaGridView::setDays(const std::vector<YearPlaxaDay>& days, const QDate& today)
+{
+    const qint64 year = m_year;
     for (const YearPlaxaDay& day : days) {
         const QDate date = day.date.date();
         if (!date.isValid() || date.year() != year)
@@ -87,7 +135,6 @@ PlaxaGridView::PlaxaGridView(const std::vector<YearPlaxaDay>& days, qint64 year,
         upper = highs[std::size_t(0.95 * double(k))];
     }
     m_maxHigh = upper > m_minHigh + 1 ? upper : m_minHigh + 1;
-    setAccessibleName(QStringLiteral("Year weather grid for ") + QString::number(year));
 }
 
 QColor PlaxaGridView::color(double value) const
@@ -313,6 +360,28 @@ YearPlaxaTile::YearPlaxaTile(const YearPlaxaSnapshot& snapshot, Qt::DayOfWeek fi
             self->setHoverText(day ? detail(*day, s.celsius, true) : comparisonSummary(s));
         };
     }
+}
+
+bool YearPlaxaTile::showSnapshot(const YearPlaxaSnapshot& s, const QDate& today)
+{
+    const auto comparing = [](const YearPlaxaSnapshot& y) {
+        return y.previousYear && y.previousDays && !y.previousDays->empty();
+    };
+    if (s.year != m_snapshot.year || s.placeName != m_snapshot.placeName ||
+        s.celsius != m_snapshot.celsius || s.previousYear != m_snapshot.previousYear ||
+        comparing(s) != m_isComparing || today.year() != m_currentYear)
+        return false;
+    m_snapshot = s;
+    m_grid->showDays(s.days, today);
+    if (m_comparisonGrid)
+        m_comparisonGrid->showDays(*s.previousDays, today);
+    const bool hovering = (m_grid->hoveredCell() && m_grid->dayForCell().count(*m_grid->hoveredCell())) ||
+                          (m_comparisonGrid && m_comparisonGrid->hoveredCell() &&
+                           m_comparisonGrid->dayForCell().count(*m_comparisonGrid->hoveredCell()));
+    const QString line = m_isComparing ? comparisonSummary(s) : summary(s);
+    if (!hovering && line != m_hoverLabel->text())
+        setHoverText(line);
+    return true;
 }
 
 void YearPlaxaTile::setHoverText(const QString& text)

@@ -39,6 +39,10 @@ public:
     // The squares as drawn at the current size: (cell, rectangle) in cell order.
     std::vector<std::pair<int, QRectF>> cellRects() const;
     void setHovered(std::optional<int> cell);
+    // Takes the days of a new reading of the same year, repainting only the squares whose
+    // colour, rain dot or today ring change (all of them when the colour range moves); a
+    // hovered day that changed is reported again.
+    void showDays(const std::vector<YearPlaxaDay>& days, const QDate& today);
     // The space between squares: 4 on wide grids, 3 below, and narrower still where a gap of
     // 3 would leave squares hardly bigger than the gaps (about 45% of a column at most, and
     // never under 1), so that a narrow tile still shows its year.
@@ -58,6 +62,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void setDays(const std::vector<YearPlaxaDay>& days, const QDate& today);
+
     qint64 m_year;
     int m_firstOffset = 0;
     int m_totalDays = 365;
@@ -83,6 +89,12 @@ public:
     // The hover line's text; its font steps down from the tile's size until the line fits,
     // so a day's figures are never cut.
     void setHoverText(const QString& text);
+
+    // Shows a new reading of the same year and place in place: only the squares that change
+    // and the summary line are painted again. False for another year, place, unit or
+    // comparison, or once the current year has moved on, which need a tile of their own.
+    bool showSnapshot(const YearPlaxaSnapshot& snapshot,
+                      const QDate& today = QDate::currentDate());
 
     static QString summary(const YearPlaxaSnapshot& snapshot);
     static QString comparisonSummary(const YearPlaxaSnapshot& snapshot);

@@ -1,5 +1,7 @@
 #include "WeatherMapsTesting.h"
 
+#include "UiEvents.h"
+
 #include "look/IconButton.h"
 #include "widgets/weathermaps/YearPlaxaTile.h"
 
@@ -213,4 +215,102 @@ TEST(PlaxaGrid, NarrowGridsCloseTheGapsAndKeepDotsInsideTheirSquares)
     EXPECT_DOUBLE_EQ(PlaxaGridView::cellStyle(8).radius, 1.92);
     EXPECT_DOUBLE_EQ(PlaxaGridView::cellStyle(5).radius, 1.5);
     EXPECT_DOUBLE_EQ(PlaxaGridView::cellStyle(8).margin, 1.5);
+}
+
+namespace {
+
+// A year in progress as the archive gives it: seasonal highs with a day-to-day wobble, some
+// rainy days, every day up to the day before `today`.
+YearPlaxaSnapshot yearSoFar(const QDate& today)
+{
+    YearPlaxaSnapshot s;
+    s.placeName = QStringLiteral("Berlin");
+    s.year = today.year();
+    for (QDate d(today.year(), 1, 1); d < today; d = d.addDays(1)) {
+        const int n = d.dayOfYear();
+        const double high = 10 - 12 * std::cos(2 * M_PI * (n - 15) / 366) + ((n * 37) % 7 - 3) * 0.4;
+        s.days.push_back({d.startOfDay(), high, high - 8, n % 5 == 0 ? 2.4 : 0, 3});
+    }
+    s.updated = today.startOfDay().addSecs(6 * 3600);
+    return s;
+}
+
+} // namespace
+
+// A new reading of the year shows on the tile as it stands: the same days paint nothing, a
+// revised day only its square, a new day its square and the summary line (or the whole grid
+// where it moves the colour range); the tile then looks as one built from the reading.
+// Another year, or a year compared with the one before, is a tile of its own.
+TEST(YearPlaxaTile, ANewReadingRepaintsOnlyWhatChanged)
+{
+    const QDate today(2024, 11, 20);
+    using Part = std::function<QRegion(const YearPlaxaTile&)>;
+    const auto view = [](const QWidget* part) { return QRegion(part->geometry()); };
+    const auto square = [today](const QDate& day) {
+        return [today, day](const YearPlaxaTile& t) {
+            const PlaxaGridView* grid = t.grid();
+            const int cell = grid->firstOffset() + day.dayOfYear() - 1;
+            for (const auto& [c, rect] : grid->cellRects())
+                if (c == cell)
+                    return QRegion(rect.adjusted(-2, -2, 2, 2).toAlignedRect().translated(grid->pos()));
+            return QRegion();
+        };
+    };
+    const auto nothing = [](const YearPlaxaTile&) { return QRegion(); };
+    const QDate yesterday = today.addDays(-1), rainy = today.addDays(-9);
+    const struct {
+        const char* name;
+        std::function<void(YearPlaxaSnapshot&)> change;
+        Part allowed, needed;
+    } cases[] = {
+        {"the same days, read six hours later",
+         [](YearPlaxaSnapshot& s) { s.updated = s.updated.addSecs(6 * 3600); }, nothing, nothing},
+        {"yesterday's high revised", [](YearPlaxaSnapshot& s) { s.days.back().high += 0.9; },
+         square(yesterday), square(yesterday)},
+        {"rain found on an earlier day",
+         [rainy](YearPlaxaSnapshot& s) { s.days[std::size_t(rainy.dayOfYear() - 1)].precip = 3.1; },
+         square(rainy), square(rainy)},
+        {"today's values stitched",
+         [today](YearPlaxaSnapshot& s) {
+             s.days.push_back({today.startOfDay(), 6.2, -1.5, 0, 3});
+         },
+         [&](const YearPlaxaTile& t) { return view(t.grid()) + view(t.hoverLabel()); },
+         square(today)},
+    };
+    const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+    for (const auto& [dark, offset] : {std::pair(false, 0), std::pair(true, 2)}) {
+        Look look(dark, offset);
+        for (const int width : {626, 486, 305}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.name << " at " << width << " "
+                                                << Look::name(dark, offset).toStdString());
+                YearPlaxaSnapshot next = yearSoFar(today);
+                c.change(next);
+                YearPlaxaTile tile(yearSoFar(today), british.firstDayOfWeek(), today);
+                Host host(&tile, width);
+                for (int turn = 0; turn < 5; ++turn)
+                    QCoreApplication::processEvents();
+                UiEvents::TreePaints paints(&tile);
+                ASSERT_TRUE(tile.showSnapshot(next, today));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(paints.problem(c.allowed(tile), c.needed(tile)), "");
+                YearPlaxaTile fresh(next, british.firstDayOfWeek(), today);
+                Host freshHost(&fresh, width);
+                for (int turn = 0; turn < 5; ++turn)
+                    QCoreApplication::processEvents();
+                EXPECT_EQ(host.render(dark), freshHost.render(dark));
+                EXPECT_EQ(tile.hoverLabel()->text(), fresh.hoverLabel()->text());
+            }
+        }
+    }
+
+    YearPlaxaTile tile(yearSoFar(today), british.firstDayOfWeek(), today);
+    YearPlaxaSnapshot earlier = yearSoFar(today);
+    earlier.year = 2023;
+    EXPECT_FALSE(tile.showSnapshot(earlier, today));
+    YearPlaxaSnapshot compared = yearSoFar(today);
+    compared.previousYear = 2023;
+    compared.previousDays = yearSoFar(QDate(2023, 12, 31)).days;
+    EXPECT_FALSE(tile.showSnapshot(compared, today));
+    EXPECT_FALSE(tile.showSnapshot(yearSoFar(today), QDate(2025, 1, 1)));
 }
