@@ -460,11 +460,13 @@ TileView* shownTile(const BoardView& grid, const QUuid& id)
     return nullptr;
 }
 
-// A tile whose widget, load state and presentation stay may take new data in place.
+// A tile whose widget, load state and presentation stay may take new data in place; a kind
+// that draws its fetch time takes the new one with it.
 bool onlyPayloadDiffers(const TileFactory::Content& before, const TileFactory::Content& after)
 {
     TileFactory::Content same = before;
     same.payload = after.payload;
+    same.fetchTime = after.fetchTime;
     return same == after && !before.payload.isEmpty() && !after.payload.isEmpty();
 }
 
@@ -547,8 +549,8 @@ void BoardBuilder::buildTilesInReach()
     // another and tiles keep their heights at any width, so this holds at any width. Before
     // the view is shown, the sight is taken as the whole view.
     const qreal sight = root->isVisible() ? m_scrollView->viewport()->height() : root->height();
-    const qreal reachBottom = m_scrollView->verticalScrollBar()->value() + sight +
-                              Visibility::margin;
+    const qreal reachBottom =
+        m_scrollView->verticalScrollBar()->value() + sight + Visibility::margin;
     const auto laidOutHeight = [](const QWidget* widget) {
         return std::clamp(widget->sizeHint().height(), widget->minimumHeight(),
                           widget->maximumHeight());
@@ -577,8 +579,8 @@ void BoardBuilder::buildTilesInReach()
             }
             partTop += laidOutHeight(part) + parts->spacing();
         }
-        sectionTop = partTop - parts->spacing() + parts->contentsMargins().bottom() +
-                     m_stack->spacing();
+        sectionTop =
+            partTop - parts->spacing() + parts->contentsMargins().bottom() + m_stack->spacing();
         if (!grid)
             continue;
         // Row by row, as the grid places them at any width.

@@ -47,6 +47,22 @@ TileView* buildWeather(const TileInput& in)
     return new ForecastWeatherTile(shown, place);
 }
 
+bool updateWeather(TileView& tile, const WidgetConfig& config, const TileRecord& record)
+{
+    const auto* weather = record.payloadAs<WeatherSnapshot>();
+    if (!weather)
+        return false;
+    WeatherSnapshot shown = *weather;
+    if (record.lastUpdated)
+        shown.updated = *record.lastUpdated;
+    if (config.weatherLayout == WeatherLayout::classic) {
+        auto* compact = qobject_cast<WeatherTile*>(&tile);
+        return compact && compact->showSnapshot(shown);
+    }
+    auto* forecast = qobject_cast<ForecastWeatherTile*>(&tile);
+    return forecast && forecast->showSnapshot(shown);
+}
+
 TileView* buildMoon(const TileInput& in)
 {
     const auto* moon = in.payload<MoonSnapshot>();
@@ -296,6 +312,7 @@ void registerBuiltInKindLooks()
         .hint = QStringLiteral("Choose where the forecast comes from, which units to show, and "
                                "how the tile is laid out. Forecast Bands is the default."),
         .build = &buildWeather,
+        .update = &updateWeather,
     });
     KindLooks::add({
         .kind = WidgetKind::moon,

@@ -11,6 +11,7 @@
 #include "tiles/WeatherTile.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -59,15 +60,12 @@ ForecastWeatherTile::ForecastWeatherTile(const WeatherSnapshot& s, const QString
                parent)
 {
     setTrailingLabelGivesWay(true);
-    const int code = int(s.code);
-    m_temp =
-        PaintedText::atTop(QString::number(s.temp) + QStringLiteral("°"),
-                           Typography::display(62, QFont::DemiBold), PaletteToken::textPrimary);
-    m_condition = PaintedText::atTop(WeatherCode::label(code), Typography::body(14, QFont::Medium),
+    m_temp = PaintedText::atTop(QString(), Typography::display(62, QFont::DemiBold),
+                                PaletteToken::textPrimary);
+    m_condition = PaintedText::atTop(QString(), Typography::body(14, QFont::Medium),
                                      PaletteToken::textPrimary);
-    m_detail =
-        PaintedText::atTop(WeatherTile::detailText(s), Typography::digits(9.5, QFont::Normal),
-                           PaletteToken::textSecondary);
+    m_detail = PaintedText::atTop(QString(), Typography::digits(9.5, QFont::Normal),
+                                  PaletteToken::textSecondary);
     m_caption =
         PaintedText::atTop(QStringLiteral("7-DAY OUTLOOK"), Typography::body(8, QFont::DemiBold),
                            PaletteToken::textTertiary);
@@ -79,19 +77,56 @@ ForecastWeatherTile::ForecastWeatherTile(const WeatherSnapshot& s, const QString
     m_divider = new HairlineView(this);
     m_bands = new WeatherForecastBandsView(s.days, this);
     m_stats = {
-        new WeatherStatChipView(
-            QStringLiteral("thermometer.medium"), QColor::fromRgbF(0.93f, 0.45f, 0.33f),
-            QString::number(s.feels) + QStringLiteral("°"), QStringLiteral("Feels like"), this),
+        new WeatherStatChipView(QStringLiteral("thermometer.medium"),
+                                QColor::fromRgbF(0.93f, 0.45f, 0.33f), QString(),
+                                QStringLiteral("Feels like"), this),
         new WeatherStatChipView(QStringLiteral("drop.fill"), Palette::token(PaletteToken::weather),
-                                QString::number(s.humidity) + QLatin1Char('%'),
-                                QStringLiteral("Humidity"), this),
+                                QString(), QStringLiteral("Humidity"), this),
         new WeatherStatChipView(QStringLiteral("wind"), QColor::fromRgbF(0.36f, 0.72f, 0.6f),
-                                QString::number(s.windValue) + QLatin1Char(' ') + s.windUnit,
-                                QStringLiteral("Wind"), this),
+                                QString(), QStringLiteral("Wind"), this),
         new WeatherStatChipView(QStringLiteral("sun.max.fill"),
-                                Palette::token(PaletteToken::launch), uvText(s.uvIndex),
+                                Palette::token(PaletteToken::launch), QString(),
                                 QStringLiteral("UV index"), this),
     };
+    setValues(s);
+}
+
+void ForecastWeatherTile::setValues(const WeatherSnapshot& s)
+{
+    setTrailing(WeatherTile::updatedText(s));
+    m_temp.text = QString::number(s.temp) + QStringLiteral("°");
+    m_condition.text = WeatherCode::label(int(s.code));
+    m_detail.text = WeatherTile::detailText(s);
+    m_rangeBar->setValues(s.low, s.high, s.temp);
+    m_sky->setSnapshot(s);
+    m_bands->setDays(s.days);
+    const QString chips[] = {
+        QString::number(s.feels) + QStringLiteral("°"),
+        QString::number(s.humidity) + QLatin1Char('%'),
+        QString::number(s.windValue) + QLatin1Char(' ') + s.windUnit,
+        uvText(s.uvIndex),
+    };
+    for (std::size_t i = 0; i < m_stats.size(); ++i)
+        m_stats[i]->setValue(chips[i]);
+}
+
+bool ForecastWeatherTile::showSnapshot(const WeatherSnapshot& s)
+{
+    const std::array<const PaintedText*, 5> texts{&m_temp, &m_condition, &m_detail, &m_caption,
+                                                  &m_hint};
+    std::vector<PaintedText> before;
+    for (const PaintedText* text : texts)
+        before.push_back(*text);
+    // The views take their new values and paint what changed in them; the layout then moves
+    // whatever the new widths move.
+    setValues(s);
+    layoutContent(contentRect());
+    QRegion changed;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        changed += changedArea(before[i], *texts[i]).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
+    return true;
 }
 
 ForecastWeatherTile::Layout ForecastWeatherTile::arrange(const QRectF& r, qreal tempHeight,
@@ -162,7 +197,6 @@ void ForecastWeatherTile::layoutContent(QRect rect)
         m_stats[i]->setGeometry(snapped(parts.chips[i]));
     m_divider->setGeometry(snapped(parts.divider));
     m_bands->setGeometry(snapped(parts.bands));
-    update();
 }
 
 void ForecastWeatherTile::paintEvent(QPaintEvent* event)

@@ -21,6 +21,10 @@ public:
     ForecastWeatherTile(const WeatherSnapshot& snapshot, const QString& placeName,
                         QWidget* parent = nullptr);
 
+    // Shows a new snapshot of the same place on the tile as it stands: only the texts and
+    // views whose values changed are painted again, nothing when all stay the same.
+    bool showSnapshot(const WeatherSnapshot& snapshot);
+
     // 420 points, plus 8 per step of the text offset.
     static qreal tileHeight();
     // "—" without an index, else "3 · Moderate".
@@ -60,6 +64,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void setValues(const WeatherSnapshot& snapshot);
+
     PaintedText m_temp, m_condition, m_detail, m_caption, m_hint;
     WeatherRangeBarView* m_rangeBar = nullptr;
     WeatherSkyView* m_sky = nullptr;

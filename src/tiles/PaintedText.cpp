@@ -202,10 +202,21 @@ void PaintedText::paint(QPainter& painter, const QColor& colour) const
 QRectF changedArea(const PaintedText& before, const PaintedText& after)
 {
     const auto look = [](const PaintedText& t) {
-        return std::tuple(t.visible, t.text, t.font, t.color.resolve(), int(t.alignment),
-                          t.fromTop, t.maxLines, t.lineStep, t.frame);
+        return std::tuple(t.visible, t.text, t.font, t.color.resolve(), int(t.alignment), t.fromTop,
+                          t.maxLines, t.lineStep);
     };
-    if (look(before) == look(after))
+    // A frame that moves around a line that stays (a right-aligned line whose room grows to
+    // the left) draws the same, unless the frame cuts the line in either.
+    const auto whole = [](const PaintedText& t) {
+        const QStringList lines = t.shownLines();
+        return t.maxLines == 1 && lines.size() == 1 &&
+               textWidth(t.font, lines.front()) <= t.frame.width() &&
+               QFontMetricsF(t.font).height() <= t.frame.height();
+    };
+    if (look(before) == look(after) &&
+        (before.frame == after.frame || !before.visible ||
+         (before.shownLines() == after.shownLines() && before.inkRect() == after.inkRect() &&
+          whole(before) && whole(after))))
         return {};
     QRectF area;
     for (const PaintedText* text : {&before, &after})

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <algorithm>
 
@@ -40,6 +41,12 @@ PaintedText highText(const DayForecast& day)
                        PaletteToken::textPrimary, Qt::AlignRight | Qt::AlignVCenter);
 }
 
+std::vector<DayForecast> firstDays(const std::vector<DayForecast>& days)
+{
+    return {days.begin(), days.begin() + std::ptrdiff_t(std::min(
+                                             days.size(), WeatherForecastBandsView::maxDays))};
+}
+
 QColor withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(float(alpha));
@@ -50,9 +57,29 @@ QColor withAlpha(QColor color, qreal alpha)
 
 WeatherForecastBandsView::WeatherForecastBandsView(const std::vector<DayForecast>& days,
                                                    QWidget* parent)
-    : QWidget(parent),
-      m_days(days.begin(), days.begin() + std::ptrdiff_t(std::min(days.size(), maxDays)))
+    : QWidget(parent), m_days(firstDays(days))
 {
+}
+
+void WeatherForecastBandsView::setDays(const std::vector<DayForecast>& days)
+{
+    std::vector<DayForecast> next = firstDays(days);
+    const std::vector<Row> before = rows(size(), m_days), after = rows(size(), next);
+    if (before.size() != after.size()) {
+        m_days = std::move(next);
+        update();
+        return;
+    }
+    const auto same = [](const DayForecast& a, const DayForecast& b) {
+        return a.date == b.date && a.code == b.code && a.high == b.high && a.low == b.low;
+    };
+    QRegion changed;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (!same(m_days[i], next[i]) || before[i].segment != after[i].segment)
+            changed += after[i].row.toAlignedRect();
+    m_days = std::move(next);
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 QString WeatherForecastBandsView::dayName(const DayForecast& day, std::size_t index)

@@ -19,6 +19,9 @@ public:
                                       QWidget* parent = nullptr);
 
     const std::vector<DayForecast>& days() const { return m_days; }
+    // New days: only the rows that show something else are drawn again, all of them when the
+    // scale the rows share or their number changes.
+    void setDays(const std::vector<DayForecast>& days);
 
     struct Row {
         QRectF row;

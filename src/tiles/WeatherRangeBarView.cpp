@@ -27,6 +27,23 @@ WeatherRangeBarView::WeatherRangeBarView(qint64 low, qint64 high, qint64 now, QW
 {
 }
 
+void WeatherRangeBarView::setValues(qint64 low, qint64 high, qint64 now)
+{
+    if (low == m_low && high == m_high && now == m_now)
+        return;
+    const bool labels = low != m_low || high != m_high;
+    m_low = low;
+    m_high = high;
+    m_now = now;
+    if (labels) {
+        update();
+        return;
+    }
+    // The marker and its shadow reach 15 points down from the view's top; the labels start
+    // below them.
+    update(QRect(0, 0, width(), int(overflow.top()) + 12));
+}
+
 qreal WeatherRangeBarView::position(qint64 low, qint64 high, qint64 now)
 {
     return qreal(now - low) / qreal(std::max(high - low, qint64(1)));

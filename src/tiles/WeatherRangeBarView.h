@@ -12,6 +12,10 @@ class WeatherRangeBarView final : public QWidget {
 public:
     WeatherRangeBarView(qint64 low, qint64 high, qint64 now, QWidget* parent = nullptr);
 
+    // New values: a new low or high draws the bar again, a new temperature alone only the
+    // track and the marker above the labels; the same values draw nothing.
+    void setValues(qint64 low, qint64 high, qint64 now);
+
     // The marker reaches past the bar's ends and above its top: the view is this much larger
     // than the bar it draws, so that nothing of the marker is cut off.
     static constexpr QMarginsF overflow{12, 4, 12, 0};

@@ -8,8 +8,10 @@
 
 #include <QLinearGradient>
 #include <QLocale>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -84,12 +86,53 @@ void paintShadowed(QPainter& painter, const PaintedText& text, const QColor& col
 } // namespace
 
 WeatherSkyView::WeatherSkyView(const WeatherSnapshot& s, QWidget* parent)
-    : QWidget(parent), m_code(int(s.code)), m_sunrise(s.sunrise), m_sunset(s.sunset)
+    : QWidget(parent), m_shownAt(now())
 {
+    setValues(s);
+}
+
+void WeatherSkyView::setValues(const WeatherSnapshot& s)
+{
+    m_code = int(s.code);
+    m_sunrise = s.sunrise;
+    m_sunset = s.sunset;
+    m_zone = QTimeZone();
     if (s.timeZoneIdentifier)
         m_zone = QTimeZone(s.timeZoneIdentifier->toUtf8());
     if (!m_zone.isValid())
         m_zone = SystemTimeZone::zone();
+}
+
+WeatherSkyView::Look WeatherSkyView::lookAt(const QDateTime& moment) const
+{
+    const bool night = isNight(m_sunrise, m_sunset, moment);
+    return {m_code, night, sunProgress(m_sunrise, m_sunset, moment),
+            edgeTimeText(night, m_sunrise, m_sunset, m_zone)};
+}
+
+void WeatherSkyView::setSnapshot(const WeatherSnapshot& s)
+{
+    const Look before = lookAt(m_shownAt);
+    setValues(s);
+    m_shownAt = now();
+    const Look after = lookAt(m_shownAt);
+    if (before.code != after.code || before.night != after.night) {
+        update();
+        return;
+    }
+    const QRectF p = panel(size());
+    QRegion changed;
+    // By day the sun and its glow move along the arc; the moon of the night stays put.
+    if (!after.night && before.progress != after.progress) {
+        const qreal glow = 4 * sunRadius(p);
+        for (const qreal progress : {before.progress, after.progress})
+            changed += circle(sunCentre(p, progress), glow).adjusted(-1, -1, 1, 1).toAlignedRect();
+    }
+    // The label's shadow lies a point below it.
+    if (before.edgeTime != after.edgeTime)
+        changed += edgeTimeFrame(p).adjusted(-3, -3, 3, 4).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 void WeatherSkyView::setClock(Clock clock)
@@ -207,12 +250,15 @@ QRectF WeatherSkyView::edgeTimeFrame(const QRectF& p)
     return {p.right() - 0.52 * p.width(), p.bottom() - 18, 0.46 * p.width(), 11};
 }
 
-void WeatherSkyView::paintEvent(QPaintEvent*)
+void WeatherSkyView::paintEvent(QPaintEvent* event)
 {
     const QRectF p = panel(size());
     if (p.isEmpty())
         return;
-    const bool night = showsNight();
+    // The whole sky moves on to now; a part of it is drawn as the rest still shows it.
+    if (QRegion(rect()).subtracted(event->region()).isEmpty())
+        m_shownAt = now();
+    const bool night = isNight(m_sunrise, m_sunset, m_shownAt);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -220,7 +266,7 @@ void WeatherSkyView::paintEvent(QPaintEvent*)
     outline.addRoundedRect(p, 14, 14);
     painter.save();
     painter.setClipPath(outline);
-    paintSky(painter, p, night);
+    paintSky(painter, p, night, sunProgress(m_sunrise, m_sunset, m_shownAt));
     paintClouds(painter, p, night);
     paintPrecipitation(painter, p, night);
     const QRectF scrim(p.left(), p.bottom() - 34, p.width(), 34);
@@ -234,7 +280,7 @@ void WeatherSkyView::paintEvent(QPaintEvent*)
     paintLabels(painter, p, night);
 }
 
-void WeatherSkyView::paintSky(QPainter& painter, const QRectF& p, bool night) const
+void WeatherSkyView::paintSky(QPainter& painter, const QRectF& p, bool night, qreal progress) const
 {
     const qreal w = p.width(), h = p.height();
     if (night)
@@ -274,7 +320,7 @@ void WeatherSkyView::paintSky(QPainter& painter, const QRectF& p, bool night) co
         painter, ovalPath(QRectF(p.left() + 0.25 * w, p.bottom() - 0.3 * h, 0.95 * w, 0.75 * h)),
         false, {rgb(1, 0.84, 0.53, 0.42), rgb(1, 0.84, 0.53, 0)});
     const qreal r = sunRadius(p);
-    const QPointF c = sunCentre(p, sunProgress(m_sunrise, m_sunset, now()));
+    const QPointF c = sunCentre(p, progress);
     fillWithGradient(painter, ovalPath(circle(c, 4 * r)), false,
                      {rgb(1, 0.83, 0.45, 0.62), rgb(1, 0.74, 0.28, 0.1), rgb(1, 0.74, 0.28, 0)});
     painter.fillPath(ovalPath(circle(c, r)), rgb(1, 0.95, 0.78));

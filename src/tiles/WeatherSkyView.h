@@ -15,11 +15,17 @@
 // The drawn sky of a place right now, in the forecast weather tile's top right corner: day or
 // night from the snapshot's sunrise and sunset, the sun on its arc or the moon among stars,
 // clouds and rain, snow or fog by weather code, and the condition and next sun time along the
-// bottom. Day, night and the sun's place are worked out at every paint from the clock.
+// bottom. Day, night and the sun's place are worked out from the clock at every paint of the
+// whole view; a paint of a part of it keeps the moment the rest shows.
 class WeatherSkyView final : public QWidget {
     Q_OBJECT
 public:
     explicit WeatherSkyView(const WeatherSnapshot& snapshot, QWidget* parent = nullptr);
+
+    // New values, shown as of now: only what then looks different is drawn again (the sun
+    // where it was and where it is, the sun time), the whole sky for another weather code or
+    // the turn between day and night, nothing when all stays.
+    void setSnapshot(const WeatherSnapshot& snapshot);
 
     // "Now" for every sky view; an empty clock is the system clock (tests fix it).
     using Clock = std::function<QDateTime()>;
@@ -72,13 +78,24 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void paintSky(QPainter& painter, const QRectF& p, bool night) const;
+    // What the sky shows at a moment.
+    struct Look {
+        int code = 0;
+        bool night = false;
+        qreal progress = 0;
+        QString edgeTime;
+    };
+    Look lookAt(const QDateTime& moment) const;
+    void setValues(const WeatherSnapshot& snapshot);
+
+    void paintSky(QPainter& painter, const QRectF& p, bool night, qreal progress) const;
     void paintClouds(QPainter& painter, const QRectF& p, bool night) const;
     void paintPrecipitation(QPainter& painter, const QRectF& p, bool night) const;
     void paintLabels(QPainter& painter, const QRectF& p, bool night) const;
 
-    int m_code;
+    int m_code = 0;
     std::optional<QDateTime> m_sunrise;
     std::optional<QDateTime> m_sunset;
     QTimeZone m_zone;
+    QDateTime m_shownAt; // the moment the sky on screen shows
 };

@@ -19,6 +19,14 @@ WeatherStatChipView::WeatherStatChipView(const QString& symbol, TintColor tint,
 {
 }
 
+void WeatherStatChipView::setValue(const QString& value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    update(arrange(size()).value.adjusted(-2, -2, 2, 2).toAlignedRect());
+}
+
 WeatherStatChipView::Layout WeatherStatChipView::arrange(const QSizeF& size)
 {
     const qreal w = size.width(), h = size.height();

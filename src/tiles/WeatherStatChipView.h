@@ -18,6 +18,8 @@ public:
     TintColor tint() const { return m_tint; }
     QString value() const { return m_value; }
     QString caption() const { return m_caption; }
+    // A new value draws only the value's line again.
+    void setValue(const QString& value);
 
     // Below this width the chip drops its symbol.
     static constexpr qreal compactWidth = 104;

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QLocale>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -32,17 +33,43 @@ QRect snapped(const QRectF& rect)
 
 } // namespace
 
-WeatherDayView::WeatherDayView(const DayForecast& day, QWidget* parent)
-    : QWidget(parent), m_code(int(day.code)), m_symbol(WeatherCode::symbol(m_code))
+WeatherDayView::WeatherDayView(const DayForecast& day, QWidget* parent) : QWidget(parent)
 {
-    const QDate date = day.date.toLocalTime().date();
-    m_weekday = PaintedText::atTop(QLocale().dayName(date.dayOfWeek(), QLocale::ShortFormat),
-                                   Typography::body(11, QFont::DemiBold),
+    m_weekday = PaintedText::atTop(QString(), Typography::body(11, QFont::DemiBold),
                                    PaletteToken::textSecondary, Qt::AlignHCenter);
-    m_high = PaintedText::atTop(degrees(day.high), Typography::digits(13, QFont::DemiBold),
+    m_high = PaintedText::atTop(QString(), Typography::digits(13, QFont::DemiBold),
                                 PaletteToken::textPrimary, Qt::AlignHCenter);
-    m_low = PaintedText::atTop(degrees(day.low), Typography::digits(11.5, QFont::Normal),
+    m_low = PaintedText::atTop(QString(), Typography::digits(11.5, QFont::Normal),
                                PaletteToken::textTertiary, Qt::AlignHCenter);
+    setValues(day);
+}
+
+void WeatherDayView::setValues(const DayForecast& day)
+{
+    m_code = int(day.code);
+    m_symbol = WeatherCode::symbol(m_code);
+    const QDate date = day.date.toLocalTime().date();
+    m_weekday.text = QLocale().dayName(date.dayOfWeek(), QLocale::ShortFormat);
+    m_high.text = degrees(day.high);
+    m_low.text = degrees(day.low);
+}
+
+void WeatherDayView::setDay(const DayForecast& day)
+{
+    const int code = m_code;
+    const QString weekday = m_weekday.text, high = m_high.text, low = m_low.text;
+    setValues(day);
+    // The texts keep their heights, so the parts keep their places.
+    const Layout parts = currentLayout();
+    QRegion changed;
+    for (const auto& [same, frame] :
+         {std::pair(weekday == m_weekday.text, parts.weekday),
+          std::pair(code == m_code, parts.icon), std::pair(high == m_high.text, parts.high),
+          std::pair(low == m_low.text, parts.low)})
+        if (!same)
+            changed += frame.adjusted(-2, -2, 2, 2).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 WeatherDayView::Layout WeatherDayView::arrange(qreal w, qreal weekdayHeight, qreal highHeight,
@@ -105,26 +132,20 @@ QString WeatherTile::updatedText(const WeatherSnapshot& s)
 WeatherTile::WeatherTile(const WeatherSnapshot& s, const QString& placeName, QWidget* parent)
     : TileView(WidgetKind::weather, placeName, QStringLiteral("location.fill"), updatedText(s),
                Palette::token(PaletteToken::weather), TileMetrics::height(WidgetKind::weather),
-               parent),
-      m_code(int(s.code)), m_symbol(WeatherCode::symbol(m_code))
+               parent)
 {
     setTrailingLabelGivesWay(true);
-    m_temp = PaintedText::atTop(degrees(s.temp), Typography::display(66, QFont::DemiBold),
+    m_temp = PaintedText::atTop(QString(), Typography::display(66, QFont::DemiBold),
                                 PaletteToken::textPrimary);
-    m_condition = PaintedText::atTop(
-        WeatherCode::label(m_code), Typography::body(13, QFont::Medium), PaletteToken::textPrimary);
-    m_detail = PaintedText::atTop(detailText(s), Typography::digits(11, QFont::Normal),
+    m_condition = PaintedText::atTop(QString(), Typography::body(13, QFont::Medium),
+                                     PaletteToken::textPrimary);
+    m_detail = PaintedText::atTop(QString(), Typography::digits(11, QFont::Normal),
                                   PaletteToken::textSecondary);
-    m_humidity = PaintedText::atTop(
-        QString::number(s.humidity) + QStringLiteral("% humidity · ") +
-            QString::number(s.windValue) + QLatin1Char(' ') + s.windUnit,
-        Typography::body(9.5, QFont::Normal), PaletteToken::textTertiary, Qt::AlignRight);
-
-    const QString values[3] = {degrees(s.feels), QString::number(s.humidity) + QLatin1Char('%'),
-                               QString::number(s.windValue) + QLatin1Char(' ') + s.windUnit};
+    m_humidity = PaintedText::atTop(QString(), Typography::body(9.5, QFont::Normal),
+                                    PaletteToken::textTertiary, Qt::AlignRight);
     const char* captions[3] = {"Feels", "Humidity", "Wind"};
     for (std::size_t i = 0; i < m_stats.size(); ++i) {
-        m_stats[i].value = PaintedText::atTop(values[i], Typography::display(13, QFont::DemiBold),
+        m_stats[i].value = PaintedText::atTop(QString(), Typography::display(13, QFont::DemiBold),
                                               PaletteToken::textPrimary);
         m_stats[i].label =
             PaintedText::atTop(QString::fromLatin1(captions[i]).toUpper(),
@@ -135,6 +156,53 @@ WeatherTile::WeatherTile(const WeatherSnapshot& s, const QString& placeName, QWi
     const std::size_t count = std::min(s.days.size(), maxDays);
     for (std::size_t i = 0; i < count; ++i)
         m_dayViews.push_back(new WeatherDayView(s.days[i], this));
+    setValues(s);
+}
+
+void WeatherTile::setValues(const WeatherSnapshot& s)
+{
+    setTrailing(updatedText(s));
+    m_code = int(s.code);
+    m_symbol = WeatherCode::symbol(m_code);
+    m_temp.text = degrees(s.temp);
+    m_condition.text = WeatherCode::label(m_code);
+    m_detail.text = detailText(s);
+    const QString wind = QString::number(s.windValue) + QLatin1Char(' ') + s.windUnit;
+    m_humidity.text = QString::number(s.humidity) + QStringLiteral("% humidity · ") + wind;
+    const QString values[3] = {degrees(s.feels), QString::number(s.humidity) + QLatin1Char('%'),
+                               wind};
+    for (std::size_t i = 0; i < m_stats.size(); ++i)
+        m_stats[i].value.text = values[i];
+    for (std::size_t i = 0; i < m_dayViews.size(); ++i)
+        m_dayViews[i]->setDay(s.days[i]);
+}
+
+bool WeatherTile::showSnapshot(const WeatherSnapshot& s)
+{
+    if (std::min(s.days.size(), maxDays) != m_dayViews.size())
+        return false;
+    std::vector<const PaintedText*> texts{&m_temp, &m_condition, &m_detail, &m_humidity};
+    for (const Stat& stat : m_stats) {
+        texts.push_back(&stat.value);
+        texts.push_back(&stat.label);
+    }
+    std::vector<PaintedText> before;
+    for (const PaintedText* text : texts)
+        before.push_back(*text);
+    const int code = m_code;
+    const QRectF icon = m_iconFrame;
+
+    setValues(s);
+    layoutContent(contentRect());
+
+    QRegion changed;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        changed += changedArea(before[i], *texts[i]).toAlignedRect();
+    if (code != m_code || icon != m_iconFrame)
+        changed += (icon | m_iconFrame).adjusted(-2, -2, 2, 2).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
+    return true;
 }
 
 WeatherTile::Metrics WeatherTile::metrics() const
@@ -214,7 +282,6 @@ void WeatherTile::layoutContent(QRect rect)
     m_divider->setGeometry(snapped(parts.divider));
     for (std::size_t i = 0; i < m_dayViews.size(); ++i)
         m_dayViews[i]->setGeometry(snapped(parts.days[i]));
-    update();
 }
 
 void WeatherTile::paintEvent(QPaintEvent* event)

@@ -17,6 +17,9 @@ class WeatherDayView final : public QWidget {
 public:
     explicit WeatherDayView(const DayForecast& day, QWidget* parent = nullptr);
 
+    // Another day or new values: only the parts that show something else are drawn again.
+    void setDay(const DayForecast& day);
+
     struct Layout {
         QRectF weekday, icon, high, low;
     };
@@ -38,7 +41,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    int m_code;
+    void setValues(const DayForecast& day);
+
+    int m_code = 0;
     QString m_symbol;
     PaintedText m_weekday, m_high, m_low;
 };
@@ -52,6 +57,11 @@ public:
 
     WeatherTile(const WeatherSnapshot& snapshot, const QString& placeName,
                 QWidget* parent = nullptr);
+
+    // Shows a new snapshot of the same place on the tile as it stands: only the texts, the
+    // symbol and the day columns whose values changed are painted again, nothing when all stay
+    // the same. False for another number of days, which needs a tile of its own.
+    bool showSnapshot(const WeatherSnapshot& snapshot);
 
     // "H 20°   L 12°   ·   Feels 18°", shared with the forecast tile.
     static QString detailText(const WeatherSnapshot& snapshot);
@@ -98,7 +108,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int m_code;
+    void setValues(const WeatherSnapshot& snapshot);
+
+    int m_code = 0;
     QString m_symbol;
     PaintedText m_temp, m_condition, m_detail, m_humidity;
     std::array<Stat, 3> m_stats;

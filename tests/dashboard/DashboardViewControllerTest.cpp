@@ -9,6 +9,7 @@
 #include "look/TileView.h"
 #include "platform/MotionPreference.h"
 #include "tiles/SystemTile.h"
+#include "tiles/WeatherTile.h"
 
 #include "RenderHelper.h"
 #include "TempHome.h"
@@ -346,6 +347,60 @@ TEST(DashboardViewController, TheSameDataAgainKeepsTheTileAndItsTimesCurrent)
         EXPECT_TRUE(paints.painted().subtracted(place).isEmpty());
     }
     EXPECT_NE(tile->toolTip(), firstTip);
+}
+
+// A weather refresh brings a new reading, fetched later: the tile takes the reading and the new
+// fetch time in place, and only it paints (the clocks, whose sun times stay, do not).
+TEST(DashboardViewController, AWeatherRefreshTakesTheNewReadingAndFetchTimeInPlace)
+{
+    const StillTiles still;
+    Fixture f;
+    const WidgetSpec weather = f.widgets()[0];
+    ASSERT_EQ(weather.kind, WidgetKind::weather);
+    const QDateTime fetched = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    WeatherSnapshot reading;
+    reading.temp = 14;
+    reading.feels = 12;
+    reading.code = 3;
+    reading.high = 17;
+    reading.low = 9;
+    reading.humidity = 71;
+    reading.windValue = 18;
+    reading.windUnit = QStringLiteral("km/h");
+    reading.uvIndex = 2;
+    for (int i = 0; i < 7; ++i)
+        reading.days.push_back({fetched.addDays(i), 3, 17 + i % 3, 9 - i % 2});
+    reading.sunrise = fetched.addSecs(-5 * 3600);
+    reading.sunset = fetched.addSecs(6 * 3600);
+    reading.updated = fetched;
+    const auto load = [&](const WeatherSnapshot& snapshot) {
+        f.store->payloads[weather.id] = WidgetPayload{snapshot};
+        f.store->states.insert(weather.id, LoadState::loaded(snapshot.updated));
+        f.store->updateDates.insert(weather.id, snapshot.updated);
+        f.store->announce({weather.id});
+    };
+    load(reading);
+    TileView* tile = f.controller->tileView(weather.id);
+    ASSERT_NE(tile, nullptr);
+    const QHash<QUuid, QWidget*> before = f.tiles();
+
+    BoardPaints paints(f);
+    WeatherSnapshot later = reading;
+    later.temp = 16;
+    later.updated = fetched.addSecs(900);
+    load(later);
+    BoardPaints::settle();
+    ASSERT_EQ(f.controller->tileView(weather.id), tile);
+    EXPECT_EQ(tile->trailingText(), WeatherTile::updatedText(later));
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        EXPECT_EQ(f.tiles().value(it.key()), it.value());
+        if (it.key() != weather.id) {
+            EXPECT_EQ(paints.paintsOf(it.value()), 0) << "a neighbour painted";
+        }
+    }
+    const QRect place(tile->mapTo(f.controller->document(), QPoint()), tile->size());
+    EXPECT_FALSE(paints.painted().isEmpty());
+    EXPECT_TRUE(paints.painted().subtracted(place).isEmpty());
 }
 
 // The weather widget need not come first among the widgets of one data change.

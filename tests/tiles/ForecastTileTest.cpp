@@ -6,8 +6,12 @@
 #include "tiles/WeatherSkyView.h"
 #include "tiles/WeatherStatChipView.h"
 
+#include "BoardWidths.h"
 #include "RenderHelper.h"
 #include "TileTesting.h"
+#include "UiEvents.h"
+
+#include <QScreen>
 
 #include <memory>
 
@@ -30,6 +34,12 @@ protected:
 
     QDateTime now = utc(2024, 6, 10, 13, 30);
 };
+
+// What a shown window has on the screen: its paints so far, not a drawing made afresh.
+QImage onScreen(QWidget* window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
 
 DayForecast day(int low, int high, int code = 0)
 {
@@ -270,4 +280,109 @@ TEST_F(ForecastTileTest, ImagesForReviewAndNothingCutOrOverlapping)
     ForecastWeatherTile night(rainy, QStringLiteral("Lisbon"));
     RenderHelper::render(&night, QSize(608, int(night.fixedHeight())));
     writeImage(&night, 608, QStringLiteral("forecast-night-rain-light-0"));
+}
+
+// A refresh shows on the tile as it stands: the same values paint nothing, a new temperature
+// only its text and the bar's marker, a new statistic only its chip's value, a new day of the
+// outlook only its band, a later reading only the header's time and the sun where it moves;
+// the tile then looks as one built from the new reading, at each width a board gives it and at
+// the smallest and largest text offset.
+TEST_F(ForecastTileTest, ANewReadingRepaintsOnlyWhatChanged)
+{
+    using Part = std::function<QRegion(const ForecastWeatherTile&)>;
+    const auto frame = [](const PaintedText& text) {
+        return QRegion(text.frame.adjusted(-3, -3, 3, 3).toAlignedRect());
+    };
+    const auto view = [](const QWidget* part) {
+        return QRegion(part->geometry().adjusted(-1, -1, 1, 1));
+    };
+    const auto header = [](const ForecastWeatherTile& t) {
+        const TileLayout parts = t.currentLayout();
+        return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
+    };
+    // The bar's track and marker, above its labels.
+    const auto marker = [](const ForecastWeatherTile& t) {
+        const QRect bar = static_cast<const QWidget*>(t.rangeBar())->geometry();
+        return QRegion(bar.left(), bar.top(), bar.width(), 16);
+    };
+    const auto band = [](const ForecastWeatherTile& t, std::size_t i) {
+        const WeatherForecastBandsView* bands = t.forecastBands();
+        const auto rows = WeatherForecastBandsView::rows(bands->size(), bands->days());
+        return QRegion(rows[i].row.translated(bands->pos()).adjusted(-1, -1, 1, 1).toAlignedRect());
+    };
+    const auto chip = [&](std::size_t i) {
+        return [&, i](const ForecastWeatherTile& t) { return view(t.stats()[i]); };
+    };
+    const Part nothing = [](const ForecastWeatherTile&) { return QRegion(); };
+    const QDateTime start = now;
+    const struct {
+        const char* name;
+        std::function<void(WeatherSnapshot&)> change;
+        int minutesLater; // of the clock the sky is drawn by
+        Part allowed;     // where painting may happen
+        Part needed;      // what must be painted
+    } cases[] = {
+        {"the same values", [](WeatherSnapshot&) {}, 0, nothing, nothing},
+        {"warmer", [](WeatherSnapshot& s) { s.temp = 23; }, 0,
+         [&](const ForecastWeatherTile& t) { return frame(t.tempLabel()) + marker(t); },
+         [&](const ForecastWeatherTile& t) { return frame(t.tempLabel()) + marker(t); }},
+        {"feels colder", [](WeatherSnapshot& s) { s.feels = 17; }, 0,
+         [&](const ForecastWeatherTile& t) { return frame(t.detailLabel()) + chip(0)(t); },
+         [&](const ForecastWeatherTile& t) { return frame(t.detailLabel()) + chip(0)(t); }},
+        {"windier", [](WeatherSnapshot& s) { s.windValue = 31; }, 0, chip(2), chip(2)},
+        {"stronger sun", [](WeatherSnapshot& s) { s.uvIndex = 8; }, 0, chip(3), chip(3)},
+        {"rain on Wednesday", [](WeatherSnapshot& s) { s.days[2].code = 63; }, 0,
+         [&](const ForecastWeatherTile& t) { return band(t, 2); },
+         [&](const ForecastWeatherTile& t) { return band(t, 2); }},
+        {"a higher high today",
+         [](WeatherSnapshot& s) {
+             s.high = 25;
+             s.days[0].high = 25;
+         },
+         0,
+         [&](const ForecastWeatherTile& t) {
+             return frame(t.detailLabel()) + view(t.rangeBar()) + band(t, 0);
+         },
+         [&](const ForecastWeatherTile& t) {
+             return frame(t.detailLabel()) + view(t.rangeBar()) + band(t, 0);
+         }},
+        {"rain now", [](WeatherSnapshot& s) { s.code = 61; }, 0,
+         [&](const ForecastWeatherTile& t) {
+             return frame(t.conditionLabel()) + view(t.skyView());
+         },
+         [&](const ForecastWeatherTile& t) {
+             return frame(t.conditionLabel()) + view(t.skyView());
+         }},
+        {"the same weather a quarter of an hour on",
+         [](WeatherSnapshot& s) { s.updated = s.updated.addSecs(900); }, 15,
+         [&](const ForecastWeatherTile& t) { return header(t) + view(t.skyView()); },
+         [&](const ForecastWeatherTile& t) { return header(t) + view(t.skyView()); }},
+    };
+    for (const int offset : {0, 2})
+        for (const int width : BoardWidths::tileWidths())
+            for (const auto& c : cases) {
+                Typography::setOffsetOverride(offset);
+                SCOPED_TRACE(std::string(c.name) + ", offset " + std::to_string(offset) +
+                             ", width " + std::to_string(width));
+                now = start;
+                WeatherSnapshot next = sampleWeather();
+                c.change(next);
+                TileHost host;
+                auto* tile = host.place(
+                    new ForecastWeatherTile(sampleWeather(), QStringLiteral("Lisbon")), width);
+                settle(&host);
+                now = start.addSecs(60 * c.minutesLater);
+                // Where the change is, before it and after it.
+                const QRegion before = c.allowed(*tile);
+                UiEvents::TreePaints paints(tile);
+                ASSERT_TRUE(tile->showSnapshot(next));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(paints.problem(before + c.allowed(*tile), c.needed(*tile)), "");
+
+                TileHost fresh;
+                fresh.place(new ForecastWeatherTile(next, QStringLiteral("Lisbon")), width);
+                settle(&fresh);
+                EXPECT_EQ(onScreen(&host), onScreen(&fresh));
+                EXPECT_EQ(host.render(), fresh.render());
+            }
 }

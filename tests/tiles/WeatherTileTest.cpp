@@ -4,10 +4,13 @@
 #include "look/TileMetrics.h"
 #include "tiles/WeatherCode.h"
 
+#include "BoardWidths.h"
 #include "RenderHelper.h"
 #include "TileTesting.h"
+#include "UiEvents.h"
 
 #include <QLocale>
+#include <QScreen>
 
 #include <memory>
 
@@ -29,6 +32,12 @@ WeatherSnapshot freezing()
     s.windUnit = QStringLiteral("mph");
     s.code = 71;
     return s;
+}
+
+// What a shown window has on the screen: its paints so far, not a drawing made afresh.
+QImage onScreen(QWidget* window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage();
 }
 
 WeatherTile::Metrics metrics(qreal detailHeight, std::vector<qreal> days)
@@ -200,4 +209,87 @@ TEST_F(WeatherTileTest, ImagesForReviewAndNothingCutOrOverlapping)
                                    .arg(darkLook ? QStringLiteral("dark") : QStringLiteral("light"))
                                    .arg(offset));
             }
+}
+
+// A refresh shows on the tile as it stands: the same values paint nothing, a new value only
+// its texts, another condition its words and symbol, a new day's high only that day's high,
+// a later reading only the header's time; the tile then looks as one built from the new
+// reading at each width a board gives it. Another number of days needs a tile of its own.
+TEST_F(WeatherTileTest, ANewReadingRepaintsOnlyWhatChanged)
+{
+    using Part = std::function<QRegion(const WeatherTile&)>;
+    const auto frame = [](const PaintedText& text) {
+        return QRegion(text.frame.adjusted(-3, -3, 3, 3).toAlignedRect());
+    };
+    const auto header = [](const WeatherTile& t) {
+        const TileLayout parts = t.currentLayout();
+        return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
+    };
+    const auto stat = [&](std::size_t i) {
+        return [&, i](const WeatherTile& t) { return frame(t.stats()[i].value); };
+    };
+    const Part nothing = [](const WeatherTile&) { return QRegion(); };
+    const struct {
+        const char* name;
+        std::function<void(WeatherSnapshot&)> change;
+        Part allowed; // where painting may happen
+        Part needed;  // what must be painted
+    } cases[] = {
+        {"the same values", [](WeatherSnapshot&) {}, nothing, nothing},
+        {"warmer", [](WeatherSnapshot& s) { s.temp = 23; },
+         [&](const WeatherTile& t) { return frame(t.tempLabel()); },
+         [&](const WeatherTile& t) { return frame(t.tempLabel()); }},
+        {"more humid", [](WeatherSnapshot& s) { s.humidity = 71; },
+         [&](const WeatherTile& t) { return frame(t.humidityLabel()) + stat(1)(t); },
+         [&](const WeatherTile& t) { return frame(t.humidityLabel()) + stat(1)(t); }},
+        {"snow now", [](WeatherSnapshot& s) { s.code = 71; },
+         [&](const WeatherTile& t) {
+             return frame(t.conditionLabel()) +
+                    QRegion(t.iconFrame().adjusted(-3, -3, 3, 3).toAlignedRect());
+         },
+         [&](const WeatherTile& t) {
+             return frame(t.conditionLabel()) + QRegion(t.iconFrame().toAlignedRect());
+         }},
+        {"a cooler Thursday", [](WeatherSnapshot& s) { s.days[3].high = 17; },
+         [&](const WeatherTile& t) {
+             const WeatherDayView* day = t.dayViews()[3];
+             return QRegion(day->currentLayout()
+                                .high.translated(day->pos())
+                                .adjusted(-3, -3, 3, 3)
+                                .toAlignedRect());
+         },
+         [&](const WeatherTile& t) { return QRegion(t.dayViews()[3]->geometry()); }},
+        {"the same weather a quarter of an hour on",
+         [](WeatherSnapshot& s) { s.updated = s.updated.addSecs(900); }, header, header},
+    };
+    for (const int offset : {0, 2})
+        for (const int width : BoardWidths::tileWidths())
+            for (const auto& c : cases) {
+                Typography::setOffsetOverride(offset);
+                SCOPED_TRACE(std::string(c.name) + ", offset " + std::to_string(offset) +
+                             ", width " + std::to_string(width));
+                WeatherSnapshot next = sampleWeather();
+                c.change(next);
+                TileHost host;
+                auto* tile =
+                    host.place(new WeatherTile(sampleWeather(), QStringLiteral("Lisbon")), width);
+                settle(&host);
+                // Where the change is, before it and after it.
+                const QRegion before = c.allowed(*tile);
+                UiEvents::TreePaints paints(tile);
+                ASSERT_TRUE(tile->showSnapshot(next));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(paints.problem(before + c.allowed(*tile), c.needed(*tile)), "");
+
+                TileHost fresh;
+                fresh.place(new WeatherTile(next, QStringLiteral("Lisbon")), width);
+                settle(&fresh);
+                EXPECT_EQ(onScreen(&host), onScreen(&fresh));
+                EXPECT_EQ(host.render(), fresh.render());
+            }
+
+    WeatherTile tile(sampleWeather(), QStringLiteral("Lisbon"));
+    WeatherSnapshot shorter = sampleWeather();
+    shorter.days.resize(5);
+    EXPECT_FALSE(tile.showSnapshot(shorter));
 }
