@@ -28,53 +28,104 @@ QFont fittedToWidth(QFont font, const QString& text, qreal width)
 
 } // namespace
 
+namespace {
+
+bool hasTrend(const AirQualitySnapshot& snapshot)
+{
+    return snapshot.trend && std::count_if(snapshot.trend->begin(), snapshot.trend->end(),
+                                           [](const auto& v) { return v.has_value(); }) >= 2;
+}
+
+} // namespace
+
 AirQualityTile::AirQualityTile(const AirQualitySnapshot& snapshot, const QString& placeName,
                                QWidget* parent)
     : TileView(WidgetKind::air, QStringLiteral("Air · ") + placeName, QStringLiteral("aqi.medium"),
                QStringLiteral("Updated ") + DateTexts::shortTime(snapshot.updated),
                color(snapshot.aqi), TileMetrics::height(WidgetKind::air), parent),
-      m_aqi(snapshot.aqi), m_band(color(snapshot.aqi)), m_pillText(pillText(snapshot.category))
+      m_aqi(snapshot.aqi), m_band(color(snapshot.aqi))
 {
     setTrailingLabelGivesWay(true);
-    const QFont valueFont = Typography::display(46, QFont::DemiBold);
-    m_valueHeight = lineHeight(valueFont);
-    m_value = PaintedText(QString::number(snapshot.aqi),
-                          fittedToWidth(valueFont, QString::number(snapshot.aqi), ringTextWidth),
-                          PaletteToken::textPrimary, Qt::AlignHCenter);
+    m_valueFont = Typography::display(46, QFont::DemiBold);
+    m_valueHeight = lineHeight(m_valueFont);
+    m_value = PaintedText(QString(), m_valueFont, PaletteToken::textPrimary, Qt::AlignHCenter);
     m_value.color = m_band;
     m_caption = PaintedText(QStringLiteral("US AQI"), Typography::body(8.5, QFont::DemiBold),
                             PaletteToken::textTertiary, Qt::AlignHCenter);
     m_unit = PaintedText(QStringLiteral("µg/m³"), Typography::body(8, QFont::Normal),
                          PaletteToken::textTertiary);
-    const QString advice = AirQualityTile::advice(snapshot.aqi);
     m_advice =
-        PaintedText(advice, Typography::body(9.5, QFont::Normal), PaletteToken::textSecondary);
-    m_adviceToolTip = snapshot.category + QStringLiteral(": ") + advice;
+        PaintedText(QString(), Typography::body(9.5, QFont::Normal), PaletteToken::textSecondary);
 
-    const std::array<std::pair<QString, double>, 4> readings = {{
-        {QStringLiteral("PM2.5"), snapshot.pm25},
-        {QStringLiteral("PM10"), snapshot.pm10},
-        {QStringLiteral("O₃"), snapshot.ozone},
-        {QStringLiteral("NO₂"), snapshot.no2},
-    }};
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-        m_stats[i].value =
-            PaintedText(QString::number(readings[i].second, 'f', 1),
-                        Typography::display(13.5, QFont::DemiBold), PaletteToken::textPrimary);
-        m_stats[i].name = PaintedText(readings[i].first, Typography::body(8.5, QFont::DemiBold),
+    const QString names[] = {QStringLiteral("PM2.5"), QStringLiteral("PM10"), QStringLiteral("O₃"),
+                             QStringLiteral("NO₂")};
+    for (std::size_t i = 0; i < m_stats.size(); ++i) {
+        m_stats[i].value = PaintedText(QString(), Typography::display(13.5, QFont::DemiBold),
+                                       PaletteToken::textPrimary);
+        m_stats[i].name = PaintedText(names[i], Typography::body(8.5, QFont::DemiBold),
                                       PaletteToken::textTertiary);
         m_stats[i].valueFont = m_stats[i].value.font;
         m_stats[i].nameFont = m_stats[i].name.font;
     }
 
-    if (snapshot.trend && std::count_if(snapshot.trend->begin(), snapshot.trend->end(),
-                                        [](const auto& v) { return v.has_value(); }) >= 2) {
+    if (hasTrend(snapshot)) {
         m_sparkline = new SparklineView(*snapshot.trend, m_band, this);
         m_trendCaption =
             PaintedText(QStringLiteral("AQI · LAST 24H"), Typography::body(8, QFont::DemiBold),
                         PaletteToken::textTertiary);
     }
+    setValues(snapshot);
+}
+
+void AirQualityTile::setValues(const AirQualitySnapshot& snapshot)
+{
+    setTrailing(QStringLiteral("Updated ") + DateTexts::shortTime(snapshot.updated));
+    m_aqi = snapshot.aqi;
+    m_pillText = pillText(snapshot.category);
+    const QString number = QString::number(snapshot.aqi);
+    m_value.text = number;
+    m_value.font = fittedToWidth(m_valueFont, number, ringTextWidth);
+    const QString advice = AirQualityTile::advice(snapshot.aqi);
+    m_advice.text = advice;
+    m_adviceToolTip = snapshot.category + QStringLiteral(": ") + advice;
+    const double readings[] = {snapshot.pm25, snapshot.pm10, snapshot.ozone, snapshot.no2};
+    for (std::size_t i = 0; i < m_stats.size(); ++i)
+        m_stats[i].value.text = QString::number(readings[i], 'f', 1);
+    if (m_sparkline && snapshot.trend && m_sparkline->values != *snapshot.trend) {
+        m_sparkline->values = *snapshot.trend;
+        m_sparkline->update();
+    }
     setAccessibleDescription(pillAccessibleName(m_pillText));
+}
+
+bool AirQualityTile::showSnapshot(const AirQualitySnapshot& snapshot)
+{
+    const TintColor band = color(snapshot.aqi);
+    if (band.token() != m_band.token() || band.resolve() != m_band.resolve() ||
+        hasTrend(snapshot) != (m_sparkline != nullptr))
+        return false;
+    const std::vector<const PaintedText*> texts = labels();
+    std::vector<PaintedText> before;
+    for (const PaintedText* text : texts)
+        before.push_back(*text);
+    const qint64 aqi = m_aqi;
+    const QString pill = m_pillText;
+    const QRectF pillFrame = m_layout.pill, ring = m_layout.ring;
+
+    setValues(snapshot);
+    layoutContent(contentRect());
+
+    QRegion changed;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        changed += changedArea(before[i], *texts[i]).toAlignedRect();
+    // The ring and its stroke lie inside its square.
+    if (aqi != m_aqi || ring != m_layout.ring)
+        changed += (ring | m_layout.ring).adjusted(-1, -1, 1, 1).toAlignedRect();
+    if (pill != m_pillText || pillFrame != m_layout.pill)
+        changed += (pillFrame | m_layout.pill).adjusted(-2, -2, 2, 2).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
+    return true;
 }
 
 TintColor AirQualityTile::color(qint64 aqi)
@@ -191,8 +242,10 @@ void AirQualityTile::layoutContent(QRect rect)
     Heights h;
     h.value = m_valueHeight;
     h.caption = m_caption.naturalHeight();
-    h.statValue = m_stats[0].value.naturalHeight();
-    h.statName = m_stats[0].name.naturalHeight();
+    // The rows are as high as the readings at their full size: the sizes fitted to the columns
+    // at the last layout would move them at each layout again.
+    h.statValue = lineHeight(m_stats[0].valueFont);
+    h.statName = lineHeight(m_stats[0].nameFont);
     h.unit = m_unit.naturalHeight();
     h.advice = m_advice.naturalHeight();
     h.trendCaption = m_trendCaption ? m_trendCaption->naturalHeight() : 0;

@@ -20,6 +20,12 @@ public:
     AirQualityTile(const AirQualitySnapshot& snapshot, const QString& placeName,
                    QWidget* parent = nullptr);
 
+    // Shows a new reading on the tile as it stands: only the texts, the ring, the pill and the
+    // trend whose values changed are painted again, nothing when all stay the same. False for
+    // an index of another band (its colour tints the whole card) and for a trend that comes
+    // or goes (the layout changes): such a reading needs a tile of its own.
+    bool showSnapshot(const AirQualitySnapshot& snapshot);
+
     // The band colour and the advice of an index; also used by the header and the place panel.
     static TintColor color(qint64 aqi);
     static QString advice(qint64 aqi);
@@ -60,6 +66,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void setValues(const AirQualitySnapshot& snapshot);
     void paintRing(QPainter& painter) const;
     void paintPill(QPainter& painter) const;
 
@@ -68,6 +75,7 @@ private:
     QString m_pillText;
     QString m_adviceToolTip;
     PaintedText m_value, m_caption, m_unit, m_advice;
+    QFont m_valueFont;       // the number's font before it is fitted inside the ring
     qreal m_valueHeight = 0; // the line of the number at its full size
     std::optional<PaintedText> m_trendCaption;
     struct Stat {

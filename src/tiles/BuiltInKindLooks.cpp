@@ -75,6 +75,13 @@ TileView* buildAir(const TileInput& in)
     return air ? new AirQualityTile(*air, placeName(in.config)) : nullptr;
 }
 
+bool updateAir(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<AirQualityTile*>(&tile);
+    const auto* air = record.payloadAs<AirQualitySnapshot>();
+    return shown && air && shown->showSnapshot(*air);
+}
+
 TileView* buildCalendar(const TileInput& in)
 {
     const auto* calendar = in.payload<CalendarSnapshot>();
@@ -335,6 +342,7 @@ void registerBuiltInKindLooks()
         .windowSize = {700, 360},
         .hint = QStringLiteral("Choose the city whose air quality to show. Values are hourly."),
         .build = &buildAir,
+        .update = &updateAir,
     });
     KindLooks::add({
         .kind = WidgetKind::calendar,

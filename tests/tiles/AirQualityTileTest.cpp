@@ -1,9 +1,13 @@
 #include "tiles/AirQualityTile.h"
 
+#include "BoardWidths.h"
 #include "RenderHelper.h"
 #include "TileTesting.h"
+#include "UiEvents.h"
 #include "look/Charts.h"
 #include "look/Palette.h"
+
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +36,12 @@ AirQualitySnapshot snapshot(qint64 aqi, std::optional<Trend> trend = std::nullop
 const Trend dayTrend{31, 35, 42, 40, 38, 45, 52, 49, 44, 41, 39, 42};
 
 class AirQualityTileTest : public TimeTileTest {};
+
+// What a shown window has on the screen: its paints so far, not a drawing made afresh.
+QImage onScreen(QWidget* window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
 
 } // namespace
 
@@ -224,4 +234,120 @@ TEST_F(AirQualityTileTest, AdviceMovesUpWithoutTrend)
     EXPECT_EQ(l.advice.bottom(), trended.contentRect().top() + trended.contentRect().height());
     ASSERT_TRUE(l.sparkline);
     EXPECT_EQ(trended.sparkline()->geometry(), l.sparkline->toRect());
+}
+
+// A refresh shows on the tile as it stands: the same values paint nothing, a new index its
+// number and ring, a new reading only its value, the next hour's trend the sparkline, a later
+// reading only the header's time; the tile then looks as one built from the new reading, and
+// its advice and description say the same. An index of another band, or a trend that comes
+// or goes, needs a tile of its own.
+TEST_F(AirQualityTileTest, ANewReadingRepaintsOnlyWhatChanged)
+{
+    using Part = std::function<QRegion(const AirQualityTile&)>;
+    const auto frame = [](const PaintedText* text) {
+        return QRegion(text->frame.adjusted(-3, -3, 3, 3).toAlignedRect());
+    };
+    const auto header = [](const AirQualityTile& t) {
+        const TileLayout parts = t.currentLayout();
+        return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
+    };
+    const auto ring = [](const AirQualityTile& t) {
+        return QRegion(t.currentContentLayout().ring.adjusted(-2, -2, 2, 2).toAlignedRect());
+    };
+    const auto sparkline = [](const AirQualityTile& t) {
+        return QRegion(t.sparkline()->geometry().adjusted(-1, -1, 1, 1));
+    };
+    const Part nothing = [](const AirQualityTile&) { return QRegion(); };
+    // An hour on, the oldest hour drops out of the trend and the newest comes in.
+    Trend nextHour(dayTrend.begin() + 1, dayTrend.end());
+    nextHour.push_back(46);
+    const struct {
+        const char* name;
+        std::function<void(AirQualitySnapshot&)> change;
+        Part allowed; // where painting may happen
+        Part needed;  // what must be painted
+    } cases[] = {
+        {"the same values", [](AirQualitySnapshot&) {}, nothing, nothing},
+        {"the same air a quarter of an hour on",
+         [](AirQualitySnapshot& s) { s.updated = s.updated.addSecs(900); }, header, header},
+        {"more ozone", [](AirQualitySnapshot& s) { s.ozone = 64.8; },
+         [&](const AirQualityTile& t) { return frame(t.labels()[8]); },
+         [&](const AirQualityTile& t) { return frame(t.labels()[8]); }},
+        {"the next hour",
+         [&](AirQualitySnapshot& s) {
+             s.aqi = 46;
+             s.pm25 = 9.1;
+             s.trend = nextHour;
+             s.updated = s.updated.addSecs(3600);
+         },
+         [&](const AirQualityTile& t) {
+             return ring(t) + frame(t.labels()[4]) + sparkline(t) + header(t);
+         },
+         [&](const AirQualityTile& t) {
+             return frame(t.labels()[0]) + frame(t.labels()[4]) + sparkline(t) + header(t);
+         }},
+    };
+    for (const int offset : {0, 2})
+        for (const int width : BoardWidths::tileWidths())
+            for (const auto& c : cases) {
+                Typography::setOffsetOverride(offset);
+                SCOPED_TRACE(std::string(c.name) + ", offset " + std::to_string(offset) +
+                             ", width " + std::to_string(width));
+                AirQualitySnapshot next = snapshot(42, dayTrend);
+                c.change(next);
+                TileHost host;
+                auto* tile = host.place(
+                    new AirQualityTile(snapshot(42, dayTrend), QStringLiteral("Zürich")), width);
+                settle(&host);
+                // Where the change is, before it and after it.
+                const QRegion before = c.allowed(*tile);
+                UiEvents::TreePaints paints(tile);
+                ASSERT_TRUE(tile->showSnapshot(next));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(paints.problem(before + c.allowed(*tile), c.needed(*tile)), "");
+
+                TileHost fresh;
+                auto* built =
+                    fresh.place(new AirQualityTile(next, QStringLiteral("Zürich")), width);
+                settle(&fresh);
+                EXPECT_EQ(onScreen(&host), onScreen(&fresh));
+                EXPECT_EQ(host.render(), fresh.render());
+                EXPECT_EQ(tile->adviceToolTip(), built->adviceToolTip());
+                EXPECT_EQ(tile->accessibleDescription(), built->accessibleDescription());
+            }
+
+    // Within a band the words may still change; across one the card takes another colour.
+    AirQualityTile tile(snapshot(42, dayTrend), QStringLiteral("Zürich"));
+    AirQualitySnapshot renamed = snapshot(45, dayTrend);
+    renamed.category = QStringLiteral("Fair");
+    ASSERT_TRUE(tile.showSnapshot(renamed));
+    EXPECT_EQ(tile.pillLabel(), QStringLiteral("FAIR"));
+    EXPECT_EQ(tile.accessibleDescription(), QStringLiteral("Fair"));
+    EXPECT_EQ(tile.adviceToolTip(), QStringLiteral("Fair: Good — enjoy the outdoors."));
+    EXPECT_FALSE(tile.showSnapshot(snapshot(57, dayTrend)));
+    EXPECT_FALSE(tile.showSnapshot(snapshot(42)));
+    AirQualityTile bare(snapshot(42), QStringLiteral("Zürich"));
+    EXPECT_FALSE(bare.showSnapshot(snapshot(42, dayTrend)));
+}
+
+// A layout at the width the tile already has puts every text where the first one did: the
+// rows keep the height of the readings at full size, not of the sizes they were last fitted to.
+TEST_F(AirQualityTileTest, LayingOutAgainMovesNothing)
+{
+    Typography::setOffsetOverride(2);
+    const auto frames = [](const AirQualityTile& tile) {
+        std::vector<std::pair<QRectF, qreal>> all;
+        for (const PaintedText* label : tile.labels())
+            all.emplace_back(label->frame, label->font.pointSizeF());
+        return all;
+    };
+    for (const int width : BoardWidths::tileWidths()) {
+        SCOPED_TRACE(width);
+        AirQualityTile once(snapshot(42, dayTrend), QStringLiteral("Zürich"));
+        AirQualityTile again(snapshot(42, dayTrend), QStringLiteral("Zürich"));
+        layOut(&once, QSize(width, int(once.fixedHeight())));
+        for (const int w : {width, width - 1, width})
+            layOut(&again, QSize(w, int(again.fixedHeight())));
+        EXPECT_EQ(frames(again), frames(once));
+    }
 }
