@@ -69,6 +69,13 @@ TileView* buildMoon(const TileInput& in)
     return moon ? new MoonTile(*moon, in.config.moon.value_or(MoonConfig{})) : nullptr;
 }
 
+bool updateMoon(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<MoonTile*>(&tile);
+    const auto* moon = record.payloadAs<MoonSnapshot>();
+    return shown && moon && shown->showSnapshot(*moon);
+}
+
 TileView* buildAir(const TileInput& in)
 {
     const auto* air = in.payload<AirQualitySnapshot>();
@@ -331,6 +338,7 @@ void registerBuiltInKindLooks()
         .hint = QStringLiteral(
             "Choose which moon details to show. The disc, phase, and illumination stay."),
         .build = &buildMoon,
+        .update = &updateMoon,
     });
     KindLooks::add({
         .kind = WidgetKind::air,

@@ -30,6 +30,8 @@ MoonDiscView::MoonDiscView(double phase, double illumination, bool cycleRing, QW
 
 void MoonDiscView::update(double phase, double illumination)
 {
+    if (phase == m_phase && illumination == m_illumination)
+        return;
     m_phase = phase;
     m_illumination = illumination;
     QWidget::update();

@@ -16,7 +16,7 @@ public:
     double phase() const { return m_phase; }
     double illumination() const { return m_illumination; }
     bool cycleRing() const { return m_cycleRing; }
-    // Replaces the values and redraws.
+    // Replaces the values and redraws, when they differ.
     void update(double phase, double illumination);
     using QWidget::update;
 

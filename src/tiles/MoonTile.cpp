@@ -9,6 +9,7 @@
 
 #include <QLocale>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -25,16 +26,31 @@ QString percentText(double illumination)
 MoonMiniDayView::MoonMiniDayView(const MoonDay& day, QWidget* parent)
     : QWidget(parent), m_disc(new MoonDiscView(day.phase, day.illumination, false, this))
 {
+    m_label = PaintedText(QString(), Typography::body(8, QFont::DemiBold),
+                          PaletteToken::textTertiary, Qt::AlignHCenter);
+    setValues(day);
+}
+
+void MoonMiniDayView::setValues(const MoonDay& day)
+{
     const QDateTime date = TileClock::local(day.date);
     const bool today = date.date() == TileClock::local(TileClock::now()).date();
-    const QString text =
-        today ? QStringLiteral("TODAY")
-              : QLocale().dayName(date.date().dayOfWeek(), QLocale::ShortFormat).toUpper();
-    m_label =
-        PaintedText(text, Typography::body(8, QFont::DemiBold),
-                    today ? PaletteToken::moon : PaletteToken::textTertiary, Qt::AlignHCenter);
+    m_label.text = today
+                       ? QStringLiteral("TODAY")
+                       : QLocale().dayName(date.date().dayOfWeek(), QLocale::ShortFormat).toUpper();
+    m_label.color = today ? PaletteToken::moon : PaletteToken::textTertiary;
+    m_disc->update(day.phase, day.illumination);
     setToolTip(MoonService::name(day.phase) + QStringLiteral(" · ") +
                percentText(day.illumination) + QStringLiteral(" lit"));
+}
+
+void MoonMiniDayView::setDay(const MoonDay& day)
+{
+    const PaintedText label = m_label;
+    setValues(day);
+    const QRectF changed = changedArea(label, m_label);
+    if (!changed.isEmpty())
+        update(changed.toAlignedRect());
 }
 
 void MoonMiniDayView::resizeEvent(QResizeEvent* event)
@@ -56,44 +72,93 @@ MoonTile::MoonTile(const MoonSnapshot& snapshot, const MoonConfig& config, QWidg
     : TileView(WidgetKind::moon, QStringLiteral("Moon"), QStringLiteral("moon.stars.fill"),
                QStringLiteral("Updated ") + DateTexts::shortTime(snapshot.updated),
                PaletteToken::moon, TileMetrics::height(WidgetKind::moon), parent),
+      m_config(config),
       m_disc(new MoonDiscView(snapshot.phase, snapshot.illumination, config.showsCycleRing, this))
 {
     setTrailingLabelGivesWay(true);
     using T = PaletteToken;
-    m_phase =
-        PaintedText(snapshot.phaseName, Typography::display(17, QFont::DemiBold), T::textPrimary);
-    m_percent = PaintedText(percentText(snapshot.illumination),
-                            Typography::display(42, QFont::DemiBold), T::moon);
+    m_phase = PaintedText(QString(), Typography::display(17, QFont::DemiBold), T::textPrimary);
+    m_percent = PaintedText(QString(), Typography::display(42, QFont::DemiBold), T::moon);
     m_caption = PaintedText(QStringLiteral("ILLUMINATED"), Typography::body(8.5, QFont::DemiBold),
                             T::textTertiary);
 
     const QFont captionFont = Typography::body(8.5, QFont::DemiBold);
-    auto addMetric = [&](const QString& value, const QFont& font, const QString& caption,
-                         const QString& brief = {}) {
-        m_metrics.push_back({PaintedText(value, font, T::textPrimary),
-                             PaintedText(caption, captionFont, T::textTertiary), value,
-                             brief.isEmpty() ? value : brief, font});
+    auto addMetric = [&](const QFont& font, const QString& caption) {
+        m_metrics.push_back({PaintedText(QString(), font, T::textPrimary),
+                             PaintedText(caption, captionFont, T::textTertiary), QString(),
+                             QString(), font});
     };
     const QFont eventFont = Typography::body(11.5, QFont::DemiBold);
     if (config.showsAge)
-        addMetric(QString::number(snapshot.ageDays, 'f', 1) + QStringLiteral(" days"),
-                  Typography::display(14, QFont::DemiBold), QStringLiteral("AGE"));
+        addMetric(Typography::display(14, QFont::DemiBold), QStringLiteral("AGE"));
     if (config.showsNextEvents) {
-        // In a narrow column the date stays and the countdown goes.
-        addMetric(eventText(snapshot.nextFull, config.showsCountdowns), eventFont,
-                  QStringLiteral("NEXT FULL"), eventText(snapshot.nextFull, false));
-        addMetric(eventText(snapshot.nextNew, config.showsCountdowns), eventFont,
-                  QStringLiteral("NEXT NEW"), eventText(snapshot.nextNew, false));
+        addMetric(eventFont, QStringLiteral("NEXT FULL"));
+        addMetric(eventFont, QStringLiteral("NEXT NEW"));
     }
     if (config.showsTrend)
-        addMetric(snapshot.phase < 0.5 ? QStringLiteral("Waxing") : QStringLiteral("Waning"),
-                  eventFont, QStringLiteral("TREND"));
+        addMetric(eventFont, QStringLiteral("TREND"));
 
-    if (config.showsWeekStrip && snapshot.week) {
-        const std::size_t count = std::min(snapshot.week->size(), std::size_t(7));
-        for (std::size_t i = 0; i < count; ++i)
-            m_weekViews.push_back(new MoonMiniDayView((*snapshot.week)[i], this));
+    for (std::size_t i = 0; i < weekCount(snapshot); ++i)
+        m_weekViews.push_back(new MoonMiniDayView((*snapshot.week)[i], this));
+    setValues(snapshot);
+}
+
+std::size_t MoonTile::weekCount(const MoonSnapshot& snapshot) const
+{
+    if (!m_config.showsWeekStrip || !snapshot.week)
+        return 0;
+    return std::min(snapshot.week->size(), std::size_t(7));
+}
+
+void MoonTile::setValues(const MoonSnapshot& snapshot)
+{
+    setTrailing(QStringLiteral("Updated ") + DateTexts::shortTime(snapshot.updated));
+    m_disc->update(snapshot.phase, snapshot.illumination);
+    m_phase.text = snapshot.phaseName;
+    m_percent.text = percentText(snapshot.illumination);
+
+    // The value of each metric and, in a narrow column, the date without the countdown.
+    std::vector<std::pair<QString, QString>> values;
+    if (m_config.showsAge) {
+        const QString age = QString::number(snapshot.ageDays, 'f', 1) + QStringLiteral(" days");
+        values.emplace_back(age, age);
     }
+    if (m_config.showsNextEvents) {
+        for (const QDateTime& date : {snapshot.nextFull, snapshot.nextNew})
+            values.emplace_back(eventText(date, m_config.showsCountdowns), eventText(date, false));
+    }
+    if (m_config.showsTrend) {
+        const QString trend =
+            snapshot.phase < 0.5 ? QStringLiteral("Waxing") : QStringLiteral("Waning");
+        values.emplace_back(trend, trend);
+    }
+    for (std::size_t i = 0; i < m_metrics.size(); ++i) {
+        m_metrics[i].full = values[i].first;
+        m_metrics[i].brief = values[i].second;
+        m_metrics[i].value.text = values[i].first;
+    }
+    for (std::size_t i = 0; i < m_weekViews.size(); ++i)
+        m_weekViews[i]->setDay((*snapshot.week)[i]);
+}
+
+bool MoonTile::showSnapshot(const MoonSnapshot& snapshot)
+{
+    if (weekCount(snapshot) != m_weekViews.size())
+        return false;
+    const std::vector<const PaintedText*> texts = labels();
+    std::vector<PaintedText> before;
+    for (const PaintedText* text : texts)
+        before.push_back(*text);
+
+    setValues(snapshot);
+    layoutContent(contentRect());
+
+    QRegion changed;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        changed += changedArea(before[i], *texts[i]).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
+    return true;
 }
 
 QString MoonTile::eventText(const QDateTime& date, bool countdowns)
@@ -172,7 +237,9 @@ void MoonTile::layoutContent(QRect rect)
     h.percent = m_percent.naturalHeight();
     h.caption = m_caption.naturalHeight();
     if (!m_metrics.empty()) {
-        h.metricValue = m_metrics.front().value.naturalHeight();
+        // At full size: the size fitted to the column at the last layout would move the rows
+        // at each layout again.
+        h.metricValue = lineHeight(m_metrics.front().font);
         h.metricCaption = m_metrics.front().caption.naturalHeight();
     }
     for (const Metric& metric : m_metrics)

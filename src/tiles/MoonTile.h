@@ -17,6 +17,9 @@ class MoonMiniDayView final : public QWidget {
 public:
     explicit MoonMiniDayView(const MoonDay& day, QWidget* parent = nullptr);
 
+    // Another day or a new reading of it: the disc and the label draw again where they change.
+    void setDay(const MoonDay& day);
+
     const PaintedText& label() const { return m_label; }
     const MoonDiscView* disc() const { return m_disc; }
 
@@ -25,6 +28,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void setValues(const MoonDay& day);
+
     MoonDiscView* m_disc;
     PaintedText m_label;
 };
@@ -36,6 +41,11 @@ class MoonTile final : public TileView {
     Q_OBJECT
 public:
     MoonTile(const MoonSnapshot& snapshot, const MoonConfig& config, QWidget* parent = nullptr);
+
+    // Shows a new reading on the tile as it stands: only the texts, the disc and the days of
+    // the strip whose values changed are painted again, nothing when all stay the same. False
+    // for a strip of another number of days, which needs a tile of its own.
+    bool showSnapshot(const MoonSnapshot& snapshot);
 
     // "Mar 14", or with countdowns "In 5d · Mar 14".
     static QString eventText(const QDateTime& date, bool countdowns);
@@ -73,6 +83,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void setValues(const MoonSnapshot& snapshot);
+    std::size_t weekCount(const MoonSnapshot& snapshot) const;
+
+    MoonConfig m_config;
     MoonDiscView* m_disc;
     PaintedText m_phase, m_percent, m_caption;
     std::vector<Metric> m_metrics;

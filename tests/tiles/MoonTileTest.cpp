@@ -1,17 +1,26 @@
 #include "tiles/MoonTile.h"
 
+#include "BoardWidths.h"
 #include "TileTesting.h"
+#include "UiEvents.h"
 #include "look/Palette.h"
 #include "services/MoonService.h"
 #include "tiles/MoonDiscView.h"
 
 #include <QImage>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
 using namespace TileTesting;
 
 namespace {
+
+// What a shown window has on the screen: its paints so far, not a drawing made afresh.
+QImage onScreen(QWidget* window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
 
 class MoonTileTest : public TimeTileTest {
 protected:
@@ -248,5 +257,114 @@ TEST_F(MoonTileTest, ReviewImagesHaveNothingCutOrOverlapping)
                                                   << describe(problems);
                 });
         }
+    }
+}
+
+// A refresh shows on the tile as it stands: the same values paint nothing, the moon moved on
+// by half an hour only its disc and the header's time, a new percentage or age only that text,
+// the next day the strip and whatever else changed; the tile then looks as one built from the
+// new reading. A strip of another length needs a tile of its own.
+TEST_F(MoonTileTest, ANewReadingRepaintsOnlyWhatChanged)
+{
+    using Part = std::function<QRegion(const MoonTile&)>;
+    const auto frame = [](const PaintedText* text) {
+        return QRegion(text->frame.adjusted(-3, -3, 3, 3).toAlignedRect());
+    };
+    const auto header = [](const MoonTile& t) {
+        const TileLayout parts = t.currentLayout();
+        return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
+    };
+    const auto disc = [](const MoonTile& t) {
+        return QRegion(t.disc()->geometry().adjusted(-1, -1, 1, 1));
+    };
+    const auto strip = [](const MoonTile& t) {
+        QRegion area;
+        for (const MoonMiniDayView* day : t.weekViews())
+            area += day->geometry();
+        return area;
+    };
+    const Part nothing = [](const MoonTile&) { return QRegion(); };
+    const QDateTime start = now;
+    const struct {
+        const char* name;
+        int minutesLater;
+        std::function<void(MoonSnapshot&)> change;
+        Part allowed; // where painting may happen
+        Part needed;  // what must be painted
+    } cases[] = {
+        {"the same values", 0, [](MoonSnapshot&) {}, nothing, nothing},
+        // The age and the lit share may round to another tenth or percent.
+        {"half an hour on", 30, [](MoonSnapshot&) {},
+         [&](const MoonTile& t) {
+             return disc(t) + header(t) + frame(t.labels()[1]) + frame(t.labels()[3]);
+         },
+         [&](const MoonTile& t) { return disc(t) + header(t); }},
+        {"more of it lit", 0, [](MoonSnapshot& s) { s.illumination += 0.02; },
+         [&](const MoonTile& t) { return disc(t) + frame(t.labels()[1]); },
+         [&](const MoonTile& t) { return disc(t) + frame(t.labels()[1]); }},
+        {"older", 0, [](MoonSnapshot& s) { s.ageDays += 0.3; },
+         [&](const MoonTile& t) { return frame(t.labels()[3]); },
+         [&](const MoonTile& t) { return frame(t.labels()[3]); }},
+        {"the next day", 24 * 60, [](MoonSnapshot&) {},
+         [](const MoonTile& t) { return QRegion(t.rect()); }, strip},
+    };
+    for (const int offset : {0, 2})
+        for (const int width : BoardWidths::tileWidths())
+            for (const auto& c : cases) {
+                Typography::setOffsetOverride(offset);
+                SCOPED_TRACE(std::string(c.name) + ", offset " + std::to_string(offset) +
+                             ", width " + std::to_string(width));
+                setNow(start);
+                TileHost host;
+                auto* tile = host.place(new MoonTile(moon(), MoonConfig{}), width);
+                settle(&host);
+                setNow(start.addSecs(60 * c.minutesLater));
+                MoonSnapshot next = moon();
+                c.change(next);
+                // Where the change is, before it and after it.
+                const QRegion before = c.allowed(*tile);
+                UiEvents::TreePaints paints(tile);
+                ASSERT_TRUE(tile->showSnapshot(next));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(paints.problem(before + c.allowed(*tile), c.needed(*tile)), "");
+
+                TileHost fresh;
+                auto* built = fresh.place(new MoonTile(next, MoonConfig{}), width);
+                settle(&fresh);
+                EXPECT_EQ(onScreen(&host), onScreen(&fresh));
+                EXPECT_EQ(host.render(), fresh.render());
+                for (std::size_t i = 0; i < built->weekViews().size(); ++i)
+                    EXPECT_EQ(tile->weekViews()[i]->toolTip(), built->weekViews()[i]->toolTip());
+            }
+
+    setNow(start);
+    MoonTile tile(moon(), MoonConfig{});
+    MoonSnapshot shorter = moon();
+    shorter.week->resize(5);
+    EXPECT_FALSE(tile.showSnapshot(shorter));
+    MoonSnapshot without = moon();
+    without.week.reset();
+    EXPECT_FALSE(tile.showSnapshot(without));
+}
+
+// A layout at the width the tile already has puts every text where the first one did: the
+// rows keep the height of the facts at full size, not of the sizes they were last fitted to.
+TEST_F(MoonTileTest, LayingOutAgainMovesNothing)
+{
+    Typography::setOffsetOverride(2);
+    const auto frames = [](const MoonTile& tile) {
+        std::vector<std::pair<QRectF, qreal>> all;
+        for (const PaintedText* label : tile.labels())
+            all.emplace_back(label->frame, label->font.pointSizeF());
+        return all;
+    };
+    for (const int width : BoardWidths::tileWidths()) {
+        SCOPED_TRACE(width);
+        MoonTile once(moon(), MoonConfig{});
+        MoonTile again(moon(), MoonConfig{});
+        layOut(&once, QSize(width, int(once.fixedHeight())));
+        for (const int w : {width, width - 1, width})
+            layOut(&again, QSize(w, int(again.fixedHeight())));
+        EXPECT_EQ(frames(again), frames(once));
     }
 }
