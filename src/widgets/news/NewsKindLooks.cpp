@@ -19,6 +19,15 @@ TileView* buildNewsTicker(const TileInput& in)
                               }));
 }
 
+bool updateNewsTicker(TileView& tile, const WidgetConfig& config, const TileRecord& record)
+{
+    auto* shown = qobject_cast<NewsTickerTile*>(&tile);
+    const auto* wire = record.payloadAs<NewsWireItems>();
+    return shown && wire &&
+           shown->config() == config.newsTicker.value_or(NewsTickerConfig{}) &&
+           shown->showItems(wire->items);
+}
+
 TileView* buildOnThisDay(const TileInput& in)
 {
     const auto* day = in.payload<OnThisDaySnapshot>();
@@ -52,6 +61,7 @@ void registerNewsKindLooks()
         .windowSize = {700, 440},
         .hint = QStringLiteral("Choose a curated channel and how long each story stays on screen."),
         .build = &buildNewsTicker,
+        .update = &updateNewsTicker,
     });
     KindLooks::add({
         .kind = WidgetKind::onThisDay,

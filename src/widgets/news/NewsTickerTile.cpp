@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -47,6 +48,16 @@ QString sourceCount(const std::vector<NewsItem>& items)
         sources.insert(item.source);
     return QString::number(sources.size()) +
            (sources.size() == 1 ? QStringLiteral(" source") : QStringLiteral(" sources"));
+}
+
+// Whether two fetches hold the same story as the wire shows it (a parse gives every item a
+// new id).
+bool sameStory(const std::optional<NewsItem>& a, const NewsItem& b)
+{
+    return a && a->title == b.title && a->source == b.source && a->date == b.date &&
+           a->link == b.link && a->summary == b.summary && a->imageURL == b.imageURL &&
+           a->points == b.points && a->commentCount == b.commentCount && a->author == b.author &&
+           a->domain == b.domain;
 }
 
 QString accessibleStory(const NewsItem& item, bool shortAge)
@@ -180,25 +191,57 @@ NewsTickerTile::Arrangement NewsTickerTile::arrangement(qreal insetWidth, int br
 
 void NewsTickerTile::showStory(std::size_t index, bool animated)
 {
-    const std::size_t n = m_items.size();
-    if (n == 0)
+    if (m_items.empty())
         return;
+    fillPage(index, false);
+    m_elapsed = 0;
+    updateCountdown();
+    m_hero->update();
+    // The new page fades in; the old one is replaced at once.
+    if (animated && m_visibility && m_visibility->lastVisible().value_or(false)) {
+        m_fadeIn.stop();
+        m_fadeIn.setStartValue(0.0);
+        m_fadeIn.setEndValue(1.0);
+        m_fadeIn.start();
+    }
+    if (isVisible())
+        layoutContent(contentRect());
+}
+
+void NewsTickerTile::fillPage(std::size_t index, bool onlyChanged)
+{
+    const std::size_t n = m_items.size();
     m_currentIndex = index % n;
+    // A view keeps its picture and paints nothing when its story is the one it shows.
+    const auto show = [onlyChanged](NewsStoryView* view, const NewsItem& item, bool shortAge,
+                                    bool hasImage) {
+        if (onlyChanged && sameStory(view->item, item)) {
+            view->item = item;
+            return;
+        }
+        view->item = item;
+        view->setAccessibleName(accessibleStory(item, shortAge));
+        if (hasImage)
+            view->loadImage();
+        view->update();
+    };
     const NewsItem& lead = m_items[m_currentIndex];
-    m_hero->item = lead;
-    m_hero->topic = NewsFrontStyle::topic(lead, m_config.channel);
-    m_hero->related = NewsFrontStyle::relatedSources(lead, m_items);
-    m_hero->setAccessibleName(accessibleStory(lead, false));
-    m_hero->loadImage();
+    const QString topic = NewsFrontStyle::topic(lead, m_config.channel);
+    const QStringList related = NewsFrontStyle::relatedSources(lead, m_items);
+    if (onlyChanged && (topic != m_hero->topic || related != m_hero->related))
+        m_hero->update();
+    m_hero->topic = topic;
+    m_hero->related = related;
+    show(m_hero, lead, false, true);
 
     const int brief = briefCount();
     for (int i = 0; i < 3; ++i) {
         NewsFrontBriefRow* row = m_briefRows[std::size_t(i)];
         if (i < brief) {
-            row->item = m_items[(m_currentIndex + 1 + std::size_t(i)) % n];
+            if (row->isLast != (i == brief - 1))
+                row->update();
             row->isLast = i == brief - 1;
-            row->setAccessibleName(accessibleStory(*row->item, true));
-            row->loadImage();
+            show(row, m_items[(m_currentIndex + 1 + std::size_t(i)) % n], true, true);
         } else {
             row->hide();
             row->item.reset();
@@ -211,15 +254,17 @@ void NewsTickerTile::showStory(std::size_t index, bool animated)
     for (int i = 0; i < 5; ++i) {
         NewsFrontLatestRow* row = m_latestRows[std::size_t(i)];
         if (i < latest) {
-            row->item = m_items[(m_currentIndex + std::size_t(brief) + 1 + std::size_t(i)) % n];
+            if (row->rank != i + 1 || row->isLast != (i == latest - 1))
+                row->update();
             row->rank = i + 1;
             row->isLast = i == latest - 1;
-            row->setAccessibleName(accessibleStory(*row->item, true));
+            show(row, m_items[(m_currentIndex + std::size_t(brief) + 1 + std::size_t(i)) % n],
+                 true, false);
         } else {
             row->hide();
             row->item.reset();
+            row->update();
         }
-        row->update();
     }
 
     QStringList titles;
@@ -234,18 +279,33 @@ void NewsTickerTile::showStory(std::size_t index, bool animated)
         titles << item.title;
     }
     m_tickerLabel->setText(titles.join(QStringLiteral("   ·   ")));
-    m_elapsed = 0;
-    updateCountdown();
-    m_hero->update();
-    // The new page fades in; the old one is replaced at once.
-    if (animated && m_visibility && m_visibility->lastVisible().value_or(false)) {
-        m_fadeIn.stop();
-        m_fadeIn.setStartValue(0.0);
-        m_fadeIn.setEndValue(1.0);
-        m_fadeIn.start();
-    }
+}
+
+bool NewsTickerTile::showItems(const std::vector<NewsItem>& items)
+{
+    const std::size_t n = items.size();
+    // The page's shape follows the number of stories: fewer than two stop the rotation, and
+    // the brief and latest columns count what there is.
+    const int brief = n == 0 ? 0 : std::min(int(n) - 1, 3);
+    const int latest = std::min(std::max(int(n) - 1 - brief, 0), 5);
+    if (n < 2 || m_items.size() < 2 || brief != briefCount() || latest != latestCount())
+        return false;
+    // The story on show stays on show where the new stories still hold it, and the rotation's
+    // clock runs on.
+    const NewsItem& shown = m_items[m_currentIndex];
+    const auto found = std::find_if(items.begin(), items.end(), [&](const NewsItem& item) {
+        return item.link == shown.link && item.title == shown.title;
+    });
+    const std::size_t index =
+        found != items.end() ? std::size_t(found - items.begin()) : std::min(m_currentIndex, n - 1);
+    m_items = items;
+    fillPage(index, true);
+    setTrailing(sourceCount(m_items));
+    setAccessibleName(QStringLiteral("News wire. ") + sourceCount(m_items) +
+                      QStringLiteral(". Top story: ") + m_items.front().title + QLatin1Char('.'));
     if (isVisible())
         layoutContent(contentRect());
+    return true;
 }
 
 void NewsTickerTile::startTicker(bool visible)

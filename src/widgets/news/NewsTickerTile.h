@@ -52,6 +52,7 @@ public:
                                      const std::vector<qreal>& pillWidths, std::size_t selected,
                                      qreal gap = pillGap);
 
+    const NewsTickerConfig& config() const { return m_config; }
     std::size_t currentIndex() const { return m_currentIndex; }
     int briefCount() const;
     int latestCount() const;
@@ -74,6 +75,12 @@ public:
     // One half-second step of the rotation clock (what the timer runs).
     void tick();
 
+    // New stories of the same channel on the tile as it stands: the story on show stays on
+    // show, the rotation's clock runs on, and only the views whose story changed are painted
+    // again. False when the page would take another shape (fewer than two stories, or other
+    // counts of briefs and latest stories): the tile is built anew.
+    bool showItems(const std::vector<NewsItem>& items);
+
 protected:
     void layoutContent(QRect rect) override;
     void enterEvent(QEnterEvent* event) override;
@@ -81,6 +88,9 @@ protected:
 
 private:
     void showStory(std::size_t index, bool animated);
+    // Puts the page led by the story at `index` on the views; with `onlyChanged` a view whose
+    // story is the one it shows keeps its picture and paints nothing.
+    void fillPage(std::size_t index, bool onlyChanged);
     void startTicker(bool visible);
     void updateCountdown();
 

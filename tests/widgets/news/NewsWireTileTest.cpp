@@ -369,3 +369,80 @@ TEST(NewsWireTileTest, TheLeadHeadlineKeepsItsLinesWhole)
         EXPECT_LE(box, std::ceil(needed) + 8) << W;
     }
 }
+
+// Stories fetched again go onto the wire as it stands: the story on show stays on show, only
+// the views whose story changed paint, the same stories (with the new ids every parse gives)
+// paint nothing, and the page then looks as a tile built from the new stories showing that
+// story. Another shape of page falls back to a new tile.
+TEST(NewsWireTileTest, NewStoriesRepaintOnlyTheViewsWhoseStoryChanged)
+{
+    using Part = std::function<QRegion(const NewsTickerTile&)>;
+    const auto view = [](const QWidget* part) { return QRegion(part->geometry()); };
+    const auto nothing = [](const NewsTickerTile&) { return QRegion(); };
+    const struct {
+        const char* name;
+        std::function<void(std::vector<NewsItem>&)> change;
+        std::size_t lead; // the index of the story on show afterwards
+        Part allowed, needed;
+    } cases[] = {
+        {"the same stories, parsed again",
+         [](std::vector<NewsItem>& s) {
+             for (NewsItem& item : s)
+                 item.id = QUuid::createUuid();
+         },
+         0, nothing, nothing},
+        {"a latest story's headline",
+         [](std::vector<NewsItem>& s) {
+             s[5].title = QStringLiteral("Council approves the harbour bridge after a "
+                                         "decade of objections &amp; appeals");
+         },
+         0, [&](const NewsTickerTile& t) { return view(t.latestRows()[1]); },
+         [&](const NewsTickerTile& t) { return view(t.latestRows()[1]); }},
+        {"a brief's picture",
+         [](std::vector<NewsItem>& s) {
+             s[2].imageURL = QUrl(QStringLiteral("https://outlet2.example/photo.jpg"));
+         },
+         0, [&](const NewsTickerTile& t) { return view(t.briefRows()[1]); },
+         [&](const NewsTickerTile& t) { return view(t.briefRows()[1]); }},
+        {"a new story on top, the oldest gone",
+         [](std::vector<NewsItem>& s) {
+             s.insert(s.begin(), story(40, QStringLiteral("Outlet 13")));
+             s.pop_back();
+         },
+         1, nothing, nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<NewsItem> next = stories(14);
+        c.change(next);
+        QWidget window;
+        auto* tile = new NewsTickerTile(stories(14), config(), {}, &window);
+        tile->setGeometry(0, 0, 1260, 440);
+        window.resize(1260, 440);
+        window.show();
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        UiEvents::TreePaints paints(tile);
+        ASSERT_TRUE(tile->showItems(next));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints.problem(c.allowed(*tile), c.needed(*tile)), "");
+        EXPECT_EQ(tile->currentIndex(), c.lead);
+        EXPECT_EQ(tile->trailingText(), "14 sources");
+
+        // A tile built from the new stories, turned to the same story; neither is on screen,
+        // so that neither fades.
+        NewsTickerTile fresh(next, config(), {});
+        while (fresh.currentIndex() != c.lead)
+            fresh.tick();
+        window.hide();
+        UiEvents::leave(tile); // the pointer was over the shown one, whose card shows it
+        const QRect content = tile->contentRect();
+        EXPECT_EQ(RenderHelper::render(tile, QSize(1260, 440)).copy(content),
+                  RenderHelper::render(&fresh, QSize(1260, 440)).copy(content));
+    }
+
+    NewsTickerTile tile(stories(14), config(), {});
+    EXPECT_FALSE(tile.showItems(stories(3))) << "fewer latest stories";
+    EXPECT_FALSE(tile.showItems(stories(1))) << "one story stops the rotation";
+    EXPECT_FALSE(NewsTickerTile(stories(1), config(), {}).showItems(stories(1)));
+}
