@@ -511,12 +511,17 @@ void BoardBuilder::updateTiles(const QSet<QUuid>& ids)
         WidgetFocusWindowController* focus = m_owner.focusWindow();
         if (shown && content && built != m_built.constEnd() && *built &&
             onlyPayloadDiffers(**built, *content) &&
-            KindLooks::updateInPlace(*shown, *spec, record)) {
-            // New values on the tile as it stands: only what changed repaints.
+            TileFactory::updateInPlace(*shown, *spec, record, false)) {
+            // New values on the tile as it stands: only what changed repaints. The enlarged
+            // copy is updated the same way, so that what its user opened there stays open.
             m_built.insert(id, std::move(content));
             TileFactory::applyTimes(shown, *spec, record);
-            if (focus && focus->widgetID() == id)
-                focus->setTile(m_owner.makeTile(*spec, true), true);
+            if (focus && focus->widgetID() == id) {
+                if (focus->tile() && TileFactory::updateInPlace(*focus->tile(), *spec, record, true))
+                    TileFactory::applyTimes(focus->tile(), *spec, record);
+                else
+                    focus->setTile(m_owner.makeTile(*spec, true), true);
+            }
             continue;
         }
         TileView* tile = m_owner.makeTile(*spec, record, false);

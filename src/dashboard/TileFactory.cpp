@@ -160,6 +160,13 @@ QString TileFactory::errorText(const QString& title, const QString& message)
     return ErrorTile::messageText(title, message);
 }
 
+bool TileFactory::updateInPlace(TileView& tile, const WidgetSpec& spec, const TileRecord& record,
+                                bool focusCopy)
+{
+    const OffsetOverrideScope offsetScope(focusCopy);
+    return KindLooks::updateInPlace(tile, spec, record);
+}
+
 TileView* TileFactory::makeTile(const WidgetSpec& spec, const TileRecord& record, bool focusCopy,
                                 TileHost& host)
 {

@@ -59,6 +59,11 @@ public:
     // None when the payload cannot be written down (a number that is not finite): such a
     // tile is always built anew.
     static std::optional<Content> contentOf(const WidgetSpec& spec, const TileRecord& record);
+    // Shows new data on a tile built for the same widget, as the kind's look does it, with
+    // the text offset the tile was built with (an enlarged copy's own); false where the kind
+    // cannot, and the tile is to be built anew.
+    static bool updateInPlace(TileView& tile, const WidgetSpec& spec, const TileRecord& record,
+                              bool focusCopy);
     // Gives a tile the times of its data from the record: the age, the badge, the tooltip.
     static void applyTimes(TileView* tile, const WidgetSpec& spec, const TileRecord& record);
 

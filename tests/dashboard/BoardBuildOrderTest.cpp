@@ -1,12 +1,14 @@
 #include "dashboard/MemoryBoardStore.h"
 
 #include "FakeTileHost.h"
+#include "RenderHelper.h"
 #include "TempHome.h"
 
 #include "dashboard/BoardView.h"
 #include "dashboard/DashboardViewController.h"
 #include "dashboard/TileFactory.h"
 #include "dashboard/Visibility.h"
+#include "dashboard/WidgetFocusWindowController.h"
 #include "look/TileMetrics.h"
 #include "look/TileView.h"
 #include "platform/PreferenceKeys.h"
@@ -380,4 +382,47 @@ TEST(BoardBuildOrder, AKnownHeightIsTheHeightOfTheBuiltTile)
             }
         }
     }
+}
+
+// New data that a kind shows in place on its tile goes onto an open enlarged copy in place
+// too, at the copy's own text offset: the copy stays, with whatever was opened in it, and
+// looks as a copy built from the new data.
+TEST(BoardBuildOrder, NewDataShowsInPlaceOnAnOpenEnlargedCopy)
+{
+    TempHome home;
+    DashboardCollection collection = DashboardCollection::sample();
+    DashboardSection& first = collection.boards.front().layout.sections.front();
+    const WidgetSpec system{QUuid::createUuid(), WidgetKind::system, 4, std::nullopt};
+    first.widgets.insert(first.widgets.begin(), system);
+    Board board(DashboardViewController::rootHeight, collection);
+    SystemSnapshot sample;
+    sample.diskUsedGB = 412.3;
+    sample.diskTotalGB = 994;
+    sample.memoryUsedGB = 11.3;
+    sample.memoryTotalGB = 16;
+    sample.uptime = 3 * 86400 + 120;
+    sample.cores = 8;
+    sample.cpuPercent = 23.4;
+    sample.topProcesses = std::vector<SystemProcess>{{"firefox-esr", 48.2}, {"vantobel", 12.3}};
+    board.store->payloads[system.id] = WidgetPayload{sample};
+    board.controller->rebuild();
+    board.showAndSettle();
+    const QPointer<TileView> onBoard = qobject_cast<TileView*>(board.shown(system.id));
+    ASSERT_NE(onBoard, nullptr);
+    board.controller->showFocus(system, 420);
+    WidgetFocusWindowController* focus = board.controller->focusWindow();
+    ASSERT_NE(focus, nullptr);
+    const QPointer<TileView> copy = focus->tile();
+    ASSERT_NE(copy, nullptr);
+
+    sample.cpuPercent = 57.2;
+    sample.uptime += 3600;
+    board.store->payloads[system.id] = WidgetPayload{sample};
+    board.store->announce({system.id});
+    EXPECT_EQ(board.shown(system.id), onBoard.data());
+    ASSERT_EQ(focus->tile(), copy.data());
+    const std::unique_ptr<TileView> fresh(board.controller->makeTile(system, true));
+    const QSize size = copy->size();
+    EXPECT_EQ(RenderHelper::render(copy, size), RenderHelper::render(fresh.get(), size));
+    board.controller->closeFocus(std::nullopt);
 }
