@@ -3,6 +3,7 @@
 #include "tiles/TileClock.h"
 #include "widgets/sky/SkyPainting.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -129,7 +130,21 @@ QPointF AlmanacSkyView::moonShadowOrigin(double illumination, const QSizeF& size
     return {c.x() - 12 + 16.8 * illumination, c.y() - 13};
 }
 
-void AlmanacSkyView::paintEvent(QPaintEvent*)
+AlmanacSkyView::Drawn AlmanacSkyView::drawnAt(const QDateTime& at) const
+{
+    const Phase current = phase(m_snapshot, at);
+    return {current, current == Phase::night ? std::nullopt : sunPoint(m_snapshot, at, size()),
+            current == Phase::night ? m_snapshot.moonIllumination : 0};
+}
+
+void AlmanacSkyView::setSnapshot(const AlmanacSnapshot& snapshot)
+{
+    m_snapshot = snapshot;
+    if (!m_painted || drawnAt(TileClock::now()) != *m_painted)
+        update();
+}
+
+void AlmanacSkyView::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -137,6 +152,11 @@ void AlmanacSkyView::paintEvent(QPaintEvent*)
     const qreal w = size.width(), b = size.height(), h = horizon(size);
     const QDateTime now = TileClock::now();
     const Phase current = phase(m_snapshot, now);
+    // Only a paint of the whole view shows one sky; a part leaves the rest as it was.
+    if (QRegion(rect()).subtracted(event->region()).isEmpty())
+        m_painted = drawnAt(now);
+    else if (m_painted != drawnAt(now))
+        m_painted.reset();
     const Colors colors = palette(current);
     p.setClipPath(SkyPainting::cardPath(rect(), 14));
 

@@ -37,11 +37,25 @@ public:
     static QPointF moonShadowOrigin(double illumination, const QSizeF& size);
     static qreal horizon(const QSizeF& size) { return 0.68 * size.height(); }
 
+    // Takes new times; draws again only when the sky it shows now differs from the one it last
+    // painted (the sun moved on, the part of the day or the moon changed).
+    void setSnapshot(const AlmanacSnapshot& snapshot);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What a paint shows at a moment, beyond the fixed landscape.
+    struct Drawn {
+        Phase phase;
+        std::optional<QPointF> sun;
+        double moon; // the illumination, by night
+        bool operator==(const Drawn&) const = default;
+    };
+    Drawn drawnAt(const QDateTime& at) const;
+
     AlmanacSnapshot m_snapshot;
+    std::optional<Drawn> m_painted;
 };
 
 // The dark rounded panel behind the almanac's content.

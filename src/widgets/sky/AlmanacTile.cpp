@@ -44,6 +44,28 @@ AlmanacTile::AlmanacTile(const AlmanacSnapshot& snapshot, QWidget* parent)
       m_snapshot(snapshot), m_backdrop(new AlmanacBackdropView(this)),
       m_sky(new AlmanacSkyView(snapshot, this)), m_layer(new SkyTextLayer(this))
 {
+    m_firstLight = skyLabel(QString());
+    m_sunrise = skyLabel(QString());
+    m_noon = skyLabel(QString(), Qt::AlignHCenter);
+    m_sunset = skyLabel(QString());
+    m_lastLight = skyLabel(QString(), Qt::AlignRight);
+    const std::array<QString, 4> captions{QStringLiteral("DAYLIGHT"), QStringLiteral("GOLDEN HOUR"),
+                                          QStringLiteral("BLUE HOUR"), QStringLiteral("MOON")};
+    for (std::size_t i = 0; i < 4; ++i) {
+        m_captions[i] = PaintedText(captions[i], Typography::body(8.5, QFont::DemiBold),
+                                    SkyPainting::white(0.55));
+        m_values[i] =
+            PaintedText(QString(), Typography::body(12, QFont::Medium), SkyPainting::white(0.92));
+    }
+    setTexts(snapshot);
+    const auto shown = texts();
+    m_layer->texts.assign(shown.begin(), shown.end());
+    // The place is a name: it is shortened, not the title.
+    setTrailingShortens(true);
+}
+
+void AlmanacTile::setTexts(const AlmanacSnapshot& snapshot)
+{
     const QString& zone = snapshot.timeZoneIdentifier;
     const auto skyText = [&](const char* prefix, const char* brief,
                              const std::optional<QDateTime>& date) {
@@ -57,11 +79,9 @@ AlmanacTile::AlmanacTile(const AlmanacSnapshot& snapshot, QWidget* parent)
                   skyText("SOLAR NOON", "NOON", snapshot.solarNoon),
                   skyText("SUNSET", "SET", snapshot.sunset),
                   skyText("LAST LIGHT", "DUSK", snapshot.lastLight)};
-    m_firstLight = skyLabel(m_skyTexts[0].full);
-    m_sunrise = skyLabel(m_skyTexts[1].full);
-    m_noon = skyLabel(m_skyTexts[2].full, Qt::AlignHCenter);
-    m_sunset = skyLabel(m_skyTexts[3].full);
-    m_lastLight = skyLabel(m_skyTexts[4].full, Qt::AlignRight);
+    PaintedText* const labels[] = {&m_firstLight, &m_sunrise, &m_noon, &m_sunset, &m_lastLight};
+    for (std::size_t i = 0; i < 5; ++i)
+        labels[i]->text = m_skyTexts[i].full;
 
     const QString percent =
         QString::number(SkyFeed::roundedClamped(snapshot.moonIllumination * 100, 0, 100)) +
@@ -75,21 +95,36 @@ AlmanacTile::AlmanacTile(const AlmanacSnapshot& snapshot, QWidget* parent)
         duration(snapshot.dayLength) + gap + delta(snapshot.dayLengthDelta),
         interval(snapshot.goldenStart, snapshot.sunset, zone),
         interval(snapshot.blueStart, snapshot.lastLight, zone), m_moonText};
-    const std::array<QString, 4> captions{QStringLiteral("DAYLIGHT"), QStringLiteral("GOLDEN HOUR"),
-                                          QStringLiteral("BLUE HOUR"), QStringLiteral("MOON")};
-    for (std::size_t i = 0; i < 4; ++i) {
-        m_captions[i] = PaintedText(captions[i], Typography::body(8.5, QFont::DemiBold),
-                                    SkyPainting::white(0.55));
-        m_values[i] =
-            PaintedText(values[i], Typography::body(12, QFont::Medium), SkyPainting::white(0.92));
-    }
-    m_layer->texts = {&m_firstLight, &m_sunrise, &m_noon, &m_sunset, &m_lastLight};
-    for (std::size_t i = 0; i < 4; ++i) {
-        m_layer->texts.push_back(&m_captions[i]);
-        m_layer->texts.push_back(&m_values[i]);
-    }
-    // The place is a name: it is shortened, not the title.
-    setTrailingShortens(true);
+    for (std::size_t i = 0; i < 4; ++i)
+        m_values[i].text = values[i];
+}
+
+std::array<const PaintedText*, 13> AlmanacTile::texts() const
+{
+    return {&m_firstLight,  &m_sunrise,     &m_noon,        &m_sunset,      &m_lastLight,
+            &m_captions[0], &m_values[0],   &m_captions[1], &m_values[1],   &m_captions[2],
+            &m_values[2],   &m_captions[3], &m_values[3]};
+}
+
+bool AlmanacTile::showSnapshot(const AlmanacSnapshot& s)
+{
+    if (s.placeName != m_snapshot.placeName)
+        return false;
+    std::array<PaintedText, 13> before;
+    const auto shown = texts();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        before[i] = *shown[i];
+    m_snapshot = s;
+    setTexts(s);
+    m_sky->setSnapshot(s);
+    // The wording, the type sizes and the rows of statistics follow the texts' widths.
+    layoutContent(contentRect());
+    QRegion changed;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        changed += changedArea(before[i], *shown[i]).toAlignedRect();
+    if (!changed.isEmpty())
+        m_layer->update(changed);
+    return true;
 }
 
 QString AlmanacTile::time(const std::optional<QDateTime>& date, const QString& zone)
@@ -213,6 +248,9 @@ void AlmanacTile::layoutContent(QRect rect)
     if (twoRows)
         fitValues(colW - 8);
 
+    // The captions are measured at their own size, not at the size the last layout fitted.
+    for (PaintedText& caption : m_captions)
+        caption.font = Typography::body(8.5, QFont::DemiBold);
     const qreal capH = m_captions[0].naturalHeight();
     const qreal valH = m_values[0].naturalHeight();
     const qreal statsH = (capH + valH) * (twoRows ? 2 : 1) + (twoRows ? 4 : 0);

@@ -30,6 +30,11 @@ public:
     static QString interval(const std::optional<QDateTime>& from,
                             const std::optional<QDateTime>& to, const QString& zone);
 
+    // Shows new times in place, repainting only the labels and values that changed and the
+    // sky where it shows something else; false for another place, which needs a tile of its
+    // own.
+    bool showSnapshot(const AlmanacSnapshot& snapshot);
+
     AlmanacSkyView* sky() const { return m_sky; }
     const PaintedText& firstLightLabel() const { return m_firstLight; }
     const PaintedText& sunriseLabel() const { return m_sunrise; }
@@ -55,6 +60,9 @@ private:
         qreal side, margin;
     };
     CornerPlaces fitCornerLabels(qreal contentWidth);
+    void setTexts(const AlmanacSnapshot& snapshot);
+    // The texts in the order the layer paints them.
+    std::array<const PaintedText*, 13> texts() const;
     // Sets the statistics' fonts, largest first, until every value fits the width.
     void fitValues(qreal width);
 

@@ -9,21 +9,52 @@
 
 #include <QPainter>
 
+#include <array>
+
 using SkyPainting::white;
 
 ArtCardView::ArtCardView(const ArtOfDaySnapshot& snapshot, QWidget* parent)
     : ClickableRow(true, true, QAccessible::Link, parent), m_snapshot(snapshot),
       m_picture(snapshot.image)
 {
-    m_title = PaintedText::atTop(snapshot.title, Typography::body(17, QFont::DemiBold), white(1));
+    m_title = PaintedText::atTop(QString(), Typography::body(17, QFont::DemiBold), white(1));
     m_title.maxLines = 2;
-    m_artist = PaintedText(snapshot.artist, Typography::body(11, QFont::Medium), white(0.78));
-    m_date = PaintedText(snapshot.date, Typography::body(9.5), white(0.6));
-    m_credit = PaintedText(snapshot.credit, Typography::body(8.5), white(0.55));
-    setAccessibleName(snapshot.title + QStringLiteral(", ") + snapshot.artist);
+    m_artist = PaintedText(QString(), Typography::body(11, QFont::Medium), white(0.78));
+    m_date = PaintedText(QString(), Typography::body(9.5), white(0.6));
+    m_credit = PaintedText(QString(), Typography::body(8.5), white(0.55));
     setAccessibleDescription(QStringLiteral("Open the artwork at the Cleveland Museum of Art."));
-    if (snapshot.link)
-        setToolTip(QStringLiteral("Open ") + snapshot.title);
+    setTexts(snapshot);
+}
+
+void ArtCardView::setTexts(const ArtOfDaySnapshot& snapshot)
+{
+    m_title.text = snapshot.title;
+    m_artist.text = snapshot.artist;
+    m_date.text = snapshot.date;
+    m_credit.text = snapshot.credit;
+    setAccessibleName(snapshot.title + QStringLiteral(", ") + snapshot.artist);
+    setToolTip(snapshot.link ? QStringLiteral("Open ") + snapshot.title : QString());
+}
+
+void ArtCardView::setSnapshot(const ArtOfDaySnapshot& s)
+{
+    const bool newPicture = s.image != m_snapshot.image;
+    const std::array<PaintedText, 4> before{m_title, m_artist, m_date, m_credit};
+    m_snapshot = s;
+    setTexts(s);
+    place();
+    if (newPicture) {
+        // The picture fills the card: all of it changes.
+        m_picture = ShownPicture(s.image);
+        update();
+        return;
+    }
+    const std::array<const PaintedText*, 4> after{&m_title, &m_artist, &m_date, &m_credit};
+    QRegion changed;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        changed += changedArea(before[i], *after[i]).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 bool ArtCardView::accessibilityPerformPress()
@@ -40,6 +71,11 @@ void ArtCardView::activate()
 void ArtCardView::resizeEvent(QResizeEvent* event)
 {
     ClickableRow::resizeEvent(event);
+    place();
+}
+
+void ArtCardView::place()
+{
     const qreal h = height();
     const qreal tw = std::max(width() - qreal(32), qreal(0));
     const qreal ch = m_credit.naturalHeight();
@@ -82,6 +118,12 @@ ArtOfDayTile::ArtOfDayTile(const ArtOfDaySnapshot& snapshot, QWidget* parent)
                PaletteToken::art, TileMetrics::height(WidgetKind::art), parent),
       m_card(new ArtCardView(snapshot, this))
 {
+}
+
+bool ArtOfDayTile::showSnapshot(const ArtOfDaySnapshot& snapshot)
+{
+    m_card->setSnapshot(snapshot);
+    return true;
 }
 
 void ArtOfDayTile::layoutContent(QRect rect)

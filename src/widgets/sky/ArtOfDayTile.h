@@ -17,6 +17,10 @@ class ArtCardView final : public ClickableRow {
 public:
     explicit ArtCardView(const ArtOfDaySnapshot& snapshot, QWidget* parent = nullptr);
 
+    // Takes a new artwork: another picture repaints the card, other texts only where they
+    // stand, the same artwork nothing.
+    void setSnapshot(const ArtOfDaySnapshot& snapshot);
+
     bool accessibilityPerformPress() override;
     bool hasPicture() const { return !m_picture.isNull(); }
     const QImage& keptPicture() const { return m_picture.kept(); }
@@ -31,6 +35,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void setTexts(const ArtOfDaySnapshot& snapshot);
+    void place();
+
     ArtOfDaySnapshot m_snapshot;
     ShownPicture m_picture;
     // Read once: the theme is fixed for the life of a tile, which is rebuilt when it changes.
@@ -43,6 +50,9 @@ class ArtOfDayTile final : public TileView {
     Q_OBJECT
 public:
     explicit ArtOfDayTile(const ArtOfDaySnapshot& snapshot, QWidget* parent = nullptr);
+
+    // Shows a new artwork in place; the card repaints only what changed.
+    bool showSnapshot(const ArtOfDaySnapshot& snapshot);
 
     ArtCardView* card() const { return m_card; }
 

@@ -71,6 +71,15 @@ KpScaleView::KpScaleView(double kp, QWidget* parent)
     setAccessibleName(QStringLiteral("Kp index ") + QString::number(kp, 'f', 1));
 }
 
+void KpScaleView::setKp(double kp)
+{
+    const bool relit = litSegments(kp) != litSegments(m_kp);
+    m_kp = std::isfinite(kp) ? std::clamp(kp, 0.0, 9.0) : 0.0;
+    setAccessibleName(QStringLiteral("Kp index ") + QString::number(kp, 'f', 1));
+    if (relit)
+        update();
+}
+
 int KpScaleView::litSegments(double kp)
 {
     const double clamped = std::isfinite(kp) ? std::clamp(kp, 0.0, 9.0) : 0.0;
@@ -105,15 +114,25 @@ AuroraTile::AuroraTile(const AuroraSnapshot& snapshot, QWidget* parent)
       m_snapshot(snapshot), m_sky(new AuroraSkyView(this)),
       m_scale(new KpScaleView(snapshot.kp, this)), m_layer(new SkyTextLayer(this))
 {
-    m_probability = PaintedText(QString::number(snapshot.probability) + QStringLiteral("%"),
-                                Typography::display(38, QFont::DemiBold), PaletteToken::up);
+    m_probability = PaintedText(QString(), Typography::display(38, QFont::DemiBold),
+                                PaletteToken::up);
     m_chance = PaintedText(QStringLiteral("AURORA CHANCE"), Typography::body(9, QFont::DemiBold),
                            white(0.58));
-    m_verdict = PaintedText(verdict(snapshot), Typography::body(12, QFont::Medium), white(1));
-    m_kp = PaintedText(QStringLiteral("KP ") + QString::number(snapshot.kp, 'f', 1),
-                       Typography::display(22, QFont::DemiBold), white(1));
+    m_verdict = PaintedText(QString(), Typography::body(12, QFont::Medium), white(1));
+    m_kp = PaintedText(QString(), Typography::display(22, QFont::DemiBold), white(1));
     m_kpCaption = PaintedText(QStringLiteral("PLANETARY K-INDEX"),
                               Typography::body(8.5, QFont::DemiBold), white(0.52));
+    m_stats = PaintedText::atTop(QString(), Typography::body(9.5, QFont::Medium), white(0.62));
+    m_stats.maxLines = 4;
+    setTexts(snapshot);
+    m_layer->texts = {&m_probability, &m_chance, &m_verdict, &m_kp, &m_kpCaption, &m_stats};
+}
+
+void AuroraTile::setTexts(const AuroraSnapshot& snapshot)
+{
+    m_probability.text = QString::number(snapshot.probability) + QStringLiteral("%");
+    m_verdict.text = verdict(snapshot);
+    m_kp.text = QStringLiteral("KP ") + QString::number(snapshot.kp, 'f', 1);
     // A unit is never split at its slash when the readings wrap, nor a reading's name, value
     // and unit from each other: the lines break only between readings.
     QString readings;
@@ -122,9 +141,28 @@ AuroraTile::AuroraTile(const AuroraSnapshot& snapshot, QWidget* parent)
         reading.replace(u'/', QStringLiteral("\u2060/\u2060"));
         readings += (readings.isEmpty() ? QString() : QStringLiteral("  ·  ")) + reading;
     }
-    m_stats = PaintedText::atTop(readings, Typography::body(9.5, QFont::Medium), white(0.62));
-    m_stats.maxLines = 4;
-    m_layer->texts = {&m_probability, &m_chance, &m_verdict, &m_kp, &m_kpCaption, &m_stats};
+    m_stats.text = readings;
+}
+
+bool AuroraTile::showSnapshot(const AuroraSnapshot& s)
+{
+    if (s.placeName != m_snapshot.placeName)
+        return false;
+    const std::array<PaintedText, 6> before{m_probability, m_chance, m_verdict,
+                                            m_kp,          m_kpCaption, m_stats};
+    m_snapshot = s;
+    setTexts(s);
+    m_scale->setKp(s.kp);
+    // The index's width and the readings' lines decide the columns and the type sizes.
+    layoutContent(contentRect());
+    const std::array<const PaintedText*, 6> after{&m_probability, &m_chance,    &m_verdict,
+                                                  &m_kp,          &m_kpCaption, &m_stats};
+    QRegion changed;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        changed += changedArea(before[i], *after[i]).toAlignedRect();
+    if (!changed.isEmpty())
+        m_layer->update(changed);
+    return true;
 }
 
 QString AuroraTile::verdict(const AuroraSnapshot& s)
@@ -159,7 +197,11 @@ void AuroraTile::layoutContent(QRect rect)
     // The right column keeps the room its index needs; the left one gives it up, down to the
     // width of the percentage itself.
     qreal lw = std::max(r.width() * 0.43, qreal(150));
-    const qreal kpNeed = m_kp.naturalWidth();
+    // The index and its caption are measured at their own sizes, not at the sizes the last
+    // layout fitted.
+    m_kp.font = Typography::display(22, QFont::DemiBold);
+    m_kpCaption.font = Typography::body(8.5, QFont::DemiBold);
+    const qreal kpNeed = SkyPainting::widestFiguresWidth(m_kp.font, m_kp.text);
     if (r.right() - (r.left() + lw + 14) < kpNeed)
         lw = std::max({r.width() - 14 - kpNeed, m_probability.naturalWidth(), qreal(0)});
     const qreal rx = r.left() + lw + 14;

@@ -27,6 +27,8 @@ class KpScaleView final : public QWidget {
     Q_OBJECT
 public:
     explicit KpScaleView(double kp, QWidget* parent = nullptr);
+    // Repaints only when another segment lights up or goes dark.
+    void setKp(double kp);
 
     // The number of lit segments (1 ... 9).
     static int litSegments(double kp);
@@ -50,6 +52,10 @@ public:
     static QString verdict(const AuroraSnapshot& snapshot);
     static QString stats(const AuroraSnapshot& snapshot);
 
+    // Shows a new reading in place, repainting only the texts and the scale that changed;
+    // false for a reading of another place, which needs a tile of its own.
+    bool showSnapshot(const AuroraSnapshot& snapshot);
+
     const PaintedText& probabilityLabel() const { return m_probability; }
     const PaintedText& verdictLabel() const { return m_verdict; }
     const PaintedText& kpLabel() const { return m_kp; }
@@ -60,6 +66,8 @@ protected:
     void layoutContent(QRect rect) override;
 
 private:
+    void setTexts(const AuroraSnapshot& snapshot);
+
     AuroraSnapshot m_snapshot;
     AuroraSkyView* m_sky;
     KpScaleView* m_scale;

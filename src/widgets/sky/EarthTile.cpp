@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTimeZone>
 
+#include <array>
 #include <cmath>
 
 using SkyPainting::white;
@@ -31,6 +32,42 @@ EarthCardView::EarthCardView(const EarthSnapshot& snapshot, QWidget* parent)
     setAccessibleName(QStringLiteral("Earth from DSCOVR EPIC, ") + m_date.text);
     setAccessibleDescription(QStringLiteral("Open the NASA EPIC gallery."));
     setToolTip(QStringLiteral("NASA EPIC · DSCOVR"));
+}
+
+void EarthCardView::setSnapshot(const EarthSnapshot& s)
+{
+    const bool newPicture = s.image != m_snapshot.image;
+    const qreal side = m_pictureSide;
+    const std::array<PaintedText, 5> before{m_caption, m_date, m_credit, m_detail, m_link};
+    const QRect pictureBefore = pictureArea();
+    m_snapshot = s;
+    if (newPicture)
+        m_picture = ShownPicture(s.image);
+    m_date.text = dateText(s.date);
+    m_credit.text = s.credit;
+    m_detail.text = s.caption;
+    setAccessibleName(QStringLiteral("Earth from DSCOVR EPIC, ") + m_date.text);
+    place();
+    // A capture time of another width moves the picture's edge: all of the card changes.
+    if (m_pictureSide != side) {
+        update();
+        return;
+    }
+    const std::array<const PaintedText*, 5> after{&m_caption, &m_date, &m_credit, &m_detail,
+                                                  &m_link};
+    QRegion changed;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        changed += changedArea(before[i], *after[i]).toAlignedRect();
+    if (newPicture)
+        changed += pictureBefore | pictureArea();
+    if (!changed.isEmpty())
+        update(changed);
+}
+
+QRect EarthCardView::pictureArea() const
+{
+    // The globe drawn without a picture reaches 90 points in.
+    return QRectF(0, 0, std::max(m_pictureSide, qreal(90)) + 1, height()).toAlignedRect();
 }
 
 QString EarthCardView::dateText(const QDateTime& date)
@@ -61,16 +98,25 @@ void EarthCardView::activate()
 void EarthCardView::resizeEvent(QResizeEvent* event)
 {
     ClickableRow::resizeEvent(event);
+    place();
+}
+
+void EarthCardView::place()
+{
     const qreal w = width(), h = height();
     // The capture time keeps its line: the picture gives up room for it, down to 30 % of the
     // card, and then the figures get smaller.
+    // The time is measured with its widest figures, so that the next capture, at another
+    // time, moves neither the picture's edge nor the type size.
+    const auto need = [this](const QFont& font) {
+        return SkyPainting::widestFiguresWidth(font, m_date.text);
+    };
     m_date.font = Typography::body(17, QFont::DemiBold);
     m_pictureSide = pictureSide(size());
-    const qreal need = m_date.naturalWidth();
-    if (w - m_pictureSide - 34 < need)
-        m_pictureSide = std::max(w - 34 - need, std::min(w * 0.3, h));
+    if (w - m_pictureSide - 34 < need(m_date.font))
+        m_pictureSide = std::max(w - 34 - need(m_date.font), std::min(w * 0.3, h));
     for (qreal points : {15.0, 13.0, 11.0, 9.0}) {
-        if (m_date.naturalWidth() <= w - m_pictureSide - 34)
+        if (need(m_date.font) <= w - m_pictureSide - 34)
             break;
         m_date.font = Typography::body(points, QFont::DemiBold);
     }
@@ -80,6 +126,7 @@ void EarthCardView::resizeEvent(QResizeEvent* event)
     m_date.frame = QRectF(x0, m_caption.frame.bottom() + 2, tw, m_date.naturalHeight());
     const qreal lh = m_link.naturalHeight();
     m_link.frame = QRectF(x0, h - 16 - lh, tw, lh);
+    m_credit.font = Typography::body(9.5, QFont::Medium); // not the size fitted last time
     const qreal ch = m_credit.naturalHeight();
     m_credit.frame = QRectF(x0, m_link.frame.top() - 2 - ch, tw, ch);
     m_credit.fitWidth(Typography::body(9.5, QFont::Medium));
@@ -139,6 +186,12 @@ EarthTile::EarthTile(const EarthSnapshot& snapshot, QWidget* parent)
                TileMetrics::height(WidgetKind::earth), parent),
       m_card(new EarthCardView(snapshot, this))
 {
+}
+
+bool EarthTile::showSnapshot(const EarthSnapshot& snapshot)
+{
+    m_card->setSnapshot(snapshot);
+    return true;
 }
 
 void EarthTile::layoutContent(QRect rect)

@@ -23,9 +23,15 @@ public:
     // capture time needs the room.
     static qreal pictureSide(const QSizeF& size);
 
+    // Takes a new capture, repainting the picture only when its bytes differ and the texts
+    // where they changed.
+    void setSnapshot(const EarthSnapshot& snapshot);
+
     bool accessibilityPerformPress() override;
     bool hasPicture() const { return !m_picture.isNull(); }
     const QImage& keptPicture() const { return m_picture.kept(); }
+    // Where the picture (or the globe drawn without one) is painted.
+    QRect pictureArea() const;
     const PaintedText& captionLabel() const { return m_caption; }
     const PaintedText& dateLabel() const { return m_date; }
     const PaintedText& creditLabel() const { return m_credit; }
@@ -38,6 +44,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void place();
+
     EarthSnapshot m_snapshot;
     ShownPicture m_picture;
     qreal m_pictureSide = 0;
@@ -50,6 +58,9 @@ class EarthTile final : public TileView {
     Q_OBJECT
 public:
     explicit EarthTile(const EarthSnapshot& snapshot, QWidget* parent = nullptr);
+
+    // Shows a new capture in place; the card repaints only what changed.
+    bool showSnapshot(const EarthSnapshot& snapshot);
 
     EarthCardView* card() const { return m_card; }
 

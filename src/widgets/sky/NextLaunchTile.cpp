@@ -13,6 +13,7 @@
 
 #include <QPainter>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -26,12 +27,21 @@ QString two(qint64 value)
 
 } // namespace
 
-LaunchBannerView::LaunchBannerView(ShownPicture picture, QWidget* parent)
-    : QWidget(parent), m_picture(std::move(picture))
+LaunchBannerView::LaunchBannerView(const std::optional<QByteArray>& bytes, QWidget* parent)
+    : QWidget(parent), m_bytes(bytes), m_picture(bytes)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleRole(this, QAccessible::Graphic);
     setAccessibleName(QStringLiteral("Launch image"));
+}
+
+void LaunchBannerView::setPicture(const std::optional<QByteArray>& bytes)
+{
+    if (bytes == m_bytes)
+        return;
+    m_bytes = bytes;
+    m_picture = ShownPicture(bytes);
+    update();
 }
 
 void LaunchBannerView::paintEvent(QPaintEvent*)
@@ -73,7 +83,7 @@ NextLaunchTile::NextLaunchTile(const LaunchSnapshot& snapshot, QWidget* parent)
                          Typography::body(10, QFont::Medium), T::textSecondary);
     m_pad =
         PaintedText(joined(snapshot.pad, snapshot.location), Typography::body(9), T::textTertiary);
-    m_banner = new LaunchBannerView(ShownPicture(snapshot.patch), this);
+    m_banner = new LaunchBannerView(snapshot.patch, this);
 
     // Only a web link gets a button: anything else would open nothing.
     if (snapshot.webcast && UrlOpener::isAllowed(*snapshot.webcast)) {
@@ -119,6 +129,35 @@ QString NextLaunchTile::joined(const QString& first, const QString& second)
             parts << part;
     }
     return parts.join(QStringLiteral(" · "));
+}
+
+bool NextLaunchTile::showSnapshot(const LaunchSnapshot& s)
+{
+    const bool watches = s.webcast && UrlOpener::isAllowed(*s.webcast);
+    if (watches != (m_watch != nullptr))
+        return false;
+    const std::array<PaintedText, 5> before{m_countdown, m_status, m_name, m_meta, m_pad};
+    m_snapshot = s;
+    m_status.text = s.status.toUpper();
+    m_name.text = s.name;
+    m_meta.text = joined(s.provider, s.rocket);
+    m_pad.text = joined(s.pad, s.location);
+    m_countdown.text = countdown(s.net, TileClock::now());
+    m_banner->setPicture(s.patch);
+    if (m_watch) {
+        const QUrl link = *s.webcast;
+        m_watch->onClick = [link] { UrlOpener::open(link); };
+    }
+    // The name's lines place the texts under it, and the countdown's width its type size.
+    layoutContent(contentRect());
+    const std::array<const PaintedText*, 5> after{&m_countdown, &m_status, &m_name, &m_meta,
+                                                  &m_pad};
+    QRegion changed;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        changed += changedArea(before[i], *after[i]).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
+    return true;
 }
 
 void NextLaunchTile::updateCountdown()

@@ -19,14 +19,17 @@ class ChromeButton;
 class LaunchBannerView final : public QWidget {
     Q_OBJECT
 public:
-    explicit LaunchBannerView(ShownPicture picture, QWidget* parent = nullptr);
+    explicit LaunchBannerView(const std::optional<QByteArray>& bytes, QWidget* parent = nullptr);
 
     bool hasPicture() const { return !m_picture.isNull(); }
+    // Draws again only for other bytes.
+    void setPicture(const std::optional<QByteArray>& bytes);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    std::optional<QByteArray> m_bytes;
     ShownPicture m_picture;
     TintColor m_launch = PaletteToken::launch, m_fill = PaletteToken::tileFill,
               m_stroke = PaletteToken::tileStroke;
@@ -45,6 +48,10 @@ public:
     static QString countdown(const std::optional<QDateTime>& net, const QDateTime& now);
     // The parts that are not empty, joined by " · ".
     static QString joined(const QString& first, const QString& second);
+
+    // Shows new data on the launch in place, repainting only the texts and the picture that
+    // changed; false when the Watch button would come or go, which needs a tile of its own.
+    bool showSnapshot(const LaunchSnapshot& snapshot);
 
     // Rewrites the countdown from the tile clock; the ticker calls it every second.
     void updateCountdown();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -42,6 +43,13 @@ OverheadFlightRowView::OverheadFlightRowView(const OverheadAircraft& a, bool hig
     : QWidget(parent), m_highlighted(highlighted)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleRole(this, QAccessible::StaticText);
+    setTexts(a);
+}
+
+void OverheadFlightRowView::setTexts(const OverheadAircraft& a)
+{
+    const bool highlighted = m_highlighted;
     m_callsign = PaintedText(a.callsign, Typography::body(10, QFont::DemiBold),
                              highlighted ? T::air : T::textPrimary);
     m_type =
@@ -56,8 +64,30 @@ OverheadFlightRowView::OverheadFlightRowView(const OverheadAircraft& a, bool hig
                           arrow == QStringLiteral("↑")   ? T::up
                           : arrow == QStringLiteral("↓") ? T::down
                                                          : T::textTertiary);
-    setAccessibleRole(this, QAccessible::StaticText);
     setAccessibleName(spokenText(a));
+}
+
+void OverheadFlightRowView::setAircraft(const OverheadAircraft& a)
+{
+    const auto before = texts();
+    setTexts(a);
+    place();
+    repaintChanged(before);
+}
+
+std::array<PaintedText, 5> OverheadFlightRowView::texts() const
+{
+    return {m_callsign, m_type, m_altitude, m_distance, m_trend};
+}
+
+void OverheadFlightRowView::repaintChanged(const std::array<PaintedText, 5>& before)
+{
+    const auto after = texts();
+    QRegion changed;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        changed += changedArea(before[i], after[i]).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 QString OverheadFlightRowView::trend(const std::optional<double>& rate)
@@ -93,8 +123,10 @@ OverheadFlightRowView::Widths OverheadFlightRowView::neededWidths() const
 
 void OverheadFlightRowView::setColumns(const Widths& widths)
 {
+    const auto before = texts();
     m_columns = widths;
     place();
+    repaintChanged(before);
 }
 
 void OverheadFlightRowView::resizeEvent(QResizeEvent* event)
@@ -151,7 +183,10 @@ OverheadRadarView::OverheadRadarView(std::vector<OverheadAircraft> aircraft, dou
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // About 30 frames a second; the angle is read from the clock, so a late tick only skips.
     m_ticker.setInterval(33);
-    connect(&m_ticker, &QTimer::timeout, this, [this] { update(); });
+    connect(&m_ticker, &QTimer::timeout, this, [this] {
+        if (sweepAngle(TileClock::now()) != m_paintedAngle)
+            update();
+    });
     m_monitor = std::make_unique<AnimationVisibilityMonitor>(
         this, [this](bool visible) { setSweeping(visible); });
 }
@@ -172,6 +207,20 @@ QPointF OverheadRadarView::aircraftPoint(const OverheadAircraft& a, double range
     const double f = std::min(a.distance / std::max(range, 1.0), 1.0);
     const double beta = a.bearing * pi / 180;
     return {c.x() + std::sin(beta) * f * rho, c.y() - std::cos(beta) * f * rho};
+}
+
+void OverheadRadarView::setAircraft(std::vector<OverheadAircraft> aircraft)
+{
+    const auto drawn = [](const std::vector<OverheadAircraft>& list) {
+        std::vector<std::tuple<double, double, double>> arrows;
+        for (const OverheadAircraft& a : list)
+            arrows.emplace_back(a.distance, a.bearing, a.heading.value_or(a.bearing));
+        return arrows;
+    };
+    const bool moved = drawn(aircraft) != drawn(m_aircraft);
+    m_aircraft = std::move(aircraft);
+    if (moved)
+        update();
 }
 
 void OverheadRadarView::setSweeping(bool on)
@@ -216,7 +265,8 @@ void OverheadRadarView::paintEvent(QPaintEvent*)
     p.save();
     p.setClipPath(oval);
     p.translate(c);
-    p.rotate(sweepAngle(TileClock::now()) * 180 / pi);
+    m_paintedAngle = sweepAngle(TileClock::now());
+    p.rotate(*m_paintedAngle * 180 / pi);
     const qreal radius = width() * 0.5;
     QPainterPath wedge;
     wedge.moveTo(0, 0);
@@ -293,6 +343,28 @@ OverheadTile::OverheadTile(const OverheadSnapshot& snapshot, QWidget* parent)
                            Typography::body(10.5), T::textSecondary);
     m_empty.maxLines = 2;
     m_empty.visible = snapshot.aircraft.empty();
+}
+
+bool OverheadTile::showSnapshot(const OverheadSnapshot& s)
+{
+    if (std::min(s.aircraft.size(), shownRows) != m_rows.size() ||
+        s.placeName != m_snapshot.placeName || s.rangeNM != m_snapshot.rangeNM)
+        return false;
+    const PaintedText summaryBefore = m_summary;
+    const std::array<PaintedText, 4> headersBefore = m_headers;
+    m_snapshot = s;
+    m_summary.text = summary(s);
+    m_radar->setAircraft(s.aircraft);
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i]->setAircraft(s.aircraft[i]);
+    // The columns follow the widest texts: rows whose texts move repaint them.
+    layoutContent(contentRect());
+    QRegion changed = changedArea(summaryBefore, m_summary).toAlignedRect();
+    for (std::size_t i = 0; i < m_headers.size(); ++i)
+        changed += changedArea(headersBefore[i], m_headers[i]).toAlignedRect();
+    if (!changed.isEmpty())
+        update(changed);
+    return true;
 }
 
 QString OverheadTile::summary(const OverheadSnapshot& s)

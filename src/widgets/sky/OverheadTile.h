@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AnimationVisibilityMonitor;
@@ -21,6 +22,10 @@ public:
     OverheadFlightRowView(const OverheadAircraft& aircraft, bool highlighted,
                           QWidget* parent = nullptr);
 
+    // Shows another aircraft (or a new reading of the same one) in the row, repainting only
+    // the texts that changed.
+    void setAircraft(const OverheadAircraft& aircraft);
+
     static constexpr std::array<qreal, 4> columns{0.3, 0.16, 0.3, 0.24};
     // "↑" above 100 ft/min, "↓" below −100, else "·".
     static QString trend(const std::optional<double>& verticalRate);
@@ -31,6 +36,7 @@ public:
     // The widths of the callsign, type, altitude (with the trend arrow) and distance columns;
     // a type column of width 0 is left out.
     using Widths = std::array<qreal, 4>;
+    // Texts that move repaint where they were and where they are.
     void setColumns(const Widths& widths);
     // The widths the row's texts need.
     Widths neededWidths() const;
@@ -47,7 +53,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void setTexts(const OverheadAircraft& aircraft);
     void place();
+    // Repaints where the texts differ from how they stood.
+    void repaintChanged(const std::array<PaintedText, 5>& before);
+    std::array<PaintedText, 5> texts() const;
 
     bool m_highlighted;
     std::optional<Widths> m_columns;
@@ -75,6 +85,8 @@ public:
     bool isSweeping() const { return m_ticker.isActive(); }
     double range() const { return m_range; }
     const std::vector<OverheadAircraft>& aircraft() const { return m_aircraft; }
+    // Draws again only when an arrowhead moves, turns, appears or goes.
+    void setAircraft(std::vector<OverheadAircraft> aircraft);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -90,6 +102,8 @@ private:
     TintColor m_air = PaletteToken::air, m_stroke = PaletteToken::tileStroke,
               m_tertiary = PaletteToken::textTertiary, m_secondary = PaletteToken::textSecondary;
     QFont m_letters;
+    // The sweep's angle when last painted: a tick on a clock that has not moved paints nothing.
+    std::optional<double> m_paintedAngle;
     QTimer m_ticker;
     std::unique_ptr<AnimationVisibilityMonitor> m_monitor;
 };
@@ -103,6 +117,11 @@ public:
 
     static constexpr std::size_t shownRows = 7;
     static QString summary(const OverheadSnapshot& snapshot);
+
+    // Shows a new snapshot in place, repainting only the rows, texts and radar whose values
+    // changed; false when the number of rows, the place or the range differs, which needs a
+    // tile of its own.
+    bool showSnapshot(const OverheadSnapshot& snapshot);
 
     struct Columns {
         qreal radarSide = 0; // 0: no radar

@@ -18,6 +18,15 @@ template <class Tile, class Snapshot> TileView* buildFrom(const TileInput& in)
     return data ? new Tile(*data) : nullptr;
 }
 
+// New data goes onto the tile that shows the widget, where the tile can take it.
+template <class Tile, class Snapshot>
+bool updateFrom(TileView& tile, const WidgetConfig&, const TileRecord& record)
+{
+    auto* shown = qobject_cast<Tile*>(&tile);
+    const auto* data = record.payloadAs<Snapshot>();
+    return shown && data && shown->showSnapshot(*data);
+}
+
 // Aircraft overhead, aurora and almanac set the place and the unit.
 SettingsEditor* placeAndUnitEditor(const WidgetSpec&, const WidgetConfig& base)
 {
@@ -38,6 +47,7 @@ void registerSkyKindLooks()
         .group = G::briefing,
         .windowSize = {700, 300},
         .build = &buildFrom<NextLaunchTile, LaunchSnapshot>,
+        .update = &updateFrom<NextLaunchTile, LaunchSnapshot>,
     });
     KindLooks::add({
         .kind = WidgetKind::art,
@@ -47,6 +57,7 @@ void registerSkyKindLooks()
         .group = G::desk,
         .windowSize = {700, 300},
         .build = &buildFrom<ArtOfDayTile, ArtOfDaySnapshot>,
+        .update = &updateFrom<ArtOfDayTile, ArtOfDaySnapshot>,
     });
     KindLooks::add({
         .kind = WidgetKind::overhead,
@@ -57,6 +68,7 @@ void registerSkyKindLooks()
         .editor = &placeAndUnitEditor,
         .windowSize = {700, 360},
         .build = &buildFrom<OverheadTile, OverheadSnapshot>,
+        .update = &updateFrom<OverheadTile, OverheadSnapshot>,
     });
     KindLooks::add({
         .kind = WidgetKind::earth,
@@ -66,6 +78,7 @@ void registerSkyKindLooks()
         .group = G::briefing,
         .windowSize = {700, 300},
         .build = &buildFrom<EarthTile, EarthSnapshot>,
+        .update = &updateFrom<EarthTile, EarthSnapshot>,
     });
     KindLooks::add({
         .kind = WidgetKind::aurora,
@@ -76,6 +89,7 @@ void registerSkyKindLooks()
         .editor = &placeAndUnitEditor,
         .windowSize = {700, 360},
         .build = &buildFrom<AuroraTile, AuroraSnapshot>,
+        .update = &updateFrom<AuroraTile, AuroraSnapshot>,
     });
     KindLooks::add({
         .kind = WidgetKind::almanac,
@@ -88,5 +102,6 @@ void registerSkyKindLooks()
         .windowSize = {700, 360},
         .hint = QStringLiteral("Choose the city whose daylight and twilight times to show."),
         .build = &buildFrom<AlmanacTile, AlmanacSnapshot>,
+        .update = &updateFrom<AlmanacTile, AlmanacSnapshot>,
     });
 }

@@ -106,6 +106,21 @@ void drawFilling(QPainter& painter, const QImage& image, const QRectF& target)
     painter.restore();
 }
 
+qreal widestFiguresWidth(const QFont& font, const QString& text)
+{
+    QChar widest = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+        if (textWidth(font, QString(QChar(digit))) > textWidth(font, QString(widest)))
+            widest = QChar(digit);
+    }
+    QString figures = text;
+    for (QChar& c : figures) {
+        if (c.isDigit())
+            c = widest;
+    }
+    return std::ceil(std::max(textWidth(font, figures), textWidth(font, text)));
+}
+
 qreal wrappedHeight(const PaintedText& text, qreal width, qreal cap)
 {
     const QStringList lines =

@@ -49,6 +49,11 @@ QColor srgb(qreal r, qreal g, qreal b, qreal a = 1);
 QRectF fillSource(const QSizeF& image, const QSizeF& target);
 void drawFilling(QPainter& painter, const QImage& image, const QRectF& target);
 
+// The room a reading takes whatever its figures: its width in the font with every digit
+// written as the widest one, rounded up, and never less than the text itself takes. A layout
+// measured so keeps its place when the next reading has other figures.
+qreal widestFiguresWidth(const QFont& font, const QString& text);
+
 // The height a text of up to maxLines lines takes at a width, rounded up and capped.
 qreal wrappedHeight(const PaintedText& text, qreal width, qreal cap);
 

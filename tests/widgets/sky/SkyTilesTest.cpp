@@ -18,6 +18,7 @@
 #include "../desk/DeskTesting.h"
 #include "RenderHelper.h"
 #include "SkySamples.h"
+#include "UiEvents.h"
 #include "WidthCases.h"
 
 #include <QCoreApplication>
@@ -744,3 +745,464 @@ TEST_P(SkyWidths, EarthCaptionIsWhole)
 
 INSTANTIATE_TEST_SUITE_P(BoardWidths, SkyWidths, ::testing::ValuesIn(WidthCases::all()),
                          WidthCases::name);
+
+// ---------------------------------------------------------------- new data in place
+
+namespace {
+
+// One tile in a window of its own, shown and left to paint all it has to, so that later paints
+// are news.
+template <class Tile> struct Shown {
+    template <class Snapshot> Shown(const Snapshot& snapshot, int width)
+    {
+        tile = new Tile(snapshot, &window);
+        tile->setGeometry(20, 20, width, int(std::ceil(tile->fixedHeight())));
+        window.resize(width + 40, tile->height() + 40);
+        window.show();
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    }
+    QImage render() { return RenderHelper::render(&window); }
+
+    QWidget window;
+    Tile* tile = nullptr;
+};
+
+// A change to a snapshot, with where painting may happen (`allowed`) and where it must
+// (`needed`), in the tile's coordinates.
+template <class Tile, class Snapshot> struct InPlaceCase {
+    const char* name;
+    std::function<void(Snapshot&)> change;
+    std::function<QRegion(const Tile&)> allowed, needed;
+};
+
+template <class Tile> QRegion nothing(const Tile&)
+{
+    return {};
+}
+
+// Where a text painted by the tile (or a layer covering it) stands, with room for its ink.
+QRegion textArea(const PaintedText& text)
+{
+    return QRegion(text.frame.adjusted(-3, -3, 3, 3).toAlignedRect());
+}
+
+QRegion viewArea(const QWidget* view)
+{
+    return QRegion(view->geometry().adjusted(-1, -1, 1, 1));
+}
+
+// Each change goes onto a shown tile built from `start`, at every board width and at text
+// offsets 0 and 2: the paints stay within what the case allows and reach what it needs (none
+// for the same values), and the tile then renders pixel for pixel as one built from the
+// changed snapshot. `alike` compares what else the two tiles must share (spoken names);
+// `setUp` puts back what a case may move besides the snapshot (the clock) before each tile.
+template <class Tile, class Snapshot>
+void expectShownInPlace(const Snapshot& start,
+                        const std::vector<InPlaceCase<Tile, Snapshot>>& cases,
+                        const std::function<void(const Tile& shown, const Tile& fresh)>& alike = {},
+                        const std::function<void()>& setUp = {})
+{
+    for (const int offset : {0, 2}) {
+        const Look look(false, offset);
+        for (const int width : tileWidths) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(width) +
+                             ", text offset " + std::to_string(offset));
+                if (setUp)
+                    setUp();
+                Shown<Tile> shown(start, width);
+                Snapshot next = start;
+                c.change(next);
+                UiEvents::TreePaints paints(shown.tile);
+                ASSERT_TRUE(shown.tile->showSnapshot(next));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(paints.problem(c.allowed(*shown.tile), c.needed(*shown.tile)), "");
+                Shown<Tile> fresh(next, width);
+                EXPECT_EQ(shown.render(), fresh.render());
+                if (alike)
+                    alike(*shown.tile, *fresh.tile);
+            }
+        }
+    }
+}
+
+} // namespace
+
+// A new list of aircraft shows on the tile as it stands: a row repaints where its texts
+// changed, the radar when an aircraft moved, the summary when the count did; the same
+// flights read again paint nothing. A different number of rows, or another place, is left to
+// a tile of its own.
+TEST(OverheadTile, ANewListRepaintsOnlyWhatChanged)
+{
+    const FixedClock clock(SkyTesting::utc(2024, 5, 10, 17, 0, 1));
+    using Case = InPlaceCase<OverheadTile, OverheadSnapshot>;
+    const auto rowText = [](std::size_t row, const PaintedText& (OverheadFlightRowView::*label)()
+                                                 const) {
+        return [row, label](const OverheadTile& t) {
+            const OverheadFlightRowView* view = t.rows()[row];
+            return textArea((view->*label)()).translated(view->pos());
+        };
+    };
+    const auto row = [](std::size_t index) {
+        return [index](const OverheadTile& t) { return viewArea(t.rows()[index]); };
+    };
+    const auto radar = [](const OverheadTile& t) { return viewArea(t.radar()); };
+    const auto summary = [](const OverheadTile& t) { return textArea(t.summaryLabel()); };
+    const auto rows = [](const OverheadTile& t) {
+        QRegion all;
+        for (const OverheadFlightRowView* view : t.rows())
+            all += viewArea(view);
+        return all;
+    };
+    const std::vector<Case> cases{
+        {"the same flights, read a minute later",
+         [](OverheadSnapshot& s) { s.updated = s.updated.addSecs(60); }, nothing<OverheadTile>,
+         nothing<OverheadTile>},
+        {"the nearest climbs higher",
+         [](OverheadSnapshot& s) { s.aircraft[0].altitude = 31200; },
+         row(0), rowText(0, &OverheadFlightRowView::altitudeLabel)},
+        {"one levels off", [](OverheadSnapshot& s) { s.aircraft[1].verticalRate = 0; }, row(1),
+         rowText(1, &OverheadFlightRowView::trendLabel)},
+        {"they fly on",
+         [](OverheadSnapshot& s) {
+             for (OverheadAircraft& a : s.aircraft) {
+                 a.distance += 0.4;
+                 a.bearing += 1.5;
+             }
+         },
+         [=](const OverheadTile& t) { return rows(t) + radar(t); },
+         [=](const OverheadTile& t) {
+             return radar(t) + rowText(0, &OverheadFlightRowView::distanceLabel)(t);
+         }},
+        {"another flight in range, beyond the rows",
+         [](OverheadSnapshot& s) {
+             s.aircraft.push_back(SkySamples::aircraft("EWG7TR", 61, 200, 12000, -800));
+         },
+         [=](const OverheadTile& t) { return summary(t) + radar(t); },
+         [=](const OverheadTile& t) { return summary(t) + radar(t); }},
+        {"a new flight in a row",
+         [](OverheadSnapshot& s) {
+             s.aircraft[2].callsign = QStringLiteral("NAX12K");
+             s.aircraft[2].hex = QStringLiteral("478f21");
+         },
+         row(2), rowText(2, &OverheadFlightRowView::callsignLabel)},
+    };
+    expectShownInPlace<OverheadTile>(
+        SkySamples::overhead(), cases, [](const OverheadTile& shown, const OverheadTile& fresh) {
+            ASSERT_EQ(shown.rows().size(), fresh.rows().size());
+            for (std::size_t i = 0; i < shown.rows().size(); ++i)
+                EXPECT_EQ(shown.rows()[i]->accessibleName(), fresh.rows()[i]->accessibleName());
+            EXPECT_EQ(shown.radar()->aircraft().size(), fresh.radar()->aircraft().size());
+        });
+
+    OverheadTile few(SkySamples::overhead(5));
+    EXPECT_FALSE(few.showSnapshot(SkySamples::overhead(4)));
+    EXPECT_FALSE(few.showSnapshot(SkySamples::overhead(0)));
+    OverheadSnapshot elsewhere = SkySamples::overhead(5);
+    elsewhere.placeName = QStringLiteral("Bergen");
+    EXPECT_FALSE(few.showSnapshot(elsewhere));
+    EXPECT_TRUE(few.showSnapshot(SkySamples::overhead(5)));
+}
+
+// A new reading shows on the tile as it stands: the chance, the verdict, the index with its
+// scale and the readings each repaint only where they changed; the same reading paints
+// nothing. A reading for another place is left to a tile of its own.
+TEST(AuroraTile, ANewReadingRepaintsOnlyWhatChanged)
+{
+    using Case = InPlaceCase<AuroraTile, AuroraSnapshot>;
+    // The verdict may run under both columns, the readings down to the content's foot.
+    const auto across = [](const AuroraTile& t, const PaintedText& text, bool toFoot) {
+        const QRect content = t.contentRect();
+        const int top = int(std::floor(text.frame.top())) - 3;
+        const int bottom = toFoot ? content.bottom() : int(std::ceil(text.frame.bottom())) + 3;
+        return QRegion(content.left() - 3, top, content.width() + 6, bottom - top + 1);
+    };
+    const auto chance = [](const AuroraTile& t) { return textArea(t.probabilityLabel()); };
+    const auto verdict = [=](const AuroraTile& t) { return across(t, t.verdictLabel(), false); };
+    const auto readings = [=](const AuroraTile& t) { return across(t, t.statsLabel(), true); };
+    const auto index = [](const AuroraTile& t) {
+        return textArea(t.kpLabel()) + viewArea(t.scale());
+    };
+    const std::vector<Case> cases{
+        {"the same reading, a quarter of an hour later",
+         [](AuroraSnapshot& s) { s.updated = s.updated.addSecs(900); }, nothing<AuroraTile>,
+         nothing<AuroraTile>},
+        // Figures of the same width: where the chance alone sets the left column's width,
+        // another width moves the texts under it too.
+        {"a better chance", [](AuroraSnapshot& s) { s.probability = 54; }, chance, chance},
+        {"clouds come in", [](AuroraSnapshot& s) { s.cloudCover = 80; },
+         [=](const AuroraTile& t) { return verdict(t) + readings(t); },
+         [=](const AuroraTile& t) { return verdict(t) + textArea(t.statsLabel()); }},
+        {"the index rises a step",
+         [](AuroraSnapshot& s) { s.kp = 6.67; },
+         index, index},
+        {"the index moves within its segment", [](AuroraSnapshot& s) { s.kp = 5.0; },
+         [](const AuroraTile& t) { return textArea(t.kpLabel()); },
+         [](const AuroraTile& t) { return textArea(t.kpLabel()); }},
+        {"the solar wind slows",
+         [](AuroraSnapshot& s) {
+             s.windSpeed = 398.2;
+             s.density = 11.48;
+         },
+         readings, [](const AuroraTile& t) { return textArea(t.statsLabel()); }},
+        // A chance of fewer figures may narrow the left column on the narrowest tile, and the
+        // right one moves with it.
+        {"the chance fades",
+         [](AuroraSnapshot& s) {
+             s.probability = 6;
+             s.kp = 2.33;
+         },
+         [](const AuroraTile& t) { return QRegion(t.contentRect().adjusted(-3, -3, 3, 3)); },
+         [=](const AuroraTile& t) { return chance(t) + verdict(t) + index(t); }},
+    };
+    expectShownInPlace<AuroraTile>(SkySamples::aurora(45), cases,
+                                   [](const AuroraTile& shown, const AuroraTile& fresh) {
+                                       EXPECT_EQ(shown.scale()->accessibleName(),
+                                                 fresh.scale()->accessibleName());
+                                   });
+
+    AuroraTile tile(SkySamples::aurora());
+    AuroraSnapshot elsewhere = SkySamples::aurora();
+    elsewhere.placeName = QStringLiteral("Kiruna");
+    EXPECT_FALSE(tile.showSnapshot(elsewhere));
+}
+
+// New data on the launch shows on the tile as it stands: a new time repaints the countdown,
+// a new status its line, a mission patch the banner; the same data paints nothing. A launch
+// that gains or loses its webcast is left to a tile of its own, for the Watch button.
+TEST(NextLaunchTile, NewLaunchDataRepaintsOnlyWhatChanged)
+{
+    const QDateTime now = SkyTesting::utc(2025, 3, 4, 12);
+    const FixedClock clock(now);
+    using Case = InPlaceCase<NextLaunchTile, LaunchSnapshot>;
+    const auto countdown = [](const NextLaunchTile& t) { return textArea(t.countdownLabel()); };
+    const auto status = [](const NextLaunchTile& t) { return textArea(t.statusLabel()); };
+    const auto banner = [](const NextLaunchTile& t) { return viewArea(t.banner()); };
+    // Everything under the banner.
+    const auto texts = [](const NextLaunchTile& t) {
+        const QRect content = t.contentRect();
+        const int top = t.banner()->geometry().bottom() + 1;
+        return QRegion(content.left() - 3, top, content.width() + 6, content.bottom() - top + 4);
+    };
+    const std::vector<Case> cases{
+        {"the same launch, read later",
+         [](LaunchSnapshot& s) { s.updated = s.updated.addSecs(1800); }, nothing<NextLaunchTile>,
+         nothing<NextLaunchTile>},
+        {"the launch slips a day", [](LaunchSnapshot& s) { s.net = s.net->addDays(1); },
+         countdown, countdown},
+        {"the launch slips by hours, to under a day",
+         [now](LaunchSnapshot& s) { s.net = now.addSecs(5 * 3600 + 7 * 60); }, countdown,
+         countdown},
+        {"go for launch", [](LaunchSnapshot& s) { s.status = QStringLiteral("Go for Launch"); },
+         status, status},
+        {"on hold", [](LaunchSnapshot& s) { s.status = QStringLiteral("On Hold"); }, status,
+         status},
+        {"the mission patch arrives",
+         [](LaunchSnapshot& s) { s.patch = SkyTesting::jpeg(320, 200, QColor(20, 30, 60)); },
+         banner, banner},
+        {"another launch is next",
+         [](LaunchSnapshot& s) {
+             s.name = QStringLiteral("Electron | Owl for One, Owl for All");
+             s.provider = QStringLiteral("Rocket Lab");
+             s.rocket = QStringLiteral("Electron");
+             s.pad = QStringLiteral("Rocket Lab Launch Complex 1B");
+             s.location = QStringLiteral("Māhia Peninsula, New Zealand");
+             s.net = s.net->addSecs(9 * 3600);
+             s.webcast = QUrl(QStringLiteral("https://www.youtube.com/watch?v=zyxwvutsrqp"));
+         },
+         texts, [](const NextLaunchTile& t) { return textArea(t.nameLabel()); }},
+    };
+    LaunchSnapshot start = SkySamples::launch(now.addSecs(2 * 86400 + 3 * 3600));
+    start.status = QStringLiteral("To Be Confirmed");
+    expectShownInPlace<NextLaunchTile>(start, cases);
+
+    // The button opens the webcast of the launch the tile shows now.
+    const RecordingOpener opener;
+    Shown<NextLaunchTile> shown(start, 412);
+    LaunchSnapshot next = start;
+    next.webcast = QUrl(QStringLiteral("https://www.youtube.com/watch?v=zyxwvutsrqp"));
+    ASSERT_TRUE(shown.tile->showSnapshot(next));
+    ASSERT_NE(shown.tile->watchButton(), nullptr);
+    shown.tile->watchButton()->onClick();
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0], *next.webcast);
+
+    NextLaunchTile tile(start);
+    EXPECT_FALSE(tile.showSnapshot(SkySamples::launch(*start.net, false)));
+}
+
+// New times show on the tile as it stands: a value repaints where it stands, the sky only
+// where it shows something else; the same day read again paints nothing, while the sun that
+// moved on in the meantime is drawn where it is now. Another place is left to a tile of its own.
+TEST(AlmanacTile, NewTimesRepaintOnlyWhatChanged)
+{
+    const TwelveHourClock twelveHours;
+    FixedClock clock(SkySamples::oslo(10, 0));
+    using Case = InPlaceCase<AlmanacTile, AlmanacSnapshot>;
+    const auto value = [](std::size_t i) {
+        return [i](const AlmanacTile& t) { return textArea(t.statValues()[i]); };
+    };
+    const auto sky = [](const AlmanacTile& t) { return viewArea(t.sky()); };
+    const auto statistics = [](const AlmanacTile& t) {
+        const QRect content = t.contentRect();
+        const int top = t.sky()->geometry().bottom() - 4;
+        return QRegion(content.left() - 3, top, content.width() + 6, content.bottom() - top + 4);
+    };
+    const std::vector<Case> cases{
+        {"the same day, read half an hour later",
+         [](AlmanacSnapshot& s) { s.updated = s.updated.addSecs(1800); }, nothing<AlmanacTile>,
+         nothing<AlmanacTile>},
+        {"the same day, when the sun has moved on",
+         [&clock](AlmanacSnapshot& s) {
+             s.updated = s.updated.addSecs(1800);
+             clock.now = clock.now.addSecs(1800);
+         },
+         sky, sky},
+        {"more of the moon lit", [](AlmanacSnapshot& s) { s.moonIllumination = 0.026; },
+         value(3), value(3)},
+        {"a longer day", [](AlmanacSnapshot& s) { s.dayLength += 60, s.dayLengthDelta = 420; },
+         value(0), value(0)},
+        {"the next day",
+         [&clock](AlmanacSnapshot& s) {
+             const auto next = [](std::optional<QDateTime>& t, int minutes) {
+                 t = t->addDays(1).addSecs(minutes * 60);
+             };
+             s.date = s.date.addDays(1);
+             next(s.firstLight, -3);
+             next(s.sunrise, -3);
+             next(s.solarNoon, 0);
+             next(s.sunset, 3);
+             next(s.lastLight, 3);
+             next(s.goldenStart, 3);
+             s.blueStart = s.sunset;
+             s.dayLength += 360;
+             s.moonIllumination = 0.031;
+             s.updated = s.updated.addDays(1);
+             clock.now = clock.now.addDays(1);
+         },
+         [=](const AlmanacTile& t) { return sky(t) + statistics(t); },
+         [=](const AlmanacTile& t) { return sky(t) + value(0)(t); }},
+    };
+    expectShownInPlace<AlmanacTile>(SkySamples::almanac(), cases, {},
+                                    [&clock] { clock.now = SkySamples::oslo(10, 0); });
+
+    AlmanacTile tile(SkySamples::almanac());
+    AlmanacSnapshot elsewhere = SkySamples::almanac();
+    elsewhere.placeName = QStringLiteral("Bergen");
+    EXPECT_FALSE(tile.showSnapshot(elsewhere));
+}
+
+// A new capture shows on the tile as it stands: a new picture repaints the picture, a new
+// time its line; the same capture read again paints nothing.
+TEST(EarthTile, ANewCaptureRepaintsOnlyWhatChanged)
+{
+    using Case = InPlaceCase<EarthTile, EarthSnapshot>;
+    const auto inCard = [](const EarthTile& t, const QRegion& area) {
+        return area.translated(t.card()->pos());
+    };
+    const auto date = [=](const EarthTile& t) {
+        return inCard(t, textArea(t.card()->dateLabel()));
+    };
+    const auto picture = [=](const EarthTile& t) { return inCard(t, t.card()->pictureArea()); };
+    const auto otherPicture = [](EarthSnapshot& s) {
+        s.image = SkyTesting::jpeg(600, 600, QColor(30, 120, 90));
+    };
+    const std::vector<Case> cases{
+        {"the same capture, read an hour later",
+         [](EarthSnapshot& s) { s.updated = s.updated.addSecs(3600); }, nothing<EarthTile>,
+         nothing<EarthTile>},
+        {"a later capture",
+         [=](EarthSnapshot& s) {
+             otherPicture(s);
+             s.date = s.date.addSecs(3600 + 50 * 60);
+         },
+         [=](const EarthTile& t) { return picture(t) + date(t); },
+         [=](const EarthTile& t) { return picture(t) + date(t); }},
+        {"the picture alone", otherPicture, picture, picture},
+        {"the picture is missing", [](EarthSnapshot& s) { s.image.reset(); }, picture, picture},
+    };
+    expectShownInPlace<EarthTile>(SkySamples::earth(), cases,
+                                  [](const EarthTile& shown, const EarthTile& fresh) {
+                                      EXPECT_EQ(shown.card()->accessibleName(),
+                                                fresh.card()->accessibleName());
+                                  });
+}
+
+// A new artwork shows on the tile as it stands: its picture fills the card, so the card
+// repaints, but not the header; a text alone repaints where it stands; the same artwork read
+// again paints nothing. The spoken name and the tooltip follow the artwork.
+TEST(ArtOfDayTile, ANewArtworkRepaintsOnlyItsCard)
+{
+    using Case = InPlaceCase<ArtOfDayTile, ArtOfDaySnapshot>;
+    const auto card = [](const ArtOfDayTile& t) { return viewArea(t.card()); };
+    const auto inCard = [](const ArtOfDayTile& t, const PaintedText& text) {
+        return textArea(text).translated(t.card()->pos());
+    };
+    const std::vector<Case> cases{
+        {"the same artwork, read later",
+         [](ArtOfDaySnapshot& s) { s.updated = s.updated.addSecs(3600); },
+         nothing<ArtOfDayTile>, nothing<ArtOfDayTile>},
+        {"the next day's artwork",
+         [](ArtOfDaySnapshot& s) {
+             s.title = QStringLiteral("Twilight in the Wilderness");
+             s.artist = QStringLiteral("Frederic Edwin Church (American, 1826–1900)");
+             s.date = QStringLiteral("1860");
+             s.image = SkyTesting::jpeg(1100, 660, QColor(200, 90, 40));
+             s.link = QUrl(QStringLiteral("https://clevelandart.org/art/1965.233"));
+             s.updated = s.updated.addDays(1);
+         },
+         card, card},
+        {"a corrected date", [](ArtOfDaySnapshot& s) { s.date = QStringLiteral("1889–90"); },
+         [=](const ArtOfDayTile& t) { return inCard(t, t.card()->dateLabel()); },
+         [=](const ArtOfDayTile& t) { return inCard(t, t.card()->dateLabel()); }},
+    };
+    expectShownInPlace<ArtOfDayTile>(SkySamples::art(), cases,
+                                     [](const ArtOfDayTile& shown, const ArtOfDayTile& fresh) {
+                                         EXPECT_EQ(shown.card()->accessibleName(),
+                                                   fresh.card()->accessibleName());
+                                         EXPECT_EQ(shown.card()->toolTip(),
+                                                   fresh.card()->toolTip());
+                                     });
+}
+
+// A tile laid out again at other widths and back looks as one built at its width: no text
+// is measured at the smaller size an earlier layout fitted it to.
+TEST(SkyTiles, LaidOutAgainTheyLookAsBuilt)
+{
+    const TwelveHourClock twelveHours;
+    const FixedClock clock(SkySamples::oslo(10, 0));
+    const auto again = [](auto make) {
+        return [make](int width) {
+            auto shown = make(width);
+            for (const int step : {700, width + 1, width}) {
+                shown->tile->resize(step, shown->tile->height());
+                QCoreApplication::processEvents();
+            }
+            return std::pair(shown->render(), make(width)->render());
+        };
+    };
+    const std::pair<const char*, std::function<std::pair<QImage, QImage>(int)>> tiles[] = {
+        {"almanac", again([](int width) {
+             return std::make_unique<Shown<AlmanacTile>>(longAlmanac(), width);
+         })},
+        {"aurora", again([](int width) {
+             return std::make_unique<Shown<AuroraTile>>(SkySamples::aurora(), width);
+         })},
+        // Without a picture: a picture shown larger is kept at that size for a while.
+        {"earth", again([](int width) {
+             return std::make_unique<Shown<EarthTile>>(SkySamples::earth(false), width);
+         })},
+    };
+    for (const int offset : {0, 2}) {
+        const Look look(false, offset);
+        for (const int width : tileWidths) {
+            for (const auto& [name, render] : tiles) {
+                SCOPED_TRACE(std::string(name) + " at " + std::to_string(width) +
+                             ", text offset " + std::to_string(offset));
+                const auto [laidOutAgain, built] = render(width);
+                EXPECT_EQ(laidOutAgain, built);
+            }
+        }
+    }
+}
