@@ -101,14 +101,14 @@ private:
     }
 };
 
-QAccessibleInterface* boardFactory(const QString&, QObject* object)
+QAccessibleInterface* boardFactory(const QString& className, QObject* object)
 {
-    // Asked about every object of the process, QtWebEngine's internal ones too: only the meta
-    // object is asked.
-    if (!object || !object->isWidgetType())
+    // Asked about every object of the process, QtWebEngine's internal ones too, some of which
+    // carry no usable type information: only the class name Qt passes is read until it names
+    // the grid.
+    if (!object || className != QLatin1String(BoardView::staticMetaObject.className()))
         return nullptr;
-    auto* grid = qobject_cast<BoardView*>(object);
-    return grid ? new BoardAccessible(grid) : nullptr;
+    return new BoardAccessible(static_cast<BoardView*>(object));
 }
 
 } // namespace
