@@ -1,6 +1,7 @@
 #include "DataWidgetFixtures.h"
 #include "FakeKeychain.h"
 #include "FixtureServer.h"
+#include "ShownTile.h"
 #include "RenderHelper.h"
 #include "TestOutput.h"
 #include "UiEvents.h"
@@ -389,22 +390,6 @@ QString otherDigit(QString text)
     return text;
 }
 
-// A tile in a window of its own at a width, shown and painted, so that later paints are news.
-struct ShownTile {
-    ShownTile(TileView* made, int width) : tile(made)
-    {
-        tile->setParent(&window);
-        tile->setGeometry(20, 20, width, int(std::ceil(tile->fixedHeight())));
-        window.resize(width + 40, tile->height() + 40);
-        window.show();
-        for (int turn = 0; turn < 5; ++turn)
-            QCoreApplication::processEvents();
-    }
-    QImage render() { return RenderHelper::render(&window); }
-
-    QWidget window;
-    TileView* tile;
-};
 
 // New data from every sample shows on its tile as it stands: the same data paints nothing, a
 // later fetch only the header's time (nothing where the definition gives its own trailing

@@ -11,6 +11,7 @@
 #include "tiles/TileClock.h"
 
 #include "../desk/DeskTesting.h"
+#include "ShownTile.h"
 #include "RenderHelper.h"
 #include "TestOutput.h"
 #include "UiEvents.h"
@@ -169,22 +170,7 @@ template <class T> T failed(T snapshot, const QString& text)
     return snapshot;
 }
 
-// A tile in a window of its own at a width, shown and painted, so that later paints are news.
-template <class Tile> struct Shown {
-    Shown(Tile* made, int width) : tile(made)
-    {
-        tile->setParent(&window);
-        tile->setGeometry(20, 20, width, int(std::ceil(tile->fixedHeight())));
-        window.resize(width + 40, tile->height() + 40);
-        window.show();
-        for (int turn = 0; turn < 5; ++turn)
-            QCoreApplication::processEvents();
-    }
-    QImage render() { return RenderHelper::render(&window); }
-
-    QWidget window;
-    Tile* tile;
-};
+template <class Tile> using Shown = ShownTile<Tile>;
 
 // One change to a tile's data: where painting may happen and where it must.
 template <class Tile, class Snapshot> struct Change {

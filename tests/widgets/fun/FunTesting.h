@@ -7,6 +7,7 @@
 
 #include "look/SoundEffects.h"
 
+#include "ShownTile.h"
 #include "RenderHelper.h"
 
 #include <QCoreApplication>
@@ -81,23 +82,6 @@ inline bool showsWhole(const FunTextView& view)
     return true;
 }
 
-// A tile in a window of its own at a width, shown and painted, so that what it paints from
-// then on is news.
-template <class Tile> struct ShownTile {
-    ShownTile(Tile* made, int width) : tile(made)
-    {
-        tile->setParent(&window);
-        tile->setGeometry(10, 10, width, int(std::ceil(tile->fixedHeight())));
-        window.resize(width + 20, tile->height() + 20);
-        window.show();
-        for (int turn = 0; turn < 5; ++turn)
-            QCoreApplication::processEvents();
-    }
-    QImage render() { return RenderHelper::render(&window); }
-
-    QWidget window;
-    Tile* tile;
-};
 
 // Writes the image into fun-png/ beside the test program, for a reviewer.
 inline QString writePng(const QImage& image, const QString& name)

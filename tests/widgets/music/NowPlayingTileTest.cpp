@@ -1,4 +1,5 @@
 #include "MusicTesting.h"
+#include "ShownTile.h"
 #include "UiEvents.h"
 
 #include "look/TileView.h"
@@ -68,17 +69,12 @@ NowPlayingSnapshot track(bool playing, std::optional<qint64> volume = 60)
     return s;
 }
 
-// A tile shown in a window of its own at a width.
-struct Shown {
+// A tile, built from a snapshot, in a window of its own at a width.
+struct Shown : ShownTile<NowPlayingTile> {
     explicit Shown(const NowPlayingSnapshot& snapshot, int width = 420)
+        : ShownTile(new NowPlayingTile(snapshot), width)
     {
-        tile = new NowPlayingTile(snapshot, &window);
-        tile->setGeometry(10, 10, width, int(std::ceil(tile->fixedHeight())));
-        window.resize(width + 20, tile->height() + 20);
-        window.show();
     }
-    QWidget window;
-    NowPlayingTile* tile;
 };
 
 void mouse(QWidget* widget, QEvent::Type type, const QPointF& at)

@@ -16,6 +16,7 @@
 #include "tiles/TileClock.h"
 
 #include "../desk/DeskTesting.h"
+#include "ShownTile.h"
 #include "RenderHelper.h"
 #include "SkySamples.h"
 #include "UiEvents.h"
@@ -750,22 +751,12 @@ INSTANTIATE_TEST_SUITE_P(BoardWidths, SkyWidths, ::testing::ValuesIn(WidthCases:
 
 namespace {
 
-// One tile in a window of its own, shown and left to paint all it has to, so that later paints
-// are news.
-template <class Tile> struct Shown {
-    template <class Snapshot> Shown(const Snapshot& snapshot, int width)
+// One tile, built from a snapshot, in a window of its own.
+template <class Tile> struct Shown : ShownTile<Tile> {
+    template <class Snapshot>
+    Shown(const Snapshot& snapshot, int width) : ShownTile<Tile>(new Tile(snapshot), width)
     {
-        tile = new Tile(snapshot, &window);
-        tile->setGeometry(20, 20, width, int(std::ceil(tile->fixedHeight())));
-        window.resize(width + 40, tile->height() + 40);
-        window.show();
-        for (int turn = 0; turn < 5; ++turn)
-            QCoreApplication::processEvents();
     }
-    QImage render() { return RenderHelper::render(&window); }
-
-    QWidget window;
-    Tile* tile = nullptr;
 };
 
 // A change to a snapshot, with where painting may happen (`allowed`) and where it must
