@@ -4,6 +4,8 @@
 #include <QLayout>
 #include <QWidget>
 
+#include <vector>
+
 namespace RenderHelper {
 
 namespace {
@@ -46,6 +48,33 @@ QImage renderOver(QWidget* widget, const QColor& background, QSize size)
 QColor colorAt(const QImage& image, int x, int y)
 {
     return image.pixelColor(x, y);
+}
+
+QRegion differingPixels(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    if (x.size() != y.size())
+        return QRegion(QRect(QPoint(), x.size().expandedTo(y.size())));
+    // Runs gathered first and set at once: adding them one by one to a region is quadratic.
+    std::vector<QRect> runs;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int column = 0; column < x.width();) {
+            if (p[column] == q[column]) {
+                ++column;
+                continue;
+            }
+            const int from = column;
+            while (column < x.width() && p[column] != q[column])
+                ++column;
+            runs.emplace_back(from, row, column - from, 1);
+        }
+    }
+    QRegion region;
+    region.setRects(runs.data(), int(runs.size()));
+    return region;
 }
 
 } // namespace RenderHelper

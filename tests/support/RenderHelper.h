@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QSize>
 
 class QWidget;
@@ -16,4 +17,8 @@ QImage render(QWidget* widget, QSize size = {});
 QImage renderOver(QWidget* widget, const QColor& background, QSize size = {});
 // The colour at a point of a rendered image.
 QColor colorAt(const QImage& image, int x, int y);
+// The pixels where two images of the same size differ, as rows of runs: what a repaint must
+// have covered for the screen to go from one to the other. Images of different sizes differ
+// everywhere.
+QRegion differingPixels(const QImage& a, const QImage& b);
 } // namespace RenderHelper

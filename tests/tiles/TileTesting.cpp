@@ -217,30 +217,6 @@ void settle(QWidget* host)
         QCoreApplication::processEvents();
 }
 
-QRegion differingPixels(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    QRegion region;
-    if (x.size() != y.size())
-        return QRegion(QRect(QPoint(), x.size().expandedTo(y.size())));
-    for (int row = 0; row < x.height(); ++row) {
-        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int column = 0; column < x.width();) {
-            if (p[column] == q[column]) {
-                ++column;
-                continue;
-            }
-            const int from = column;
-            while (column < x.width() && p[column] != q[column])
-                ++column;
-            region += QRect(from, row, column - from, 1);
-        }
-    }
-    return region;
-}
-
 void layOut(QWidget* widget, const QSize& size)
 {
     RenderHelper::render(widget, size);
@@ -311,27 +287,7 @@ QRegion changedPixels(const QImage& before, const QImage& after, const QWidget* 
                       const QWidget* view)
 {
     EXPECT_EQ(before.size(), after.size());
-    const QImage a = before.convertToFormat(QImage::Format_ARGB32);
-    const QImage b = after.convertToFormat(QImage::Format_ARGB32);
-    std::vector<QRect> runs;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
-        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        const int width = std::min(a.width(), b.width());
-        for (int x = 0; x < width;) {
-            if (rowA[x] == rowB[x]) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < width && rowA[x] != rowB[x])
-                ++x;
-            runs.emplace_back(start, y, x - start, 1);
-        }
-    }
-    QRegion region;
-    region.setRects(runs.data(), int(runs.size()));
-    return region.translated(-view->mapTo(window, QPoint(0, 0)));
+    return differingPixels(before, after).translated(-view->mapTo(window, QPoint(0, 0)));
 }
 
 void writePng(const QImage& image, const QString& name)

@@ -192,9 +192,7 @@ QImage renderCard(TileView* tile, int width);
 QRegion changedPixels(const QImage& before, const QImage& after, const QWidget* window,
                       const QWidget* view);
 
-// The pixels where two images of the same size differ: what a repaint must have covered for
-// the screen to go from one to the other.
-QRegion differingPixels(const QImage& a, const QImage& b);
+using RenderHelper::differingPixels;
 
 // Writes the image to tiles-png/<name>.png in the build tree, for a reviewer.
 void writePng(const QImage& image, const QString& name);

@@ -684,24 +684,7 @@ struct ShownStories {
 
 namespace {
 
-// Where two renders of one size differ, as rows of pixel runs.
-QRegion differingPixels(const QImage& before, const QImage& after)
-{
-    QRegion out;
-    for (int y = 0; y < after.height(); ++y) {
-        int start = -1;
-        for (int x = 0; x <= after.width(); ++x) {
-            const bool differs = x < after.width() && before.pixel(x, y) != after.pixel(x, y);
-            if (differs && start < 0)
-                start = x;
-            if (!differs && start >= 0) {
-                out += QRect(start, y, x - start, 1);
-                start = -1;
-            }
-        }
-    }
-    return out;
-}
+using RenderHelper::differingPixels;
 
 } // namespace
 
