@@ -105,9 +105,7 @@ bool AirQualityTile::showSnapshot(const AirQualitySnapshot& snapshot)
         hasTrend(snapshot) != (m_sparkline != nullptr))
         return false;
     const std::vector<const PaintedText*> texts = labels();
-    std::vector<PaintedText> before;
-    for (const PaintedText* text : texts)
-        before.push_back(*text);
+    const std::vector<PaintedText> before = copiesOf(texts);
     const qint64 aqi = m_aqi;
     const QString pill = m_pillText;
     const QRectF pillFrame = m_layout.pill, ring = m_layout.ring;
@@ -115,9 +113,7 @@ bool AirQualityTile::showSnapshot(const AirQualitySnapshot& snapshot)
     setValues(snapshot);
     layoutContent(contentRect());
 
-    QRegion changed;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        changed += changedArea(before[i], *texts[i]).toAlignedRect();
+    QRegion changed = changedArea(before, texts);
     // The ring and its stroke lie inside its square.
     if (aqi != m_aqi || ring != m_layout.ring)
         changed += (ring | m_layout.ring).adjusted(-1, -1, 1, 1).toAlignedRect();

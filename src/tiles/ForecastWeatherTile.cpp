@@ -112,18 +112,14 @@ void ForecastWeatherTile::setValues(const WeatherSnapshot& s)
 
 bool ForecastWeatherTile::showSnapshot(const WeatherSnapshot& s)
 {
-    const std::array<const PaintedText*, 5> texts{&m_temp, &m_condition, &m_detail, &m_caption,
-                                                  &m_hint};
-    std::vector<PaintedText> before;
-    for (const PaintedText* text : texts)
-        before.push_back(*text);
+    const std::vector<const PaintedText*> texts{&m_temp, &m_condition, &m_detail, &m_caption,
+                                                &m_hint};
+    const std::vector<PaintedText> before = copiesOf(texts);
     // The views take their new values and paint what changed in them; the layout then moves
     // whatever the new widths move.
     setValues(s);
     layoutContent(contentRect());
-    QRegion changed;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        changed += changedArea(before[i], *texts[i]).toAlignedRect();
+    const QRegion changed = changedArea(before, texts);
     if (!changed.isEmpty())
         update(changed);
     return true;

@@ -146,16 +146,12 @@ bool MoonTile::showSnapshot(const MoonSnapshot& snapshot)
     if (weekCount(snapshot) != m_weekViews.size())
         return false;
     const std::vector<const PaintedText*> texts = labels();
-    std::vector<PaintedText> before;
-    for (const PaintedText* text : texts)
-        before.push_back(*text);
+    const std::vector<PaintedText> before = copiesOf(texts);
 
     setValues(snapshot);
     layoutContent(contentRect());
 
-    QRegion changed;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        changed += changedArea(before[i], *texts[i]).toAlignedRect();
+    const QRegion changed = changedArea(before, texts);
     if (!changed.isEmpty())
         update(changed);
     return true;

@@ -224,3 +224,21 @@ QRectF changedArea(const PaintedText& before, const PaintedText& after)
             area |= text->frame | text->inkRect();
     return area.isEmpty() ? QRectF() : area.adjusted(-2, -2, 2, 2);
 }
+
+std::vector<PaintedText> copiesOf(const std::vector<const PaintedText*>& texts)
+{
+    std::vector<PaintedText> copies;
+    copies.reserve(texts.size());
+    for (const PaintedText* text : texts)
+        copies.push_back(*text);
+    return copies;
+}
+
+QRegion changedArea(const std::vector<PaintedText>& before,
+                    const std::vector<const PaintedText*>& after)
+{
+    QRegion changed;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        changed += changedArea(before[i], *after[i]).toAlignedRect();
+    return changed;
+}

@@ -4,11 +4,13 @@
 
 #include <QFont>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 #include <QTextOption>
 
 #include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -77,6 +79,13 @@ private:
 // Where a text that changed from `before` to `after` is to be painted again: where each drew
 // its glyphs and frame, with a margin for antialiasing; empty when what shows is the same.
 QRectF changedArea(const PaintedText& before, const PaintedText& after);
+
+// Copies of a tile's texts as they stand, to set against them once new values are in.
+std::vector<PaintedText> copiesOf(const std::vector<const PaintedText*>& texts);
+// Where any of the texts changed since `before` (their copies, in the same order), in whole
+// pixels: what an update in place paints again for them.
+QRegion changedArea(const std::vector<PaintedText>& before,
+                    const std::vector<const PaintedText*>& after);
 
 // The natural height of a line in a font, raised to the next whole point.
 qreal lineHeight(const QFont& font);

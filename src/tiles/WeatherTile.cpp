@@ -186,18 +186,14 @@ bool WeatherTile::showSnapshot(const WeatherSnapshot& s)
         texts.push_back(&stat.value);
         texts.push_back(&stat.label);
     }
-    std::vector<PaintedText> before;
-    for (const PaintedText* text : texts)
-        before.push_back(*text);
+    const std::vector<PaintedText> before = copiesOf(texts);
     const int code = m_code;
     const QRectF icon = m_iconFrame;
 
     setValues(s);
     layoutContent(contentRect());
 
-    QRegion changed;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        changed += changedArea(before[i], *texts[i]).toAlignedRect();
+    QRegion changed = changedArea(before, texts);
     if (code != m_code || icon != m_iconFrame)
         changed += (icon | m_iconFrame).adjusted(-2, -2, 2, 2).toAlignedRect();
     if (!changed.isEmpty())
