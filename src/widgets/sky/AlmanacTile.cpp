@@ -110,18 +110,15 @@ bool AlmanacTile::showSnapshot(const AlmanacSnapshot& s)
 {
     if (s.placeName != m_snapshot.placeName)
         return false;
-    std::array<PaintedText, 13> before;
-    const auto shown = texts();
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        before[i] = *shown[i];
+    const auto shownTexts = texts();
+    const std::vector<const PaintedText*> shown(shownTexts.begin(), shownTexts.end());
+    const std::vector<PaintedText> before = copiesOf(shown);
     m_snapshot = s;
     setTexts(s);
     m_sky->setSnapshot(s);
     // The wording, the type sizes and the rows of statistics follow the texts' widths.
     layoutContent(contentRect());
-    QRegion changed;
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        changed += changedArea(before[i], *shown[i]).toAlignedRect();
+    const QRegion changed = changedArea(before, shown);
     if (!changed.isEmpty())
         m_layer->update(changed);
     return true;

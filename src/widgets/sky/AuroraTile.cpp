@@ -148,18 +148,15 @@ bool AuroraTile::showSnapshot(const AuroraSnapshot& s)
 {
     if (s.placeName != m_snapshot.placeName)
         return false;
-    const std::array<PaintedText, 6> before{m_probability, m_chance, m_verdict,
-                                            m_kp,          m_kpCaption, m_stats};
+    const std::vector<const PaintedText*> shown{&m_probability, &m_chance,    &m_verdict,
+                                                &m_kp,          &m_kpCaption, &m_stats};
+    const std::vector<PaintedText> before = copiesOf(shown);
     m_snapshot = s;
     setTexts(s);
     m_scale->setKp(s.kp);
     // The index's width and the readings' lines decide the columns and the type sizes.
     layoutContent(contentRect());
-    const std::array<const PaintedText*, 6> after{&m_probability, &m_chance,    &m_verdict,
-                                                  &m_kp,          &m_kpCaption, &m_stats};
-    QRegion changed;
-    for (std::size_t i = 0; i < before.size(); ++i)
-        changed += changedArea(before[i], *after[i]).toAlignedRect();
+    const QRegion changed = changedArea(before, shown);
     if (!changed.isEmpty())
         m_layer->update(changed);
     return true;
