@@ -45,7 +45,7 @@ void fillFamilyDependencies(DashboardStore::Dependencies& deps)
             return HackerNewsService::isDefaultFrontPage(feed);
         };
     if (!deps.wordDecks)
-        deps.wordDecks = [](WordLevel level) -> const std::vector<WidgetSettings::WordEntry>& {
+        deps.wordDecks = [](WordLevel level) {
             return WordOfDayDeck::deck(level);
         };
     if (!deps.fortune)

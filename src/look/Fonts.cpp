@@ -8,6 +8,11 @@
 #include <QMutex>
 #include <QScreen>
 
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 struct FamilyFiles {
@@ -137,6 +142,54 @@ QFont Fonts::font(FontDesign design, qreal size, QFont::Weight weight)
     font.setPointSizeF(size * 72.0 / logicalDpi());
     if (design == FontDesign::monospaced)
         font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+QString Fonts::flagFamily()
+{
+    // Asked of fontconfig itself: its best match among the families that have the letters of a
+    // flag is the one Qt's own walk down the fallback list ends at, and the match is let go
+    // once read, where a layout through Qt would keep a pattern for every family it passed.
+    static const QString found = [] {
+        const FcChar32 letters[] = {0x1F1FA, 0x1F1F3};
+        QString family;
+        FcPattern* pattern = FcPatternCreate();
+        FcCharSet* wanted = FcCharSetCreate();
+        for (const FcChar32 letter : letters)
+            FcCharSetAddChar(wanted, letter);
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+            FcCharSet* has = nullptr;
+            FcChar8* name = nullptr;
+            const bool drawsFlags =
+                FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+                std::all_of(std::begin(letters), std::end(letters),
+                            [&](FcChar32 letter) { return FcCharSetHasChar(has, letter); });
+            if (drawsFlags && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+                family = QString::fromUtf8(reinterpret_cast<const char*>(name));
+            FcPatternDestroy(match);
+        }
+        FcCharSetDestroy(wanted);
+        FcPatternDestroy(pattern);
+        return family;
+    }();
+    return found;
+}
+
+QFont Fonts::withFlags(QFont font)
+{
+    const QString flags = flagFamily();
+    if (flags.isEmpty())
+        return font;
+    QStringList families = font.families();
+    if (families.isEmpty())
+        families.push_back(font.family());
+    if (!families.contains(flags))
+        families.push_back(flags);
+    font.setFamilies(families);
     return font;
 }
 

@@ -28,6 +28,13 @@ public:
     // The plain design with digits of one advance: a bundled face of Inter's tabular figures
     // in front of the plain family (Qt 6.4 cannot switch a face's tabular feature on).
     static QFont digitsFont(qreal size, QFont::Weight weight = QFont::Normal);
+    // The font with the family that draws flags behind its own. A missing character sends Qt
+    // down fontconfig's whole fallback list, keeping a match for every family it passes, once
+    // for every size and weight drawn: about a third of a megabyte each. Named here, that
+    // family is the first one asked. Unchanged when no installed family draws flags.
+    static QFont withFlags(QFont font);
+    // The family Qt falls back to for a flag, found once; empty when none draws them.
+    static QString flagFamily();
     // The size in layout points that a font made by font() was asked for.
     static qreal layoutSize(const QFont& font);
 

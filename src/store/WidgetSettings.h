@@ -67,7 +67,7 @@ struct WordEntry {
 };
 
 // The deck of a level, from the word family.
-using WordDecks = std::function<const std::vector<WordEntry>&(WordLevel level)>;
+using WordDecks = std::function<std::vector<WordEntry>(WordLevel level)>;
 // The fortune of the day of `date`, moved on by `offset` (0 ... 59), from the fun family.
 using FortuneSource = std::function<FortuneSnapshot(qint64 offset, const QDateTime& date)>;
 

@@ -140,7 +140,7 @@ std::optional<CurrencyHeroView::Layout> CurrencyHeroView::layout(const QSizeF& s
 
     const qreal pad = compact ? 12 : 15;
     const qreal top = b.top() + (compact ? 9 : 11);
-    out.flagFont = Fonts::font(FontDesign::plain, compact ? 16 : 19);
+    out.flagFont = Fonts::withFlags(Fonts::font(FontDesign::plain, compact ? 16 : 19));
     out.codeFont = Typography::display(compact ? 14.5 : 16, QFont::DemiBold);
     const qreal gap = compact ? 5 : 7;
     const qreal codeY = top + (compact ? 1 : 0.5);

@@ -88,7 +88,7 @@ CurrencySpotlightListView::rowLayout(const CurrencyQuote& quote, const QRectF& r
         out.rateFont =
             Typography::display(std::min(std::max(0.6 * h, qreal(12)), qreal(16)), QFont::Bold);
         out.changeFont = Typography::digits(9.5, QFont::DemiBold);
-        out.flagFont = Fonts::font(FontDesign::plain, 11.5);
+        out.flagFont = Fonts::withFlags(Fonts::font(FontDesign::plain, 11.5));
         out.codeFont = Typography::display(11.5, QFont::DemiBold);
         const auto centred = [midY](qreal x, const QFont& font, const QString& text) {
             const qreal height = lineHeight(font);
@@ -109,7 +109,7 @@ CurrencySpotlightListView::rowLayout(const CurrencyQuote& quote, const QRectF& r
     out.rateFont =
         Typography::display(std::min(std::max(0.46 * h, qreal(15)), qreal(21)), QFont::Bold);
     out.changeFont = Typography::digits(10.5, QFont::DemiBold);
-    out.flagFont = Fonts::font(FontDesign::plain, 13);
+    out.flagFont = Fonts::withFlags(Fonts::font(FontDesign::plain, 13));
     out.codeFont = Typography::display(13, QFont::DemiBold);
     out.nameFont = Typography::body(12.5, QFont::Medium);
 

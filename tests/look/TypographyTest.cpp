@@ -11,6 +11,9 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QJsonValue>
 
 #include <gtest/gtest.h>
@@ -262,4 +265,46 @@ TEST_F(LookTest, DigitsKeepOneAdvanceWhileLettersStayPlain)
         EXPECT_DOUBLE_EQ(metrics.height(), plain.height());
         EXPECT_NEAR(Fonts::layoutSize(digits), 30, 0.01);
     }
+}
+
+namespace {
+
+// The families a text is drawn from, in the order of its runs.
+QStringList familiesDrawing(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        families.push_back(run.rawFont().familyName());
+    return families;
+}
+
+} // namespace
+
+TEST_F(LookTest, FlagsAreDrawnByTheFamilyQtFallsBackToAndTakeTheSameRoom)
+{
+    storeOffset(0);
+    // The emoji family is installed with the app; a machine without one keeps its fonts.
+    const QString flags = Fonts::flagFamily();
+    ASSERT_FALSE(flags.isEmpty());
+    for (const QString& text : {QStringLiteral("\U0001F1EF\U0001F1F5"),
+                                QStringLiteral("\U0001F1EA\U0001F1FA EUR"),
+                                QStringLiteral("\U0001F1E9\U0001F1EA DE")}) {
+        for (const qreal size : {9.5, 13.0, 24.0}) {
+            SCOPED_TRACE(text.toStdString() + " at " + std::to_string(size));
+            const QFont plain = Typography::body(size, QFont::DemiBold);
+            const QFont withFlags = Fonts::withFlags(plain);
+            EXPECT_TRUE(familiesDrawing(text, plain).contains(flags));
+            EXPECT_EQ(familiesDrawing(text, withFlags), familiesDrawing(text, plain));
+            EXPECT_DOUBLE_EQ(QFontMetricsF(withFlags).horizontalAdvance(text),
+                             QFontMetricsF(plain).horizontalAdvance(text));
+            EXPECT_DOUBLE_EQ(QFontMetricsF(withFlags).height(), QFontMetricsF(plain).height());
+        }
+    }
+    // Asked again, a font keeps one entry for the family.
+    const QFont twice = Fonts::withFlags(Fonts::withFlags(Typography::body(12)));
+    EXPECT_EQ(twice.families().count(flags), 1);
 }

@@ -32,41 +32,32 @@ std::vector<WordOfDayEntry> build(std::initializer_list<std::span<const WordRow>
 
 } // namespace
 
-const std::vector<WordOfDayEntry>& WordOfDayDeck::entries()
+std::vector<WordOfDayEntry> WordOfDayDeck::entries()
 {
-    static const std::vector<WordOfDayEntry> deck =
-        build({WordLists::core(), WordLists::extended()});
-    return deck;
+    return build({WordLists::core(), WordLists::extended()});
 }
 
-const std::vector<WordOfDayEntry>& WordOfDayDeck::level101Entries()
+std::vector<WordOfDayEntry> WordOfDayDeck::level101Entries()
 {
-    static const std::vector<WordOfDayEntry> deck = build({WordLists::level101()});
-    return deck;
+    return build({WordLists::level101()});
 }
 
-const std::vector<WordOfDayEntry>& WordOfDayDeck::level102Entries()
+std::vector<WordOfDayEntry> WordOfDayDeck::level102Entries()
 {
-    static const std::vector<WordOfDayEntry> deck = build({WordLists::level102()});
-    return deck;
+    return build({WordLists::level102()});
 }
 
-const std::vector<WordOfDayEntry>& WordOfDayDeck::level103Entries()
+std::vector<WordOfDayEntry> WordOfDayDeck::level103Entries()
 {
-    static const std::vector<WordOfDayEntry> deck = build({WordLists::level103()});
-    return deck;
+    return build({WordLists::level103()});
 }
 
-const std::vector<WordOfDayEntry>& WordOfDayDeck::beginnerEntries()
+std::vector<WordOfDayEntry> WordOfDayDeck::beginnerEntries()
 {
-    // Built from the lists themselves, not from the three level decks: a board of beginner
-    // words keeps one deck, not four.
-    static const std::vector<WordOfDayEntry> deck =
-        build({WordLists::level101(), WordLists::level102(), WordLists::level103()});
-    return deck;
+    return build({WordLists::level101(), WordLists::level102(), WordLists::level103()});
 }
 
-const std::vector<WordOfDayEntry>& WordOfDayDeck::deck(WordLevel level)
+std::vector<WordOfDayEntry> WordOfDayDeck::deck(WordLevel level)
 {
     switch (level) {
     case WordLevel::beginner:

@@ -8,21 +8,21 @@
 // One word of a deck with everything the widget shows about it.
 using WordOfDayEntry = WidgetSettings::WordEntry;
 
-// The fixed word lists of the word of the day, and the deck each level draws from. Every
-// list is built once on first use (safely against concurrent first use) and shared read-only
-// afterwards.
+// The fixed word lists of the word of the day, and the deck each level draws from. A deck is
+// built from the compiled lists for each use and let go after it: a day's word takes one entry,
+// and kept decks would hold a third of a megabyte for as long as the board runs.
 class WordOfDayDeck {
 public:
     WordOfDayDeck() = delete;
 
     // The advanced deck: the core list followed by the further advanced words.
-    static const std::vector<WordOfDayEntry>& entries();
-    static const std::vector<WordOfDayEntry>& level101Entries();
-    static const std::vector<WordOfDayEntry>& level102Entries();
-    static const std::vector<WordOfDayEntry>& level103Entries();
+    static std::vector<WordOfDayEntry> entries();
+    static std::vector<WordOfDayEntry> level101Entries();
+    static std::vector<WordOfDayEntry> level102Entries();
+    static std::vector<WordOfDayEntry> level103Entries();
     // The three beginner lists joined: level 101, then 102, then 103.
-    static const std::vector<WordOfDayEntry>& beginnerEntries();
+    static std::vector<WordOfDayEntry> beginnerEntries();
 
     // The deck of a level.
-    static const std::vector<WordOfDayEntry>& deck(WordLevel level);
+    static std::vector<WordOfDayEntry> deck(WordLevel level);
 };

@@ -46,9 +46,11 @@ const char* const extendedWords =
     "evasive exacerbate exalt exasperate excerpt exemplary exhilarate exonerate exorbitant "
     "expedient expedite expound expunge exquisite exuberant";
 
+// Built once for the tests here, as a deck is built afresh for each use.
 const std::vector<WordOfDayEntry>& deck()
 {
-    return WordOfDayDeck::entries();
+    static const std::vector<WordOfDayEntry> built = WordOfDayDeck::entries();
+    return built;
 }
 
 // The further words as the advanced deck holds them, after its 50 core words.

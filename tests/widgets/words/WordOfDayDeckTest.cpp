@@ -111,8 +111,9 @@ TEST(WordOfDayDeck, ListsHoldTheirHeadwordsInOrder)
               words(level101Words) + words(level102Words) + words(level103Words));
     EXPECT_EQ(WordOfDayDeck::beginnerEntries().size(), 320u);
     EXPECT_EQ(WordOfDayDeck::level101Entries().size(), 100u);
-    EXPECT_EQ(&WordOfDayDeck::deck(WordLevel::level102), &WordOfDayDeck::level102Entries());
-    EXPECT_EQ(&WordOfDayDeck::deck(WordLevel::advanced), &WordOfDayDeck::entries());
+    EXPECT_EQ(headwords(WordOfDayDeck::deck(WordLevel::level102)), words(level102Words));
+    EXPECT_EQ(headwords(WordOfDayDeck::deck(WordLevel::advanced)),
+              headwords(WordOfDayDeck::entries()));
 }
 
 TEST(WordOfDayDeck, NoHeadwordTwiceWithinOrAcrossDecks)
@@ -130,8 +131,8 @@ TEST(WordOfDayDeck, EveryEntryIsComplete)
 {
     static const QRegularExpression ipa(QStringLiteral("^/[^/ g]+/$"));
     static const QRegularExpression headword(QStringLiteral("^[a-zé]{3,13}$"));
-    for (const auto* deck : {&WordOfDayDeck::entries(), &WordOfDayDeck::beginnerEntries()}) {
-        for (const WordOfDayEntry& e : *deck) {
+    for (const auto& deck : {WordOfDayDeck::entries(), WordOfDayDeck::beginnerEntries()}) {
+        for (const WordOfDayEntry& e : deck) {
             SCOPED_TRACE(e.word.toStdString());
             EXPECT_TRUE(headword.match(e.word).hasMatch());
             EXPECT_TRUE(ipa.match(e.phonetic).hasMatch()) << e.phonetic.toStdString();
@@ -158,8 +159,8 @@ TEST(WordOfDayDeck, EveryEntryIsComplete)
 
 TEST(WordOfDayDeck, PartsOfSpeechRunAsListed)
 {
-    expectRuns(std::vector<WordOfDayEntry>(WordOfDayDeck::entries().begin(),
-                                           WordOfDayDeck::entries().begin() + 50),
+    const auto advanced = WordOfDayDeck::entries();
+    expectRuns(std::vector<WordOfDayEntry>(advanced.begin(), advanced.begin() + 50),
                {{1, "noun"},
                 {9, "adjective"},
                 {14, "noun"},
@@ -260,9 +261,10 @@ TEST(WordOfDayDeck, EasilyConfusedWordsKeepTheirSense)
         {"happen", {"occur", "take place"}, "passieren", "se passer", "pasar"},
         {"ethos", {"spirit", "character", "values"}, "das Ethos", "l'éthos", "el ethos"},
     };
+    const auto decks = {WordOfDayDeck::entries(), WordOfDayDeck::beginnerEntries()};
     std::map<QString, const WordOfDayEntry*> byWord;
-    for (const auto* deck : {&WordOfDayDeck::entries(), &WordOfDayDeck::beginnerEntries()})
-        for (const WordOfDayEntry& e : *deck)
+    for (const auto& deck : decks)
+        for (const WordOfDayEntry& e : deck)
             byWord[e.word] = &e;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
