@@ -10,10 +10,11 @@
 // data live and leaves it in the cache; then a board of 1 and a board of N tiles of it start
 // from that cache (every tile with the same answer), scrolled to show every tile, and measured
 // once nothing is loading: the heap in use (mallinfo2) and the resident size after giving free
-// pages back. The boards of 1 and N also start with what the fetch run kept for later runs
-// (the clock's zone names), as the app does on a warm start. It prints per kind what the first
-// tile adds to an empty board (the kind's shared state included) and what each further tile
-// adds, in kB, beside the kind's budget for both, and flags the kinds over it.
+// pages back. Every board, the empty one too, first draws a line in each of the app's faces,
+// whose files the kinds share. The boards of 1 and N also start with what the fetch run kept
+// for later runs (the clock's zone names), as the app does on a warm start. It prints per kind
+// what the first tile adds to an empty board (the kind's shared state included) and what each
+// further tile adds, in kB, beside the kind's budget for both, and flags the kinds over it.
 
 #include "EveryKind.h"
 #include "FixtureServer.h"
@@ -22,6 +23,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
 #include "dashboard/DashboardViewController.h"
+#include "look/Fonts.h"
 #include "model/JsonCoder.h"
 #include "platform/MallocTuning.h"
 #include "platform/PreferenceKeys.h"
@@ -33,7 +35,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -154,6 +158,32 @@ std::vector<QUuid> writeBoard(const QString& dir, const WidgetSpec& model, int t
     return ids;
 }
 
+// The app's faces are files that every kind shares: the first kind to draw from one reads its
+// tables in for all. Drawn once in every board, the empty one too, so that a first tile counts
+// what its kind keeps beyond them: its sizes of a face, its pictures, its code and data.
+void drawEveryFace()
+{
+    Fonts::registerFamilies();
+    QImage image(96, 24, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    const QString sample = QStringLiteral("Ag 0123 \u00e9\u2014");
+    for (const FontDesign design :
+         {FontDesign::plain, FontDesign::rounded, FontDesign::serif, FontDesign::monospaced})
+        for (const QFont::Weight weight :
+             {QFont::Light, QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold})
+            for (const bool italic : {false, true}) {
+                // A size no view asks for, so that no view's own font is made here.
+                QFont font = Fonts::font(design, 10.25, weight);
+                font.setItalic(italic);
+                painter.setFont(font);
+                painter.drawText(0, 16, sample);
+            }
+    painter.setFont(Fonts::digitsFont(10.25));
+    painter.drawText(0, 16, sample);
+    painter.setFont(Fonts::withFlags(Fonts::font(FontDesign::plain, 10.25)));
+    painter.drawText(0, 16, QStringLiteral("\U0001F1EA\U0001F1FA"));
+}
+
 // Starts the shell on the board, shows every tile and waits until none of `ids` is loading and
 // the pictures that come with the data are in. `local`: the kind has no schedule, so its tiles
 // are never loading, nor loaded. Prints the figures before the shell goes down, so that they
@@ -243,6 +273,7 @@ int child(const QStringList& args)
     const bool local = model->refreshInterval() <= 0;
     if (local)
         ids.clear();
+    drawEveryFace();
     runBoard(ids, local);
     return 0;
 }
