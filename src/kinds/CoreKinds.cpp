@@ -45,9 +45,7 @@ void fillFamilyDependencies(DashboardStore::Dependencies& deps)
             return HackerNewsService::isDefaultFrontPage(feed);
         };
     if (!deps.wordDecks)
-        deps.wordDecks = [](WordLevel level) {
-            return WordOfDayDeck::deck(level);
-        };
+        deps.wordDecks = [](WordLevel level) { return WordOfDayDeck::deck(level); };
     if (!deps.fortune)
         deps.fortune = [](qint64 offset, const QDateTime& date) {
             return FortuneCookieService::snapshot(offset, date);

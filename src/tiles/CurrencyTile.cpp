@@ -141,7 +141,8 @@ CurrencyTile::CurrencyTile(const CurrencySnapshot& snapshot, const CurrencyConfi
 {
     m_spotlightCode = spotlightFor(m_snapshot, config);
 
-    m_baseFlagLabel = {m_baseInfo.flag, Fonts::withFlags(Typography::body(24)), PaletteToken::textPrimary};
+    m_baseFlagLabel = {m_baseInfo.flag, Fonts::withFlags(Typography::body(24)),
+                       PaletteToken::textPrimary};
     m_baseCodeLabel = {m_baseInfo.code, Typography::display(24, QFont::DemiBold),
                        PaletteToken::textPrimary};
     m_baseNameLabel = {m_baseInfo.name + QStringLiteral(" · 1 ") + m_baseInfo.code +

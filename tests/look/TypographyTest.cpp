@@ -12,9 +12,9 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QJsonValue>
 #include <QRawFont>
 #include <QTextLayout>
-#include <QJsonValue>
 
 #include <gtest/gtest.h>
 
@@ -290,9 +290,9 @@ TEST_F(LookTest, FlagsAreDrawnByTheFamilyQtFallsBackToAndTakeTheSameRoom)
     // The emoji family is installed with the app; a machine without one keeps its fonts.
     const QString flags = Fonts::flagFamily();
     ASSERT_FALSE(flags.isEmpty());
-    for (const QString& text : {QStringLiteral("\U0001F1EF\U0001F1F5"),
-                                QStringLiteral("\U0001F1EA\U0001F1FA EUR"),
-                                QStringLiteral("\U0001F1E9\U0001F1EA DE")}) {
+    for (const QString& text :
+         {QStringLiteral("\U0001F1EF\U0001F1F5"), QStringLiteral("\U0001F1EA\U0001F1FA EUR"),
+          QStringLiteral("\U0001F1E9\U0001F1EA DE")}) {
         for (const qreal size : {9.5, 13.0, 24.0}) {
             SCOPED_TRACE(text.toStdString() + " at " + std::to_string(size));
             const QFont plain = Typography::body(size, QFont::DemiBold);

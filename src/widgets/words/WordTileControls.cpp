@@ -297,7 +297,8 @@ void WordLanguagePill::paintEvent(QPaintEvent*)
     painter.fillPath(outline, fillColor());
     painter.setPen(QPen(strokeColor(), 1));
     painter.drawPath(outline);
-    drawCentred(painter, QRectF(rect()), Fonts::withFlags(fixedFont(9.5, QFont::DemiBold)), textColor(), text());
+    drawCentred(painter, QRectF(rect()), Fonts::withFlags(fixedFont(9.5, QFont::DemiBold)),
+                textColor(), text());
 }
 
 // ---------------------------------------------------------------- audio button

@@ -690,10 +690,14 @@ using RenderHelper::differingPixels;
 
 // New stories show on the tile as it stands: the same stories paint nothing, new counts only
 // the panels that show them (and the bars scaled to them) and the status line's totals, a new
-// comment only the lead's panels, and painting reaches wherever the tile now looks different; the tile then looks as
-// one built from the stories. Another number of stories is a tile of its own.
-TEST(HackerNewsTilesTest, NewStoriesRepaintOnlyWhatChanged)
+// comment only the lead's panels, and painting reaches wherever the tile now looks different; the
+// tile then looks as one built from the stories. Another number of stories is a tile of its own.
+// One case per look of the tile, so each stays short.
+class HackerNewsRefreshInPlace : public ::testing::TestWithParam<HackerNewsStyle> {};
+
+TEST_P(HackerNewsRefreshInPlace, NewStoriesRepaintOnlyWhatChanged)
 {
+    const HackerNewsStyle style = GetParam();
     using Part = std::function<QRegion(const HackerNewsTileBase&)>;
     const auto view = [](const QWidget* part, const HackerNewsTileBase& t) {
         if (!part->isVisibleTo(&t))
@@ -748,34 +752,42 @@ TEST(HackerNewsTilesTest, NewStoriesRepaintOnlyWhatChanged)
          lead},
     };
     const std::pair<bool, int> looks[] = {{false, 0}, {true, 2}};
-    for (const HackerNewsStyle style : {HackerNewsStyle::phosphor, HackerNewsStyle::bbs}) {
-        for (const auto& [dark, offset] : looks) {
-            ViewLook::Look look(dark, offset);
-            for (const int width : {1268, 988, 626}) {
-                for (const auto& c : cases) {
-                    SCOPED_TRACE(testing::Message()
-                                 << c.name << " at " << width << " "
-                                 << ViewLook::Look::name(dark, offset).toStdString()
-                                 << (style == HackerNewsStyle::bbs ? " bbs" : " phosphor"));
-                    std::vector<NewsItem> next = stories(20);
-                    c.change(next);
-                    ShownStories shown(style, stories(20), width);
-                    const QImage before = RenderHelper::render(&shown.window);
-                    ShownStories fresh(style, next, width);
-                    const QImage after = RenderHelper::render(&fresh.window);
-                    UiEvents::TreePaints paints(shown.tile);
-                    ASSERT_TRUE(shown.tile->showItems(next));
-                    QCoreApplication::processEvents();
-                    const QRegion needed =
-                        differingPixels(before, after).translated(-shown.tile->pos());
-                    EXPECT_EQ(paints.problem(c.allowed(*shown.tile), needed), "");
-                    EXPECT_EQ(RenderHelper::render(&shown.window), after);
-                    EXPECT_EQ(shown.tile->accessibleName(), fresh.tile->accessibleName());
-                    EXPECT_EQ(shown.tile->trailingText(), fresh.tile->trailingText());
-                }
+    for (const auto& [dark, offset] : looks) {
+        ViewLook::Look look(dark, offset);
+        for (const int width : {1268, 988, 626}) {
+            // Every case starts from the same stories, drawn once.
+            const QImage before = [&] {
+                ShownStories first(style, stories(20), width);
+                return RenderHelper::render(&first.window);
+            }();
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << " at " << width << " "
+                             << ViewLook::Look::name(dark, offset).toStdString());
+                std::vector<NewsItem> next = stories(20);
+                c.change(next);
+                ShownStories shown(style, stories(20), width);
+                ShownStories fresh(style, next, width);
+                const QImage after = RenderHelper::render(&fresh.window);
+                UiEvents::TreePaints paints(shown.tile);
+                ASSERT_TRUE(shown.tile->showItems(next));
+                QCoreApplication::processEvents();
+                const QRegion needed =
+                    differingPixels(before, after).translated(-shown.tile->pos());
+                EXPECT_EQ(paints.problem(c.allowed(*shown.tile), needed), "");
+                EXPECT_EQ(RenderHelper::render(&shown.window), after);
+                EXPECT_EQ(shown.tile->accessibleName(), fresh.tile->accessibleName());
+                EXPECT_EQ(shown.tile->trailingText(), fresh.tile->trailingText());
             }
         }
-        ShownStories shown(style, stories(20), 988);
-        EXPECT_FALSE(shown.tile->showItems(stories(19)));
     }
+    ShownStories shown(style, stories(20), 988);
+    EXPECT_FALSE(shown.tile->showItems(stories(19)));
 }
+
+INSTANTIATE_TEST_SUITE_P(EachLook, HackerNewsRefreshInPlace,
+                         ::testing::Values(HackerNewsStyle::phosphor, HackerNewsStyle::bbs),
+                         [](const ::testing::TestParamInfo<HackerNewsStyle>& info) {
+                             return std::string(info.param == HackerNewsStyle::bbs ? "Bbs"
+                                                                                   : "Phosphor");
+                         });
