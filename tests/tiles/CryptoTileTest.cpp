@@ -1,5 +1,4 @@
 #include "TileTesting.h"
-#include "UiEvents.h"
 
 #include "look/TileMetrics.h"
 #include "tiles/CryptoChartView.h"
@@ -387,7 +386,7 @@ TEST_F(CryptoTileTest, ChartPlacesPlotBandCandlesAndTag)
 TEST_F(CryptoTileTest, ANewSnapshotRepaintsOnlyWhatChanged)
 {
     const CryptoSnapshot base = trading(candles(60));
-    using Part = std::function<QRegion(const CryptoTile&)>;
+    using Part = PaintArea<CryptoTile>;
     const auto box = [](const QRectF& r) {
         return QRegion(r.adjusted(-3, -3, 3, 3).toAlignedRect());
     };
@@ -432,15 +431,8 @@ TEST_F(CryptoTileTest, ANewSnapshotRepaintsOnlyWhatChanged)
             return QRegion(QRect(r->mapTo(&t, QPoint()), r->size()));
         };
     };
-    const auto nothing = [](const CryptoTile&) { return QRegion(); };
-    const auto all = [](std::initializer_list<Part> parts) {
-        return [parts = std::vector<Part>(parts)](const CryptoTile& t) {
-            QRegion area;
-            for (const Part& part : parts)
-                area += part(t);
-            return area;
-        };
-    };
+    const auto nothing = nowhere<CryptoTile>;
+    const auto all = allOf<CryptoTile>;
     const struct {
         const char* name;
         std::function<CryptoSnapshot()> next;
@@ -480,38 +472,22 @@ TEST_F(CryptoTileTest, ANewSnapshotRepaintsOnlyWhatChanged)
                 SCOPED_TRACE(testing::Message()
                              << c.name << " at " << width << ", offset " << offset);
                 const CryptoSnapshot next = c.next();
-                TileHost host;
-                auto* tile = host.place(new CryptoTile(base, CryptoConfig::defaultConfig()), width);
-                settle(&host);
-                const QImage before = host.render();
-                QRegion painted;
-                {
-                    UiEvents::TreePaints paints(tile);
-                    ASSERT_TRUE(tile->showSnapshot(next));
-                    QCoreApplication::processEvents();
-                    EXPECT_EQ(paints.problem(c.allowed(*tile), c.needed(*tile)), "");
-                    painted = paints.painted;
-                }
-
-                TileHost fresh;
-                auto* built =
-                    fresh.place(new CryptoTile(next, CryptoConfig::defaultConfig()), width);
-                settle(&fresh);
-                const QImage after = fresh.render();
-                EXPECT_EQ(host.render(), after);
-                const QRegion missed = differingPixels(before, after)
-                                           .translated(-TileHost::origin)
-                                           .subtracted(painted);
-                EXPECT_TRUE(missed.isEmpty())
-                    << "changed but not painted: " << missed.boundingRect().x() << ","
-                    << missed.boundingRect().y() << " " << missed.boundingRect().width() << "x"
-                    << missed.boundingRect().height();
-                EXPECT_EQ(tile->changeToolTip(), built->changeToolTip());
-                EXPECT_EQ(tile->chart()->accessibleDescription(),
-                          built->chart()->accessibleDescription());
-                for (std::size_t i = 0; i < tile->watchlist()->rows().size(); ++i)
-                    EXPECT_EQ(tile->watchlist()->rows()[i]->accessibleDescription(),
-                              built->watchlist()->rows()[i]->accessibleDescription());
+                ASSERT_NO_FATAL_FAILURE(expectUpdateAsBuilt<CryptoTile>(
+                    {.shown = [&] { return new CryptoTile(base, CryptoConfig::defaultConfig()); },
+                     .show = [&](CryptoTile& tile) { return tile.showSnapshot(next); },
+                     .built = [&] { return new CryptoTile(next, CryptoConfig::defaultConfig()); },
+                     .allowed = c.allowed,
+                     .needed = c.needed,
+                     .alike =
+                         [](CryptoTile& tile, CryptoTile& built) {
+                             EXPECT_EQ(tile.changeToolTip(), built.changeToolTip());
+                             EXPECT_EQ(tile.chart()->accessibleDescription(),
+                                       built.chart()->accessibleDescription());
+                             for (std::size_t i = 0; i < tile.watchlist()->rows().size(); ++i)
+                                 EXPECT_EQ(tile.watchlist()->rows()[i]->accessibleDescription(),
+                                           built.watchlist()->rows()[i]->accessibleDescription());
+                         }},
+                    width));
             }
         }
     }

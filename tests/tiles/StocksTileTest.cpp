@@ -1,5 +1,4 @@
 #include "TileTesting.h"
-#include "UiEvents.h"
 
 #include "look/HairlineView.h"
 #include "look/TileMetrics.h"
@@ -597,7 +596,7 @@ TEST_F(StocksTileTest, NewQuotesRepaintOnlyWhatChanged)
     base[3].price.clear();
     base[3].change = base[3].percent = QStringLiteral("\u2014");
 
-    using Part = std::function<QRegion(const StocksTile&)>;
+    using Part = PaintArea<StocksTile>;
     const auto in = [](std::size_t row, auto part) {
         return [row, part](const StocksTile& t) {
             const StockRowView* r = t.rows()[row];
@@ -614,15 +613,8 @@ TEST_F(StocksTileTest, NewQuotesRepaintOnlyWhatChanged)
     const auto high = label(&StockRowView::highLabel);
     const auto chart = [](const StockRowView& r) { return r.sparkline()->geometry(); };
     const auto whole = [](const StockRowView& r) { return r.rect(); };
-    const auto nothing = [](const StocksTile&) { return QRegion(); };
-    const auto all = [](std::initializer_list<Part> parts) {
-        return [parts = std::vector<Part>(parts)](const StocksTile& t) {
-            QRegion area;
-            for (const Part& part : parts)
-                area += part(t);
-            return area;
-        };
-    };
+    const auto nothing = nowhere<StocksTile>;
+    const auto all = allOf<StocksTile>;
     const struct {
         const char* name;
         std::function<void(std::vector<StockQuote>&)> change;
@@ -647,31 +639,13 @@ TEST_F(StocksTileTest, NewQuotesRepaintOnlyWhatChanged)
                              << c.name << " at " << width << ", offset " << offset);
                 std::vector<StockQuote> next = base;
                 c.change(next);
-                TileHost host;
-                auto* tile = host.place(new StocksTile(base, 4, dayCandles), width);
-                settle(&host);
-                const QImage before = host.render();
-                QRegion painted;
-                {
-                    UiEvents::TreePaints paints(tile);
-                    ASSERT_TRUE(tile->showQuotes(next, 4));
-                    QCoreApplication::processEvents();
-                    EXPECT_EQ(paints.problem(c.allowed(*tile), c.needed(*tile)), "");
-                    painted = paints.painted;
-                }
-
-                TileHost fresh;
-                fresh.place(new StocksTile(next, 4, dayCandles), width);
-                settle(&fresh);
-                const QImage after = fresh.render();
-                EXPECT_EQ(host.render(), after);
-                const QRegion missed = differingPixels(before, after)
-                                           .translated(-TileHost::origin)
-                                           .subtracted(painted);
-                EXPECT_TRUE(missed.isEmpty())
-                    << "changed but not painted: " << missed.boundingRect().x() << ","
-                    << missed.boundingRect().y() << " " << missed.boundingRect().width() << "x"
-                    << missed.boundingRect().height();
+                ASSERT_NO_FATAL_FAILURE(expectUpdateAsBuilt<StocksTile>(
+                    {.shown = [&] { return new StocksTile(base, 4, dayCandles); },
+                     .show = [&](StocksTile& tile) { return tile.showQuotes(next, 4); },
+                     .built = [&] { return new StocksTile(next, 4, dayCandles); },
+                     .allowed = c.allowed,
+                     .needed = c.needed},
+                    width));
             }
         }
     }

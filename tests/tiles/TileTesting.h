@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RenderHelper.h"
+#include "RepaintChecks.h"
 #include "TempHome.h"
 
 #include "look/Palette.h"
@@ -211,6 +212,81 @@ void reviewTile(const QString& name, int width,
 void writePngs(const QString& name, int width,
                const std::function<std::unique_ptr<TileView>()>& make,
                const std::function<void(TileView&, const QString& look)>& check = {});
+
+// ---- Updates in place ----
+
+// A tile that takes new values as it stands. `shown` makes it; once it is placed and settled
+// `meanwhile` runs (a clock moving on, say) and `show` hands it the values, saying whether it
+// took them; it may paint within `allowed` and must reach `needed`. `built` makes a tile from
+// the new values to compare it with, and `alike` compares the two further.
+template <class Tile> struct InPlaceUpdate {
+    std::function<Tile*()> shown;
+    std::function<void()> meanwhile = {};
+    std::function<bool(Tile&)> show;
+    std::function<Tile*()> built;
+    PaintArea<Tile> allowed, needed;
+    std::function<void(Tile& tile, Tile& built)> alike = {};
+};
+
+// The tile placed at the width in a host and settled; `meanwhile` run.
+template <class Tile> Tile* placeSettled(TileHost& host, const InPlaceUpdate<Tile>& update,
+                                         int width)
+{
+    Tile* tile = host.place(update.shown(), width);
+    settle(&host);
+    if (update.meanwhile)
+        update.meanwhile();
+    return tile;
+}
+
+// The update at the width: its paints as `update` says, every pixel in which the window
+// before differs from one holding the built tile among them, and the window then as that one.
+template <class Tile> void expectUpdateAsBuilt(const InPlaceUpdate<Tile>& update, int width)
+{
+    TileHost host;
+    Tile* tile = placeSettled(host, update, width);
+    const QImage before = host.render();
+    QRegion painted;
+    ASSERT_NO_FATAL_FAILURE(
+        expectRepaint(*tile, update.show, update.allowed, update.needed, &painted));
+
+    TileHost fresh;
+    Tile* built = fresh.place(update.built(), width);
+    settle(&fresh);
+    const QImage after = fresh.render();
+    EXPECT_EQ(host.render(), after);
+    const QRegion missed =
+        differingPixels(before, after).translated(-TileHost::origin).subtracted(painted);
+    EXPECT_TRUE(missed.isEmpty())
+        << "changed but not painted: " << missed.boundingRect().x() << ","
+        << missed.boundingRect().y() << " " << missed.boundingRect().width() << "x"
+        << missed.boundingRect().height();
+    if (update.alike)
+        update.alike(*tile, *built);
+}
+
+// The update at the width: its paints as `update` says, every pixel of the tile that changed
+// among them, and the window then as one holding the built tile.
+template <class Tile> void expectUpdateRepaintsChanges(const InPlaceUpdate<Tile>& update, int width)
+{
+    TileHost host;
+    Tile* tile = placeSettled(host, update, width);
+    const QImage before = host.render();
+    QRegion painted;
+    ASSERT_NO_FATAL_FAILURE(
+        expectRepaint(*tile, update.show, update.allowed, update.needed, &painted));
+    // Every pixel that changed was painted again.
+    const QImage after = host.render();
+    EXPECT_TRUE(changedPixels(before, after, &host, tile).subtracted(painted).isEmpty())
+        << "changed where nothing was painted";
+
+    TileHost fresh;
+    Tile* built = fresh.place(update.built(), width);
+    settle(&fresh);
+    EXPECT_EQ(after, fresh.render());
+    if (update.alike)
+        update.alike(*tile, *built);
+}
 
 // ---- Layout checks ----
 
