@@ -3,11 +3,8 @@
 #include "BoardWidths.h"
 #include "RenderHelper.h"
 #include "TileTesting.h"
-#include "UiEvents.h"
 #include "look/Charts.h"
 #include "look/Palette.h"
-
-#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -36,12 +33,6 @@ AirQualitySnapshot snapshot(qint64 aqi, std::optional<Trend> trend = std::nullop
 const Trend dayTrend{31, 35, 42, 40, 38, 45, 52, 49, 44, 41, 39, 42};
 
 class AirQualityTileTest : public TimeTileTest {};
-
-// What a shown window has on the screen: its paints so far, not a drawing made afresh.
-QImage onScreen(QWidget* window)
-{
-    return window->screen()->grabWindow(window->winId()).toImage();
-}
 
 } // namespace
 
@@ -243,7 +234,7 @@ TEST_F(AirQualityTileTest, AdviceMovesUpWithoutTrend)
 // or goes, needs a tile of its own.
 TEST_F(AirQualityTileTest, ANewReadingRepaintsOnlyWhatChanged)
 {
-    using Part = std::function<QRegion(const AirQualityTile&)>;
+    using Part = PaintArea<AirQualityTile>;
     const auto frame = [](const PaintedText* text) {
         return QRegion(text->frame.adjusted(-3, -3, 3, 3).toAlignedRect());
     };
@@ -257,7 +248,7 @@ TEST_F(AirQualityTileTest, ANewReadingRepaintsOnlyWhatChanged)
     const auto sparkline = [](const AirQualityTile& t) {
         return QRegion(t.sparkline()->geometry().adjusted(-1, -1, 1, 1));
     };
-    const Part nothing = [](const AirQualityTile&) { return QRegion(); };
+    const Part nothing = nowhere<AirQualityTile>;
     // An hour on, the oldest hour drops out of the trend and the newest comes in.
     Trend nextHour(dayTrend.begin() + 1, dayTrend.end());
     nextHour.push_back(46);
@@ -295,25 +286,22 @@ TEST_F(AirQualityTileTest, ANewReadingRepaintsOnlyWhatChanged)
                              ", width " + std::to_string(width));
                 AirQualitySnapshot next = snapshot(42, dayTrend);
                 c.change(next);
-                TileHost host;
-                auto* tile = host.place(
-                    new AirQualityTile(snapshot(42, dayTrend), QStringLiteral("Zürich")), width);
-                settle(&host);
-                // Where the change is, before it and after it.
-                const QRegion before = c.allowed(*tile);
-                UiEvents::TreePaints paints(tile);
-                ASSERT_TRUE(tile->showSnapshot(next));
-                QCoreApplication::processEvents();
-                EXPECT_EQ(paints.problem(before + c.allowed(*tile), c.needed(*tile)), "");
-
-                TileHost fresh;
-                auto* built =
-                    fresh.place(new AirQualityTile(next, QStringLiteral("Zürich")), width);
-                settle(&fresh);
-                EXPECT_EQ(onScreen(&host), onScreen(&fresh));
-                EXPECT_EQ(host.render(), fresh.render());
-                EXPECT_EQ(tile->adviceToolTip(), built->adviceToolTip());
-                EXPECT_EQ(tile->accessibleDescription(), built->accessibleDescription());
+                ASSERT_NO_FATAL_FAILURE(expectUpdateOnScreen<AirQualityTile>(
+                    {.shown =
+                         [&] {
+                             return new AirQualityTile(snapshot(42, dayTrend),
+                                                       QStringLiteral("Zürich"));
+                         },
+                     .show = [&](AirQualityTile& tile) { return tile.showSnapshot(next); },
+                     .built = [&] { return new AirQualityTile(next, QStringLiteral("Zürich")); },
+                     .allowed = c.allowed,
+                     .needed = c.needed,
+                     .alike =
+                         [](AirQualityTile& tile, AirQualityTile& built) {
+                             EXPECT_EQ(tile.adviceToolTip(), built.adviceToolTip());
+                             EXPECT_EQ(tile.accessibleDescription(), built.accessibleDescription());
+                         }},
+                    width));
             }
 
     // Within a band the words may still change; across one the card takes another colour.

@@ -9,9 +9,6 @@
 #include "BoardWidths.h"
 #include "RenderHelper.h"
 #include "TileTesting.h"
-#include "UiEvents.h"
-
-#include <QScreen>
 
 #include <memory>
 
@@ -34,12 +31,6 @@ protected:
 
     QDateTime now = utc(2024, 6, 10, 13, 30);
 };
-
-// What a shown window has on the screen: its paints so far, not a drawing made afresh.
-QImage onScreen(QWidget* window)
-{
-    return window->screen()->grabWindow(window->winId()).toImage();
-}
 
 DayForecast day(int low, int high, int code = 0)
 {
@@ -289,7 +280,7 @@ TEST_F(ForecastTileTest, ImagesForReviewAndNothingCutOrOverlapping)
 // the smallest and largest text offset.
 TEST_F(ForecastTileTest, ANewReadingRepaintsOnlyWhatChanged)
 {
-    using Part = std::function<QRegion(const ForecastWeatherTile&)>;
+    using Part = PaintArea<ForecastWeatherTile>;
     const auto frame = [](const PaintedText& text) {
         return QRegion(text.frame.adjusted(-3, -3, 3, 3).toAlignedRect());
     };
@@ -313,7 +304,7 @@ TEST_F(ForecastTileTest, ANewReadingRepaintsOnlyWhatChanged)
     const auto chip = [&](std::size_t i) {
         return [&, i](const ForecastWeatherTile& t) { return view(t.stats()[i]); };
     };
-    const Part nothing = [](const ForecastWeatherTile&) { return QRegion(); };
+    const Part nothing = nowhere<ForecastWeatherTile>;
     const QDateTime start = now;
     const struct {
         const char* name;
@@ -367,22 +358,18 @@ TEST_F(ForecastTileTest, ANewReadingRepaintsOnlyWhatChanged)
                 now = start;
                 WeatherSnapshot next = sampleWeather();
                 c.change(next);
-                TileHost host;
-                auto* tile = host.place(
-                    new ForecastWeatherTile(sampleWeather(), QStringLiteral("Lisbon")), width);
-                settle(&host);
-                now = start.addSecs(60 * c.minutesLater);
-                // Where the change is, before it and after it.
-                const QRegion before = c.allowed(*tile);
-                UiEvents::TreePaints paints(tile);
-                ASSERT_TRUE(tile->showSnapshot(next));
-                QCoreApplication::processEvents();
-                EXPECT_EQ(paints.problem(before + c.allowed(*tile), c.needed(*tile)), "");
-
-                TileHost fresh;
-                fresh.place(new ForecastWeatherTile(next, QStringLiteral("Lisbon")), width);
-                settle(&fresh);
-                EXPECT_EQ(onScreen(&host), onScreen(&fresh));
-                EXPECT_EQ(host.render(), fresh.render());
+                ASSERT_NO_FATAL_FAILURE(expectUpdateOnScreen<ForecastWeatherTile>(
+                    {.shown =
+                         [&] {
+                             return new ForecastWeatherTile(sampleWeather(),
+                                                            QStringLiteral("Lisbon"));
+                         },
+                     .meanwhile = [&] { now = start.addSecs(60 * c.minutesLater); },
+                     .show = [&](ForecastWeatherTile& tile) { return tile.showSnapshot(next); },
+                     .built =
+                         [&] { return new ForecastWeatherTile(next, QStringLiteral("Lisbon")); },
+                     .allowed = c.allowed,
+                     .needed = c.needed},
+                    width));
             }
 }

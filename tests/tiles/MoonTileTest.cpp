@@ -2,25 +2,17 @@
 
 #include "BoardWidths.h"
 #include "TileTesting.h"
-#include "UiEvents.h"
 #include "look/Palette.h"
 #include "services/MoonService.h"
 #include "tiles/MoonDiscView.h"
 
 #include <QImage>
-#include <QScreen>
 
 #include <gtest/gtest.h>
 
 using namespace TileTesting;
 
 namespace {
-
-// What a shown window has on the screen: its paints so far, not a drawing made afresh.
-QImage onScreen(QWidget* window)
-{
-    return window->screen()->grabWindow(window->winId()).toImage();
-}
 
 class MoonTileTest : public TimeTileTest {
 protected:
@@ -266,7 +258,7 @@ TEST_F(MoonTileTest, ReviewImagesHaveNothingCutOrOverlapping)
 // new reading. A strip of another length needs a tile of its own.
 TEST_F(MoonTileTest, ANewReadingRepaintsOnlyWhatChanged)
 {
-    using Part = std::function<QRegion(const MoonTile&)>;
+    using Part = PaintArea<MoonTile>;
     const auto frame = [](const PaintedText* text) {
         return QRegion(text->frame.adjusted(-3, -3, 3, 3).toAlignedRect());
     };
@@ -283,7 +275,7 @@ TEST_F(MoonTileTest, ANewReadingRepaintsOnlyWhatChanged)
             area += day->geometry();
         return area;
     };
-    const Part nothing = [](const MoonTile&) { return QRegion(); };
+    const Part nothing = nowhere<MoonTile>;
     const QDateTime start = now;
     const struct {
         const char* name;
@@ -315,26 +307,26 @@ TEST_F(MoonTileTest, ANewReadingRepaintsOnlyWhatChanged)
                 SCOPED_TRACE(std::string(c.name) + ", offset " + std::to_string(offset) +
                              ", width " + std::to_string(width));
                 setNow(start);
-                TileHost host;
-                auto* tile = host.place(new MoonTile(moon(), MoonConfig{}), width);
-                settle(&host);
-                setNow(start.addSecs(60 * c.minutesLater));
-                MoonSnapshot next = moon();
-                c.change(next);
-                // Where the change is, before it and after it.
-                const QRegion before = c.allowed(*tile);
-                UiEvents::TreePaints paints(tile);
-                ASSERT_TRUE(tile->showSnapshot(next));
-                QCoreApplication::processEvents();
-                EXPECT_EQ(paints.problem(before + c.allowed(*tile), c.needed(*tile)), "");
-
-                TileHost fresh;
-                auto* built = fresh.place(new MoonTile(next, MoonConfig{}), width);
-                settle(&fresh);
-                EXPECT_EQ(onScreen(&host), onScreen(&fresh));
-                EXPECT_EQ(host.render(), fresh.render());
-                for (std::size_t i = 0; i < built->weekViews().size(); ++i)
-                    EXPECT_EQ(tile->weekViews()[i]->toolTip(), built->weekViews()[i]->toolTip());
+                MoonSnapshot next;
+                ASSERT_NO_FATAL_FAILURE(expectUpdateOnScreen<MoonTile>(
+                    {.shown = [&] { return new MoonTile(moon(), MoonConfig{}); },
+                     .meanwhile =
+                         [&] {
+                             setNow(start.addSecs(60 * c.minutesLater));
+                             next = moon();
+                             c.change(next);
+                         },
+                     .show = [&](MoonTile& tile) { return tile.showSnapshot(next); },
+                     .built = [&] { return new MoonTile(next, MoonConfig{}); },
+                     .allowed = c.allowed,
+                     .needed = c.needed,
+                     .alike =
+                         [](MoonTile& tile, MoonTile& built) {
+                             for (std::size_t i = 0; i < built.weekViews().size(); ++i)
+                                 EXPECT_EQ(tile.weekViews()[i]->toolTip(),
+                                           built.weekViews()[i]->toolTip());
+                         }},
+                    width));
             }
 
     setNow(start);

@@ -22,6 +22,7 @@
 #include <QPaintEvent>
 #include <QPalette>
 #include <QPointingDevice>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -288,6 +289,11 @@ QRegion changedPixels(const QImage& before, const QImage& after, const QWidget* 
 {
     EXPECT_EQ(before.size(), after.size());
     return differingPixels(before, after).translated(-view->mapTo(window, QPoint(0, 0)));
+}
+
+QImage onScreen(QWidget* window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage();
 }
 
 void writePng(const QImage& image, const QString& name)

@@ -195,6 +195,9 @@ QRegion changedPixels(const QImage& before, const QImage& after, const QWidget* 
 
 using RenderHelper::differingPixels;
 
+// What a shown window has on the screen: its paints so far, not a drawing made afresh.
+QImage onScreen(QWidget* window);
+
 // Writes the image to tiles-png/<name>.png in the build tree, for a reviewer.
 void writePng(const QImage& image, const QString& name);
 // Paints the tile on the board background at its own height and the width, with a margin for
@@ -229,8 +232,8 @@ template <class Tile> struct InPlaceUpdate {
 };
 
 // The tile placed at the width in a host and settled; `meanwhile` run.
-template <class Tile> Tile* placeSettled(TileHost& host, const InPlaceUpdate<Tile>& update,
-                                         int width)
+template <class Tile>
+Tile* placeSettled(TileHost& host, const InPlaceUpdate<Tile>& update, int width)
 {
     Tile* tile = host.place(update.shown(), width);
     settle(&host);
@@ -257,10 +260,32 @@ template <class Tile> void expectUpdateAsBuilt(const InPlaceUpdate<Tile>& update
     EXPECT_EQ(host.render(), after);
     const QRegion missed =
         differingPixels(before, after).translated(-TileHost::origin).subtracted(painted);
-    EXPECT_TRUE(missed.isEmpty())
-        << "changed but not painted: " << missed.boundingRect().x() << ","
-        << missed.boundingRect().y() << " " << missed.boundingRect().width() << "x"
-        << missed.boundingRect().height();
+    EXPECT_TRUE(missed.isEmpty()) << "changed but not painted: " << missed.boundingRect().x() << ","
+                                  << missed.boundingRect().y() << " "
+                                  << missed.boundingRect().width() << "x"
+                                  << missed.boundingRect().height();
+    if (update.alike)
+        update.alike(*tile, *built);
+}
+
+// The update at the width: it paints only within `allowed` as it was before the values and
+// as it is after them, reaching `needed`; the window then has on the screen, and draws, what
+// one holding the built tile does.
+template <class Tile> void expectUpdateOnScreen(const InPlaceUpdate<Tile>& update, int width)
+{
+    TileHost host;
+    Tile* tile = placeSettled(host, update, width);
+    // Where the change is, before it and after it.
+    const QRegion before = update.allowed(*tile);
+    ASSERT_NO_FATAL_FAILURE(expectRepaint<Tile>(
+        *tile, update.show, [&](const Tile& t) { return before + update.allowed(t); },
+        update.needed));
+
+    TileHost fresh;
+    Tile* built = fresh.place(update.built(), width);
+    settle(&fresh);
+    EXPECT_EQ(onScreen(&host), onScreen(&fresh));
+    EXPECT_EQ(host.render(), fresh.render());
     if (update.alike)
         update.alike(*tile, *built);
 }

@@ -7,10 +7,8 @@
 #include "BoardWidths.h"
 #include "RenderHelper.h"
 #include "TileTesting.h"
-#include "UiEvents.h"
 
 #include <QLocale>
-#include <QScreen>
 
 #include <memory>
 
@@ -32,12 +30,6 @@ WeatherSnapshot freezing()
     s.windUnit = QStringLiteral("mph");
     s.code = 71;
     return s;
-}
-
-// What a shown window has on the screen: its paints so far, not a drawing made afresh.
-QImage onScreen(QWidget* window)
-{
-    return window->screen()->grabWindow(window->winId()).toImage();
 }
 
 WeatherTile::Metrics metrics(qreal detailHeight, std::vector<qreal> days)
@@ -217,7 +209,7 @@ TEST_F(WeatherTileTest, ImagesForReviewAndNothingCutOrOverlapping)
 // reading at each width a board gives it. Another number of days needs a tile of its own.
 TEST_F(WeatherTileTest, ANewReadingRepaintsOnlyWhatChanged)
 {
-    using Part = std::function<QRegion(const WeatherTile&)>;
+    using Part = PaintArea<WeatherTile>;
     const auto frame = [](const PaintedText& text) {
         return QRegion(text.frame.adjusted(-3, -3, 3, 3).toAlignedRect());
     };
@@ -228,7 +220,7 @@ TEST_F(WeatherTileTest, ANewReadingRepaintsOnlyWhatChanged)
     const auto stat = [&](std::size_t i) {
         return [&, i](const WeatherTile& t) { return frame(t.stats()[i].value); };
     };
-    const Part nothing = [](const WeatherTile&) { return QRegion(); };
+    const Part nothing = nowhere<WeatherTile>;
     const struct {
         const char* name;
         std::function<void(WeatherSnapshot&)> change;
@@ -270,22 +262,14 @@ TEST_F(WeatherTileTest, ANewReadingRepaintsOnlyWhatChanged)
                              ", width " + std::to_string(width));
                 WeatherSnapshot next = sampleWeather();
                 c.change(next);
-                TileHost host;
-                auto* tile =
-                    host.place(new WeatherTile(sampleWeather(), QStringLiteral("Lisbon")), width);
-                settle(&host);
-                // Where the change is, before it and after it.
-                const QRegion before = c.allowed(*tile);
-                UiEvents::TreePaints paints(tile);
-                ASSERT_TRUE(tile->showSnapshot(next));
-                QCoreApplication::processEvents();
-                EXPECT_EQ(paints.problem(before + c.allowed(*tile), c.needed(*tile)), "");
-
-                TileHost fresh;
-                fresh.place(new WeatherTile(next, QStringLiteral("Lisbon")), width);
-                settle(&fresh);
-                EXPECT_EQ(onScreen(&host), onScreen(&fresh));
-                EXPECT_EQ(host.render(), fresh.render());
+                ASSERT_NO_FATAL_FAILURE(expectUpdateOnScreen<WeatherTile>(
+                    {.shown =
+                         [&] { return new WeatherTile(sampleWeather(), QStringLiteral("Lisbon")); },
+                     .show = [&](WeatherTile& tile) { return tile.showSnapshot(next); },
+                     .built = [&] { return new WeatherTile(next, QStringLiteral("Lisbon")); },
+                     .allowed = c.allowed,
+                     .needed = c.needed},
+                    width));
             }
 
     WeatherTile tile(sampleWeather(), QStringLiteral("Lisbon"));
