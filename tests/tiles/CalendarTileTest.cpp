@@ -2,7 +2,6 @@
 
 #include "BoardWidths.h"
 #include "TileTesting.h"
-#include "UiEvents.h"
 #include "look/ChromeButton.h"
 #include "look/Typography.h"
 
@@ -325,8 +324,8 @@ TEST_F(CalendarTileTest, ReviewImagesHaveNothingCutOrOverlapping)
 // its own.
 TEST_F(CalendarTileTest, ANewSnapshotRepaintsOnlyWhatChanged)
 {
-    using Part = std::function<QRegion(const CalendarTile&)>;
-    const auto nothing = [](const CalendarTile&) { return QRegion(); };
+    using Part = PaintArea<CalendarTile>;
+    const auto nothing = nowhere<CalendarTile>;
     const auto margin = [](const QRectF& r) {
         return QRegion(r.adjusted(-3, -3, 3, 3).toAlignedRect());
     };
@@ -394,27 +393,22 @@ TEST_F(CalendarTileTest, ANewSnapshotRepaintsOnlyWhatChanged)
                 const CalendarSnapshot first = authorized(week());
                 CalendarSnapshot next = first;
                 c.change(next);
-                TileHost host;
-                auto* tile = host.place(new CalendarTile(first), width);
-                settle(&host);
-                if (c.afterMidnight)
-                    setNow(at(0, 5).addDays(1));
-                const QImage before = host.render();
-                UiEvents::TreePaints paints(tile);
-                ASSERT_TRUE(tile->showSnapshot(next));
-                QCoreApplication::processEvents();
-                EXPECT_EQ(paints.problem(c.allowed(*tile), c.needed(*tile)), "");
-                // Every pixel that changed was painted again.
-                const QRegion painted = paints.painted;
-                const QImage after = host.render();
-                EXPECT_TRUE(changedPixels(before, after, &host, tile).subtracted(painted).isEmpty())
-                    << "changed where nothing was painted";
-                EXPECT_EQ(tile->trailingText(), CalendarTile(next).trailingText());
-
-                TileHost fresh;
-                fresh.place(new CalendarTile(next), width);
-                settle(&fresh);
-                EXPECT_EQ(after, fresh.render());
+                ASSERT_NO_FATAL_FAILURE(expectUpdateRepaintsChanges<CalendarTile>(
+                    {.shown = [&] { return new CalendarTile(first); },
+                     .meanwhile =
+                         [&] {
+                             if (c.afterMidnight)
+                                 setNow(at(0, 5).addDays(1));
+                         },
+                     .show = [&](CalendarTile& tile) { return tile.showSnapshot(next); },
+                     .built = [&] { return new CalendarTile(next); },
+                     .allowed = c.allowed,
+                     .needed = c.needed,
+                     .alike =
+                         [&](CalendarTile& tile, CalendarTile&) {
+                             EXPECT_EQ(tile.trailingText(), CalendarTile(next).trailingText());
+                         }},
+                    width));
             }
         }
     }

@@ -4,7 +4,6 @@
 
 #include "RenderHelper.h"
 #include "TempHome.h"
-#include "UiEvents.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
 #include "look/Typography.h"
@@ -508,8 +507,8 @@ CurrencyQuote nextDay(CurrencyQuote q, double rate)
 // tile of their own.
 TEST_F(CurrencyTileTest, NewRatesRepaintOnlyWhatChanged)
 {
-    using Part = std::function<QRegion(const CurrencyTile&)>;
-    const auto nothing = [](const CurrencyTile&) { return QRegion(); };
+    using Part = PaintArea<CurrencyTile>;
+    const auto nothing = nowhere<CurrencyTile>;
     const auto hero = [](const CurrencyTile& t) { return QRegion(t.heroView()->geometry()); };
     const auto heroRate = [](const CurrencyTile& t) {
         const auto parts = t.heroView()->layout(t.heroView()->size());
@@ -563,25 +562,17 @@ TEST_F(CurrencyTileTest, NewRatesRepaintOnlyWhatChanged)
                              << c.name << ", offset " << offset << ", width " << width);
                 CurrencySnapshot next = sixQuotes();
                 c.change(next);
-                TileHost host;
-                auto* tile = host.place(new CurrencyTile(sixQuotes(), config), width);
-                settle(&host);
-                const QImage before = host.render();
-                UiEvents::TreePaints paints(tile);
-                ASSERT_TRUE(tile->showSnapshot(next, config));
-                QCoreApplication::processEvents();
-                EXPECT_EQ(paints.problem(c.allowed(*tile), c.needed(*tile)), "");
-                // Every pixel that changed was painted again.
-                const QRegion painted = paints.painted;
-                const QImage after = host.render();
-                EXPECT_TRUE(changedPixels(before, after, &host, tile).subtracted(painted).isEmpty())
-                    << "changed where nothing was painted";
-
-                TileHost fresh;
-                auto* built = fresh.place(new CurrencyTile(next, config), width);
-                settle(&fresh);
-                EXPECT_EQ(after, fresh.render());
-                EXPECT_EQ(tile->accessibleName(), built->accessibleName());
+                ASSERT_NO_FATAL_FAILURE(expectUpdateRepaintsChanges<CurrencyTile>(
+                    {.shown = [&] { return new CurrencyTile(sixQuotes(), config); },
+                     .show = [&](CurrencyTile& tile) { return tile.showSnapshot(next, config); },
+                     .built = [&] { return new CurrencyTile(next, config); },
+                     .allowed = c.allowed,
+                     .needed = c.needed,
+                     .alike =
+                         [](CurrencyTile& tile, CurrencyTile& built) {
+                             EXPECT_EQ(tile.accessibleName(), built.accessibleName());
+                         }},
+                    width));
             }
         }
     }

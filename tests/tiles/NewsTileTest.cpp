@@ -246,8 +246,8 @@ TEST_F(NewsTileTest, RendersUnclippedInEveryLook)
 // tile of its own.
 TEST_F(NewsTileTest, NewStoriesRepaintOnlyWhatChanged)
 {
-    using Part = std::function<QRegion(const NewsTile&)>;
-    const auto nothing = [](const NewsTile&) { return QRegion(); };
+    using Part = PaintArea<NewsTile>;
+    const auto nothing = nowhere<NewsTile>;
     const auto inTile = [](const NewsRowView* row, const PaintedText& label, int margin) {
         return QRegion(label.frame.translated(row->pos())
                            .adjusted(-margin, -margin, margin, margin)
@@ -313,32 +313,27 @@ TEST_F(NewsTileTest, NewStoriesRepaintOnlyWhatChanged)
                 TileClock::setNowForTesting([] { return now; });
                 std::vector<NewsItem> next = items(7);
                 c.change(next);
-                TileHost host;
-                auto* tile = host.place(new NewsTile(items(7)), width);
-                settle(&host);
-                const QDateTime later = now.addSecs(60 * c.minutesLater);
-                TileClock::setNowForTesting([later] { return later; });
-                const QImage before = host.render();
-                UiEvents::TreePaints paints(tile);
-                ASSERT_TRUE(tile->showItems(next));
-                QCoreApplication::processEvents();
-                EXPECT_EQ(paints.problem(c.allowed(*tile), c.needed(*tile)), "");
-                // Every pixel that changed was painted again.
-                const QRegion painted = paints.painted;
-                const QImage after = host.render();
-                EXPECT_TRUE(changedPixels(before, after, &host, tile).subtracted(painted).isEmpty())
-                    << "changed where nothing was painted";
-
-                TileHost fresh;
-                auto* built = fresh.place(new NewsTile(next), width);
-                settle(&fresh);
-                EXPECT_EQ(after, fresh.render());
-                EXPECT_EQ(tile->trailingText(), built->trailingText());
-                for (std::size_t i = 0; i < built->rows().size(); ++i) {
-                    EXPECT_EQ(tile->rows()[i]->link(), built->rows()[i]->link());
-                    EXPECT_EQ(tile->rows()[i]->accessibleName(),
-                              built->rows()[i]->accessibleName());
-                }
+                ASSERT_NO_FATAL_FAILURE(expectUpdateRepaintsChanges<NewsTile>(
+                    {.shown = [&] { return new NewsTile(items(7)); },
+                     .meanwhile =
+                         [&] {
+                             const QDateTime later = now.addSecs(60 * c.minutesLater);
+                             TileClock::setNowForTesting([later] { return later; });
+                         },
+                     .show = [&](NewsTile& tile) { return tile.showItems(next); },
+                     .built = [&] { return new NewsTile(next); },
+                     .allowed = c.allowed,
+                     .needed = c.needed,
+                     .alike =
+                         [](NewsTile& tile, NewsTile& built) {
+                             EXPECT_EQ(tile.trailingText(), built.trailingText());
+                             for (std::size_t i = 0; i < built.rows().size(); ++i) {
+                                 EXPECT_EQ(tile.rows()[i]->link(), built.rows()[i]->link());
+                                 EXPECT_EQ(tile.rows()[i]->accessibleName(),
+                                           built.rows()[i]->accessibleName());
+                             }
+                         }},
+                    width));
             }
         }
     }
