@@ -1,7 +1,5 @@
 #include "WeatherMapsTesting.h"
 
-#include "UiEvents.h"
-
 #include "widgets/weathermaps/TemperatureMapService.h"
 #include "widgets/weathermaps/TemperatureMapTile.h"
 #include "widgets/weathermaps/TemperatureProjectionView.h"
@@ -204,7 +202,7 @@ TEST(TemperatureMapTile, RendersForTheReviewer)
 TEST(TemperatureMapTile, ANewReadingRepaintsOnlyWhatChanged)
 {
     TempHome home;
-    using Part = std::function<QRegion(const TemperatureMapTile&)>;
+    using Part = PaintArea<TemperatureMapTile>;
     const auto view = [](const QWidget* part) {
         return part->isVisible() ? QRegion(part->geometry().adjusted(-1, -1, 1, 1)) : QRegion();
     };
@@ -222,15 +220,14 @@ TEST(TemperatureMapTile, ANewReadingRepaintsOnlyWhatChanged)
         };
     };
     const QString third = usaSnapshot().points[2].name;
-    const auto nothing = [](const TemperatureMapTile&) { return QRegion(); };
+    const auto nothing = nowhere<TemperatureMapTile>;
     const struct {
         const char* name;
         std::function<void(TemperatureMapSnapshot&)> change;
         Part allowed, needed;
     } cases[] = {
         {"the same values, read an hour later",
-         [](TemperatureMapSnapshot& s) { s.updated = s.updated.addSecs(3600); }, nothing,
-         nothing},
+         [](TemperatureMapSnapshot& s) { s.updated = s.updated.addSecs(3600); }, nothing, nothing},
         {"one city a degree warmer", [](TemperatureMapSnapshot& s) { s.points[2].value += 1; },
          [&](const TemperatureMapTile& t) { return callout(third)(t) + view(t.rankView()); },
          callout(third)},
@@ -254,19 +251,15 @@ TEST(TemperatureMapTile, ANewReadingRepaintsOnlyWhatChanged)
                 start.updated = now;
                 TemperatureMapSnapshot next = start;
                 c.change(next);
-                TemperatureMapTile tile(start, false, now);
-                Host host(&tile, width);
-                for (int turn = 0; turn < 5; ++turn)
-                    QCoreApplication::processEvents();
-                UiEvents::TreePaints paints(&tile);
-                ASSERT_TRUE(tile.showSnapshot(next, now));
-                QCoreApplication::processEvents();
-                EXPECT_EQ(paints.problem(c.allowed(tile), c.needed(tile)), "");
-                TemperatureMapTile fresh(next, false, now);
-                Host freshHost(&fresh, width);
-                for (int turn = 0; turn < 5; ++turn)
-                    QCoreApplication::processEvents();
-                EXPECT_EQ(host.render(dark), freshHost.render(dark));
+                ASSERT_NO_FATAL_FAILURE(expectUpdateAsBuilt<TemperatureMapTile>(
+                    {.shown =
+                         [&] { return std::make_unique<TemperatureMapTile>(start, false, now); },
+                     .show = [&](TemperatureMapTile& tile) { return tile.showSnapshot(next, now); },
+                     .built =
+                         [&] { return std::make_unique<TemperatureMapTile>(next, false, now); },
+                     .allowed = c.allowed,
+                     .needed = c.needed},
+                    width, dark));
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "BoardWidths.h"
 #include "FixtureServer.h"
 #include "RenderHelper.h"
+#include "RepaintChecks.h"
 #include "TempHome.h"
 #include "ViewLook.h"
 
@@ -100,6 +101,39 @@ public:
 private:
     TileView* m_tile;
 };
+
+// A map tile that takes new values as it stands. `shown` makes it; once it is placed and
+// settled `show` hands it the values, saying whether it took them; it may paint within
+// `allowed` and must reach `needed`. `built` makes a tile from the new values to compare it
+// with, and `alike` compares the two further.
+template <class Tile> struct InPlaceUpdate {
+    std::function<std::unique_ptr<Tile>()> shown;
+    std::function<bool(Tile&)> show;
+    std::function<std::unique_ptr<Tile>()> built;
+    PaintArea<Tile> allowed, needed;
+    std::function<void(Tile& tile, Tile& built)> alike = {};
+};
+
+// The update at the width in the light or dark look: its paints as `update` says, and the
+// tile then drawn as the built one in a window of its own.
+template <class Tile>
+void expectUpdateAsBuilt(const InPlaceUpdate<Tile>& update, int width, bool dark)
+{
+    const auto settle = [] {
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    };
+    const std::unique_ptr<Tile> tile = update.shown();
+    Host host(tile.get(), width);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(expectRepaint(*tile, update.show, update.allowed, update.needed));
+    const std::unique_ptr<Tile> built = update.built();
+    Host builtHost(built.get(), width);
+    settle();
+    EXPECT_EQ(host.render(dark), builtHost.render(dark));
+    if (update.alike)
+        update.alike(*tile, *built);
+}
 
 // Writes a review image into the build tree.
 inline void writePng(const QImage& image, const QString& name)

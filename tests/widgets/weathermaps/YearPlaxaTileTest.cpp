@@ -1,7 +1,5 @@
 #include "WeatherMapsTesting.h"
 
-#include "UiEvents.h"
-
 #include "look/IconButton.h"
 #include "widgets/weathermaps/YearPlaxaTile.h"
 
@@ -228,7 +226,8 @@ YearPlaxaSnapshot yearSoFar(const QDate& today)
     s.year = today.year();
     for (QDate d(today.year(), 1, 1); d < today; d = d.addDays(1)) {
         const int n = d.dayOfYear();
-        const double high = 10 - 12 * std::cos(2 * M_PI * (n - 15) / 366) + ((n * 37) % 7 - 3) * 0.4;
+        const double high =
+            10 - 12 * std::cos(2 * M_PI * (n - 15) / 366) + ((n * 37) % 7 - 3) * 0.4;
         s.days.push_back({d.startOfDay(), high, high - 8, n % 5 == 0 ? 2.4 : 0, 3});
     }
     s.updated = today.startOfDay().addSecs(6 * 3600);
@@ -244,7 +243,7 @@ YearPlaxaSnapshot yearSoFar(const QDate& today)
 TEST(YearPlaxaTile, ANewReadingRepaintsOnlyWhatChanged)
 {
     const QDate today(2024, 11, 20);
-    using Part = std::function<QRegion(const YearPlaxaTile&)>;
+    using Part = PaintArea<YearPlaxaTile>;
     const auto view = [](const QWidget* part) { return QRegion(part->geometry()); };
     const auto square = [today](const QDate& day) {
         return [today, day](const YearPlaxaTile& t) {
@@ -252,11 +251,12 @@ TEST(YearPlaxaTile, ANewReadingRepaintsOnlyWhatChanged)
             const int cell = grid->firstOffset() + day.dayOfYear() - 1;
             for (const auto& [c, rect] : grid->cellRects())
                 if (c == cell)
-                    return QRegion(rect.adjusted(-2, -2, 2, 2).toAlignedRect().translated(grid->pos()));
+                    return QRegion(
+                        rect.adjusted(-2, -2, 2, 2).toAlignedRect().translated(grid->pos()));
             return QRegion();
         };
     };
-    const auto nothing = [](const YearPlaxaTile&) { return QRegion(); };
+    const auto nothing = nowhere<YearPlaxaTile>;
     const QDate yesterday = today.addDays(-1), rainy = today.addDays(-9);
     const struct {
         const char* name;
@@ -286,20 +286,25 @@ TEST(YearPlaxaTile, ANewReadingRepaintsOnlyWhatChanged)
                                                 << Look::name(dark, offset).toStdString());
                 YearPlaxaSnapshot next = yearSoFar(today);
                 c.change(next);
-                YearPlaxaTile tile(yearSoFar(today), british.firstDayOfWeek(), today);
-                Host host(&tile, width);
-                for (int turn = 0; turn < 5; ++turn)
-                    QCoreApplication::processEvents();
-                UiEvents::TreePaints paints(&tile);
-                ASSERT_TRUE(tile.showSnapshot(next, today));
-                QCoreApplication::processEvents();
-                EXPECT_EQ(paints.problem(c.allowed(tile), c.needed(tile)), "");
-                YearPlaxaTile fresh(next, british.firstDayOfWeek(), today);
-                Host freshHost(&fresh, width);
-                for (int turn = 0; turn < 5; ++turn)
-                    QCoreApplication::processEvents();
-                EXPECT_EQ(host.render(dark), freshHost.render(dark));
-                EXPECT_EQ(tile.hoverLabel()->text(), fresh.hoverLabel()->text());
+                ASSERT_NO_FATAL_FAILURE(expectUpdateAsBuilt<YearPlaxaTile>(
+                    {.shown =
+                         [&] {
+                             return std::make_unique<YearPlaxaTile>(
+                                 yearSoFar(today), british.firstDayOfWeek(), today);
+                         },
+                     .show = [&](YearPlaxaTile& tile) { return tile.showSnapshot(next, today); },
+                     .built =
+                         [&] {
+                             return std::make_unique<YearPlaxaTile>(next, british.firstDayOfWeek(),
+                                                                    today);
+                         },
+                     .allowed = c.allowed,
+                     .needed = c.needed,
+                     .alike =
+                         [](YearPlaxaTile& tile, YearPlaxaTile& built) {
+                             EXPECT_EQ(tile.hoverLabel()->text(), built.hoverLabel()->text());
+                         }},
+                    width, dark));
             }
         }
     }
