@@ -235,13 +235,8 @@ TEST_F(AirQualityTileTest, AdviceMovesUpWithoutTrend)
 TEST_F(AirQualityTileTest, ANewReadingRepaintsOnlyWhatChanged)
 {
     using Part = PaintArea<AirQualityTile>;
-    const auto frame = [](const PaintedText* text) {
-        return QRegion(text->frame.adjusted(-3, -3, 3, 3).toAlignedRect());
-    };
-    const auto header = [](const AirQualityTile& t) {
-        const TileLayout parts = t.currentLayout();
-        return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
-    };
+    const auto frame = [](const PaintedText* text) { return textArea(*text); };
+    const auto header = headerArea<AirQualityTile>;
     const auto ring = [](const AirQualityTile& t) {
         return QRegion(t.currentContentLayout().ring.adjusted(-2, -2, 2, 2).toAlignedRect());
     };

@@ -336,10 +336,7 @@ TEST_F(CalendarTileTest, ANewSnapshotRepaintsOnlyWhatChanged)
             return margin(content.adjusted(0, t.rows()[row].frame.top() - content.top(), 0, 0));
         };
     };
-    const auto header = [](const CalendarTile& t) {
-        const TileLayout parts = t.currentLayout();
-        return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
-    };
+    const auto header = headerArea<CalendarTile>;
     const auto footer = [margin](const CalendarTile& t) { return margin(t.footerLabel()->frame); };
     const struct {
         const char* name;

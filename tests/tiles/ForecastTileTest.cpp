@@ -281,16 +281,11 @@ TEST_F(ForecastTileTest, ImagesForReviewAndNothingCutOrOverlapping)
 TEST_F(ForecastTileTest, ANewReadingRepaintsOnlyWhatChanged)
 {
     using Part = PaintArea<ForecastWeatherTile>;
-    const auto frame = [](const PaintedText& text) {
-        return QRegion(text.frame.adjusted(-3, -3, 3, 3).toAlignedRect());
-    };
+    const auto frame = textArea;
     const auto view = [](const QWidget* part) {
         return QRegion(part->geometry().adjusted(-1, -1, 1, 1));
     };
-    const auto header = [](const ForecastWeatherTile& t) {
-        const TileLayout parts = t.currentLayout();
-        return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
-    };
+    const auto header = headerArea<ForecastWeatherTile>;
     // The bar's track and marker, above its labels.
     const auto marker = [](const ForecastWeatherTile& t) {
         const QRect bar = static_cast<const QWidget*>(t.rangeBar())->geometry();

@@ -259,13 +259,8 @@ TEST_F(MoonTileTest, ReviewImagesHaveNothingCutOrOverlapping)
 TEST_F(MoonTileTest, ANewReadingRepaintsOnlyWhatChanged)
 {
     using Part = PaintArea<MoonTile>;
-    const auto frame = [](const PaintedText* text) {
-        return QRegion(text->frame.adjusted(-3, -3, 3, 3).toAlignedRect());
-    };
-    const auto header = [](const MoonTile& t) {
-        const TileLayout parts = t.currentLayout();
-        return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
-    };
+    const auto frame = [](const PaintedText* text) { return textArea(*text); };
+    const auto header = headerArea<MoonTile>;
     const auto disc = [](const MoonTile& t) {
         return QRegion(t.disc()->geometry().adjusted(-1, -1, 1, 1));
     };

@@ -265,10 +265,7 @@ TEST_F(NewsTileTest, NewStoriesRepaintOnlyWhatChanged)
             area += inTile(row, row->metaLabel(), 3);
         return area;
     };
-    const auto header = [](const NewsTile& t) {
-        const TileLayout parts = t.currentLayout();
-        return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
-    };
+    const auto header = headerArea<NewsTile>;
     const struct {
         const char* name;
         std::function<void(std::vector<NewsItem>&)> change;

@@ -242,30 +242,53 @@ Tile* placeSettled(TileHost& host, const InPlaceUpdate<Tile>& update, int width)
     return tile;
 }
 
+// A tile built from the new values, placed at the width in a host of its own and settled.
+template <class Tile> Tile* placeBuilt(TileHost& host, const InPlaceUpdate<Tile>& update, int width)
+{
+    Tile* tile = host.place(update.built(), width);
+    settle(&host);
+    return tile;
+}
+
+// The tile of an update as it took the values: the window before them, what it painted.
+template <class Tile> struct Repainted {
+    Tile* tile = nullptr;
+    QImage before;
+    QRegion painted;
+};
+
+// Places and settles the update's tile in the host and hands it the values, its paints as
+// `update` says.
+template <class Tile>
+void repaintInPlace(TileHost& host, const InPlaceUpdate<Tile>& update, int width,
+                    Repainted<Tile>& repainted)
+{
+    repainted.tile = placeSettled(host, update, width);
+    repainted.before = host.render();
+    ASSERT_NO_FATAL_FAILURE(expectRepaint(*repainted.tile, update.show, update.allowed,
+                                          update.needed, &repainted.painted));
+}
+
 // The update at the width: its paints as `update` says, every pixel in which the window
 // before differs from one holding the built tile among them, and the window then as that one.
 template <class Tile> void expectUpdateAsBuilt(const InPlaceUpdate<Tile>& update, int width)
 {
     TileHost host;
-    Tile* tile = placeSettled(host, update, width);
-    const QImage before = host.render();
-    QRegion painted;
-    ASSERT_NO_FATAL_FAILURE(
-        expectRepaint(*tile, update.show, update.allowed, update.needed, &painted));
-
+    Repainted<Tile> shown;
+    ASSERT_NO_FATAL_FAILURE(repaintInPlace(host, update, width, shown));
     TileHost fresh;
-    Tile* built = fresh.place(update.built(), width);
-    settle(&fresh);
+    Tile* built = placeBuilt(fresh, update, width);
     const QImage after = fresh.render();
     EXPECT_EQ(host.render(), after);
-    const QRegion missed =
-        differingPixels(before, after).translated(-TileHost::origin).subtracted(painted);
+    const QRegion missed = differingPixels(shown.before, after)
+                               .translated(-TileHost::origin)
+                               .subtracted(shown.painted);
     EXPECT_TRUE(missed.isEmpty()) << "changed but not painted: " << missed.boundingRect().x() << ","
                                   << missed.boundingRect().y() << " "
                                   << missed.boundingRect().width() << "x"
                                   << missed.boundingRect().height();
     if (update.alike)
-        update.alike(*tile, *built);
+        update.alike(*shown.tile, *built);
 }
 
 // The update at the width: it paints only within `allowed` as it was before the values and
@@ -280,10 +303,8 @@ template <class Tile> void expectUpdateOnScreen(const InPlaceUpdate<Tile>& updat
     ASSERT_NO_FATAL_FAILURE(expectRepaint<Tile>(
         *tile, update.show, [&](const Tile& t) { return before + update.allowed(t); },
         update.needed));
-
     TileHost fresh;
-    Tile* built = fresh.place(update.built(), width);
-    settle(&fresh);
+    Tile* built = placeBuilt(fresh, update, width);
     EXPECT_EQ(onScreen(&host), onScreen(&fresh));
     EXPECT_EQ(host.render(), fresh.render());
     if (update.alike)
@@ -295,22 +316,32 @@ template <class Tile> void expectUpdateOnScreen(const InPlaceUpdate<Tile>& updat
 template <class Tile> void expectUpdateRepaintsChanges(const InPlaceUpdate<Tile>& update, int width)
 {
     TileHost host;
-    Tile* tile = placeSettled(host, update, width);
-    const QImage before = host.render();
-    QRegion painted;
-    ASSERT_NO_FATAL_FAILURE(
-        expectRepaint(*tile, update.show, update.allowed, update.needed, &painted));
+    Repainted<Tile> shown;
+    ASSERT_NO_FATAL_FAILURE(repaintInPlace(host, update, width, shown));
     // Every pixel that changed was painted again.
     const QImage after = host.render();
-    EXPECT_TRUE(changedPixels(before, after, &host, tile).subtracted(painted).isEmpty())
+    EXPECT_TRUE(
+        changedPixels(shown.before, after, &host, shown.tile).subtracted(shown.painted).isEmpty())
         << "changed where nothing was painted";
-
     TileHost fresh;
-    Tile* built = fresh.place(update.built(), width);
-    settle(&fresh);
+    Tile* built = placeBuilt(fresh, update, width);
     EXPECT_EQ(after, fresh.render());
     if (update.alike)
-        update.alike(*tile, *built);
+        update.alike(*shown.tile, *built);
+}
+
+// The header's title and trailing text with room around them: where a new time or count in
+// the header paints.
+template <class Tile> QRegion headerArea(const Tile& tile)
+{
+    const TileLayout parts = tile.currentLayout();
+    return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
+}
+
+// A painted text's frame with three points around it: where a new text paints.
+inline QRegion textArea(const PaintedText& text)
+{
+    return QRegion(text.frame.adjusted(-3, -3, 3, 3).toAlignedRect());
 }
 
 // ---- Layout checks ----

@@ -210,13 +210,8 @@ TEST_F(WeatherTileTest, ImagesForReviewAndNothingCutOrOverlapping)
 TEST_F(WeatherTileTest, ANewReadingRepaintsOnlyWhatChanged)
 {
     using Part = PaintArea<WeatherTile>;
-    const auto frame = [](const PaintedText& text) {
-        return QRegion(text.frame.adjusted(-3, -3, 3, 3).toAlignedRect());
-    };
-    const auto header = [](const WeatherTile& t) {
-        const TileLayout parts = t.currentLayout();
-        return QRegion((parts.title | parts.trailing).adjusted(-5, -5, 5, 5).toAlignedRect());
-    };
+    const auto frame = textArea;
+    const auto header = headerArea<WeatherTile>;
     const auto stat = [&](std::size_t i) {
         return [&, i](const WeatherTile& t) { return frame(t.stats()[i].value); };
     };
