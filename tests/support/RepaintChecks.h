@@ -32,6 +32,15 @@ template <class Tile> PaintArea<Tile> allOf(std::initializer_list<PaintArea<Tile
     };
 }
 
+// A row of a table of refreshes: the new values `change` makes of those shown, where the tile
+// may paint and where it must.
+template <class Tile, class Values> struct RepaintCase {
+    const char* name;
+    std::function<void(Values&)> change;
+    PaintArea<Tile> allowed; // where painting may happen
+    PaintArea<Tile> needed;  // what must be painted
+};
+
 // Hands a shown tile new values with `show`, which must take them (a fatal failure when it does
 // not), and lets the events run: what the tile and its parts painted then lies within `allowed`
 // and reaches `needed`, both read from the tile as it then stands. `painted`, when given,

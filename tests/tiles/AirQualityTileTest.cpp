@@ -247,12 +247,7 @@ TEST_F(AirQualityTileTest, ANewReadingRepaintsOnlyWhatChanged)
     // An hour on, the oldest hour drops out of the trend and the newest comes in.
     Trend nextHour(dayTrend.begin() + 1, dayTrend.end());
     nextHour.push_back(46);
-    const struct {
-        const char* name;
-        std::function<void(AirQualitySnapshot&)> change;
-        Part allowed; // where painting may happen
-        Part needed;  // what must be painted
-    } cases[] = {
+    const RepaintCase<AirQualityTile, AirQualitySnapshot> cases[] = {
         {"the same values", [](AirQualitySnapshot&) {}, nothing, nothing},
         {"the same air a quarter of an hour on",
          [](AirQualitySnapshot& s) { s.updated = s.updated.addSecs(900); }, header, header},
@@ -318,19 +313,6 @@ TEST_F(AirQualityTileTest, ANewReadingRepaintsOnlyWhatChanged)
 TEST_F(AirQualityTileTest, LayingOutAgainMovesNothing)
 {
     Typography::setOffsetOverride(2);
-    const auto frames = [](const AirQualityTile& tile) {
-        std::vector<std::pair<QRectF, qreal>> all;
-        for (const PaintedText* label : tile.labels())
-            all.emplace_back(label->frame, label->font.pointSizeF());
-        return all;
-    };
-    for (const int width : BoardWidths::tileWidths()) {
-        SCOPED_TRACE(width);
-        AirQualityTile once(snapshot(42, dayTrend), QStringLiteral("Zürich"));
-        AirQualityTile again(snapshot(42, dayTrend), QStringLiteral("Zürich"));
-        layOut(&once, QSize(width, int(once.fixedHeight())));
-        for (const int w : {width, width - 1, width})
-            layOut(&again, QSize(w, int(again.fixedHeight())));
-        EXPECT_EQ(frames(again), frames(once));
-    }
+    expectLayingOutAgainMovesNothing<AirQualityTile>(
+        [&] { return new AirQualityTile(snapshot(42, dayTrend), QStringLiteral("Zürich")); });
 }

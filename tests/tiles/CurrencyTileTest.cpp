@@ -507,7 +507,6 @@ CurrencyQuote nextDay(CurrencyQuote q, double rate)
 // tile of their own.
 TEST_F(CurrencyTileTest, NewRatesRepaintOnlyWhatChanged)
 {
-    using Part = PaintArea<CurrencyTile>;
     const auto nothing = nowhere<CurrencyTile>;
     const auto hero = [](const CurrencyTile& t) { return QRegion(t.heroView()->geometry()); };
     const auto heroRate = [](const CurrencyTile& t) {
@@ -532,11 +531,7 @@ TEST_F(CurrencyTileTest, NewRatesRepaintOnlyWhatChanged)
             return QRegion(parts.rateRect.translated(list->pos()).toAlignedRect());
         };
     };
-    const struct {
-        const char* name;
-        std::function<void(CurrencySnapshot&)> change;
-        Part allowed, needed;
-    } cases[] = {
+    const RepaintCase<CurrencyTile, CurrencySnapshot> cases[] = {
         {"the same rates, fetched again",
          [](CurrencySnapshot& s) { s.updated = s.updated.addSecs(1800); }, nothing, nothing},
         {"a new day for the spotlight",

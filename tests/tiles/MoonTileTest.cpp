@@ -339,19 +339,5 @@ TEST_F(MoonTileTest, ANewReadingRepaintsOnlyWhatChanged)
 TEST_F(MoonTileTest, LayingOutAgainMovesNothing)
 {
     Typography::setOffsetOverride(2);
-    const auto frames = [](const MoonTile& tile) {
-        std::vector<std::pair<QRectF, qreal>> all;
-        for (const PaintedText* label : tile.labels())
-            all.emplace_back(label->frame, label->font.pointSizeF());
-        return all;
-    };
-    for (const int width : BoardWidths::tileWidths()) {
-        SCOPED_TRACE(width);
-        MoonTile once(moon(), MoonConfig{});
-        MoonTile again(moon(), MoonConfig{});
-        layOut(&once, QSize(width, int(once.fixedHeight())));
-        for (const int w : {width, width - 1, width})
-            layOut(&again, QSize(w, int(again.fixedHeight())));
-        EXPECT_EQ(frames(again), frames(once));
-    }
+    expectLayingOutAgainMovesNothing<MoonTile>([&] { return new MoonTile(moon(), MoonConfig{}); });
 }

@@ -596,7 +596,6 @@ TEST_F(StocksTileTest, NewQuotesRepaintOnlyWhatChanged)
     base[3].price.clear();
     base[3].change = base[3].percent = QStringLiteral("\u2014");
 
-    using Part = PaintArea<StocksTile>;
     const auto in = [](std::size_t row, auto part) {
         return [row, part](const StocksTile& t) {
             const StockRowView* r = t.rows()[row];
@@ -615,11 +614,7 @@ TEST_F(StocksTileTest, NewQuotesRepaintOnlyWhatChanged)
     const auto whole = [](const StockRowView& r) { return r.rect(); };
     const auto nothing = nowhere<StocksTile>;
     const auto all = allOf<StocksTile>;
-    const struct {
-        const char* name;
-        std::function<void(std::vector<StockQuote>&)> change;
-        Part allowed, needed;
-    } cases[] = {
+    const RepaintCase<StocksTile, std::vector<StockQuote>> cases[] = {
         {"the same quotes, fetched again", [](std::vector<StockQuote>&) {}, nothing, nothing},
         {"a sale in one symbol", [&](auto& q) { q[1] = sold(q[1], 426.95, previous[1]); },
          all({in(1, price), in(1, change), in(1, chart)}), all({in(1, price), in(1, chart)})},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoardWidths.h"
 #include "RenderHelper.h"
 #include "RepaintChecks.h"
 #include "TempHome.h"
@@ -391,6 +392,27 @@ Part childBox(const QString& name, const QWidget* child, const QWidget* tile);
 // Labels cut short, then the placement problems of the boxes in the content rectangle.
 std::vector<QString> layoutProblems(const QRectF& content, const Parts& boxes,
                                     const std::vector<const PaintedText*>& labels);
+
+// Two tiles made alike, one laid out at each board width, the other at it, a point narrower
+// and at it again: every label of the second keeps the frame and size it has in the first.
+template <class Tile> void expectLayingOutAgainMovesNothing(const std::function<Tile*()>& make)
+{
+    const auto frames = [](const Tile& tile) {
+        std::vector<std::pair<QRectF, qreal>> all;
+        for (const PaintedText* label : tile.labels())
+            all.emplace_back(label->frame, label->font.pointSizeF());
+        return all;
+    };
+    for (const int width : BoardWidths::tileWidths()) {
+        SCOPED_TRACE(width);
+        const std::unique_ptr<Tile> once(make());
+        const std::unique_ptr<Tile> again(make());
+        layOut(once.get(), QSize(width, int(once->fixedHeight())));
+        for (const int w : {width, width - 1, width})
+            layOut(again.get(), QSize(w, int(again->fixedHeight())));
+        EXPECT_EQ(frames(*again), frames(*once));
+    }
+}
 
 // The largest difference of two colours in one channel.
 int colourDistance(const QColor& a, const QColor& b);

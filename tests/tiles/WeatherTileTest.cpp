@@ -216,12 +216,7 @@ TEST_F(WeatherTileTest, ANewReadingRepaintsOnlyWhatChanged)
         return [&, i](const WeatherTile& t) { return frame(t.stats()[i].value); };
     };
     const Part nothing = nowhere<WeatherTile>;
-    const struct {
-        const char* name;
-        std::function<void(WeatherSnapshot&)> change;
-        Part allowed; // where painting may happen
-        Part needed;  // what must be painted
-    } cases[] = {
+    const RepaintCase<WeatherTile, WeatherSnapshot> cases[] = {
         {"the same values", [](WeatherSnapshot&) {}, nothing, nothing},
         {"warmer", [](WeatherSnapshot& s) { s.temp = 23; },
          [&](const WeatherTile& t) { return frame(t.tempLabel()); },

@@ -202,7 +202,6 @@ TEST(TemperatureMapTile, RendersForTheReviewer)
 TEST(TemperatureMapTile, ANewReadingRepaintsOnlyWhatChanged)
 {
     TempHome home;
-    using Part = PaintArea<TemperatureMapTile>;
     const auto view = [](const QWidget* part) {
         return part->isVisible() ? QRegion(part->geometry().adjusted(-1, -1, 1, 1)) : QRegion();
     };
@@ -221,11 +220,7 @@ TEST(TemperatureMapTile, ANewReadingRepaintsOnlyWhatChanged)
     };
     const QString third = usaSnapshot().points[2].name;
     const auto nothing = nowhere<TemperatureMapTile>;
-    const struct {
-        const char* name;
-        std::function<void(TemperatureMapSnapshot&)> change;
-        Part allowed, needed;
-    } cases[] = {
+    const RepaintCase<TemperatureMapTile, TemperatureMapSnapshot> cases[] = {
         {"the same values, read an hour later",
          [](TemperatureMapSnapshot& s) { s.updated = s.updated.addSecs(3600); }, nothing, nothing},
         {"one city a degree warmer", [](TemperatureMapSnapshot& s) { s.points[2].value += 1; },

@@ -243,7 +243,6 @@ YearPlaxaSnapshot yearSoFar(const QDate& today)
 TEST(YearPlaxaTile, ANewReadingRepaintsOnlyWhatChanged)
 {
     const QDate today(2024, 11, 20);
-    using Part = PaintArea<YearPlaxaTile>;
     const auto view = [](const QWidget* part) { return QRegion(part->geometry()); };
     const auto square = [today](const QDate& day) {
         return [today, day](const YearPlaxaTile& t) {
@@ -258,11 +257,7 @@ TEST(YearPlaxaTile, ANewReadingRepaintsOnlyWhatChanged)
     };
     const auto nothing = nowhere<YearPlaxaTile>;
     const QDate yesterday = today.addDays(-1), rainy = today.addDays(-9);
-    const struct {
-        const char* name;
-        std::function<void(YearPlaxaSnapshot&)> change;
-        Part allowed, needed;
-    } cases[] = {
+    const RepaintCase<YearPlaxaTile, YearPlaxaSnapshot> cases[] = {
         {"the same days, read six hours later",
          [](YearPlaxaSnapshot& s) { s.updated = s.updated.addSecs(6 * 3600); }, nothing, nothing},
         {"yesterday's high revised", [](YearPlaxaSnapshot& s) { s.days.back().high += 0.9; },
