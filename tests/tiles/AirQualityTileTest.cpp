@@ -268,31 +268,25 @@ TEST_F(AirQualityTileTest, ANewReadingRepaintsOnlyWhatChanged)
              return frame(t.labels()[0]) + frame(t.labels()[4]) + sparkline(t) + header(t);
          }},
     };
-    for (const int offset : {0, 2})
-        for (const int width : BoardWidths::tileWidths())
-            for (const auto& c : cases) {
-                Typography::setOffsetOverride(offset);
-                SCOPED_TRACE(std::string(c.name) + ", offset " + std::to_string(offset) +
-                             ", width " + std::to_string(width));
-                AirQualitySnapshot next = snapshot(42, dayTrend);
-                c.change(next);
-                ASSERT_NO_FATAL_FAILURE(expectUpdateOnScreen<AirQualityTile>(
-                    {.shown =
-                         [&] {
-                             return new AirQualityTile(snapshot(42, dayTrend),
-                                                       QStringLiteral("Zürich"));
-                         },
-                     .show = [&](AirQualityTile& tile) { return tile.showSnapshot(next); },
-                     .built = [&] { return new AirQualityTile(next, QStringLiteral("Zürich")); },
-                     .allowed = c.allowed,
-                     .needed = c.needed,
-                     .alike =
-                         [](AirQualityTile& tile, AirQualityTile& built) {
-                             EXPECT_EQ(tile.adviceToolTip(), built.adviceToolTip());
-                             EXPECT_EQ(tile.accessibleDescription(), built.accessibleDescription());
-                         }},
-                    width));
-            }
+    ASSERT_NO_FATAL_FAILURE(eachCaseAtOffsetsZeroAndTwo(cases, [&](const auto& c, int width) {
+        AirQualitySnapshot next = snapshot(42, dayTrend);
+        c.change(next);
+        ASSERT_NO_FATAL_FAILURE(expectUpdateOnScreen<AirQualityTile>(
+            {.shown =
+                 [&] {
+                     return new AirQualityTile(snapshot(42, dayTrend), QStringLiteral("Zürich"));
+                 },
+             .show = [&](AirQualityTile& tile) { return tile.showSnapshot(next); },
+             .built = [&] { return new AirQualityTile(next, QStringLiteral("Zürich")); },
+             .allowed = c.allowed,
+             .needed = c.needed,
+             .alike =
+                 [](AirQualityTile& tile, AirQualityTile& built) {
+                     EXPECT_EQ(tile.adviceToolTip(), built.adviceToolTip());
+                     EXPECT_EQ(tile.accessibleDescription(), built.accessibleDescription());
+                 }},
+            width));
+    }));
 
     // Within a band the words may still change; across one the card takes another colour.
     AirQualityTile tile(snapshot(42, dayTrend), QStringLiteral("Zürich"));

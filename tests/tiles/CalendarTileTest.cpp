@@ -380,35 +380,28 @@ TEST_F(CalendarTileTest, ANewSnapshotRepaintsOnlyWhatChanged)
          [](const CalendarTile& t) { return QRegion(t.rows()[0].time.frame.toAlignedRect()); }},
     };
     const QDateTime morning = now;
-    for (int offset = 0; offset <= 2; ++offset) {
-        Appearance look(false, offset);
-        for (int width : BoardWidths::tileWidths()) {
-            for (const auto& c : cases) {
-                SCOPED_TRACE(testing::Message()
-                             << c.name << ", offset " << offset << ", width " << width);
-                setNow(morning);
-                const CalendarSnapshot first = authorized(week());
-                CalendarSnapshot next = first;
-                c.change(next);
-                ASSERT_NO_FATAL_FAILURE(expectUpdateRepaintsChanges<CalendarTile>(
-                    {.shown = [&] { return new CalendarTile(first); },
-                     .meanwhile =
-                         [&] {
-                             if (c.afterMidnight)
-                                 setNow(at(0, 5).addDays(1));
-                         },
-                     .show = [&](CalendarTile& tile) { return tile.showSnapshot(next); },
-                     .built = [&] { return new CalendarTile(next); },
-                     .allowed = c.allowed,
-                     .needed = c.needed,
-                     .alike =
-                         [&](CalendarTile& tile, CalendarTile&) {
-                             EXPECT_EQ(tile.trailingText(), CalendarTile(next).trailingText());
-                         }},
-                    width));
-            }
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(eachCaseAtEveryOffset(cases, [&](const auto& c, int width) {
+        setNow(morning);
+        const CalendarSnapshot first = authorized(week());
+        CalendarSnapshot next = first;
+        c.change(next);
+        ASSERT_NO_FATAL_FAILURE(expectUpdateRepaintsChanges<CalendarTile>(
+            {.shown = [&] { return new CalendarTile(first); },
+             .meanwhile =
+                 [&] {
+                     if (c.afterMidnight)
+                         setNow(at(0, 5).addDays(1));
+                 },
+             .show = [&](CalendarTile& tile) { return tile.showSnapshot(next); },
+             .built = [&] { return new CalendarTile(next); },
+             .allowed = c.allowed,
+             .needed = c.needed,
+             .alike =
+                 [&](CalendarTile& tile, CalendarTile&) {
+                     EXPECT_EQ(tile.trailingText(), CalendarTile(next).trailingText());
+                 }},
+            width));
+    }));
     setNow(morning);
 
     // Another access state, or events where there were none, is a tile of its own; the

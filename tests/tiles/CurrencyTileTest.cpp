@@ -549,28 +549,21 @@ TEST_F(CurrencyTileTest, NewRatesRepaintOnlyWhatChanged)
          [heroRate, rowRate](const CurrencyTile& t) { return heroRate(t) + rowRate(4)(t); }},
     };
     const CurrencyConfig config = CurrencyConfig::defaultConfig();
-    for (int offset = 0; offset <= 2; ++offset) {
-        Appearance look(false, offset);
-        for (int width : BoardWidths::tileWidths()) {
-            for (const auto& c : cases) {
-                SCOPED_TRACE(testing::Message()
-                             << c.name << ", offset " << offset << ", width " << width);
-                CurrencySnapshot next = sixQuotes();
-                c.change(next);
-                ASSERT_NO_FATAL_FAILURE(expectUpdateRepaintsChanges<CurrencyTile>(
-                    {.shown = [&] { return new CurrencyTile(sixQuotes(), config); },
-                     .show = [&](CurrencyTile& tile) { return tile.showSnapshot(next, config); },
-                     .built = [&] { return new CurrencyTile(next, config); },
-                     .allowed = c.allowed,
-                     .needed = c.needed,
-                     .alike =
-                         [](CurrencyTile& tile, CurrencyTile& built) {
-                             EXPECT_EQ(tile.accessibleName(), built.accessibleName());
-                         }},
-                    width));
-            }
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(eachCaseAtEveryOffset(cases, [&](const auto& c, int width) {
+        CurrencySnapshot next = sixQuotes();
+        c.change(next);
+        ASSERT_NO_FATAL_FAILURE(expectUpdateRepaintsChanges<CurrencyTile>(
+            {.shown = [&] { return new CurrencyTile(sixQuotes(), config); },
+             .show = [&](CurrencyTile& tile) { return tile.showSnapshot(next, config); },
+             .built = [&] { return new CurrencyTile(next, config); },
+             .allowed = c.allowed,
+             .needed = c.needed,
+             .alike =
+                 [](CurrencyTile& tile, CurrencyTile& built) {
+                     EXPECT_EQ(tile.accessibleName(), built.accessibleName());
+                 }},
+            width));
+    }));
 
     const struct {
         const char* name;

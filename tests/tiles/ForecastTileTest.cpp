@@ -344,27 +344,18 @@ TEST_F(ForecastTileTest, ANewReadingRepaintsOnlyWhatChanged)
          [&](const ForecastWeatherTile& t) { return header(t) + view(t.skyView()); },
          [&](const ForecastWeatherTile& t) { return header(t) + view(t.skyView()); }},
     };
-    for (const int offset : {0, 2})
-        for (const int width : BoardWidths::tileWidths())
-            for (const auto& c : cases) {
-                Typography::setOffsetOverride(offset);
-                SCOPED_TRACE(std::string(c.name) + ", offset " + std::to_string(offset) +
-                             ", width " + std::to_string(width));
-                now = start;
-                WeatherSnapshot next = sampleWeather();
-                c.change(next);
-                ASSERT_NO_FATAL_FAILURE(expectUpdateOnScreen<ForecastWeatherTile>(
-                    {.shown =
-                         [&] {
-                             return new ForecastWeatherTile(sampleWeather(),
-                                                            QStringLiteral("Lisbon"));
-                         },
-                     .meanwhile = [&] { now = start.addSecs(60 * c.minutesLater); },
-                     .show = [&](ForecastWeatherTile& tile) { return tile.showSnapshot(next); },
-                     .built =
-                         [&] { return new ForecastWeatherTile(next, QStringLiteral("Lisbon")); },
-                     .allowed = c.allowed,
-                     .needed = c.needed},
-                    width));
-            }
+    ASSERT_NO_FATAL_FAILURE(eachCaseAtOffsetsZeroAndTwo(cases, [&](const auto& c, int width) {
+        now = start;
+        WeatherSnapshot next = sampleWeather();
+        c.change(next);
+        ASSERT_NO_FATAL_FAILURE(expectUpdateOnScreen<ForecastWeatherTile>(
+            {.shown =
+                 [&] { return new ForecastWeatherTile(sampleWeather(), QStringLiteral("Lisbon")); },
+             .meanwhile = [&] { now = start.addSecs(60 * c.minutesLater); },
+             .show = [&](ForecastWeatherTile& tile) { return tile.showSnapshot(next); },
+             .built = [&] { return new ForecastWeatherTile(next, QStringLiteral("Lisbon")); },
+             .allowed = c.allowed,
+             .needed = c.needed},
+            width));
+    }));
 }

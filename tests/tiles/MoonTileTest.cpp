@@ -295,34 +295,28 @@ TEST_F(MoonTileTest, ANewReadingRepaintsOnlyWhatChanged)
         {"the next day", 24 * 60, [](MoonSnapshot&) {},
          [](const MoonTile& t) { return QRegion(t.rect()); }, strip},
     };
-    for (const int offset : {0, 2})
-        for (const int width : BoardWidths::tileWidths())
-            for (const auto& c : cases) {
-                Typography::setOffsetOverride(offset);
-                SCOPED_TRACE(std::string(c.name) + ", offset " + std::to_string(offset) +
-                             ", width " + std::to_string(width));
-                setNow(start);
-                MoonSnapshot next;
-                ASSERT_NO_FATAL_FAILURE(expectUpdateOnScreen<MoonTile>(
-                    {.shown = [&] { return new MoonTile(moon(), MoonConfig{}); },
-                     .meanwhile =
-                         [&] {
-                             setNow(start.addSecs(60 * c.minutesLater));
-                             next = moon();
-                             c.change(next);
-                         },
-                     .show = [&](MoonTile& tile) { return tile.showSnapshot(next); },
-                     .built = [&] { return new MoonTile(next, MoonConfig{}); },
-                     .allowed = c.allowed,
-                     .needed = c.needed,
-                     .alike =
-                         [](MoonTile& tile, MoonTile& built) {
-                             for (std::size_t i = 0; i < built.weekViews().size(); ++i)
-                                 EXPECT_EQ(tile.weekViews()[i]->toolTip(),
-                                           built.weekViews()[i]->toolTip());
-                         }},
-                    width));
-            }
+    ASSERT_NO_FATAL_FAILURE(eachCaseAtOffsetsZeroAndTwo(cases, [&](const auto& c, int width) {
+        setNow(start);
+        MoonSnapshot next;
+        ASSERT_NO_FATAL_FAILURE(expectUpdateOnScreen<MoonTile>(
+            {.shown = [&] { return new MoonTile(moon(), MoonConfig{}); },
+             .meanwhile =
+                 [&] {
+                     setNow(start.addSecs(60 * c.minutesLater));
+                     next = moon();
+                     c.change(next);
+                 },
+             .show = [&](MoonTile& tile) { return tile.showSnapshot(next); },
+             .built = [&] { return new MoonTile(next, MoonConfig{}); },
+             .allowed = c.allowed,
+             .needed = c.needed,
+             .alike =
+                 [](MoonTile& tile, MoonTile& built) {
+                     for (std::size_t i = 0; i < built.weekViews().size(); ++i)
+                         EXPECT_EQ(tile.weekViews()[i]->toolTip(), built.weekViews()[i]->toolTip());
+                 }},
+            width));
+    }));
 
     setNow(start);
     MoonTile tile(moon(), MoonConfig{});

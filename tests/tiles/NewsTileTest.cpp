@@ -301,39 +301,32 @@ TEST_F(NewsTileTest, NewStoriesRepaintOnlyWhatChanged)
          },
          0, header, header},
     };
-    for (int offset = 0; offset <= 2; ++offset) {
-        Appearance look(false, offset);
-        for (int width : BoardWidths::tileWidths()) {
-            for (const auto& c : cases) {
-                SCOPED_TRACE(testing::Message()
-                             << c.name << ", offset " << offset << ", width " << width);
-                TileClock::setNowForTesting([] { return now; });
-                std::vector<NewsItem> next = items(7);
-                c.change(next);
-                ASSERT_NO_FATAL_FAILURE(expectUpdateRepaintsChanges<NewsTile>(
-                    {.shown = [&] { return new NewsTile(items(7)); },
-                     .meanwhile =
-                         [&] {
-                             const QDateTime later = now.addSecs(60 * c.minutesLater);
-                             TileClock::setNowForTesting([later] { return later; });
-                         },
-                     .show = [&](NewsTile& tile) { return tile.showItems(next); },
-                     .built = [&] { return new NewsTile(next); },
-                     .allowed = c.allowed,
-                     .needed = c.needed,
-                     .alike =
-                         [](NewsTile& tile, NewsTile& built) {
-                             EXPECT_EQ(tile.trailingText(), built.trailingText());
-                             for (std::size_t i = 0; i < built.rows().size(); ++i) {
-                                 EXPECT_EQ(tile.rows()[i]->link(), built.rows()[i]->link());
-                                 EXPECT_EQ(tile.rows()[i]->accessibleName(),
-                                           built.rows()[i]->accessibleName());
-                             }
-                         }},
-                    width));
-            }
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(eachCaseAtEveryOffset(cases, [&](const auto& c, int width) {
+        TileClock::setNowForTesting([] { return now; });
+        std::vector<NewsItem> next = items(7);
+        c.change(next);
+        ASSERT_NO_FATAL_FAILURE(expectUpdateRepaintsChanges<NewsTile>(
+            {.shown = [&] { return new NewsTile(items(7)); },
+             .meanwhile =
+                 [&] {
+                     const QDateTime later = now.addSecs(60 * c.minutesLater);
+                     TileClock::setNowForTesting([later] { return later; });
+                 },
+             .show = [&](NewsTile& tile) { return tile.showItems(next); },
+             .built = [&] { return new NewsTile(next); },
+             .allowed = c.allowed,
+             .needed = c.needed,
+             .alike =
+                 [](NewsTile& tile, NewsTile& built) {
+                     EXPECT_EQ(tile.trailingText(), built.trailingText());
+                     for (std::size_t i = 0; i < built.rows().size(); ++i) {
+                         EXPECT_EQ(tile.rows()[i]->link(), built.rows()[i]->link());
+                         EXPECT_EQ(tile.rows()[i]->accessibleName(),
+                                   built.rows()[i]->accessibleName());
+                     }
+                 }},
+            width));
+    }));
     TileClock::setNowForTesting([] { return now; });
 
     // A new story opens where it leads.

@@ -331,6 +331,42 @@ template <class Tile> void expectUpdateRepaintsChanges(const InPlaceUpdate<Tile>
         update.alike(*shown.tile, *built);
 }
 
+// Runs `check(c, width)` for each case at each board width, at text offsets 0 and 2, the
+// offset set for each case and the three named in the trace. A fatal failure ends the run.
+template <class Case, std::size_t N, class Check>
+void eachCaseAtOffsetsZeroAndTwo(const Case (&cases)[N], const Check& check)
+{
+    for (const int offset : {0, 2})
+        for (const int width : BoardWidths::tileWidths())
+            for (const Case& c : cases) {
+                Typography::setOffsetOverride(offset);
+                SCOPED_TRACE(std::string(c.name) + ", offset " + std::to_string(offset) +
+                             ", width " + std::to_string(width));
+                check(c, width);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+            }
+}
+
+// Runs `check(c, width)` for each case at each board width in the light look at each text
+// offset, the three named in the trace. A fatal failure ends the run.
+template <class Case, std::size_t N, class Check>
+void eachCaseAtEveryOffset(const Case (&cases)[N], const Check& check)
+{
+    for (int offset = 0; offset <= 2; ++offset) {
+        Appearance look(false, offset);
+        for (int width : BoardWidths::tileWidths()) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", offset " << offset << ", width " << width);
+                check(c, width);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
 // The header's title and trailing text with room around them: where a new time or count in
 // the header paints.
 template <class Tile> QRegion headerArea(const Tile& tile)

@@ -244,23 +244,17 @@ TEST_F(WeatherTileTest, ANewReadingRepaintsOnlyWhatChanged)
         {"the same weather a quarter of an hour on",
          [](WeatherSnapshot& s) { s.updated = s.updated.addSecs(900); }, header, header},
     };
-    for (const int offset : {0, 2})
-        for (const int width : BoardWidths::tileWidths())
-            for (const auto& c : cases) {
-                Typography::setOffsetOverride(offset);
-                SCOPED_TRACE(std::string(c.name) + ", offset " + std::to_string(offset) +
-                             ", width " + std::to_string(width));
-                WeatherSnapshot next = sampleWeather();
-                c.change(next);
-                ASSERT_NO_FATAL_FAILURE(expectUpdateOnScreen<WeatherTile>(
-                    {.shown =
-                         [&] { return new WeatherTile(sampleWeather(), QStringLiteral("Lisbon")); },
-                     .show = [&](WeatherTile& tile) { return tile.showSnapshot(next); },
-                     .built = [&] { return new WeatherTile(next, QStringLiteral("Lisbon")); },
-                     .allowed = c.allowed,
-                     .needed = c.needed},
-                    width));
-            }
+    ASSERT_NO_FATAL_FAILURE(eachCaseAtOffsetsZeroAndTwo(cases, [&](const auto& c, int width) {
+        WeatherSnapshot next = sampleWeather();
+        c.change(next);
+        ASSERT_NO_FATAL_FAILURE(expectUpdateOnScreen<WeatherTile>(
+            {.shown = [&] { return new WeatherTile(sampleWeather(), QStringLiteral("Lisbon")); },
+             .show = [&](WeatherTile& tile) { return tile.showSnapshot(next); },
+             .built = [&] { return new WeatherTile(next, QStringLiteral("Lisbon")); },
+             .allowed = c.allowed,
+             .needed = c.needed},
+            width));
+    }));
 
     WeatherTile tile(sampleWeather(), QStringLiteral("Lisbon"));
     WeatherSnapshot shorter = sampleWeather();

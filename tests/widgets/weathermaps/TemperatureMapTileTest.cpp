@@ -236,28 +236,19 @@ TEST(TemperatureMapTile, ANewReadingRepaintsOnlyWhatChanged)
          [&](const TemperatureMapTile& t) { return view(t.map()); }},
     };
     const QDateTime now = QDateTime::currentDateTime();
-    for (const auto& [dark, offset] : {std::pair(false, 0), std::pair(true, 2)}) {
-        Look look(dark, offset);
-        for (const int width : {626, 486, 305}) {
-            for (const auto& c : cases) {
-                SCOPED_TRACE(testing::Message() << c.name << " at " << width << " "
-                                                << Look::name(dark, offset).toStdString());
-                TemperatureMapSnapshot start = usaSnapshot();
-                start.updated = now;
-                TemperatureMapSnapshot next = start;
-                c.change(next);
-                ASSERT_NO_FATAL_FAILURE(expectUpdateAsBuilt<TemperatureMapTile>(
-                    {.shown =
-                         [&] { return std::make_unique<TemperatureMapTile>(start, false, now); },
-                     .show = [&](TemperatureMapTile& tile) { return tile.showSnapshot(next, now); },
-                     .built =
-                         [&] { return std::make_unique<TemperatureMapTile>(next, false, now); },
-                     .allowed = c.allowed,
-                     .needed = c.needed},
-                    width, dark));
-            }
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(eachCaseInTwoLooks(cases, [&](const auto& c, int width, bool dark) {
+        TemperatureMapSnapshot start = usaSnapshot();
+        start.updated = now;
+        TemperatureMapSnapshot next = start;
+        c.change(next);
+        ASSERT_NO_FATAL_FAILURE(expectUpdateAsBuilt<TemperatureMapTile>(
+            {.shown = [&] { return std::make_unique<TemperatureMapTile>(start, false, now); },
+             .show = [&](TemperatureMapTile& tile) { return tile.showSnapshot(next, now); },
+             .built = [&] { return std::make_unique<TemperatureMapTile>(next, false, now); },
+             .allowed = c.allowed,
+             .needed = c.needed},
+            width, dark));
+    }));
 
     TemperatureMapTile tile(usaSnapshot(), false);
     TemperatureMapSnapshot fewer = usaSnapshot();

@@ -135,6 +135,25 @@ void expectUpdateAsBuilt(const InPlaceUpdate<Tile>& update, int width, bool dark
         update.alike(*tile, *built);
 }
 
+// Runs `check(c, width, dark)` for each case at the widths of a map tile, light at text offset
+// 0 and dark at 2, the case, width and look named in the trace. A fatal failure ends the run.
+template <class Case, std::size_t N, class Check>
+void eachCaseInTwoLooks(const Case (&cases)[N], const Check& check)
+{
+    for (const auto& [dark, offset] : {std::pair(false, 0), std::pair(true, 2)}) {
+        Look look(dark, offset);
+        for (const int width : {626, 486, 305}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.name << " at " << width << " "
+                                                << Look::name(dark, offset).toStdString());
+                check(c, width, dark);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
 // Writes a review image into the build tree.
 inline void writePng(const QImage& image, const QString& name)
 {

@@ -273,36 +273,28 @@ TEST(YearPlaxaTile, ANewReadingRepaintsOnlyWhatChanged)
          square(today)},
     };
     const QLocale british(QLocale::English, QLocale::UnitedKingdom);
-    for (const auto& [dark, offset] : {std::pair(false, 0), std::pair(true, 2)}) {
-        Look look(dark, offset);
-        for (const int width : {626, 486, 305}) {
-            for (const auto& c : cases) {
-                SCOPED_TRACE(testing::Message() << c.name << " at " << width << " "
-                                                << Look::name(dark, offset).toStdString());
-                YearPlaxaSnapshot next = yearSoFar(today);
-                c.change(next);
-                ASSERT_NO_FATAL_FAILURE(expectUpdateAsBuilt<YearPlaxaTile>(
-                    {.shown =
-                         [&] {
-                             return std::make_unique<YearPlaxaTile>(
-                                 yearSoFar(today), british.firstDayOfWeek(), today);
-                         },
-                     .show = [&](YearPlaxaTile& tile) { return tile.showSnapshot(next, today); },
-                     .built =
-                         [&] {
-                             return std::make_unique<YearPlaxaTile>(next, british.firstDayOfWeek(),
-                                                                    today);
-                         },
-                     .allowed = c.allowed,
-                     .needed = c.needed,
-                     .alike =
-                         [](YearPlaxaTile& tile, YearPlaxaTile& built) {
-                             EXPECT_EQ(tile.hoverLabel()->text(), built.hoverLabel()->text());
-                         }},
-                    width, dark));
-            }
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(eachCaseInTwoLooks(cases, [&](const auto& c, int width, bool dark) {
+        YearPlaxaSnapshot next = yearSoFar(today);
+        c.change(next);
+        ASSERT_NO_FATAL_FAILURE(expectUpdateAsBuilt<YearPlaxaTile>(
+            {.shown =
+                 [&] {
+                     return std::make_unique<YearPlaxaTile>(yearSoFar(today),
+                                                            british.firstDayOfWeek(), today);
+                 },
+             .show = [&](YearPlaxaTile& tile) { return tile.showSnapshot(next, today); },
+             .built =
+                 [&] {
+                     return std::make_unique<YearPlaxaTile>(next, british.firstDayOfWeek(), today);
+                 },
+             .allowed = c.allowed,
+             .needed = c.needed,
+             .alike =
+                 [](YearPlaxaTile& tile, YearPlaxaTile& built) {
+                     EXPECT_EQ(tile.hoverLabel()->text(), built.hoverLabel()->text());
+                 }},
+            width, dark));
+    }));
 
     YearPlaxaTile tile(yearSoFar(today), british.firstDayOfWeek(), today);
     YearPlaxaSnapshot earlier = yearSoFar(today);
