@@ -315,11 +315,11 @@ struct Row {
 };
 
 // What a kind may cost in resident kB: its first tile with what the kind keeps once for all its
-// tiles (decks, word lists, catalogues, its code and fonts paged in), and each further tile.
-// The empty window takes about 60 MB of the 80 MB that a board of 40 tiles of every kind may
-// use, which leaves each kind about half a megabyte on average; most kinds measure 1 to 1.5 MB
-// for their first tile, largely pages of code and fonts that the kinds share, and 30 to 150 kB
-// for each further tile.
+// tiles (decks, word lists, catalogues, its code and its sizes of a face), and each further
+// tile. The empty window takes about 60 MB of the 80 MB that a board of 40 tiles of every kind
+// may use, which leaves each kind about half a megabyte on average; most kinds measure 1 to
+// 1.5 MB for their first tile, largely pages of code that the kinds share, and 30 to 150 kB for
+// each further tile.
 struct Budget {
     long first = 2048;
     long tile = 256;
