@@ -1,6 +1,7 @@
 #include "services/Net.h"
 
 #include "platform/ShutdownFlag.h"
+#include "services/CurlLibrary.h"
 #include "services/NetFailure.h"
 #include "services/NetPolicy.h"
 #include "services/NetRequestOptions.h"
@@ -403,6 +404,13 @@ template <typename Done> void collectEndedHops(CURLM* multi, Done&& done)
 
 std::vector<Net::Result> Net::dataAll(const std::vector<Request>& requests, const Session& session)
 {
+    if (const QString missing = CurlLibrary::open(); !missing.isEmpty()) {
+        std::vector<Result> failed(requests.size());
+        for (Result& result : failed)
+            result.error =
+                std::make_exception_ptr(NetError(NetError::Kind::transport, 0, missing));
+        return failed;
+    }
     curlGlobal();
     CURLM* multi = threadMulti();
     const bool loopback = loopbackOnly();
@@ -453,6 +461,15 @@ std::vector<Net::Result> Net::dataAll(const std::vector<Request>& requests, cons
 
 void Net::runSequences(const std::vector<Sequence>& sequences)
 {
+    if (const QString missing = CurlLibrary::open(); !missing.isEmpty()) {
+        for (const Sequence& sequence : sequences) {
+            Result failed;
+            failed.error =
+                std::make_exception_ptr(NetError(NetError::Kind::transport, 0, missing));
+            sequence(&failed);
+        }
+        return;
+    }
     curlGlobal();
     CURLM* multi = threadMulti();
     const bool loopback = loopbackOnly();
