@@ -11,7 +11,8 @@
 // from that cache (every tile with the same answer), scrolled to show every tile, and measured
 // once nothing is loading: the heap in use (mallinfo2) and the resident size after giving free
 // pages back. Every board, the empty one too, first draws a line in each of the app's faces,
-// whose files the kinds share. The boards of 1 and N also start with what the fetch run kept
+// whose files the kinds share, and sends one request, which opens the transfer engine that
+// they share. The boards of 1 and N also start with what the fetch run kept
 // for later runs (the clock's zone names), as the app does on a warm start. It prints per kind
 // what the first tile adds to an empty board (the kind's shared state included) and what each
 // further tile adds, in kB, beside the kind's budget for both, and flags the kinds over it.
@@ -28,6 +29,7 @@
 #include "platform/MallocTuning.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
+#include "services/Net.h"
 #include "store/PayloadCache.h"
 
 #include <QApplication>
@@ -184,6 +186,17 @@ void drawEveryFace()
     painter.drawText(0, 16, QStringLiteral("\U0001F1EA\U0001F1FA"));
 }
 
+// The transfer engine is opened by the first request of any kind and kept for all: one
+// request in every board, the empty one too, leaves it out of what a first tile counts.
+void openTransfers(const QString& base)
+{
+    try {
+        Net::data(QUrl(base + QStringLiteral("/")));
+    } catch (const std::exception&) {
+        // Any answer opens it; the host has nothing at its root.
+    }
+}
+
 // Starts the shell on the board, shows every tile and waits until none of `ids` is loading and
 // the pictures that come with the data are in. `local`: the kind has no schedule, so its tiles
 // are never loading, nor loaded. Prints the figures before the shell goes down, so that they
@@ -274,6 +287,7 @@ int child(const QStringList& args)
     if (local)
         ids.clear();
     drawEveryFace();
+    openTransfers(base);
     runBoard(ids, local);
     return 0;
 }

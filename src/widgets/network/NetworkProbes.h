@@ -12,6 +12,8 @@ struct NetworkPath {
     bool cellular = false;
     bool wiredEthernet = false;
     bool wifi = false;
+
+    bool operator==(const NetworkPath&) const = default;
 };
 
 // One reading of the associated Wi-Fi network.
@@ -33,9 +35,10 @@ struct NetworkProbes {
     std::function<std::optional<QString>(const NetworkText::CommandRunner&)> dns;
     std::function<bool()> vpn;
 
-    // The probes of this machine: QNetworkInformation (when a backend is loaded) or the kernel's
-    // route table for the path, NetworkManager over the system bus for Wi-Fi and VPN (an up
-    // tun, wg or ppp interface without it), "/etc/resolv.conf" for DNS.
+    // The probes of this machine: NetworkManager over the system bus for the path (its
+    // connectivity and primary connection; the kernel's route table without it or before its
+    // check answers), for Wi-Fi and for VPN (an up tun, wg or ppp interface without it),
+    // "/etc/resolv.conf" for DNS. Each bus call waits at most a moment.
     static NetworkProbes system();
 
     // ---- Readers of the machine's files and tools' outputs, for the probes above.
@@ -54,8 +57,4 @@ struct NetworkProbes {
     static int bars(int rssi);
     // The band of a frequency in MHz.
     static std::optional<QString> band(int megahertz);
-
-    // Loads the platform's connectivity backend once, on a thread of its own, and returns at
-    // once. Until it answers, and without it, the path comes from the kernel's route table.
-    static void startMonitoring();
 };

@@ -1,7 +1,6 @@
 #include "NetworkTile.h"
 
 #include "IPDetailsPopover.h"
-#include "NetworkProbes.h"
 #include "look/Fonts.h"
 #include "look/HairlineView.h"
 #include "look/Palette.h"
@@ -317,7 +316,6 @@ NetworkTile::NetworkTile(const NetworkSnapshot& s, QWidget* parent)
       m_showsVPN(s.showsVPN.value_or(true)),
       m_target(s.target.value_or(NetworkConfig::defaultTarget()))
 {
-    NetworkProbes::startMonitoring();
     Labels& l = m_labels;
     l.latency = {QString(), Typography::display(44, QFont::DemiBold), PaletteToken::textPrimary};
     l.unit = label(QStringLiteral("ms"), 14, QFont::Medium, PaletteToken::textSecondary);
