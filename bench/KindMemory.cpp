@@ -10,9 +10,9 @@
 // data live and leaves it in the cache; then a board of 1 and a board of N tiles of it start
 // from that cache (every tile with the same answer), scrolled to show every tile, and measured
 // once nothing is loading: the heap in use (mallinfo2) and the resident size after giving free
-// pages back. Every board, the empty one too, first draws a line in each of the app's faces,
-// whose files the kinds share, and sends one request, which opens the transfer engine that
-// they share. The boards of 1 and N also start with what the fetch run kept
+// pages back. Every board, the empty one too, first draws a line in each of the app's faces
+// and a bare tile on a grid, and sends one request: the font files, the tile machinery and the
+// transfer engine that every kind shares. The boards of 1 and N also start with what the fetch run kept
 // for later runs (the clock's zone names), as the app does on a warm start. It prints per kind
 // what the first tile adds to an empty board (the kind's shared state included) and what each
 // further tile adds, in kB, beside the kind's budget for both, and flags the kinds over it.
@@ -23,8 +23,11 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
+#include "dashboard/BoardView.h"
 #include "dashboard/DashboardViewController.h"
 #include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/TileView.h"
 #include "model/JsonCoder.h"
 #include "platform/MallocTuning.h"
 #include "platform/PreferenceKeys.h"
@@ -186,6 +189,25 @@ void drawEveryFace()
     painter.drawText(0, 16, QStringLiteral("\U0001F1EA\U0001F1FA"));
 }
 
+// Every tile stands on the same machinery: the grid that places it and paints its shadow, its
+// frame, title and buttons. The first tile of any kind pages that code in, and starts the shadow
+// cache, for all. One bare tile on a grid is drawn in every board, the empty one too, so that a
+// first tile counts what its kind adds beyond it.
+void drawABareTile()
+{
+    BoardView grid(16, 16);
+    grid.resize(1076, 1);
+    constexpr qreal height = 180;
+    grid.setItems({{QUuid::createUuid(),
+                    new TileView(WidgetKind::custom, QStringLiteral("Bare tile"),
+                                 QStringLiteral("sun.max"), QStringLiteral("now"),
+                                 Palette::token(PaletteToken::weather), height),
+                    4, height}});
+    grid.resize(1076, int(height) + 32);
+    QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
+    grid.render(&image);
+}
+
 // The transfer engine is opened by the first request of any kind and kept for all: one
 // request in every board, the empty one too, leaves it out of what a first tile counts.
 void openTransfers(const QString& base)
@@ -287,6 +309,7 @@ int child(const QStringList& args)
     if (local)
         ids.clear();
     drawEveryFace();
+    drawABareTile();
     openTransfers(base);
     runBoard(ids, local);
     return 0;
@@ -330,10 +353,10 @@ struct Row {
 
 // What a kind may cost in resident kB: its first tile with what the kind keeps once for all its
 // tiles (decks, word lists, catalogues, its code and its sizes of a face), and each further
-// tile. The empty window takes about 60 MB of the 80 MB that a board of 40 tiles of every kind
-// may use, which leaves each kind about half a megabyte on average; most kinds measure 1 to
-// 1.5 MB for their first tile, largely pages of code that the kinds share, and 30 to 150 kB for
-// each further tile.
+// tile. The empty window, with the faces, the bare tile and the transfer engine that every kind
+// shares, takes about 70 MB; most kinds measure 0.4 to 1.5 MB beyond it for their first tile and
+// less than 150 kB for each further tile. Whether a board of 40 tiles of every kind fits its
+// 80 MB is measured on that board itself, by bench/measure-idle --all-kinds.
 struct Budget {
     long first = 2048;
     long tile = 256;
