@@ -516,12 +516,30 @@ TileLayout TileView::layout(const LayoutState& state)
 
 TileView::LayoutState TileView::currentLayoutState() const
 {
-    LayoutState state;
+    // The fonts' keys stand for everything their sizes follow: the text offset, the theme's
+    // faces and the screen's resolution.
+    const QString fonts = titleFont().key() + u'|' + trailingFont().key() + u'|' + badgeFont().key();
+    const bool stale = m_staleSince.has_value();
+    const auto& known = m_headerWidths;
+    if (!known || known->fonts != fonts || known->title != m_title ||
+        known->trailing != m_trailing || known->labelGivesWay != m_trailingLabelGivesWay ||
+        known->stale != stale || (stale && known->staleText != m_staleText))
+        m_headerWidths = HeaderWidths{fonts, m_title, m_trailing, m_staleText,
+                                      m_trailingLabelGivesWay, stale, measuredHeader()};
+    LayoutState state = m_headerWidths->widths;
     state.size = size();
     state.offset = Typography::offset();
     state.hovering = m_hovering;
     state.hasConfigure = bool(onConfigure);
     state.hasEnlarge = bool(onEnlarge);
+    state.trailingGivesWay = m_trailingGivesWay;
+    state.trailingShortens = m_trailingShortens;
+    return state;
+}
+
+TileView::LayoutState TileView::measuredHeader() const
+{
+    LayoutState state;
     state.trailingWidth = fittingWidth(trailingFont(), m_trailing);
     for (int step = 1; step < trailingStepCount() && !m_trailing.isEmpty(); ++step)
         state.trailingStepWidths.push_back(fittingWidth(trailingFont(step), m_trailing));
@@ -536,8 +554,6 @@ TileView::LayoutState TileView::currentLayoutState() const
         for (int step = 0; step < trailingStepCount(); ++step)
             state.unlabelledWidths.push_back(fittingWidth(trailingFont(step), value));
     }
-    state.trailingGivesWay = m_trailingGivesWay;
-    state.trailingShortens = m_trailingShortens;
     if (m_staleSince) {
         state.badgeWidth = fittingWidth(badgeFont(), m_staleText);
         state.shortBadgeWidth = fittingWidth(badgeFont(), shortStaleText);

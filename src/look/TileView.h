@@ -163,6 +163,8 @@ public:
     static TileLayout layout(const LayoutState& state);
     // The state of this tile now, its texts measured.
     LayoutState currentLayoutState() const;
+    // The header's texts measured, in the state's width fields.
+    LayoutState measuredHeader() const;
     // The layout of this tile now. In a board row taller than the tile (rows take their
     // tallest tile's height) the content keeps its own height, centred in the card, unless
     // the tile fills the height itself.
@@ -252,6 +254,15 @@ private:
     std::optional<QDateTime> m_staleSince;
     QString m_staleText;
     QString m_staleToolTip;
+    // The header's texts as last measured, with the fonts and texts they were measured in: a
+    // tile is laid out and painted far more often than its header's texts or looks change.
+    struct HeaderWidths {
+        QString fonts, title, trailing, staleText;
+        bool labelGivesWay = false;
+        bool stale = false;
+        LayoutState widths;
+    };
+    mutable std::optional<HeaderWidths> m_headerWidths;
     TileDragDelegate* m_delegate = nullptr;
     QPointer<QObject> m_delegateObject; // set when the delegate is a QObject
     bool m_delegateIsObject = false;

@@ -1137,3 +1137,43 @@ TEST_F(TileViewTest, ANewHeaderTextPaintsOnlyTheHeader)
             << paints.painted.boundingRect().height();
     }
 }
+
+// A tile keeps its header's measures between layouts: after each change of a text or of the
+// text offset they are those of a tile made in that state.
+TEST_F(TileViewTest, HeaderMeasuresFollowEachChangeOfTheirTextsAndTheOffset)
+{
+    const auto widths = [](const TileView& tile) {
+        const TileView::LayoutState s = tile.currentLayoutState();
+        return std::tuple(s.trailingWidth, s.shortTrailingWidth, s.titleWidth, s.titleStepWidths,
+                          s.trailingStepWidths, s.unlabelledWidths, s.badgeWidth,
+                          s.shortBadgeWidth);
+    };
+    const QDateTime since = QDateTime::currentDateTimeUtc().addSecs(-3 * 3600);
+    struct Step {
+        const char* name;
+        std::function<void(TileView&)> change;
+    };
+    const Step steps[] = {
+        {"offset 2", [](TileView&) { Typography::setOffsetOverride(2); }},
+        {"trailing", [](TileView& t) { t.setTrailing(QStringLiteral("Feels 31° · 2 min ago")); }},
+        {"label gives way", [](TileView& t) { t.setTrailingLabelGivesWay(true); }},
+        {"stale", [since](TileView& t) { t.setStale(since); }},
+        {"offset 0", [](TileView&) { Typography::setOffsetOverride(0); }},
+        {"fresh", [](TileView& t) { t.setStale(std::nullopt); }},
+    };
+    SampleTile tile;
+    tile.resize(400, 328);
+    std::vector<const Step*> done;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const auto before = widths(tile);
+        step.change(tile);
+        done.push_back(&step);
+        SampleTile made;
+        for (const Step* earlier : done)
+            earlier->change(made);
+        made.resize(400, 328);
+        EXPECT_EQ(widths(tile), widths(made));
+        EXPECT_NE(widths(tile), before);
+    }
+}
