@@ -128,7 +128,13 @@ QString CurlLibrary::open()
     return failure;
 }
 
-// The library's entry points, each forwarding to the opened library.
+// The library's entry points, each forwarding to the opened library. The variadic ones keep the
+// header's declarations, whose last named parameter is an enum: an int, so its own promoted
+// type, and va_start finds the arguments after it as the library's own definitions do.
+static_assert(sizeof(CURLoption) == sizeof(int) && sizeof(CURLINFO) == sizeof(int) &&
+              sizeof(CURLSHoption) == sizeof(int) && sizeof(CURLMoption) == sizeof(int));
+#pragma GCC diagnostic ignored "-Wvarargs"
+
 extern "C" {
 
 CURLcode curl_global_init(long flags)
