@@ -1,5 +1,6 @@
 #include "NetworkProbes.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -10,8 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkInformation>
 #include <QRegularExpression>
+#include <QThread>
 
+#include <atomic>
 
 namespace {
 
@@ -20,6 +24,29 @@ constexpr int deviceLimit = 32;
 const QString nmService = QStringLiteral("org.freedesktop.NetworkManager");
 const QString nmPath = QStringLiteral("/org/freedesktop/NetworkManager");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// The platform's connectivity as its backend last reported it, copied on the monitor's thread so
+// that workers never touch the backend object.
+std::atomic<bool> monitoring{false};
+std::atomic<int> reachability{int(QNetworkInformation::Reachability::Unknown)};
+std::atomic<int> medium{int(QNetworkInformation::TransportMedium::Unknown)};
+
+// Stops the monitor's thread as the application goes, so nothing of it runs while the
+// process's statics are torn down; one still stuck in a call is left to the process's end
+// rather than waited for.
+class MonitorThreadStop : public QObject {
+public:
+    MonitorThreadStop(QThread* thread, QObject* app) : QObject(app), m_thread(thread) {}
+    ~MonitorThreadStop() override
+    {
+        m_thread->quit();
+        if (m_thread->wait(500))
+            delete m_thread;
+    }
+
+private:
+    QThread* m_thread;
+};
 
 QString readText(const QString& path, qint64 limit = 64 * 1024)
 {
@@ -167,31 +194,26 @@ NetworkPath routePath()
     return path;
 }
 
-// NetworkManager's word on the connection: its connectivity check and the type of the primary
-// connection. Without NetworkManager, or before its check has an answer, the kernel's.
 NetworkPath currentPath()
 {
-    const QDBusConnection bus = QDBusConnection::systemBus();
-    if (!networkManagerRuns(bus))
-        return routePath();
-    // NM_CONNECTIVITY_UNKNOWN, NONE, PORTAL, LIMITED, FULL.
-    bool known = false;
-    const uint connectivity =
-        property(bus, nmPath, nmService, QStringLiteral("Connectivity")).toUInt(&known);
-    if (!known || connectivity == 0 || connectivity > 4)
+    const auto reach = QNetworkInformation::Reachability(reachability.load());
+    if (reach == QNetworkInformation::Reachability::Unknown)
         return routePath();
     NetworkPath path;
-    path.satisfied = connectivity == 4;
-    if (connectivity == 1)
-        return path;
-    const QString type =
-        property(bus, nmPath, nmService, QStringLiteral("PrimaryConnectionType")).toString();
-    if (type == QLatin1String("802-11-wireless"))
-        path.wifi = true;
-    else if (type == QLatin1String("802-3-ethernet"))
-        path.wiredEthernet = true;
-    else if (type == QLatin1String("gsm") || type == QLatin1String("cdma"))
+    path.satisfied = reach == QNetworkInformation::Reachability::Online;
+    switch (QNetworkInformation::TransportMedium(medium.load())) {
+    case QNetworkInformation::TransportMedium::Cellular:
         path.cellular = true;
+        break;
+    case QNetworkInformation::TransportMedium::Ethernet:
+        path.wiredEthernet = true;
+        break;
+    case QNetworkInformation::TransportMedium::WiFi:
+        path.wifi = true;
+        break;
+    default:
+        break;
+    }
     return path;
 }
 
@@ -304,4 +326,37 @@ NetworkProbes NetworkProbes::system()
     probes.dns = &systemDns;
     probes.vpn = [] { return networkManagerVpn().value_or(false) || interfaceVpn(); };
     return probes;
+}
+
+void NetworkProbes::startMonitoring()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || monitoring.exchange(true))
+        return;
+    // Loading the backend asks NetworkManager over the system bus and waits for its answers, so
+    // it runs on a thread of its own with its own event loop: a slow or hung NetworkManager
+    // never holds up the window. Until it answers, the probes read the kernel's state.
+    auto* thread = new QThread;
+    thread->setObjectName(QStringLiteral("network-information"));
+    QObject::connect(
+        thread, &QThread::started, thread,
+        [] {
+            if (!QNetworkInformation::loadBackendByFeatures(
+                    QNetworkInformation::Feature::Reachability))
+                return;
+            QNetworkInformation* info = QNetworkInformation::instance();
+            if (!info)
+                return;
+            reachability.store(int(info->reachability()));
+            medium.store(int(info->transportMedium()));
+            QObject::connect(
+                info, &QNetworkInformation::reachabilityChanged, info,
+                [](QNetworkInformation::Reachability value) { reachability.store(int(value)); });
+            QObject::connect(
+                info, &QNetworkInformation::transportMediumChanged, info,
+                [](QNetworkInformation::TransportMedium value) { medium.store(int(value)); });
+        },
+        Qt::DirectConnection);
+    new MonitorThreadStop(thread, app);
+    thread->start(QThread::LowPriority);
 }

@@ -12,8 +12,6 @@ struct NetworkPath {
     bool cellular = false;
     bool wiredEthernet = false;
     bool wifi = false;
-
-    bool operator==(const NetworkPath&) const = default;
 };
 
 // One reading of the associated Wi-Fi network.
@@ -35,10 +33,9 @@ struct NetworkProbes {
     std::function<std::optional<QString>(const NetworkText::CommandRunner&)> dns;
     std::function<bool()> vpn;
 
-    // The probes of this machine: NetworkManager over the system bus for the path (its
-    // connectivity and primary connection; the kernel's route table without it or before its
-    // check answers), for Wi-Fi and for VPN (an up tun, wg or ppp interface without it),
-    // "/etc/resolv.conf" for DNS. Each bus call waits at most a moment.
+    // The probes of this machine: QNetworkInformation (when a backend is loaded) or the kernel's
+    // route table for the path, NetworkManager over the system bus for Wi-Fi and VPN (an up
+    // tun, wg or ppp interface without it), "/etc/resolv.conf" for DNS.
     static NetworkProbes system();
 
     // ---- Readers of the machine's files and tools' outputs, for the probes above.
@@ -57,4 +54,8 @@ struct NetworkProbes {
     static int bars(int rssi);
     // The band of a frequency in MHz.
     static std::optional<QString> band(int megahertz);
+
+    // Loads the platform's connectivity backend once, on a thread of its own, and returns at
+    // once. Until it answers, and without it, the path comes from the kernel's route table.
+    static void startMonitoring();
 };

@@ -1,6 +1,7 @@
 #include "NetworkTile.h"
 
 #include "IPDetailsPopover.h"
+#include "NetworkProbes.h"
 #include "look/Fonts.h"
 #include "look/HairlineView.h"
 #include "look/Palette.h"
@@ -316,6 +317,7 @@ NetworkTile::NetworkTile(const NetworkSnapshot& s, QWidget* parent)
       m_showsVPN(s.showsVPN.value_or(true)),
       m_target(s.target.value_or(NetworkConfig::defaultTarget()))
 {
+    NetworkProbes::startMonitoring();
     Labels& l = m_labels;
     l.latency = {QString(), Typography::display(44, QFont::DemiBold), PaletteToken::textPrimary};
     l.unit = label(QStringLiteral("ms"), 14, QFont::Medium, PaletteToken::textSecondary);
