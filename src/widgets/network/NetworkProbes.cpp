@@ -341,8 +341,10 @@ void NetworkProbes::startMonitoring()
     QObject::connect(
         thread, &QThread::started, thread,
         [] {
-            if (!QNetworkInformation::loadBackendByFeatures(
-                    QNetworkInformation::Feature::Reachability))
+            // NetworkManager's backend only. Without NetworkManager the kernel's route table
+            // answers, as the other Linux backend (GLib's monitor) would from the same table,
+            // but without the GIO modules and settings that one loads into the process.
+            if (!QNetworkInformation::loadBackendByName(u"networkmanager"))
                 return;
             QNetworkInformation* info = QNetworkInformation::instance();
             if (!info)
