@@ -12,10 +12,10 @@
 // once nothing is loading: the heap in use (mallinfo2) and the resident size after giving free
 // pages back. Every board, the empty one too, first draws a line in each of the app's faces
 // and a bare tile on a grid, and sends one request: the font files, the tile machinery and the
-// transfer engine that every kind shares. The boards of 1 and N also start with what the fetch run kept
-// for later runs (the clock's zone names), as the app does on a warm start. It prints per kind
-// what the first tile adds to an empty board (the kind's shared state included) and what each
-// further tile adds, in kB, beside the kind's budget for both, and flags the kinds over it.
+// transfer engine that every kind shares. The boards of 1 and N also start with what the fetch
+// run kept for later runs (the clock's zone names), as the app does on a warm start. It prints
+// per kind what the first tile adds to an empty board (the kind's shared state included) and what
+// each further tile adds, in kB, beside the kind's budget for both, and flags the kinds over it.
 
 #include "EveryKind.h"
 #include "FixtureServer.h"
@@ -198,11 +198,11 @@ void drawABareTile()
     BoardView grid(16, 16);
     grid.resize(1076, 1);
     constexpr qreal height = 180;
-    grid.setItems({{QUuid::createUuid(),
-                    new TileView(WidgetKind::custom, QStringLiteral("Bare tile"),
-                                 QStringLiteral("sun.max"), QStringLiteral("now"),
-                                 Palette::token(PaletteToken::weather), height),
-                    4, height}});
+    grid.setItems(
+        {{QUuid::createUuid(),
+          new TileView(WidgetKind::custom, QStringLiteral("Bare tile"), QStringLiteral("sun.max"),
+                       QStringLiteral("now"), Palette::token(PaletteToken::weather), height),
+          4, height}});
     grid.resize(1076, int(height) + 32);
     QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
     grid.render(&image);

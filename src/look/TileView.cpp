@@ -514,18 +514,20 @@ TileLayout TileView::layout(const LayoutState& state)
     return result;
 }
 
-TileView::LayoutState TileView::currentLayoutState() const
+TileView::HeaderKey TileView::headerKey() const
 {
     // The fonts' keys stand for everything their sizes follow: the text offset, the theme's
     // faces and the screen's resolution.
-    const QString fonts = titleFont().key() + u'|' + trailingFont().key() + u'|' + badgeFont().key();
-    const bool stale = m_staleSince.has_value();
-    const auto& known = m_headerWidths;
-    if (!known || known->fonts != fonts || known->title != m_title ||
-        known->trailing != m_trailing || known->labelGivesWay != m_trailingLabelGivesWay ||
-        known->stale != stale || (stale && known->staleText != m_staleText))
-        m_headerWidths = HeaderWidths{fonts, m_title, m_trailing, m_staleText,
-                                      m_trailingLabelGivesWay, stale, measuredHeader()};
+    return {titleFont().key() + u'|' + trailingFont().key() + u'|' + badgeFont().key(), m_title,
+            m_trailing, m_trailingLabelGivesWay,
+            m_staleSince ? std::optional(m_staleText) : std::nullopt};
+}
+
+TileView::LayoutState TileView::currentLayoutState() const
+{
+    HeaderKey key = headerKey();
+    if (!m_headerWidths || m_headerWidths->key != key)
+        m_headerWidths = HeaderWidths{std::move(key), measuredHeader()};
     LayoutState state = m_headerWidths->widths;
     state.size = size();
     state.offset = Typography::offset();

@@ -163,8 +163,6 @@ public:
     static TileLayout layout(const LayoutState& state);
     // The state of this tile now, its texts measured.
     LayoutState currentLayoutState() const;
-    // The header's texts measured, in the state's width fields.
-    LayoutState measuredHeader() const;
     // The layout of this tile now. In a board row taller than the tile (rows take their
     // tallest tile's height) the content keeps its own height, centred in the card, unless
     // the tile fills the height itself.
@@ -254,12 +252,21 @@ private:
     std::optional<QDateTime> m_staleSince;
     QString m_staleText;
     QString m_staleToolTip;
-    // The header's texts as last measured, with the fonts and texts they were measured in: a
-    // tile is laid out and painted far more often than its header's texts or looks change.
-    struct HeaderWidths {
-        QString fonts, title, trailing, staleText;
+    // What the header's widths are measured from: the fonts' keys, the texts, and the badge's
+    // text while it shows.
+    struct HeaderKey {
+        QString fonts, title, trailing;
         bool labelGivesWay = false;
-        bool stale = false;
+        std::optional<QString> badge;
+        bool operator==(const HeaderKey&) const = default;
+    };
+    HeaderKey headerKey() const;
+    // The header's texts measured, in the state's width fields.
+    LayoutState measuredHeader() const;
+    // The header's widths as last measured, with what they were measured from: a tile is laid
+    // out and painted far more often than its header's texts or looks change.
+    struct HeaderWidths {
+        HeaderKey key;
         LayoutState widths;
     };
     mutable std::optional<HeaderWidths> m_headerWidths;

@@ -400,18 +400,26 @@ template <typename Done> void collectEndedHops(CURLM* multi, Done&& done)
     }
 }
 
+// Opens libcurl and its shared state for the calls below: empty once they are there, else the
+// error every request of the call ends in.
+std::exception_ptr openEngine()
+{
+    if (const QString missing = CurlLibrary::open(); !missing.isEmpty())
+        return std::make_exception_ptr(NetError(NetError::Kind::transport, 0, missing));
+    curlGlobal();
+    return {};
+}
+
 } // namespace
 
 std::vector<Net::Result> Net::dataAll(const std::vector<Request>& requests, const Session& session)
 {
-    if (const QString missing = CurlLibrary::open(); !missing.isEmpty()) {
+    if (const std::exception_ptr missing = openEngine()) {
         std::vector<Result> failed(requests.size());
         for (Result& result : failed)
-            result.error =
-                std::make_exception_ptr(NetError(NetError::Kind::transport, 0, missing));
+            result.error = missing;
         return failed;
     }
-    curlGlobal();
     CURLM* multi = threadMulti();
     const bool loopback = loopbackOnly();
 
@@ -461,16 +469,13 @@ std::vector<Net::Result> Net::dataAll(const std::vector<Request>& requests, cons
 
 void Net::runSequences(const std::vector<Sequence>& sequences)
 {
-    if (const QString missing = CurlLibrary::open(); !missing.isEmpty()) {
-        for (const Sequence& sequence : sequences) {
-            Result failed;
-            failed.error =
-                std::make_exception_ptr(NetError(NetError::Kind::transport, 0, missing));
+    if (const std::exception_ptr missing = openEngine()) {
+        Result failed;
+        failed.error = missing;
+        for (const Sequence& sequence : sequences)
             sequence(&failed);
-        }
         return;
     }
-    curlGlobal();
     CURLM* multi = threadMulti();
     const bool loopback = loopbackOnly();
     const Session shared = session();
