@@ -221,8 +221,8 @@ void CustomEditor::refreshPlaceholders()
         const auto meta = m_headerMeta.find(row->fields().front());
         if (meta == m_headerMeta.end() || !meta->second.hadSecret)
             continue;
-        row->fields()[1]->setPlaceholderText(meta->second.origin == current ? storedPlaceholder
-                                                                            : elsewherePlaceholder);
+        const bool here = !meta->second.origin.isEmpty() && meta->second.origin == current;
+        row->fields()[1]->setPlaceholderText(here ? storedPlaceholder : elsewherePlaceholder);
     }
 }
 
