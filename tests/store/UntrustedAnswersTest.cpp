@@ -231,6 +231,38 @@ TEST_F(UntrustedAnswers, AStoredSecretGoesOnlyToItsOwnOrigin)
     }
 }
 
+// A load that ran while the value was still under its old account found nothing and said
+// so; once the value has moved the widget is loaded again, with it.
+TEST_F(UntrustedAnswers, ALoadBeforeTheMoveIsTriedAgainOnceTheValueHasMoved)
+{
+    server.route("/data", reply(R"({"value": 7})", "application/json"));
+    const QString origin = QStringLiteral("http://127.0.0.1:") + QString::number(server.port());
+    const QUuid headerID = QUuid::createUuid();
+    keyring->items[{QString::fromLatin1(CustomConfig::keychainService),
+                    CustomConfig::legacyKeychainAccount(headerID)}] = "Bearer s3cret";
+    WidgetConfig config;
+    config.custom = CustomConfig{};
+    config.custom->url = server.url("/data");
+    config.custom->valuePath = QStringLiteral("value");
+    config.custom->headers = {{headerID, QStringLiteral("Authorization"), true, QString(), origin}};
+    const WidgetSpec spec = widget(WidgetKind::custom, config);
+    auto& s = storeWith(spec);
+
+    s.startLoad(spec);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(s.state(spec.id).failedState());
+    EXPECT_EQ(
+        s.state(spec.id).failedState()->message,
+        CustomServiceError::missingSecret(QStringLiteral("Authorization")).errorDescription());
+    EXPECT_TRUE(server.requests().empty());
+
+    s.moveSecretsToKeychain();
+    ASSERT_TRUE(waitFor([&] { return !server.requests("/data").empty(); }, 5000));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server.requests("/data").front().header("authorization"), "Bearer s3cret");
+    EXPECT_FALSE(s.state(spec.id).failedState());
+}
+
 // An answer with none of its data keys is no answer: the tile is told, and the figures kept
 // for the next start stay the last good ones instead of zeros.
 TEST_F(UntrustedAnswers, AnEmptyTimelineAnswerKeepsTheCachedFigures)
