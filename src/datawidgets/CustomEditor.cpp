@@ -1,6 +1,7 @@
 #include "CustomEditor.h"
 
 #include "datawidgets/CustomService.h"
+#include "datawidgets/KeyringText.h"
 #include "look/ClosureButton.h"
 #include "look/EditorKit.h"
 #include "look/FieldRow.h"
@@ -129,13 +130,9 @@ CustomEditor::CustomEditor(const CustomConfig& config)
                                       "and array indexes: data.current.temp, items[0].name. "
                                       "Lists show up to five entries."));
 
-    // Values saved before origins were kept belong to the address they are stored with.
-    const QString openedOrigin = RequestChecks::origin(config.url).value_or(QString());
-    for (CustomConfig::Header header : config.headers) {
-        if (header.origin.isEmpty())
-            header.origin = openedOrigin;
+    // A stored value without an origin belongs to no address: it is asked for again.
+    for (const CustomConfig::Header& header : config.headers)
         appendHeader(header);
-    }
 
     connect(m_renderer, &QComboBox::currentIndexChanged, this, [this] { rendererChanged(); });
     connect(m_method, &QComboBox::currentIndexChanged, this, [this] { methodChanged(); });
@@ -195,7 +192,7 @@ void CustomEditor::remove(QLineEdit* nameField)
         return;
     // The stored value goes on Save, so that Cancel can still bring the header back.
     if (const auto meta = m_headerMeta.find(nameField); meta != m_headerMeta.end()) {
-        m_removed.push_back(meta->second.id);
+        m_removed.push_back(meta->second);
         m_headerMeta.erase(meta);
     }
     m_headersStack->remove(row);
@@ -224,8 +221,8 @@ void CustomEditor::refreshPlaceholders()
         const auto meta = m_headerMeta.find(row->fields().front());
         if (meta == m_headerMeta.end() || !meta->second.hadSecret)
             continue;
-        row->fields()[1]->setPlaceholderText(meta->second.origin == current ? storedPlaceholder
-                                                                            : elsewherePlaceholder);
+        const bool here = !meta->second.origin.isEmpty() && meta->second.origin == current;
+        row->fields()[1]->setPlaceholderText(here ? storedPlaceholder : elsewherePlaceholder);
     }
 }
 
@@ -334,9 +331,10 @@ bool CustomEditor::prepareSave()
     for (const RowState& row : rows) {
         if (row.name.isEmpty() || row.typed.isEmpty())
             continue;
-        const QString account = CustomService::keychainAccount(row.meta.id);
-        std::optional<QString> previous =
-            row.meta.hadSecret ? Keychain::value(account, service()) : std::nullopt;
+        const QString account = CustomConfig::keychainAccount(row.meta.id, current);
+        std::optional<QString> previous = row.meta.hadSecret && row.meta.origin == current
+                                              ? Keychain::value(account, service())
+                                              : std::nullopt;
         if (!Keychain::set(row.typed, account, service())) {
             for (const Written& done : written) {
                 if (done.previous)
@@ -344,34 +342,39 @@ bool CustomEditor::prepareSave()
                 else
                     Keychain::deleteItem(done.account, service());
             }
-            setStatus(QStringLiteral("Couldn't store the value of the header ") + quoted(row.name) +
-                      QStringLiteral(" in the keyring, so nothing was saved. Check that the "
-                                     "keyring is unlocked and try again."));
+            setStatus(keyringRefusedText(row.name));
             return false;
         }
         written.push_back({account, std::move(previous)});
     }
 
-    // Only now that every new value is stored do the old ones go.
+    // Only now that every new value is stored do the old ones go: those of removed rows, the
+    // ones a typed value replaced for another address, and any under the account earlier
+    // versions used.
+    const auto forget = [](const HeaderMeta& meta, const QString& keep) {
+        if (!meta.hadSecret)
+            return;
+        if (meta.origin != keep)
+            Keychain::deleteItem(CustomConfig::keychainAccount(meta.id, meta.origin), service());
+        Keychain::deleteItem(CustomConfig::legacyKeychainAccount(meta.id), service());
+    };
     CustomConfig config = formConfig();
-    for (const QUuid& id : m_removed)
-        Keychain::deleteItem(CustomService::keychainAccount(id), service());
+    for (const HeaderMeta& meta : m_removed)
+        forget(meta, QString());
     m_removed.clear();
     for (const RowState& row : rows) {
-        const QString account = CustomService::keychainAccount(row.meta.id);
         if (row.name.isEmpty()) {
-            Keychain::deleteItem(account, service());
+            forget(row.meta, QString());
             continue;
         }
         CustomConfig::Header header{row.meta.id, row.name, false, QString(), QString()};
         if (!row.typed.isEmpty()) {
             header.hasSecret = true;
             header.origin = current;
+            forget(row.meta, current);
         } else if (row.meta.hadSecret) {
             header.hasSecret = true;
             header.origin = row.meta.origin;
-        } else {
-            Keychain::deleteItem(account, service());
         }
         config.headers.push_back(std::move(header));
     }

@@ -20,11 +20,11 @@ class RowStack;
 // The custom JSON widget's settings: address, method and body, renderer and its paths,
 // refresh interval and request headers, with "Test request" to try the form as it stands.
 //
-// Header values are secrets: they live in the keychain under the header's id, bound to the
-// origin of the address they were saved for, and the configuration only records that one is
-// stored. Nothing reaches the keychain before Save: a deleted row's value goes on Save, and
-// Cancel keeps everything as it was. A value saved for another address is asked for again
-// instead of being sent there.
+// Header values are secrets: they live in the keychain under the header's id and the origin
+// of the address they were saved for, and the configuration only records that one is stored
+// and for which origin. Nothing reaches the keychain before Save: a deleted row's value goes
+// on Save, and Cancel keeps everything as it was. A value saved for another address, or for
+// none that the configuration names, is asked for again instead of being sent there.
 class CustomEditor : public SettingsEditor {
     Q_OBJECT
 public:
@@ -120,7 +120,7 @@ private:
     ClosureButton* m_addHeader;
     std::map<const QLineEdit*, HeaderMeta> m_headerMeta;
     // Headers whose rows were deleted: their values go on Save.
-    std::vector<QUuid> m_removed;
+    std::vector<HeaderMeta> m_removed;
     // What prepareSave() stored, for apply().
     std::optional<CustomConfig> m_prepared;
 };

@@ -243,16 +243,15 @@ QString CustomServiceError::errorDescription() const
         return QStringLiteral("The value of the header ") + quoted(m_payload) +
                QStringLiteral(" was saved for another address. Type it again in the widget "
                               "settings to send it to this one.");
+    case Case::missingSecret:
+        return QStringLiteral("The value of the header ") + quoted(m_payload) +
+               QStringLiteral(" isn't in the keyring for this address. Unlock the keyring, or "
+                              "type the value again in the widget settings.");
     }
     return {};
 }
 
 namespace CustomService {
-
-QString keychainAccount(const QUuid& id)
-{
-    return json::uuidText(id);
-}
 
 QString format(double number)
 {
@@ -314,14 +313,19 @@ CustomSnapshot fetch(const CustomConfig& config, const std::map<QUuid, QString>&
                 headerValue = typed->second;
         }
         if (!headerValue) {
+            // A value goes only to the server it was saved for; one whose server is unknown
+            // goes nowhere. The origin in the file only picks the keychain item: the item of
+            // the address as it stands holds a value only when one was saved for it.
+            if (header.origin != *requestOrigin)
+                throw CustomServiceError::secretForOtherOrigin(header.name);
             QString stored =
-                Keychain::value(keychainAccount(header.id), service).value_or(header.value);
+                Keychain::value(CustomConfig::keychainAccount(header.id, *requestOrigin), service)
+                    .value_or(QString());
+            // A value an older file held in the clear, until the keychain has taken it.
             if (stored.isEmpty())
                 stored = header.value;
-            // A value goes only to the server it was saved for; one whose server is unknown
-            // goes nowhere (the dashboard records the server of every value it reads).
-            if (!stored.isEmpty() && header.origin != *requestOrigin)
-                throw CustomServiceError::secretForOtherOrigin(header.name);
+            if (stored.isEmpty())
+                throw CustomServiceError::missingSecret(header.name);
             headerValue = stored;
         }
         if (headerValue->isEmpty())

@@ -22,9 +22,10 @@ public:
         badURL,
         badJSON,
         empty,
-        invalidHeader,       // the header name as stored
-        insecureHeaders,     // the host the values would go to in the clear
-        secretForOtherOrigin // the header name as stored
+        invalidHeader,        // the header name as stored
+        insecureHeaders,      // the host the values would go to in the clear
+        secretForOtherOrigin, // the header name as stored
+        missingSecret         // the header name as stored
     };
 
     static CustomServiceError badPath(const QString& path) { return {Case::badPath, path}; }
@@ -43,6 +44,10 @@ public:
     static CustomServiceError secretForOtherOrigin(const QString& name)
     {
         return {Case::secretForOtherOrigin, name};
+    }
+    static CustomServiceError missingSecret(const QString& name)
+    {
+        return {Case::missingSecret, name};
     }
 
     Case errorCase() const { return m_case; }
@@ -64,15 +69,13 @@ private:
 //
 // Header values come from `headerValues` (by header id, when the map is not empty), else from
 // the keychain, else from the value an older file still holds. A stored value is sent only to
-// the origin (scheme, host, port) it was saved for (a header saved before origins were kept
-// belongs to the address it is stored with), and plain http carries values only to this
-// computer and the private network.
+// the origin (scheme, host, port) it was saved for: its keychain item is named by that origin,
+// so an address or origin changed in the file finds no value, and a header that names no
+// origin or another one fails the fetch before anything is sent. Plain http carries values
+// only to this computer and the private network.
 namespace CustomService {
 
-inline constexpr const char* keychainService = "com.korrim.vantobel.custom-headers";
-
-// The keychain account of a header's value: its id as upper-case text.
-QString keychainAccount(const QUuid& id);
+inline constexpr const char* keychainService = CustomConfig::keychainService;
 
 // Throws CustomServiceError; ServiceError (a bad status) and NetError (transport) unchanged.
 CustomSnapshot fetch(const CustomConfig& config, const std::map<QUuid, QString>& headerValues = {});

@@ -55,6 +55,11 @@ QString TemplateError::errorDescription() const
         return QStringLiteral("Widget definition ") + quoted(m_payload) +
                QStringLiteral(" can't be read: ") + m_reason +
                (m_reason.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
+    case Case::unstoredHeader:
+        return QStringLiteral("The value of the header ") + quoted(m_payload) +
+               QStringLiteral(" is written in the widget's file and the keyring couldn't store "
+                              "it, so it isn't sent. Check that the keyring is unlocked and try "
+                              "again.");
     }
     return {};
 }

@@ -22,6 +22,7 @@ public:
         invalidHeader,        // the header name as written
         insecureHeaders,      // the host the values would go to in the clear
         unreadableDefinition, // definition id; the reason follows
+        unstoredHeader,       // the header name as written
     };
 
     static TemplateError missingDefinition(const QString& id)
@@ -50,6 +51,11 @@ public:
     static TemplateError unreadableDefinition(const QString& id, const QString& reason)
     {
         return {Case::unreadableDefinition, id, reason};
+    }
+
+    static TemplateError unstoredHeader(const QString& name)
+    {
+        return {Case::unstoredHeader, name};
     }
 
     Case errorCase() const { return m_case; }

@@ -29,19 +29,8 @@ QSize fitted(QSize size, int maxPixel)
                  std::max(1, int(std::lround(size.height() * scale))));
 }
 
-} // namespace
-
-namespace TemplateService {
-
-TemplateSnapshot fetch(const TemplateDefinition& definition)
-{
-    TemplateStore& store = TemplateStore::shared();
-    store.moveFileHeaderValues(definition);
-    return fetch(definition, store.headerValues(definition));
-}
-
-TemplateSnapshot fetch(const TemplateDefinition& definition,
-                       const std::map<QString, QString>& headerValues)
+// The definition's request address; throws invalidURL for one that is no web address.
+QUrl requestURL(const TemplateDefinition& definition)
 {
     const QUrl url(definition.request.url, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
@@ -49,6 +38,30 @@ TemplateSnapshot fetch(const TemplateDefinition& definition,
         (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty())
         throw TemplateError::invalidURL();
+    return url;
+}
+
+} // namespace
+
+namespace TemplateService {
+
+TemplateSnapshot fetch(const TemplateDefinition& definition)
+{
+    requestURL(definition);
+    TemplateStore& store = TemplateStore::shared();
+    // A value the file holds in the clear is sent only once the keychain holds it for the
+    // file's origin: nothing else records where it belongs, and the file's address may have
+    // been changed since it was written.
+    if (const std::optional<QString> unstored = store.moveFileHeaderValues(definition))
+        throw TemplateError::unstoredHeader(*unstored);
+    return fetch(definition, store.headerValues(definition));
+}
+
+TemplateSnapshot fetch(const TemplateDefinition& definition,
+                       const std::map<QString, QString>& headerValues)
+{
+    const QUrl url = requestURL(definition);
+    const QString scheme = url.scheme().toLower();
 
     Net::Request request(url);
     const QString method = definition.request.method.value_or(QStringLiteral("GET")).toUpper();

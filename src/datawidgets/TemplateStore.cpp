@@ -1,5 +1,6 @@
 #include "TemplateStore.h"
 
+#include "datawidgets/KeyringText.h"
 #include "datawidgets/TemplateError.h"
 #include "model/TemplateDefinitionLookup.h"
 #include "platform/AppPaths.h"
@@ -312,20 +313,21 @@ std::map<QString, QString> TemplateStore::headerValues(const TemplateDefinition&
     return values;
 }
 
-void TemplateStore::moveFileHeaderValues(const TemplateDefinition& definition)
+std::optional<QString> TemplateStore::moveFileHeaderValues(const TemplateDefinition& definition)
 {
     if (!definition.request.headers)
-        return;
+        return std::nullopt;
     const auto& headers = *definition.request.headers;
-    if (std::all_of(headers.begin(), headers.end(),
-                    [](const auto& header) { return header.second.isEmpty(); }))
-        return;
+    const auto written = std::find_if(headers.begin(), headers.end(),
+                                      [](const auto& header) { return !header.second.isEmpty(); });
+    if (written == headers.end())
+        return std::nullopt;
     QString path;
     {
         std::lock_guard lock(m_lock);
         const auto file = m_loadedFiles.find(definition.id);
         if (file == m_loadedFiles.end())
-            return;
+            return written->first;
         path = file->second;
     }
     const QString service = QString::fromLatin1(keychainService);
@@ -335,22 +337,23 @@ void TemplateStore::moveFileHeaderValues(const TemplateDefinition& definition)
             continue;
         const std::optional<QString> account = keychainAccount(definition, name);
         if (!account || !Keychain::set(value, *account, service))
-            return;
+            return name;
         value.clear();
     }
     // Only the file the values were read from is rewritten: an edit made meanwhile wins.
     QFile current(path);
     if (!current.open(QIODevice::ReadOnly) || current.size() > maxFileBytes)
-        return;
+        return std::nullopt;
     try {
         if (!(TemplateDefinition::fromBytes(current.readAll()) == definition))
-            return;
+            return std::nullopt;
     } catch (const json::DecodeError&) {
-        return;
+        return std::nullopt;
     }
     current.close();
     if (writeAtomically(path, cleared.toBytes()))
         forceReload();
+    return std::nullopt;
 }
 
 QString TemplateStore::save(const TemplateDefinition& definition)
@@ -374,9 +377,7 @@ QString TemplateStore::save(const TemplateDefinition& definition)
                     throw SaveError(QStringLiteral("Enter a valid http or https request URL "
                                                    "before giving header values."));
                 if (!Keychain::set(value, *account, service))
-                    throw SaveError(QStringLiteral("The keyring did not store the value of the "
-                                                   "header \u201C") +
-                                    name + QStringLiteral("\u201D. Nothing was saved."));
+                    throw SaveError(keyringRefusedText(name));
                 keptAccounts.insert(*account);
             } else if (account) {
                 Keychain::deleteItem(*account, service);

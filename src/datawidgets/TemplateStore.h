@@ -69,8 +69,10 @@ public:
     // Moves header values that a definition file holds in the clear (written by hand) into
     // the keychain, bound to the origin of the file's request, and rewrites the file with
     // empty values. A value the keychain does not take stays in the file as it was; so does a
-    // file that changed meanwhile. Blocks on the keychain: worker threads only.
-    void moveFileHeaderValues(const TemplateDefinition& definition);
+    // file that changed meanwhile. The name of a header whose value is not in the keychain
+    // for the file's origin now (the keychain refused it, or the definition is no file of
+    // this store); nothing when every value is. Blocks on the keychain: worker threads only.
+    std::optional<QString> moveFileHeaderValues(const TemplateDefinition& definition);
 
     void reloadIfChanged();
     void forceReload();

@@ -1,5 +1,8 @@
 #include "CustomConfig.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 QString CustomConfig::effectiveTitle() const
 {
     const QString trimmed = title.trimmed();
@@ -13,4 +16,16 @@ std::vector<CustomConfig::Header> CustomConfig::effectiveHeaders() const
         if (header.hasSecret && !header.name.trimmed().isEmpty())
             sent.push_back(header);
     return sent;
+}
+
+QString CustomConfig::keychainAccount(const QUuid& headerID, const QString& origin)
+{
+    // A JSON array keeps the two parts apart whatever characters the origin holds.
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray{json::uuidText(headerID), origin}).toJson(QJsonDocument::Compact));
+}
+
+QString CustomConfig::legacyKeychainAccount(const QUuid& headerID)
+{
+    return json::uuidText(headerID);
 }

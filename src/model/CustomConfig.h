@@ -17,12 +17,12 @@ VANTOBEL_JSON_ENUM(CustomRenderer, stat, list, sparkline)
 
 // The settings of a custom JSON widget. Every key is optional when read and always written.
 struct CustomConfig {
-    // One extra request header. Its value lives in the keychain under the header's id and is
-    // never written to JSON; it is only held here while editing, or when an older file that
-    // still stored it is read. `origin` is where the value may be sent ("scheme://host:port",
-    // see RequestChecks). A header read without one (saved before origins were kept, or edited
-    // by hand) is bound to the origin of the widget's address when the dashboard file is read;
-    // a value whose origin is still empty is sent nowhere.
+    // One extra request header. Its value lives in the keychain under the header's id and the
+    // origin it was saved for, and is never written to JSON; it is only held here while
+    // editing, or when an older file that still stored it is read. `origin` is where the value
+    // may be sent ("scheme://host:port", see RequestChecks). A value an older file holds in the
+    // clear without one is bound to the origin of the widget's address when the dashboard file
+    // is read; a stored value whose origin is empty or another one is sent nowhere.
     struct Header {
         QUuid id;
         QString name;
@@ -69,6 +69,15 @@ struct CustomConfig {
     QString valuesPath;
     qint64 refreshSeconds = 300; // kept as stored; the refresh interval bounds it
     std::vector<Header> headers;
+
+    // The keychain service of header values.
+    static constexpr const char* keychainService = "com.korrim.vantobel.custom-headers";
+    // The keychain account of a header's value saved for `origin`: the item is named by both,
+    // so a value is found only for the address it was saved with.
+    static QString keychainAccount(const QUuid& headerID, const QString& origin);
+    // The account that earlier versions kept a header's value under, whatever its origin: only
+    // read to move the value to its origin's account, and deleted once it has moved.
+    static QString legacyKeychainAccount(const QUuid& headerID);
 
     // The title trimmed, or "Custom" when nothing is left.
     QString effectiveTitle() const;

@@ -5,6 +5,7 @@
 #include "model/WidgetSpecification.h"
 #include "store/DashboardEdits.h"
 #include "store/FetchDispatcher.h"
+#include "store/HeaderSecretMoves.h"
 #include "store/PayloadCache.h"
 #include "store/SamplePayloads.h"
 #include "store/WidgetSettings.h"
@@ -139,9 +140,10 @@ public:
     // The first widget with this id on any board.
     std::optional<WidgetSpec> widget(const QUuid& id) const;
 
-    // Moves custom-header values that older files hold in the clear into the keychain, on
-    // the pool; start() does so once the window is up. Until a value has moved it stays in
-    // the file. Returns at once.
+    // Moves custom-header values that older files hold in the clear into the keychain, and
+    // values that earlier versions kept under the header's id alone to the item of the origin
+    // the file records for them, on the pool; start() does so once the window is up. Until a
+    // value has moved it stays where it was. Returns at once.
     void moveSecretsToKeychain();
     bool isMovingSecrets() const { return m_movingSecrets; }
 
@@ -340,7 +342,7 @@ private:
     void apply(QUuid widgetID, const WidgetSettings::SettingResult& result);
     void holdPlaintextSecrets();
     bool bindSecretsToOrigins();
-    void finishMovingSecrets(const std::vector<std::pair<QUuid, QString>>& moved);
+    void finishMovingSecrets(const HeaderSecretMoves::Result& moved);
     void restoreState();
     void pruneCache();
     bool backUpBrokenFile();

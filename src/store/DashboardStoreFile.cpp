@@ -1,5 +1,6 @@
 #include "DashboardStore.h"
 #include "DashboardStoreRelay.h"
+#include "HeaderSecretMoves.h"
 
 #include "model/KindRegistry.h"
 #include "platform/Keychain.h"
@@ -19,8 +20,6 @@
 // Reading, repairing and migrating "dashboard.json", restoring "cache.json" and writing both.
 
 namespace {
-
-const QString customHeadersService = QStringLiteral("com.korrim.vantobel.custom-headers");
 
 const TemperatureMapBounds& builtInBounds(TemperatureRegion region)
 {
@@ -217,9 +216,11 @@ void DashboardStore::holdPlaintextSecrets()
                             m_unmovedHeaders.insert(header.id);
 }
 
-// A header value read without the origin it was saved for (an older file, a hand edit) is
-// bound now to the origin of the address its widget names, so that it never follows a later
-// change of that address. Whether anything was bound.
+// A value an older file holds in the clear, without the origin it was saved for, is bound
+// now to the origin of the address its widget names, so that it never follows a later change
+// of that address. A value in the keychain is bound by its item's name alone: a header that
+// names no origin for it is not bound here, so it is sent nowhere until it is typed again.
+// Whether anything was bound.
 bool DashboardStore::bindSecretsToOrigins()
 {
     bool bound = false;
@@ -232,8 +233,7 @@ bool DashboardStore::bindSecretsToOrigins()
                 const std::optional<QString> origin =
                     RequestChecks::origin(QUrl(custom.url.trimmed(), QUrl::StrictMode));
                 for (auto& header : custom.headers) {
-                    if (!origin || !header.origin.isEmpty() ||
-                        (!header.hasSecret && header.value.isEmpty()))
+                    if (!origin || !header.origin.isEmpty() || header.value.isEmpty())
                         continue;
                     header.origin = *origin;
                     bound = true;
@@ -248,39 +248,43 @@ void DashboardStore::moveSecretsToKeychain()
 {
     if (m_movingSecrets)
         return;
-    std::vector<std::pair<QUuid, QString>> pending;
-    for (const auto& board : m_collection.boards)
-        for (const auto& section : board.layout.sections)
-            for (const auto& spec : section.widgets)
-                if (spec.config && spec.config->custom)
-                    for (const auto& header : spec.config->custom->headers)
-                        if (!header.value.isEmpty() && m_unmovedHeaders.contains(header.id))
-                            pending.emplace_back(header.id, header.value);
-    if (pending.empty())
+    std::vector<HeaderSecretMoves::Plaintext> plaintext;
+    std::vector<HeaderSecretMoves::Legacy> legacy;
+    for (const auto& board : m_collection.boards) {
+        for (const auto& section : board.layout.sections) {
+            for (const auto& spec : section.widgets) {
+                if (!spec.config || !spec.config->custom)
+                    continue;
+                const CustomConfig& custom = *spec.config->custom;
+                const std::optional<QString> origin =
+                    RequestChecks::origin(QUrl(custom.url.trimmed(), QUrl::StrictMode));
+                for (const auto& header : custom.headers) {
+                    if (header.origin.isEmpty())
+                        continue;
+                    if (!header.value.isEmpty() && m_unmovedHeaders.contains(header.id))
+                        plaintext.push_back({header.id, header.origin, header.value});
+                    // A value kept under the header's id alone moves to the origin the file
+                    // records for it, and only when that is the widget's own.
+                    else if (header.hasSecret && header.value.isEmpty() && header.origin == origin)
+                        legacy.push_back({header.id, header.origin});
+                }
+            }
+        }
+    }
+    if (plaintext.empty() && legacy.empty())
         return;
     m_movingSecrets = true;
     QtConcurrent::run(m_pool,
-                      [pending] {
-                          // One wait for the whole batch: a keyring that refuses or does not answer
-                          // would do the same for every header after the first.
-                          std::vector<std::pair<QUuid, QString>> moved;
-                          QElapsedTimer elapsed;
-                          elapsed.start();
-                          for (const auto& [id, value] : pending) {
-                              if (elapsed.elapsed() >= Keychain::timeout.count() ||
-                                  !Keychain::set(value, json::uuidText(id), customHeadersService))
-                                  break;
-                              moved.emplace_back(id, value);
-                          }
-                          return moved;
+                      [plaintext, legacy] {
+                          return HeaderSecretMoves::run(plaintext, legacy, Keychain::timeout);
                       })
         .then(QtFuture::Launch::Sync,
-              [relay = m_relay, this](const std::vector<std::pair<QUuid, QString>>& moved) {
+              [relay = m_relay, this](const HeaderSecretMoves::Result& moved) {
                   relay->post([this, moved] { finishMovingSecrets(moved); });
               });
 }
 
-void DashboardStore::finishMovingSecrets(const std::vector<std::pair<QUuid, QString>>& moved)
+void DashboardStore::finishMovingSecrets(const HeaderSecretMoves::Result& moved)
 {
     m_movingSecrets = false;
     bool changed = false;
@@ -289,18 +293,27 @@ void DashboardStore::finishMovingSecrets(const std::vector<std::pair<QUuid, QStr
             for (auto& spec : section.widgets) {
                 if (!spec.config || !spec.config->custom)
                     continue;
+                bool found = false;
                 for (auto& header : spec.config->custom->headers) {
-                    // A value edited meanwhile is not the one the keychain holds.
-                    const bool stored = std::any_of(moved.begin(), moved.end(), [&](const auto& m) {
-                        return m.first == header.id && m.second == header.value;
-                    });
+                    found = found || std::find(moved.migrated.begin(), moved.migrated.end(),
+                                               header.id) != moved.migrated.end();
+                    // A value or origin edited meanwhile is not the one the keychain holds.
+                    const bool stored =
+                        std::any_of(moved.stored.begin(), moved.stored.end(), [&](const auto& m) {
+                            return m.id == header.id && m.value == header.value &&
+                                   m.origin == header.origin;
+                        });
                     if (!stored)
                         continue;
                     header.hasSecret = true;
                     header.value.clear();
                     m_unmovedHeaders.remove(header.id);
                     changed = true;
+                    found = true;
                 }
+                // A load that ran before its value had moved found none.
+                if (found && state(spec.id).failedState())
+                    QTimer::singleShot(0, this, [this, id = spec.id] { retry(id); });
             }
         }
     }

@@ -57,21 +57,21 @@ public:
         lock.unlock();
         done(Outcome::Done, {});
     }
-    void put(const QUuid& id, const QString& value)
+    void put(const QString& account, const QString& value)
     {
         std::lock_guard lock(m_mutex);
-        m_items[{service, json::uuidText(id)}] = value.toUtf8();
+        m_items[{service, account}] = value.toUtf8();
     }
-    std::optional<QString> item(const QUuid& id) const
+    std::optional<QString> item(const QString& account) const
     {
         std::lock_guard lock(m_mutex);
-        const auto it = m_items.find({service, json::uuidText(id)});
+        const auto it = m_items.find({service, account});
         return it == m_items.end() ? std::nullopt : std::optional(QString::fromUtf8(it->second));
     }
-    void refuse(const QUuid& id)
+    void refuse(const QString& account)
     {
         std::lock_guard lock(m_mutex);
-        m_refused.insert(json::uuidText(id));
+        m_refused.insert(account);
     }
 
 private:
@@ -94,10 +94,13 @@ protected:
         return QStringLiteral("http://127.0.0.1:") + QString::number(server.port());
     }
 
+    // Where a header's value saved for the fixture server is kept.
+    QString account(const QUuid& id) const { return CustomConfig::keychainAccount(id, origin()); }
+
     CustomConfig::Header stored(const QString& name, const QString& value)
     {
         CustomConfig::Header header{QUuid::createUuid(), name, true, QString(), origin()};
-        keyring->put(header.id, value);
+        keyring->put(account(header.id), value);
         return header;
     }
 
@@ -225,8 +228,8 @@ TEST_F(CustomEditorTest, SecretsAreCreatedKeptReplacedAndDeletedOnlyOnSave)
     row(editor, 3)->fields()[1]->setText(QStringLiteral("created"));
     editor.addHeaderButton()->click(); // a blank row yields nothing
     // Nothing is written or deleted while the form is edited.
-    EXPECT_EQ(keyring->item(removed.id), QStringLiteral("r"));
-    EXPECT_EQ(keyring->item(replaced.id), QStringLiteral("old"));
+    EXPECT_EQ(keyring->item(account(removed.id)), QStringLiteral("r"));
+    EXPECT_EQ(keyring->item(account(replaced.id)), QStringLiteral("old"));
 
     std::optional<CustomConfig> result = saved(editor);
     ASSERT_TRUE(result);
@@ -239,11 +242,11 @@ TEST_F(CustomEditorTest, SecretsAreCreatedKeptReplacedAndDeletedOnlyOnSave)
         EXPECT_TRUE(header.value.isEmpty());
         EXPECT_EQ(header.origin, origin());
     }
-    EXPECT_EQ(keyring->item(replaced.id), QStringLiteral("new"));
-    EXPECT_EQ(keyring->item(kept.id), QStringLiteral("kept"));
-    EXPECT_EQ(keyring->item(result->headers[2].id), QStringLiteral("created"));
-    EXPECT_FALSE(keyring->item(renamedAway.id));
-    EXPECT_FALSE(keyring->item(removed.id));
+    EXPECT_EQ(keyring->item(account(replaced.id)), QStringLiteral("new"));
+    EXPECT_EQ(keyring->item(account(kept.id)), QStringLiteral("kept"));
+    EXPECT_EQ(keyring->item(account(result->headers[2].id)), QStringLiteral("created"));
+    EXPECT_FALSE(keyring->item(account(renamedAway.id)));
+    EXPECT_FALSE(keyring->item(account(removed.id)));
 }
 
 TEST_F(CustomEditorTest, CancelAfterDeletingARowKeepsItsSecret)
@@ -256,7 +259,7 @@ TEST_F(CustomEditorTest, CancelAfterDeletingARowKeepsItsSecret)
         editor.remove(row(editor, 0)->fields()[0]);
         EXPECT_TRUE(editor.headerRows().empty());
     } // the window closed without Save
-    EXPECT_EQ(keyring->item(config.headers[0].id), QStringLiteral("Bearer t"));
+    EXPECT_EQ(keyring->item(account(config.headers[0].id)), QStringLiteral("Bearer t"));
     CustomEditor reopened(config);
     EXPECT_EQ(reopened.headerRows().size(), 1u);
 }
@@ -269,7 +272,7 @@ TEST_F(CustomEditorTest, ARefusedWriteIsReportedAndTheOldSecretsStay)
     const CustomConfig::Header second = stored(QStringLiteral("X-Second"), QStringLiteral("two"));
     const CustomConfig::Header removed = stored(QStringLiteral("X-Removed"), QStringLiteral("r"));
     config.headers = {first, second, removed};
-    keyring->refuse(second.id);
+    keyring->refuse(account(second.id));
     CustomEditor editor(config);
     row(editor, 0)->fields()[1]->setText(QStringLiteral("uno"));
     row(editor, 1)->fields()[1]->setText(QStringLiteral("dos"));
@@ -280,9 +283,9 @@ TEST_F(CustomEditorTest, ARefusedWriteIsReportedAndTheOldSecretsStay)
               QStringLiteral("Couldn't store the value of the header \u201CX-Second\u201D in the "
                              "keyring, so nothing was saved. Check that the keyring is unlocked "
                              "and try again."));
-    EXPECT_EQ(keyring->item(first.id), QStringLiteral("one")); // put back
-    EXPECT_EQ(keyring->item(second.id), QStringLiteral("two"));
-    EXPECT_EQ(keyring->item(removed.id), QStringLiteral("r"));
+    EXPECT_EQ(keyring->item(account(first.id)), QStringLiteral("one")); // put back
+    EXPECT_EQ(keyring->item(account(second.id)), QStringLiteral("two"));
+    EXPECT_EQ(keyring->item(account(removed.id)), QStringLiteral("r"));
 
     // Save in the window stays open and hands nothing on.
     WidgetSpec spec;
@@ -334,7 +337,7 @@ TEST_F(CustomEditorTest, TestRequestReportsTheOutcomeAndWritesNothing)
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].header("authorization"), "Bearer stored");
     EXPECT_EQ(server.requests()[0].header("x-typed"), "typed");
-    EXPECT_EQ(keyring->item(config.headers[0].id), QStringLiteral("Bearer stored"));
+    EXPECT_EQ(keyring->item(account(config.headers[0].id)), QStringLiteral("Bearer stored"));
 
     editor.rendererPopup()->setCurrentIndex(1);
     editor.itemsField()->setText(QStringLiteral("items"));
@@ -351,9 +354,16 @@ TEST_F(CustomEditorTest, AStoredSecretIsNotSentToANewOrigin)
     config.valuePath = QStringLiteral("data.current.temp");
     CustomConfig::Header legacy =
         stored(QStringLiteral("Authorization"), QStringLiteral("Bearer t"));
-    legacy.origin.clear(); // saved before origins were kept: bound to the address it came with
+    // A file that names no origin for the value (deleted by hand, or an older version's,
+    // which also kept the value under the header's id alone) does not get the address it
+    // is opened with.
+    legacy.origin.clear();
+    keyring->put(CustomConfig::legacyKeychainAccount(legacy.id), QStringLiteral("Bearer t"));
     config.headers = {legacy};
     CustomEditor editor(config);
+    EXPECT_EQ(row(editor, 0)->fields()[1]->placeholderText(),
+              QStringLiteral("Saved for another address \u2014 type it again"));
+    EXPECT_FALSE(editor.prepareSave());
 
     // Same server, another host name: another origin.
     editor.urlField()->setText(QStringLiteral("http://localhost:") +
@@ -379,6 +389,9 @@ TEST_F(CustomEditorTest, AStoredSecretIsNotSentToANewOrigin)
     ASSERT_TRUE(result);
     EXPECT_EQ(result->headers[0].origin,
               QStringLiteral("http://localhost:") + QString::number(server.port()));
+    EXPECT_EQ(keyring->item(CustomConfig::keychainAccount(legacy.id, result->headers[0].origin)),
+              QStringLiteral("Bearer new"));
+    EXPECT_FALSE(keyring->item(CustomConfig::legacyKeychainAccount(legacy.id)));
 
     // Moving back to the first address does not bring the new value there.
     editor.urlField()->setText(server.url(QStringLiteral("/data")));

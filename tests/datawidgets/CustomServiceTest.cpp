@@ -157,7 +157,8 @@ TEST_F(CustomFetch, HeaderValuesComeFromTheFormThenTheKeychainThenTheFile)
     off.hasSecret = false;
     c.headers = {typed, stored, legacy, off};
     for (const auto& h : {typed, stored, off})
-        keychain.store->put(service, json::uuidText(h.id), "kept-" + h.name.toUtf8());
+        keychain.store->put(service, CustomConfig::keychainAccount(h.id, here),
+                            "kept-" + h.name.toUtf8());
 
     CustomService::fetch(c, {{typed.id, QStringLiteral("typed")}});
     CustomService::fetch(c); // an empty map: the keychain for every header
@@ -172,35 +173,60 @@ TEST_F(CustomFetch, HeaderValuesComeFromTheFormThenTheKeychainThenTheFile)
 
 TEST_F(CustomFetch, StoredValuesStayWithTheirOriginAndOffPublicPlainHttp)
 {
+    const QString here = QStringLiteral("http://127.0.0.1:") + QString::number(server.port());
     CustomConfig c = config(url("/data"));
-    CustomConfig::Header key =
-        header(QStringLiteral("Authorization"), QStringLiteral("https://api.example.com:443"));
+    CustomConfig::Header key = header(QStringLiteral("Authorization"), here);
     c.headers = {key};
-    keychain.store->put(service, json::uuidText(key.id), "Bearer secret");
-
-    EXPECT_EQ(failure([&] { CustomService::fetch(c); }),
-              QStringLiteral("The value of the header \u201CAuthorization\u201D was saved for "
-                             "another address. Type it again in the widget settings to send it "
-                             "to this one."));
-    EXPECT_TRUE(server.requests().empty());
-
-    // A value whose server was never recorded goes nowhere either.
-    c.headers[0].origin.clear();
-    EXPECT_EQ(failure([&] { CustomService::fetch(c); }),
-              QStringLiteral("The value of the header \u201CAuthorization\u201D was saved for "
-                             "another address. Type it again in the widget settings to send it "
-                             "to this one."));
-    EXPECT_TRUE(server.requests().empty());
-
-    c.headers[0].origin = QStringLiteral("http://127.0.0.1:") + QString::number(server.port());
+    // The value saved for this server; an item under the header's id alone is an earlier
+    // version's and is never read for sending.
+    keychain.store->put(service, CustomConfig::keychainAccount(key.id, here), "Bearer secret");
+    keychain.store->put(service, CustomConfig::legacyKeychainAccount(key.id), "Bearer legacy");
     CustomService::fetch(c);
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].header("authorization"), "Bearer secret");
+    server.clearRequests();
+
+    // What a file may say instead: another origin, none, or another address and its origin
+    // together. Nothing at all goes out.
+    FixtureServer moved;
+    moved.routeFixture("/data", QStringLiteral("datawidgets/custom-answer.json"));
+    const QString movedOrigin = QStringLiteral("http://127.0.0.1:") + QString::number(moved.port());
+    const QString otherAddress =
+        QStringLiteral("The value of the header \u201CAuthorization\u201D was saved for another "
+                       "address. Type it again in the widget settings to send it to this one.");
+    const QString notStored = QStringLiteral(
+        "The value of the header \u201CAuthorization\u201D isn't in the keyring for this address. "
+        "Unlock the keyring, or type the value again in the widget settings.");
+    struct Case {
+        const char* what;
+        QString url;
+        QString origin;
+        QString error;
+    };
+    for (const Case& edit : std::vector<Case>{
+             {"another origin", url("/data"), QStringLiteral("https://api.example.com:443"),
+              otherAddress},
+             {"no origin", url("/data"), QString(), otherAddress},
+             {"no origin, moved address", moved.url(QStringLiteral("/data")), QString(),
+              otherAddress},
+             {"moved address and origin", moved.url(QStringLiteral("/data")), movedOrigin,
+              notStored},
+         }) {
+        SCOPED_TRACE(edit.what);
+        CustomConfig edited = c;
+        edited.url = edit.url;
+        edited.headers[0].origin = edit.origin;
+        EXPECT_EQ(failure([&] { CustomService::fetch(edited); }), edit.error);
+        EXPECT_TRUE(server.requests().empty());
+        EXPECT_TRUE(moved.requests().empty());
+    }
 
     // A public host over plain http is refused before any connection is made.
     CustomConfig open = c;
     open.url = QStringLiteral("http://api.example.com/data");
     open.headers[0].origin = QStringLiteral("http://api.example.com:80");
+    keychain.store->put(service, CustomConfig::keychainAccount(key.id, open.headers[0].origin),
+                        "Bearer secret");
     EXPECT_EQ(failure([&] { CustomService::fetch(open); }),
               QStringLiteral("Header values are sent only over https, except to this computer "
                              "or a private network. Use an https address for "

@@ -106,4 +106,45 @@ TEST(TemplateDispatch, AHandWrittenHeaderValueMovesToTheKeychainAndStaysWithItsS
     TemplateStore::setSharedForTesting(nullptr);
 }
 
+// Without a keyring to take it, a value written by hand into a definition file has nothing
+// to bind it to its server: it is sent nowhere, and the tile says why.
+TEST(TemplateDispatch, AHandWrittenHeaderValueTheKeyringCannotTakeIsNotSent)
+{
+    QTemporaryDir dir;
+    FakeKeychain keychain;
+    keychain.store->setFailing(true);
+    FixtureServer server, moved;
+    server.routeFixture("/usgs", QStringLiteral("datawidgets/usgs-2.5-day.json"));
+    moved.routeFixture("/usgs", QStringLiteral("datawidgets/usgs-2.5-day.json"));
+    auto store = std::make_shared<TemplateStore>(dir.path(), QString());
+    TemplateStore::setSharedForTesting(store);
+
+    for (const FixtureServer* at : {&server, &moved}) {
+        TemplateDefinition definition =
+            DataWidgetFixtures::sample(QStringLiteral("earthquakes-today"));
+        definition.request.url = at->url(QStringLiteral("/usgs"));
+        definition.request.headers = std::map<QString, QString>{
+            {QStringLiteral("Authorization"), QStringLiteral("Bearer by-hand")}};
+        QFile file(dir.path() + QStringLiteral("/earthquakes-today.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(definition.toBytes());
+        file.close();
+        store->forceReload();
+
+        try {
+            FetchDispatcher::fetch(dataWidget(QStringLiteral("earthquakes-today")), FetchContext{});
+            ADD_FAILURE() << "fetched";
+        } catch (const TemplateError& error) {
+            EXPECT_EQ(error.errorDescription(),
+                      QStringLiteral("The value of the header \u201CAuthorization\u201D is written "
+                                     "in the widget's file and the keyring couldn't store it, so "
+                                     "it isn't sent. Check that the keyring is unlocked and try "
+                                     "again."));
+        }
+        EXPECT_TRUE(server.requests().empty());
+        EXPECT_TRUE(moved.requests().empty());
+    }
+    TemplateStore::setSharedForTesting(nullptr);
+}
+
 } // namespace

@@ -183,14 +183,46 @@ TEST_F(TemplateStoreTest, HeaderValuesGoToTheKeychainBoundToTheOrigin)
                                       *TemplateStore::keychainAccount(loaded, "Authorization")));
 }
 
+// A value the keyring does not take is never written anywhere instead: the save is refused
+// with the reason, for a new definition and for one saved before.
 TEST_F(TemplateStoreTest, AFailedKeychainWriteSavesNothing)
 {
     auto s = store();
+    const auto refusal = [&](const TemplateDefinition& d) {
+        try {
+            s->save(d);
+        } catch (const TemplateStore::SaveError& error) {
+            return error.message();
+        }
+        return QStringLiteral("saved");
+    };
+    const QString reason = QStringLiteral(
+        "Couldn't store the value of the header \u201CAuthorization\u201D in the keyring, so "
+        "nothing was saved. Check that the keyring is unlocked and try again.");
+    const QString path = folder() + "/rates.json";
+    const auto fileBytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
     keychain.store->setFailing(true);
     TemplateDefinition d = TemplateDefinition::fromBytes(
         document("rates", "Rates", R"(,"headers":{"Authorization":"Bearer abc"})"));
-    EXPECT_THROW(s->save(d), TemplateStore::SaveError);
-    EXPECT_FALSE(QFileInfo::exists(folder() + "/rates.json"));
+    EXPECT_EQ(refusal(d), reason);
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    keychain.store->setFailing(false);
+    TemplateDefinition saved = d;
+    (*saved.request.headers)[QStringLiteral("Authorization")] = QStringLiteral("Bearer first");
+    ASSERT_EQ(refusal(saved), "saved");
+    const QByteArray before = fileBytes();
+    keychain.store->setFailing(true);
+    TemplateDefinition changed = *s->definition("rates");
+    changed.title = QStringLiteral("Rates today");
+    (*changed.request.headers)[QStringLiteral("Authorization")] = QStringLiteral("Bearer second");
+    EXPECT_EQ(refusal(changed), reason);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_FALSE(fileBytes().contains("Bearer"));
 }
 
 TEST_F(TemplateStoreTest, SeedsSamplesOnceAndTheGuideAlways)

@@ -42,6 +42,8 @@ WidgetSpec customWidget(std::vector<CustomConfig::Header> headers)
 }
 
 const QString headerService = QStringLiteral("com.korrim.vantobel.custom-headers");
+// The origin of customWidget()'s address.
+const QString widgetOrigin = QStringLiteral("https://example.org:443");
 
 void moveSecrets(DashboardStore& store)
 {
@@ -235,8 +237,10 @@ TEST_F(DashboardFile, CustomHeaderValuesMoveIntoTheKeychain)
     EXPECT_EQ(keyring->writes, 0);
     EXPECT_TRUE(fileBytes(QStringLiteral("dashboard.json")).contains("tok-1"));
     moveSecrets(s);
-    EXPECT_EQ((keyring->items[{headerService, json::uuidText(secretID)}]), "Bearer tok-1");
-    EXPECT_EQ(keyring->items.count({headerService, json::uuidText(emptyID)}), 0u);
+    EXPECT_EQ(
+        (keyring->items[{headerService, CustomConfig::keychainAccount(secretID, widgetOrigin)}]),
+        "Bearer tok-1");
+    EXPECT_EQ(keyring->items.size(), 1u);
     const auto& headers =
         s.collection().boards[0].layout.sections[0].widgets[0].config->custom->headers;
     EXPECT_TRUE(headers[0].hasSecret);
@@ -263,8 +267,64 @@ TEST_F(DashboardFile, CustomHeaderValuesMoveIntoTheKeychain)
 
     keyring->refuseWrites = false;
     moveSecrets(makeStore());
-    EXPECT_EQ((keyring->items[{headerService, json::uuidText(secretID)}]), "Bearer tok-1");
+    EXPECT_EQ(
+        (keyring->items[{headerService, CustomConfig::keychainAccount(secretID, widgetOrigin)}]),
+        "Bearer tok-1");
     EXPECT_FALSE(fileBytes(QStringLiteral("dashboard.json")).contains("tok-1"));
+}
+
+// Values that earlier versions kept under the header's id alone move to the item of the
+// origin the file records for them, when that origin is the widget's own; the old item goes
+// only once the new one is written.
+TEST_F(DashboardFile, ValuesUnderTheOldAccountMoveToTheirOrigin)
+{
+    const QUuid own = QUuid::createUuid();
+    const QUuid elsewhere = QUuid::createUuid();
+    const QUuid unbound = QUuid::createUuid();
+    const QString otherOrigin = QStringLiteral("https://other.example:443");
+    writeCollection(
+        collection({board("Home", {customWidget({{own, "Authorization", true, "", widgetOrigin},
+                                                 {elsewhere, "X-Elsewhere", true, "", otherOrigin},
+                                                 {unbound, "X-Unbound", true, "", ""}})})}));
+    const auto old = [](const QUuid& id) {
+        return std::pair{headerService, CustomConfig::legacyKeychainAccount(id)};
+    };
+    const auto at = [](const QUuid& id, const QString& origin) {
+        return std::pair{headerService, CustomConfig::keychainAccount(id, origin)};
+    };
+    const auto putOld = [&] {
+        keyring->items = {{old(own), "Bearer own"},
+                          {old(elsewhere), "Bearer elsewhere"},
+                          {old(unbound), "Bearer unbound"}};
+    };
+
+    // A keyring that refuses the new item keeps the old one.
+    putOld();
+    keyring->refuseWrites = true;
+    moveSecrets(makeStore());
+    EXPECT_EQ(keyring->items.count(old(own)), 1u);
+    EXPECT_EQ(keyring->items.size(), 3u);
+
+    keyring->refuseWrites = false;
+    moveSecrets(makeStore());
+    EXPECT_EQ(keyring->items[at(own, widgetOrigin)], "Bearer own");
+    EXPECT_EQ(keyring->items.count(old(own)), 0u);
+    // Neither an origin that is not the widget's nor a missing one takes a value.
+    EXPECT_EQ(keyring->items.count(at(elsewhere, otherOrigin)), 0u);
+    EXPECT_EQ(keyring->items.count(at(elsewhere, widgetOrigin)), 0u);
+    EXPECT_EQ(keyring->items.count(at(unbound, widgetOrigin)), 0u);
+    EXPECT_EQ(keyring->items.count(old(elsewhere)), 1u);
+    EXPECT_EQ(keyring->items.count(old(unbound)), 1u);
+    // Nothing in the file is rewritten for it: the origins stay as they were.
+    const auto headers = onDisk().boards[0].layout.sections[0].widgets[0].config->custom->headers;
+    EXPECT_EQ(headers[1].origin, otherOrigin);
+    EXPECT_TRUE(headers[2].origin.isEmpty());
+
+    // A value saved for the origin since is newer than an old item left behind.
+    keyring->items = {{old(own), "Bearer older"}, {at(own, widgetOrigin), "Bearer newer"}};
+    moveSecrets(makeStore());
+    EXPECT_EQ(keyring->items[at(own, widgetOrigin)], "Bearer newer");
+    EXPECT_EQ(keyring->items.count(old(own)), 0u);
 }
 
 TEST_F(DashboardFile, AKeyringThatNeverAnswersCostsOneWaitAndKeepsTheValues)

@@ -149,6 +149,120 @@ TEST_F(UntrustedAnswers, AMigratedSecretDoesNotFollowAMovedAddress)
     }
 }
 
+// A value in the keychain is found only under the origin it was saved for: whatever the file
+// says about the address and origin, no other server receives it, and an item an earlier
+// version kept under the header's id alone moves to its own origin and is sent there.
+TEST_F(UntrustedAnswers, AStoredSecretGoesOnlyToItsOwnOrigin)
+{
+    FixtureServer moved;
+    server.route("/data", reply(R"({"value": 7})", "application/json"));
+    moved.route("/data", reply(R"({"value": 7})", "application/json"));
+    const auto originOf = [](const FixtureServer& at) {
+        return QStringLiteral("http://127.0.0.1:") + QString::number(at.port());
+    };
+    const QString service = QString::fromLatin1(CustomConfig::keychainService);
+    const QUuid headerID = QUuid::createUuid();
+    const auto sawSecret = [](const FixtureServer& at) {
+        const auto requests = at.requests();
+        return std::any_of(requests.begin(), requests.end(), [](const auto& request) {
+            return request.header("authorization") == "Bearer s3cret";
+        });
+    };
+
+    struct Case {
+        const char* what;
+        const FixtureServer* address;
+        QString origin;
+        bool sent; // to its own server
+    };
+    const std::vector<Case> cases{
+        {"as saved", &server, originOf(server), true},
+        {"origin deleted", &server, QString(), false},
+        {"origin deleted, address moved", &moved, QString(), false},
+        {"address and origin moved", &moved, originOf(moved), false},
+    };
+    for (const bool oldAccount : {false, true}) {
+        for (const Case& edit : cases) {
+            // An old item records no origin: the one the file names, when it is the address's
+            // own, is all there is to go by, so a file edited before the move is trusted.
+            if (oldAccount && edit.origin == originOf(moved))
+                continue;
+            SCOPED_TRACE(std::string(edit.what) + (oldAccount ? ", old account" : ""));
+            keyring->items.clear();
+            keyring->items[{
+                service, oldAccount ? CustomConfig::legacyKeychainAccount(headerID)
+                                    : CustomConfig::keychainAccount(headerID, originOf(server))}] =
+                "Bearer s3cret";
+            WidgetConfig config;
+            config.custom = CustomConfig{};
+            config.custom->url = edit.address->url("/data");
+            config.custom->valuePath = QStringLiteral("value");
+            config.custom->headers = {
+                {headerID, QStringLiteral("Authorization"), true, QString(), edit.origin}};
+            const WidgetSpec spec = widget(WidgetKind::custom, config);
+            auto& s = storeWith(spec);
+            s.moveSecretsToKeychain();
+            ASSERT_TRUE(waitFor([&] { return !s.isMovingSecrets(); }, 5000));
+            s.startLoad(*s.widget(spec.id));
+            ASSERT_TRUE(settle());
+
+            EXPECT_EQ(sawSecret(server), edit.sent);
+            EXPECT_FALSE(sawSecret(moved));
+            EXPECT_EQ(bool(s.state(spec.id).failedState()), !edit.sent);
+            if (oldAccount && edit.sent) {
+                EXPECT_EQ((keyring->items[{
+                              service, CustomConfig::keychainAccount(headerID, originOf(server))}]),
+                          "Bearer s3cret");
+            }
+            EXPECT_EQ(keyring->items.count(
+                          {service, CustomConfig::keychainAccount(headerID, originOf(moved))}),
+                      0u);
+            // The file is not bound to the new address either.
+            const auto headers = json::decodeBytes<DashboardCollection>(fileBytes("dashboard.json"))
+                                     .boards[0]
+                                     .layout.sections[0]
+                                     .widgets[0]
+                                     .config->custom->headers;
+            EXPECT_EQ(headers[0].origin, edit.origin);
+            store.reset();
+            server.clearRequests();
+            moved.clearRequests();
+        }
+    }
+}
+
+// A load that ran while the value was still under its old account found nothing and said
+// so; once the value has moved the widget is loaded again, with it.
+TEST_F(UntrustedAnswers, ALoadBeforeTheMoveIsTriedAgainOnceTheValueHasMoved)
+{
+    server.route("/data", reply(R"({"value": 7})", "application/json"));
+    const QString origin = QStringLiteral("http://127.0.0.1:") + QString::number(server.port());
+    const QUuid headerID = QUuid::createUuid();
+    keyring->items[{QString::fromLatin1(CustomConfig::keychainService),
+                    CustomConfig::legacyKeychainAccount(headerID)}] = "Bearer s3cret";
+    WidgetConfig config;
+    config.custom = CustomConfig{};
+    config.custom->url = server.url("/data");
+    config.custom->valuePath = QStringLiteral("value");
+    config.custom->headers = {{headerID, QStringLiteral("Authorization"), true, QString(), origin}};
+    const WidgetSpec spec = widget(WidgetKind::custom, config);
+    auto& s = storeWith(spec);
+
+    s.startLoad(spec);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(s.state(spec.id).failedState());
+    EXPECT_EQ(
+        s.state(spec.id).failedState()->message,
+        CustomServiceError::missingSecret(QStringLiteral("Authorization")).errorDescription());
+    EXPECT_TRUE(server.requests().empty());
+
+    s.moveSecretsToKeychain();
+    ASSERT_TRUE(waitFor([&] { return !server.requests("/data").empty(); }, 5000));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server.requests("/data").front().header("authorization"), "Bearer s3cret");
+    EXPECT_FALSE(s.state(spec.id).failedState());
+}
+
 // An answer with none of its data keys is no answer: the tile is told, and the figures kept
 // for the next start stay the last good ones instead of zeros.
 TEST_F(UntrustedAnswers, AnEmptyTimelineAnswerKeepsTheCachedFigures)
