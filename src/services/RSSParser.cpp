@@ -819,9 +819,9 @@ void RSSParser::finishItem()
 
 std::optional<QDateTime> RSSParser::itemDate() const
 {
-    static constexpr std::array rssOrder{pubDate, dcDate,        dctermsModified, published,
-                                         issued,  updated,       modified,        dctermsIssued,
-                                         created, dctermsCreated};
+    static constexpr std::array rssOrder{pubDate,       dcDate,        dctermsModified, published,
+                                         issued,        updated,       modified,        created,
+                                         dctermsIssued, dctermsCreated};
     static constexpr std::array atomOrder{published,     issued,        updated, modified,
                                           created,       pubDate,       dcDate,  dctermsModified,
                                           dctermsIssued, dctermsCreated};

@@ -23,11 +23,11 @@ class QXmlStreamAttributes;
 // their customary prefix ("media:content" for any prefix bound to Media RSS). An unprefixed
 // name is the feed's own whatever the default namespace, and a prefix nobody declared, or
 // bound to a namespace nobody else uses, is matched as written, since feeds use the customary
-// prefixes more reliably than the right namespace URIs. The document is
-// never allowed to reach outside itself: external entities are not loaded and entities that
-// its DTD declares are not expanded (their use ends the parse like any other fault). HTML's
-// named references ("&eacute;"), which many feeds write although XML does not know them, are
-// read as the characters they stand for.
+// prefixes more reliably than the right namespace URIs. The document is never allowed to reach
+// outside itself: external entities are not loaded and entities that its DTD declares are not
+// expanded (their use ends the parse like any other fault). HTML's named references
+// ("&eacute;"), which many feeds write although XML does not know them, are read as the
+// characters they stand for.
 //
 // Titles and summaries come out as a reader shows them: RSS fields and Atom "html" text are
 // HTML, Atom "text" is shown as written, Atom "xhtml" is markup inside the document; Atom 0.3
@@ -36,9 +36,8 @@ class QXmlStreamAttributes;
 // permalink guid. The title is the first that shows anything of title, dc:title and
 // media:title (the item's own, or that of its media group or content). The date is the first
 // readable one of pubDate, dc:date and dcterms:modified for RSS, of published and updated
-// (Atom 0.3: issued and modified) for Atom, each kind falling back on the other's, and then on
-// dcterms:issued, dcterms:created and Atom 0.3's created. Only http and https item links are
-// kept; text
+// (Atom 0.3: issued, modified and created) for Atom, each kind falling back on the other's, and
+// then on dcterms:issued and dcterms:created. Only http and https item links are kept; text
 // fields are read only as far as they are shown, and a document keeps at most its first 200
 // items. A fault stops the parse; the items finished before it are kept, the half-read one is
 // lost. A document that ends before its root element does is `unfinished`.
