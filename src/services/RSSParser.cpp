@@ -148,6 +148,8 @@ std::optional<int> zoneOffsetSeconds(const QString& zone)
         {QLatin1StringView("CT"), -6 * 60},
         {QLatin1StringView("MT"), -7 * 60},
         {QLatin1StringView("PT"), -8 * 60},
+        {QLatin1StringView("AT"), -4 * 60},
+        {QLatin1StringView("AKT"), -9 * 60},
         {QLatin1StringView("Etc/GMT"), 0},
         {QLatin1StringView("Etc/UTC"), 0},
     };
@@ -186,6 +188,12 @@ std::optional<QDateTime> makeDate(int year, int month, int day, int hour, int mi
     return QDateTime(date, time, Qt::OffsetFromUTC, *offset).toUTC();
 }
 
+// The zone a date text names in the capture, UTC when it names none.
+QString zoneOrUTC(const QRegularExpressionMatch& match, int group)
+{
+    return match.hasCaptured(group) ? match.captured(group) : QStringLiteral("Z");
+}
+
 // The fraction of a second written after the point, in whole milliseconds (cut, not rounded,
 // so that a time never moves into the next second).
 int milliseconds(const QString& digits)
@@ -220,6 +228,23 @@ bool isWeekdayName(const QString& name)
             return true;
     }
     return false;
+}
+
+// Where the parts of a date stand among a match's groups: the weekday's name first, the
+// month's second, the minutes and seconds after the hour.
+struct DateGroups {
+    int year, day, hour, zone;
+};
+
+// The date a match of a form with an English weekday and month gives.
+std::optional<QDateTime> namedDate(const QRegularExpressionMatch& m, DateGroups groups)
+{
+    const int month = monthFromName(m.captured(2));
+    if (!isWeekdayName(m.captured(1)) || month == 0)
+        return std::nullopt;
+    return makeDate(m.captured(groups.year).toInt(), month, m.captured(groups.day).toInt(),
+                    m.captured(groups.hour).toInt(), m.captured(groups.hour + 1).toInt(),
+                    m.captured(groups.hour + 2).toInt(), 0, zoneOrUTC(m, groups.zone));
 }
 
 // Escapes text for an HTML source, so that reading that source gives the text back.
@@ -352,6 +377,18 @@ QByteArray withHtmlReferencesAsNumbers(const QByteArray& document)
     return out;
 }
 
+// The element's place among an item's titles (in the order of RSSParser::TitleField).
+std::optional<int> titleFieldOf(QStringView name)
+{
+    static constexpr std::array<std::u16string_view, 3> names{u"title", u"dc:title",
+                                                              u"media:title"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (name == QStringView(names[i]))
+            return int(i);
+    }
+    return std::nullopt;
+}
+
 bool isSummaryElement(QStringView name)
 {
     return name == u"description" || name == u"summary" || name == u"content" || name == u"encoded";
@@ -360,9 +397,9 @@ bool isSummaryElement(QStringView name)
 // The element's place among an item's dates (in the order of RSSParser::DateField).
 std::optional<int> dateFieldOf(QStringView name)
 {
-    static constexpr std::array<std::u16string_view, 7> names{
-        u"pubDate", u"dc:date", u"dcterms:modified", u"published",
-        u"issued",  u"updated", u"modified"};
+    static constexpr std::array<std::u16string_view, 10> names{
+        u"pubDate", u"dc:date",  u"dcterms:modified", u"published", u"issued",
+        u"updated", u"modified", u"dcterms:issued",   u"created",   u"dcterms:created"};
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (name == QStringView(names[i]))
             return int(i);
@@ -377,6 +414,34 @@ QString resolvedLink(const QString& text, const QUrl& base)
     if (!url.isValid() || base.isEmpty() || !url.isRelative())
         return text;
     return base.resolved(url).toString(QUrl::FullyEncoded);
+}
+
+// The namespaces whose elements are the feed's own: RSS 0.90 and 1.0, Atom 0.3 and 1.0. RSS
+// 2.0 has none.
+bool isFeedNamespace(QStringView uri)
+{
+    return uri == u"http://purl.org/rss/1.0/" || uri == u"http://my.netscape.com/rdf/simple/0.9/" ||
+           uri == u"http://www.w3.org/2005/Atom" || uri == u"http://purl.org/atom/ns#";
+}
+
+// The customary prefix of an extension's namespace, under which its elements are matched
+// whatever prefix the document binds it to.
+std::optional<QLatin1StringView> customaryPrefix(QStringView uri)
+{
+    static const std::pair<std::u16string_view, QLatin1StringView> prefixes[] = {
+        {u"http://purl.org/dc/elements/1.1/", QLatin1StringView("dc")},
+        {u"http://purl.org/dc/terms/", QLatin1StringView("dcterms")},
+        {u"http://search.yahoo.com/mrss/", QLatin1StringView("media")},
+        {u"http://www.itunes.com/dtds/podcast-1.0.dtd", QLatin1StringView("itunes")},
+        {u"http://purl.org/rss/1.0/modules/content/", QLatin1StringView("content")},
+        {u"http://www.w3.org/2005/Atom", QLatin1StringView("atom")},
+        {u"http://www.w3.org/1999/02/22-rdf-syntax-ns#", QLatin1StringView("rdf")},
+    };
+    for (const auto& [namespaceURI, prefix] : prefixes) {
+        if (uri == QStringView(namespaceURI))
+            return prefix;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -396,11 +461,15 @@ void RSSParser::parse(const QByteArray& document)
 
     while (!reader.atEnd() && !ShutdownFlag::stopRequested()) {
         switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            startElement(reader.qualifiedName(), reader.attributes());
+        case QXmlStreamReader::StartElement: {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            openNamespaces(attributes);
+            startElement(reader.qualifiedName(), elementName(reader.qualifiedName()), attributes);
             break;
+        }
         case QXmlStreamReader::EndElement:
             endElement(reader.qualifiedName());
+            closeNamespaces();
             break;
         case QXmlStreamReader::Characters: // CDATA sections included
             appendText(reader.text());
@@ -427,6 +496,62 @@ void RSSParser::parse(const QByteArray& document)
     m_unfinished = reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
 }
 
+void RSSParser::openNamespaces(const QXmlStreamAttributes& attributes)
+{
+    m_declarationMarks.push_back(m_declaredPrefixes.size());
+    for (const auto& attribute : attributes) {
+        const QStringView written = attribute.qualifiedName();
+        QString prefix;
+        if (written.startsWith(u"xmlns:"))
+            prefix = written.mid(6).toString();
+        else if (written != u"xmlns")
+            continue;
+        m_namespaces[prefix].push_back(attribute.value().toString());
+        m_declaredPrefixes.push_back(std::move(prefix));
+    }
+}
+
+void RSSParser::closeNamespaces()
+{
+    if (m_declarationMarks.empty())
+        return;
+    const std::size_t mark = m_declarationMarks.back();
+    m_declarationMarks.pop_back();
+    while (m_declaredPrefixes.size() > mark) {
+        const auto bound = m_namespaces.find(m_declaredPrefixes.back());
+        bound->pop_back();
+        if (bound->empty())
+            m_namespaces.erase(bound);
+        m_declaredPrefixes.pop_back();
+    }
+}
+
+QString RSSParser::namespaceOf(QStringView prefix) const
+{
+    const auto bound = m_namespaces.constFind(prefix.toString());
+    return bound == m_namespaces.constEnd() ? QString() : bound->back();
+}
+
+QString RSSParser::elementName(QStringView written) const
+{
+    // Unprefixed names are the feed's own whatever the default namespace, as readers take
+    // them (old RSS 2.0 feeds declare one of their own).
+    const qsizetype colon = written.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return written.toString();
+    const QStringView local = written.mid(colon + 1);
+    const QString uri = namespaceOf(written.left(colon));
+    // A feed's own element under a prefix ("rss:item"); inside an item only in the item's own
+    // namespace, so that an Atom link inside an RSS 2.0 item stays "atom:link".
+    if (isFeedNamespace(uri) && (!m_inItem || uri == m_itemNamespace))
+        return local.toString();
+    if (const auto prefix = customaryPrefix(uri))
+        return *prefix + QLatin1Char(':') + local.toString();
+    // An undeclared prefix, or one bound to a namespace nobody else uses: as written, since
+    // feeds use the customary prefixes more reliably than the right URIs.
+    return written.toString();
+}
+
 void RSSParser::appendText(QStringView text)
 {
     if (m_fieldDepth == 0)
@@ -437,7 +562,8 @@ void RSSParser::appendText(QStringView text)
         m_buffer += text;
 }
 
-void RSSParser::startElement(QStringView name, const QXmlStreamAttributes& attributes)
+void RSSParser::startElement(QStringView written, const QString& name,
+                             const QXmlStreamAttributes& attributes)
 {
     QUrl base = m_bases.back();
     if (const QStringView written = attributes.value(QLatin1StringView("xml:base"));
@@ -446,13 +572,14 @@ void RSSParser::startElement(QStringView name, const QXmlStreamAttributes& attri
         base = base.isEmpty() ? relative : base.resolved(relative);
     }
     m_bases.push_back(std::move(base));
+    m_names.push_back(name);
 
     if (m_fieldDepth > 0) {
         // Markup inside a title or summary: written back for the text clean-up to read.
         if (m_gather == Gather::plain)
             return;
         m_buffer += QLatin1Char('<');
-        m_buffer += name;
+        m_buffer += written;
         for (const auto& attribute : attributes) {
             m_buffer += QLatin1Char(' ');
             m_buffer += attribute.qualifiedName();
@@ -466,6 +593,8 @@ void RSSParser::startElement(QStringView name, const QXmlStreamAttributes& attri
     if (name == u"item" || name == u"entry") {
         m_inItem = true;
         m_atomEntry = name == u"entry";
+        const qsizetype colon = written.indexOf(QLatin1Char(':'));
+        m_itemNamespace = namespaceOf(colon < 0 ? QStringView() : written.left(colon));
         m_itemDepth = m_bases.size();
         m_fields = {};
         m_imageURLString.reset();
@@ -520,14 +649,29 @@ void RSSParser::startElement(QStringView name, const QXmlStreamAttributes& attri
     }
 
     // The item's own text fields are its children; those of an Atom <source> or of an
-    // extension's wrapper belong to something else.
-    if (m_bases.size() == m_itemDepth + 1)
+    // extension's wrapper belong to something else. Media RSS gives titles to its groups and
+    // contents too, which are the item's when it has no other.
+    if (m_bases.size() == m_itemDepth + 1 || (name == u"media:title" && inMediaWrapper()))
         startField(name, attributes);
+}
+
+bool RSSParser::inMediaWrapper() const
+{
+    // The element whose start made m_bases k long is m_names[k - 2] (the document's own
+    // address comes first): the item is m_names[m_itemDepth - 2], the element being opened
+    // the last.
+    if (m_itemDepth < 2 || m_names.size() < m_itemDepth)
+        return false;
+    for (std::size_t i = m_itemDepth - 1; i + 1 < m_names.size(); ++i) {
+        if (m_names[i] != u"media:group" && m_names[i] != u"media:content")
+            return false;
+    }
+    return true;
 }
 
 void RSSParser::startField(QStringView name, const QXmlStreamAttributes& attributes)
 {
-    const bool text = name == u"title" || isSummaryElement(name);
+    const bool text = titleFieldOf(name) || isSummaryElement(name);
     if (!text && name != u"link" && name != u"guid" && !dateFieldOf(name))
         return;
     m_fieldDepth = m_bases.size();
@@ -544,6 +688,14 @@ void RSSParser::startField(QStringView name, const QXmlStreamAttributes& attribu
     }
     if (!text)
         return;
+    if (name == u"media:title") {
+        // Plain text unless it says it is HTML.
+        const bool html = attributes.value(QLatin1StringView("type"))
+                              .trimmed()
+                              .compare(u"html", Qt::CaseInsensitive) == 0;
+        m_gather = html ? Gather::html : Gather::markup;
+        return;
+    }
     if (!m_atomEntry) {
         m_gather = Gather::html; // RSS leaves the kind of text open: readers take it as HTML
         return;
@@ -557,8 +709,9 @@ void RSSParser::startField(QStringView name, const QXmlStreamAttributes& attribu
     m_gather = (html || mode == u"escaped" || m_base64) ? Gather::html : Gather::markup;
 }
 
-void RSSParser::endElement(QStringView name)
+void RSSParser::endElement(QStringView written)
 {
+    const QString name = m_names.empty() ? written.toString() : m_names.back();
     if (m_fieldDepth > 0) {
         if (m_bases.size() == m_fieldDepth) {
             endField(name);
@@ -566,7 +719,7 @@ void RSSParser::endElement(QStringView name)
             m_buffer.clear();
         } else if (m_gather != Gather::plain) {
             m_buffer += QLatin1StringView("</");
-            m_buffer += name;
+            m_buffer += written;
             m_buffer += QLatin1Char('>');
         }
     } else if (m_inItem && m_bases.size() == m_itemDepth && (name == u"item" || name == u"entry")) {
@@ -574,6 +727,8 @@ void RSSParser::endElement(QStringView name)
     }
     if (m_bases.size() > 1)
         m_bases.pop_back();
+    if (!m_names.empty())
+        m_names.pop_back();
 }
 
 void RSSParser::endField(QStringView name)
@@ -584,9 +739,9 @@ void RSSParser::endField(QStringView name)
         text = m_base64Markup ? decoded.trimmed() : escapedText(decoded.trimmed());
     }
 
-    if (name == u"title") {
-        if (!m_fields.title)
-            m_fields.title = text;
+    if (const auto field = titleFieldOf(name)) {
+        if (!m_fields.titles[*field])
+            m_fields.titles[*field] = text;
     } else if (name == u"link") {
         if (!m_fields.link && !m_hrefLink) {
             m_fields.link = text;
@@ -614,10 +769,18 @@ void RSSParser::endField(QStringView name)
 
 void RSSParser::finishItem()
 {
-    bool titleCut = false;
-    QString title = cleanText(m_fields.title.value_or(QString()), maxTitleCodeUnits, &titleCut);
-    if (titleCut)
-        title = dropLastGrapheme(title).trimmed() + QChar(0x2026);
+    // The first title that shows anything, of title, dc:title and media:title.
+    QString title;
+    for (const auto& written : m_fields.titles) {
+        if (!written)
+            continue;
+        bool titleCut = false;
+        title = cleanText(*written, maxTitleCodeUnits, &titleCut);
+        if (titleCut)
+            title = dropLastGrapheme(title).trimmed() + QChar(0x2026);
+        if (!title.isEmpty())
+            break;
+    }
     // An item without a link of its own is reached through its permanent guid.
     std::optional<QUrl> link;
     if (m_fields.link && !m_fields.link->trimmed().isEmpty())
@@ -656,10 +819,12 @@ void RSSParser::finishItem()
 
 std::optional<QDateTime> RSSParser::itemDate() const
 {
-    static constexpr std::array rssOrder{pubDate, dcDate,  dctermsModified, published,
-                                         issued,  updated, modified};
-    static constexpr std::array atomOrder{published, issued, updated,        modified,
-                                          pubDate,   dcDate, dctermsModified};
+    static constexpr std::array rssOrder{pubDate,       dcDate,        dctermsModified, published,
+                                         issued,        updated,       modified,        created,
+                                         dctermsIssued, dctermsCreated};
+    static constexpr std::array atomOrder{published,     issued,        updated, modified,
+                                          created,       pubDate,       dcDate,  dctermsModified,
+                                          dctermsIssued, dctermsCreated};
     for (const DateField field : m_atomEntry ? atomOrder : rssOrder) {
         if (!m_fields.dates[field] || m_fields.dates[field]->isEmpty())
             continue;
@@ -937,10 +1102,11 @@ std::optional<QDateTime> RSSParser::parseDate(const QString& written)
     if (text.isEmpty())
         return std::nullopt;
 
-    // RFC 822 and its relatives: "[EEE[,]] d MMM yy[yy] [HH:mm[:ss[.fff]] zone]", the day,
-    // month and year also joined by dashes ("06-Nov-94").
+    // RFC 822 and its relatives: "[EEE[,]] d MMM[,] yy[yy] [HH:mm[:ss[.fff]] [zone]]", the
+    // day, month and year also joined by dashes ("06-Nov-94"), the weekday's comma also
+    // without a space after it ("Fri,24 Nov").
     thread_local const QRegularExpression rfc822(QStringLiteral(
-        R"re(^(?:([A-Za-z]+)\.?,? )?(\d{1,2})[ -]([A-Za-z]+)\.?[ -](\d{4}|\d{2}))re"
+        R"re(^(?:([A-Za-z]+)\.?(?:, ?| ))?(\d{1,2})[ -]([A-Za-z]+)\.?,?[ -](\d{4}|\d{2}))re"
         R"re((?:,? (\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d+))?)? ?([A-Za-z+-]\S*)?)?$)re"));
     if (const auto m = rfc822.match(text); m.hasMatch()) {
         const int month = monthFromName(m.captured(3));
@@ -951,11 +1117,9 @@ std::optional<QDateTime> RSSParser::parseDate(const QString& written)
             year += year < 70 ? 2000 : 1900;
         if (!m.hasCaptured(5))
             return makeDate(year, month, m.captured(2).toInt(), 0, 0, 0, 0, QStringLiteral("Z"));
-        if (!m.hasCaptured(9))
-            return std::nullopt;
         return makeDate(year, month, m.captured(2).toInt(), m.captured(5).toInt(),
                         m.captured(6).toInt(), m.captured(7).toInt(), milliseconds(m.captured(8)),
-                        m.captured(9));
+                        zoneOrUTC(m, 9));
     }
 
     // ISO 8601 as feeds write it: "yyyy-MM[-dd[Thh:mm[:ss[.fff]]zone]]", a space for the "T".
@@ -966,6 +1130,10 @@ std::optional<QDateTime> RSSParser::parseDate(const QString& written)
     thread_local const QRegularExpression basic(
         QStringLiteral(R"re(^(\d{4})(\d{2})(\d{2})(?:T(\d{2})(\d{2})(?:(\d{2})(?:[.,](\d+))?)?)re"
                        R"re((Z|[+-]\d{2}(?::?\d{2})?)?)?$)re"));
+    // A W3C date of a year alone: "yyyy".
+    thread_local const QRegularExpression yearOnly(QStringLiteral(R"re(^(\d{4})$)re"));
+    if (const auto m = yearOnly.match(text); m.hasMatch())
+        return makeDate(m.captured(1).toInt(), 1, 1, 0, 0, 0, 0, QStringLiteral("Z"));
     for (const auto* pattern : {&iso8601, &basic}) {
         const auto m = pattern->match(text);
         if (!m.hasMatch())
@@ -977,23 +1145,22 @@ std::optional<QDateTime> RSSParser::parseDate(const QString& written)
         const int day = m.captured(3).toInt();
         if (!m.hasCaptured(4))
             return makeDate(year, month, day, 0, 0, 0, 0, QStringLiteral("Z"));
-        if (!m.hasCaptured(8))
-            return std::nullopt;
         return makeDate(year, month, day, m.captured(4).toInt(), m.captured(5).toInt(),
-                        m.captured(6).toInt(), milliseconds(m.captured(7)), m.captured(8));
+                        m.captured(6).toInt(), milliseconds(m.captured(7)), zoneOrUTC(m, 8));
     }
+
+    // JavaScript's date text: "EEE MMM d yyyy HH:mm[:ss] [zone]" ("GMT+0200" and the like).
+    thread_local const QRegularExpression script(
+        QStringLiteral(R"re(^([A-Za-z]+),? ([A-Za-z]+) (\d{1,2}),? (\d{4}),? (\d{1,2}):(\d{2}))re"
+                       R"re((?::(\d{2}))?(?: ([A-Za-z+-]\S*))?$)re"));
+    if (const auto m = script.match(text); m.hasMatch())
+        return namedDate(m, {.year = 4, .day = 3, .hour = 5, .zone = 8});
 
     // asctime, which HTTP reads in UTC: "EEE MMM d HH:mm:ss [zone] yyyy".
     thread_local const QRegularExpression asctime(
         QStringLiteral(R"re(^([A-Za-z]+) ([A-Za-z]+) (\d{1,2}) (\d{1,2}):(\d{2}):(\d{2}))re"
                        R"re((?: ([A-Za-z+-]\S*))? (\d{4})$)re"));
-    if (const auto m = asctime.match(text); m.hasMatch()) {
-        const int month = monthFromName(m.captured(2));
-        if (!isWeekdayName(m.captured(1)) || month == 0)
-            return std::nullopt;
-        return makeDate(m.captured(8).toInt(), month, m.captured(3).toInt(), m.captured(4).toInt(),
-                        m.captured(5).toInt(), m.captured(6).toInt(), 0,
-                        m.hasCaptured(7) ? m.captured(7) : QStringLiteral("Z"));
-    }
+    if (const auto m = asctime.match(text); m.hasMatch())
+        return namedDate(m, {.year = 8, .day = 3, .hour = 4, .zone = 7});
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <QUrl>
@@ -17,20 +18,26 @@ class QXmlStreamAttributes;
 // elements with their title, link, date, summary and best picture (enclosures, media
 // extensions, podcast artwork, or the first picture in the item's HTML).
 //
-// Element names are matched as written, prefix included ("media:content"), since feeds use
-// the customary prefixes far more reliably than the right namespace URIs. The document is
-// never allowed to reach outside itself: external entities are not loaded and entities that
-// its DTD declares are not expanded (their use ends the parse like any other fault). HTML's
-// named references ("&eacute;"), which many feeds write although XML does not know them, are
-// read as the characters they stand for.
+// Elements are matched by namespace: the feed's own (none for RSS 2.0, RSS 1.0's, Atom's) by
+// their local name, whatever prefix they are written with; those of the common extensions by
+// their customary prefix ("media:content" for any prefix bound to Media RSS). An unprefixed
+// name is the feed's own whatever the default namespace, and a prefix nobody declared, or
+// bound to a namespace nobody else uses, is matched as written, since feeds use the customary
+// prefixes more reliably than the right namespace URIs. The document is never allowed to reach
+// outside itself: external entities are not loaded and entities that its DTD declares are not
+// expanded (their use ends the parse like any other fault). HTML's named references
+// ("&eacute;"), which many feeds write although XML does not know them, are read as the
+// characters they stand for.
 //
 // Titles and summaries come out as a reader shows them: RSS fields and Atom "html" text are
 // HTML, Atom "text" is shown as written, Atom "xhtml" is markup inside the document; Atom 0.3
 // Base64 text is decoded first. An entry's link is its alternate link, resolved against
 // xml:base and the document's own address; an item without a link is reached through a
-// permalink guid. The date is the first readable one of pubDate, dc:date and
-// dcterms:modified for RSS, of published and updated (Atom 0.3: issued and modified) for
-// Atom, each kind falling back on the other's. Only http and https item links are kept; text
+// permalink guid. The title is the first that shows anything of title, dc:title and
+// media:title (the item's own, or that of its media group or content). The date is the first
+// readable one of pubDate, dc:date and dcterms:modified for RSS, of published and updated
+// (Atom 0.3: issued, modified and created) for Atom, each kind falling back on the other's, and
+// then on dcterms:issued and dcterms:created. Only http and https item links are kept; text
 // fields are read only as far as they are shown, and a document keeps at most its first 200
 // items. A fault stops the parse; the items finished before it are kept, the half-read one is
 // lost. A document that ends before its root element does is `unfinished`.
@@ -67,12 +74,14 @@ public:
     // The date forms feeds publish, read in the zone they name and returned in UTC:
     // - RFC 822 and its relatives ("Tue, 05 Mar 2024 10:30:00 +0100"): weekday (which is not
     //   checked), seconds and time optional, two-digit years (70 to 99 in the 1900s), month
-    //   names in any letter case, dashes as in "05-Mar-24"; a zone of RFC 822, a common
-    //   abbreviation such as "CET", "BST" or "PT", an offset such as "+01:00" or "GMT+1";
-    // - ISO 8601 and W3C dates ("2024-03-05T10:30:00.25+01:00"), also date only and year
-    //   and month, which stand for midnight UTC;
-    // - asctime ("Sun Jan  4 16:29:06 2004"), in UTC.
-    // A time without a zone is no date: guessing its zone could give a wrong one.
+    //   names in any letter case, dashes as in "05-Mar-24", commas as in "Fri,24 Nov" and
+    //   "13 Feb, 2012"; a zone of RFC 822, a common abbreviation such as "CET", "BST", "PT"
+    //   or "AT", an offset such as "+01:00" or "GMT+1";
+    // - ISO 8601 and W3C dates ("2024-03-05T10:30:00.25+01:00"), also date only, year and
+    //   month, and year alone, which stand for midnight UTC;
+    // - JavaScript's ("Thu Aug 30 2012 17:26:16 GMT+0200 (CEST)");
+    // - asctime ("Sun Jan  4 16:29:06 2004").
+    // A time that names no zone is read in UTC, as HTTP reads asctime.
     static std::optional<QDateTime> parseDate(const QString& text);
 
 private:
@@ -85,11 +94,16 @@ private:
         issued,
         updated,
         modified,
+        dctermsIssued,
+        created, // Atom 0.3
+        dctermsCreated,
         dateFieldCount
     };
+    // The titles an item may carry, by element: title, then dc:title, then media:title.
+    enum TitleField { titleElement, dcTitle, mediaTitle, titleFieldCount };
     // The text fields of the item being read; each is set once, by its first occurrence.
     struct Fields {
-        std::optional<QString> title; // HTML source
+        std::optional<QString> titles[titleFieldCount]; // HTML source
         std::optional<QString> link;
         QUrl linkBase;
         std::optional<QString> dates[dateFieldCount];
@@ -104,8 +118,23 @@ private:
         markup, // text escaped, child elements written back as tags: text or XHTML as HTML
     };
 
-    void startElement(QStringView name, const QXmlStreamAttributes& attributes);
-    void endElement(QStringView name);
+    // `written` is the element's name as the document writes it, `name` the one it is
+    // matched by (elementName).
+    void startElement(QStringView written, const QString& name,
+                      const QXmlStreamAttributes& attributes);
+    void endElement(QStringView written);
+    // The namespaces the element declares, in force until its end.
+    void openNamespaces(const QXmlStreamAttributes& attributes);
+    void closeNamespaces();
+    // The namespace a prefix stands for where the parse is; empty when none is declared.
+    QString namespaceOf(QStringView prefix) const;
+    // The name an element is matched by: a feed's own element by its local name, an
+    // extension's under its customary prefix ("media:content" for any prefix of Media RSS),
+    // anything else as written.
+    QString elementName(QStringView written) const;
+    // The element being opened is a media:title inside the item's media:group or
+    // media:content.
+    bool inMediaWrapper() const;
     void startField(QStringView name, const QXmlStreamAttributes& attributes);
     void endField(QStringView name);
     void appendText(QStringView text);
@@ -122,6 +151,14 @@ private:
     Fields m_fields;
     bool m_inItem = false;
     bool m_atomEntry = false;
+    QString m_itemNamespace; // of the item element
+    // The names (elementName) of the open elements, outermost first.
+    std::vector<QString> m_names;
+    // Each prefix's namespaces, innermost last ("" for the default namespace); the prefixes
+    // declared by the open elements, and where each element's declarations start.
+    QHash<QString, std::vector<QString>> m_namespaces;
+    std::vector<QString> m_declaredPrefixes;
+    std::vector<std::size_t> m_declarationMarks;
     std::size_t m_itemDepth = 0; // of the item element in m_bases
     // The field element being read, if any: what it is and how its text is gathered.
     std::size_t m_fieldDepth = 0; // 0: none

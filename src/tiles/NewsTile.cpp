@@ -42,11 +42,36 @@ void NewsRowView::setTexts()
 {
     m_title.text = m_item.title;
     // The age is that of when the row is shown; new stories bring a fresh one.
-    m_meta.text = m_item.source + QStringLiteral("  ·  ") +
-                  m_item.relativeTime(TileClock::now(), TileClock::zone());
+    m_age = m_item.relativeTime(TileClock::now(), TileClock::zone());
+    fitMeta();
     const QString name = m_item.title + QStringLiteral(". ") + m_item.source;
     if (name != accessibleName())
         setAccessibleName(name);
+}
+
+void NewsRowView::fitMeta()
+{
+    // The age is the line's key value: a long source gives way, cut at its tail, and the
+    // separator and the age stay whole.
+    const QString tail = QStringLiteral("  ·  ") + m_age;
+    const QString full = m_item.source + tail;
+    const qreal width = m_meta.frame.width();
+    const auto fits = [&](const QString& text) {
+        return std::ceil(textWidth(m_meta.font, text)) <= std::ceil(width);
+    };
+    if (width <= 0 || fits(full)) {
+        m_meta.text = full;
+        return;
+    }
+    const QFontMetricsF metrics(m_meta.font);
+    // Glyphs shaped side by side may come out a little wider than apart.
+    QString source;
+    for (qreal room = width - textWidth(m_meta.font, tail); room > 0; room -= 1) {
+        source = metrics.elidedText(m_item.source, Qt::ElideRight, room);
+        if (source.isEmpty() || fits(source + tail))
+            break;
+    }
+    m_meta.text = source.isEmpty() ? m_age : source + tail;
 }
 
 void NewsRowView::showItem(const NewsItem& item)
@@ -97,6 +122,7 @@ void NewsRowView::resizeEvent(QResizeEvent* event)
     m_title.frame = parts.title;
     m_meta.frame = parts.meta;
     m_arrow = parts.arrow;
+    fitMeta();
 }
 
 void NewsRowView::paintEvent(QPaintEvent*)

@@ -46,6 +46,8 @@ protected:
 
 private:
     void setTexts();
+    // The meta line for the frame it has: the source, cut where it must be, then the age.
+    void fitMeta();
 
     NewsItem m_item;
     bool m_hero;
@@ -54,6 +56,7 @@ private:
     qreal m_rowHeight;
     PaintedText m_title;
     PaintedText m_meta;
+    QString m_age;
     QRectF m_arrow;
 };
 

@@ -1,6 +1,7 @@
-// British readers read Celsius, millimetres and miles per hour: the window under an en_GB
-// locale, on the real store and services against the loopback server, asks for those units
-// and draws them in the header, the forecast and the year grid.
+// British readers read Celsius, millimetres and miles per hour: the window of a session whose
+// environment names British measurements (beside American English, as a desktop may set them),
+// on the real store and services against the loopback server, asks for those units and draws
+// them in the header, the forecast and the year grid.
 #include "dashboard/DashboardStoreAdapter.h"
 #include "dashboard/DashboardViewController.h"
 #include "header/StatusStripView.h"
@@ -16,10 +17,15 @@
 #include "TempHome.h"
 #include "Waiting.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -27,14 +33,44 @@ namespace {
 
 using Request = FixtureServer::Request;
 
-class LocaleScope {
-public:
-    explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~LocaleScope() { QLocale::setDefault(m_saved); }
+// Set in the environment of the test's own run in a child process.
+constexpr char childFlag[] = "VANTOBEL_TEST_BRITISH_SESSION";
 
-private:
-    QLocale m_saved;
-};
+// The app reads its locale from the environment once, as it starts; so the test runs again in
+// a process started with a British measurement system. True in that process.
+bool inBritishSession()
+{
+    if (qEnvironmentVariableIsSet(childFlag))
+        return true;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    environment.insert(QStringLiteral("LC_MEASUREMENT"), QStringLiteral("en_GB.UTF-8"));
+    environment.insert(QString::fromLatin1(childFlag), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString test = QString::fromLatin1(
+        ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name());
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + test + QStringLiteral(".*")});
+    const bool finished = child.waitForFinished(120000);
+    const QByteArray output = child.readAll();
+    EXPECT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    return false;
+}
+
+// The unit parameters of a request, by name.
+std::map<std::string, std::string> unitParams(const Request& request)
+{
+    std::map<std::string, std::string> units;
+    for (const auto& [name, value] : request.params)
+        if (name.ends_with("_unit"))
+            units.emplace(name, value);
+    return units;
+}
 
 std::vector<Request> requestsTo(const FixtureServer& server, const std::string& path)
 {
@@ -47,8 +83,11 @@ std::vector<Request> requestsTo(const FixtureServer& server, const std::string& 
 
 TEST(BritishUnits, TheHeaderTheForecastAndTheYearGridAskForAndDrawCelsius)
 {
+    if (!inBritishSession())
+        return;
+    ASSERT_EQ(QLocale().measurementSystem(), QLocale::ImperialUKSystem)
+        << "the session's locale does not come from its environment";
     TempHome home;
-    const LocaleScope british(QLocale(QLocale::English, QLocale::UnitedKingdom));
     FixtureServer server;
     home.setHosts(QJsonObject{{"openMeteoForecast", server.baseUrl()},
                               {"openMeteoArchive", server.baseUrl()},
@@ -108,19 +147,17 @@ TEST(BritishUnits, TheHeaderTheForecastAndTheYearGridAskForAndDrawCelsius)
         10000));
     (void)RenderHelper::render(controller.view());
 
-    // Every request asked for Celsius and millimetres; the forecast's wind in miles per hour.
-    const auto forecasts = requestsTo(server, "/v1/forecast");
-    ASSERT_FALSE(forecasts.empty());
-    for (const Request& r : forecasts) {
-        EXPECT_EQ(r.param("temperature_unit"), "celsius") << r.target;
-        EXPECT_EQ(r.param("wind_speed_unit"), "mph") << r.target;
-        EXPECT_NE(r.param("precipitation_unit"), "inch") << r.target;
-    }
-    const auto archives = requestsTo(server, "/v1/archive");
-    ASSERT_FALSE(archives.empty());
-    for (const Request& r : archives) {
-        EXPECT_EQ(r.param("temperature_unit"), "celsius") << r.target;
-        EXPECT_NE(r.param("precipitation_unit"), "inch") << r.target;
+    // Every request asked for Celsius, the forecast's wind in miles per hour; none names a
+    // precipitation unit, so the year grid's rain comes in the service's millimetres.
+    const std::map<std::string, std::map<std::string, std::string>> expectedUnits{
+        {"/v1/forecast", {{"temperature_unit", "celsius"}, {"wind_speed_unit", "mph"}}},
+        {"/v1/archive", {{"temperature_unit", "celsius"}}},
+    };
+    for (const auto& [path, units] : expectedUnits) {
+        const auto requests = requestsTo(server, path);
+        ASSERT_FALSE(requests.empty()) << path;
+        for (const Request& r : requests)
+            EXPECT_EQ(unitParams(r), units) << r.target;
     }
     EXPECT_EQ(HeaderStatusSettings::celsius(), std::nullopt) << "the locale's unit is not stored";
 

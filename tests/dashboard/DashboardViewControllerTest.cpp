@@ -707,11 +707,23 @@ TEST(DashboardViewController, OwnsOneHeaderControllerWhoseRecordsReachTheCapsule
     EXPECT_EQ(controller.headerStatusController(), header);
 }
 
-TEST(DashboardViewController, TheHeaderReadsBritishUnitsInCelsiusAndStoresNoUnitOfItsOwn)
+// A British locale for one test, and the one before it again after the test, however the
+// test ends.
+class DashboardViewControllerBritish : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+    void TearDown() override { QLocale::setDefault(m_saved); }
+
+private:
+    QLocale m_saved;
+};
+
+TEST_F(DashboardViewControllerBritish, TheHeaderReadsBritishUnitsInCelsiusAndStoresNoUnitOfItsOwn)
 {
     TempHome home;
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     HeaderStatusSettings::save(Place{QStringLiteral("London"), 51.5072, -0.1276}, std::nullopt);
     HeaderFakes fakes;
     DashboardBoard board{QUuid::createUuid(), QStringLiteral("Home"), DashboardLayout{},
@@ -726,7 +738,6 @@ TEST(DashboardViewController, TheHeaderReadsBritishUnitsInCelsiusAndStoresNoUnit
     EXPECT_TRUE(controller.headerStatusController()->celsius());
     EXPECT_EQ(HeaderStatusSettings::celsius(), std::nullopt);
     waitFor([&] { return !controller.headerStatusController()->isWeatherRefreshInFlight(); });
-    QLocale::setDefault(saved);
 }
 
 TEST(DashboardViewController, TheCapsuleKeepsItsKeyValuesWholeInBothWindowSizes)

@@ -245,6 +245,41 @@ TEST(RSSParser, FeedsAsTheyArePublished)
           itemLine("The link beats the guid", "https://quiet.example/posts/link", "-"),
           itemLine("An empty link leaves the guid", "https://quiet.example/posts/empty-link",
                    "-")}},
+        // RSS 1.0 and Atom written with prefixes and no default namespace; Media RSS under a
+        // prefix of the feed's own choosing.
+        {"prefixed-rss1.xml",
+         {itemLine("Bridge reopens after repairs", "https://observer.example/bridge",
+                   "2024-05-06T05:30:00Z", "Traffic returns to the old bridge on Monday.") +
+              " | https://observer.example/img/bridge.jpg",
+          itemLine("Library extends its hours", "https://observer.example/library",
+                   "2024-05-05T18:00:00Z")}},
+        {"prefixed-atom.xml",
+         {itemLine("Restoring a 1962 bus", "https://video.example/watch?v=abc123",
+                   "2024-05-06T08:00:00Z") +
+          " | https://img.video.example/vi/abc123/hq.jpg"}},
+        // dc:title and media:title (the item's own, or its media content's) stand in for a
+        // missing or blank title; media:title is plain text unless it says otherwise.
+        {"title-fallbacks.xml",
+         {itemLine("Only a Dublin Core title", "https://gallery.example/dc",
+                   "2024-05-06T09:00:00Z"),
+          itemLine("Watercolours <1900> & after", "https://gallery.example/media", "-") +
+              " | https://gallery.example/img/water.jpg",
+          itemLine("Oil on canvas", "https://gallery.example/content-title", "-") +
+              " | https://gallery.example/img/oil.jpg",
+          itemLine("The item's own title", "https://gallery.example/own", "-"),
+          itemLine("A blank title gives way", "https://gallery.example/blank", "-")}},
+        // dcterms:issued and dcterms:created, and Atom 0.3's created, after every other date.
+        {"date-fallbacks.xml",
+         {itemLine("Issued only", "https://repository.example/1", "2024-05-06T10:00:00Z"),
+          itemLine("Created only", "https://repository.example/2", "2024-05-05T08:00:00Z"),
+          itemLine("Modified beats created", "https://repository.example/3",
+                   "2024-05-04T10:00:00Z"),
+          itemLine("An unreadable pubDate falls back to issued", "https://repository.example/4",
+                   "2024-05-03T00:00:00Z")}},
+        {"atom03-created.xml",
+         {itemLine("Created only", "https://diary.example/2004/07/created", "2004-07-08T21:56:58Z"),
+          itemLine("Modified before created", "https://diary.example/2004/07/modified",
+                   "2004-07-07T12:00:00Z")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -618,9 +653,30 @@ TEST(RSSParser, ParseDate)
         // asctime, in UTC unless it names a zone.
         {"Sun Jan  4 16:29:06 2004", utc(2004, 1, 4, 16, 29, 6)},
         {"Sun Jan 4 16:29:06 PST 2004", utc(2004, 1, 5, 0, 29, 6)},
-        // Nothing else: a time without a zone, impossible dates, unknown names.
-        {"2024-03-05T10:30:00", std::nullopt},
-        {"Tue, 05 Mar 2024 10:30:00", std::nullopt},
+        // More forms real feeds publish: a weekday's comma without a space, JavaScript's date
+        // text, a comma after the month, Atlantic Time, a W3C year.
+        {"Fri,24 Nov 2023 18:28:36 -0000", utc(2023, 11, 24, 18, 28, 36)},
+        {"Thu Aug 30 2012 17:26:16 +0200", utc(2012, 8, 30, 15, 26, 16)},
+        {"Thu Aug 30 2012 17:26:16 GMT+0200 (CEST)", utc(2012, 8, 30, 15, 26, 16)},
+        {"Mon, 13 Feb, 2012 06:28:00 UTC", utc(2012, 2, 13, 6, 28)},
+        {"Mon, 26 January 2004 16:31:00 AT", utc(2004, 1, 26, 20, 31)},
+        {"Mon, 26 Jan 2004 16:31:00 AKT", utc(2004, 1, 27, 1, 31)},
+        {"2003", utc(2003, 1, 1, 0, 0)},
+        // A time that names no zone, in UTC.
+        {"2004-07-08 23:56:58", utc(2004, 7, 8, 23, 56, 58)},
+        {"2024-03-05T10:30:00", utc(2024, 3, 5, 10, 30)},
+        {"Tue, 05 Mar 2024 10:30:00", utc(2024, 3, 5, 10, 30)},
+        {"Thu Aug 30 2012 17:26:16", utc(2012, 8, 30, 17, 26, 16)},
+        // Nothing else: impossible dates, unknown names, other numbers.
+        {"Fri,,24 Nov 2023 18:28:36 GMT", std::nullopt},
+        {"Xyz Aug 30 2012 17:26:16 +0200", std::nullopt},
+        {"Thu Foo 30 2012 17:26:16 +0200", std::nullopt},
+        {"Thu Feb 30 2012 17:26:16 +0200", std::nullopt},
+        {"Thu Aug 30 2012 17:26:16 XYZ", std::nullopt},
+        {"Mon, 13 Feb,, 2012 06:28:00 UTC", std::nullopt},
+        {"0000", std::nullopt},
+        {"203", std::nullopt},
+        {"20031", std::nullopt},
         {"2003-13-01", std::nullopt},
         {"2003-02-29", std::nullopt},
         {"2024-03-05T10:30:00+25:00", std::nullopt},

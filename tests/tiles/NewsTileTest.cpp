@@ -89,6 +89,57 @@ TEST_F(NewsTileTest, MetaLineGivesSourceAndAge)
     EXPECT_EQ(undated.metaLabel().text, QStringLiteral("The Wire  ·  new"));
 }
 
+// The age is the meta line's key value: beside the longest names feeds give themselves the
+// source gives way, cut at its tail, and the age stays whole at every board width and text
+// size; a short source shows whole.
+TEST_F(NewsTileTest, ALongSourceGivesWayToTheAge)
+{
+    const QString separator = QStringLiteral("  ·  ");
+    const std::vector<QString> sources{
+        QStringLiteral("The Extraordinarily Long-Named Metropolitan Evening Gazette"),
+        QStringLiteral("Frankfurter Allgemeine Zeitung – Politik und Wirtschaft"),
+        QStringLiteral("Australian Broadcasting Corporation News: Just In"),
+        QStringLiteral("The Wire"),
+    };
+    const std::vector<std::optional<QDateTime>> dates{now.addSecs(-2 * 3600), now.addSecs(-59 * 60),
+                                                      std::nullopt, now.addDays(-6)};
+    std::vector<NewsItem> stories;
+    for (std::size_t i = 0; i < NewsTile::maxRows; ++i) {
+        NewsItem story = item(QStringLiteral("Council approves the new tram line"),
+                              QStringLiteral("https://example.org/") + QString::number(i),
+                              dates[i % dates.size()]);
+        story.source = sources[i % sources.size()];
+        stories.push_back(story);
+    }
+    for (const auto& [dark, offset] : Look::all) {
+        Look local(dark, offset);
+        for (const BoardWidths::Placement& placement : BoardWidths::placements()) {
+            SCOPED_TRACE(Look::name(dark, offset).toStdString() + " span " +
+                         std::to_string(placement.span) + " of the " +
+                         std::to_string(placement.window) + " window");
+            TileHost host;
+            NewsTile& tile = *host.place(new NewsTile(stories), placement.width);
+            host.render();
+            for (NewsRowView* row : tile.rows()) {
+                const QString tail = separator + row->item().relativeTime(now, QTimeZone::utc());
+                const QString shown = row->metaLabel().shownText();
+                EXPECT_EQ(shown.toStdString(), row->metaLabel().text.toStdString())
+                    << "cut in painting";
+                ASSERT_TRUE(shown.endsWith(tail)) << shown.toStdString();
+                const QString source = shown.chopped(tail.size());
+                if (source != row->item().source) {
+                    EXPECT_TRUE(source.endsWith(QChar(0x2026))) << shown.toStdString();
+                    EXPECT_TRUE(row->item().source.startsWith(source.chopped(1).trimmed()))
+                        << shown.toStdString();
+                }
+                if (row->item().source == sources.back()) {
+                    EXPECT_EQ(source, sources.back());
+                }
+            }
+        }
+    }
+}
+
 TEST_F(NewsTileTest, RowsStackFromTheTopWithoutGaps)
 {
     TileHost host;

@@ -66,7 +66,7 @@ std::span<const WordRow> WordLists::core()
          "sonore", "sonoro"},
         {"lucid", "/ˈluː.sɪd/", "adjective", "Clear and easy to understand.",
          "The teacher gave a lucid account of the experiment.", "clear|coherent|plain", "klar",
-         "lucide", "lúcido"},
+         "limpide", "lúcido"},
         {"audacious", "/ɔːˈdeɪ.ʃəs/", "adjective", "Bold and willing to take risks.",
          "Their audacious plan was to sail around the world.", "bold|daring|fearless", "kühn",
          "audacieux", "audaz"},

@@ -237,7 +237,9 @@ TEST(WordOfDayDeck, RowsGivenInFullAreExact)
 }
 
 // Words whose nearest translation or synonym is easily mistaken for a neighbour's: luck for
-// the opportunity, contradicting for disagreeing, "encore" for "still", a desk for a table.
+// the opportunity, contradicting for disagreeing, "encore" for "still", a desk for a table, a
+// university student for a school's, a bedroom for any room, a travel ticket for one that
+// lets you in too, a receipt for the bill, a romantic partner for a partner at work.
 TEST(WordOfDayDeck, EasilyConfusedWordsKeepTheirSense)
 {
     struct Case {
@@ -260,6 +262,15 @@ TEST(WordOfDayDeck, EasilyConfusedWordsKeepTheirSense)
         {"book", {"volume"}, "das Buch", "le livre", "el libro"},
         {"happen", {"occur", "take place"}, "passieren", "se passer", "pasar"},
         {"ethos", {"spirit", "character", "values"}, "das Ethos", "l'éthos", "el ethos"},
+        {"student", {"pupil", "learner"}, "der Schüler", "l'élève", "el alumno"},
+        {"study", {"learn", "review"}, "lernen", "étudier", "estudiar"},
+        {"know", {"be aware", "be sure"}, "wissen", "savoir", "saber"},
+        {"room", {}, "das Zimmer", "la pièce", "la habitación"},
+        {"ticket", {}, "das Ticket", "le billet", "el boleto"},
+        {"bill", {"check", "tab"}, "die Rechnung", "l'addition", "la cuenta"},
+        {"wait", {"await", "hold on"}, "warten", "attendre", "esperar"},
+        {"partner", {"companion", "mate"}, "der Partner", "le partenaire", "el compañero"},
+        {"lucid", {"clear", "coherent", "plain"}, "klar", "limpide", "lúcido"},
     };
     const auto decks = {WordOfDayDeck::entries(), WordOfDayDeck::beginnerEntries()};
     std::map<QString, const WordOfDayEntry*> byWord;
