@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +167,10 @@ TEST_F(SettingsRenderTest, TheListAndHeaderWindowsRender)
         MemoryEditing store(DashboardCollection::sample());
         SectionsWindowController sections(store);
         render(&sections, QStringLiteral("sections-") + QString::fromUtf8(look.name));
+        const QUuid first = store.all.activeBoardID;
+        store.addBoard(QStringLiteral("Markets"), DashboardLayout{});
+        store.addKioskBoard(QStringLiteral("Kiosk"));
+        store.selectBoard(first);
         ManageBoardsWindowController boards(store);
         render(&boards, QStringLiteral("boards-") + QString::fromUtf8(look.name));
         HeaderStatusSettingsWindowController header({}, {});
@@ -208,6 +214,36 @@ TEST_F(SettingsRenderTest, TheMarketsFormScrollsInsteadOfSqueezing)
             const QRect inDocument(add->mapTo(scroll->widget(), QPoint()), add->size());
             EXPECT_TRUE(scroll->widget()->rect().contains(inDocument)) << "Add symbol is whole";
             render(&window, name);
+        }
+    }
+}
+
+// No hint of an editor says again what the window's hint above it says.
+TEST_F(SettingsRenderTest, NoEditorRepeatsTheWindowHint)
+{
+    const auto words = [](const QString& text) {
+        QSet<QString> all;
+        for (const QString& word : text.toLower().split(
+                 QRegularExpression(QStringLiteral("[^\\w]+")), Qt::SkipEmptyParts))
+            all.insert(word);
+        return all;
+    };
+    for (WidgetKind kind : WidgetKind::allCases()) {
+        SCOPED_TRACE(kind.rawValue().toStdString());
+        WidgetSpec spec;
+        spec.kind = kind;
+        WidgetSettingsController window(spec, {});
+        const QSet<QString> above = words(WidgetSettingsController::hint(kind));
+        if (above.isEmpty())
+            continue;
+        for (QLabel* label : window.editor()->findChildren<QLabel*>()) {
+            if (!label->wordWrap())
+                continue;
+            const QSet<QString> own = words(label->text());
+            if (own.size() < 6)
+                continue;
+            const qsizetype shared = QSet<QString>(own).intersect(above).size();
+            EXPECT_LT(double(shared) / double(own.size()), 0.8) << label->text().toStdString();
         }
     }
 }
