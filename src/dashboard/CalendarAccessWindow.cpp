@@ -1,7 +1,10 @@
 #include "CalendarAccessWindow.h"
 
+#include "look/Appearance.h"
+#include "look/ControlStyle.h"
 #include "look/FormKit.h"
 #include "look/Palette.h"
+#include "look/TokenColours.h"
 #include "look/TransientScrollBarStyle.h"
 #include "look/Typography.h"
 #include "services/CalendarService.h"
@@ -9,11 +12,13 @@
 #include "services/WorkerPools.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -32,21 +37,48 @@ QString shortPath(const QString& path)
     return path;
 }
 
-// The window's colours from the palette, as every other window of the app has them.
+// The list of calendars drawn as a field of the app: a rounded fill and stroke from the
+// palette, read at paint time so that the theme in force is the one drawn.
+class CalendarListField final : public QWidget {
+public:
+    explicit CalendarListField(QListWidget* list)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(6, 6, 6, 6);
+        layout->addWidget(list);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Palette::controlStroke(), 1));
+        painter.setBrush(Palette::inputFill());
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
+                                ControlStyle::fieldRadius, ControlStyle::fieldRadius);
+    }
+};
+
+// The window's colours from the palette tokens, as every other window of the app has them;
+// the list lies on its field without a ground of its own.
 void applyColours(QWidget* window, QListWidget* list)
 {
     window->setAutoFillBackground(true);
-    QPalette colours = window->palette();
-    colours.setColor(QPalette::Window, Palette::window());
-    colours.setColor(QPalette::WindowText, Palette::textPrimary());
-    window->setPalette(colours);
+    TokenColours::set(window, {QPalette::Window}, PaletteToken::window);
+    TokenColours::set(window, {QPalette::WindowText}, PaletteToken::textPrimary);
 
     QPalette listColours = list->palette();
-    listColours.setColor(QPalette::Base, Palette::tileFill());
-    listColours.setColor(QPalette::Text, Palette::textPrimary());
+    listColours.setColor(QPalette::Base, Qt::transparent);
     list->setPalette(listColours);
+    TokenColours::set(list, {QPalette::Text, QPalette::WindowText}, PaletteToken::textPrimary);
+    list->setAutoFillBackground(false);
+    list->viewport()->setAutoFillBackground(false);
     list->setFrameShape(QFrame::NoFrame);
     list->setFont(Typography::body(11));
+    list->setSpacing(3);
+    // Nothing in it is chosen or acted on: it takes no focus and so draws no focus ring.
+    list->setFocusPolicy(Qt::NoFocus);
     list->verticalScrollBar()->setStyle(TransientScrollBarStyle::shared());
 }
 
@@ -70,7 +102,7 @@ CalendarAccessWindow::CalendarAccessWindow(Sources sources, QWidget* parent)
     m_calendars = new QListWidget(this);
     m_calendars->setSelectionMode(QAbstractItemView::NoSelection);
     m_calendars->setAccessibleName(QStringLiteral("Calendars"));
-    layout->addWidget(m_calendars);
+    layout->addWidget(new CalendarListField(m_calendars), 1);
     fillList();
 
     layout->addWidget(FormKit::caption(QStringLiteral("Subscribe to a calendar by its address")));
@@ -103,6 +135,18 @@ CalendarAccessWindow::CalendarAccessWindow(Sources sources, QWidget* parent)
     connect(m_deny, &QPushButton::clicked, this, [this] { answer(false); });
     updateAddButton();
     applyColours(this, m_calendars);
+    // An open window follows a change of appearance at once.
+    connect(&Appearance::shared(), &Appearance::changed, this, [this] {
+        TokenColours::refresh(this);
+        update();
+    });
+}
+
+void CalendarAccessWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        TokenColours::refresh(this);
+    QWidget::changeEvent(event);
 }
 
 CalendarAccessWindow::~CalendarAccessWindow() = default;

@@ -43,6 +43,9 @@ public:
     QString statusText() const;
     bool isAdding() const { return m_adding; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void answer(bool allowed);
     void addSubscription();

@@ -25,7 +25,11 @@ void add(QVBoxLayout* stack, QWidget* view)
 
 void addFull(QVBoxLayout* stack, QWidget* view)
 {
-    view->setSizePolicy(QSizePolicy::Expanding, view->sizePolicy().verticalPolicy());
+    // Only the horizontal policy changes: a wrapping hint keeps its height for width, without
+    // which the stack would squeeze its lines.
+    QSizePolicy policy = view->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    view->setSizePolicy(policy);
     stack->addWidget(view);
 }
 
@@ -44,7 +48,7 @@ FormKit::Label* addHint(QVBoxLayout* stack, const QString& text)
 FormKit::Label* addWidthHint(QVBoxLayout* stack, const QString& text, int maxWidth)
 {
     FormKit::Label* hint = FormKit::hint(text);
-    hint->setMaximumWidth(maxWidth);
+    hint->setWrapWidth(maxWidth);
     add(stack, hint);
     return hint;
 }
@@ -109,6 +113,14 @@ void addTitleAndAddress(QVBoxLayout* stack, QWidget* title, QWidget* address)
     addFull(stack, title);
     addCaption(stack, QStringLiteral("URL"));
     addFull(stack, address);
+}
+
+qint64 keptOrSelected(const QComboBox* popup, const std::vector<qint64>& presets, int openedIndex,
+                      qint64 stored)
+{
+    if (FormKit::selectedIndex(popup) == openedIndex)
+        return stored;
+    return selected(popup, presets);
 }
 
 std::optional<qint64> wholeNumber(const QString& text)

@@ -46,11 +46,17 @@ QWidget* captioned(const QString& caption, QWidget* view, Qt::Alignment alignmen
 // The panel title and address fields a page-backed editor opens with.
 void addTitleAndAddress(QVBoxLayout* stack, QWidget* title, QWidget* address);
 
-// The preset a stored value opens on: after clamping to the presets' range, the one equal to
-// it, else the nearest above it. Save then writes the preset shown.
+// What Save writes for a pop-up of presets that opened on `openedIndex` for `stored`: the
+// stored value itself while the pop-up still shows the item it opened on, so that a value
+// between presets survives a save that never touched it; else the preset selected.
+qint64 keptOrSelected(const QComboBox* popup, const std::vector<qint64>& presets, int openedIndex,
+                      qint64 stored);
+
 // A whole decimal number: an optional sign, then digits only; nothing for anything else.
 std::optional<qint64> wholeNumber(const QString& text);
 
+// The preset a stored value opens on: after clamping to the presets' range, the one equal to
+// it, else the nearest above it. Save then writes the preset shown.
 template <class T> int presetIndex(const std::vector<T>& presets, T value)
 {
     if (presets.empty())

@@ -52,6 +52,31 @@ QSize FormKit::Label::minimumSizeHint() const
     return {0, QLabel::minimumSizeHint().height()};
 }
 
+void FormKit::Label::setWrapWidth(int width)
+{
+    m_wrapWidth = width;
+    setMaximumWidth(width);
+    updateGeometry();
+}
+
+int FormKit::Label::heightForWidth(int width) const
+{
+    // A layout asks at the width it offers; the label is never laid out wider than its
+    // maximum, and its lines wrap at that.
+    return QLabel::heightForWidth(std::min(width, maximumWidth()));
+}
+
+QSize FormKit::Label::sizeHint() const
+{
+    if (m_wrapWidth <= 0)
+        return QLabel::sizeHint();
+    const QMargins margins = contentsMargins();
+    const int natural = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right() +
+                        2 * margin() + 1;
+    const int width = std::min(natural, m_wrapWidth);
+    return {width, heightForWidth(width)};
+}
+
 void FormKit::Label::paintEvent(QPaintEvent* event)
 {
     if (wordWrap()) {

@@ -23,9 +23,18 @@ public:
         // The text as drawn at the current width.
         QString shownText() const;
         QSize minimumSizeHint() const override;
+        // A wrapping label no wider than `width`: it asks for that width, less for a shorter
+        // text, rather than the narrower one a plain label guesses.
+        void setWrapWidth(int width);
+        // The height at the width offered, or at the maximum width when that is narrower.
+        int heightForWidth(int width) const override;
+        QSize sizeHint() const override;
 
     protected:
         void paintEvent(QPaintEvent* event) override;
+
+    private:
+        int m_wrapWidth = 0;
     };
 
     struct ScrollBody {

@@ -67,8 +67,9 @@ HeaderStatusSettingsWindowController::HeaderStatusSettingsWindowController(
     for (const char* title : WeatherRefreshCadence::titles)
         refreshTitles << QString::fromUtf8(title);
     m_refresh = EditorKit::popup(refreshTitles, 190);
-    m_refresh->setCurrentIndex(
-        EditorKit::presetIndex(refreshPresets(), qint64(values.refreshSeconds)));
+    m_refresh->setCurrentIndex(WeatherRefreshCadence::index(values.refreshSeconds));
+    m_openedRefresh = m_refresh->currentIndex();
+    m_storedRefresh = values.refreshSeconds;
     m_zip = FormKit::input(values.pollenZIP, QStringLiteral("85001"));
     // A stored key never shows; typing replaces it, an empty field keeps it.
     m_ambee = FormKit::secureInput(QString(), QString());
@@ -194,7 +195,8 @@ void HeaderStatusSettingsWindowController::save()
     values.display.showsAir = m_segments[4]->isChecked();
     values.display.showsNetwork = m_segments[5]->isChecked();
     values.display.networkMetric = EditorKit::selected(m_metric, metrics);
-    values.refreshSeconds = int(EditorKit::selected(m_refresh, refreshPresets()));
+    values.refreshSeconds = int(
+        EditorKit::keptOrSelected(m_refresh, refreshPresets(), m_openedRefresh, m_storedRefresh));
     values.pollenZIP = m_zip->text();
     if (!m_ambee->text().isEmpty()) {
         values.ambeeKey = m_ambee->text();

@@ -12,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 QString plural(std::size_t count, const char* noun)
@@ -63,6 +65,9 @@ void ManageBoardsWindowController::buildRows()
 {
     QPointer<ManageBoardsWindowController> self = this;
     const DashboardCollection& all = m_store.collection();
+    // "CURRENT" and "Switch" take one width, so that the name fields end, and the buttons
+    // after them stand, at the same place in every row.
+    std::vector<QWidget*> firsts;
     for (const DashboardBoard& board : all.boards) {
         const QUuid id = board.id;
         PaddedTextField* field = nameField(id, board.name, QStringLiteral("Board name"));
@@ -83,6 +88,7 @@ void ManageBoardsWindowController::buildRows()
                 self->reload();
             });
         }
+        firsts.push_back(first);
         auto* duplicate = new ClosureButton(QStringLiteral("Duplicate"), [self, id] {
             if (!self)
                 return;
@@ -108,6 +114,11 @@ void ManageBoardsWindowController::buildRows()
                     self->deleteBoard(id);
             }));
     }
+    int firstWidth = 0;
+    for (QWidget* first : firsts)
+        firstWidth = std::max(firstWidth, first->sizeHint().width());
+    for (QWidget* first : firsts)
+        first->setFixedWidth(firstWidth);
 }
 
 QStringList ManageBoardsWindowController::shownState() const

@@ -259,9 +259,8 @@ CryptoEditor::CryptoEditor(const CryptoConfig& config)
         if (self)
             self->append({QString()});
     });
+    // The window's hint above already says how many coins, the hero chart and CoinGecko.
     add(stack, row({addCoin, m_preset}, 10));
-    addHint(stack, QStringLiteral("Click any coin in the tile to make it the hero chart. Up to 10 "
-                                  "coins; 24H changes come from CoinGecko."));
     addCaption(stack, QStringLiteral("Chart window"));
     add(stack, row({m_range, m_interval}, 10));
     addHint(stack, QStringLiteral("1H shows minute candles; 12H and 1D use 5-minute to 4-hour "

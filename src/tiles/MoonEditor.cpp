@@ -21,9 +21,11 @@ MoonEditor::MoonEditor(const MoonConfig& config)
     addCaption(stack, QStringLiteral("Moon display"));
     for (QCheckBox* check : m_checks)
         add(stack, check);
-    FormKit::Label* hint = FormKit::hint(QStringLiteral(
-        "The disc, phase name, and illumination are always shown. Everything else is optional."));
-    add(stack, hint);
+    // No width of its own: as wide as its text, up to the stack's.
+    addWidthHint(stack,
+                 QStringLiteral("The disc, phase name, and illumination are always shown. "
+                                "Everything else is optional."),
+                 QWIDGETSIZE_MAX);
 }
 
 void MoonEditor::apply(WidgetConfig& config)

@@ -37,8 +37,10 @@ WeatherEditor::WeatherEditor(const WidgetConfig& config, bool showsUnits, bool s
         for (const char* title : WeatherRefreshCadence::titles)
             titles << QString::fromUtf8(title);
         m_refresh = popup(titles);
+        m_storedRefresh = config.weatherRefreshSeconds;
         m_refresh->setCurrentIndex(
-            presetIndex(refreshPresets(), config.weatherRefreshSeconds.value_or(900)));
+            WeatherRefreshCadence::index(config.weatherRefreshSeconds.value_or(900)));
+        m_openedRefresh = m_refresh->currentIndex();
     }
 
     QVBoxLayout* stack = formStack(this, 8);
@@ -81,5 +83,8 @@ void WeatherEditor::apply(WidgetConfig& config)
         config.weatherLayout =
             FormKit::selectedIndex(m_layout) > 0 ? WeatherLayout::forecast : WeatherLayout::classic;
     if (m_showsRefresh && m_refresh)
-        config.weatherRefreshSeconds = selected(m_refresh, refreshPresets());
+        config.weatherRefreshSeconds =
+            m_storedRefresh
+                ? keptOrSelected(m_refresh, refreshPresets(), m_openedRefresh, *m_storedRefresh)
+                : selected(m_refresh, refreshPresets());
 }

@@ -3,6 +3,8 @@
 #include "look/SettingsEditor.h"
 #include "model/WidgetConfig.h"
 
+#include <optional>
+
 class PlaceSearch;
 class QComboBox;
 
@@ -27,6 +29,10 @@ private:
     QComboBox* m_unit;
     QComboBox* m_layout;
     QComboBox* m_refresh = nullptr;
+    // The interval as stored and the item it opened on: Save keeps the one while the pop-up
+    // shows the other.
+    std::optional<qint64> m_storedRefresh;
+    int m_openedRefresh = 0;
     bool m_showsLayout;
     bool m_showsRefresh;
 };

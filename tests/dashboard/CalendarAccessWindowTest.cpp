@@ -1,16 +1,21 @@
 #include "dashboard/CalendarAccessWindow.h"
 
 #include "FixtureServer.h"
+#include "RenderHelper.h"
 #include "TempHome.h"
+#include "TestOutput.h"
 #include "Waiting.h"
 #include "dashboard/CalendarAccessPrompt.h"
 #include "dashboard/DashboardStoreAdapter.h"
 #include "dashboard/DashboardViewController.h"
+#include "look/Appearance.h"
 #include "look/ChromeButton.h"
+#include "look/Palette.h"
 #include "services/CalendarService.h"
 #include "services/CalendarSubscriptions.h"
 #include "tiles/CalendarTile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -199,4 +204,59 @@ TEST(CalendarAccess, TheServicesQuestionWaitsForTheWindowAndEndsWithIt)
     EXPECT_FALSE(pending.result());
     EXPECT_EQ(CalendarService::authorizationStatus(),
               CalendarService::AuthorizationStatus::notDetermined);
+}
+
+// The window and its list are drawn like the app's other windows and fields, from the palette
+// of the theme in force, light and dark, and follow a change of theme while open.
+TEST(CalendarAccess, TheWindowAndItsListTakeThePalette)
+{
+    TempHome home;
+    const QPalette saved = QApplication::palette();
+    CalendarAccessWindow::Sources sources;
+    sources.local.push_back(
+        {QStringLiteral("Personal"), QDir::homePath() + QStringLiteral("/.calendars/p.ics")});
+    sources.local.push_back(
+        {QStringLiteral("Work"), QDir::homePath() + QStringLiteral("/.calendars/w.ics")});
+    for (const bool dark : {false, true}) {
+        Palette::setDarkProvider([dark] { return dark; });
+        Appearance::apply(dark ? AppTheme::dark : AppTheme::light);
+        auto* window = new CalendarAccessWindow(sources);
+        window->resize(520, 440);
+        window->show();
+        QCoreApplication::processEvents();
+        const QImage image = RenderHelper::render(window);
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        EXPECT_TRUE(image.save(TestOutput::path(QStringLiteral("calendar-access-png/window-") +
+                                                look + QStringLiteral(".png"))));
+        // The window's own background, and the list as a field on it: the field's fill over
+        // the window, below its last row.
+        const QWidget* list = window->calendarList();
+        const QPoint inside = list->mapTo(window, QPoint(list->width() / 2, list->height() - 8));
+        const auto over = [](QColor top, QColor bottom) {
+            const qreal a = top.alphaF();
+            return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a),
+                                    top.greenF() * a + bottom.greenF() * (1 - a),
+                                    top.blueF() * a + bottom.blueF() * (1 - a));
+        };
+        const QColor ground = over(Palette::window(), Qt::black);
+        const QColor field = over(Palette::inputFill(), ground);
+        const QColor shown = RenderHelper::colorAt(image, inside.x(), inside.y());
+        EXPECT_LE(std::abs(shown.red() - field.red()) + std::abs(shown.green() - field.green()) +
+                      std::abs(shown.blue() - field.blue()),
+                  9)
+            << look.toStdString() << " " << shown.name().toStdString() << " instead of "
+            << field.name().toStdString();
+        EXPECT_EQ(window->calendarList()->palette().color(QPalette::Text), Palette::textPrimary());
+        // The other theme while open.
+        Palette::setDarkProvider([dark] { return !dark; });
+        Appearance::apply(dark ? AppTheme::light : AppTheme::dark);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->calendarList()->palette().color(QPalette::Text), Palette::textPrimary());
+        EXPECT_EQ(window->palette().color(QPalette::Window), Palette::window());
+        window->close();
+        QCoreApplication::processEvents();
+    }
+    Palette::setDarkProvider({});
+    QApplication::setPalette(saved);
+    QApplication::setStyle(QStringLiteral("Fusion"));
 }

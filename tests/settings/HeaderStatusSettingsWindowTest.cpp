@@ -21,27 +21,6 @@
 
 using Window = HeaderStatusSettingsWindowController;
 
-TEST(HeaderStatusSettingsWindowTest, RefreshOpensOnThePresetAtOrAboveTheStoredValue)
-{
-    TempHome home;
-    // 600 lies between 5 and 15 minutes: the shown preset is the one above, which Save writes.
-    const std::pair<int, const char*> cases[] = {
-        {100, "5 minutes"},   {300, "5 minutes"},   {600, "15 minutes"},
-        {1200, "30 minutes"}, {1800, "30 minutes"}, {5000, "1 hour"},
-    };
-    for (const auto& [seconds, title] : cases) {
-        SCOPED_TRACE(seconds);
-        Window::Values values;
-        values.refreshSeconds = seconds;
-        std::optional<Window::Values> saved;
-        Window window(values, [&](Window::Values v) { saved = v; });
-        EXPECT_EQ(window.refreshPopup()->currentText(), QString::fromUtf8(title));
-        window.save();
-        ASSERT_TRUE(saved);
-        EXPECT_EQ(saved->refreshSeconds >= std::clamp(seconds, 300, 3600), true);
-    }
-}
-
 TEST(HeaderStatusSettingsWindowTest, TheMasterSwitchRulesTheSegmentsAndTheNetworkPopup)
 {
     TempHome home;

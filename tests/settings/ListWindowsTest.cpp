@@ -8,6 +8,7 @@
 #include "TempHome.h"
 #include "UiEvents.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -176,6 +177,33 @@ TEST_F(ListWindowsTest, BoardRowsMarkTheCurrentBoardAndSwitchMovesTheMark)
     EXPECT_EQ(store.all.activeBoardID, store.all.boards[1].id);
     EXPECT_EQ(accessories(window.rows()[0]), QStringList({"Switch", "Duplicate"}));
     EXPECT_EQ(accessories(window.rows()[1]), QStringList({"CURRENT", "Duplicate"}));
+}
+
+// The name fields end, and the buttons after them stand, at one place in every row, whichever
+// board is the current one.
+TEST_F(ListWindowsTest, BoardRowsLineUp)
+{
+    MemoryEditing store(collection({board("Today", {}), board("Markets", {}),
+                                    board("A much longer board name", {}, BoardKind::kiosk)}));
+    for (const std::size_t active : {0u, 1u, 2u}) {
+        store.all.activeBoardID = store.all.boards[active].id;
+        ManageBoardsWindowController window(store);
+        window.show();
+        QCoreApplication::processEvents();
+        const std::vector<FieldRow*> rows = window.rows();
+        ASSERT_EQ(rows.size(), 3u);
+        const auto columns = [](FieldRow* row) {
+            QList<int> lefts{row->fields().front()->geometry().right()};
+            for (QWidget* child : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (child != row->fields().front() && child->isVisible())
+                    lefts << child->geometry().left();
+            }
+            std::sort(lefts.begin() + 1, lefts.end());
+            return lefts;
+        };
+        for (FieldRow* row : rows)
+            EXPECT_EQ(columns(row), columns(rows.front())) << "active " << active;
+    }
 }
 
 TEST_F(ListWindowsTest, BoardsAddKioskUniqueAndRenameShowsTheStoredName)

@@ -125,7 +125,7 @@ TEST_F(PlaceEditorsTest, WeatherEditorOpensOnItsDefaultsAndSavesWhatItShows)
     EXPECT_EQ(plain.refreshPopup()->currentText(), QStringLiteral("15 minutes"));
 
     const std::pair<qint64, const char*> intervals[] = {
-        {7200, "1 hour"}, {100, "5 minutes"}, {600, "15 minutes"}, {1000, "30 minutes"}};
+        {7200, "1 hour"}, {100, "5 minutes"}, {600, "5 minutes"}, {1000, "15 minutes"}};
     for (const auto& [seconds, title] : intervals) {
         WidgetConfig config;
         config.weatherRefreshSeconds = seconds;

@@ -126,14 +126,9 @@ void BrenitEditor::keyEdited()
                   PaletteToken::textTertiary);
         return;
     }
-    if (typed.isEmpty() && m_opened.source == Source::shared) {
-        setStatus(QStringLiteral("Saving removes only this widget's own key; the shared key "
-                                 "stays in use for every Brenit widget"),
+    if (typed.isEmpty() && m_opened.source != Source::none) {
+        setStatus(QStringLiteral("Saving removes the shared key and this widget's own key"),
                   PaletteToken::textTertiary);
-        return;
-    }
-    if (typed.isEmpty() && m_opened.source == Source::own) {
-        setStatus(QStringLiteral("Saving removes this widget's key"), PaletteToken::textTertiary);
         return;
     }
     switch (m_opened.source) {
@@ -163,27 +158,27 @@ bool BrenitEditor::prepareSave()
         return false;
     }
     const QString host = m_host->text().trimmed();
-    const QString key = m_key->text().trimmed();
-    if (!key.isEmpty()) {
-        const QString origin = FleetRequest::originOf(FleetRequest::normalizedHost(host));
-        const std::optional<QString> previous =
-            BrenitSettings::storedKey(BrenitSettings::sharedAccount);
-        const QString previousOrigin =
-            FleetRequest::keyOrigin(BrenitSettings::keychainService, BrenitSettings::sharedAccount);
-        if (!BrenitSettings::setSharedAPIKey(key, origin)) {
-            setStatus(storeFailure(), PaletteToken::down);
-            return false;
-        }
-        if (!BrenitSettings::setAPIKey(key, m_widgetID, origin)) {
-            // The shared key goes back to what it was, so that nothing half-saved remains.
-            (void)BrenitSettings::setSharedAPIKey(previous, previousOrigin);
-            setStatus(storeFailure(), PaletteToken::down);
-            return false;
-        }
-    } else if (!BrenitSettings::setAPIKey(std::nullopt, m_widgetID, QString())) {
-        setStatus(QStringLiteral("Couldn't remove this widget's key from the keyring, so nothing "
-                                 "was saved. Check that the keyring is unlocked and try again."),
-                  PaletteToken::down);
+    // A key is stored as the shared one and as this widget's own; no key removes both.
+    const QString typed = m_key->text().trimmed();
+    const std::optional<QString> key = typed.isEmpty() ? std::nullopt : std::optional(typed);
+    const QString origin =
+        key ? FleetRequest::originOf(FleetRequest::normalizedHost(host)) : QString();
+    const QString failure =
+        key ? storeFailure()
+            : QStringLiteral("Couldn't remove the key from the keyring, so nothing was saved. "
+                             "Check that the keyring is unlocked and try again.");
+    const std::optional<QString> previous =
+        BrenitSettings::storedKey(BrenitSettings::sharedAccount);
+    const QString previousOrigin =
+        FleetRequest::keyOrigin(BrenitSettings::keychainService, BrenitSettings::sharedAccount);
+    if (!BrenitSettings::setSharedAPIKey(key, origin)) {
+        setStatus(failure, PaletteToken::down);
+        return false;
+    }
+    if (!BrenitSettings::setAPIKey(key, m_widgetID, origin)) {
+        // The shared key goes back to what it was, so that nothing half-saved remains.
+        (void)BrenitSettings::setSharedAPIKey(previous, previousOrigin);
+        setStatus(failure, PaletteToken::down);
         return false;
     }
     BrenitSettings::setSharedHost(host);

@@ -51,8 +51,8 @@ protected:
 };
 
 // Serves the four fleet-security kinds: one shared host and key for all of them, beside each
-// widget's own key. Emptying the key removes only this widget's own key; the status line says
-// which key the widget uses.
+// widget's own key. Emptying the key removes both the shared key and this widget's own; the
+// status line says which key the widget uses.
 class BrenitEditor final : public FleetCredentialEditor {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "GeoIPViews.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
+#include "look/Symbols.h"
 #include "look/UrlOpener.h"
 #include "services/WorkerPools.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QThreadPool>
@@ -99,10 +101,14 @@ IPDetailsView::IPDetailsView(const NetworkSnapshot& snapshot, QWidget* parent)
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     address->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     addressLine->addWidget(address, 1);
+    // The copy symbol, borderless; without the symbol font the button keeps its name and tip.
     m_copyButton = new QPushButton(this);
     m_copyButton->setFlat(true);
-    m_copyButton->setText(QStringLiteral("Copy"));
-    m_copyButton->setFont(fixedFont(9, QFont::Medium));
+    m_copyButton->setCursor(Qt::PointingHandCursor);
+    m_copyButton->setIcon(QPixmap::fromImage(
+        Symbols::image(QStringLiteral("doc.on.doc"), copySymbolSize, QFont::Medium,
+                       Palette::textSecondary(), devicePixelRatioF())));
+    m_copyButton->setIconSize(Symbols::imageSize(copySymbolSize));
     m_copyButton->setToolTip(QStringLiteral("Copy IP address"));
     m_copyButton->setAccessibleName(QStringLiteral("Copy IP address"));
     connect(m_copyButton, &QPushButton::clicked, this, [this] { copyIP(); });

@@ -24,6 +24,7 @@ public:
 
     static constexpr int popoverWidth = 380;
     static constexpr int minimumHeight = 300;
+    static constexpr qreal copySymbolSize = 13;
 
     // The lookup state: footer text, whether "Retry" shows, whether the spinner runs.
     QString footerText() const;
@@ -34,6 +35,8 @@ public:
     // The value of a row by its caption ("Location", "ISP", …).
     QString rowValue(const QString& caption) const;
     QString copyToolTip() const;
+    // The copy symbol beside the address.
+    QPushButton* copyButton() const { return m_copyButton; }
 
     // Starts the registration lookup, or applies a fresh cached record at once.
     void startLookup();

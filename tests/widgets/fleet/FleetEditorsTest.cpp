@@ -50,8 +50,9 @@ struct FleetEditorsTest : ::testing::Test {
 
 TEST_F(FleetEditorsTest, RefreshChoices)
 {
-    const std::pair<qint64, int> cases[] = {{45, 0},  {60, 0},  {120, 1},  {300, 2},
-                                            {600, 3}, {900, 2}, {3600, 2}, {-5, 0}};
+    const std::pair<qint64, int> cases[] = {{45, 0},   {60, 0},   {120, 1},  {300, 2},
+                                            {450, 2},  {600, 3},  {900, 2},  {1200, 2},
+                                            {1800, 2}, {3600, 2}, {7200, 2}, {-5, 0}};
     for (const auto& [seconds, index] : cases)
         EXPECT_EQ(FleetCredentialEditor::refreshIndex(seconds), index) << seconds;
 }
@@ -125,20 +126,32 @@ TEST_F(FleetEditorsTest, BrenitKeyMatrix)
         EXPECT_EQ(brenitItem(BrenitSettings::sharedAccount), QStringLiteral("k2"));
         EXPECT_EQ(brenitItem(account(widget)), QStringLiteral("k2"));
     }
-    // Delete: only this widget's own key goes; the shared key and the others stay.
+    // Delete: the shared key and this widget's own go; the other widgets keep their own.
     {
         BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
         editor.keyField()->clear();
-        EXPECT_TRUE(editor.keyStatus().startsWith(QStringLiteral("Saving removes only this "
-                                                                 "widget's own key")));
+        EXPECT_EQ(editor.keyStatus(),
+                  QStringLiteral("Saving removes the shared key and this widget's own key"));
         ASSERT_TRUE(save(editor));
         EXPECT_FALSE(brenitItem(account(widget)));
-        EXPECT_EQ(brenitItem(BrenitSettings::sharedAccount), QStringLiteral("k2"));
+        EXPECT_FALSE(brenitItem(BrenitSettings::sharedAccount));
         EXPECT_EQ(brenitItem(account(other)), QStringLiteral("other-own"));
-        // Reopened, the status says truthfully that the shared key is in use.
+        // Reopened, no key shows again.
         BrenitEditor reopened(BrenitConfig{hostA, 300, std::nullopt}, widget);
+        EXPECT_TRUE(reopened.keyField()->text().isEmpty());
         EXPECT_EQ(reopened.keyStatus(),
-                  QStringLiteral("Shared with all Brenit widgets (desktop keyring)"));
+                  QStringLiteral("No API key stored — blocked IPs and sources will be empty"));
+    }
+    // Emptied where only the shared key was stored, it goes too.
+    {
+        ASSERT_TRUE(
+            BrenitSettings::setSharedAPIKey(QStringLiteral("k3"), FleetRequest::originOf(hostA)));
+        BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
+        EXPECT_EQ(editor.keyField()->text(), QStringLiteral("k3"));
+        editor.keyField()->clear();
+        ASSERT_TRUE(save(editor));
+        EXPECT_FALSE(brenitItem(BrenitSettings::sharedAccount));
+        EXPECT_FALSE(BrenitSettings::sharedAPIKey());
     }
 }
 
@@ -190,11 +203,8 @@ TEST_F(FleetEditorsTest, BrenitKeysBelongToTheirServer)
         FleetRequest::keyOrigin(BrenitSettings::keychainService, BrenitSettings::sharedAccount),
         FleetRequest::originOf(hostB));
 
-    // Moving the host and emptying the key leaves the shared key, which no longer applies.
-    BrenitEditor moved(BrenitConfig{hostB, 300, std::nullopt}, other);
-    moved.hostField()->setText(hostA);
-    moved.keyField()->clear();
-    ASSERT_TRUE(save(moved));
+    // Reopened on another server, the stored key is not shown for it.
+    BrenitSettings::setSharedHost(hostA);
     BrenitEditor reopened(BrenitConfig{hostA, 300, std::nullopt}, other);
     EXPECT_TRUE(reopened.keyField()->text().isEmpty());
     EXPECT_TRUE(reopened.keyStatus().startsWith(QStringLiteral("The stored key belongs to another "

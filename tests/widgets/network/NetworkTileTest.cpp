@@ -3,6 +3,8 @@
 
 #include "look/Fonts.h"
 #include "look/HairlineView.h"
+#include "look/Palette.h"
+#include "look/Symbols.h"
 
 #include "widgets/network/IPDetailsPopover.h"
 #include "widgets/network/NetworkTile.h"
@@ -11,6 +13,7 @@
 #include "UiEvents.h"
 
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +199,28 @@ TEST(IPDetailsPopover, RowsFooterStatesAndLinks)
     view.copyIP();
     EXPECT_EQ(view.footerText(), "IP address copied.");
     EXPECT_EQ(view.copyToolTip(), "Copied");
+
+    // The copy control is the copy symbol, named for assistive technology, not a word.
+    QPushButton* copy = view.copyButton();
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->text().isEmpty());
+    EXPECT_EQ(copy->accessibleName(), "Copy IP address");
+    ASSERT_FALSE(copy->icon().isNull());
+    const QImage drawn = copy->icon().pixmap(copy->iconSize()).toImage();
+    const QImage symbol =
+        Symbols::image(QStringLiteral("doc.on.doc"), IPDetailsView::copySymbolSize, QFont::Medium,
+                       Palette::textSecondary());
+    ASSERT_FALSE(symbol.isNull());
+    int ink = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            ink += qAlpha(drawn.pixel(x, y)) > 0 ? 1 : 0;
+    }
+    EXPECT_GT(ink, drawn.width() * drawn.height() / 10) << "the symbol is drawn";
+    EXPECT_EQ(drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              symbol.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    view.show();
+    NetworkViews::writePng(RenderHelper::render(&view), QStringLiteral("ip-details"));
 
     // A snapshot's own ASN stays.
     NetworkSnapshot withASN = reading();
