@@ -59,12 +59,17 @@ QString relativeAge(const QDateTime& date)
     return abbreviatedRelativeTime(date, ageNow(), SystemTimeZone::zone());
 }
 
-// Milliseconds until the date's age reaches its next whole minute, when its text may change.
-qint64 untilNextMinuteOfAge(const QDateTime& date, const QDateTime& now)
+// Milliseconds until the date's age reaches its next whole minute, or its next whole hour once
+// it counts in hours: when its text may change.
+qint64 untilAgeTextMayChange(const QDateTime& date, const QDateTime& now)
 {
     constexpr qint64 minute = 60'000;
+    constexpr qint64 hour = 60 * minute;
     const qint64 age = date.msecsTo(now);
-    return age < 0 ? -age % minute + 1 : minute - age % minute;
+    if (age < 0)
+        return -age % minute + 1;
+    const qint64 step = age >= hour ? hour : minute;
+    return step - age % step;
 }
 
 QString shortTime(const QDateTime& date)
@@ -264,7 +269,7 @@ void TileView::scheduleAgeRefresh()
     qint64 wait = std::numeric_limits<qint64>::max();
     for (const auto& date : {m_staleSince, m_updatedAgeSince})
         if (date && date->isValid())
-            wait = std::min(wait, untilNextMinuteOfAge(*date, now));
+            wait = std::min(wait, untilAgeTextMayChange(*date, now));
     if (wait == std::numeric_limits<qint64>::max())
         return;
     if (!m_ageTimer) {
@@ -274,8 +279,8 @@ void TileView::scheduleAgeRefresh()
         m_ageTimer->setTimerType(Qt::CoarseTimer);
         connect(m_ageTimer, &QTimer::timeout, this, [this] { refreshAges(); });
     }
-    // A little past the minute, so that the text read then is the new one.
-    m_ageTimer->start(int(std::min<qint64>(wait + 50, 60'050)));
+    // A little past the step, so that the text read then is the new one.
+    m_ageTimer->start(int(wait + 50));
 }
 
 void TileView::showEvent(QShowEvent* event)

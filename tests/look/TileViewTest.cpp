@@ -914,6 +914,16 @@ TEST_F(TileViewTest, AgesMoveOnWhileTheTileShows)
     EXPECT_EQ(tile->staleBadgeText(), QStringLiteral("STALE 19 MIN. AGO"));
     EXPECT_TRUE(timer->isActive());
 
+    // An age counted in hours wakes the tile at the hour, not each minute.
+    const QDateTime hoursAgo = now.addSecs(-(2 * 3600 + 10 * 60));
+    tile->setStale(hoursAgo);
+    tile->showUpdatedAge(hoursAgo);
+    EXPECT_EQ(tile->staleBadgeText(), QStringLiteral("STALE 2 HR. AGO"));
+    EXPECT_NEAR(timer->interval(), 50 * 60'000, 100);
+    now = now.addSecs(50 * 60);
+    fire(timer);
+    EXPECT_EQ(tile->staleBadgeText(), QStringLiteral("STALE 3 HR. AGO"));
+
     tile->setStale(std::nullopt);
     tile->showUpdatedAge(std::nullopt);
     EXPECT_FALSE(timer->isActive());
