@@ -21,8 +21,7 @@ namespace {
 
 const Place fallbackPlace{QStringLiteral("San Francisco"), 37.7749, -122.4194};
 
-// A snapshot that carries its own failure: the tile shows it, but the cache keeps the last
-// good one for the next launch.
+// A snapshot that carries its own failure in place of data.
 bool reportsFailure(WidgetKind kind, const WidgetPayload& payload)
 {
     const auto& reports = KindRegistry::descriptor(kind).reportsFailure;
