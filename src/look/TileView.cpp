@@ -250,11 +250,11 @@ void TileView::setClockForTesting(std::function<QDateTime()> now)
 
 void TileView::refreshAges()
 {
+    // Each of the two arms the timer for the next step again.
     if (m_staleSince)
         setStale(m_staleSince, m_staleReason);
     if (m_updatedAgeSince)
         showUpdatedAge(m_updatedAgeSince);
-    scheduleAgeRefresh();
 }
 
 void TileView::scheduleAgeRefresh()
