@@ -73,7 +73,9 @@ void finish(TileView* tile, const WidgetSpec& spec, const TileRecord& record, bo
 
 void TileFactory::applyTimes(TileView* tile, const WidgetSpec& spec, const TileRecord& record)
 {
-    tile->setStale(record.staleSince);
+    // Figures kept through a failed load say why they are not newer.
+    const LoadState::Failed* failed = record.state.failedState();
+    tile->setStale(record.staleSince, failed ? failed->message : QString());
     tile->setLastUpdated(record.lastUpdated);
     if (showsUpdatedAge(spec.kind))
         tile->showUpdatedAge(record.lastUpdated);

@@ -27,10 +27,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimeZone>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace {
@@ -40,9 +42,34 @@ const QString trailingSeparator = QStringLiteral("  ·  ");
 
 enum ButtonIndex { removeIndex, configureIndex, enlargeIndex, moveUpIndex, moveDownIndex };
 
+std::function<QDateTime()>& injectedNow()
+{
+    static std::function<QDateTime()> now;
+    return now;
+}
+
+QDateTime ageNow()
+{
+    const auto& now = injectedNow();
+    return now ? now() : QDateTime::currentDateTimeUtc();
+}
+
 QString relativeAge(const QDateTime& date)
 {
-    return abbreviatedRelativeTime(date, QDateTime::currentDateTimeUtc(), SystemTimeZone::zone());
+    return abbreviatedRelativeTime(date, ageNow(), SystemTimeZone::zone());
+}
+
+// Milliseconds until the date's age reaches its next whole minute, or its next whole hour once
+// it counts in hours: when its text may change.
+qint64 untilAgeTextMayChange(const QDateTime& date, const QDateTime& now)
+{
+    constexpr qint64 minute = 60'000;
+    constexpr qint64 hour = 60 * minute;
+    const qint64 age = date.msecsTo(now);
+    if (age < 0)
+        return -age % minute + 1;
+    const qint64 step = age >= hour ? hour : minute;
+    return step - age % step;
 }
 
 QString shortTime(const QDateTime& date)
@@ -200,16 +227,74 @@ void TileView::enablePreviewMode()
     update();
 }
 
-void TileView::setStale(const std::optional<QDateTime>& since)
+void TileView::setStale(const std::optional<QDateTime>& since, const QString& reason)
 {
     const bool wasShown = m_staleSince.has_value();
     m_staleSince = since;
+    m_staleReason = since ? reason : QString();
     QString text = since ? QStringLiteral("STALE ") + relativeAge(*since).toUpper() : QString();
     m_staleToolTip = since ? QStringLiteral("Cached data from ") + shortTime(*since) : QString();
+    if (!m_staleReason.isEmpty())
+        m_staleToolTip += u'\n' + m_staleReason;
+    scheduleAgeRefresh();
     // A refresh of the same data sets the same badge again: nothing to lay out or paint.
     if (wasShown == since.has_value() && text == m_staleText)
         return;
     changeHeader([&] { m_staleText = std::move(text); });
+}
+
+void TileView::setClockForTesting(std::function<QDateTime()> now)
+{
+    injectedNow() = std::move(now);
+}
+
+void TileView::refreshAges()
+{
+    // Each of the two arms the timer for the next step again.
+    if (m_staleSince)
+        setStale(m_staleSince, m_staleReason);
+    if (m_updatedAgeSince)
+        showUpdatedAge(m_updatedAgeSince);
+}
+
+void TileView::scheduleAgeRefresh()
+{
+    // The trailing age appears at one minute, so it is watched from the start.
+    if ((!m_staleSince && !m_updatedAgeSince) || !isVisible()) {
+        if (m_ageTimer)
+            m_ageTimer->stop();
+        return;
+    }
+    const QDateTime now = ageNow();
+    qint64 wait = std::numeric_limits<qint64>::max();
+    for (const auto& date : {m_staleSince, m_updatedAgeSince})
+        if (date && date->isValid())
+            wait = std::min(wait, untilAgeTextMayChange(*date, now));
+    if (wait == std::numeric_limits<qint64>::max())
+        return;
+    if (!m_ageTimer) {
+        m_ageTimer = new QTimer(this);
+        m_ageTimer->setObjectName(QStringLiteral("ageTimer"));
+        m_ageTimer->setSingleShot(true);
+        m_ageTimer->setTimerType(Qt::CoarseTimer);
+        connect(m_ageTimer, &QTimer::timeout, this, [this] { refreshAges(); });
+    }
+    // A little past the step, so that the text read then is the new one.
+    m_ageTimer->start(int(wait + 50));
+}
+
+void TileView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Ages may have moved on while the tile was out of sight.
+    refreshAges();
+}
+
+void TileView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_ageTimer)
+        m_ageTimer->stop();
 }
 
 void TileView::setLastUpdated(const std::optional<QDateTime>& date)
@@ -219,8 +304,10 @@ void TileView::setLastUpdated(const std::optional<QDateTime>& date)
 
 void TileView::showUpdatedAge(const std::optional<QDateTime>& date)
 {
+    m_updatedAgeSince = date;
+    scheduleAgeRefresh();
     QString trailing = m_ownTrailing;
-    if (date && date->secsTo(QDateTime::currentDateTimeUtc()) >= 60) {
+    if (date && date->secsTo(ageNow()) >= 60) {
         const QString age = relativeAge(*date);
         trailing = trailing.isEmpty() ? age : trailing + trailingSeparator + age;
     }

@@ -17,9 +17,12 @@
 #include <vector>
 
 class IconButton;
+class QHideEvent;
 class QMenu;
 class QMouseEvent;
 class QPainter;
+class QShowEvent;
+class QTimer;
 class ResizeHandleView;
 
 // Where the parts of a tile's chrome go, for one size and state.
@@ -29,8 +32,8 @@ struct TileLayout {
     // The title's look: 0 is its own, each step after it smaller or tighter (titleFont(step)).
     int titleStep = 0;
     QRectF trailing;
-    int trailingStep = 0;       // the trailing text's size: trailingFont(step)
-    bool shortTrailing = false; // the trailing text shows only its last piece
+    int trailingStep = 0;            // the trailing text's size: trailingFont(step)
+    bool shortTrailing = false;      // the trailing text shows only its last piece
     bool unlabelledTrailing = false; // the trailing text shows without its leading label
     std::optional<QRectF> badge;
     bool shortBadge = false; // the badge shows "STALE" without the age
@@ -100,8 +103,9 @@ public:
     void enablePreviewMode();
     bool isPreview() const { return m_previewMode; }
 
-    // Shows "STALE" and the age of the cached data, or hides the badge without a date.
-    void setStale(const std::optional<QDateTime>& since);
+    // Shows "STALE" and the age of the cached data, or hides the badge without a date. The
+    // badge's tooltip gives the data's time and, when one is given, why it is not newer.
+    void setStale(const std::optional<QDateTime>& since, const QString& reason = {});
     bool isStaleBadgeShown() const { return m_staleSince.has_value(); }
     QString staleBadgeText() const { return m_staleText; }
     QString staleBadgeToolTip() const { return m_staleToolTip; }
@@ -113,8 +117,11 @@ public:
     void setLastUpdated(const std::optional<QDateTime>& date);
     // Appends the data's age to the trailing text once it is a minute old or more (the text
     // the tile gave, alone, while younger). Setting the same badge, tooltip or age again
-    // paints nothing.
+    // paints nothing. While the tile shows, the badge's and the trailing text's ages move on
+    // at each minute of their age.
     void showUpdatedAge(const std::optional<QDateTime>& date);
+    // The time the ages are measured against; empty: the system clock.
+    static void setClockForTesting(std::function<QDateTime()> now);
 
     // Keyboard and menu moves; nothing without a delegate or an identifier.
     void moveWidgetLeft();
@@ -220,12 +227,17 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void childEvent(QChildEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void relayout();
+    // The badge's and the trailing text's ages as of now; then the next minute is awaited.
+    void refreshAges();
+    void scheduleAgeRefresh();
     // Makes a change to the header's texts, then lays out and paints again only what it moved.
     void changeHeader(const std::function<void()>& change);
     QString shownTitle(const TileLayout& parts) const;
@@ -252,6 +264,11 @@ private:
     std::optional<QDateTime> m_staleSince;
     QString m_staleText;
     QString m_staleToolTip;
+    QString m_staleReason;
+    std::optional<QDateTime> m_updatedAgeSince; // the date showUpdatedAge() was given
+    // One single-shot timer per tile, running only while it shows an age: idle tiles cost
+    // nothing, and a shown age wakes the tile once a minute at most.
+    QTimer* m_ageTimer = nullptr;
     // What the header's widths are measured from: the fonts' keys, the texts, and the badge's
     // text while it shows.
     struct HeaderKey {

@@ -38,8 +38,9 @@ struct KindDescriptor {
     std::function<WidgetPayload(const WidgetSpec&, const FetchContext&)> fetch;
     // Whether the last good payload is kept on disk for the next launch.
     bool cached = false;
-    // Whether a fetched payload carries its own failure: the tile shows it, but it does not
-    // replace the cached copy. Empty: a fetched payload is always good.
+    // Whether a fetched payload carries its own failure: the load counts as failed, the last
+    // good payload stays shown and cached, and the failure is shown only without one. Empty:
+    // a fetched payload is always good.
     std::function<bool(const WidgetPayload&)> reportsFailure;
     // Local kinds read this computer or compute in place rather than reach the network, and
     // are scheduled apart.

@@ -174,9 +174,11 @@ AirQualitySnapshot AirQualityService::fetch(const Place& place, std::chrono::sec
     if (!url.isValid())
         throw ServiceError::parse();
 
-    AirQualitySnapshot snapshot =
-        OpenMeteoCache::readShared(url, cacheTTL, [&](const QByteArray& body) {
-            return AirQualityService::snapshot(body, clock);
+    AirQualitySnapshot snapshot = OpenMeteoCache::readShared(
+        url, cacheTTL, [&](const QByteArray& body, const QDateTime& answered) {
+            AirQualitySnapshot read = AirQualityService::snapshot(body, clock);
+            read.updated = OpenMeteoCache::answerTime(answered, read.updated);
+            return read;
         });
     snapshot.pollen = bestPollen(snapshot.pollen, place);
     return snapshot;

@@ -42,11 +42,45 @@ std::optional<QString> fourDecimals(const QString& encodedValue)
 
 } // namespace
 
+namespace {
+
+std::mutex sharedClockMutex;
+OpenMeteoCache::Clock sharedClock;
+
+thread_local OpenMeteoCache::AnswerLog* currentLog = nullptr;
+
+} // namespace
+
 OpenMeteoCache& OpenMeteoCache::shared()
 {
     // Never destroyed: downloads may still be running while the process ends.
-    static OpenMeteoCache* const instance = new OpenMeteoCache(QString());
+    static OpenMeteoCache* const instance = new OpenMeteoCache(QString(), [] {
+        std::lock_guard lock(sharedClockMutex);
+        return sharedClock ? sharedClock() : QDateTime::currentDateTimeUtc();
+    });
     return *instance;
+}
+
+OpenMeteoCache::AnswerLog::AnswerLog() : m_outer(currentLog)
+{
+    currentLog = this;
+}
+
+OpenMeteoCache::AnswerLog::~AnswerLog()
+{
+    currentLog = m_outer;
+}
+
+void OpenMeteoCache::AnswerLog::note(const QDateTime& answeredAt)
+{
+    if (answeredAt.isValid() && (!m_oldest || answeredAt < *m_oldest))
+        m_oldest = answeredAt;
+}
+
+void OpenMeteoCache::setSharedClockForTesting(Clock clock)
+{
+    std::lock_guard lock(sharedClockMutex);
+    sharedClock = std::move(clock);
 }
 
 OpenMeteoCache::OpenMeteoCache(QString filePath, Clock clock)
@@ -90,8 +124,21 @@ QString OpenMeteoCache::cacheKey(const QUrl& url)
 
 QByteArray OpenMeteoCache::data(const QUrl& url, std::chrono::duration<double> ttl)
 {
+    return answer(url, ttl).body;
+}
+
+OpenMeteoCache::Answer OpenMeteoCache::answer(const QUrl& url, std::chrono::duration<double> ttl)
+{
+    Answer found = lookUp(url, ttl);
+    if (currentLog)
+        currentLog->note(found.answeredAt);
+    return found;
+}
+
+OpenMeteoCache::Answer OpenMeteoCache::lookUp(const QUrl& url, std::chrono::duration<double> ttl)
+{
     const QString key = cacheKey(url);
-    std::shared_future<QByteArray> pending;
+    std::shared_future<Answer> pending;
     {
         std::lock_guard lock(m_mutex);
         loadIfNeeded();
@@ -99,13 +146,13 @@ QByteArray OpenMeteoCache::data(const QUrl& url, std::chrono::duration<double> t
         const auto entry = m_entries.find(key);
         // An entry from the future (the clock was set back) has a negative age: fresh.
         if (entry != m_entries.end() && ttl.count() > secondsBetween(entry->second.savedAt, now))
-            return entry->second.data;
+            return Answer{entry->second.data, entry->second.savedAt};
 
         const auto running = m_inFlight.find(key);
         if (running != m_inFlight.end()) {
             pending = running->second;
         } else {
-            auto promise = std::make_shared<std::promise<QByteArray>>();
+            auto promise = std::make_shared<std::promise<Answer>>();
             pending = promise->get_future().share();
             m_inFlight.emplace(key, pending);
             m_downloads.start([this, key, url, promise] { download(key, url, promise); });
@@ -115,7 +162,7 @@ QByteArray OpenMeteoCache::data(const QUrl& url, std::chrono::duration<double> t
 }
 
 void OpenMeteoCache::download(const QString& key, const QUrl& url,
-                              const std::shared_ptr<std::promise<QByteArray>>& promise)
+                              const std::shared_ptr<std::promise<Answer>>& promise)
 {
     QByteArray body;
     try {
@@ -128,17 +175,17 @@ void OpenMeteoCache::download(const QString& key, const QUrl& url,
         promise->set_exception(std::current_exception());
         return;
     }
+    const QDateTime answeredAt = m_clock();
     {
         std::lock_guard lock(m_mutex);
         m_inFlight.erase(key);
         if (body.size() <= maxEntryBytes) {
-            const QDateTime now = m_clock();
-            m_entries[key] = Entry{now, body};
-            prune(now);
+            m_entries[key] = Entry{answeredAt, body};
+            prune(answeredAt);
             save();
         }
     }
-    promise->set_value(body);
+    promise->set_value(Answer{std::move(body), answeredAt});
 }
 
 void OpenMeteoCache::loadIfNeeded()

@@ -14,6 +14,8 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <type_traits>
 
 // The raw bodies of Open-Meteo responses, kept in memory and in "openmeteo-cache.json" in the
 // data folder, so that tiles and the header showing one place share a download and a restart
@@ -47,12 +49,53 @@ public:
     OpenMeteoCache(const OpenMeteoCache&) = delete;
     OpenMeteoCache& operator=(const OpenMeteoCache&) = delete;
 
-    // The body for the URL: a stored one younger than ttl, else the body of the download
-    // running for its key, else the body of a new download (Net::data on the URL as given),
+    // A body and the moment its download finished: the provider's answer time, the same for
+    // every caller it serves, from memory, from the file and across restarts.
+    struct Answer {
+        QByteArray body;
+        QDateTime answeredAt;
+    };
+
+    // The answer for the URL: a stored one younger than ttl, else the answer of the download
+    // running for its key, else that of a new download (Net::data on the URL as given),
     // stored before it is returned. Throws what Net throws; every caller that waited for a
     // failed download gets the same error, nothing is stored, and an older entry is not used
     // in its place.
+    Answer answer(const QUrl& url, std::chrono::duration<double> ttl);
+    // The body of answer().
     QByteArray data(const QUrl& url, std::chrono::duration<double> ttl);
+
+    // The clock of the shared cache (the system clock when empty), so that tests can age
+    // what it holds along with the store's clock.
+    static void setSharedClockForTesting(Clock clock);
+
+    // While one lives, the answers that answer() hands out on its thread are noted in it, so
+    // that a load can tell how old its data is when part of it was read back from the cache.
+    // Logs nest; the innermost one notes.
+    class AnswerLog {
+    public:
+        AnswerLog();
+        ~AnswerLog();
+        AnswerLog(const AnswerLog&) = delete;
+        AnswerLog& operator=(const AnswerLog&) = delete;
+
+        // The oldest answer noted, none when no answer was handed out.
+        std::optional<QDateTime> oldest() const { return m_oldest; }
+
+    private:
+        friend class OpenMeteoCache;
+        void note(const QDateTime& answeredAt);
+
+        AnswerLog* m_outer;
+        std::optional<QDateTime> m_oldest;
+    };
+
+    // The time a snapshot built from an answer carries: the answer's own, never later than
+    // the caller's now (a caller's clock that runs behind the cache's keeps its own).
+    static QDateTime answerTime(const QDateTime& answeredAt, const QDateTime& now)
+    {
+        return answeredAt.isValid() && answeredAt < now ? answeredAt : now;
+    }
 
     // The key an URL is stored under.
     static QString cacheKey(const QUrl& url);
@@ -68,11 +111,11 @@ public:
     // read and dropped, so that one absurd answer does not keep the process large.
     static void releaseMemoryAfter(qsizetype bodyBytes);
 
-    // read(body) on the body for the URL (data() on the shared cache), the body dropped and
-    // the heap trimmed after it when it was large. Throws what data() and read throw.
+    // read(body), or read(body, answeredAt), on the answer for the URL (answer() on the shared
+    // cache), the body dropped and the heap trimmed after it when it was large. Throws what
+    // answer() and read throw.
     template <class Read>
-    static auto readShared(const QUrl& url, std::chrono::duration<double> ttl, Read read)
-        -> decltype(read(QByteArray()));
+    static auto readShared(const QUrl& url, std::chrono::duration<double> ttl, Read read);
 
 private:
     struct Entry {
@@ -86,30 +129,33 @@ private:
         }
     };
 
+    Answer lookUp(const QUrl& url, std::chrono::duration<double> ttl);
     void loadIfNeeded();
     void prune(const QDateTime& now);
     void save() const;
     void download(const QString& key, const QUrl& url,
-                  const std::shared_ptr<std::promise<QByteArray>>& promise);
+                  const std::shared_ptr<std::promise<Answer>>& promise);
 
     QString m_filePath;
     Clock m_clock;
     std::mutex m_mutex;
     std::map<QString, Entry> m_entries;
-    std::map<QString, std::shared_future<QByteArray>> m_inFlight;
+    std::map<QString, std::shared_future<Answer>> m_inFlight;
     bool m_loaded = false;
     QThreadPool m_downloads;
 };
 
 template <class Read>
 auto OpenMeteoCache::readShared(const QUrl& url, std::chrono::duration<double> ttl, Read read)
-    -> decltype(read(QByteArray()))
 {
     qsizetype bodyBytes = 0;
     auto result = [&] {
-        const QByteArray body = shared().data(url, ttl);
-        bodyBytes = body.size();
-        return read(body);
+        const Answer answer = shared().answer(url, ttl);
+        bodyBytes = answer.body.size();
+        if constexpr (std::is_invocable_v<Read&, const QByteArray&, const QDateTime&>)
+            return read(answer.body, answer.answeredAt);
+        else
+            return read(answer.body);
     }();
     releaseMemoryAfter(bodyBytes);
     return result;

@@ -98,15 +98,12 @@ WeatherSnapshot WeatherService::fetch(const Place& place, bool celsius,
     const QUrl url = requestUrl(place, celsius);
     if (!url.isValid() || url.host().isEmpty())
         throw ServiceError::parse();
-    WeatherSnapshot result;
-    qsizetype bodySize = 0;
-    {
-        const QByteArray body = OpenMeteoCache::shared().data(url, cacheTTL);
-        bodySize = body.size();
-        result = snapshot(body, celsius, QDateTime::currentDateTimeUtc());
-    }
-    OpenMeteoCache::releaseMemoryAfter(bodySize);
-    return result;
+    // The forecast is as old as the provider's answer, whichever cache it comes from.
+    return OpenMeteoCache::readShared(
+        url, cacheTTL, [celsius](const QByteArray& body, const QDateTime& answered) {
+            return snapshot(body, celsius,
+                            OpenMeteoCache::answerTime(answered, QDateTime::currentDateTimeUtc()));
+        });
 }
 
 WeatherSnapshot WeatherService::snapshot(const QByteArray& body, bool celsius, const QDateTime& now)

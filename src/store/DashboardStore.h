@@ -327,6 +327,9 @@ private:
     struct Outcome {
         std::optional<WidgetPayload> payload;
         QString error;
+        // The oldest provider answer the payload was built from, when some of it was read
+        // back from a response cache; none: it is as new as the load.
+        std::optional<QDateTime> answeredAt;
     };
     struct ScheduleEntry {
         qint64 nextMs = 0;

@@ -3,6 +3,7 @@
 #include "platform/MeasurementSystem.h"
 
 #include "model/KindRegistry.h"
+#include "services/OpenMeteoCache.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -20,12 +21,25 @@ namespace {
 
 const Place fallbackPlace{QStringLiteral("San Francisco"), 37.7749, -122.4194};
 
-// A snapshot that carries its own failure: the tile shows it, but the cache keeps the last
-// good one for the next launch.
+// A snapshot that carries its own failure in place of data.
 bool reportsFailure(WidgetKind kind, const WidgetPayload& payload)
 {
     const auto& reports = KindRegistry::descriptor(kind).reportsFailure;
     return reports && reports(payload);
+}
+
+// The failure text such a snapshot carries, for the load state.
+QString reportedFailure(const WidgetPayload& payload)
+{
+    return std::visit(
+        [](const auto& value) -> QString {
+            if constexpr (requires { value.error; }) {
+                if (value.error && !value.error->isEmpty())
+                    return *value.error;
+            }
+            return QStringLiteral("No data available right now.");
+        },
+        payload.value);
 }
 
 } // namespace
@@ -66,11 +80,13 @@ DashboardStore::Outcome DashboardStore::runFetch(const Dispatcher& dispatcher,
 {
     // Nothing thrown may leave the worker thread.
     try {
-        return Outcome{dispatcher(spec, context), {}};
+        const OpenMeteoCache::AnswerLog answers;
+        WidgetPayload payload = dispatcher(spec, context);
+        return Outcome{std::move(payload), {}, answers.oldest()};
     } catch (const std::exception& error) {
-        return Outcome{std::nullopt, QString::fromUtf8(error.what())};
+        return Outcome{std::nullopt, QString::fromUtf8(error.what()), std::nullopt};
     } catch (...) {
-        return Outcome{std::nullopt, QStringLiteral("No data available right now.")};
+        return Outcome{std::nullopt, QStringLiteral("No data available right now."), std::nullopt};
     }
 }
 
@@ -187,6 +203,25 @@ void DashboardStore::finishLoad(const WidgetSpec& spec, quint64 token, Outcome o
     m_inFlightLocal.remove(id);
     m_quietUntilMs = distantPast;
 
+    // A snapshot that reports its own failure in place of good figures is a failed load: the
+    // figures on screen stay, stale, with their own time. Only with nothing to keep is the
+    // failure itself shown, and it does not count as data that arrived.
+    if (outcome.payload && reportsFailure(spec.kind, *outcome.payload)) {
+        const auto shown = m_payloads.constFind(id);
+        if (shown != m_payloads.constEnd() && shown->kind() == outcome.payload->kind() &&
+            !reportsFailure(spec.kind, *shown)) {
+            outcome.error = reportedFailure(*outcome.payload);
+            outcome.payload.reset();
+        } else {
+            m_payloads[id] = std::move(*outcome.payload);
+            m_lastSuccess.remove(id);
+            m_states[id] = LoadState::failed(reportedFailure(m_payloads[id]));
+            scheduleFailure(spec);
+            notify({id});
+            return;
+        }
+    }
+
     if (!outcome.payload) {
         // The same failure again (a host that stays down, retried with back-off) changes
         // nothing the window shows: its tile is not built anew each time.
@@ -205,12 +240,14 @@ void DashboardStore::finishLoad(const WidgetSpec& spec, quint64 token, Outcome o
     if (auto* quotes = std::get_if<std::vector<StockQuote>>(&payload.value))
         *quotes = mergedStocks(id, std::move(*quotes));
 
-    const QDateTime finished = now();
+    // Data read back from a response cache is as old as the answer it came in.
+    const QDateTime finished =
+        outcome.answeredAt ? OpenMeteoCache::answerTime(*outcome.answeredAt, now()) : now();
     m_payloads[id] = payload;
     m_lastSuccess[id] = finished;
     m_states[id] = LoadState::loaded(finished);
     scheduleSuccess(spec);
-    if (isCachedKind(spec.kind) && !reportsFailure(spec.kind, payload)) {
+    if (isCachedKind(spec.kind)) {
         m_cache.set(json::uuidText(id), PayloadCacheEntry{finished, std::move(payload)});
         saveCache();
     }

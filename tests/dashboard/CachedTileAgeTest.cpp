@@ -43,8 +43,8 @@ protected:
 } // namespace
 
 // Data fetched at 23:54 and shown again after a restart with the server down: the tile says
-// 23:54, not the moment the cached data was read or shown, and carries the stale mark once
-// the refresh has failed; the failed retries move neither.
+// 23:54, not the moment the cached data was read or shown, and carries the stale mark and
+// the failure once the refresh has failed; the failed retries move neither.
 TEST_F(CachedTileAge, TheCachedWeatherTileSaysWhenItsDataWasFetchedAndThatItIsStale)
 {
     const QDateTime fetched = QDateTime(QDate(2026, 3, 1), QTime(23, 54), QTimeZone::utc());
@@ -66,6 +66,10 @@ TEST_F(CachedTileAge, TheCachedWeatherTileSaysWhenItsDataWasFetchedAndThatItIsSt
         ASSERT_NE(tile, nullptr);
         EXPECT_EQ(tile->trailingText().toStdString(), expected.toStdString()) << retry;
         EXPECT_TRUE(tile->staleBadgeText().startsWith(QStringLiteral("STALE "))) << retry;
+        // The badge says why the data is not newer.
+        EXPECT_TRUE(
+            tile->staleBadgeToolTip().endsWith(QStringLiteral("\nNo data available right now.")))
+            << tile->staleBadgeToolTip().toStdString();
         advance(60);
     }
 }

@@ -29,6 +29,8 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QTimerEvent>
 
 #include <gtest/gtest.h>
 
@@ -860,6 +862,71 @@ TEST_F(TileViewTest, StaleBadgeShowsTheAgeAndGivesTheTitleBackWhenCleared)
     EXPECT_FALSE(tile.isStaleBadgeShown());
     EXPECT_FALSE(tile.currentLayout().badge);
     EXPECT_DOUBLE_EQ(tile.currentLayout().title.width(), fullTitle);
+}
+
+// The badge's and the trailing text's ages move on at the minute while the tile shows, from
+// one timer that runs only then; a tile that shows again reads its ages afresh.
+TEST_F(TileViewTest, AgesMoveOnWhileTheTileShows)
+{
+    QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(23, 38, 20), Qt::UTC);
+    TileView::setClockForTesting([&now] { return now; });
+    struct ClockReset {
+        ~ClockReset() { TileView::setClockForTesting({}); }
+    } reset;
+    const QDateTime since = now.addSecs(-11 * 60);
+    const auto fire = [](QTimer* timer) {
+        QTimerEvent tick(timer->timerId());
+        QCoreApplication::sendEvent(timer, &tick);
+    };
+
+    Backdrop host(Qt::gray);
+    auto* tile = new SampleTile(QStringLiteral("Updated 11:27 PM"));
+    tile->setParent(&host);
+    tile->hide();
+    tile->setStale(since, QStringLiteral("Server returned 503."));
+    tile->showUpdatedAge(since);
+    auto* timer = tile->findChild<QTimer*>(QStringLiteral("ageTimer"));
+    EXPECT_TRUE(!timer || !timer->isActive()); // nothing runs for a tile nobody sees
+    EXPECT_EQ(tile->staleBadgeToolTip(), QStringLiteral("Cached data from ") +
+                                             ShortTime::text(since.toLocalTime().time()) +
+                                             QStringLiteral("\nServer returned 503."));
+
+    tile->show();
+    ASSERT_TRUE(showActive(&host));
+    timer = tile->findChild<QTimer*>(QStringLiteral("ageTimer"));
+    ASSERT_TRUE(timer);
+    ASSERT_TRUE(timer->isActive());
+    EXPECT_TRUE(timer->isSingleShot());
+    EXPECT_LE(timer->interval(), 60'050);
+    EXPECT_EQ(tile->staleBadgeText(), QStringLiteral("STALE 11 MIN. AGO"));
+    EXPECT_EQ(tile->trailingText(), QStringLiteral("Updated 11:27 PM  ·  11 min. ago"));
+
+    now = now.addSecs(3 * 60);
+    fire(timer);
+    EXPECT_EQ(tile->staleBadgeText(), QStringLiteral("STALE 14 MIN. AGO"));
+    EXPECT_EQ(tile->trailingText(), QStringLiteral("Updated 11:27 PM  ·  14 min. ago"));
+    EXPECT_TRUE(timer->isActive());
+
+    tile->hide();
+    EXPECT_FALSE(timer->isActive());
+    now = now.addSecs(5 * 60);
+    tile->show();
+    EXPECT_EQ(tile->staleBadgeText(), QStringLiteral("STALE 19 MIN. AGO"));
+    EXPECT_TRUE(timer->isActive());
+
+    // An age counted in hours wakes the tile at the hour, not each minute.
+    const QDateTime hoursAgo = now.addSecs(-(2 * 3600 + 10 * 60));
+    tile->setStale(hoursAgo);
+    tile->showUpdatedAge(hoursAgo);
+    EXPECT_EQ(tile->staleBadgeText(), QStringLiteral("STALE 2 HR. AGO"));
+    EXPECT_NEAR(timer->interval(), 50 * 60'000, 100);
+    now = now.addSecs(50 * 60);
+    fire(timer);
+    EXPECT_EQ(tile->staleBadgeText(), QStringLiteral("STALE 3 HR. AGO"));
+
+    tile->setStale(std::nullopt);
+    tile->showUpdatedAge(std::nullopt);
+    EXPECT_FALSE(timer->isActive());
 }
 
 TEST_F(TileViewTest, UpdatedAgeAndTooltip)

@@ -281,6 +281,52 @@ TEST_F(OpenMeteoCacheTest, FileHoldsEachKeyWithItsTimeAndBase64Body)
     EXPECT_TRUE(server.requests().empty());
 }
 
+// A body read back from memory or from the file carries the moment its download finished,
+// not the moment it was read, and a load's log notes the oldest answer it was handed.
+TEST_F(OpenMeteoCacheTest, AnAnswerReadBackCarriesItsOwnTime)
+{
+    const QUrl url = forecast("latitude=1&longitude=2");
+    const QUrl other = forecast("latitude=3&longitude=4");
+    auto cache = makeCache();
+    const QDateTime answered = clock.now();
+    EXPECT_EQ(cache->answer(url, 600s).answeredAt, answered);
+    clock.advance(300);
+    const QDateTime later = clock.now();
+    cache->answer(other, 600s);
+
+    clock.advance(240);
+    struct Case {
+        const char* name;
+        std::function<OpenMeteoCache::Answer()> read;
+    };
+    const std::vector<Case> cases{
+        {"memory", [&] { return cache->answer(url, 600s); }},
+        {"file, after a restart", [&] { return makeCache()->answer(url, 600s); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        const OpenMeteoCache::Answer read = c.read();
+        EXPECT_TRUE(server.requests().empty());
+        EXPECT_EQ(read.body, "body of /v1/forecast?latitude=1&longitude=2");
+        EXPECT_EQ(read.answeredAt, answered);
+    }
+
+    const OpenMeteoCache::AnswerLog log;
+    EXPECT_FALSE(log.oldest());
+    cache->answer(other, 600s);
+    EXPECT_EQ(log.oldest(), later);
+    cache->answer(url, 600s);
+    EXPECT_EQ(log.oldest(), answered);
+    {
+        const OpenMeteoCache::AnswerLog inner;
+        clock.advance(600); // both expired: a new download, as new as now
+        cache->answer(other, 600s);
+        EXPECT_EQ(inner.oldest(), clock.now());
+    }
+    EXPECT_EQ(log.oldest(), answered);
+}
+
 TEST_F(OpenMeteoCacheTest, LoadingDropsEntriesADayOld)
 {
     const QString young = forecast("a=young").toString(QUrl::FullyEncoded);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 using namespace std::chrono_literals;
@@ -113,6 +114,24 @@ TEST_F(WeatherServiceTest, FetchBuildsTheSnapshotOfTheForecast)
     EXPECT_EQ(snapshot.timeZoneIdentifier, "Europe/Berlin");
     EXPECT_GE(snapshot.updated, before);
     EXPECT_LE(snapshot.updated, QDateTime::currentDateTimeUtc());
+}
+
+// A forecast read back from the shared cache is as old as the provider's answer: its
+// "Updated" time is the answer's, not the moment it was read again.
+TEST_F(WeatherServiceTest, AForecastFromTheCacheCarriesItsAnswerTime)
+{
+    std::atomic<qint64> clock{now.toMSecsSinceEpoch()};
+    OpenMeteoCache::setSharedClockForTesting(
+        [&clock] { return QDateTime::fromMSecsSinceEpoch(clock, Qt::UTC); });
+    const Place place = uniquePlace();
+    const WeatherSnapshot first = WeatherService::fetch(place, true, 600s);
+    EXPECT_EQ(first.updated, now);
+    clock += 540'000;
+    const WeatherSnapshot again = WeatherService::fetch(place, true, 600s);
+    OpenMeteoCache::setSharedClockForTesting({});
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(again.temp, first.temp);
+    EXPECT_EQ(again.updated, now);
 }
 
 TEST_F(WeatherServiceTest, UnitChoiceSetsTheQueryAndTheWindUnit)

@@ -274,42 +274,54 @@ TEST_F(LoadExecution, WeatherReadingsReplaceNearbyMapCities)
     EXPECT_DOUBLE_EQ(payloadOf<TemperatureMapSnapshot>(map.id).points[0].value, 20);
 }
 
-// A fleet server's snapshot that reports its failure is shown, but the cache keeps the last
-// good figures, so that they come back after a restart instead of an outage's zeros.
-TEST_F(LoadExecution, AFleetErrorSnapshotNeverReplacesTheCachedOne)
+// A fleet server's snapshot that reports its failure is a failed load: the last good figures
+// stay on screen and in the cache with their own time, marked stale with the failure's text,
+// so that neither an outage's zeros nor a fresh time stand in for them. Without figures to
+// keep, the failure itself is shown, and it brings no time of its own.
+TEST_F(LoadExecution, AFleetErrorSnapshotIsAFailedLoad)
 {
     BrenitSnapshot good;
     good.blockedIPs = 42;
     good.updated = epoch();
     BrenitSnapshot failed;
-    failed.updated = epoch();
+    failed.updated = epoch().addSecs(60);
     failed.error = QStringLiteral("Brenit host not configured");
 
     const auto spec = widget(WidgetKind::brenit);
     auto& s = storeWith({spec});
+    load(spec, WidgetPayload{failed});
+    EXPECT_EQ(payloadOf<BrenitSnapshot>(spec.id).error, failed.error);
+    EXPECT_FALSE(s.lastUpdated(spec.id));
+    EXPECT_FALSE(s.staleSince(spec.id));
+    ASSERT_TRUE(s.state(spec.id).failedState());
+    EXPECT_EQ(s.state(spec.id).failedState()->message, *failed.error);
+
     load(spec, WidgetPayload{good});
     const QByteArray cached = fileBytes("cache.json");
     ASSERT_FALSE(cached.isEmpty());
 
     advance(60);
     load(spec, WidgetPayload{failed});
-    // The tile gets the failure to show.
-    EXPECT_EQ(payloadOf<BrenitSnapshot>(spec.id).error, failed.error);
+    EXPECT_EQ(payloadOf<BrenitSnapshot>(spec.id).blockedIPs, 42);
+    EXPECT_FALSE(payloadOf<BrenitSnapshot>(spec.id).error);
+    EXPECT_EQ(s.lastUpdated(spec.id), epoch());
+    EXPECT_EQ(s.staleSince(spec.id), epoch());
+    ASSERT_TRUE(s.state(spec.id).failedState());
+    EXPECT_EQ(s.state(spec.id).failedState()->message, *failed.error);
     EXPECT_EQ(fileBytes("cache.json"), cached);
-    const auto entry = PayloadCacheFile::read(path("cache.json")).at(json::uuidText(spec.id));
-    EXPECT_EQ(std::get<BrenitSnapshot>(entry.payload.value).blockedIPs, 42);
 
-    // An empty error text is no failure: that snapshot is cached.
+    // An empty error text is no failure: that snapshot is shown and cached.
     BrenitSnapshot quiet = good;
     quiet.blockedIPs = 7;
     quiet.error = QString();
     load(spec, WidgetPayload{quiet});
+    EXPECT_EQ(payloadOf<BrenitSnapshot>(spec.id).blockedIPs, 7);
+    EXPECT_FALSE(s.staleSince(spec.id));
     EXPECT_EQ(
         std::get<BrenitSnapshot>(
             PayloadCacheFile::read(path("cache.json")).at(json::uuidText(spec.id)).payload.value)
             .blockedIPs,
         7);
-    (void)s;
 }
 
 // Before the first painting the local widgets get their data at once, all together and on

@@ -263,9 +263,10 @@ TEST_F(UntrustedAnswers, ALoadBeforeTheMoveIsTriedAgainOnceTheValueHasMoved)
     EXPECT_FALSE(s.state(spec.id).failedState());
 }
 
-// An answer with none of its data keys is no answer: the tile is told, and the figures kept
-// for the next start stay the last good ones instead of zeros.
-TEST_F(UntrustedAnswers, AnEmptyTimelineAnswerKeepsTheCachedFigures)
+// An answer with none of its data keys is no answer: the last good figures stay on screen and
+// in the cache, marked stale with their own time and the failure, never a blank chart with a
+// new time.
+TEST_F(UntrustedAnswers, AnEmptyTimelineAnswerKeepsTheFiguresAndMarksThemStale)
 {
     server.routeFixture("/intel/analytics/data", QStringLiteral("fleet/timeline.json"));
     server.routeFixture("/intel/analytics/hourly-distribution",
@@ -279,18 +280,29 @@ TEST_F(UntrustedAnswers, AnEmptyTimelineAnswerKeepsTheCachedFigures)
     const auto good = std::get<BrenitTimelineSnapshot>(s.payload(spec.id)->value);
     ASSERT_FALSE(good.error);
     ASSERT_FALSE(good.newIPs.empty());
+    EXPECT_FALSE(s.staleSince(spec.id));
+    const std::optional<QDateTime> updated = s.lastUpdated(spec.id);
+    ASSERT_TRUE(updated);
     const QByteArray cached = fileBytes("cache.json");
     ASSERT_FALSE(cached.isEmpty());
 
     for (const QByteArray& body : {QByteArray("{}"), QByteArray(R"({"datasets": {}})")}) {
+        SCOPED_TRACE(body.toStdString());
         server.route("/intel/analytics/data", reply(body, "application/json"));
         advance(600);
         s.startLoad(spec);
         ASSERT_TRUE(settle());
-        const auto now = std::get<BrenitTimelineSnapshot>(s.payload(spec.id)->value);
-        EXPECT_EQ(now.error, QStringLiteral("Unable to decode Brenit timeline response"))
-            << body.toStdString();
-        EXPECT_EQ(fileBytes("cache.json"), cached) << body.toStdString();
+        const auto shown = std::get<BrenitTimelineSnapshot>(s.payload(spec.id)->value);
+        EXPECT_FALSE(shown.error);
+        EXPECT_EQ(shown.newIPs, good.newIPs);
+        EXPECT_EQ(shown.labels, good.labels);
+        EXPECT_EQ(shown.updated, good.updated);
+        EXPECT_EQ(s.lastUpdated(spec.id), updated);
+        EXPECT_EQ(s.staleSince(spec.id), updated);
+        ASSERT_TRUE(s.state(spec.id).failedState());
+        EXPECT_EQ(s.state(spec.id).failedState()->message,
+                  QStringLiteral("Unable to decode Brenit timeline response"));
+        EXPECT_EQ(fileBytes("cache.json"), cached);
     }
     // A figure that is there with 0 is a good 0, and is kept.
     server.route("/intel/analytics/data",

@@ -8,8 +8,8 @@
 
 namespace {
 
-// A server's snapshot that carries the server's failure: the tile shows it, but the cache
-// keeps the last good figures for the next launch.
+// A server's snapshot that carries the server's failure: a failed load, which keeps the last
+// good figures on screen and in the cache.
 template <class Snapshot> bool reportsFailure(const WidgetPayload& payload)
 {
     const auto* snapshot = std::get_if<Snapshot>(&payload.value);

@@ -40,9 +40,16 @@ AlmanacSnapshot AlmanacService::fetch(const Place& place, const SkyFeed::Clock& 
     const QUrl url = requestUrl(place);
     if (!url.isValid())
         throw ServiceError::parse();
-    const Response response = OpenMeteoCache::readShared(
-        url, std::chrono::duration<double>(cacheSeconds), &AlmanacService::response);
-    return snapshot(place, response, SkyFeed::now(clock), systemZone);
+    QDateTime answered;
+    const Response response =
+        OpenMeteoCache::readShared(url, std::chrono::duration<double>(cacheSeconds),
+                                   [&answered](const QByteArray& body, const QDateTime& at) {
+                                       answered = at;
+                                       return AlmanacService::response(body);
+                                   });
+    AlmanacSnapshot s = snapshot(place, response, SkyFeed::now(clock), systemZone);
+    s.updated = OpenMeteoCache::answerTime(answered, s.updated);
+    return s;
 }
 
 QByteArray AlmanacService::readPart(const QByteArray& body)

@@ -116,19 +116,23 @@ SampleFetch fetchSamplePoints(const std::vector<TemperatureMapCity>& cities,
     if (cities.empty())
         return {{}, now};
     std::optional<std::vector<TemperatureMapPoint>> points;
+    QDateTime answered;
     const QUrl url = TemperatureMapService::sampleUrl(cities, celsius);
     if (url.isValid()) {
         try {
-            points = OpenMeteoCache::readShared(url, sampleFreshness, [&](const QByteArray& body) {
-                return TemperatureMapService::parseSamples(body, cities, metric);
-            });
+            points = OpenMeteoCache::readShared(
+                url, sampleFreshness, [&](const QByteArray& body, const QDateTime& at) {
+                    answered = at;
+                    return TemperatureMapService::parseSamples(body, cities, metric);
+                });
         } catch (const std::exception&) {
             points.reset(); // a failed request counts as a fetch without values
         }
     }
     if (points && !points->empty()) {
-        sampleCache().store(key, *points, now);
-        return {*points, now};
+        const QDateTime fetched = OpenMeteoCache::answerTime(answered, now);
+        sampleCache().store(key, *points, fetched);
+        return {*points, fetched};
     }
     if (const auto cached = sampleCache().find(key))
         return {cached->points, cached->fetched};

@@ -136,8 +136,12 @@ YearPlaxaSnapshot YearPlaxaService::fetch(const Place& place, bool celsius,
     if (!url.isValid())
         throw ServiceError::parse();
 
+    QDateTime answered;
     const std::vector<YearPlaxaDay> parsed = OpenMeteoCache::readShared(
-        url, archiveFreshness, [&zone](const QByteArray& body) { return parseDays(body, zone); });
+        url, archiveFreshness, [&zone, &answered](const QByteArray& body, const QDateTime& at) {
+            answered = at;
+            return parseDays(body, zone);
+        });
     YearPlaxaSnapshot snapshot;
     snapshot.placeName = place.name;
     snapshot.celsius = celsius;
@@ -156,6 +160,6 @@ YearPlaxaSnapshot YearPlaxaService::fetch(const Place& place, bool celsius,
         snapshot.previousYear = y - 1;
         snapshot.previousDays = std::move(previous);
     }
-    snapshot.updated = now;
+    snapshot.updated = OpenMeteoCache::answerTime(answered, now);
     return snapshot;
 }
