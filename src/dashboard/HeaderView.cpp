@@ -242,14 +242,19 @@ void FooterView::setSaveProblem(std::optional<QString> problem)
     update();
 }
 
+FooterView::Layout FooterView::currentLayout() const
+{
+    if (!m_saveProblem)
+        return layout(width());
+    return layout(width(),
+                  std::min(std::ceil(QFontMetricsF(m_font).horizontalAdvance(*m_saveProblem)),
+                           std::floor(width() * 0.6)));
+}
+
 void FooterView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const qreal rightWidth =
-        m_saveProblem ? std::min(std::ceil(QFontMetricsF(m_font).horizontalAdvance(*m_saveProblem)),
-                                 std::floor(width() * 0.6))
-                      : 160;
-    const Layout parts = layout(width(), rightWidth);
+    const Layout parts = currentLayout();
     drawLine(painter, parts.left, m_font, Palette::textTertiary(), m_leftText);
     drawLine(painter, parts.right, m_font,
              m_saveProblem ? Palette::warning() : Palette::textTertiary(), shownRightText(),

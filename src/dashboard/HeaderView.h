@@ -117,6 +117,8 @@ public:
     };
     // The right side is as wide as the saved note, or as its text up to 60% of the width.
     static Layout layout(qreal width, qreal rightWidth = 160);
+    // The layout at the footer's width for what it says now.
+    Layout currentLayout() const;
 
     QSize sizeHint() const override { return {0, preferredHeight}; }
 

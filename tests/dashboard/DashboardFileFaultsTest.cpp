@@ -174,7 +174,7 @@ TEST_F(DashboardFileFaults, HostileFilesShowEveryWidgetOrSayWhyNot)
             for (const auto& spec : section.widgets) {
                 ids.insert(spec.id);
                 tiles += window.tileView(spec.id) != nullptr;
-                if (spec.kind != WidgetKind::tasks)
+                if (!spec.config || !spec.config->taskList)
                     continue;
                 for (const auto& task : spec.config->taskList->tasks)
                     EXPECT_LE(task.title.size(), 500);
