@@ -161,7 +161,8 @@ public:
     // Waits for the cache writer and writes what is still wanted, on this thread.
     void flushCacheWrites();
     // Waits for the writer and writes both files as far as they are still wanted, on this
-    // thread: afterwards every edit made so far is on disk.
+    // thread: afterwards every edit made so far is on disk, unless the write failed (and
+    // hasUnsavedLayout() still holds).
     void flushWrites();
     // Whether an edit is not yet on disk (a write is wanted or running).
     bool hasUnsavedLayout() const { return m_layoutWriteWanted || m_runningLayoutWrite; }
