@@ -3,7 +3,8 @@
 // QT_QPA_PLATFORM=offscreen build/<preset>/bench/DashboardBigTasksBench
 // Targets: the window within 2 s, its peak memory within 150 MB over an empty board, the
 // close within 2 s. Each run prints the rise of the peak resident size over its start
-// ("peak_MB") next to the time.
+// ("peak_MB") next to the time. A file nobody here wrote, three task lists whose titles are
+// 1 MB each: the window within 0.5 s, the close within 0.5 s.
 // Then edits of those tasks as the task tile makes them, one and ten in a row, through the
 // real store: the time is what the edits cost the main thread; "stall_ms" is the longest the
 // event loop then goes unanswered until the last edit is on disk, "disk_ms" the time until
@@ -29,12 +30,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace {
 
 using PeakMemory::peakKilobytes;
 using PeakMemory::resetPeak;
 
 QTemporaryDir* dataFolder = nullptr;
+
+void writeCollection(const DashboardCollection& collection)
+{
+    QFile file(QDir(dataFolder->path()).filePath(QStringLiteral("dashboard.json")));
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(DashboardDocument::fileBytes(collection));
+    QFile::remove(QDir(dataFolder->path()).filePath(QStringLiteral("cache.json")));
+}
 
 void writeBoard(int taskCount)
 {
@@ -57,21 +68,37 @@ void writeBoard(int taskCount)
     board.layout.sections.push_back(std::move(section));
     collection.boards.push_back(std::move(board));
     collection.activeBoardID = collection.boards.front().id;
-    QFile file(QDir(dataFolder->path()).filePath(QStringLiteral("dashboard.json")));
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(DashboardDocument::fileBytes(collection));
-    QFile::remove(QDir(dataFolder->path()).filePath(QStringLiteral("cache.json")));
+    writeCollection(collection);
+}
+
+// Three task lists, each with one task whose title is 1 MB long.
+void writeHugeTitles()
+{
+    DashboardCollection collection;
+    DashboardBoard board{QUuid::createUuid(), QStringLiteral("Tasks"), {}, BoardKind::grid, {}};
+    DashboardSection section{QUuid::createUuid(), QStringLiteral("Desk"), {}};
+    for (int i = 0; i < 3; ++i) {
+        WidgetConfig config;
+        config.taskList = TaskListConfig{};
+        config.taskList->tasks.push_back(
+            {QUuid::createUuid(), QString(1024 * 1024, QLatin1Char('W')), false});
+        section.widgets.push_back({QUuid::createUuid(), WidgetKind::tasks, 4, config});
+    }
+    board.layout.sections.push_back(std::move(section));
+    collection.boards.push_back(std::move(board));
+    collection.activeBoardID = collection.boards.front().id;
+    writeCollection(collection);
 }
 
 // Opens the board as the app does, draws its first frame and closes it again.
-void openBoard(benchmark::State& state, int taskCount)
+void openBoard(benchmark::State& state, const std::function<void()>& write)
 {
     QImage frame(1320, 900, QImage::Format_ARGB32_Premultiplied);
     double closeSeconds = 0;
     long peakRise = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        writeBoard(taskCount);
+        write();
         resetPeak();
         const long before = peakKilobytes();
         state.ResumeTiming();
@@ -100,15 +127,21 @@ void openBoard(benchmark::State& state, int taskCount)
 
 void BM_OpenEmptyTaskBoard(benchmark::State& state)
 {
-    openBoard(state, 0);
+    openBoard(state, [] { writeBoard(0); });
 }
 BENCHMARK(BM_OpenEmptyTaskBoard)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OpenBoardWith100kTasks(benchmark::State& state)
 {
-    openBoard(state, 100'000);
+    openBoard(state, [] { writeBoard(100'000); });
 }
 BENCHMARK(BM_OpenBoardWith100kTasks)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_OpenBoardWithMegabyteTitles(benchmark::State& state)
+{
+    openBoard(state, writeHugeTitles);
+}
+BENCHMARK(BM_OpenBoardWithMegabyteTitles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // `edits` edits of the stored tasks in a row, each handing the store the whole list.
 void editTasks(benchmark::State& state, int edits)

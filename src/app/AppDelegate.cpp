@@ -27,7 +27,9 @@
 #include "widgets/desk/TimerStatusCenter.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -234,7 +236,50 @@ void AppDelegate::createStatusItem()
         if (self && self->m_dashboard)
             self->m_dashboard->refreshAll();
     };
-    m_statusItem->onQuit = [] { QCoreApplication::quit(); };
+    m_statusItem->onQuit = [self] {
+        if (self)
+            self->requestQuit();
+    };
+}
+
+void AppDelegate::quit(QAction* /*sender*/)
+{
+    requestQuit();
+}
+
+void AppDelegate::requestQuit()
+{
+    if (!m_dashboard || m_dashboard->store().flushEdits()) {
+        QCoreApplication::quit();
+        return;
+    }
+    if (m_quitPrompt) {
+        m_quitPrompt->raise();
+        m_quitPrompt->activateWindow();
+        return;
+    }
+    auto* prompt = new QMessageBox(m_window.get());
+    prompt->setIcon(QMessageBox::Warning);
+    prompt->setWindowTitle(QStringLiteral("Quit Vantobel"));
+    prompt->setText(QStringLiteral("Your latest changes to the dashboard couldn't be saved."));
+    prompt->setInformativeText(
+        m_dashboard->store().saveProblem().value_or(QStringLiteral("Layout couldn't be saved.")) +
+        QStringLiteral("\n\nIf you quit now, they are lost. Vantobel keeps trying to save them "
+                       "while it runs."));
+    QPushButton* quitAnyway =
+        prompt->addButton(QStringLiteral("Quit Anyway"), QMessageBox::DestructiveRole);
+    QPushButton* stay = prompt->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    prompt->setDefaultButton(stay);
+    prompt->setEscapeButton(stay);
+    prompt->setAttribute(Qt::WA_DeleteOnClose);
+    connect(prompt, &QMessageBox::buttonClicked, this, [quitAnyway](QAbstractButton* button) {
+        if (button == quitAnyway)
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    });
+    m_quitPrompt = prompt;
+    // Window-modal and without a loop of its own: the caller (a menu, a shortcut) returns
+    // at once.
+    prompt->open();
 }
 
 void AppDelegate::observePreferenceNotifications()

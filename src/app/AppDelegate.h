@@ -4,6 +4,7 @@
 #include "app/MainMenu.h"
 
 #include <QAction>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -37,6 +38,13 @@ public:
     // Menu actions: flip the stored preference and apply it to the window.
     void toggleFloat();
     void toggleAllSpaces();
+
+    // Quits once every edit is on disk. An edit that still cannot be written is said in a
+    // prompt on the window, which quits anyway or stays; the prompt never waits in a loop of
+    // its own, and a second request while it shows only raises it.
+    void requestQuit();
+    // That prompt while it shows.
+    QMessageBox* quitPrompt() const { return m_quitPrompt; }
 
     MainWindow* window() const { return m_window.get(); }
     // The window's content; exists from launch on.
@@ -87,6 +95,7 @@ private:
     void manageSectionsMenu(QAction* sender) override;
     void showWelcome(QAction* sender) override;
     void showDataWidgetsGuide(QAction* sender) override;
+    void quit(QAction* sender) override;
 
     std::unique_ptr<MainWindow> m_window;
     // The all-workspaces hint was given and must be taken back when the preference goes.
@@ -96,6 +105,7 @@ private:
     std::unique_ptr<StatusItemController> m_statusItem;
     MainMenu* m_menu = nullptr;
     QPointer<AboutPanel> m_aboutPanel;
+    QPointer<QMessageBox> m_quitPrompt;
     // The menu items that show the window-level preferences; set once the menu exists.
     QPointer<QAction> m_floatItem;
     QPointer<QAction> m_allSpacesItem;

@@ -38,6 +38,11 @@ void sendToFocus(const char* slot)
 
 } // namespace
 
+void MainMenuActions::quit(QAction* /*sender*/)
+{
+    QCoreApplication::quit();
+}
+
 MainMenu::MainMenu(MainMenuActions& actions, QObject* parent)
     : QObject(parent), m_actions(actions), m_menuBar(new QMenuBar)
 {
@@ -100,7 +105,7 @@ QMenu* MainMenu::buildApplicationMenu()
     // From every window of the app, not only the main one.
     quit->setShortcutContext(Qt::ApplicationShortcut);
     quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+    connect(quit, &QAction::triggered, this, [this, quit] { m_actions.quit(quit); });
     return menu;
 }
 

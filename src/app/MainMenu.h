@@ -48,6 +48,8 @@ public:
     virtual void manageSectionsMenu(QAction* sender) = 0;
     virtual void showWelcome(QAction* sender) = 0;
     virtual void showDataWidgetsGuide(QAction* sender) = 0;
+    // Quits the application at once.
+    virtual void quit(QAction* sender);
 };
 
 // The application's menu bar: the application, Edit, View, Boards and Help menus. The check

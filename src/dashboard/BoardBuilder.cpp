@@ -309,7 +309,10 @@ void BoardBuilder::rebuild()
         for (const DashboardSection& section : layout.sections)
             m_stack->addWidget(makeSectionView(section));
     }
-    m_stack->addWidget(new FooterView);
+    auto* footer = new FooterView;
+    footer->setSaveProblem(store.saveProblem());
+    m_footer = footer;
+    m_stack->addWidget(footer);
     m_stack->addStretch(1);
     m_document->setUpdatesEnabled(true);
 
@@ -542,6 +545,12 @@ void BoardBuilder::updateTiles(const QSet<QUuid>& ids)
 }
 
 // ---------------------------------------------------------------- tiles built later
+
+void BoardBuilder::saveProblemChanged()
+{
+    if (m_footer)
+        m_footer->setSaveProblem(m_owner.store().saveProblem());
+}
 
 void BoardBuilder::buildTilesInReach()
 {

@@ -14,6 +14,7 @@
 
 class BoardView;
 class DashboardViewController;
+class FooterView;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -62,6 +63,8 @@ public:
     void rememberScrollOrigin(const QUuid& boardID);
     // The file notice of the start, shown above the board until dismissed.
     void setFileNotice(std::optional<QString> notice) { m_fileNotice = std::move(notice); }
+    // The footer says again whether the layout is saved.
+    void saveProblemChanged();
 
     const QHash<QUuid, BoardView*>& boards() const { return m_boards; }
     QScrollArea* scrollArea() const { return m_scrollView; }
@@ -105,6 +108,7 @@ private:
     std::optional<QString> m_fileNotice;
     QPointer<QWidget> m_fileNoticeBanner;
     QPointer<StatusStripView> m_statusStrip;
+    QPointer<FooterView> m_footer;
     QHash<QUuid, QPoint> m_boardScrollOrigins;
     std::optional<QPoint> m_pendingScrollOrigin;
 };

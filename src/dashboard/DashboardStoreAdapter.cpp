@@ -33,6 +33,10 @@ DashboardStoreAdapter::DashboardStoreAdapter(std::unique_ptr<DashboardStore> sto
         if (onDataChange)
             onDataChange(ids);
     };
+    m_store->onSaveProblemChange = [this] {
+        if (onSaveProblemChange)
+            onSaveProblemChange();
+    };
 }
 
 DashboardStoreAdapter::~DashboardStoreAdapter()
@@ -41,6 +45,7 @@ DashboardStoreAdapter::~DashboardStoreAdapter()
     // object.
     m_store->onLayoutChange = nullptr;
     m_store->onDataChange = nullptr;
+    m_store->onSaveProblemChange = nullptr;
 }
 
 // ---------------------------------------------------------------- state
@@ -75,6 +80,17 @@ std::optional<QDateTime> DashboardStoreAdapter::lastUpdated(const QUuid& id) con
 std::optional<QString> DashboardStoreAdapter::takeFileNotice()
 {
     return m_store->takeFileNotice();
+}
+
+std::optional<QString> DashboardStoreAdapter::saveProblem() const
+{
+    return m_store->saveProblem();
+}
+
+bool DashboardStoreAdapter::flushEdits()
+{
+    m_store->flushWrites();
+    return !m_store->hasUnsavedLayout();
 }
 
 bool DashboardStoreAdapter::isFreshInstall() const

@@ -27,6 +27,8 @@ public:
     std::optional<QDateTime> lastUpdated(const QUuid& id) const override;
     bool isFreshInstall() const override;
     std::optional<QString> takeFileNotice() override;
+    std::optional<QString> saveProblem() const override;
+    bool flushEdits() override;
     std::optional<SamplePayloads::Sample> samplePayload(WidgetKind kind) const override;
     std::optional<SamplePayloads::Sample>
     sampleTemplatePayload(const QString& definitionID) const override;

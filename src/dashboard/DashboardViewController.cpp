@@ -66,6 +66,7 @@ DashboardViewController::~DashboardViewController()
         m_calendarPrompt->close();
     m_store->onLayoutChange = nullptr;
     m_store->onDataChange = nullptr;
+    m_store->onSaveProblemChange = nullptr;
     if (m_focusWindow)
         m_focusWindow->close();
     delete m_focusWindow.data();
@@ -117,6 +118,10 @@ void DashboardViewController::viewDidLoad()
             return;
         self->m_board.dataChanged(ids);
         emit self->loadProgressed();
+    };
+    m_store->onSaveProblemChange = [self] {
+        if (self)
+            self->m_board.saveProblemChanged();
     };
 
     const bool awaitingOnboarding =

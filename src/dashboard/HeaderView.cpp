@@ -226,17 +226,39 @@ QFont FooterView::currentLabelFont()
     return Fonts::font(FontDesign::plain, Typography::size(9));
 }
 
-FooterView::Layout FooterView::layout(qreal width)
+FooterView::Layout FooterView::layout(qreal width, qreal rightWidth)
 {
-    return {QRectF(0, 1, std::max(width - 180, qreal(0)), 12), QRectF(width - 160, 1, 160, 12)};
+    return {QRectF(0, 1, std::max(width - rightWidth - 20, qreal(0)), 12),
+            QRectF(width - rightWidth, 1, rightWidth, 12)};
+}
+
+void FooterView::setSaveProblem(std::optional<QString> problem)
+{
+    if (problem == m_saveProblem)
+        return;
+    m_saveProblem = std::move(problem);
+    // The whole reason, where the line is too narrow for it.
+    setToolTip(m_saveProblem.value_or(QString()));
+    update();
+}
+
+FooterView::Layout FooterView::currentLayout() const
+{
+    if (!m_saveProblem)
+        return layout(width());
+    return layout(width(),
+                  std::min(std::ceil(QFontMetricsF(m_font).horizontalAdvance(*m_saveProblem)),
+                           std::floor(width() * 0.6)));
 }
 
 void FooterView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const Layout parts = layout(width());
+    const Layout parts = currentLayout();
     drawLine(painter, parts.left, m_font, Palette::textTertiary(), m_leftText);
-    drawLine(painter, parts.right, m_font, Palette::textTertiary(), rightText(), Qt::AlignRight);
+    drawLine(painter, parts.right, m_font,
+             m_saveProblem ? Palette::warning() : Palette::textTertiary(), shownRightText(),
+             Qt::AlignRight);
 }
 
 void FooterView::changeEvent(QEvent* event)

@@ -92,7 +92,8 @@ private:
     bool m_dateShown = true;
 };
 
-// The last row of the scrolling content: the version line and "Layout saved locally".
+// The last row of the scrolling content: the version line and "Layout saved locally", or
+// why the layout could not be saved while that is so.
 class FooterView : public QWidget {
     Q_OBJECT
 public:
@@ -104,6 +105,9 @@ public:
     static QString leftText(const QJsonObject& info);
     static QString rightText() { return QStringLiteral("Layout saved locally"); }
     QString leftText() const { return m_leftText; }
+    // What the right side says: the save problem, drawn as a warning, or rightText().
+    void setSaveProblem(std::optional<QString> problem);
+    QString shownRightText() const { return m_saveProblem.value_or(rightText()); }
     // Grows with the widget text offset; fixed when the footer is built.
     QFont labelFont() const { return m_font; }
     static QFont currentLabelFont();
@@ -111,7 +115,10 @@ public:
     struct Layout {
         QRectF left, right;
     };
-    static Layout layout(qreal width);
+    // The right side is as wide as the saved note, or as its text up to 60% of the width.
+    static Layout layout(qreal width, qreal rightWidth = 160);
+    // The layout at the footer's width for what it says now.
+    Layout currentLayout() const;
 
     QSize sizeHint() const override { return {0, preferredHeight}; }
 
@@ -122,4 +129,5 @@ protected:
 private:
     QString m_leftText;
     QFont m_font;
+    std::optional<QString> m_saveProblem;
 };

@@ -57,6 +57,11 @@ DashboardStore::DashboardStore(Dependencies dependencies, QObject* parent)
     connect(&m_schedulerTimer, &QTimer::timeout, this, &DashboardStore::tick);
     m_layoutSaveTimer.setSingleShot(true);
     connect(&m_layoutSaveTimer, &QTimer::timeout, this, &DashboardStore::writeLayout);
+    m_cacheRetryTimer.setSingleShot(true);
+    connect(&m_cacheRetryTimer, &QTimer::timeout, this, [this] {
+        if (m_cacheWriteWanted)
+            saveCache();
+    });
     construct();
 }
 
@@ -65,6 +70,7 @@ DashboardStore::DashboardStore(Dependencies dependencies, QObject* parent)
 // written: a write of the boards still running is waited for a little longer.
 DashboardStore::~DashboardStore()
 {
+    onSaveProblemChange = nullptr;
     m_relay->detach();
     m_pool->clear();
     if (m_pool->waitForDone(500))
@@ -73,8 +79,7 @@ DashboardStore::~DashboardStore()
         ShutdownFlag::noteAbandonedWork();
     if (m_writer->waitForDone(hasUnsavedLayout() ? 1500 : 500)) {
         writeLayoutHere();
-        if (m_cacheWriteWanted)
-            m_cache.write(m_cacheURL);
+        flushCacheWrites();
         delete m_writer;
     } else {
         ShutdownFlag::noteAbandonedWork();
@@ -91,26 +96,8 @@ void DashboardStore::construct()
 
     LoadedCollection loaded = loadCollection(m_fileURL);
     const FileState fileState = loaded.state;
-    m_collection = std::move(loaded.collection);
-    if (loaded.state == FileState::unreadable || loaded.state == FileState::undecodable ||
-        loaded.droppedWidgets > 0) {
-        // Set the user's file aside before anything can be written over it.
-        m_pendingBackup = PendingBackup{loaded.state == FileState::unreadable, loaded.bytes};
-        backUpBrokenFile();
-    }
-    if (loaded.droppedWidgets > 0) {
-        const QString where = m_backupPath.isEmpty()
-                                  ? QString()
-                                  : QStringLiteral(" Its settings are kept in \u201C") +
-                                        QDir::toNativeSeparators(m_backupPath) +
-                                        QStringLiteral("\u201D.");
-        m_fileNotice = loaded.droppedWidgets == 1
-                           ? QStringLiteral("One widget couldn't be read and was left out.") + where
-                           : QString::number(loaded.droppedWidgets) +
-                                 QStringLiteral(" widgets couldn't be read and were left out.") +
-                                 QString(where).replace(QStringLiteral(" Its settings"),
-                                                        QStringLiteral(" Their settings"));
-    }
+    const int droppedWidgets = loaded.droppedWidgets;
+    takeInFile(std::move(loaded));
 
     if (!m_collection.boards.empty() && !activeBoard())
         m_collection.activeBoardID = m_collection.boards.front().id;
@@ -137,8 +124,7 @@ void DashboardStore::construct()
         saveLayout();
     // Against a sample standing in for a file that could not be read, everything would go:
     // restoring the user's backup must bring the data back with the boards.
-    if ((fileState == FileState::read || fileState == FileState::legacy) &&
-        loaded.droppedWidgets == 0)
+    if ((fileState == FileState::read || fileState == FileState::legacy) && droppedWidgets == 0)
         pruneCache();
     // What reading the file changed (a migration, a first sample, bound secrets) is on disk
     // before the window comes up.

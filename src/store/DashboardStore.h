@@ -87,6 +87,9 @@ public:
         // How long after an edit "dashboard.json" is written: the edits of that moment go
         // into one write.
         std::chrono::milliseconds saveDelay{300};
+        // How long after a failed write of either file it is tried again; the wait doubles
+        // with every failure in a row, up to a minute (or this, when longer).
+        std::chrono::milliseconds saveRetryDelay{2000};
     };
 
     // Reads, repairs and migrates "dashboard.json" and restores "cache.json" from the
@@ -150,18 +153,27 @@ public:
     // Asks for "dashboard.json" to be written: the boards as they are saveDelay after the
     // first of a burst of edits are encoded and written on the writer thread, in one write
     // (a request made while a write runs is folded into one more write after it). The file
-    // is replaced whole or not at all; failures are dropped.
+    // is replaced whole or not at all. A write that fails leaves the boards as they are in
+    // memory and is tried again at the next edit or after a while, whichever comes first.
     void saveLayout();
     // Encodes and writes "cache.json" on the writer thread; a request made while a write
-    // runs is folded into one more write after it.
+    // runs is folded into one more write after it. A failed write is tried again like the
+    // boards'.
     void saveCache();
     // Waits for the cache writer and writes what is still wanted, on this thread.
     void flushCacheWrites();
     // Waits for the writer and writes both files as far as they are still wanted, on this
-    // thread: afterwards every edit made so far is on disk.
+    // thread: afterwards every edit made so far is on disk, unless the write failed (and
+    // hasUnsavedLayout() still holds).
     void flushWrites();
     // Whether an edit is not yet on disk (a write is wanted or running).
-    bool hasUnsavedLayout() const { return m_layoutWriteWanted || m_layoutWriteRunning; }
+    bool hasUnsavedLayout() const { return m_layoutWriteWanted || m_runningLayoutWrite; }
+    // Why the last write of "dashboard.json" (or else of "cache.json") failed, for as long as
+    // no write of that file has succeeded since: "Layout couldn't be saved: " and the reason.
+    // Nothing while every write so far has reached the disk.
+    std::optional<QString> saveProblem() const;
+    // Called on this thread whenever saveProblem() changes.
+    std::function<void()> onSaveProblemChange;
     // How many times this store has written "dashboard.json".
     quint64 layoutWrites() const { return m_layoutWrites->load(); }
 
@@ -317,6 +329,8 @@ public:
         QByteArray bytes; // what an undecodable file, or one with widgets left out, held
         // Widgets whose own settings could not be read, left out of a file read otherwise.
         int droppedWidgets = 0;
+        // Names, titles and labels cut to the length a view can show.
+        int shortenedTexts = 0;
     };
     // Reads "dashboard.json" in the current or the earliest form; the sample otherwise.
     static LoadedCollection loadCollection(const QString& path);
@@ -345,6 +359,9 @@ private:
     void apply(QUuid widgetID, const WidgetSettings::SettingResult& result);
     void holdPlaintextSecrets();
     bool bindSecretsToOrigins();
+    // Takes the boards read at start: sets aside what the file held when anything of it was
+    // left out or cut, says so where the user must know, and keeps ids apart.
+    void takeInFile(LoadedCollection loaded);
     void finishMovingSecrets(const HeaderSecretMoves::Result& moved);
     void restoreState();
     void pruneCache();
@@ -356,6 +373,23 @@ private:
     void writeLayout();
     // Writes the wanted "dashboard.json" on this thread (the writer is idle).
     void writeLayoutHere();
+    // The outcome of a write, filled in on the writer thread: empty when the file is on
+    // disk, else why not. Read here once the write has ended.
+    struct WriteOutcome {
+        QString error;
+    };
+    struct CacheWrite {
+        PayloadCache::WriteJob job;
+        QString error;
+    };
+    // Takes in the outcome of the write that ran on the writer thread, once it has ended.
+    void takeLayoutWrite();
+    void takeCacheWrite();
+    // A failed write stays wanted and is tried again after a growing wait.
+    void finishLayoutWrite(const QString& error);
+    void finishCacheWrite(const QString& error);
+    std::chrono::milliseconds nextRetryDelay(std::chrono::milliseconds last) const;
+    void setSaveError(QString& slot, const QString& error);
 
     const DashboardBoard* activeBoard() const;
     DashboardBoard* activeBoard();
@@ -434,12 +468,17 @@ private:
     QThreadPool* m_pool = nullptr;
     quint64 m_returnedFetches = 0;
     QThreadPool* m_writer = nullptr;
-    bool m_cacheWriteRunning = false;
+    std::shared_ptr<CacheWrite> m_runningCacheWrite;
     bool m_cacheWriteWanted = false;
+    QTimer m_cacheRetryTimer;
+    std::chrono::milliseconds m_cacheRetryDelay{0};
+    QString m_cacheError;
     // The write of "dashboard.json": wanted since an edit, running on the writer thread.
     QTimer m_layoutSaveTimer;
     bool m_layoutWriteWanted = false;
-    bool m_layoutWriteRunning = false;
+    std::shared_ptr<WriteOutcome> m_runningLayoutWrite;
+    std::chrono::milliseconds m_layoutRetryDelay{0};
+    QString m_layoutError;
     std::shared_ptr<std::atomic<quint64>> m_layoutWrites =
         std::make_shared<std::atomic<quint64>>(0);
 };

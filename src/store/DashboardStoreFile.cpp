@@ -94,6 +94,91 @@ int dropUnreadableWidgets(QJsonValue& root)
     return dropped;
 }
 
+// Longest name, title or label kept from a file: far more than any view shows, and short
+// enough that measuring and drawing it never holds up the window.
+constexpr qsizetype maxShownText = 500;
+
+bool isShownTextKey(QStringView key)
+{
+    return key == u"name" || key == u"title" || key == u"label" || key == u"caption" ||
+           key == u"heading";
+}
+
+QString shortenedText(const QString& text)
+{
+    qsizetype length = maxShownText;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
+// Cuts every name, title and label of a parsed file to what a view can show, wherever it
+// sits in the document; how many were cut. Only what changes is copied.
+int boundShownTexts(QJsonValue& value)
+{
+    int cut = 0;
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        bool changed = false;
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            QJsonValue element = array.at(i);
+            if (const int n = boundShownTexts(element); n > 0) {
+                array.replace(i, element);
+                cut += n;
+                changed = true;
+            }
+        }
+        if (changed)
+            value = array;
+    } else if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        std::vector<std::pair<QString, QJsonValue>> replaced;
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            QJsonValue member = it.value();
+            if (member.isString() && isShownTextKey(it.key())) {
+                if (const QString text = member.toString(); text.size() > maxShownText) {
+                    replaced.emplace_back(it.key(), shortenedText(text));
+                    ++cut;
+                }
+            } else if (const int n = boundShownTexts(member); n > 0) {
+                replaced.emplace_back(it.key(), member);
+                cut += n;
+            }
+        }
+        for (auto& [key, member] : replaced)
+            object.insert(key, member);
+        if (!replaced.empty())
+            value = object;
+    }
+    return cut;
+}
+
+// Gives every board, section and widget whose id an earlier one already has a fresh id, so
+// that each is shown and kept apart; whether any was renewed.
+bool renewRepeatedIDs(DashboardCollection& collection)
+{
+    QSet<QUuid> boards;
+    QSet<QUuid> sections;
+    QSet<QUuid> widgets;
+    bool renewed = false;
+    const auto keepApart = [&renewed](QSet<QUuid>& seen, QUuid& id) {
+        while (seen.contains(id)) {
+            id = QUuid::createUuid();
+            renewed = true;
+        }
+        seen.insert(id);
+    };
+    for (auto& board : collection.boards) {
+        keepApart(boards, board.id);
+        for (auto& section : board.layout.sections) {
+            keepApart(sections, section.id);
+            for (auto& spec : section.widgets)
+                keepApart(widgets, spec.id);
+        }
+    }
+    return renewed;
+}
+
 } // namespace
 
 DashboardStore::LoadedCollection DashboardStore::loadCollection(const QString& path)
@@ -113,10 +198,19 @@ DashboardStore::LoadedCollection DashboardStore::loadCollection(const QString& p
     } catch (const json::DecodeError&) {
         return {DashboardCollection::sample(), FileState::undecodable, bytes};
     }
+    // Before anything reads the texts; the file as it was goes to the backup.
+    const int shortened = boundShownTexts(parsed);
+    const auto readBack = [&](LoadedCollection loaded) {
+        if (shortened > 0) {
+            loaded.bytes = bytes;
+            loaded.shortenedTexts = shortened;
+        }
+        return loaded;
+    };
     try {
         auto collection = json::decode<DashboardCollection>(parsed);
         if (!collection.boards.empty())
-            return {std::move(collection), FileState::read, {}};
+            return readBack({std::move(collection), FileState::read, {}});
     } catch (const json::DecodeError&) {
     }
     // A widget whose settings cannot be read is left out alone; the file as it was goes to
@@ -127,7 +221,7 @@ DashboardStore::LoadedCollection DashboardStore::loadCollection(const QString& p
         try {
             auto collection = json::decode<DashboardCollection>(pruned);
             if (!collection.boards.empty())
-                return {std::move(collection), FileState::read, bytes, dropped};
+                return readBack({std::move(collection), FileState::read, bytes, dropped});
         } catch (const json::DecodeError&) {
         }
     }
@@ -145,7 +239,42 @@ DashboardStore::LoadedCollection DashboardStore::loadCollection(const QString& p
         legacy.bytes = bytes;
         legacy.droppedWidgets = dropped;
     }
-    return legacy;
+    return readBack(std::move(legacy));
+}
+
+void DashboardStore::takeInFile(LoadedCollection loaded)
+{
+    m_collection = std::move(loaded.collection);
+    const bool unusable =
+        loaded.state == FileState::unreadable || loaded.state == FileState::undecodable;
+    if (unusable || loaded.droppedWidgets > 0 || loaded.shortenedTexts > 0) {
+        // Set the user's file aside before anything can be written over it.
+        m_pendingBackup = PendingBackup{loaded.state == FileState::unreadable, loaded.bytes};
+        backUpBrokenFile();
+    }
+    const QString where = m_backupPath.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" \u201C") + QDir::toNativeSeparators(m_backupPath) +
+                                    QStringLiteral("\u201D.");
+    if (unusable) {
+        m_fileNotice =
+            QStringLiteral("The dashboard file couldn't be read, so the starter "
+                           "board is shown.") +
+            (where.isEmpty() ? QString() : QStringLiteral(" The file is kept in") + where);
+    } else if (loaded.droppedWidgets > 0) {
+        m_fileNotice =
+            (loaded.droppedWidgets == 1
+                 ? QStringLiteral("One widget couldn't be read and was left out.")
+                 : QString::number(loaded.droppedWidgets) +
+                       QStringLiteral(" widgets couldn't be read and were left out.")) +
+            (where.isEmpty() ? QString()
+                             : (loaded.droppedWidgets == 1 ? QStringLiteral(" Its settings")
+                                                           : QStringLiteral(" Their settings")) +
+                                   QStringLiteral(" are kept in") + where);
+    }
+    // What was cut or renewed is written back, so that the file reads sound next time.
+    if (renewRepeatedIDs(m_collection) || loaded.shortenedTexts > 0)
+        saveLayout();
 }
 
 DashboardStore::LoadedCollection DashboardStore::legacyCollection(const QJsonValue& parsed)
@@ -389,20 +518,28 @@ struct LayoutWrite {
     std::shared_ptr<std::atomic<quint64>> writes;
 
     // QSaveFile replaces the file only once the whole text is on disk: a write that fails or
-    // is cut short by a kill leaves the last file whole.
-    void run(QByteArray (*bytesOf)(const DashboardCollection&, const QSet<QUuid>&)) const
+    // is cut short by a kill leaves the last file whole. Empty once the file is on disk,
+    // else why it is not.
+    QString run(QByteArray (*bytesOf)(const DashboardCollection&, const QSet<QUuid>&)) const
     {
         QByteArray bytes;
         try {
             bytes = bytesOf(collection, unmovedHeaders);
         } catch (const json::EncodeError&) {
-            return;
+            return QStringLiteral("a value could not be written as text");
         }
         QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-            ++*writes;
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            return file.errorString();
+        ++*writes;
+        return {};
     }
 };
+
+QString backupFailure()
+{
+    return QStringLiteral("the unreadable file could not be set aside");
+}
 
 } // namespace
 
@@ -411,28 +548,36 @@ void DashboardStore::saveLayout()
     // Every change of the boards ends here: the scheduler looks at them afresh.
     m_quietUntilMs = distantPast;
     m_layoutWriteWanted = true;
-    // Not restarted by later edits, so that a steady stream of them is still written.
-    if (!m_layoutSaveTimer.isActive())
+    // Not restarted by later edits, so that a steady stream of them is still written; a
+    // retry that waits after a failure is brought forward to the edit's own time.
+    if (!m_layoutSaveTimer.isActive() ||
+        m_layoutSaveTimer.remainingTime() > m_deps.saveDelay.count())
         m_layoutSaveTimer.start(int(m_deps.saveDelay.count()));
 }
 
 void DashboardStore::writeLayout()
 {
-    if (!m_layoutWriteWanted || m_layoutWriteRunning)
+    if (!m_layoutWriteWanted || m_runningLayoutWrite)
         return;
     m_layoutWriteWanted = false;
-    if (!backUpBrokenFile())
+    if (!backUpBrokenFile()) {
+        finishLayoutWrite(backupFailure());
         return;
-    m_layoutWriteRunning = true;
+    }
+    auto outcome = std::make_shared<WriteOutcome>();
+    m_runningLayoutWrite = outcome;
     // A copy shares its texts with the boards: cheap beside encoding them, which is what
     // leaves the main thread.
     auto job = std::make_shared<const LayoutWrite>(
         LayoutWrite{m_collection, m_unmovedHeaders, m_fileURL, m_layoutWrites});
-    QtConcurrent::run(m_writer, [job] {
-        job->run(&DashboardStore::dashboardFileBytes);
-    }).then(QtFuture::Launch::Sync, [relay = m_relay, this] {
-        relay->post([this] {
-            m_layoutWriteRunning = false;
+    QtConcurrent::run(m_writer, [job, outcome] {
+        outcome->error = job->run(&DashboardStore::dashboardFileBytes);
+    }).then(QtFuture::Launch::Sync, [relay = m_relay, this, outcome] {
+        relay->post([this, outcome] {
+            // Taken in already by a write on this thread.
+            if (m_runningLayoutWrite != outcome)
+                return;
+            takeLayoutWrite();
             if (m_layoutWriteWanted && !m_layoutSaveTimer.isActive())
                 writeLayout();
         });
@@ -442,13 +587,61 @@ void DashboardStore::writeLayout()
 void DashboardStore::writeLayoutHere()
 {
     m_layoutSaveTimer.stop();
-    m_layoutWriteRunning = false;
+    takeLayoutWrite();
     if (!m_layoutWriteWanted)
         return;
     m_layoutWriteWanted = false;
-    if (backUpBrokenFile())
-        LayoutWrite{m_collection, m_unmovedHeaders, m_fileURL, m_layoutWrites}.run(
-            &DashboardStore::dashboardFileBytes);
+    finishLayoutWrite(
+        backUpBrokenFile()
+            ? LayoutWrite{m_collection, m_unmovedHeaders, m_fileURL, m_layoutWrites}.run(
+                  &DashboardStore::dashboardFileBytes)
+            : backupFailure());
+}
+
+void DashboardStore::takeLayoutWrite()
+{
+    if (const auto outcome = std::exchange(m_runningLayoutWrite, nullptr))
+        finishLayoutWrite(outcome->error);
+}
+
+void DashboardStore::finishLayoutWrite(const QString& error)
+{
+    if (error.isEmpty()) {
+        m_layoutRetryDelay = std::chrono::milliseconds(0);
+    } else {
+        // The boards in memory are what is still to be written.
+        m_layoutWriteWanted = true;
+        m_layoutRetryDelay = nextRetryDelay(m_layoutRetryDelay);
+        if (!m_layoutSaveTimer.isActive())
+            m_layoutSaveTimer.start(int(m_layoutRetryDelay.count()));
+    }
+    setSaveError(m_layoutError, error);
+}
+
+std::chrono::milliseconds DashboardStore::nextRetryDelay(std::chrono::milliseconds last) const
+{
+    const auto first = std::max(m_deps.saveRetryDelay, std::chrono::milliseconds(1));
+    if (last.count() <= 0)
+        return first;
+    return std::min(last * 2, std::max(first, std::chrono::milliseconds(std::chrono::minutes(1))));
+}
+
+void DashboardStore::setSaveError(QString& slot, const QString& error)
+{
+    if (slot == error)
+        return;
+    slot = error;
+    if (onSaveProblemChange)
+        onSaveProblemChange();
+}
+
+std::optional<QString> DashboardStore::saveProblem() const
+{
+    if (!m_layoutError.isEmpty())
+        return QStringLiteral("Layout couldn't be saved: ") + m_layoutError;
+    if (!m_cacheError.isEmpty())
+        return QStringLiteral("Cached data couldn't be saved: ") + m_cacheError;
+    return std::nullopt;
 }
 
 void DashboardStore::flushWrites()
@@ -460,33 +653,60 @@ void DashboardStore::flushWrites()
 
 void DashboardStore::saveCache()
 {
-    if (m_cacheWriteRunning) {
+    if (m_runningCacheWrite) {
         m_cacheWriteWanted = true;
         return;
     }
-    m_cacheWriteRunning = true;
+    m_cacheRetryTimer.stop();
     m_cacheWriteWanted = false;
-    auto job = std::make_shared<PayloadCache::WriteJob>(m_cache.writeJob());
-    QtConcurrent::run(m_writer, [job, path = m_cacheURL] {
-        // A failed write is left for the next one; the old file stays whole.
-        job->run(path);
-    }).then(QtFuture::Launch::Sync, [relay = m_relay, this, job] {
-        relay->post([this, job] {
-            m_cache.adopt(*job);
-            m_cacheWriteRunning = false;
-            if (m_cacheWriteWanted)
+    auto write = std::make_shared<CacheWrite>(CacheWrite{m_cache.writeJob(), {}});
+    m_runningCacheWrite = write;
+    QtConcurrent::run(m_writer, [write, path = m_cacheURL] {
+        // The old file stays whole when this fails.
+        write->job.run(path, &write->error);
+    }).then(QtFuture::Launch::Sync, [relay = m_relay, this, write] {
+        relay->post([this, write] {
+            if (m_runningCacheWrite != write)
+                return;
+            takeCacheWrite();
+            if (m_cacheWriteWanted && !m_cacheRetryTimer.isActive())
                 saveCache();
         });
     });
 }
 
+void DashboardStore::takeCacheWrite()
+{
+    if (const auto write = std::exchange(m_runningCacheWrite, nullptr)) {
+        m_cache.adopt(write->job);
+        finishCacheWrite(write->error);
+    }
+}
+
+void DashboardStore::finishCacheWrite(const QString& error)
+{
+    if (error.isEmpty()) {
+        m_cacheRetryDelay = std::chrono::milliseconds(0);
+    } else {
+        m_cacheWriteWanted = true;
+        m_cacheRetryDelay = nextRetryDelay(m_cacheRetryDelay);
+        if (!m_cacheRetryTimer.isActive())
+            m_cacheRetryTimer.start(int(m_cacheRetryDelay.count()));
+    }
+    setSaveError(m_cacheError, error);
+}
+
 void DashboardStore::flushCacheWrites()
 {
     m_writer->waitForDone();
-    if (m_cacheWriteWanted) {
-        m_cacheWriteWanted = false;
-        m_cache.write(m_cacheURL);
-    }
+    takeCacheWrite();
+    if (!m_cacheWriteWanted)
+        return;
+    m_cacheWriteWanted = false;
+    m_cacheRetryTimer.stop();
+    QString error;
+    m_cache.write(m_cacheURL, &error);
+    finishCacheWrite(error);
 }
 
 bool DashboardStore::isCachedKind(WidgetKind kind)

@@ -97,13 +97,14 @@ QByteArray documentOf(const std::map<QString, QByteArray>& members)
     return out;
 }
 
-bool saveAtomically(const QString& path, const QByteArray& bytes)
+bool saveAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    const bool saved =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!saved && error)
+        *error = file.errorString();
+    return saved;
 }
 
 } // namespace
@@ -145,9 +146,9 @@ QByteArray PayloadCache::fileBytes() const
     return documentOf(m_encoded);
 }
 
-bool PayloadCache::write(const QString& path) const
+bool PayloadCache::write(const QString& path, QString* error) const
 {
-    return saveAtomically(path, fileBytes());
+    return saveAtomically(path, fileBytes(), error);
 }
 
 PayloadCache::WriteJob PayloadCache::writeJob() const
@@ -172,9 +173,9 @@ QByteArray PayloadCache::WriteJob::bytes()
     return documentOf(m_encoded);
 }
 
-bool PayloadCache::WriteJob::run(const QString& path)
+bool PayloadCache::WriteJob::run(const QString& path, QString* error)
 {
-    return saveAtomically(path, bytes());
+    return saveAtomically(path, bytes(), error);
 }
 
 void PayloadCache::adopt(const WriteJob& job)

@@ -75,7 +75,8 @@ public:
     }
 
     QByteArray fileBytes() const;
-    bool write(const QString& path) const;
+    // Atomic; false when the file could not be written, and why in `error` when given.
+    bool write(const QString& path, QString* error = nullptr) const;
 
     // An encoded entry larger than this is not kept in the file: the widget loads afresh at
     // the next start instead of making every start and every write slow.
@@ -87,8 +88,9 @@ public:
     // entries that have not changed since.
     class WriteJob {
     public:
-        // Encodes what was not encoded yet and writes the file atomically.
-        bool run(const QString& path);
+        // Encodes what was not encoded yet and writes the file atomically; false when the
+        // file could not be written, and why in `error` when given.
+        bool run(const QString& path, QString* error = nullptr);
         QByteArray bytes();
 
     private:

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
+#include "dashboard/BoardStore.h"
 #include "dashboard/DashboardViewController.h"
 #include "header/StatusItemController.h"
 #include "look/Appearance.h"
@@ -14,6 +15,7 @@
 #include "RenderHelper.h"
 #include "TempHome.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
@@ -444,4 +447,64 @@ TEST(AppDelegate, TheStatusItemSumsUpTheDashboardAndItsCommandsReachTheWindow)
     ASSERT_TRUE(delegate->dashboard()->headerStatusController());
     item->onRefresh();
     EXPECT_TRUE(delegate->dashboard()->headerStatusController()->isWeatherRefreshInFlight());
+}
+
+// Quitting while an edit cannot be written says so in a prompt that neither blocks the caller
+// nor quits by itself: Cancel stays with the edit, Quit Anyway quits, and once the file can
+// be written again Quit quits at once.
+TEST(AppDelegate, QuittingWithAnEditThatCouldNotBeSavedAsksFirst)
+{
+    TempHome home;
+    auto delegate = launch();
+    BoardStore& store = delegate->dashboard()->store();
+    const QString path = QDir(home.dataDir()).filePath(QStringLiteral("dashboard.json"));
+    // A folder in the file's place: no one, root included, can write the file.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    store.addSection(QStringLiteral("Errands"));
+    ASSERT_TRUE(waitUntil([&] { return store.saveProblem().has_value(); }));
+
+    QAction* quit = nullptr;
+    for (QAction* action : delegate->mainMenu()->menuBar()->findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Quit Vantobel"))
+            quit = action;
+    ASSERT_NE(quit, nullptr);
+    const auto answer = [&](const QString& button, std::optional<int> exitAfter) {
+        QTimer::singleShot(0, qApp, [&, button, exitAfter] {
+            quit->trigger();
+            // A second request while it shows brings up no second prompt.
+            quit->trigger();
+            QMessageBox* prompt = delegate->quitPrompt();
+            if (!prompt || !prompt->isVisible()) {
+                QCoreApplication::exit(1);
+                return;
+            }
+            EXPECT_TRUE(prompt->informativeText().contains(*store.saveProblem()));
+            int prompts = 0;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                prompts += qobject_cast<QMessageBox*>(window) && window->isVisible();
+            EXPECT_EQ(prompts, 1);
+            for (QAbstractButton* b : prompt->buttons())
+                if (b->text() == button)
+                    b->click();
+            if (exitAfter)
+                QTimer::singleShot(0, qApp, [code = *exitAfter] { QCoreApplication::exit(code); });
+        });
+        return runEventLoop();
+    };
+    // Cancel asks for no quit: the loop ends only by the test's own exit.
+    EXPECT_EQ(answer(QStringLiteral("Cancel"), 7), 7);
+    EXPECT_TRUE(store.saveProblem());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(delegate->quitPrompt(), nullptr);
+    EXPECT_EQ(answer(QStringLiteral("Quit Anyway"), std::nullopt), 0);
+
+    ASSERT_TRUE(QDir().rmdir(path));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTimer::singleShot(0, qApp, [&] { quit->trigger(); });
+    EXPECT_EQ(runEventLoop(), 0);
+    EXPECT_EQ(delegate->quitPrompt(), nullptr);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Errands"));
 }

@@ -15,6 +15,7 @@
 #include "TempHome.h"
 #include "UiEvents.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QSysInfo>
 
@@ -192,4 +193,37 @@ TEST_F(ChromeViewsTest, FooterNamesTheReleaseAndKeepsToItsEdges)
     FooterView footer;
     EXPECT_EQ(footer.sizeHint().height(), 16);
     EXPECT_EQ(footer.leftText(), FooterView::leftText(AppInfo::infoDictionary()));
+}
+
+TEST_F(ChromeViewsTest, FooterSaysWhyTheLayoutCouldNotBeSavedInFull)
+{
+    const QString reasons[] = {
+        QStringLiteral("Layout couldn't be saved: Permission denied"),
+        QStringLiteral("Layout couldn't be saved: Filename refers to a directory"),
+        QStringLiteral("Layout couldn't be saved: No space left on device"),
+        QStringLiteral("Layout couldn't be saved: the unreadable file could not be set aside"),
+        QStringLiteral("Cached data couldn't be saved: Read-only file system"),
+    };
+    for (const int offset : {0, 1, 2}) {
+        storeOffset(offset);
+        for (const int width : {1320 - 52, 1040 - 52}) {
+            FooterView footer;
+            footer.resize(width, FooterView::preferredHeight);
+            const QFontMetricsF metrics(footer.labelFont());
+            for (const QString& reason : reasons) {
+                SCOPED_TRACE(reason.toStdString() + " at " + std::to_string(width) + ", offset " +
+                             std::to_string(offset));
+                footer.setSaveProblem(reason);
+                EXPECT_EQ(footer.shownRightText(), reason);
+                const FooterView::Layout parts = footer.currentLayout();
+                EXPECT_LE(metrics.horizontalAdvance(reason), parts.right.width());
+                EXPECT_LE(metrics.horizontalAdvance(footer.leftText()), parts.left.width());
+                EXPECT_LE(parts.left.right(), parts.right.left());
+                EXPECT_LE(parts.right.right(), width);
+            }
+            footer.setSaveProblem(std::nullopt);
+            EXPECT_EQ(footer.shownRightText(), QStringLiteral("Layout saved locally"));
+            EXPECT_EQ(footer.currentLayout().right, FooterView::layout(width).right);
+        }
+    }
 }

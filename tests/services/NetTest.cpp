@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -602,6 +603,79 @@ TEST(Net, BodiesAboveTheCapAreRefused)
         } catch (const ServiceError& e) {
             ASSERT_NE(c.error, nullptr);
             EXPECT_EQ(e.errorCase(), ServiceError::Case::message);
+            EXPECT_STREQ(e.what(), c.error);
+        }
+    }
+}
+
+namespace {
+
+quint32 crc32Of(const QByteArray& bytes)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes)
+        crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// `bytes` in the gzip form a server sends with "Content-Encoding: gzip".
+std::string gzipped(const QByteArray& bytes)
+{
+    // qCompress gives a length, then a zlib stream: a two-byte head, the deflate data and a
+    // four-byte check, of which gzip keeps the deflate data.
+    const QByteArray zlib = qCompress(bytes, 9);
+    std::string out("\x1f\x8b\x08\0\0\0\0\0\x02\x03", 10);
+    out.append(zlib.constData() + 6, std::size_t(zlib.size() - 10));
+    const auto appendLE = [&out](quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(char((value >> (8 * i)) & 0xFF));
+    };
+    appendLE(crc32Of(bytes));
+    appendLE(quint32(bytes.size()));
+    return out;
+}
+
+} // namespace
+
+// The cap is on the body as it comes out of its encoding: a small compressed answer that
+// expands past it is broken off as soon as it does.
+TEST(Net, CompressedBodiesAreCappedAtTheirDecodedSize)
+{
+    FixtureServer server;
+    const qint64 cap = 1024 * 1024;
+    struct Case {
+        const char* label;
+        qsizetype decoded;
+        const char* error; // null: the decoded body arrives
+    };
+    const Case cases[] = {
+        {"within the cap", cap, nullptr},
+        {"just past it", cap + 1, "The server's response is larger than 1 MiB."},
+        {"many times over", 64 * cap, "The server's response is larger than 1 MiB."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray plain(c.decoded, '0');
+        FixtureServer::Response r = answer(200, gzipped(plain), {{"Content-Encoding", "gzip"}});
+        server.route("/bomb", r);
+        Net::Session session = Net::session();
+        session.maxBodyBytes = cap;
+        try {
+            const QByteArray body = Net::data(QUrl(server.url("/bomb")), session);
+            EXPECT_EQ(c.error, nullptr);
+            EXPECT_EQ(body, plain);
+        } catch (const ServiceError& e) {
+            ASSERT_NE(c.error, nullptr);
             EXPECT_STREQ(e.what(), c.error);
         }
     }

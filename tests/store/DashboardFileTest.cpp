@@ -78,6 +78,11 @@ TEST_F(DashboardFile, UnusableFilesAreKeptAsABackupBeforeTheSampleIsSaved)
         "{ not json",
         R"({"boards": [], "activeBoardID": "4EADE700-0000-4000-8000-000000000001", "version": 2})",
         R"({"sections": "nope"})",
+        // Valid JSON of another type at the top.
+        "[]",
+        R"([{"id": "4EADE700-0000-4000-8000-000000000001", "name": "Home", "layout": {"sections": []}}])",
+        R"("dashboard")",
+        "42",
     };
     for (const QByteArray& bytes : unusable) {
         SCOPED_TRACE(bytes.toStdString());
@@ -93,6 +98,12 @@ TEST_F(DashboardFile, UnusableFilesAreKeptAsABackupBeforeTheSampleIsSaved)
         ASSERT_EQ(backups().size(), 1);
         EXPECT_TRUE(backups()[0].startsWith("dashboard-backup-2026-03-02-"));
         EXPECT_EQ(fileBytes(backups()[0]), bytes);
+        // The user learns that the board shown is not theirs, and where theirs went.
+        const std::optional<QString> notice = s.takeFileNotice();
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->startsWith(QStringLiteral("The dashboard file couldn't be read")))
+            << notice->toStdString();
+        EXPECT_TRUE(notice->contains(backups()[0])) << notice->toStdString();
 
         // A second start before any save keeps one copy.
         makeStore();
@@ -480,4 +491,95 @@ TEST_F(DashboardFile, IdentifiersInBracesOrLowerCaseAreRead)
     EXPECT_EQ(s.allWidgets()[0].id, spec.id);
     EXPECT_TRUE(backups().isEmpty());
     EXPECT_FALSE(s.takeFileNotice());
+}
+
+TEST_F(DashboardFile, LongNamesTitlesAndLabelsAreCutToWhatAViewShows)
+{
+    const QString huge = QString(1024 * 1024, QLatin1Char('W'));
+    WidgetConfig customConfig;
+    customConfig.custom = CustomConfig{};
+    customConfig.custom->title = huge;
+    WidgetConfig webConfig;
+    webConfig.web = WebConfig{};
+    webConfig.web->title = huge;
+    WidgetConfig taskConfig;
+    taskConfig.taskList = TaskListConfig{};
+    taskConfig.taskList->tasks.push_back({QUuid::createUuid(), huge, false});
+    WidgetConfig linkConfig;
+    linkConfig.links = std::vector<WidgetConfig::Link>{
+        {QUuid::createUuid(), huge, QStringLiteral("star"), QStringLiteral("https://example.org")}};
+    // An emoji across the cut is not split in half.
+    WidgetConfig placeConfig;
+    placeConfig.place =
+        Place{QString(499, QLatin1Char('p')) + QStringLiteral("\U0001F600") + huge, 59.91, 10.75};
+
+    DashboardCollection c = collection(
+        {board(huge, {widget(WidgetKind::custom, customConfig), widget(WidgetKind::web, webConfig),
+                      widget(WidgetKind::tasks, taskConfig), widget(WidgetKind::links, linkConfig),
+                      widget(WidgetKind::weather, placeConfig)})});
+    c.boards[0].layout.sections[0].title = huge;
+    writeCollection(c);
+    const QByteArray original = fileBytes(QStringLiteral("dashboard.json"));
+
+    auto& s = makeStore();
+    const auto& read = s.collection().boards.at(0);
+    const auto& widgets = read.layout.sections.at(0).widgets;
+    ASSERT_EQ(widgets.size(), 5u);
+    const std::vector<QString> texts{read.name,
+                                     read.layout.sections[0].title,
+                                     widgets[0].config->custom->title,
+                                     widgets[1].config->web->title,
+                                     widgets[2].config->taskList->tasks.at(0).title,
+                                     widgets[3].config->links->at(0).label};
+    for (const QString& text : texts) {
+        EXPECT_EQ(text.size(), 500);
+        EXPECT_TRUE(huge.startsWith(text));
+    }
+    EXPECT_EQ(widgets[4].config->place->name, QString(499, QLatin1Char('p')));
+    // What is not shown as a name keeps its length.
+    EXPECT_EQ(widgets[3].config->links->at(0).url, QStringLiteral("https://example.org"));
+    EXPECT_FALSE(s.takeFileNotice());
+
+    // The file is written back as read; the backup keeps the texts whole.
+    EXPECT_EQ(onDisk(), s.collection());
+    ASSERT_EQ(backups().size(), 1);
+    EXPECT_EQ(fileBytes(backups()[0]), original);
+    EXPECT_LT(fileBytes(QStringLiteral("dashboard.json")).size(), 64 * 1024);
+}
+
+TEST_F(DashboardFile, RepeatedIdentifiersAreMadeFreshSoThatEveryOneIsShown)
+{
+    const WidgetSpec first = widget(WidgetKind::clock);
+    WidgetSpec second = widget(WidgetKind::weather);
+    WidgetSpec third = widget(WidgetKind::stocks);
+    second.id = first.id;
+    third.id = first.id;
+    DashboardCollection c = collection({board("Home", {first, second}), board("Work", {third})});
+    // The second board and its section repeat the first's ids too.
+    c.boards[1].id = c.boards[0].id;
+    c.boards[1].layout.sections[0].id = c.boards[0].layout.sections[0].id;
+    writeCollection(c);
+
+    auto& s = makeStore();
+    const std::vector<WidgetSpec> all = s.allWidgets();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].id, first.id);
+    EXPECT_EQ(all[0].kind, WidgetKind::clock);
+    EXPECT_EQ(all[1].kind, WidgetKind::weather);
+    EXPECT_EQ(all[2].kind, WidgetKind::stocks);
+    const QSet<QUuid> widgetIDs{all[0].id, all[1].id, all[2].id};
+    EXPECT_EQ(widgetIDs.size(), 3);
+    const auto& boards = s.collection().boards;
+    ASSERT_EQ(boards.size(), 2u);
+    EXPECT_EQ(boards[0].id, c.boards[0].id);
+    EXPECT_NE(boards[1].id, boards[0].id);
+    EXPECT_NE(boards[1].layout.sections[0].id, boards[0].layout.sections[0].id);
+    EXPECT_EQ(s.collection().activeBoardID, boards[0].id);
+    EXPECT_TRUE(s.section(boards[0].layout.sections[0].id));
+    EXPECT_EQ(s.section(boards[0].layout.sections[0].id)->widgets.size(), 2u);
+
+    // The file is written sound, and the next start keeps the ids made now.
+    EXPECT_EQ(onDisk(), s.collection());
+    const DashboardCollection written = s.collection();
+    EXPECT_EQ(makeStore().collection(), written);
 }
