@@ -127,7 +127,7 @@ TEST_F(CalendarServiceStoreLoad, CostlyRulesHoldUpNeitherTheEventBesideThemNorAW
     CalendarTile tile(snapshot);
     tile.resize(420, int(std::ceil(tile.fixedHeight())));
     (void)RenderHelper::render(&tile);
-    ASSERT_GE(tile.visibleRows(), 1u);
+    ASSERT_GE(tile.rows().size(), 1u);
     EXPECT_EQ(tile.rows()[0].title.text, QStringLiteral("Sprint planning"));
     ASSERT_TRUE(tile.footerLabel());
     EXPECT_EQ(tile.footerLines().join(u' '),
