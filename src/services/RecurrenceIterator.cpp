@@ -10,6 +10,9 @@ namespace {
 
 // Days looked at in a period for the cost of one step.
 constexpr qint64 daysPerStep = 64;
+// A step longer than any calendar is asked about (over 30,000 years); a longer INTERVAL gives
+// the same occurrences, and the arithmetic of the steps stays far from overflowing.
+constexpr qint64 longestStepSeconds = 1'000'000'000'000;
 
 std::vector<int> valuesOf(const short* array, int size, int lowest, int highest)
 {
@@ -200,8 +203,8 @@ RecurrenceIterator::RecurrenceIterator(const icalrecurrencetype& rule, icaltimet
                                        std::function<void(qint64)> spend)
     : m_parts(std::make_unique<const Parts>(rule, QDate(dtstart.year, dtstart.month, dtstart.day))),
       m_freq(rule.freq), m_count(std::max(rule.count, 0)),
-      m_interval(std::max<qint64>(interval, 1)), m_start(dtstart), m_lastWall(std::move(lastWall)),
-      m_spend(std::move(spend))
+      m_interval(std::clamp<qint64>(interval, 1, longestStepSeconds / unitSeconds(rule.freq))),
+      m_start(dtstart), m_lastWall(std::move(lastWall)), m_spend(std::move(spend))
 {
     const Parts& parts = *m_parts;
     const QDate first(dtstart.year, dtstart.month, dtstart.day);

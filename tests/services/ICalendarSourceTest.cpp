@@ -260,6 +260,7 @@ TEST(ICalendarSourceTest, RulesGiveTheirRfcOccurrences)
         {"FREQ=SECONDLY;COUNT=3;INTERVAL=90061",
          {"1997-09-03T10:01:01 Wed", "1997-09-04T11:02:02 Thu"}},
         {"FREQ=HOURLY;COUNT=3;INTERVAL=769", {"1997-10-04T10:00 Sat", "1997-11-05T11:00 Wed"}},
+        {"FREQ=DAILY;COUNT=3;INTERVAL=99999999999999999999999", {}},
         // Finer than daily, the matching days far apart in steps of the frequency.
         {"FREQ=SECONDLY;COUNT=3;BYDAY=TU,TH",
          {"1997-09-02T09:00:01 Tue", "1997-09-02T09:00:02 Tue"}},
