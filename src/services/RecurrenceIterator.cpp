@@ -151,6 +151,13 @@ bool atPosition(const QDate& d, int position, bool withinMonth)
     return position > 0 ? (index - 1) / 7 + 1 == position : -((length - index) / 7 + 1) == position;
 }
 
+// The first of the sorted values after `current`.
+std::optional<int> later(const std::vector<int>& values, int current)
+{
+    const auto it = std::upper_bound(values.begin(), values.end(), current);
+    return it == values.end() ? std::nullopt : std::optional<int>(*it);
+}
+
 QDate firstOfNextMonth(const QDate& d)
 {
     return QDate(d.year(), d.month(), 1).addMonths(1);
@@ -422,20 +429,26 @@ bool RecurrenceIterator::fillFromGridPeriod()
                                  QTime(0, 0), QTimeZone::utc()));
             continue;
         }
+        // A time of day left out moves on to the next one the rule names.
         const QDateTime hour(d, QTime(t.hour(), 0), QTimeZone::utc());
         if (m_freq <= ICAL_HOURLY_RECURRENCE && !parts.hours.empty() &&
             !contains(parts.hours, t.hour())) {
-            jumpGridTo(hour.addSecs(3600));
+            const auto next = later(parts.hours, t.hour());
+            jumpGridTo(next ? hour.addSecs(3600 * (*next - t.hour()))
+                            : QDateTime(d.addDays(1), QTime(0, 0), QTimeZone::utc()));
             continue;
         }
         if (m_freq <= ICAL_MINUTELY_RECURRENCE && !parts.minutes.empty() &&
             !contains(parts.minutes, t.minute())) {
-            jumpGridTo(hour.addSecs(60 * (t.minute() + 1)));
+            const auto next = later(parts.minutes, t.minute());
+            jumpGridTo(hour.addSecs(next ? 60 * *next : 3600));
             continue;
         }
         if (m_freq == ICAL_SECONDLY_RECURRENCE && !parts.seconds.empty() &&
             !contains(parts.seconds, t.second())) {
-            m_units += m_interval;
+            const QDateTime minute = hour.addSecs(60 * t.minute());
+            const auto next = later(parts.seconds, t.second());
+            jumpGridTo(minute.addSecs(next ? *next : 60));
             continue;
         }
         m_units += m_interval;

@@ -400,6 +400,8 @@ TEST(ICalendarSourceTest, CostlyOrOddRulesAreSkippedWithTheCalendarNamed)
         {"FREQ=HOURLY;INTERVAL=5;BYDAY=MO", 5, "2025-03-31T01:00:00Z"},
         {"FREQ=SECONDLY;INTERVAL=60;BYSECOND=30", 0},
         {"FREQ=DAILY;COUNT=2000000", 7, "2025-03-27T09:00:00Z"},
+        // Counted from 1997 one day at a time, each day's other seconds passed over.
+        {"FREQ=SECONDLY;COUNT=20000;BYHOUR=5;BYMINUTE=7;BYSECOND=9", 7, "2025-03-28T05:07:09Z"},
     };
     const ICalendarSource::Query query{
         berlinTime("2025-03-27T08:00:00"), berlinTime("2025-04-03T08:00:00"), berlin, {}};
