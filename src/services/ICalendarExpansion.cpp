@@ -13,10 +13,14 @@ using namespace ICalendarDetail;
 
 namespace {
 
-// Bounds on the work one event may cause: a rule that repeats every second, or a series
-// started decades ago that cannot be skipped ahead, stops here.
+// Bounds on one event: the occurrences kept of a rule that repeats every second, and the work
+// one rule may take (a series counted from decades ago, matches that never come) before the
+// event is left out.
 constexpr int maxOccurrencesPerEvent = 1000;
-constexpr int maxRecurrenceSteps = 100000;
+constexpr qint64 maxRuleWork = 100000;
+
+// Thrown inside one rule's expansion when it costs more than its share of the file's work.
+struct RuleTooCostly {};
 
 // Changes a time-zone rule makes in a year, by its frequency.
 qint64 changesPerYear(icalrecurrencetype_frequency freq)
@@ -296,8 +300,10 @@ public:
         for (icalcomponent* o : event.overrides) {
             const auto start = m_times.property(o, ICAL_DTSTART_PROPERTY);
             const auto rid = m_times.property(o, ICAL_RECURRENCEID_PROPERTY);
-            if (!start)
+            if (!start) {
+                m_refusedAny = true;
                 continue;
+            }
             add(o, *start, spanOf(o, *start, m_times), rid ? std::optional(*rid) : std::nullopt,
                 found);
         }
@@ -315,6 +321,53 @@ private:
     const std::optional<QString>& m_calendarName;
     mutable bool m_refused = false;
     mutable bool m_refusedAny = false;
+
+    // Where a rule ends. RFC 5545 writes UNTIL in UTC for an event in a zone, so it is compared
+    // as an instant, a floating UNTIL in the event's own clock; a date ends the series with
+    // that day.
+    struct Until {
+        std::optional<QDateTime> wall; // a wall time past the last occurrence, to stop at
+        std::optional<QDate> lastDay;
+        std::optional<QDateTime> instant;
+
+        bool beyond(icaltimetype wallTime, const Moment& m) const
+        {
+            if (lastDay)
+                return QDate(wallTime.year, wallTime.month, wallTime.day) > *lastDay;
+            return instant && m.at > *instant;
+        }
+    };
+
+    Until untilOf(const icalrecurrencetype& rule, icaltimetype first, const char* tzid) const
+    {
+        Until until;
+        icaltimetype t = rule.until;
+        if (icaltime_is_null_time(t) || !QDate(t.year, t.month, t.day).isValid())
+            return until;
+        // A wall time differs from UTC by less than a day.
+        until.wall = RecurrenceIterator::wallClock(t).addSecs(86400);
+        if (t.is_date) {
+            until.lastDay = QDate(t.year, t.month, t.day);
+            return until;
+        }
+        const bool utc = icaltime_is_utc(t);
+        if (!utc)
+            t.zone = first.zone;
+        if (const auto m = m_times.resolve(t, utc || icaltime_is_utc(first) ? nullptr : tzid))
+            until.instant = m->at;
+        return until;
+    }
+
+    // INTERVAL as written: libical keeps 16 bits of it, so a wider one comes in a parameter.
+    static qint64 intervalOf(icalproperty* p, const icalrecurrencetype& rule)
+    {
+        for (icalparameter* x = icalproperty_get_first_parameter(p, ICAL_X_PARAMETER); x;
+             x = icalproperty_get_next_parameter(p, ICAL_X_PARAMETER)) {
+            if (qstricmp(icalparameter_get_xname(x), wideIntervalParameter) == 0)
+                return QByteArray(icalparameter_get_xvalue(x)).toLongLong();
+        }
+        return rule.interval;
+    }
 
     QDateTime endOf(const Moment& start, const Span& span) const
     {
@@ -355,14 +408,19 @@ private:
     void expandMaster(icalcomponent* c, const std::set<qint64>& replaced,
                       std::vector<CalendarOccurrence>& out) const
     {
+        // An event that cannot be placed is lost, and said to be.
         icalproperty* dtstart = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
-        if (!dtstart)
+        if (!dtstart) {
+            m_refused = true;
             return;
+        }
         const icaltimetype first = icalproperty_get_dtstart(dtstart);
         const char* tzid = tzidOf(dtstart);
         const auto start = m_times.resolve(first, tzid);
-        if (!start)
+        if (!start) {
+            m_refused = true;
             return;
+        }
         const Span span = spanOf(c, *start, m_times);
 
         const bool recurs = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) ||
@@ -381,51 +439,49 @@ private:
         // (wall time differs from UTC by less than a day, so two days of margin suffice).
         const qint64 longest = start->isDate ? span.days * 86400 : span.seconds;
         const QDateTime skipTo = m_query.start.toUTC().addSecs(-longest - 2 * 86400);
-        icaltimetype jump = first;
-        if (skipTo.isValid()) {
-            const QDate d = skipTo.date();
-            const QTime t = skipTo.time();
-            jump.year = d.year();
-            jump.month = d.month();
-            jump.day = d.day();
-            if (!first.is_date) {
-                jump.hour = t.hour();
-                jump.minute = t.minute();
-                jump.second = t.second();
-            }
-        }
+        const icaltimetype jump = RecurrenceIterator::withWallClock(first, skipTo);
+        // Nothing after the window's end, in any zone's wall time, is of interest.
+        const QDateTime windowEnd = m_query.end.toUTC().addSecs(2 * 86400);
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p;
              p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype rule = icalproperty_get_rrule(p);
-            RecurrenceIterator it(rule, first, m_query.end.date().year() + 1);
-            m_times.budget().take(it.planCost());
-            // A rule with COUNT is counted from DTSTART, so its cost is known up front.
-            if (it.refused() ||
-                (rule.count > 0 && qint64(rule.count) * it.stepCost() > fileWorkBudget)) {
+            const Until until = untilOf(rule, first, tzid);
+            qint64 ruleWork = 0;
+            RecurrenceIterator it(rule, first, intervalOf(p, rule),
+                                  until.wall ? std::min(windowEnd, *until.wall) : windowEnd,
+                                  [&](qint64 steps) {
+                                      m_times.budget().take(steps);
+                                      ruleWork += steps;
+                                      if (ruleWork > maxRuleWork)
+                                          throw RuleTooCostly{};
+                                  });
+            if (it.refused()) {
                 m_refused = true;
                 return;
             }
             if (skipTo.isValid())
                 it.skipTo(jump);
-            int kept = 0;
-            for (int step = 0; step < maxRecurrenceSteps && kept < maxOccurrencesPerEvent; ++step) {
-                m_times.budget().take(it.stepCost());
-                bool rejected = false;
-                icaltimetype next = it.next(&rejected);
-                m_times.budget().take(it.takeExtraWork());
-                if (rejected)
-                    continue;
-                if (icaltime_is_null_time(next))
-                    break;
-                next.zone = first.zone;
-                next.is_date = first.is_date;
-                const auto m = m_times.resolve(next, tzid);
-                if (!m)
-                    continue;
-                if (m->at >= m_query.end)
-                    break;
-                if (instances.emplace(keyOf(*m), *m).second)
-                    ++kept;
+            try {
+                for (int kept = 0; kept < maxOccurrencesPerEvent;) {
+                    icaltimetype next = it.next();
+                    if (icaltime_is_null_time(next))
+                        break;
+                    next.zone = first.zone;
+                    next.is_date = first.is_date;
+                    const auto m = m_times.resolve(next, tzid);
+                    if (!m)
+                        continue;
+                    if (until.beyond(next, *m) || m->at >= m_query.end)
+                        break;
+                    // Occurrences that end before the window are passed, not kept.
+                    if (skipTo.isValid() && m->at < skipTo)
+                        continue;
+                    if (instances.emplace(keyOf(*m), *m).second)
+                        ++kept;
+                }
+            } catch (const RuleTooCostly&) {
+                m_refused = true;
+                return;
             }
         }
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p;

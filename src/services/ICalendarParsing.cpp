@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <limits>
 #include <memory>
 
 using namespace ICalendarDetail;
@@ -88,6 +89,80 @@ bool withinSizeLimits(const QByteArray& ics)
     return true;
 }
 
+// What one unfolded line says to libical: an RRULE whose INTERVAL is wider than libical's 16
+// bits has it moved to a parameter, with 1 in the rule. Empty when the line stays as it is.
+QByteArray widenedInterval(const QByteArray& line)
+{
+    const QByteArray upper = line.toUpper();
+    if (!upper.startsWith("RRULE") || (upper.size() > 5 && upper[5] != ':' && upper[5] != ';'))
+        return {};
+    const qsizetype colon = line.indexOf(':');
+    if (colon < 0)
+        return {};
+    QList<QByteArray> parts = line.mid(colon + 1).trimmed().split(';');
+    for (QByteArray& part : parts) {
+        if (!part.toUpper().startsWith("INTERVAL="))
+            continue;
+        const QByteArray digits = part.mid(9).trimmed();
+        bool ok = false;
+        const qint64 interval = digits.size() <= 15 ? digits.toLongLong(&ok) : 0;
+        if (ok && interval <= std::numeric_limits<short>::max())
+            return {};
+        // Beyond fifteen digits a step is longer than anything a calendar is asked about.
+        const QByteArray wide = ok ? digits : QByteArray("999999999999999");
+        part = "INTERVAL=1";
+        return line.left(5) + ';' + wideIntervalParameter + '=' + wide + line.mid(5, colon - 5) +
+               ':' + parts.join(';') + "\r\n";
+    }
+    return {};
+}
+
+// The text as libical should read it, and how many events it begins. Blank lines have no
+// place in iCalendar, and other readers pass over them; libical ends a folded line at one and
+// misreads what follows (a start, and with it the event, is lost), so they are left out.
+QByteArray readableText(const QByteArray& ics, qsizetype& events)
+{
+    QByteArray out;
+    out.reserve(ics.size());
+    QByteArray logical; // one property, its folded lines with their line ends
+    const auto flush = [&] {
+        if (logical.isEmpty())
+            return;
+        QByteArray unfolded = logical;
+        unfolded.replace("\r\n ", "").replace("\r\n\t", "").replace("\n ", "").replace("\n\t", "");
+        unfolded = unfolded.trimmed();
+        if (unfolded.compare("BEGIN:VEVENT", Qt::CaseInsensitive) == 0)
+            ++events;
+        const QByteArray widened = widenedInterval(unfolded);
+        out += widened.isEmpty() ? logical : widened;
+        logical.clear();
+    };
+    for (qsizetype begin = 0; begin < ics.size();) {
+        qsizetype end = ics.indexOf('\n', begin);
+        end = end < 0 ? ics.size() : end + 1;
+        const QByteArrayView line(ics.constData() + begin, end - begin);
+        begin = end;
+        if (line.trimmed().isEmpty() && !line.startsWith(' ') && !line.startsWith('\t'))
+            continue;
+        if (!line.startsWith(' ') && !line.startsWith('\t'))
+            flush();
+        logical += line;
+    }
+    flush();
+    return out;
+}
+
+qsizetype eventsIn(icalcomponent* root)
+{
+    if (icalcomponent_isa(root) != ICAL_XROOT_COMPONENT)
+        return icalcomponent_count_components(root, ICAL_VEVENT_COMPONENT);
+    qsizetype count = 0;
+    for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c;
+         c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
+        count += icalcomponent_count_components(c, ICAL_VEVENT_COMPONENT);
+    return count;
+}
+
 } // namespace
 
 Reading ICalendarDetail::parse(const QByteArray& ics, const std::optional<QString>& description,
@@ -98,9 +173,11 @@ Reading ICalendarDetail::parse(const QByteArray& ics, const std::optional<QStrin
     name = description.value_or(fallback.value_or(QString()));
     if (!withinSizeLimits(ics))
         return Reading::skipped;
-    ComponentPtr root(icalparser_parse_string(ics.constData()));
+    qsizetype events = 0;
+    const QByteArray text = readableText(ics, events);
+    ComponentPtr root(icalparser_parse_string(text.constData()));
     if (!root)
-        return Reading::whole;
+        return events > 0 ? Reading::partly : Reading::whole;
     icalcomponent* first =
         icalcomponent_isa(root.get()) == ICAL_XROOT_COMPONENT
             ? icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT)
@@ -109,11 +186,12 @@ Reading ICalendarDetail::parse(const QByteArray& ics, const std::optional<QStrin
         name = nameOf(first, description, fallback).value_or(name);
     std::vector<CalendarOccurrence> found;
     WorkBudget budget;
-    bool whole = true;
+    // An event libical could not make out of the text is lost.
+    bool whole = eventsIn(root.get()) >= events;
     try {
         switch (icalcomponent_isa(root.get())) {
         case ICAL_VCALENDAR_COMPONENT:
-            whole = eventsOf(root.get(), description, fallback, query, budget, found);
+            whole = eventsOf(root.get(), description, fallback, query, budget, found) && whole;
             break;
         case ICAL_XROOT_COMPONENT: // several calendars in one file
             for (icalcomponent* c =

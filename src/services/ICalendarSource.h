@@ -58,9 +58,10 @@ public:
     // Every occurrence in the window from all calendars at the locations, in the order the
     // calendars are kept: Evolution's, then the vdir's, then the data folder's, each sorted by
     // folder or file name; within a file, events in file order and each event's occurrences
-    // in time order. Unreadable files and malformed events are skipped. A file larger than
-    // 16 MB, or whose rules and zones would take more work than any real calendar needs, is
-    // skipped whole; its calendar's name then goes to `skipped`.
+    // in time order. Unreadable files are skipped. A file larger than 16 MB, or whose rules
+    // and zones would take more work than any real calendar needs, is skipped whole; one with
+    // an event that cannot be read or whose rule costs too much loses that event. Either way
+    // its calendar's name goes to `skipped`.
     static std::vector<CalendarOccurrence> occurrences(const CalendarLocations& locations,
                                                        const Query& query,
                                                        QStringList* skipped = nullptr);

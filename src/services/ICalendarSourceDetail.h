@@ -18,6 +18,9 @@ namespace ICalendarDetail {
 constexpr qint64 fileWorkBudget = 400000;
 constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
 
+// The parameter an RRULE's INTERVAL comes in when it is wider than libical keeps.
+inline constexpr char wideIntervalParameter[] = "X-VANTOBEL-INTERVAL";
+
 // Thrown inside one file's expansion when its budget runs out; the file is then skipped.
 struct BudgetSpent {};
 
@@ -55,15 +58,15 @@ struct Event {
 };
 
 // The occurrences of a calendar's events in the query's window go to `out`, drawing on the
-// file's budget. Returns false when an event was left out for a rule too costly or too odd to
-// expand.
+// file's budget. Returns false when an event was left out: for a rule too costly or too odd to
+// expand, or for a start that cannot be placed.
 bool expandEvents(icalcomponent* vcalendar, const std::vector<Event>& events,
                   const ICalendarSource::Query& query, const std::optional<QString>& calendarName,
                   WorkBudget& budget, std::vector<CalendarOccurrence>& out);
 
 enum class Reading {
     whole,
-    partly,  // some events were left out for their rules
+    partly,  // some events were left out: unreadable, or for their rules
     skipped, // over the file's budget: nothing of it is kept
 };
 

@@ -1,29 +1,26 @@
 #include "RecurrenceIterator.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QTimeZone>
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 
 namespace {
 
-// libical's work between two occurrences of a rule finer than daily, in its own steps (one
-// second, minute or hour each, about 3 µs): above this the rule is refused.
-constexpr qint64 maxStepsBetweenOccurrences = 30000;
-// Days looked at to learn how far apart the days of a rule can be: two leap cycles.
-constexpr int scanDays = 8 * 366;
-// Days looked at for the cost of one of libical's steps.
-constexpr int daysPerStep = 64;
-// Times of day one day of a yearly rule may have when it is expanded here.
-constexpr int maxTimesPerDay = 60;
+// Days looked at in a period for the cost of one step.
+constexpr qint64 daysPerStep = 64;
+// A step longer than any calendar is asked about (over 30,000 years); a longer INTERVAL gives
+// the same occurrences, and the arithmetic of the steps stays far from overflowing.
+constexpr qint64 longestStepSeconds = 1'000'000'000'000;
 
-std::vector<int> valuesOf(const short* array, int size)
+std::vector<int> valuesOf(const short* array, int size, int lowest, int highest)
 {
     std::vector<int> out;
-    for (int i = 0; i < size && array[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
-        out.push_back(array[i]);
+    for (int i = 0; i < size && array[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+        if (array[i] >= lowest && array[i] <= highest)
+            out.push_back(array[i]);
+    }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
@@ -51,30 +48,63 @@ struct RecurrenceIterator::Parts {
     std::vector<int> seconds, minutes, hours, monthDays, yearDays, weekNos, months, setPos;
     std::vector<WeekdayPart> days;
     int weekStart = Qt::Monday;
+    bool leapMonths = false;
+    // What a rule without any part naming days takes from DTSTART.
+    std::optional<int> defaultMonth, defaultMonthDay, defaultWeekday;
 
-    explicit Parts(const icalrecurrencetype& r)
+    Parts(const icalrecurrencetype& r, const QDate& start)
     {
-        seconds = valuesOf(r.by_second, ICAL_BY_SECOND_SIZE);
-        minutes = valuesOf(r.by_minute, ICAL_BY_MINUTE_SIZE);
-        hours = valuesOf(r.by_hour, ICAL_BY_HOUR_SIZE);
-        monthDays = valuesOf(r.by_month_day, ICAL_BY_MONTHDAY_SIZE);
-        yearDays = valuesOf(r.by_year_day, ICAL_BY_YEARDAY_SIZE);
-        weekNos = valuesOf(r.by_week_no, ICAL_BY_WEEKNO_SIZE);
-        setPos = valuesOf(r.by_set_pos, ICAL_BY_SETPOS_SIZE);
-        for (int m : valuesOf(r.by_month, ICAL_BY_MONTH_SIZE))
-            months.push_back(icalrecurrencetype_month_month(short(m)));
+        // A leap second is not a time of day here; 60 never matches.
+        seconds = valuesOf(r.by_second, ICAL_BY_SECOND_SIZE, 0, 59);
+        minutes = valuesOf(r.by_minute, ICAL_BY_MINUTE_SIZE, 0, 59);
+        hours = valuesOf(r.by_hour, ICAL_BY_HOUR_SIZE, 0, 23);
+        monthDays = valuesOf(r.by_month_day, ICAL_BY_MONTHDAY_SIZE, -31, 31);
+        yearDays = valuesOf(r.by_year_day, ICAL_BY_YEARDAY_SIZE, -366, 366);
+        weekNos = valuesOf(r.by_week_no, ICAL_BY_WEEKNO_SIZE, -53, 53);
+        setPos = valuesOf(r.by_set_pos, ICAL_BY_SETPOS_SIZE, -366 * 86400, 366 * 86400);
+        for (int i = 0; i < ICAL_BY_MONTH_SIZE && r.by_month[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+            if (icalrecurrencetype_month_is_leap(r.by_month[i]))
+                leapMonths = true;
+            const int m = icalrecurrencetype_month_month(r.by_month[i]);
+            if (m >= 1 && m <= 12 && !contains(months, m))
+                months.push_back(m);
+        }
+        std::sort(months.begin(), months.end());
         for (int i = 0; i < ICAL_BY_DAY_SIZE && r.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
             days.push_back({qtWeekday(icalrecurrencetype_day_day_of_week(r.by_day[i])),
                             icalrecurrencetype_day_position(r.by_day[i])});
         }
         if (r.week_start != ICAL_NO_WEEKDAY)
             weekStart = qtWeekday(r.week_start);
+        if (weekNos.empty() && yearDays.empty() && monthDays.empty() && days.empty()) {
+            switch (r.freq) {
+            case ICAL_YEARLY_RECURRENCE:
+                if (months.empty())
+                    defaultMonth = start.month();
+                defaultMonthDay = start.day();
+                break;
+            case ICAL_MONTHLY_RECURRENCE:
+                defaultMonthDay = start.day();
+                break;
+            case ICAL_WEEKLY_RECURRENCE:
+                defaultWeekday = start.dayOfWeek();
+                break;
+            default:
+                break;
+            }
+        }
     }
 
     bool anyOrdinalDay() const
     {
         return std::any_of(days.begin(), days.end(),
                            [](const WeekdayPart& d) { return d.position != 0; });
+    }
+
+    bool monthAllowed(int month) const
+    {
+        return (months.empty() || contains(months, month)) &&
+               (!defaultMonth || *defaultMonth == month);
     }
 };
 
@@ -121,25 +151,19 @@ bool atPosition(const QDate& d, int position, bool withinMonth)
     return position > 0 ? (index - 1) / 7 + 1 == position : -((length - index) / 7 + 1) == position;
 }
 
-QDateTime wallClock(icaltimetype t)
+// The first of the sorted values after `current`.
+std::optional<int> later(const std::vector<int>& values, int current)
 {
-    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, std::min(t.second, 59)),
-                     QTimeZone::utc());
+    const auto it = std::upper_bound(values.begin(), values.end(), current);
+    return it == values.end() ? std::nullopt : std::optional<int>(*it);
 }
 
-icaltimetype withWallClock(icaltimetype like, const QDateTime& at)
+QDate firstOfNextMonth(const QDate& d)
 {
-    like.year = at.date().year();
-    like.month = at.date().month();
-    like.day = at.date().day();
-    if (!like.is_date) {
-        like.hour = at.time().hour();
-        like.minute = at.time().minute();
-        like.second = at.time().second();
-    }
-    return like;
+    return QDate(d.year(), d.month(), 1).addMonths(1);
 }
 
+// The grid of a rule finer than weekly: its frequency's unit and the start of DTSTART's unit.
 qint64 unitSeconds(icalrecurrencetype_frequency freq)
 {
     switch (freq) {
@@ -154,296 +178,344 @@ qint64 unitSeconds(icalrecurrencetype_frequency freq)
     }
 }
 
+QDate weekStartOf(const QDate& d, int weekStart)
+{
+    return d.addDays(-((d.dayOfWeek() - weekStart + 7) % 7));
+}
+
 } // namespace
 
+QDateTime RecurrenceIterator::wallClock(icaltimetype t)
+{
+    return QDateTime(QDate(t.year, t.month, t.day),
+                     t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, std::min(t.second, 59)),
+                     QTimeZone::utc());
+}
+
+icaltimetype RecurrenceIterator::withWallClock(icaltimetype like, const QDateTime& at)
+{
+    like.year = at.date().year();
+    like.month = at.date().month();
+    like.day = at.date().day();
+    if (!like.is_date) {
+        like.hour = at.time().hour();
+        like.minute = at.time().minute();
+        like.second = at.time().second();
+    }
+    return like;
+}
+
 RecurrenceIterator::RecurrenceIterator(const icalrecurrencetype& rule, icaltimetype dtstart,
-                                       int lastYear)
-    : m_rule(rule), m_parts(std::make_unique<const Parts>(rule)), m_start(dtstart),
-      m_lastYear(lastYear)
+                                       qint64 interval, QDateTime lastWall,
+                                       std::function<void(qint64)> spend)
+    : m_parts(std::make_unique<const Parts>(rule, QDate(dtstart.year, dtstart.month, dtstart.day))),
+      m_freq(rule.freq), m_count(std::max(rule.count, 0)),
+      m_interval(std::clamp<qint64>(interval, 1, longestStepSeconds / unitSeconds(rule.freq))),
+      m_start(dtstart), m_lastWall(std::move(lastWall)), m_spend(std::move(spend))
 {
     const Parts& parts = *m_parts;
-    if (m_rule.interval < 1)
-        m_rule.interval = 1;
-    if (rule.freq == ICAL_NO_RECURRENCE ||
-        !QDate(dtstart.year, dtstart.month, dtstart.day).isValid()) {
+    const QDate first(dtstart.year, dtstart.month, dtstart.day);
+    const bool finerThanDaily = m_freq < ICAL_DAILY_RECURRENCE;
+    const bool gregorian = !rule.rscale || qstricmp(rule.rscale, "GREGORIAN") == 0;
+    // Week numbers mean something only to yearly rules and positions among weekdays only to
+    // monthly and yearly ones; a date without a time has no hours to step through.
+    const bool positionsMean =
+        m_freq == ICAL_MONTHLY_RECURRENCE || m_freq == ICAL_YEARLY_RECURRENCE;
+    if (m_freq < ICAL_SECONDLY_RECURRENCE || m_freq > ICAL_YEARLY_RECURRENCE || !first.isValid() ||
+        !gregorian || parts.leapMonths ||
+        (!parts.weekNos.empty() && m_freq != ICAL_YEARLY_RECURRENCE) ||
+        (parts.anyOrdinalDay() && !positionsMean) || (dtstart.is_date && finerThanDaily)) {
         m_refused = true;
         return;
     }
-    if (rule.freq == ICAL_YEARLY_RECURRENCE &&
-        (!parts.weekNos.empty() || (!parts.yearDays.empty() && !parts.months.empty()))) {
-        m_ownYearly = true;
-    } else if (!parts.weekNos.empty()) {
-        m_refused = true; // week numbers mean nothing to other frequencies
-        return;
-    }
-    if (rule.freq <= ICAL_DAILY_RECURRENCE) {
-        planSubDaily();
-        if (m_refused)
-            return;
-    }
-    if (!m_ownYearly) {
-        m_libical = icalrecur_iterator_new(rule, dtstart);
-        if (!m_libical && rule.freq == ICAL_YEARLY_RECURRENCE)
-            m_ownYearly = true;
-        else if (!m_libical)
-            m_refused = true;
-    }
-    if (m_ownYearly) {
-        const qint64 times = qint64(std::max<size_t>(1, parts.hours.size())) *
-                             qint64(std::max<size_t>(1, parts.minutes.size())) *
-                             qint64(std::max<size_t>(1, parts.seconds.size()));
-        m_refused = times > maxTimesPerDay;
-        m_year = dtstart.year;
+    m_startWall = wallClock(dtstart);
+    if (gridFrequency()) {
+        m_unitSeconds = unitSeconds(m_freq);
+        const QTime t = m_startWall.time();
+        QTime originTime(0, 0);
+        if (m_freq == ICAL_HOURLY_RECURRENCE)
+            originTime = QTime(t.hour(), 0);
+        else if (m_freq == ICAL_MINUTELY_RECURRENCE)
+            originTime = QTime(t.hour(), t.minute());
+        else if (m_freq == ICAL_SECONDLY_RECURRENCE)
+            originTime = t;
+        m_origin = QDateTime(first, originTime, QTimeZone::utc());
     }
 }
 
-RecurrenceIterator::~RecurrenceIterator()
-{
-    if (m_libical)
-        icalrecur_iterator_free(m_libical);
-}
+RecurrenceIterator::~RecurrenceIterator() = default;
 
-// For daily rules and finer: how far apart the days the BY-parts leave can lie, learnt from
-// two leap cycles of days, and from it the most work libical may do before it finds the next
-// occurrence. A rule whose days never come, or come too seldom for its frequency, is refused.
-void RecurrenceIterator::planSubDaily()
+bool RecurrenceIterator::gridFrequency() const
 {
-    const Parts& parts = *m_parts;
-    const auto freq = m_rule.freq;
-    const bool finerThanDaily = freq < ICAL_DAILY_RECURRENCE;
-    const bool anyPart = !parts.seconds.empty() || !parts.minutes.empty() || !parts.hours.empty() ||
-                         !parts.monthDays.empty() || !parts.yearDays.empty() ||
-                         !parts.months.empty() || !parts.days.empty() || !parts.setPos.empty();
-    // libical walks year days and positions one unit at a time and never finds negative year
-    // days at these frequencies; an interval across a day loses the days' pattern.
-    if (parts.anyOrdinalDay() ||
-        (finerThanDaily &&
-         (!parts.yearDays.empty() || !parts.setPos.empty() || (m_rule.interval > 1 && anyPart)))) {
-        m_refused = true;
-        return;
-    }
-    const bool dayParts = !parts.monthDays.empty() || !parts.yearDays.empty() ||
-                          !parts.months.empty() || !parts.days.empty();
-    const qint64 unit = unitSeconds(freq) * m_rule.interval;
-    const QDate first(m_start.year, m_start.month, m_start.day);
-
-    qint64 gapSeconds = unit;
-    double density = 1;
-    if (dayParts) {
-        int matching = 0;
-        int looked = 0;
-        qint64 longestGap = 0;
-        qint64 previous = -1;
-        for (int i = 0; i < scanDays; ++i) {
-            // A daily rule with an interval reaches only every n-th day.
-            if (!finerThanDaily && i % m_rule.interval != 0)
-                continue;
-            ++looked;
-            const QDate d = first.addDays(i);
-            const bool match =
-                (parts.months.empty() || contains(parts.months, d.month())) &&
-                (parts.monthDays.empty() || inMonthDays(d, parts.monthDays)) &&
-                (parts.yearDays.empty() || inYearDays(d, parts.yearDays)) &&
-                (parts.days.empty() ||
-                 std::any_of(parts.days.begin(), parts.days.end(),
-                             [&](const WeekdayPart& p) { return p.weekday == d.dayOfWeek(); }));
-            if (!match)
-                continue;
-            ++matching;
-            longestGap = std::max<qint64>(longestGap, i - previous);
-            previous = i;
-        }
-        m_planCost += looked / daysPerStep;
-        if (matching == 0) {
-            m_refused = true;
-            return;
-        }
-        longestGap = std::max<qint64>(longestGap, scanDays - previous);
-        gapSeconds = std::max(gapSeconds, longestGap * 86400);
-        density = double(matching) / looked;
-    }
-    if (finerThanDaily) {
-        if (!parts.hours.empty()) {
-            gapSeconds = std::max<qint64>(gapSeconds, 86400);
-            density *= double(parts.hours.size()) / 24;
-        }
-        if (freq < ICAL_HOURLY_RECURRENCE && !parts.minutes.empty()) {
-            gapSeconds = std::max<qint64>(gapSeconds, 3600);
-            density *= double(parts.minutes.size()) / 60;
-        }
-        if (freq == ICAL_SECONDLY_RECURRENCE && !parts.seconds.empty()) {
-            gapSeconds = std::max<qint64>(gapSeconds, 60);
-            density *= double(parts.seconds.size()) / 60;
-        }
-    }
-    const qint64 gapSteps = std::max<qint64>(1, gapSeconds / unit);
-    if (gapSteps > maxStepsBetweenOccurrences) {
-        m_refused = true;
-        return;
-    }
-    m_stepCost = std::clamp<qint64>(qint64(std::ceil(1 / std::max(density, 1e-9))), 1, gapSteps);
+    return m_freq <= ICAL_DAILY_RECURRENCE;
 }
 
 void RecurrenceIterator::skipTo(icaltimetype wallTime)
 {
-    if (m_refused || m_rule.count > 0 || icaltime_compare(wallTime, m_start) <= 0)
+    if (m_refused || m_count > 0)
         return;
-    if (m_ownYearly) {
-        const int behind = wallTime.year - 1 - m_start.year;
-        if (behind > 0) {
-            const int periods = behind / m_rule.interval;
-            m_year = std::max(m_year, m_start.year + periods * m_rule.interval);
-        }
+    const QDateTime target = wallClock(wallTime);
+    if (!target.isValid() || target <= m_startWall)
         return;
-    }
-    icaltimetype jump = withWallClock(m_start, wallClock(wallTime));
-    if (m_rule.freq <= ICAL_DAILY_RECURRENCE) {
-        // Land on the series' own grid, so the phase of its interval is kept.
-        const QDateTime from = wallClock(m_start);
-        const qint64 unit = unitSeconds(m_rule.freq) * m_rule.interval;
-        const qint64 periods = from.secsTo(wallClock(wallTime)) / unit;
-        jump = withWallClock(m_start, from.addSecs(periods * unit));
-    } else if (m_rule.interval > 1) {
-        return; // libical keeps the phase only from DTSTART
-    }
-    if (icaltime_compare(jump, m_start) <= 0)
-        return;
-    if (m_rule.freq <= ICAL_DAILY_RECURRENCE) {
-        // A series on a grid of days or finer is the same series started at any point of its
-        // grid, and libical's own skip does not keep a grid of hours.
-        if (icalrecur_iterator* again = icalrecur_iterator_new(m_rule, jump)) {
-            icalrecur_iterator_free(m_libical);
-            m_libical = again;
-        }
+    const QDate from = m_startWall.date(), to = target.date();
+    if (gridFrequency()) {
+        const qint64 periods = m_origin.secsTo(target) / (m_unitSeconds * m_interval);
+        m_units = std::max(m_units, periods * m_interval);
         return;
     }
-    icalrecur_iterator_set_start(m_libical, jump);
+    qint64 periods = 0;
+    switch (m_freq) {
+    case ICAL_YEARLY_RECURRENCE:
+        periods = to.year() - from.year();
+        break;
+    case ICAL_MONTHLY_RECURRENCE:
+        periods = (qint64(to.year()) * 12 + to.month()) - (qint64(from.year()) * 12 + from.month());
+        break;
+    default:
+        periods = weekStartOf(from, m_parts->weekStart).daysTo(to) / 7;
+        break;
+    }
+    m_period = std::max(m_period, periods / m_interval * m_interval);
 }
 
-bool RecurrenceIterator::matchesDays(icaltimetype t) const
+bool RecurrenceIterator::dayMatches(const QDate& d) const
 {
     const Parts& parts = *m_parts;
-    const QDate d(t.year, t.month, t.day);
-    if (!d.isValid())
+    if (!parts.monthAllowed(d.month()))
         return false;
-    if (!parts.months.empty() && !contains(parts.months, d.month()))
+    if (parts.defaultMonthDay && d.day() != *parts.defaultMonthDay)
+        return false;
+    if (parts.defaultWeekday && d.dayOfWeek() != *parts.defaultWeekday)
+        return false;
+    if (!parts.weekNos.empty() && !inWeekNos(d, parts.weekNos, parts.weekStart))
+        return false;
+    if (!parts.yearDays.empty() && !inYearDays(d, parts.yearDays))
         return false;
     if (!parts.monthDays.empty() && !inMonthDays(d, parts.monthDays))
         return false;
-    if (!parts.days.empty() &&
-        std::none_of(parts.days.begin(), parts.days.end(),
-                     [&](const WeekdayPart& p) { return p.weekday == d.dayOfWeek(); }))
-        return false;
-    return true;
+    // A position counts within the month for monthly rules and yearly ones that name months,
+    // within the year for other yearly ones; within a week number it means nothing.
+    const bool withinMonth = m_freq == ICAL_MONTHLY_RECURRENCE || !parts.months.empty();
+    return parts.days.empty() ||
+           std::any_of(parts.days.begin(), parts.days.end(), [&](const WeekdayPart& p) {
+               return p.weekday == d.dayOfWeek() && (p.position == 0 || !parts.weekNos.empty() ||
+                                                     atPosition(d, p.position, withinMonth));
+           });
 }
 
-icaltimetype RecurrenceIterator::next(bool* rejected)
+// The times of an occurrence day: the hours, minutes and seconds named, DTSTART's otherwise.
+std::vector<QTime> RecurrenceIterator::timesOfDay() const
 {
-    *rejected = false;
-    if (m_refused)
-        return icaltime_null_time();
-    if (m_ownYearly)
-        return nextOfYears();
-    const icaltimetype t = icalrecur_iterator_next(m_libical);
-    if (icaltime_is_null_time(t) || matchesDays(t))
-        return t;
-    *rejected = true;
-    return icaltime_null_time();
-}
-
-// One year's occurrences of a yearly rule: the days its BY-parts select (each part limits
-// the days of the year; without any, DTSTART's day), at the times of day they name (DTSTART's
-// otherwise), and of those the positions BYSETPOS picks.
-std::vector<icaltimetype> RecurrenceIterator::yearSet(int year) const
-{
+    if (m_start.is_date)
+        return {QTime(0, 0)};
     const Parts& parts = *m_parts;
-    const bool noDayParts = parts.weekNos.empty() && parts.yearDays.empty() &&
-                            parts.monthDays.empty() && parts.days.empty();
+    const QTime start = m_startWall.time();
     const std::vector<int> hours =
-        parts.hours.empty() ? std::vector<int>{m_start.hour} : parts.hours;
+        parts.hours.empty() ? std::vector<int>{start.hour()} : parts.hours;
     const std::vector<int> minutes =
-        parts.minutes.empty() ? std::vector<int>{m_start.minute} : parts.minutes;
+        parts.minutes.empty() ? std::vector<int>{start.minute()} : parts.minutes;
     const std::vector<int> seconds =
-        parts.seconds.empty() ? std::vector<int>{m_start.second} : parts.seconds;
-    std::vector<icaltimetype> out;
-    const QDate jan1(year, 1, 1);
-    for (QDate d = jan1; d.year() == year; d = d.addDays(1)) {
-        if (!parts.months.empty() && !contains(parts.months, d.month()))
-            continue;
-        if (noDayParts) {
-            if ((parts.months.empty() && d.month() != m_start.month) || d.day() != m_start.day)
-                continue;
-        }
-        if (!parts.weekNos.empty() && !inWeekNos(d, parts.weekNos, parts.weekStart))
-            continue;
-        if (!parts.yearDays.empty() && !inYearDays(d, parts.yearDays))
-            continue;
-        if (!parts.monthDays.empty() && !inMonthDays(d, parts.monthDays))
-            continue;
-        const bool withinMonth = !parts.months.empty();
-        if (!parts.days.empty() &&
-            std::none_of(parts.days.begin(), parts.days.end(), [&](const WeekdayPart& p) {
-                return p.weekday == d.dayOfWeek() && (p.position == 0 || !parts.weekNos.empty() ||
-                                                      atPosition(d, p.position, withinMonth));
-            }))
-            continue;
-        for (int h : hours) {
-            for (int m : minutes) {
-                for (int s : seconds) {
-                    icaltimetype t = m_start;
-                    t.year = year;
-                    t.month = d.month();
-                    t.day = d.day();
-                    if (!t.is_date) {
-                        t.hour = h;
-                        t.minute = m;
-                        t.second = s;
-                    }
-                    out.push_back(t);
-                }
-            }
-        }
-    }
-    if (parts.setPos.empty())
-        return out;
-    std::vector<icaltimetype> picked;
-    const int size = int(out.size());
-    std::vector<int> indexes;
-    for (int p : parts.setPos) {
-        const int i = p > 0 ? p - 1 : size + p;
+        parts.seconds.empty() ? std::vector<int>{start.second()} : parts.seconds;
+    std::vector<QTime> out;
+    for (int h : hours)
+        for (int m : minutes)
+            for (int s : seconds)
+                out.emplace_back(h, m, s);
+    return out;
+}
+
+void RecurrenceIterator::pickPositions(std::vector<QDateTime>& set) const
+{
+    const std::vector<int>& setPos = m_parts->setPos;
+    if (setPos.empty())
+        return;
+    const qint64 size = qint64(set.size());
+    std::vector<qint64> indexes;
+    for (int p : setPos) {
+        const qint64 i = p > 0 ? p - 1 : size + p;
         if (p != 0 && i >= 0 && i < size)
             indexes.push_back(i);
     }
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-    for (int i : indexes)
-        picked.push_back(out[size_t(i)]);
-    return picked;
+    std::vector<QDateTime> picked;
+    for (qint64 i : indexes)
+        picked.push_back(set[size_t(i)]);
+    set = std::move(picked);
 }
 
-icaltimetype RecurrenceIterator::nextOfYears()
+bool RecurrenceIterator::fillFromCalendarPeriod()
 {
-    const bool hasUntil = !icaltime_is_null_time(m_rule.until);
+    const QDate start = m_startWall.date();
     for (;;) {
-        if (m_nextPending < m_pending.size()) {
-            const icaltimetype t = m_pending[m_nextPending++];
-            if (icaltime_compare(t, m_start) < 0)
-                continue;
-            const bool pastUntil =
-                hasUntil && (m_rule.until.is_date ? QDate(t.year, t.month, t.day) >
-                                                        QDate(m_rule.until.year, m_rule.until.month,
-                                                              m_rule.until.day)
-                                                  : wallClock(t) > wallClock(m_rule.until));
-            if (pastUntil || (m_rule.count > 0 && m_emitted >= m_rule.count))
-                return icaltime_null_time();
-            ++m_emitted;
-            return t;
+        QDate first, last;
+        switch (m_freq) {
+        case ICAL_YEARLY_RECURRENCE: {
+            const qint64 year = start.year() + m_period;
+            if (year > 9999)
+                return false;
+            first = QDate(int(year), 1, 1);
+            last = QDate(int(year), 12, 31);
+            break;
         }
-        if (m_year > m_lastYear || m_year > 9999 || (hasUntil && m_year > m_rule.until.year))
-            return icaltime_null_time();
-        m_pending = yearSet(m_year);
-        m_extraWork += 366 / daysPerStep;
+        case ICAL_MONTHLY_RECURRENCE: {
+            const qint64 month = qint64(start.year()) * 12 + (start.month() - 1) + m_period;
+            if (month / 12 > 9999)
+                return false;
+            first = QDate(int(month / 12), int(month % 12) + 1, 1);
+            last = QDate(first.year(), first.month(), first.daysInMonth());
+            break;
+        }
+        default:
+            if (m_period > 9999 * 53)
+                return false;
+            first = weekStartOf(start, m_parts->weekStart).addDays(7 * m_period);
+            last = first.addDays(6);
+            break;
+        }
+        if (!first.isValid() || first > m_lastWall.date())
+            return false;
+        m_period += m_interval;
+        std::vector<QDate> days;
+        qint64 looked = 0;
+        for (QDate d = first; d <= last; d = d.addDays(1)) {
+            if (!m_parts->monthAllowed(d.month())) {
+                d = QDate(d.year(), d.month(), d.daysInMonth()); // the month's other days too
+                continue;
+            }
+            ++looked;
+            if (dayMatches(d))
+                days.push_back(d);
+        }
+        m_spend(1 + looked / daysPerStep);
+        if (days.empty())
+            continue;
+        const std::vector<QTime> times = timesOfDay();
+        m_spend(qint64(days.size()) * qint64(times.size()));
+        std::vector<QDateTime> set;
+        set.reserve(days.size() * times.size());
+        for (const QDate& d : days)
+            for (const QTime& t : times)
+                set.emplace_back(d, t, QTimeZone::utc());
+        pickPositions(set);
+        if (set.empty())
+            continue;
+        m_pending = std::move(set);
+        return true;
+    }
+}
+
+// Moves to the first unit of the grid at or after `target`: the units between all lie in the
+// day, hour or minute that was found not to match.
+void RecurrenceIterator::jumpGridTo(const QDateTime& target)
+{
+    const qint64 step = m_unitSeconds * m_interval;
+    const qint64 steps = (m_origin.secsTo(target) + step - 1) / step;
+    m_units = std::max(m_units + m_interval, steps * m_interval);
+}
+
+bool RecurrenceIterator::fillFromGridPeriod()
+{
+    const Parts& parts = *m_parts;
+    for (;;) {
+        const QDateTime at = m_origin.addSecs(m_units * m_unitSeconds);
+        if (!at.isValid() || at > m_lastWall || at.date().year() > 9999)
+            return false;
+        m_spend(1);
+        const QDate d = at.date();
+        const QTime t = at.time();
+        if (!dayMatches(d)) {
+            jumpGridTo(QDateTime(parts.monthAllowed(d.month()) ? d.addDays(1) : firstOfNextMonth(d),
+                                 QTime(0, 0), QTimeZone::utc()));
+            continue;
+        }
+        // A time of day left out moves on to the next one the rule names.
+        const QDateTime hour(d, QTime(t.hour(), 0), QTimeZone::utc());
+        if (m_freq <= ICAL_HOURLY_RECURRENCE && !parts.hours.empty() &&
+            !contains(parts.hours, t.hour())) {
+            const auto next = later(parts.hours, t.hour());
+            jumpGridTo(next ? hour.addSecs(3600 * (*next - t.hour()))
+                            : QDateTime(d.addDays(1), QTime(0, 0), QTimeZone::utc()));
+            continue;
+        }
+        if (m_freq <= ICAL_MINUTELY_RECURRENCE && !parts.minutes.empty() &&
+            !contains(parts.minutes, t.minute())) {
+            const auto next = later(parts.minutes, t.minute());
+            jumpGridTo(hour.addSecs(next ? 60 * *next : 3600));
+            continue;
+        }
+        if (m_freq == ICAL_SECONDLY_RECURRENCE && !parts.seconds.empty() &&
+            !contains(parts.seconds, t.second())) {
+            const QDateTime minute = hour.addSecs(60 * t.minute());
+            const auto next = later(parts.seconds, t.second());
+            jumpGridTo(minute.addSecs(next ? *next : 60));
+            continue;
+        }
+        m_units += m_interval;
+        std::vector<QDateTime> set;
+        const QTime start = m_startWall.time();
+        const std::vector<int> minutes =
+            parts.minutes.empty() ? std::vector<int>{start.minute()} : parts.minutes;
+        const std::vector<int> seconds =
+            parts.seconds.empty() ? std::vector<int>{start.second()} : parts.seconds;
+        switch (m_freq) {
+        case ICAL_DAILY_RECURRENCE: {
+            const std::vector<QTime> times = timesOfDay();
+            m_spend(qint64(times.size()));
+            for (const QTime& time : times)
+                set.emplace_back(d, time, QTimeZone::utc());
+            break;
+        }
+        case ICAL_HOURLY_RECURRENCE:
+            m_spend(qint64(minutes.size() * seconds.size()));
+            for (int m : minutes)
+                for (int s : seconds)
+                    set.emplace_back(d, QTime(t.hour(), m, s), QTimeZone::utc());
+            break;
+        case ICAL_MINUTELY_RECURRENCE:
+            for (int s : seconds)
+                set.emplace_back(d, QTime(t.hour(), t.minute(), s), QTimeZone::utc());
+            break;
+        default:
+            set.push_back(at);
+            break;
+        }
+        pickPositions(set);
+        if (set.empty())
+            continue;
+        m_pending = std::move(set);
+        return true;
+    }
+}
+
+icaltimetype RecurrenceIterator::next()
+{
+    if (m_refused || m_done)
+        return icaltime_null_time();
+    if (m_emitted == 0) {
+        // DTSTART is always the first occurrence, whether the rule gives it or not.
+        m_emitted = 1;
+        m_done = m_count == 1;
+        return m_start;
+    }
+    for (;;) {
+        while (m_nextPending < m_pending.size()) {
+            const QDateTime t = m_pending[m_nextPending++];
+            if (t <= m_startWall)
+                continue;
+            if (t > m_lastWall) {
+                m_done = true;
+                return icaltime_null_time();
+            }
+            ++m_emitted;
+            m_done = m_count > 0 && m_emitted >= m_count;
+            return withWallClock(m_start, t);
+        }
+        m_pending.clear();
         m_nextPending = 0;
-        m_year += m_rule.interval;
+        if (!(gridFrequency() ? fillFromGridPeriod() : fillFromCalendarPeriod())) {
+            m_done = true;
+            return icaltime_null_time();
+        }
     }
 }

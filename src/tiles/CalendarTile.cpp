@@ -47,7 +47,7 @@ CalendarTile::CalendarTile(const CalendarSnapshot& snapshot, QWidget* parent)
             break;
         }
         setEvents(snapshot);
-        m_footer = PaintedText(footerText(0, m_skipped), Typography::body(9.5, QFont::Normal),
+        m_footer = PaintedText(footerText(m_skipped), Typography::body(9.5, QFont::Normal),
                                PaletteToken::textSecondary);
         break;
     case CalendarSnapshot::Access::needsPermission:
@@ -69,21 +69,20 @@ void CalendarTile::setEvents(const CalendarSnapshot& snapshot)
 {
     m_skipped = snapshot.skippedCalendars.value_or(std::vector<QString>{});
     m_rows.clear();
-    for (const CalendarEvent& event : snapshot.events) {
+    // The header counts every event; the rows are the first four, the event's end and
+    // calendar not shown.
+    for (size_t i = 0; i < std::min(snapshot.events.size(), maxRows); ++i) {
+        const CalendarEvent& event = snapshot.events[i];
         Row row;
         row.time = PaintedText(timeText(event), m_timeFont, PaletteToken::textSecondary);
         row.timeFont = m_timeFont;
         row.title = PaintedText(event.title, m_titleFont, PaletteToken::textPrimary);
-        QStringList detail;
         if (event.location)
-            detail.append(*event.location);
-        if (event.calendarName && !event.calendarName->trimmed().isEmpty())
-            detail.append(event.calendarName->trimmed());
-        if (!detail.isEmpty())
-            row.detail = PaintedText(detail.join(QStringLiteral(" · ")), m_detailFont,
-                                     PaletteToken::textTertiary);
+            row.detail = PaintedText(*event.location, m_detailFont, PaletteToken::textTertiary);
         m_rows.push_back(std::move(row));
     }
+    if (m_footer)
+        m_footer->text = footerText(m_skipped);
 }
 
 bool CalendarTile::showSnapshot(const CalendarSnapshot& snapshot)
@@ -94,7 +93,7 @@ bool CalendarTile::showSnapshot(const CalendarSnapshot& snapshot)
     if (m_rows.empty())
         return true;
 
-    const std::vector<Row> before(m_rows.begin(), m_rows.begin() + std::ptrdiff_t(m_visibleRows));
+    const std::vector<Row> before = m_rows;
     const PaintedText footer = *m_footer;
     const QStringList footerLinesBefore = footerLines();
     setEvents(snapshot);
@@ -111,8 +110,8 @@ bool CalendarTile::showSnapshot(const CalendarSnapshot& snapshot)
             area |= row.detail->inkRect();
         return area.adjusted(-2, -2, 2, 2);
     };
-    for (size_t i = 0; i < std::max(before.size(), m_visibleRows); ++i) {
-        if (i >= before.size() || i >= m_visibleRows) {
+    for (size_t i = 0; i < std::max(before.size(), m_rows.size()); ++i) {
+        if (i >= before.size() || i >= m_rows.size()) {
             changed += whole(i < before.size() ? before[i] : m_rows[i]).toAlignedRect();
             continue;
         }
@@ -186,26 +185,18 @@ QStringList CalendarTile::wrappedLines(const QString& text, const QFont& font, q
     return wrapLines(text, font, width, fitting, QTextOption::WordWrap);
 }
 
-QString CalendarTile::footerText(size_t hidden, const std::vector<QString>& skipped)
+QString CalendarTile::footerText(const std::vector<QString>& skipped)
 {
-    QStringList parts;
-    if (hidden == 1)
-        parts.append(QStringLiteral("1 more event."));
-    else if (hidden > 1)
-        parts.append(QString::number(hidden) + QStringLiteral(" more events."));
-    if (!skipped.empty()) {
-        QStringList names;
-        for (const QString& name : skipped)
-            names.append(QStringLiteral("“%1”").arg(name));
-        const QString last = names.takeLast();
-        parts.append(
-            names.isEmpty()
-                ? QStringLiteral("The calendar %1 is too large or too complex to read.").arg(last)
-                : QStringLiteral("The calendars %1 and %2 are too large or too complex "
-                                 "to read.")
-                      .arg(names.join(QStringLiteral(", ")), last));
-    }
-    return parts.join(u' ');
+    if (skipped.empty())
+        return {};
+    QStringList names;
+    for (const QString& name : skipped)
+        names.append(QStringLiteral("“%1”").arg(name));
+    const QString last = names.takeLast();
+    return names.isEmpty()
+               ? QStringLiteral("The calendar %1 is too large or too complex to read.").arg(last)
+               : QStringLiteral("The calendars %1 and %2 are too large or too complex to read.")
+                     .arg(names.join(QStringLiteral(", ")), last);
 }
 
 QStringList CalendarTile::footerLines() const
@@ -234,8 +225,7 @@ qreal CalendarTile::rowHeight(qreal titleHeight, std::optional<qreal> locationHe
 std::vector<const PaintedText*> CalendarTile::labels() const
 {
     std::vector<const PaintedText*> result;
-    for (size_t i = 0; i < m_visibleRows; ++i) {
-        const Row& row = m_rows[i];
+    for (const Row& row : m_rows) {
         result.push_back(&row.time);
         result.push_back(&row.title);
         if (row.detail)
@@ -262,7 +252,7 @@ void CalendarTile::layoutContent(QRect rect)
     column = std::min(column, std::max(qreal(88), std::floor(0.45 * r.width())));
     // Still too wide (larger text in a narrow tile): the time is drawn smaller, never cut.
     const qreal gap = column + 8;
-    // Rows keep their height; those that do not fit are counted in the footer instead.
+    // Rows keep their height and are never dropped for lack of room.
     for (Row& row : m_rows) {
         const qreal titleHeight = row.title.naturalHeight();
         const std::optional<qreal> locationHeight =
@@ -278,32 +268,15 @@ void CalendarTile::layoutContent(QRect rect)
                                        row.title.frame.width(), *locationHeight);
         y += row.frame.height();
     }
-    const auto fitting = [&](qreal bottom) {
-        size_t n = 0;
-        while (n < m_rows.size() && m_rows[n].frame.bottom() <= bottom + 0.5)
-            ++n;
-        return n;
-    };
-    m_visibleRows = fitting(r.bottom());
-    if (m_footer) {
-        m_footer->text = footerText(m_rows.size() - m_visibleRows, m_skipped);
-        if (!m_footer->text.isEmpty()) {
-            // The footer's lines (two at most) first, then the rows that fit above it.
-            const qreal line = QFontMetricsF(m_footer->font).lineSpacing();
-            const QStringList lines =
-                wrappedLines(m_footer->text, m_footer->font, r.width(), 2 * line);
-            const qreal height = std::ceil(line * qreal(std::max<qsizetype>(lines.size(), 1)));
-            m_visibleRows = fitting(r.bottom() - height - 4);
-            m_footer->text = footerText(m_rows.size() - m_visibleRows, m_skipped);
-            m_footer->frame = QRectF(r.left(), r.bottom() - height, r.width(), height);
-            // Fewer rows may make the text longer by a line.
-            if (wrappedLines(m_footer->text, m_footer->font, r.width(), 2 * line).size() >
-                lines.size()) {
-                m_footer->frame.setTop(r.bottom() - std::ceil(2 * line));
-                m_visibleRows = fitting(m_footer->frame.top() - 4);
-                m_footer->text = footerText(m_rows.size() - m_visibleRows, m_skipped);
-            }
-        }
+    if (m_footer && !m_footer->text.isEmpty()) {
+        // The calendars left out, at the bottom, never over the rows: beside four rows in a
+        // small tile in the lines left, the last cut.
+        const qreal line = QFontMetricsF(m_footer->font).lineSpacing();
+        const int fitting = std::max(int(std::floor((r.bottom() - y) / line)), 1);
+        const QStringList lines =
+            wrappedLines(m_footer->text, m_footer->font, r.width(), fitting * line);
+        const qreal height = std::ceil(line * qreal(std::max<qsizetype>(lines.size(), 1)));
+        m_footer->frame = QRectF(r.left(), std::max(r.bottom() - height, y), r.width(), height);
     }
     if (m_message && m_detail) {
         const qreal top = r.top() + std::max(0.22 * r.height(), qreal(0));
@@ -324,8 +297,7 @@ void CalendarTile::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor hairline = Palette::hairline();
-    for (size_t i = 0; i < m_visibleRows; ++i) {
-        const Row& row = m_rows[i];
+    for (const Row& row : m_rows) {
         painter.fillRect(QRectF(row.frame.left(), row.frame.bottom() - 1, row.frame.width(), 1),
                          hairline);
         row.time.paint(painter);

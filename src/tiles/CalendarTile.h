@@ -13,14 +13,15 @@
 
 class ChromeButton;
 
-// The next events, one row each (time, title, and where there is room the location and the
-// calendar), as many as fit with a count of the rest below; calendars left out as too large or
-// too complex are named there too. While calendars cannot be read, a short message with a
-// button that asks for access.
+// The next events, one row for each of the first four (time, title and location), the count of
+// all of them in the header; calendars left out as too large or too complex are named below the
+// rows. While calendars cannot be read, a short message with a button that asks for access.
 class CalendarTile final : public TileView {
     Q_OBJECT
 public:
     explicit CalendarTile(const CalendarSnapshot& snapshot, QWidget* parent = nullptr);
+
+    static constexpr size_t maxRows = 4;
 
     // Shows a new snapshot in place: only the rows, the footer and the header text that
     // changed are painted again, nothing for the same events. False for another access state,
@@ -48,20 +49,19 @@ public:
     struct Row {
         PaintedText time, title;
         QFont timeFont;                    // before it is fitted to a narrow column
-        std::optional<PaintedText> detail; // "location · calendar", either when alone
+        std::optional<PaintedText> detail; // the location, when the event has one
         QRectF frame;
     };
     // Each row's height: its title and location lines and 6 points, at least 42 points.
     static qreal rowHeight(qreal titleHeight, std::optional<qreal> locationHeight);
 
-    // Every event's row; the first visibleRows() of them are drawn.
+    // The rows of the first four events, each drawn whole.
     const std::vector<Row>& rows() const { return m_rows; }
-    size_t visibleRows() const { return m_visibleRows; }
-    // "2 more events", the calendars left out, or none.
+    // The calendars left out, or none.
     const std::optional<PaintedText>& footerLabel() const { return m_footer; }
     QStringList footerLines() const;
-    // What the footer says with `hidden` events not shown and the calendars left out.
-    static QString footerText(size_t hidden, const std::vector<QString>& skipped);
+    // What the footer says of the calendars left out.
+    static QString footerText(const std::vector<QString>& skipped);
     const std::optional<PaintedText>& messageLabel() const { return m_message; }
     const std::optional<PaintedText>& detailLabel() const { return m_detail; }
     QStringList detailLines() const;
@@ -82,7 +82,6 @@ private:
     // The rows' fonts as the tile was built, for rows that come with new events.
     QFont m_timeFont, m_titleFont, m_detailFont;
     std::vector<Row> m_rows;
-    size_t m_visibleRows = 0;
     std::vector<QString> m_skipped;
     std::optional<PaintedText> m_message, m_detail, m_footer;
     ChromeButton* m_button = nullptr;

@@ -65,20 +65,21 @@ TEST_F(CalendarServiceStoreLoad, CostlyRulesHoldUpNeitherTheEventBesideThemNorAW
 
     const QDateTime planning =
         QDateTime(QDate::currentDate().addDays(1), QTime(10, 0), QTimeZone::systemTimeZone());
-    writeCalendar(QStringLiteral("Team.ics"),
-                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example Corp.//Groupware//EN\r\n"
-                  "X-WR-CALNAME:Team\r\n"
-                  "BEGIN:VEVENT\r\nUID:seconds@example.com\r\nDTSTAMP:20250101T000000Z\r\n"
-                  "SUMMARY:Every second of January and March\r\nDTSTART:19970902T090000\r\n"
-                  "RRULE:FREQ=SECONDLY;COUNT=3;BYMONTH=1,3\r\nEND:VEVENT\r\n"
-                  "BEGIN:VEVENT\r\nUID:planning@example.com\r\nDTSTAMP:20250101T000000Z\r\n"
-                  "SUMMARY:Sprint planning\r\nLOCATION:Room 4.12\r\nDTSTART:" +
-                      localStamp(planning) +
-                      "\r\nDURATION:PT1H\r\nEND:VEVENT\r\n"
-                      "BEGIN:VEVENT\r\nUID:minutes@example.com\r\nDTSTAMP:20250101T000000Z\r\n"
-                      "SUMMARY:Four minutes a year\r\nDTSTART:19970902T090000\r\n"
-                      "RRULE:FREQ=MINUTELY;COUNT=4;BYYEARDAY=-365,-266,-166,-1\r\nEND:VEVENT\r\n"
-                      "END:VCALENDAR\r\n");
+    writeCalendar(
+        QStringLiteral("Team.ics"),
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example Corp.//Groupware//EN\r\n"
+        "X-WR-CALNAME:Team\r\n"
+        "BEGIN:VEVENT\r\nUID:seconds@example.com\r\nDTSTAMP:20250101T000000Z\r\n"
+        "SUMMARY:Every second of January and March\r\nDTSTART:19970902T090000\r\n"
+        "RRULE:FREQ=SECONDLY;COUNT=900000000;BYMONTH=1,3\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:planning@example.com\r\nDTSTAMP:20250101T000000Z\r\n"
+        "SUMMARY:Sprint planning\r\nLOCATION:Room 4.12\r\nDTSTART:" +
+            localStamp(planning) +
+            "\r\nDURATION:PT1H\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nUID:minutes@example.com\r\nDTSTAMP:20250101T000000Z\r\n"
+            "SUMMARY:Every minute of four days a year\r\nDTSTART:19970902T090000\r\n"
+            "RRULE:FREQ=MINUTELY;COUNT=90000000;BYYEARDAY=-365,-266,-166,-1\r\nEND:VEVENT\r\n"
+            "END:VCALENDAR\r\n");
 
     WidgetConfig at;
     at.place = Place{QStringLiteral("Berlin"), 52.52, 13.41};
@@ -126,7 +127,7 @@ TEST_F(CalendarServiceStoreLoad, CostlyRulesHoldUpNeitherTheEventBesideThemNorAW
     CalendarTile tile(snapshot);
     tile.resize(420, int(std::ceil(tile.fixedHeight())));
     (void)RenderHelper::render(&tile);
-    ASSERT_GE(tile.visibleRows(), 1u);
+    ASSERT_GE(tile.rows().size(), 1u);
     EXPECT_EQ(tile.rows()[0].title.text, QStringLiteral("Sprint planning"));
     ASSERT_TRUE(tile.footerLabel());
     EXPECT_EQ(tile.footerLines().join(u' '),

@@ -318,9 +318,9 @@ TEST_F(CalendarServiceTest, CostlyRulesDoNotHoldUpTheEventsBesideThem)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:t\r\nX-WR-CALNAME:Team\r\n"
                "BEGIN:VEVENT\r\nUID:s\r\nSUMMARY:Seconds\r\nDTSTART:19970902T090000\r\n"
-               "RRULE:FREQ=SECONDLY;COUNT=3;BYMONTH=1,3\r\nEND:VEVENT\r\n"
+               "RRULE:FREQ=SECONDLY;COUNT=900000000;BYMONTH=1,3\r\nEND:VEVENT\r\n"
                "BEGIN:VEVENT\r\nUID:m\r\nSUMMARY:Minutes\r\nDTSTART:19970902T090000\r\n"
-               "RRULE:FREQ=MINUTELY;COUNT=4;BYYEARDAY=-365,-266,-166,-1\r\nEND:VEVENT\r\n"
+               "RRULE:FREQ=MINUTELY;COUNT=90000000;BYYEARDAY=-365,-266,-166,-1\r\nEND:VEVENT\r\n"
                "BEGIN:VEVENT\r\nUID:n\r\nSUMMARY:Planning\r\nDTSTART:20250311T100000\r\n"
                "DURATION:PT1H\r\nEND:VEVENT\r\n"
                "END:VCALENDAR\r\n");

@@ -183,7 +183,8 @@ struct RuleResult {
 };
 
 // The occurrences of one rule from DTSTART 1997-09-02 09:00 (a Tuesday) until 2011, read in
-// Berlin; DTSTART itself left out, as published occurrence lists start after it.
+// Berlin; DTSTART itself left out, as published occurrence lists start after it. Seconds show
+// where there are any.
 RuleResult ruleOccurrences(const QByteArray& rule, const QByteArray& tzid = {})
 {
     const QTimeZone eventZone = tzid.isEmpty() ? QTimeZone::utc() : QTimeZone(tzid);
@@ -196,70 +197,111 @@ RuleResult ruleOccurrences(const QByteArray& rule, const QByteArray& tzid = {})
         from, QDateTime(QDate(2011, 1, 1), QTime(0, 0), berlin), berlin, {}};
     RuleResult result;
     for (const CalendarOccurrence& o :
-         ICalendarSource::occurrences(ics, QString("Rules"), query, &result.skipped))
-        result.starts.append(o.start.toTimeZone(eventZone).toString("yyyy-MM-ddTHH:mm ddd"));
+         ICalendarSource::occurrences(ics, QString("Rules"), query, &result.skipped)) {
+        const QDateTime at = o.start.toTimeZone(eventZone);
+        result.starts.append(
+            at.toString(at.time().second() ? "yyyy-MM-ddTHH:mm:ss ddd" : "yyyy-MM-ddTHH:mm ddd"));
+    }
     return result;
+}
+
+std::string joined(const QStringList& list)
+{
+    return list.join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace
 
-TEST(ICalendarSourceTest, RulesGiveTheirPublishedOccurrences)
+// Each rule's occurrences as RFC 5545 gives them. DTSTART is always the first occurrence and
+// counts towards COUNT, also where the rule would not give it, so a rule whose DTSTART is off
+// the rule has one occurrence fewer after it than its COUNT.
+TEST(ICalendarSourceTest, RulesGiveTheirRfcOccurrences)
 {
     const struct {
         const char* rule;
-        QStringList expected; // the first occurrences after DTSTART
+        QStringList expected; // the occurrences after DTSTART
     } cases[] = {
         // Everyday rules.
         {"FREQ=MONTHLY;COUNT=3;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1",
-         {"1997-09-30T09:00 Tue", "1997-10-31T09:00 Fri", "1997-11-28T09:00 Fri"}},
+         {"1997-09-30T09:00 Tue", "1997-10-31T09:00 Fri"}},
         {"FREQ=YEARLY;COUNT=3;BYMONTH=11;BYDAY=4TH",
-         {"1997-11-27T09:00 Thu", "1998-11-26T09:00 Thu", "1999-11-25T09:00 Thu"}},
+         {"1997-11-27T09:00 Thu", "1998-11-26T09:00 Thu"}},
         {"FREQ=WEEKLY;COUNT=3;INTERVAL=2;BYDAY=TU",
          {"1997-09-16T09:00 Tue", "1997-09-30T09:00 Tue"}},
-        {"FREQ=MONTHLY;COUNT=3;BYMONTHDAY=31",
-         {"1997-10-31T09:00 Fri", "1997-12-31T09:00 Wed", "1998-01-31T09:00 Sat"}},
+        {"FREQ=MONTHLY;COUNT=3;BYMONTHDAY=31", {"1997-10-31T09:00 Fri", "1997-12-31T09:00 Wed"}},
         {"FREQ=DAILY;COUNT=4;BYDAY=MO,TU,WE,TH,FR",
          {"1997-09-03T09:00 Wed", "1997-09-04T09:00 Thu", "1997-09-05T09:00 Fri"}},
-        {"FREQ=MONTHLY;COUNT=3;BYDAY=-1FR",
-         {"1997-09-26T09:00 Fri", "1997-10-31T09:00 Fri", "1997-11-28T09:00 Fri"}},
+        {"FREQ=MONTHLY;COUNT=3;BYDAY=-1FR", {"1997-09-26T09:00 Fri", "1997-10-31T09:00 Fri"}},
         {"FREQ=YEARLY;COUNT=3", {"1998-09-02T09:00 Wed", "1999-09-02T09:00 Thu"}},
+        {"FREQ=YEARLY;COUNT=3;BYMONTH=1,3", {"1998-01-02T09:00 Fri", "1998-03-02T09:00 Mon"}},
+        {"FREQ=WEEKLY;COUNT=4;BYMONTH=1,3",
+         {"1998-01-06T09:00 Tue", "1998-01-13T09:00 Tue", "1998-01-20T09:00 Tue"}},
         {"FREQ=YEARLY;COUNT=3;BYMONTH=3;BYDAY=TH;BYSETPOS=2",
-         {"1998-03-12T09:00 Thu", "1999-03-11T09:00 Thu", "2000-03-09T09:00 Thu"}},
+         {"1998-03-12T09:00 Thu", "1999-03-11T09:00 Thu"}},
         {"FREQ=YEARLY;COUNT=3;BYMONTH=1,3;BYDAY=1TU,-1TH",
-         {"1998-01-06T09:00 Tue", "1998-01-29T09:00 Thu", "1998-03-03T09:00 Tue"}},
+         {"1998-01-06T09:00 Tue", "1998-01-29T09:00 Thu"}},
         {"FREQ=YEARLY;COUNT=4;BYYEARDAY=-365,-266,-166,-1",
-         {"1997-12-31T09:00 Wed", "1998-01-01T09:00 Thu", "1998-04-10T09:00 Fri",
-          "1998-07-19T09:00 Sun"}},
+         {"1997-12-31T09:00 Wed", "1998-01-01T09:00 Thu", "1998-04-10T09:00 Fri"}},
         {"FREQ=DAILY;INTERVAL=2;COUNT=3;BYMONTH=1,3",
-         {"1998-01-02T09:00 Fri", "1998-01-04T09:00 Sun", "1998-01-06T09:00 Tue"}},
-        // Finer than daily, with occurrences close enough together.
-        {"FREQ=HOURLY;COUNT=3;BYMONTH=1,3",
-         {"1998-01-01T00:00 Thu", "1998-01-01T01:00 Thu", "1998-01-01T02:00 Thu"}},
-        {"FREQ=MINUTELY;COUNT=3;BYHOUR=6,18",
-         {"1997-09-02T18:00 Tue", "1997-09-02T18:01 Tue", "1997-09-02T18:02 Tue"}},
+         {"1998-01-02T09:00 Fri", "1998-01-04T09:00 Sun"}},
+        {"FREQ=MONTHLY;COUNT=4;BYMONTHDAY=1,3;BYSETPOS=-1",
+         {"1997-09-03T09:00 Wed", "1997-10-03T09:00 Fri", "1997-11-03T09:00 Mon"}},
+        // Rules libical expands wrongly: month days of a yearly rule in every month, positions
+        // among the times of a day and of a week, the first matching second and minute, an
+        // interval beyond 16 bits.
+        {"FREQ=YEARLY;COUNT=3;BYMONTHDAY=1,3", {"1997-09-03T09:00 Wed", "1997-10-01T09:00 Wed"}},
+        {"FREQ=DAILY;COUNT=3;BYHOUR=6,18;BYMINUTE=15,45;BYSETPOS=3,-3",
+         {"1997-09-02T18:15 Tue", "1997-09-03T06:45 Wed"}},
+        {"FREQ=WEEKLY;COUNT=3;BYDAY=TU,TH;BYHOUR=6,18;BYSETPOS=3,-3",
+         {"1997-09-02T18:00 Tue", "1997-09-04T06:00 Thu"}},
+        {"FREQ=SECONDLY;COUNT=3;BYSECOND=6,18",
+         {"1997-09-02T09:00:06 Tue", "1997-09-02T09:00:18 Tue"}},
+        {"FREQ=MINUTELY;COUNT=3;BYMINUTE=6,18", {"1997-09-02T09:06 Tue", "1997-09-02T09:18 Tue"}},
+        {"FREQ=SECONDLY;COUNT=3;INTERVAL=90061",
+         {"1997-09-03T10:01:01 Wed", "1997-09-04T11:02:02 Thu"}},
+        {"FREQ=HOURLY;COUNT=3;INTERVAL=769", {"1997-10-04T10:00 Sat", "1997-11-05T11:00 Wed"}},
+        {"FREQ=DAILY;COUNT=3;INTERVAL=99999999999999999999999", {}},
+        // Finer than daily, the matching days far apart in steps of the frequency.
+        {"FREQ=SECONDLY;COUNT=3;BYDAY=TU,TH",
+         {"1997-09-02T09:00:01 Tue", "1997-09-02T09:00:02 Tue"}},
+        {"FREQ=SECONDLY;COUNT=3;BYMONTH=1,3", {"1998-01-01T00:00 Thu", "1998-01-01T00:00:01 Thu"}},
+        {"FREQ=SECONDLY;COUNT=3;BYMONTHDAY=1,3;BYDAY=TU,TH",
+         {"1998-01-01T00:00 Thu", "1998-01-01T00:00:01 Thu"}},
+        {"FREQ=SECONDLY;COUNT=3;BYHOUR=6,18", {"1997-09-02T18:00 Tue", "1997-09-02T18:00:01 Tue"}},
+        {"FREQ=MINUTELY;COUNT=3;BYMONTH=1,3", {"1998-01-01T00:00 Thu", "1998-01-01T00:01 Thu"}},
+        {"FREQ=MINUTELY;COUNT=3;BYDAY=TU,TH", {"1997-09-02T09:01 Tue", "1997-09-02T09:02 Tue"}},
+        {"FREQ=MINUTELY;COUNT=4;BYYEARDAY=-365,-266,-166,-1",
+         {"1997-12-31T00:00 Wed", "1997-12-31T00:01 Wed", "1997-12-31T00:02 Wed"}},
+        {"FREQ=HOURLY;COUNT=3;BYMONTH=1,3", {"1998-01-01T00:00 Thu", "1998-01-01T01:00 Thu"}},
+        {"FREQ=HOURLY;COUNT=3;BYMONTHDAY=1,3", {"1997-09-03T00:00 Wed", "1997-09-03T01:00 Wed"}},
+        {"FREQ=HOURLY;COUNT=3;BYYEARDAY=-1", {"1997-12-31T00:00 Wed", "1997-12-31T01:00 Wed"}},
+        {"FREQ=HOURLY;COUNT=3;INTERVAL=5;BYDAY=MO",
+         {"1997-09-08T00:00 Mon", "1997-09-08T05:00 Mon"}},
+        {"FREQ=MINUTELY;COUNT=3;BYHOUR=6,18", {"1997-09-02T18:00 Tue", "1997-09-02T18:01 Tue"}},
         // Week numbers: on the weekday named, in the week named, of every year that has it.
         {"FREQ=YEARLY;COUNT=3;BYWEEKNO=1;BYDAY=MO",
-         {"1997-12-29T09:00 Mon", "1999-01-04T09:00 Mon", "2000-01-03T09:00 Mon"}},
+         {"1997-12-29T09:00 Mon", "1999-01-04T09:00 Mon"}},
         {"FREQ=YEARLY;COUNT=3;BYWEEKNO=53;BYDAY=MO",
-         {"1998-12-28T09:00 Mon", "2004-12-27T09:00 Mon", "2009-12-28T09:00 Mon"}},
+         {"1998-12-28T09:00 Mon", "2004-12-27T09:00 Mon"}},
         {"FREQ=YEARLY;COUNT=3;BYWEEKNO=-1;BYDAY=SU",
-         {"1997-12-28T09:00 Sun", "1999-01-03T09:00 Sun", "2000-01-02T09:00 Sun"}},
+         {"1997-12-28T09:00 Sun", "1999-01-03T09:00 Sun"}},
         {"FREQ=YEARLY;COUNT=3;BYWEEKNO=52;BYDAY=SU",
-         {"1997-12-28T09:00 Sun", "1998-12-27T09:00 Sun", "2000-01-02T09:00 Sun"}},
-        {"FREQ=YEARLY;COUNT=3;BYWEEKNO=20",
-         {"1998-05-11T09:00 Mon", "1998-05-12T09:00 Tue", "1998-05-13T09:00 Wed"}},
+         {"1997-12-28T09:00 Sun", "1998-12-27T09:00 Sun"}},
+        {"FREQ=YEARLY;COUNT=3;BYWEEKNO=20", {"1998-05-11T09:00 Mon", "1998-05-12T09:00 Tue"}},
         // Positions among the times of a year, and year days within months.
         {"FREQ=YEARLY;COUNT=3;BYMONTHDAY=15;BYHOUR=6,18;BYSETPOS=3,-3",
-         {"1997-11-15T18:00 Sat", "1998-02-15T06:00 Sun", "1998-11-15T18:00 Sun"}},
+         {"1997-11-15T18:00 Sat", "1998-02-15T06:00 Sun"}},
         {"FREQ=YEARLY;COUNT=4;BYMONTH=4,7;BYYEARDAY=1,100,200,365",
-         {"1998-04-10T09:00 Fri", "1998-07-19T09:00 Sun", "1999-04-10T09:00 Sat",
-          "1999-07-19T09:00 Mon"}},
+         {"1998-04-10T09:00 Fri", "1998-07-19T09:00 Sun", "1999-04-10T09:00 Sat"}},
         {"FREQ=YEARLY;UNTIL=19990101T000000Z;BYWEEKNO=1;BYDAY=MO", {"1997-12-29T09:00 Mon"}},
+        // Rules that never come: nothing after DTSTART, and nothing left out.
+        {"FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30", {}},
+        {"FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
         const RuleResult result = ruleOccurrences(c.rule);
-        EXPECT_EQ(result.starts.mid(0, int(c.expected.size())), c.expected);
+        EXPECT_EQ(joined(result.starts), joined(c.expected));
         EXPECT_TRUE(result.skipped.isEmpty());
     }
 }
@@ -267,33 +309,171 @@ TEST(ICalendarSourceTest, RulesGiveTheirPublishedOccurrences)
 TEST(ICalendarSourceTest, WeekdaysAreTheEventsOwnInItsZone)
 {
     // 09:00 in Tokyo is the evening before in Berlin: the rule's Mondays are Tokyo's.
-    const RuleResult result = ruleOccurrences("FREQ=WEEKLY;COUNT=3;BYDAY=MO", "Asia/Tokyo");
-    EXPECT_EQ(result.starts, (QStringList{"1997-09-08T09:00 Mon", "1997-09-15T09:00 Mon",
-                                          "1997-09-22T09:00 Mon"}));
+    const RuleResult result = ruleOccurrences("FREQ=WEEKLY;COUNT=4;BYDAY=MO", "Asia/Tokyo");
+    EXPECT_EQ(joined(result.starts),
+              joined({"1997-09-08T09:00 Mon", "1997-09-15T09:00 Mon", "1997-09-22T09:00 Mon"}));
 }
 
+// UNTIL is written in UTC for an event in a zone: the series ends at that instant, wherever the
+// zone lies, and a date ends it with that day.
+TEST(ICalendarSourceTest, UntilEndsTheSeriesAtItsInstant)
+{
+    const QByteArray vienna = "BEGIN:VTIMEZONE\nTZID:Europe/Vienna\n"
+                              "BEGIN:DAYLIGHT\nTZOFFSETFROM:+0100\nTZOFFSETTO:+0200\nTZNAME:CEST\n"
+                              "DTSTART:19700329T020000\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\n"
+                              "END:DAYLIGHT\n"
+                              "BEGIN:STANDARD\nTZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nTZNAME:CET\n"
+                              "DTSTART:19701025T030000\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\n"
+                              "END:STANDARD\nEND:VTIMEZONE\n";
+    const auto event = [](const QByteArray& start, const QByteArray& rule) {
+        return "BEGIN:VEVENT\nUID:u@example.com\nDTSTAMP:20120601T000000Z\nSUMMARY:Jour fixe\n" +
+               start + "\nDURATION:PT1H\nRRULE:" + rule + "\nEND:VEVENT\n";
+    };
+    const struct {
+        const char* name;
+        QByteArray ics;
+        QStringList expected; // UTC
+    } cases[] = {
+        {"east of UTC, UNTIL at the last start (10:00 in Vienna)",
+         calendar(vienna + event("DTSTART;TZID=Europe/Vienna:20120612T100000",
+                                 "FREQ=WEEKLY;UNTIL=20120703T080000Z")),
+         {"2012-06-12T08:00:00Z", "2012-06-19T08:00:00Z", "2012-06-26T08:00:00Z",
+          "2012-07-03T08:00:00Z"}},
+        {"west of UTC, UNTIL an hour before the last start",
+         calendar(event("DTSTART;TZID=America/New_York:20120612T100000",
+                        "FREQ=WEEKLY;UNTIL=20120703T130000Z")),
+         {"2012-06-12T14:00:00Z", "2012-06-19T14:00:00Z", "2012-06-26T14:00:00Z"}},
+        {"west of UTC, UNTIL at the last start",
+         calendar(event("DTSTART;TZID=America/New_York:20120612T100000",
+                        "FREQ=WEEKLY;UNTIL=20120703T140000Z")),
+         {"2012-06-12T14:00:00Z", "2012-06-19T14:00:00Z", "2012-06-26T14:00:00Z",
+          "2012-07-03T14:00:00Z"}},
+        {"a yearly rule east of UTC",
+         calendar(vienna + event("DTSTART;TZID=Europe/Vienna:20100703T100000",
+                                 "FREQ=YEARLY;BYMONTH=7;BYMONTHDAY=3;UNTIL=20120703T080000Z")),
+         {"2012-07-03T08:00:00Z"}},
+        {"a floating UNTIL in the event's own clock",
+         calendar(event("DTSTART;TZID=America/New_York:20120612T100000",
+                        "FREQ=WEEKLY;UNTIL=20120703T100000")),
+         {"2012-06-12T14:00:00Z", "2012-06-19T14:00:00Z", "2012-06-26T14:00:00Z",
+          "2012-07-03T14:00:00Z"}},
+        {"all day, UNTIL a date",
+         calendar(event("DTSTART;VALUE=DATE:20120612", "FREQ=WEEKLY;UNTIL=20120703")),
+         {"2012-06-11T22:00:00Z", "2012-06-18T22:00:00Z", "2012-06-25T22:00:00Z",
+          "2012-07-02T22:00:00Z"}},
+    };
+    const ICalendarSource::Query query{QDateTime(QDate(2012, 6, 1), QTime(0, 0), berlin),
+                                       QDateTime(QDate(2012, 8, 1), QTime(0, 0), berlin),
+                                       berlin,
+                                       {}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList found, skipped;
+        for (const CalendarOccurrence& o :
+             ICalendarSource::occurrences(c.ics, QString("Jour fixe"), query, &skipped))
+            found.append(o.start.toUTC().toString(Qt::ISODate));
+        EXPECT_EQ(joined(found), joined(c.expected));
+        EXPECT_TRUE(skipped.isEmpty());
+    }
+}
+
+// A rule is refused for the work it takes to reach the window, not for its shape: a series
+// since 1997 that must be counted through to 2025 second by second is left out and its
+// calendar named; a rule as fine that passes over the days it leaves out is read.
 TEST(ICalendarSourceTest, CostlyOrOddRulesAreSkippedWithTheCalendarNamed)
 {
-    const char* rules[] = {
-        "FREQ=SECONDLY;COUNT=3;BYMONTH=1,3",
-        "FREQ=MINUTELY;COUNT=4;BYYEARDAY=-365,-266,-166,-1",
-        "FREQ=SECONDLY;BYDAY=MO",
-        "FREQ=MINUTELY;BYMONTH=2",
-        "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30", // never comes
-        "FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30",
-        "FREQ=HOURLY;BYYEARDAY=-1",
-        "FREQ=HOURLY;INTERVAL=5;BYDAY=MO",
-        "FREQ=MONTHLY;BYWEEKNO=20",
-        "FREQ=DAILY;COUNT=2000000",
+    const struct {
+        const char* rule;
+        int occurrences; // in the week from 2025-03-27 08:00 Berlin; -1: refused
+        const char* first = nullptr;
+    } cases[] = {
+        {"FREQ=SECONDLY;COUNT=900000000;BYMONTH=1,3", -1},
+        {"FREQ=MINUTELY;COUNT=90000000;BYYEARDAY=-365,-266,-166,-1", -1},
+        {"FREQ=HOURLY;COUNT=2000000", -1},
+        {"FREQ=SECONDLY;COUNT=5;INTERVAL=60;BYSECOND=30", -1}, // never comes, counted
+        {"FREQ=MONTHLY;BYWEEKNO=20", -1},
+        {"FREQ=WEEKLY;BYDAY=1MO", -1},
+        // Without COUNT a series starts shortly before the window.
+        {"FREQ=SECONDLY;BYDAY=MO", 1000, "2025-03-31T00:00:00Z"},
+        {"FREQ=MINUTELY;BYMONTH=2", 0},
+        {"FREQ=HOURLY;BYYEARDAY=-1", 0},
+        {"FREQ=HOURLY;INTERVAL=5;BYDAY=MO", 5, "2025-03-31T01:00:00Z"},
+        {"FREQ=SECONDLY;INTERVAL=60;BYSECOND=30", 0},
+        {"FREQ=DAILY;COUNT=2000000", 7, "2025-03-27T09:00:00Z"},
+        // Counted from 1997 one day at a time, each day's other seconds passed over.
+        {"FREQ=SECONDLY;COUNT=20000;BYHOUR=5;BYMINUTE=7;BYSECOND=9", 7, "2025-03-28T05:07:09Z"},
     };
-    for (const char* rule : rules) {
-        SCOPED_TRACE(rule);
+    const ICalendarSource::Query query{
+        berlinTime("2025-03-27T08:00:00"), berlinTime("2025-04-03T08:00:00"), berlin, {}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        const QByteArray ics = calendar("BEGIN:VEVENT\nUID:r\nSUMMARY:Rule\n"
+                                        "DTSTART:19970902T090000Z\nRRULE:" +
+                                        QByteArray(c.rule) + "\nEND:VEVENT\n");
         QElapsedTimer timer;
         timer.start();
-        const RuleResult result = ruleOccurrences(rule);
+        QStringList skipped;
+        const auto found = ICalendarSource::occurrences(ics, QString("Rules"), query, &skipped);
         EXPECT_LT(timer.elapsed(), 1000); // a budget, far above the few milliseconds it takes
-        EXPECT_TRUE(result.starts.isEmpty());
-        EXPECT_EQ(result.skipped, QStringList{"Rules"});
+        EXPECT_EQ(int(found.size()), std::max(c.occurrences, 0));
+        EXPECT_EQ(skipped, c.occurrences < 0 ? QStringList{"Rules"} : QStringList{});
+        if (c.first && !found.empty()) {
+            EXPECT_EQ(found.front().start.toUTC().toString(Qt::ISODate), QString(c.first));
+        }
+    }
+}
+
+// Blank lines have no place in iCalendar; other readers pass over them, also between the
+// folded lines of one property. An event that cannot be read all the same is not lost
+// silently: its calendar is named.
+TEST(ICalendarSourceTest, BlankLinesAreSkippedAndLostEventsNamed)
+{
+    const struct {
+        const char* name;
+        QByteArray ics;
+        QStringList titles;
+        bool named;
+    } cases[] = {
+        {"blank lines in folded properties and between events",
+         calendar("BEGIN:VEVENT\nUID:1@example.com\nDTSTAMP:20250301T000000Z\n"
+                  "SUMMARY:Board meeting\nDESCRIPTION:Agenda: budget\\, hiring\n\n and the\n"
+                  " office move\nDTSTART;TZID=Europe/Berlin:\n\n 20250328T100000\n"
+                  "DTEND;TZID=Europe/Berlin:20250328T110000\nEND:VEVENT\n\n"
+                  "BEGIN:VEVENT\nUID:2@example.com\nDTSTAMP:20250301T000000Z\n"
+                  "SUMMARY:Lunch with\n\n  Marta\nDTSTART:20250329T110000Z\n"
+                  "DTEND:20250329T120000Z\nEND:VEVENT\n\n\n"
+                  "BEGIN:VEVENT\nUID:3@example.com\nDTSTAMP:20250301T000000Z\n"
+                  "SUMMARY:Dentist\nLOCATION:Praxis Dr. Weber\\,\n\n Hauptstraße 5\n"
+                  "DTSTART:20250331T070000Z\nEND:VEVENT\n"),
+         {"Board meeting", "Lunch with Marta", "Dentist"},
+         false},
+        {"an event without a start",
+         calendar("BEGIN:VEVENT\nUID:1\nSUMMARY:Kept\nDTSTART:20250328T100000Z\nEND:VEVENT\n"
+                  "BEGIN:VEVENT\nUID:2\nSUMMARY:No start\nEND:VEVENT\n"),
+         {"Kept"},
+         true},
+        {"an event whose start is no date",
+         calendar("BEGIN:VEVENT\nUID:1\nSUMMARY:Kept\nDTSTART:20250328T100000Z\nEND:VEVENT\n"
+                  "BEGIN:VEVENT\nUID:2\nSUMMARY:February 30\nDTSTART:20250230T100000Z\n"
+                  "END:VEVENT\n"),
+         {"Kept"},
+         true},
+        {"a file cut off in an event",
+         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:1\r\nSUMMARY:Kept\r\n"
+         "DTSTART:20250328T100000Z\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:2\r\nSUMMARY:Cut",
+         {},
+         true},
+    };
+    const ICalendarSource::Query query{
+        berlinTime("2025-03-27T08:00:00"), berlinTime("2025-04-03T08:00:00"), berlin, {}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList titles, skipped;
+        for (const CalendarOccurrence& o :
+             ICalendarSource::occurrences(c.ics, QString("Family"), query, &skipped))
+            titles.append(o.title.value_or(QString()));
+        EXPECT_EQ(joined(titles), joined(c.titles));
+        EXPECT_EQ(skipped, c.named ? QStringList{"Family"} : QStringList{});
     }
 }
 

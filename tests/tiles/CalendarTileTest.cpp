@@ -88,42 +88,75 @@ TEST_F(CalendarTileTest, TimeTexts)
         EXPECT_EQ(CalendarTile::timeText(c.e), QString::fromLatin1(c.text)) << c.text;
 }
 
-TEST_F(CalendarTileTest, EveryEventIsShownOrCounted)
+TEST_F(CalendarTileTest, FiveEventsCountFiveAndFourRowsShow)
 {
     std::vector<CalendarEvent> events = week();
-    events[3].calendarName = QStringLiteral("Work");
-    events[4].calendarName = QStringLiteral("Travel");
+    for (CalendarEvent& e : events)
+        e.calendarName = QStringLiteral("Work");
     CalendarTile tile(authorized(events));
     EXPECT_EQ(tile.title(), QStringLiteral("Calendar"));
     EXPECT_EQ(tile.trailingText(), QStringLiteral("5 upcoming"));
     EXPECT_EQ(tile.accent().token(), PaletteToken::system);
-    ASSERT_EQ(tile.rows().size(), 5u);
+    ASSERT_EQ(tile.rows().size(), 4u);
     EXPECT_EQ(tile.rows()[0].time.text, QStringLiteral("All day"));
     EXPECT_EQ(tile.rows()[2].time.text, QStringLiteral("Tmrw 9:00 AM"));
     EXPECT_EQ(tile.rows()[3].title.text, QStringLiteral("Quarterly planning"));
+    // The location alone: neither the calendar nor the end is shown.
     EXPECT_EQ(tile.rows()[1].detail->text, QStringLiteral("Room 4.12, Hardturmstrasse"));
-    EXPECT_EQ(tile.rows()[3].detail->text, QStringLiteral("Main hall · Work"));
-    EXPECT_EQ(tile.rows()[4].detail->text, QStringLiteral("Travel"));
+    EXPECT_EQ(tile.rows()[3].detail->text, QStringLiteral("Main hall"));
     EXPECT_FALSE(tile.rows()[0].detail);
+    EXPECT_FALSE(tile.rows()[2].detail);
     EXPECT_FALSE(tile.messageLabel());
     EXPECT_EQ(tile.actionButton(), nullptr);
+    ASSERT_TRUE(tile.footerLabel());
+    EXPECT_TRUE(tile.footerLabel()->text.isEmpty());
 
-    // At every width and text size, the rows drawn and the count below add up to five.
-    for (int offset = 0; offset <= 2; ++offset) {
-        Typography::setOffsetOverride(offset);
-        for (int width : BoardWidths::tileWidths()) {
-            SCOPED_TRACE(testing::Message() << "offset " << offset << ", width " << width);
-            CalendarTile sized(authorized(events));
-            renderTile(&sized, width);
-            const size_t shown = sized.visibleRows();
-            EXPECT_GE(shown, 2u);
-            ASSERT_TRUE(sized.footerLabel());
-            EXPECT_EQ(sized.footerLabel()->text, CalendarTile::footerText(5 - shown, {}));
-            const qreal bottom = QRectF(sized.contentRect()).bottom() + 0.5;
-            EXPECT_LE(sized.rows()[shown - 1].frame.bottom(), bottom);
-            if (shown < 5) {
-                EXPECT_LE(sized.rows()[shown - 1].frame.bottom(), sized.footerLabel()->frame.top());
-                EXPECT_LE(sized.footerLabel()->frame.bottom(), bottom);
+    // Four rows, whole, one under the other, at every width and text size, with real-length
+    // titles and locations; the times are never cut.
+    std::vector<CalendarEvent> long_ = {
+        event(QStringLiteral("Quarterly business review with the Zürich and Lisbon teams"),
+              at(8, 30),
+              QStringLiteral("Konferenzraum Matterhorn, 3. OG, Hardturmstrasse 201, "
+                             "8005 Zürich")),
+        event(QStringLiteral("Parent–teacher conference for the spring term"), at(23, 45),
+              QStringLiteral("Schulhaus Limmat, Klassenzimmer 2b, Limmatstrasse 67")),
+        event(QStringLiteral("Flight LX 2086 to Lisbon (Terminal 1, Gate A52)"),
+              at(12, 55).addDays(1), QStringLiteral("Zürich Airport")),
+        event(QStringLiteral("Wedding anniversary dinner"), at(0, 0).addDays(4),
+              QStringLiteral("Restaurant Kronenhalle, Rämistrasse 4"), true),
+        event(QStringLiteral("Dentist"), at(10, 0).addDays(5)),
+    };
+    for (const std::vector<CalendarEvent>* set : {&events, &long_}) {
+        for (int offset = 0; offset <= 2; ++offset) {
+            Typography::setOffsetOverride(offset);
+            for (const auto& placement : BoardWidths::placements()) {
+                SCOPED_TRACE(testing::Message() << "offset " << offset << ", window "
+                                                << placement.window << ", span " << placement.span);
+                CalendarTile sized(authorized(*set));
+                renderTile(&sized, placement.width);
+                EXPECT_EQ(sized.trailingText(), QStringLiteral("5 upcoming"));
+                ASSERT_EQ(sized.rows().size(), 4u);
+                const QRectF content(sized.contentRect());
+                qreal y = content.top();
+                Parts boxes;
+                for (const auto& row : sized.rows()) {
+                    EXPECT_EQ(row.frame.top(), y);
+                    EXPECT_GE(row.frame.height(), 42);
+                    EXPECT_EQ(row.time.shownText(), row.time.text);
+                    EXPECT_LE(row.time.frame.right(), row.title.frame.left());
+                    y = row.frame.bottom();
+                    std::vector<const PaintedText*> inRow{&row.time, &row.title};
+                    if (row.detail)
+                        inRow.push_back(&*row.detail);
+                    const Parts parts = labelBoxes(QString(), inRow);
+                    boxes.insert(boxes.end(), parts.begin(), parts.end());
+                }
+                EXPECT_LE(y, content.bottom() + 0.5);
+                const auto problems = placementProblems(boxes, content, Slack::review);
+                EXPECT_TRUE(problems.empty()) << describe(problems);
+                if (set == &long_ && placement.width == BoardWidths::tileWidth(1040, 3))
+                    writeImage(&sized, placement.width,
+                               QStringLiteral("calendar-long-%1").arg(offset));
             }
         }
     }
@@ -133,31 +166,50 @@ TEST_F(CalendarTileTest, EveryEventIsShownOrCounted)
 TEST_F(CalendarTileTest, FooterTexts)
 {
     const struct {
-        size_t hidden;
         std::vector<QString> skipped;
         const char* text;
     } cases[] = {
-        {0, {}, ""},
-        {1, {}, "1 more event."},
-        {3, {}, "3 more events."},
-        {0, {"Minutes"}, "The calendar “Minutes” is too large or too complex to read."},
-        {2,
-         {"A", "B", "C"},
-         "2 more events. The calendars “A”, “B” and “C” are too large or too complex to read."},
+        {{}, ""},
+        {{"Minutes"}, "The calendar “Minutes” is too large or too complex to read."},
+        {{"A", "B", "C"}, "The calendars “A”, “B” and “C” are too large or too complex to read."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CalendarTile::footerText(c.hidden, c.skipped), QString::fromUtf8(c.text));
+        EXPECT_EQ(CalendarTile::footerText(c.skipped), QString::fromUtf8(c.text));
 
-    // A calendar left out beside others that have events is named below them.
-    CalendarSnapshot s = authorized({week()[1]});
-    s.skippedCalendars = std::vector<QString>{"Subscribed calendar"};
-    CalendarTile tile(s);
-    renderTile(&tile, 260);
-    EXPECT_EQ(tile.visibleRows(), 1u);
-    ASSERT_TRUE(tile.footerLabel());
-    EXPECT_EQ(tile.footerLines().join(u' '),
-              QString::fromUtf8("The calendar “Subscribed calendar” is too large or too complex "
-                                "to read."));
+    // A calendar left out beside others that have events is named below them; beside four
+    // rows, which are never dropped, in the lines left, at every width and text size.
+    const QString named = QString::fromUtf8(
+        "The calendar “Public holidays in Switzerland” is too large or too complex to read.");
+    for (const size_t count : {size_t(1), size_t(5)}) {
+        std::vector<CalendarEvent> events = week();
+        events.resize(count);
+        CalendarSnapshot s = authorized(events);
+        s.skippedCalendars = std::vector<QString>{"Public holidays in Switzerland"};
+        for (int offset = 0; offset <= 2; ++offset) {
+            Typography::setOffsetOverride(offset);
+            for (int width : BoardWidths::tileWidths()) {
+                SCOPED_TRACE(testing::Message()
+                             << count << " events, offset " << offset << ", width " << width);
+                CalendarTile tile(s);
+                renderTile(&tile, width);
+                EXPECT_EQ(tile.rows().size(), std::min<size_t>(count, 4));
+                ASSERT_TRUE(tile.footerLabel());
+                QString shown = tile.footerLines().join(u' ');
+                if (count == 1) {
+                    EXPECT_EQ(shown, named);
+                }
+                ASSERT_TRUE(shown.startsWith(QString::fromUtf8("The calendar “Public")))
+                    << shown.toStdString();
+                if (shown.endsWith(QChar(0x2026)))
+                    shown.chop(1);
+                EXPECT_TRUE(named.startsWith(shown)) << shown.toStdString();
+                EXPECT_GE(tile.footerLabel()->frame.top(), tile.rows().back().frame.bottom());
+                EXPECT_LE(tile.footerLabel()->frame.bottom(),
+                          QRectF(tile.contentRect()).bottom() + 0.5);
+            }
+        }
+    }
+    Typography::setOffsetOverride(std::nullopt);
 }
 
 TEST_F(CalendarTileTest, RowsAreAtLeastFortyTwoPointsHigh)
@@ -288,8 +340,7 @@ TEST_F(CalendarTileTest, ReviewImagesHaveNothingCutOrOverlapping)
                 auto* tile = static_cast<CalendarTile*>(&view);
                 std::vector<const PaintedText*> labels;
                 Parts boxes;
-                for (size_t i = 0; i < tile->visibleRows(); ++i) {
-                    const auto& row = tile->rows()[i];
+                for (const auto& row : tile->rows()) {
                     std::vector<const PaintedText*> inRow{&row.time, &row.title};
                     if (row.detail)
                         inRow.push_back(&*row.detail);
