@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -854,6 +855,18 @@ void TileView::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    // A press that activates the window (the pointer came in while another window was active,
+    // as when a secondary window has just closed) shows the hover controls first; one under the
+    // press takes it, and its release, as if it had shown already.
+    if (!m_hovering && !m_previewMode) {
+        setHovering(true);
+        QWidget* under = childAt(event->position().toPoint());
+        if (under && std::find(m_buttons.begin(), m_buttons.end(), under) != m_buttons.end()) {
+            m_pressedControl = under;
+            forwardMouse(event, under);
+            return;
+        }
+    }
     setFocus(Qt::MouseFocusReason);
     if (auto* delegate = dragDelegate())
         delegate->tileDidFocus(this);
@@ -873,9 +886,21 @@ void TileView::mouseMoveEvent(QMouseEvent* event)
         delegate->tileBeginDrag(this, event);
 }
 
-void TileView::mouseReleaseEvent(QMouseEvent*)
+void TileView::mouseReleaseEvent(QMouseEvent* event)
 {
     m_mouseDownPoint.reset();
+    if (QPointer<QWidget> control = std::exchange(m_pressedControl, nullptr))
+        forwardMouse(event, control);
+}
+
+void TileView::forwardMouse(QMouseEvent* event, QWidget* control)
+{
+    QMouseEvent forwarded(event->type(), control->mapFrom(this, event->position()),
+                          event->scenePosition(), event->globalPosition(), event->button(),
+                          event->buttons(), event->modifiers(), event->pointingDevice());
+    forwarded.setTimestamp(event->timestamp());
+    QCoreApplication::sendEvent(control, &forwarded);
+    event->setAccepted(forwarded.isAccepted());
 }
 
 void TileView::keyPressEvent(QKeyEvent* event)

@@ -29,8 +29,8 @@ struct TileLayout {
     // The title's look: 0 is its own, each step after it smaller or tighter (titleFont(step)).
     int titleStep = 0;
     QRectF trailing;
-    int trailingStep = 0;       // the trailing text's size: trailingFont(step)
-    bool shortTrailing = false; // the trailing text shows only its last piece
+    int trailingStep = 0;            // the trailing text's size: trailingFont(step)
+    bool shortTrailing = false;      // the trailing text shows only its last piece
     bool unlabelledTrailing = false; // the trailing text shows without its leading label
     std::optional<QRectF> badge;
     bool shortBadge = false; // the badge shows "STALE" without the age
@@ -234,6 +234,8 @@ private:
     QString trailingValue() const;
     void applyPalette();
     void setHovering(bool hovering);
+    // Hands a press or release the tile took to one of its hover controls.
+    void forwardMouse(QMouseEvent* event, QWidget* control);
     void watchDescendants(QWidget* widget);
     bool takesOwnClicks(const QWidget* widget) const;
     // With `inner`, only that area, which lies clear of the card's edge, is painted.
@@ -276,6 +278,8 @@ private:
     bool m_previewMode = false;
     bool m_hovering = false;
     std::optional<QPointF> m_mouseDownPoint;
+    // The hover control that took the press which showed it (see mousePressEvent).
+    QPointer<QWidget> m_pressedControl;
     // remove, settings, enlarge, move up, move down
     std::array<IconButton*, 5> m_buttons{};
     ResizeHandleView* m_resizeHandle = nullptr;

@@ -578,6 +578,16 @@ TEST_F(TileViewTest, HoverFollowsTheWindowsActivationUnderThePointer)
     ASSERT_TRUE(showActive(&other));
     for (const auto& v : views)
         EXPECT_FALSE(v.hovering()) << v.name;
+
+    // Where only the click activates the window, the press comes before the activation: it
+    // shows the buttons, and the one under it takes the click.
+    const QPointF onRemove = tile->removeButton()->geometry().center();
+    leave(tile);
+    enter(tile);
+    ASSERT_TRUE(tile->removeButton()->isHidden());
+    click(tile, onRemove);
+    EXPECT_EQ(removed, 2);
+    EXPECT_TRUE(tile->isHovering());
 }
 
 TEST_F(TileViewTest, HoverButtonsRunTheirCallbacksAndNameTheKind)
