@@ -939,6 +939,11 @@ void TileView::keyPressEvent(QKeyEvent* event)
 
 void TileView::contextMenuEvent(QContextMenuEvent* event)
 {
+    // A preview (the enlarged copy, a kiosk panel) neither moves nor goes: it offers no menu.
+    if (m_previewMode) {
+        event->ignore();
+        return;
+    }
     PopupMenus::popUpOnce(makeContextMenu(this), event->globalPos());
 }
 

@@ -22,6 +22,8 @@
 #include "WidthCases.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -869,6 +871,12 @@ TEST_F(TileViewTest, PreviewTilesNeitherDragNorMoveNorShowControls)
     tile->moveWidgetLeft();
     EXPECT_TRUE(grid.calls.empty());
     EXPECT_TRUE(tile->isFocused()); // a click still focuses
+
+    // Nor does it offer a menu of moves and a removal that would do nothing.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, {100, 100},
+                           tile->mapToGlobal(QPoint(100, 100)));
+    QCoreApplication::sendEvent(tile, &menu);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(TileViewTest, BorderFollowsFocusHoverAndTheLiquidTheme)
