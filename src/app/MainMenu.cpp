@@ -1,5 +1,6 @@
 #include "MainMenu.h"
 
+#include "look/PopupMenus.h"
 #include "look/TileView.h"
 #include "platform/AppPreferences.h"
 #include "platform/AppTheme.h"
@@ -62,19 +63,22 @@ MainMenu::~MainMenu()
 }
 
 QAction* MainMenu::addItem(QMenu* menu, const QString& title, Handler handler,
-                           const QKeySequence& key)
+                           const QKeySequence& key, Asks asks)
 {
     QAction* action = menu->addAction(title);
     action->setShortcut(key);
-    connect(action, &QAction::triggered, this,
-            [this, action, handler] { (m_actions.*handler)(action); });
+    if (asks == Asks::first)
+        PopupMenus::whenChosen(action, this, [this, handler] { (m_actions.*handler)(nullptr); });
+    else
+        connect(action, &QAction::triggered, this,
+                [this, action, handler] { (m_actions.*handler)(action); });
     return action;
 }
 
 QAction* MainMenu::addHandover(QMenu* menu, const QString& title, Handler handler,
-                               const QKeySequence& key)
+                               const QKeySequence& key, Asks asks)
 {
-    QAction* action = addItem(menu, title, handler, key);
+    QAction* action = addItem(menu, title, handler, key, asks);
     action->setEnabled(m_dashboardAvailable);
     m_handoverItems.emplace_back(action);
     return action;
@@ -277,7 +281,7 @@ void MainMenu::rebuildBoardsMenu(const std::vector<BoardMenuEntry>& boards)
     }
     m_boardsMenu->addSeparator();
     addHandover(m_boardsMenu, QStringLiteral("New Board…"), &MainMenuActions::newBoard,
-                QKeySequence(Qt::CTRL | Qt::Key_N));
+                QKeySequence(Qt::CTRL | Qt::Key_N), Asks::first);
     addHandover(m_boardsMenu, QStringLiteral("Duplicate Current Board"),
                 &MainMenuActions::duplicateBoard, QKeySequence(Qt::CTRL | Qt::Key_D));
     addHandover(m_boardsMenu, QStringLiteral("Manage Boards…"), &MainMenuActions::manageBoards,

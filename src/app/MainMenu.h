@@ -101,10 +101,13 @@ public:
 private:
     using Handler = void (MainMenuActions::*)(QAction*);
 
+    // What an item that asks the user first runs: its prompt opens once the menu has closed,
+    // and the handler gets no item (the list may have been rebuilt by then).
+    enum class Asks { no, first };
     QAction* addItem(QMenu* menu, const QString& title, Handler handler,
-                     const QKeySequence& key = {});
+                     const QKeySequence& key = {}, Asks asks = Asks::no);
     QAction* addHandover(QMenu* menu, const QString& title, Handler handler,
-                         const QKeySequence& key = {});
+                         const QKeySequence& key = {}, Asks asks = Asks::no);
     QMenu* buildApplicationMenu();
     QMenu* buildEditMenu();
     QMenu* buildViewMenu();

@@ -4,9 +4,11 @@
 #include "look/Fonts.h"
 #include "look/IconButton.h"
 #include "look/Palette.h"
+#include "look/PopupMenus.h"
 #include "look/Symbols.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QMenu>
@@ -252,24 +254,28 @@ void BoardSwitcherView::changeEvent(QEvent* event)
 QMenu* BoardSwitcherView::makeBoardMenu(QWidget* parent)
 {
     auto* menu = new QMenu(QStringLiteral("Boards"), parent);
+    // The active board is one of many: radio items, and no empty box beside the others.
+    auto* boards = new QActionGroup(menu);
+    boards->setExclusive(true);
     for (const DashboardBoard& board : m_boards) {
-        QAction* item = menu->addAction(board.name);
-        item->setData(board.id.toString(QUuid::WithoutBraces).toUpper());
+        const QString id = board.id.toString(QUuid::WithoutBraces).toUpper();
+        QAction* item =
+            PopupMenus::addItem(menu, board.name, this, [this, id] { chooseBoard(id); });
+        item->setData(id);
         item->setCheckable(true);
+        item->setActionGroup(boards);
         item->setChecked(board.id == m_activeBoardID);
-        connect(item, &QAction::triggered, this, [this, item] { chooseBoard(item->data()); });
     }
     menu->addSeparator();
-    const auto add = [&](const QString& title, std::function<void()> BoardSwitcherView::*slot) {
-        connect(menu->addAction(title), &QAction::triggered, this, [this, slot] {
-            if (const auto& callback = this->*slot)
-                callback();
-        });
-    };
-    add(QStringLiteral("New Board…"), &BoardSwitcherView::onNewBoard);
-    add(QStringLiteral("New Kiosk Board"), &BoardSwitcherView::onNewKioskBoard);
-    add(QStringLiteral("Duplicate Current Board"), &BoardSwitcherView::onDuplicateBoard);
-    add(QStringLiteral("Manage Boards…"), &BoardSwitcherView::onManageBoards);
+    // "New Board…" asks for a name, and every item may rebuild this strip away.
+    PopupMenus::addCallback(menu, QStringLiteral("New Board…"), this,
+                            &BoardSwitcherView::onNewBoard);
+    PopupMenus::addCallback(menu, QStringLiteral("New Kiosk Board"), this,
+                            &BoardSwitcherView::onNewKioskBoard);
+    PopupMenus::addCallback(menu, QStringLiteral("Duplicate Current Board"), this,
+                            &BoardSwitcherView::onDuplicateBoard);
+    PopupMenus::addCallback(menu, QStringLiteral("Manage Boards…"), this,
+                            &BoardSwitcherView::onManageBoards);
     return menu;
 }
 
@@ -284,8 +290,7 @@ void BoardSwitcherView::chooseBoard(const QVariant& data)
 
 void BoardSwitcherView::showMenu()
 {
-    QMenu* menu = makeBoardMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     const QRect button = m_menuButton->geometry();
-    menu->popup(mapToGlobal(QPoint(button.left() - 48, button.bottom() + 1 + 4)));
+    PopupMenus::popUpOnce(makeBoardMenu(this),
+                          mapToGlobal(QPoint(button.left() - 48, button.bottom() + 1 + 4)));
 }

@@ -103,10 +103,12 @@ void DashboardWindowServices::presentSettings(const WidgetSpec& spec)
         presentTemplateBuilder(definition, id);
         return;
     }
+    if (raiseSettings(id))
+        return;
     QPointer<DashboardViewController> self = &m_owner;
     const WidgetKind kind = spec.kind;
-    presentWindow(
-        m_owner.windows().widgetSettings(spec, [self, id, kind](const WidgetConfig& config) {
+    presentSettingsWindow(
+        id, m_owner.windows().widgetSettings(spec, [self, id, kind](const WidgetConfig& config) {
             if (!self)
                 return;
             self->store().updateConfig(id, config);
@@ -119,9 +121,11 @@ void DashboardWindowServices::presentSettings(const WidgetSpec& spec)
 void DashboardWindowServices::presentTemplateBuilder(const std::optional<QString>& editingID,
                                                      const std::optional<QUuid>& widgetID)
 {
+    if (widgetID && raiseSettings(*widgetID))
+        return;
     QPointer<DashboardViewController> self = &m_owner;
     const bool hasWidget = widgetID.has_value();
-    presentWindow(m_owner.windows().templateBuilder(
+    QWidget* window = m_owner.windows().templateBuilder(
         editingID, [self, hasWidget](const QString& definitionID, bool created) {
             if (!self)
                 return;
@@ -129,7 +133,36 @@ void DashboardWindowServices::presentTemplateBuilder(const std::optional<QString
                 self->addTemplateWidget(definitionID);
             else
                 self->reloadTemplateWidgets(definitionID);
-        }));
+        });
+    if (widgetID)
+        presentSettingsWindow(*widgetID, window);
+    else
+        presentWindow(window);
+}
+
+bool DashboardWindowServices::raiseSettings(const QUuid& widgetID)
+{
+    // A window that has closed and waits to be deleted is not brought back.
+    const QPointer<QWidget> open = m_settingsWindows.value(widgetID);
+    if (!open || !open->isVisible())
+        return false;
+    // It stays where the user put it.
+    if (open->isMinimized())
+        open->showNormal();
+    open->raise();
+    open->activateWindow();
+    return true;
+}
+
+void DashboardWindowServices::presentSettingsWindow(const QUuid& widgetID, QWidget* window)
+{
+    if (!window)
+        return;
+    m_settingsWindows.removeIf([](const std::pair<const QUuid&, QPointer<QWidget>&>& entry) {
+        return entry.second.isNull();
+    });
+    m_settingsWindows.insert(widgetID, window);
+    presentWindow(window);
 }
 
 void DashboardWindowServices::showWidgetGallery()

@@ -4,6 +4,7 @@
 #include "model/WidgetSpecification.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
@@ -57,6 +58,9 @@ public:
 
 private:
     void openHeaderSettings(const QString& ambeeKey);
+    // One settings window per widget: a second request brings the open one forward.
+    bool raiseSettings(const QUuid& widgetID);
+    void presentSettingsWindow(const QUuid& widgetID, QWidget* window);
 
     DashboardViewController& m_owner;
     QPointer<QWidget> m_headerSettingsWindow;
@@ -69,5 +73,6 @@ private:
     QPointer<QWidget> m_widgetGallery;
     bool m_galleryIsKiosk = false;
     QPointer<QWidget> m_manageBoardsWindow;
+    QHash<QUuid, QPointer<QWidget>> m_settingsWindows;
     std::vector<QPointer<QWidget>> m_openWindows;
 };

@@ -1,5 +1,6 @@
 #include "StatusItemController.h"
 
+#include "look/PopupMenus.h"
 #include "look/Symbols.h"
 
 #include <QAction>
@@ -98,12 +99,10 @@ void StatusItemController::rebuildMenu()
     if (!shownData)
         addInfo(QStringLiteral("No data yet"), std::nullopt);
     m_menu->addSeparator();
+    // Opening a window, or quitting, waits until the menu has closed: the next opening clears
+    // the items, and a command may ask first.
     auto command = [this](const QString& title, std::function<void()> StatusItemController::*run) {
-        QAction* item = m_menu->addAction(title);
-        connect(item, &QAction::triggered, this, [this, run] {
-            if (this->*run)
-                (this->*run)();
-        });
+        PopupMenus::addCallback(m_menu.get(), title, this, run);
     };
     command(QStringLiteral("Open Vantobel"), &StatusItemController::onOpen);
     command(QStringLiteral("Refresh"), &StatusItemController::onRefresh);

@@ -6,6 +6,7 @@
 #include "look/Fonts.h"
 #include "look/HairlineView.h"
 #include "look/Palette.h"
+#include "look/PopupMenus.h"
 #include "look/ShortTime.h"
 #include "look/Symbols.h"
 #include "platform/AppPreferences.h"
@@ -782,21 +783,19 @@ std::optional<QString> StatusStripView::publicIP() const
 QMenu* StatusStripView::makeContextMenu(bool includesIP)
 {
     auto* menu = new QMenu(this);
-    QAction* customize = menu->addAction(QStringLiteral("Customize Header…"));
+    // The items open a window or a popover: each waits until the menu has closed.
+    QAction* customize = PopupMenus::addCallback(menu, QStringLiteral("Customize Header…"), this,
+                                                 &StatusStripView::onCustomize);
     customize->setEnabled(bool(onCustomize));
-    connect(customize, &QAction::triggered, this, [this] {
-        if (onCustomize)
-            onCustomize();
-    });
     if (includesIP) {
         menu->addSeparator();
         const bool hasAddress = publicIP().has_value();
-        QAction* details = menu->addAction(QStringLiteral("IP Details…"));
+        QAction* details = PopupMenus::addItem(menu, QStringLiteral("IP Details…"), this,
+                                               [this] { showIPDetails(); });
         details->setEnabled(hasAddress && ipDetails);
-        connect(details, &QAction::triggered, this, &StatusStripView::showIPDetails);
-        QAction* copy = menu->addAction(QStringLiteral("Copy IP"));
+        QAction* copy =
+            PopupMenus::addItem(menu, QStringLiteral("Copy IP"), this, [this] { copyIP(); });
         copy->setEnabled(hasAddress);
-        connect(copy, &QAction::triggered, this, &StatusStripView::copyIP);
     }
     return menu;
 }
@@ -807,9 +806,7 @@ void StatusStripView::contextMenuEvent(QContextMenuEvent* event)
     // The first five segments offer only the header's settings; the network segment and the
     // capsule's margins offer the address too.
     const bool includesIP = !kind || *kind == Kind::network;
-    QMenu* menu = makeContextMenu(includesIP);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    PopupMenus::popUpOnce(makeContextMenu(includesIP), event->globalPos());
 }
 
 void StatusStripView::mousePressEvent(QMouseEvent* event)

@@ -12,6 +12,13 @@ HoverButton::HoverButton(QWidget* parent) : QAbstractButton(parent)
     });
 }
 
+bool HoverButton::event(QEvent* event)
+{
+    if (isActivationChange(event))
+        setHovering(showsHover(this));
+    return QAbstractButton::event(event);
+}
+
 void HoverButton::enterEvent(QEnterEvent* event)
 {
     QAbstractButton::enterEvent(event);
@@ -43,6 +50,17 @@ void HoverButton::setHovering(bool hovering)
 bool hoverIsActive(const QWidget* widget)
 {
     return widget->window()->isActiveWindow();
+}
+
+bool isActivationChange(const QEvent* event)
+{
+    // Qt hands a window's activation to each of its visible views as these two events.
+    return event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
+}
+
+bool showsHover(const QWidget* widget)
+{
+    return hoverIsActive(widget) && widget->underMouse();
 }
 
 bool isPressKey(int key)

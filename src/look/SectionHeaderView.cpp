@@ -3,6 +3,7 @@
 #include "look/AccessibleRole.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
+#include "look/PopupMenus.h"
 #include "look/Typography.h"
 
 #include <QContextMenuEvent>
@@ -151,6 +152,13 @@ void SectionHeaderView::resizeEvent(QResizeEvent* event)
             removeLinkRect(size(), m_removeButton->sizeHint()).toAlignedRect());
 }
 
+bool SectionHeaderView::event(QEvent* event)
+{
+    if (isActivationChange(event))
+        setHovering(showsHover(this));
+    return QWidget::event(event);
+}
+
 void SectionHeaderView::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
@@ -205,14 +213,11 @@ void SectionHeaderView::contextMenuEvent(QContextMenuEvent* event)
 QMenu* SectionHeaderView::makeOptionsMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    menu->addAction(QStringLiteral("Rename Section…"), this, [this] {
-        if (onRename)
-            onRename();
-    });
-    menu->addAction(QStringLiteral("Delete Section…"), this, [this] {
-        if (onDelete)
-            onDelete();
-    });
+    // Both ask first, and what they change rebuilds this header away.
+    PopupMenus::addCallback(menu, QStringLiteral("Rename Section…"), this,
+                            &SectionHeaderView::onRename);
+    PopupMenus::addCallback(menu, QStringLiteral("Delete Section…"), this,
+                            &SectionHeaderView::onDelete);
     return menu;
 }
 
@@ -221,9 +226,8 @@ void SectionHeaderView::popUpOptions(const QPoint& topLeft)
     if (m_openMenu)
         m_openMenu->close();
     QMenu* menu = makeOptionsMenu(this);
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     m_openMenu = menu;
-    menu->popup(mapToGlobal(topLeft));
+    PopupMenus::popUpOnce(menu, mapToGlobal(topLeft));
 }
 
 void SectionHeaderView::changeEvent(QEvent* event)

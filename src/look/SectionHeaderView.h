@@ -76,6 +76,7 @@ public:
     QMenu* openOptionsMenu() const { return m_openMenu; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;

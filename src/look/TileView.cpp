@@ -5,6 +5,7 @@
 #include "look/HoverButton.h"
 #include "look/IconButton.h"
 #include "look/Palette.h"
+#include "look/PopupMenus.h"
 #include "look/ResizeHandleView.h"
 #include "look/ShortTime.h"
 #include "look/Symbols.h"
@@ -34,6 +35,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -343,31 +345,28 @@ void TileView::moveWidgetDown()
 QMenu* TileView::makeContextMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
+    // Each item may ask first, open a window or rebuild this tile away: it runs once the menu
+    // has closed.
+    const auto move = [&](QMenu* into, const QString& title, void (TileView::*run)()) {
+        PopupMenus::addItem(into, title, this, [this, run] { (this->*run)(); });
+    };
     if (onEnlarge) {
-        menu->addAction(QStringLiteral("Enlarge widget"), this, [this] {
-            if (onEnlarge)
-                onEnlarge();
-        });
+        PopupMenus::addCallback(menu, QStringLiteral("Enlarge widget"), this, &TileView::onEnlarge);
         menu->addSeparator();
     }
     if (onConfigure) {
-        menu->addAction(QStringLiteral("Widget settings…"), this, [this] {
-            if (onConfigure)
-                onConfigure();
-        });
+        PopupMenus::addCallback(menu, QStringLiteral("Widget settings…"), this,
+                                &TileView::onConfigure);
         menu->addSeparator();
     }
-    QMenu* move = menu->addMenu(QStringLiteral("Move"));
-    move->addAction(QStringLiteral("Move up"), this, &TileView::moveWidgetUp);
-    move->addAction(QStringLiteral("Move down"), this, &TileView::moveWidgetDown);
-    move->addSeparator();
-    move->addAction(QStringLiteral("Move left"), this, &TileView::moveWidgetLeft);
-    move->addAction(QStringLiteral("Move right"), this, &TileView::moveWidgetRight);
+    QMenu* moves = menu->addMenu(QStringLiteral("Move"));
+    move(moves, QStringLiteral("Move up"), &TileView::moveWidgetUp);
+    move(moves, QStringLiteral("Move down"), &TileView::moveWidgetDown);
+    moves->addSeparator();
+    move(moves, QStringLiteral("Move left"), &TileView::moveWidgetLeft);
+    move(moves, QStringLiteral("Move right"), &TileView::moveWidgetRight);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Remove widget"), this, [this] {
-        if (onRemove)
-            onRemove();
-    });
+    PopupMenus::addCallback(menu, QStringLiteral("Remove widget"), this, &TileView::onRemove);
     return menu;
 }
 
@@ -943,6 +942,18 @@ void TileView::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    // A press that activates the window (the pointer came in while another window was active,
+    // as when a secondary window has just closed) shows the hover controls first; one under the
+    // press takes it, and its release, as if it had shown already.
+    if (!m_hovering && !m_previewMode) {
+        setHovering(true);
+        QWidget* under = childAt(event->position().toPoint());
+        if (under && std::find(m_buttons.begin(), m_buttons.end(), under) != m_buttons.end()) {
+            m_pressedControl = under;
+            forwardMouse(event, under);
+            return;
+        }
+    }
     setFocus(Qt::MouseFocusReason);
     if (auto* delegate = dragDelegate())
         delegate->tileDidFocus(this);
@@ -962,9 +973,21 @@ void TileView::mouseMoveEvent(QMouseEvent* event)
         delegate->tileBeginDrag(this, event);
 }
 
-void TileView::mouseReleaseEvent(QMouseEvent*)
+void TileView::mouseReleaseEvent(QMouseEvent* event)
 {
     m_mouseDownPoint.reset();
+    if (QPointer<QWidget> control = std::exchange(m_pressedControl, nullptr))
+        forwardMouse(event, control);
+}
+
+void TileView::forwardMouse(QMouseEvent* event, QWidget* control)
+{
+    QMouseEvent forwarded(event->type(), control->mapFrom(this, event->position()),
+                          event->scenePosition(), event->globalPosition(), event->button(),
+                          event->buttons(), event->modifiers(), event->pointingDevice());
+    forwarded.setTimestamp(event->timestamp());
+    QCoreApplication::sendEvent(control, &forwarded);
+    event->setAccepted(forwarded.isAccepted());
 }
 
 void TileView::keyPressEvent(QKeyEvent* event)
@@ -1003,9 +1026,12 @@ void TileView::keyPressEvent(QKeyEvent* event)
 
 void TileView::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = makeContextMenu(this);
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    menu->popup(event->globalPos());
+    // A preview (the enlarged copy, a kiosk panel) neither moves nor goes: it offers no menu.
+    if (m_previewMode) {
+        event->ignore();
+        return;
+    }
+    PopupMenus::popUpOnce(makeContextMenu(this), event->globalPos());
 }
 
 void TileView::focusInEvent(QFocusEvent* event)
@@ -1036,6 +1062,9 @@ void TileView::childEvent(QChildEvent* event)
 
 bool TileView::event(QEvent* event)
 {
+    // The hover controls show once the window is active, though the pointer came in before.
+    if (isActivationChange(event))
+        setHovering(showsHover(this));
     if (event->type() == QEvent::ToolTip && m_staleSince) {
         auto* help = static_cast<QHelpEvent*>(event);
         if (const auto badge = currentLayout().badge; badge && badge->contains(help->pos())) {

@@ -246,6 +246,8 @@ private:
     QString trailingValue() const;
     void applyPalette();
     void setHovering(bool hovering);
+    // Hands a press or release the tile took to one of its hover controls.
+    void forwardMouse(QMouseEvent* event, QWidget* control);
     void watchDescendants(QWidget* widget);
     bool takesOwnClicks(const QWidget* widget) const;
     // With `inner`, only that area, which lies clear of the card's edge, is painted.
@@ -293,6 +295,8 @@ private:
     bool m_previewMode = false;
     bool m_hovering = false;
     std::optional<QPointF> m_mouseDownPoint;
+    // The hover control that took the press which showed it (see mousePressEvent).
+    QPointer<QWidget> m_pressedControl;
     // remove, settings, enlarge, move up, move down
     std::array<IconButton*, 5> m_buttons{};
     ResizeHandleView* m_resizeHandle = nullptr;

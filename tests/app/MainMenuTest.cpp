@@ -315,6 +315,13 @@ TEST_F(MainMenuTest, ItemsCallTheirActionsWithTheirValues)
     EXPECT_EQ(actions.calls[7].rfind("selectBoard ", 0), 0u);
     EXPECT_EQ(actions.calls[8], "manageSectionsMenu");
     EXPECT_EQ(actions.calls[9], "showDataWidgetsGuide");
+
+    // "New Board…" asks for a name: its prompt waits until the menu has closed and returned,
+    // and is handed no item (the list may be rebuilt by then).
+    item(menu.boardsMenu(), "New Board…")->trigger();
+    EXPECT_EQ(actions.calls.size(), 10u);
+    ASSERT_TRUE(UiEvents::waitFor([&] { return actions.calls.size() == 11u; }));
+    EXPECT_EQ(actions.calls[10], "newBoard");
 }
 
 TEST_F(MainMenuTest, BoardsMenuForNoneThreeAndTwelveBoards)

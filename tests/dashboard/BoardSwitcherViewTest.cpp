@@ -5,6 +5,7 @@
 #include "UiEvents.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QTimeZone>
 
@@ -96,19 +97,30 @@ TEST(BoardSwitcherViewTest, TabsAndMenuSelectTheSameBoard)
     UiEvents::click(strip.tabs()[1], {10, 10});
     EXPECT_TRUE(strip.tabs()[2]->isSelected()); // a click changes nothing by itself
     std::unique_ptr<QMenu> menu(strip.makeBoardMenu());
+    // The active board is one of many: radio marks ("(x)", "( )"), as in the main Boards
+    // menu, never an empty check box beside the other boards.
     QStringList titles;
-    for (QAction* action : menu->actions())
-        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (QAction* action : menu->actions()) {
+        QString line = action->isSeparator() ? QStringLiteral("-") : action->text();
+        if (action->isCheckable()) {
+            const bool radio = action->actionGroup() && action->actionGroup()->isExclusive();
+            const char* mark = radio ? (action->isChecked() ? " (x)" : " ( )")
+                                     : (action->isChecked() ? " [x]" : " [ ]");
+            line += QString::fromLatin1(mark);
+        }
+        titles << line;
+    }
     EXPECT_EQ(titles,
-              QStringList({"Today", "Kiosk", "Markets", "-", "New Board…", "New Kiosk Board",
-                           "Duplicate Current Board", "Manage Boards…"}));
-    EXPECT_TRUE(menu->actions()[2]->isChecked());
-    EXPECT_FALSE(menu->actions()[0]->isChecked());
+              QStringList({"Today ( )", "Kiosk ( )", "Markets (x)", "-", "New Board…",
+                           "New Kiosk Board", "Duplicate Current Board", "Manage Boards…"}));
+    EXPECT_EQ(menu->actions()[0]->actionGroup(), menu->actions()[2]->actionGroup());
     menu->actions()[1]->trigger();
     menu->actions()[4]->trigger();
     UiEvents::click(strip.plusButton(), {5, 5});
+    // A menu's items act once the menu has closed and its own code has returned.
+    EXPECT_EQ(created, 1);
+    EXPECT_TRUE(UiEvents::waitFor([&] { return created == 2; }));
     EXPECT_EQ(chosen, (std::vector<QUuid>{boards[1].id, boards[1].id}));
-    EXPECT_EQ(created, 2);
 
     // The live strip places its tabs by the same rules.
     EXPECT_EQ(strip.capsuleRect().left(), BoardSwitcherView::captionWidth() + 12);

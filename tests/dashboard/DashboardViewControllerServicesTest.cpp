@@ -393,6 +393,35 @@ TEST(DashboardWindowServices, TileControlsReachTheStoreAndItsFile)
     EXPECT_EQ(onDisk(currency).currency->spotlight, other);
 }
 
+// Two clicks on a tile's gear (or the gear, then its menu item) before the first window has
+// taken the pointer bring the same window forward, never a second one for the widget.
+TEST(DashboardWindowServices, AWidgetHasOneSettingsWindowAtATime)
+{
+    const WidgetSpec clock = widget(WidgetKind::clock);
+    const WidgetSpec weather = widget(WidgetKind::weather);
+    DashboardBoard home = board(QStringLiteral("Home"), {clock, weather});
+    Fixture f(DashboardCollection{{home}, home.id, DashboardCollection::currentVersion});
+    f.controller->view()->show();
+    const auto opened = [&] { return f.windows->settingsOpened.size(); };
+
+    f.controller->presentSettings(clock.id);
+    ASSERT_EQ(opened(), 1u);
+    QPointer<QWidget> first = f.controller->openWindows().back();
+    f.controller->presentSettings(clock.id);
+    EXPECT_EQ(opened(), 1u);
+    EXPECT_TRUE(first->isVisible());
+    // Another widget has its own.
+    f.controller->presentSettings(weather.id);
+    EXPECT_EQ(opened(), 2u);
+
+    // Once the window has closed (and waits to be deleted), the next request opens a new one.
+    first->hide();
+    f.controller->presentSettings(clock.id);
+    EXPECT_EQ(opened(), 3u);
+    f.controller->presentSettings(clock.id);
+    EXPECT_EQ(opened(), 3u);
+}
+
 TEST(DashboardWindowServices, BoardSectionAndWidgetCommandsOnTheRealStore)
 {
     const WidgetSpec clock = widget(WidgetKind::clock);

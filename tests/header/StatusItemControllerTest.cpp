@@ -1,6 +1,9 @@
 #include "header/StatusItemController.h"
 
+#include "Waiting.h"
+
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -106,15 +109,18 @@ TEST(StatusItemController, EveryOpeningAsksAgainAndCommandsRunTheirCallbacks)
 
     const QList<QAction*> actions = controller.menu()->actions();
     actions[2]->trigger(); // no callbacks yet: nothing happens
+    QCoreApplication::processEvents();
     controller.onOpen = [&opened] { ++opened; };
     controller.onRefresh = [&refreshed] { ++refreshed; };
     controller.onQuit = [&quit] { ++quit; };
     actions[2]->trigger();
     actions[3]->trigger();
     actions[5]->trigger();
+    // They run once the menu has closed: Quit may ask first.
+    EXPECT_EQ(opened + refreshed + quit, 0);
+    EXPECT_TRUE(Waiting::until([&] { return quit == 1; }, 1000));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(refreshed, 1);
-    EXPECT_EQ(quit, 1);
     // Offscreen there is no tray: the item is absent, the menu is not.
     EXPECT_FALSE(controller.trayIcon());
 }

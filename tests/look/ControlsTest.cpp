@@ -211,11 +211,14 @@ TEST_F(ControlsTest, SectionHeaderRenamesOnDoubleClickAndOpensItsOptions)
     EXPECT_EQ(menu->pos(), header->mapToGlobal(QPoint(584, 16)));
     menu->actions()[0]->trigger();
     menu->actions()[1]->trigger();
-    EXPECT_EQ(renamed, 2);
-    EXPECT_EQ(deleted, 1);
+    // Both ask first: they run once the menu has closed and its own code has returned.
+    EXPECT_EQ(renamed, 1);
     menu->hide();
+    EXPECT_TRUE(waitFor([&] { return renamed == 2 && deleted == 1; }));
+    ASSERT_TRUE(showActive(&window));
 
     // Hovering brightens the options mark.
+    leave(header);
     const QImage resting = RenderHelper::render(header);
     enter(header);
     EXPECT_TRUE(header->isHovering());

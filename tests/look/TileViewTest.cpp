@@ -7,6 +7,7 @@
 #include "look/IconButton.h"
 #include "look/Palette.h"
 #include "look/ResizeHandleView.h"
+#include "look/SectionHeaderView.h"
 #include "look/ShortTime.h"
 #include "look/TileInteractive.h"
 #include "look/TileShadow.h"
@@ -21,6 +22,8 @@
 #include "WidthCases.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -497,13 +500,20 @@ TEST_F(TileViewTest, TitleKeepsItsRoomBesideHoverControlsAndTheStaleBadge)
     }
 }
 
-TEST_F(TileViewTest, HoverShowsOnlyTheButtonsWhoseCallbackIsSet)
+// A tile at (20, 20) on a backdrop of the given size.
+static SampleTile* tileOn(QWidget& host, QSize size)
 {
-    Backdrop host(Qt::gray);
-    host.resize(440, 360);
+    host.resize(size);
     auto* tile = new SampleTile;
     tile->setParent(&host);
     tile->setGeometry(20, 20, 400, 328);
+    return tile;
+}
+
+TEST_F(TileViewTest, HoverShowsOnlyTheButtonsWhoseCallbackIsSet)
+{
+    Backdrop host(Qt::gray);
+    SampleTile* tile = tileOn(host, {440, 360});
     tile->onEnlarge = [] {};
     ASSERT_TRUE(showActive(&host));
 
@@ -528,6 +538,60 @@ TEST_F(TileViewTest, HoverShowsOnlyTheButtonsWhoseCallbackIsSet)
         EXPECT_TRUE(button->isHidden());
     EXPECT_DOUBLE_EQ(tile->resizeHandle()->alpha(), 0.45);
     EXPECT_DOUBLE_EQ(tile->currentLayout().trailing.right(), restingX);
+}
+
+// The pointer is often already over a view when its window becomes active again (a secondary
+// window closed over it): the view shows its hover, and a tile its buttons, at once, so that
+// the first click on one lands on it; another window in front takes the hover away.
+TEST_F(TileViewTest, HoverFollowsTheWindowsActivationUnderThePointer)
+{
+    Backdrop host(Qt::gray);
+    SampleTile* tile = tileOn(host, {440, 400});
+    auto* section = new SectionHeaderView(QStringLiteral("Empty"), 0, &host);
+    section->setGeometry(20, 360, 400, 16);
+    const struct {
+        const char* name;
+        QWidget* view;
+        std::function<bool()> hovering;
+    } views[] = {
+        {"tile", tile, [&] { return tile->isHovering() && !tile->removeButton()->isHidden(); }},
+        {"section header", section, [&] { return section->isHovering(); }},
+        {"hover button", section->removeButton(),
+         [&] { return section->removeButton()->isHovering(); }},
+    };
+    QWidget other;
+    other.resize(200, 200);
+    ASSERT_TRUE(showActive(&host));
+    ASSERT_TRUE(showActive(&other));
+    for (const auto& v : views) {
+        // What the window system does as the pointer comes in over the inactive window.
+        v.view->setAttribute(Qt::WA_UnderMouse);
+        enter(v.view);
+        EXPECT_FALSE(v.hovering()) << v.name;
+    }
+
+    other.hide();
+    ASSERT_TRUE(showActive(&host));
+    for (const auto& v : views)
+        EXPECT_TRUE(v.hovering()) << v.name;
+    int removed = 0;
+    tile->onRemove = [&] { ++removed; };
+    click(tile->removeButton(), {9, 9});
+    EXPECT_EQ(removed, 1);
+
+    ASSERT_TRUE(showActive(&other));
+    for (const auto& v : views)
+        EXPECT_FALSE(v.hovering()) << v.name;
+
+    // Where only the click activates the window, the press comes before the activation: it
+    // shows the buttons, and the one under it takes the click.
+    const QPointF onRemove = tile->removeButton()->geometry().center();
+    leave(tile);
+    enter(tile);
+    ASSERT_TRUE(tile->removeButton()->isHidden());
+    click(tile, onRemove);
+    EXPECT_EQ(removed, 2);
+    EXPECT_TRUE(tile->isHovering());
 }
 
 TEST_F(TileViewTest, HoverButtonsRunTheirCallbacksAndNameTheKind)
@@ -763,13 +827,16 @@ TEST_F(TileViewTest, ContextMenuOffersWhatTheCallbacksAllow)
         if (!action->menu() && !action->isSeparator())
             action->trigger();
     }
-    EXPECT_EQ(removed + enlarged + configured, 3);
+    // Each runs once the menu has closed and its own code has returned.
+    EXPECT_EQ(removed + enlarged + configured, 0);
+    EXPECT_TRUE(waitFor([&] { return removed + enlarged + configured == 3; }));
 
     FakeGrid grid;
     tile.setDragDelegate(&grid);
     tile.dragIdentifier = QUuid::createUuid();
     for (QAction* action : full->actions()[4]->menu()->actions())
         action->trigger();
+    EXPECT_TRUE(waitFor([&] { return grid.calls.size() == 4; }));
     EXPECT_EQ(grid.calls, (std::vector<std::string>{"move -1", "move 1", "shift -1", "shift 1"}));
 }
 
@@ -806,6 +873,12 @@ TEST_F(TileViewTest, PreviewTilesNeitherDragNorMoveNorShowControls)
     tile->moveWidgetLeft();
     EXPECT_TRUE(grid.calls.empty());
     EXPECT_TRUE(tile->isFocused()); // a click still focuses
+
+    // Nor does it offer a menu of moves and a removal that would do nothing.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, {100, 100},
+                           tile->mapToGlobal(QPoint(100, 100)));
+    QCoreApplication::sendEvent(tile, &menu);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(TileViewTest, BorderFollowsFocusHoverAndTheLiquidTheme)
