@@ -13,9 +13,44 @@
 
 using namespace OnboardingStyle;
 
-OnboardingShowcaseView::OnboardingShowcaseView(QWidget* parent) : QWidget(parent)
+// The drawn card, moved as a whole while it floats. Moving it by whole points, and only when
+// the float reaches the next one, is what a frame of the float costs: its own paint is one
+// copy of the kept picture.
+class OnboardingShowcaseView::Picture : public QWidget {
+public:
+    explicit Picture(OnboardingShowcaseView* owner) : QWidget(owner), m_owner(owner)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_owner->card());
+    }
+
+private:
+    OnboardingShowcaseView* m_owner;
+};
+
+OnboardingShowcaseView::OnboardingShowcaseView(QWidget* parent)
+    : QWidget(parent), m_picture(new Picture(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void OnboardingShowcaseView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placePicture();
+}
+
+void OnboardingShowcaseView::placePicture()
+{
+    // A move to the point it is already at is no move: the frames between two points paint
+    // nothing, here or behind.
+    m_picture->setGeometry(QRect(QPoint(0, qRound(m_floatOffset)), size()));
 }
 
 std::pair<qreal, qreal> OnboardingShowcaseView::columnWidths(qreal viewWidth)
@@ -46,7 +81,7 @@ void OnboardingShowcaseView::showEvent(QShowEvent* event)
             m_float->setLoopCount(-1);
             connect(m_float, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
                 m_floatOffset = v.toReal();
-                update();
+                placePicture();
             });
         }
     }
@@ -62,10 +97,8 @@ void OnboardingShowcaseView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
-void OnboardingShowcaseView::paintEvent(QPaintEvent*)
+const QPixmap& OnboardingShowcaseView::card()
 {
-    // The card stands still inside the view while it floats: it is drawn once per look, size
-    // and pixel ratio, and each animation frame only moves the picture.
     const qreal ratio = devicePixelRatioF();
     const AppTheme mode = selection ? selection->mode : AppTheme(AppTheme::dark);
     const ThemeChoice variant = selection ? selection->variant : ThemeChoice(ThemeChoice::slate);
@@ -80,8 +113,7 @@ void OnboardingShowcaseView::paintEvent(QPaintEvent*)
         m_cardKey = key;
         ++m_cardRenders;
     }
-    QPainter painter(this);
-    painter.drawPixmap(QPointF(0, m_floatOffset), m_card);
+    return m_card;
 }
 
 void OnboardingShowcaseView::paintCard(QPainter& painter)

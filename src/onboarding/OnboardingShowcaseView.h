@@ -27,13 +27,20 @@ public:
     // How often the card has been drawn in full; the floating only moves it.
     int cardRenders() const { return m_cardRenders; }
     QVariantAnimation* floatAnimation() const { return m_float; }
+    // The child view that shows the drawn card; the float moves it by whole points.
+    QWidget* picture() const { return m_picture; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    class Picture;
+    // The card as drawn for the current look, size and pixel ratio; drawn anew only when one
+    // of them changed.
+    const QPixmap& card();
+    void placePicture();
     void paintCard(QPainter& painter);
     void paintMiniature(QPainter& painter, const QRectF& frame);
 
@@ -48,6 +55,7 @@ private:
     std::optional<CardKey> m_cardKey;
     int m_cardRenders = 0;
 
+    QWidget* m_picture; // a Picture
     QVariantAnimation* m_float = nullptr;
     bool m_floatAdded = false;
     qreal m_floatOffset = 0;

@@ -1,11 +1,15 @@
 #include "onboarding/OnboardingShowcaseView.h"
 #include "platform/MotionPreference.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QVariantAnimation>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 // The floating card is drawn once per look; the animation's frames only move it.
 TEST(OnboardingShowcaseTest, AWholeFloatDrawsTheCardOnce)
@@ -40,5 +44,60 @@ TEST(OnboardingShowcaseTest, AWholeFloatDrawsTheCardOnce)
         view.grab();
     }
     EXPECT_EQ(view.cardRenders(), looks + 1);
+    MotionPreference::setProvider({});
+}
+
+namespace {
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
+
+// While the card floats, the page behind it and the card itself are painted once for each point
+// the card moves, not for every frame of the animation: the float costs next to nothing.
+TEST(OnboardingShowcaseTest, FloatingPaintsOncePerPointMovedNotPerFrame)
+{
+    MotionPreference::setProvider([] { return false; });
+    QWidget page;
+    page.resize(520, 520);
+    auto* view = new OnboardingShowcaseView(&page);
+    view->setGeometry(60, 40, 384, 430);
+    page.show();
+    QVariantAnimation* animation = view->floatAnimation();
+    ASSERT_NE(animation, nullptr);
+    animation->pause();
+    animation->setCurrentTime(0);
+    QCoreApplication::processEvents();
+    const PaintCounter behind(&page);
+    const PaintCounter picture(view->picture());
+    const int renders = view->cardRenders();
+    // Three hundred frames over a whole float, from -4 up to 4 points and back: sixteen
+    // whole points of movement.
+    constexpr int frames = 300;
+    int moves = 0;
+    for (int frame = 1; frame <= frames; ++frame) {
+        const long before = std::lround(view->floatOffset());
+        animation->setCurrentTime(frame * animation->duration() / frames);
+        moves += std::lround(view->floatOffset()) != before ? 1 : 0;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_LE(moves, 20) << "a move for each whole point, never one for each frame";
+    EXPECT_GE(moves, 8) << "the card did float";
+    // At most one paint for each move and one for the frame it started from.
+    EXPECT_LE(behind.paints, moves + 1);
+    EXPECT_LE(picture.paints, moves + 1);
+    EXPECT_EQ(view->cardRenders(), renders);
     MotionPreference::setProvider({});
 }
