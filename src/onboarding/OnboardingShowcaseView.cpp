@@ -7,11 +7,19 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSignalBlocker>
 #include <QVariantAnimation>
 
 #include <cmath>
 
 using namespace OnboardingStyle;
+
+namespace {
+
+// How finely the float's curve is searched for the time of the card's next move.
+constexpr int stepSearchMs = 4;
+
+} // namespace
 
 // The drawn card, moved as a whole while it floats. Moving it by whole points, and only when
 // the float reaches the next one, is what a frame of the float costs: its own paint is one
@@ -38,6 +46,9 @@ OnboardingShowcaseView::OnboardingShowcaseView(QWidget* parent)
     : QWidget(parent), m_picture(new Picture(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_steps.setSingleShot(true);
+    m_steps.setTimerType(Qt::PreciseTimer);
+    connect(&m_steps, &QTimer::timeout, this, &OnboardingShowcaseView::stepFloat);
 }
 
 void OnboardingShowcaseView::resizeEvent(QResizeEvent* event)
@@ -62,7 +73,28 @@ std::pair<qreal, qreal> OnboardingShowcaseView::columnWidths(qreal viewWidth)
 
 bool OnboardingShowcaseView::isFloating() const
 {
-    return m_float && m_float->state() == QAbstractAnimation::Running;
+    return m_steps.isActive();
+}
+
+void OnboardingShowcaseView::stepFloat()
+{
+    // The card moves by whole points, sixteen times in a float: the view wakes for those, not
+    // for every frame an animation would run.
+    const int duration = m_float->duration();
+    const int now = int(m_floatClock.elapsed() % duration);
+    m_float->setCurrentTime(now); // places the card
+    const long at = std::lround(m_floatOffset);
+    int next = now + stepSearchMs;
+    {
+        const QSignalBlocker quiet(m_float);
+        for (; next < now + duration; next += stepSearchMs) {
+            m_float->setCurrentTime(next % duration);
+            if (std::lround(m_float->currentValue().toReal()) != at)
+                break;
+        }
+        m_float->setCurrentTime(now);
+    }
+    m_steps.start(next - now);
 }
 
 void OnboardingShowcaseView::showEvent(QShowEvent* event)
@@ -78,6 +110,7 @@ void OnboardingShowcaseView::showEvent(QShowEvent* event)
             m_float->setKeyValueAt(0.5, 4.0);
             m_float->setEndValue(-4.0);
             m_float->setEasingCurve(QEasingCurve::InOutSine);
+            // Never run, only stepped (stepFloat).
             m_float->setLoopCount(-1);
             connect(m_float, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
                 m_floatOffset = v.toReal();
@@ -85,15 +118,16 @@ void OnboardingShowcaseView::showEvent(QShowEvent* event)
             });
         }
     }
-    if (m_float)
-        m_float->start();
+    if (m_float) {
+        m_floatClock.start();
+        stepFloat();
+    }
 }
 
 void OnboardingShowcaseView::hideEvent(QHideEvent* event)
 {
     // Nothing floats off screen.
-    if (m_float)
-        m_float->stop();
+    m_steps.stop();
     QWidget::hideEvent(event);
 }
 

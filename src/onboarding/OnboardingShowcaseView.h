@@ -2,7 +2,9 @@
 
 #include "OnboardingSelection.h"
 
+#include <QElapsedTimer>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -26,7 +28,10 @@ public:
 
     // How often the card has been drawn in full; the floating only moves it.
     int cardRenders() const { return m_cardRenders; }
+    // The float's curve; the view steps it to the times the card reaches another whole point.
     QVariantAnimation* floatAnimation() const { return m_float; }
+    // Stops the stepping where it is: the float's frames are then the caller's own.
+    void stopFloat() { m_steps.stop(); }
     // The child view that shows the drawn card; the float moves it by whole points.
     QWidget* picture() const { return m_picture; }
 
@@ -41,6 +46,8 @@ private:
     // of them changed.
     const QPixmap& card();
     void placePicture();
+    // Puts the card where the float is now and waits for its next whole point.
+    void stepFloat();
     void paintCard(QPainter& painter);
     void paintMiniature(QPainter& painter, const QRectF& frame);
 
@@ -57,6 +64,8 @@ private:
 
     QWidget* m_picture; // a Picture
     QVariantAnimation* m_float = nullptr;
+    QTimer m_steps;
+    QElapsedTimer m_floatClock;
     bool m_floatAdded = false;
     qreal m_floatOffset = 0;
 };
