@@ -1,10 +1,30 @@
-#include "TempHome.h"
+#include "app/AppWindows.h"
+#include "dashboard/DashboardViewController.h"
+#include "dashboard/MemoryBoardStore.h"
+#include "gallery/DataWidgetsGuideWindowController.h"
+#include "gallery/WidgetGalleryWindowController.h"
+#include "settings/HeaderStatusSettingsWindowController.h"
+#include "settings/ManageBoardsWindowController.h"
+#include "settings/SectionsWindowController.h"
+#include "settings/WidgetEditors.h"
+#include "settings/WidgetSettingsController.h"
 
+#include "FakeKeychain.h"
+#include "TempHome.h"
+#include "UiEvents.h"
+
+#include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPointer>
 #include <QProcess>
 #include <QRect>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -17,22 +37,25 @@
 #include <optional>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // A private X server for one test, without a window manager: what the application asks of the
 // desktop stays on its windows as written.
 class XServer {
 public:
-    XServer()
+    explicit XServer(const QStringList& options = {})
     {
         const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (program.isEmpty())
             return;
         // -displayfd picks a free display and writes its number to the descriptor.
-        m_process.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                  QStringLiteral("-screen"), QStringLiteral("0"),
-                                  QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                                  QStringLiteral("tcp")});
+        m_process.start(program, QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                             QStringLiteral("-screen"), QStringLiteral("0"),
+                                             QStringLiteral("1600x1000x24"),
+                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")}
+                                     << options);
         if (!m_process.waitForStarted())
             return;
         QByteArray number;
@@ -221,4 +244,135 @@ TEST(DesktopWindowHintsTest, SecondaryWindowsAreTransientDialogsOfTheMainWindow)
     if (!app.waitForFinished(10000))
         app.kill();
     app.waitForFinished();
+}
+
+namespace {
+
+template <class Window> Window* shownWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+// What the X server holds of a window: nothing drawn shows as black.
+bool drawsSomething(QWidget* window)
+{
+    const QImage image = window->screen()->grabWindow(window->winId()).toImage();
+    if (image.isNull())
+        return false;
+    qint64 black = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4) {
+            const QColor c = image.pixelColor(x, y);
+            black += c.red() + c.green() + c.blue() < 30 ? 1 : 0;
+        }
+    return black * 16 < qint64(image.width()) * image.height() / 2;
+}
+
+} // namespace
+
+// On an X server without OpenGL (remote desktops, virtual machines), with the guide's web page
+// open first: every window opened after it draws, and each is a dialog the window manager
+// keeps above the main window. The test runs its own program again on a private X server, where
+// the windows are real X11 windows.
+TEST(DesktopWindowHintsTest, WithoutOpenGLEveryWindowDrawsAfterTheGuideAndStaysAboveTheMain)
+{
+    const char* self = "DesktopWindowHintsTest."
+                       "WithoutOpenGLEveryWindowDrawsAfterTheGuideAndStaysAboveTheMain";
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        const XServer server({QStringLiteral("-extension"), QStringLiteral("GLX")});
+        if (server.display().isEmpty())
+            GTEST_SKIP() << "no X server to run the windows on (Xvfb is not installed)";
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), server.display());
+        environment.insert(QStringLiteral("VANTOBEL_TEST_PLATFORM"), QStringLiteral("xcb"));
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=") + QLatin1String(self)});
+        ASSERT_TRUE(run.waitForStarted());
+        ASSERT_TRUE(run.waitForFinished(180000));
+        const QByteArray output = run.readAll();
+        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    TempHome home;
+    FakeKeychain keychain;
+    auto windows = std::make_unique<AppWindows>();
+    AppWindows* factory = windows.get();
+    DashboardViewController dashboard(std::make_unique<MemoryBoardStore>(), std::move(windows));
+    factory->setStore(&dashboard.store());
+    QWidget* main = dashboard.view()->window();
+    main->resize(1320, 860);
+    main->show();
+    ASSERT_TRUE(UiEvents::waitFor([&] { return main->windowHandle()->isExposed(); }, 5000));
+
+    // The guide first, with its page engine started and drawn.
+    dashboard.showDataWidgetsGuide();
+    ASSERT_TRUE(UiEvents::waitFor(
+        [] {
+            auto* guide = shownWindow<DataWidgetsGuideWindowController>();
+            return guide && guide->webView() && guide->webView()->isVisible();
+        },
+        20000));
+    auto* guide = shownWindow<DataWidgetsGuideWindowController>();
+    EXPECT_TRUE(UiEvents::waitFor([&] { return drawsSomething(guide); }, 10000)) << "guide";
+
+    dashboard.showWidgetGallery();
+    dashboard.manageSections();
+    dashboard.showBoards();
+    dashboard.showHeaderSettings();
+    dashboard.showCalendarAccess();
+    const std::vector<WidgetSpec> widgets = dashboard.store().activeWidgets();
+    const auto configurable = std::find_if(widgets.begin(), widgets.end(), [](const WidgetSpec& w) {
+        return WidgetEditors::hasEditor(w.kind);
+    });
+    ASSERT_NE(configurable, widgets.end());
+    dashboard.presentSettings(configurable->id);
+    ASSERT_TRUE(UiEvents::waitFor(
+        [&] {
+            return shownWindow<WidgetGalleryWindowController>() &&
+                   shownWindow<SectionsWindowController>() &&
+                   shownWindow<ManageBoardsWindowController>() &&
+                   shownWindow<HeaderStatusSettingsWindowController>() &&
+                   shownWindow<WidgetSettingsController>() && dashboard.calendarAccessWindow() &&
+                   dashboard.calendarAccessWindow()->isVisible();
+        },
+        5000));
+    const std::pair<const char*, QWidget*> opened[] = {
+        {"guide", guide},
+        {"gallery", shownWindow<WidgetGalleryWindowController>()},
+        {"sections", shownWindow<SectionsWindowController>()},
+        {"boards", shownWindow<ManageBoardsWindowController>()},
+        {"header settings", shownWindow<HeaderStatusSettingsWindowController>()},
+        {"widget settings", shownWindow<WidgetSettingsController>()},
+        {"calendar access", dashboard.calendarAccessWindow()},
+    };
+
+    Desktop desktop(qEnvironmentVariable("DISPLAY"));
+    ASSERT_TRUE(desktop.connected());
+    const xcb_atom_t windowType = desktop.atom("_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dialog = desktop.atom("_NET_WM_WINDOW_TYPE_DIALOG");
+    for (const auto& [name, window] : opened) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(UiEvents::waitFor([&] { return window->windowHandle()->isExposed(); }, 5000));
+        EXPECT_TRUE(UiEvents::waitFor([&] { return drawsSomething(window); }, 5000));
+        const auto id = xcb_window_t(window->winId());
+        EXPECT_EQ(desktop.values(id, XCB_ATOM_WM_TRANSIENT_FOR),
+                  std::vector<uint32_t>{uint32_t(main->winId())});
+        const std::vector<uint32_t> types = desktop.values(id, windowType);
+        ASSERT_FALSE(types.empty());
+        EXPECT_EQ(types.front(), dialog);
+    }
+    for (const auto& [name, window] : opened)
+        window->close();
 }
