@@ -29,17 +29,10 @@ void DashboardWindowServices::showWindow(QWidget* window)
 {
     if (!window)
         return;
-    // Transient for the main window (a child window of it), so that the window manager keeps
-    // it above the main window and with it, instead of letting it fall behind.
-    if (m_owner.root()) {
-        QWidget* host = m_owner.root()->window();
-        if (window != host && window->parentWidget() != host) {
-            Qt::WindowFlags flags = window->windowFlags();
-            if ((flags & Qt::WindowType_Mask) != Qt::Dialog)
-                flags = (flags & ~Qt::WindowType_Mask) | Qt::Window;
-            window->setParent(host, flags);
-        }
-    }
+    // Transient for the main window as the window manager reads it, so that it stays above
+    // the main window and with it, instead of falling behind.
+    if (m_owner.root())
+        SettingsWindow::makeTransient(window, m_owner.root()->window());
     if (auto* settings = qobject_cast<SettingsWindow*>(window); settings && m_owner.root()) {
         settings->center(m_owner.root()->window());
     } else if (m_owner.root()) {

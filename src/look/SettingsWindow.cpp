@@ -21,7 +21,7 @@ constexpr int screenMargin = 8;
 } // namespace
 
 SettingsWindow::SettingsWindow(const QString& title, QSize contentSize, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       m_contentSize(contentSize)
 {
@@ -83,6 +83,21 @@ void SettingsWindow::center(QWidget* parent)
     if (screen)
         available = screen->availableGeometry();
     move(centeredOrigin(host->frameGeometry(), own, available));
+}
+
+void SettingsWindow::makeTransient(QWidget* window, QWidget* host)
+{
+    if (!window || !host || window == host)
+        return;
+    // Qt's X11 backend writes WM_TRANSIENT_FOR only for dialog-like types: a Qt::Window with a
+    // parent is transient for Qt alone, and the window manager lets it fall behind.
+    Qt::WindowFlags flags = window->windowFlags();
+    if (window->parentWidget() == host && (flags & Qt::WindowType_Mask) == Qt::Dialog)
+        return;
+    // The flags as read hold the title-bar hints the window was given or got by default, so
+    // a window with minimise and maximise buttons keeps them as a dialog.
+    flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog;
+    window->setParent(host, flags);
 }
 
 ClosureButton* SettingsWindow::makeCancelButton()

@@ -11,7 +11,7 @@
 
 class ClosureButton;
 
-// The base of every secondary window: one fixed-size, titled, closable top-level window that
+// The base of every secondary window: one fixed-size, titled, closable dialog-type window that
 // can centre itself over the dashboard window and tells its presenter when it has closed.
 // Closing only hides the window; the presenter decides in onClose whether to delete it.
 class SettingsWindow : public QWidget {
@@ -30,6 +30,12 @@ public:
     // screen (else the own screen). Without a parent, or with the window itself, the window is
     // centred on its screen.
     void center(QWidget* parent);
+
+    // Makes window a secondary window of host as the desktop reads it: a dialog-type child of
+    // host, so that X11 window managers learn the owner (WM_TRANSIENT_FOR) and keep the window
+    // above it. The title-bar controls it had stay. Nothing happens for host itself or a window
+    // that already is one of host's.
+    static void makeTransient(QWidget* window, QWidget* host);
 
     // Where a window of ownSize goes over parentFrame: centre on centre, then each coordinate
     // clamped 8 points inside available; the far edge is applied last, so a window larger

@@ -11,6 +11,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -327,12 +328,37 @@ void OnboardingRootView::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void OnboardingRootView::paintEvent(QPaintEvent*)
+void OnboardingRootView::paintEvent(QPaintEvent* event)
+{
+    const qreal ratio = devicePixelRatioF();
+    // The mode as resolved: "system" follows the desktop.
+    const bool dark = OnboardingPalette::make(m_selection.mode, m_selection.variant).isDark;
+    const QString key = QStringLiteral("%1x%2@%3 %4 %5 %6")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(m_selection.mode.rawValue(), m_selection.variant.rawValue())
+                            .arg(dark);
+    if (key != m_backdropKey) {
+        m_backdrop = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_backdrop.setDevicePixelRatio(ratio);
+        m_backdrop.fill(Qt::transparent);
+        QPainter backdrop(&m_backdrop);
+        paintBackdrop(backdrop);
+        m_backdropKey = key;
+        ++m_backdropRenders;
+    }
+    QPainter painter(this);
+    const QRect area = event->rect();
+    painter.drawPixmap(area, m_backdrop,
+                       QRectF(QRectF(area).topLeft() * ratio, QSizeF(area.size()) * ratio));
+}
+
+void OnboardingRootView::paintBackdrop(QPainter& painter)
 {
     const OnboardingPalette p = OnboardingPalette::make(m_selection.mode, m_selection.variant);
     const bool dark = p.isDark;
     const qreal w = width(), h = height();
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient background(w / 2, 0, w / 2, h);
     background.setColorAt(0, p.bgTop);

@@ -3,7 +3,9 @@
 #include "OnboardingSelection.h"
 #include "OnboardingSetupPage.h"
 
+#include <QPixmap>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -40,6 +42,8 @@ public:
     static AppTheme rootMode(AppTheme mode);
 
     const OnboardingSelection& selection() const { return m_selection; }
+    // How often the backdrop has been drawn in full.
+    int backdropRenders() const { return m_backdropRenders; }
     int currentIndex() const { return m_currentIndex; }
     bool transitioning() const { return m_transitioning; }
     QWidget* activePage() const { return m_activePage; }
@@ -67,6 +71,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void paintBackdrop(QPainter& painter);
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -78,6 +83,11 @@ private:
 
     OnboardingSearchHooks m_hooks;
     OnboardingSelection m_selection;
+    // The backdrop as drawn for its size, pixel ratio, mode and theme: what a moving picture
+    // uncovers is copied from it rather than drawn again.
+    QPixmap m_backdrop;
+    QString m_backdropKey;
+    int m_backdropRenders = 0;
     AppTheme m_lastPreviewedMode = AppTheme::dark;
     OnboardingLogoView* m_logo;
     OnboardingLabel* m_brandLabel;

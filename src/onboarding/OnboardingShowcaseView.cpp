@@ -7,15 +7,61 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSignalBlocker>
 #include <QVariantAnimation>
 
 #include <cmath>
 
 using namespace OnboardingStyle;
 
-OnboardingShowcaseView::OnboardingShowcaseView(QWidget* parent) : QWidget(parent)
+namespace {
+
+// How finely the float's curve is searched for the time of the card's next move.
+constexpr int stepSearchMs = 4;
+
+} // namespace
+
+// The drawn card, moved as a whole while it floats. Moving it by whole points, and only when
+// the float reaches the next one, is what a frame of the float costs: its own paint is one
+// copy of the kept picture.
+class OnboardingShowcaseView::Picture : public QWidget {
+public:
+    explicit Picture(OnboardingShowcaseView* owner) : QWidget(owner), m_owner(owner)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_owner->card());
+    }
+
+private:
+    OnboardingShowcaseView* m_owner;
+};
+
+OnboardingShowcaseView::OnboardingShowcaseView(QWidget* parent)
+    : QWidget(parent), m_picture(new Picture(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_steps.setSingleShot(true);
+    m_steps.setTimerType(Qt::PreciseTimer);
+    connect(&m_steps, &QTimer::timeout, this, &OnboardingShowcaseView::stepFloat);
+}
+
+void OnboardingShowcaseView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placePicture();
+}
+
+void OnboardingShowcaseView::placePicture()
+{
+    // A move to the point it is already at is no move: the frames between two points paint
+    // nothing, here or behind.
+    m_picture->setGeometry(QRect(QPoint(0, qRound(m_floatOffset)), size()));
 }
 
 std::pair<qreal, qreal> OnboardingShowcaseView::columnWidths(qreal viewWidth)
@@ -27,7 +73,28 @@ std::pair<qreal, qreal> OnboardingShowcaseView::columnWidths(qreal viewWidth)
 
 bool OnboardingShowcaseView::isFloating() const
 {
-    return m_float && m_float->state() == QAbstractAnimation::Running;
+    return m_steps.isActive();
+}
+
+void OnboardingShowcaseView::stepFloat()
+{
+    // The card moves by whole points, sixteen times in a float: the view wakes for those, not
+    // for every frame an animation would run.
+    const int duration = m_float->duration();
+    const int now = int(m_floatClock.elapsed() % duration);
+    m_float->setCurrentTime(now); // places the card
+    const long at = std::lround(m_floatOffset);
+    int next = now + stepSearchMs;
+    {
+        const QSignalBlocker quiet(m_float);
+        for (; next < now + duration; next += stepSearchMs) {
+            m_float->setCurrentTime(next % duration);
+            if (std::lround(m_float->currentValue().toReal()) != at)
+                break;
+        }
+        m_float->setCurrentTime(now);
+    }
+    m_steps.start(next - now);
 }
 
 void OnboardingShowcaseView::showEvent(QShowEvent* event)
@@ -43,29 +110,29 @@ void OnboardingShowcaseView::showEvent(QShowEvent* event)
             m_float->setKeyValueAt(0.5, 4.0);
             m_float->setEndValue(-4.0);
             m_float->setEasingCurve(QEasingCurve::InOutSine);
+            // Never run, only stepped (stepFloat).
             m_float->setLoopCount(-1);
             connect(m_float, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
                 m_floatOffset = v.toReal();
-                update();
+                placePicture();
             });
         }
     }
-    if (m_float)
-        m_float->start();
+    if (m_float) {
+        m_floatClock.start();
+        stepFloat();
+    }
 }
 
 void OnboardingShowcaseView::hideEvent(QHideEvent* event)
 {
     // Nothing floats off screen.
-    if (m_float)
-        m_float->stop();
+    m_steps.stop();
     QWidget::hideEvent(event);
 }
 
-void OnboardingShowcaseView::paintEvent(QPaintEvent*)
+const QPixmap& OnboardingShowcaseView::card()
 {
-    // The card stands still inside the view while it floats: it is drawn once per look, size
-    // and pixel ratio, and each animation frame only moves the picture.
     const qreal ratio = devicePixelRatioF();
     const AppTheme mode = selection ? selection->mode : AppTheme(AppTheme::dark);
     const ThemeChoice variant = selection ? selection->variant : ThemeChoice(ThemeChoice::slate);
@@ -80,8 +147,7 @@ void OnboardingShowcaseView::paintEvent(QPaintEvent*)
         m_cardKey = key;
         ++m_cardRenders;
     }
-    QPainter painter(this);
-    painter.drawPixmap(QPointF(0, m_floatOffset), m_card);
+    return m_card;
 }
 
 void OnboardingShowcaseView::paintCard(QPainter& painter)

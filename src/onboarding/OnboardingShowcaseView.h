@@ -2,7 +2,9 @@
 
 #include "OnboardingSelection.h"
 
+#include <QElapsedTimer>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -26,14 +28,26 @@ public:
 
     // How often the card has been drawn in full; the floating only moves it.
     int cardRenders() const { return m_cardRenders; }
+    // The float's curve; the view steps it to the times the card reaches another whole point.
     QVariantAnimation* floatAnimation() const { return m_float; }
+    // Stops the stepping where it is: the float's frames are then the caller's own.
+    void stopFloat() { m_steps.stop(); }
+    // The child view that shows the drawn card; the float moves it by whole points.
+    QWidget* picture() const { return m_picture; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    class Picture;
+    // The card as drawn for the current look, size and pixel ratio; drawn anew only when one
+    // of them changed.
+    const QPixmap& card();
+    void placePicture();
+    // Puts the card where the float is now and waits for its next whole point.
+    void stepFloat();
     void paintCard(QPainter& painter);
     void paintMiniature(QPainter& painter, const QRectF& frame);
 
@@ -48,7 +62,10 @@ private:
     std::optional<CardKey> m_cardKey;
     int m_cardRenders = 0;
 
+    QWidget* m_picture; // a Picture
     QVariantAnimation* m_float = nullptr;
+    QTimer m_steps;
+    QElapsedTimer m_floatClock;
     bool m_floatAdded = false;
     qreal m_floatOffset = 0;
 };

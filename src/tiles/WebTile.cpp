@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -150,6 +151,7 @@ void WebTile::buildWebView(const QUrl& url)
 {
     m_errorLabel = new QLabel(this);
     m_errorLabel->setWordWrap(true);
+    m_errorLabel->setTextFormat(Qt::PlainText); // the engine's reasons are never markup
     m_errorLabel->setAutoFillBackground(true);
     m_errorLabel->setFont(Typography::body(10));
     m_errorLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -179,8 +181,12 @@ void WebTile::buildWebView(const QUrl& url)
     // sheet; the engine's own error page would be white too, and the strip says it instead.
     options.transparentBackground = true;
     options.errorPage = false;
-    options.acceptNavigation = [](const QUrl& target, WebNavigation, bool isMainFrame) {
-        return acceptsNavigation(target, isMainFrame);
+    m_address = url;
+    options.acceptNavigation = [this](const QUrl& target, WebNavigation, bool isMainFrame) {
+        const bool accepted = acceptsNavigation(target, isMainFrame);
+        if (accepted && isMainFrame)
+            m_address = target; // a failure names the page that failed, not the first one
+        return accepted;
     };
     options.loadStarted = [this] { m_loadTimeout->start(); };
     options.loadFinished = [this](WebLoadResult result, const QString& error) {
@@ -274,21 +280,28 @@ void WebTile::hideEvent(QHideEvent* event)
         m_visibility->recheck();
 }
 
-QString WebTile::loadErrorText(const QString& host, const QString& description)
+QString WebTile::loadErrorText(const QUrl& address, const QString& description)
 {
-    QString reason = description.trimmed();
+    // The engine's wording for an HTTP error is a template of its error page ("No webpage was
+    // found for the web address: <strong jscontent="failedUrl"></strong>"): its markup is no
+    // text of ours.
+    static const QRegularExpression markup(QStringLiteral("<[^>]*>"));
+    QString reason = QString(description).remove(markup).trimmed();
     // The engine words some failures about the site ("… is currently unable to handle this
-    // request.") and leaves the site's name to the caller: the sentence gets it back.
+    // request.", "… for the web address:") and leaves the site's name or address to the
+    // caller: the sentence gets it back.
+    const QString host = address.host();
     if (!reason.isEmpty() && reason.front().isLower() && !host.isEmpty())
         reason = host + QLatin1Char(' ') + reason;
+    if (reason.endsWith(QLatin1Char(':')) && address.isValid() && !address.isEmpty())
+        reason += QLatin1Char(' ') + address.toDisplayString(QUrl::RemoveUserInfo);
     const QString lead = QStringLiteral("Couldn't load this page.");
     return reason.isEmpty() ? lead : lead + QLatin1Char(' ') + reason;
 }
 
 void WebTile::showLoadError(const QString& description)
 {
-    const std::optional<QUrl> url = m_config.effectiveURL();
-    m_errorLabel->setText(loadErrorText(url ? url->host() : QString(), description));
+    m_errorLabel->setText(loadErrorText(m_address, description));
     // Whatever the engine drew of the failed page goes, so the card shows under the strip.
     m_page->widget()->hide();
     m_errorLabel->show();

@@ -78,9 +78,11 @@ public:
     };
     PlaceholderLayout placeholderLayout(const QRectF& content) const;
     static QRectF errorRect(const QRectF& content);
-    // "Couldn't load this page." and the engine's reason, a reason that leaves out the site
-    // (it begins in lower case) headed by the host.
-    static QString loadErrorText(const QString& host, const QString& description);
+    // "Couldn't load this page." and the engine's reason for the failed address, as plain
+    // text: a reason that leaves out the site (it begins in lower case) headed by the host, one
+    // that ends on a colon (the engine's wording for an HTTP error leaves the address to its
+    // error page) followed by the address, without any user name or password in it.
+    static QString loadErrorText(const QUrl& address, const QString& description);
 
 protected:
     bool fillsTallerCard() const override { return true; }
@@ -103,6 +105,7 @@ private:
     WebConfig m_config;
     bool m_configured = false;
     bool m_engineMissing = false;
+    QUrl m_address; // where the page last went (the configured address at first)
     WebPage* m_page = nullptr;
     WebContainerView* m_container = nullptr;
     QTimer* m_reloadTimer = nullptr;

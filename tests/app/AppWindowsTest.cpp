@@ -343,12 +343,14 @@ TEST(AppWindowsTest, SecondaryWindowsAreTransientForTheMainWindow)
     dashboard.presentSettings(configurable->id);
     dashboard.showWidgetGallery();
     dashboard.showDataWidgetsGuide();
+    dashboard.showCalendarAccess();
     // Some windows come up on a later turn of the event loop (the guide loads its page engine).
     ASSERT_TRUE(UiEvents::waitFor(
-        [] {
+        [&] {
             return shown<SectionsWindowController>() && shown<ManageBoardsWindowController>() &&
                    shown<WidgetSettingsController>() && shown<WidgetGalleryWindowController>() &&
-                   shown<DataWidgetsGuideWindowController>();
+                   shown<DataWidgetsGuideWindowController>() && dashboard.calendarAccessWindow() &&
+                   dashboard.calendarAccessWindow()->isVisible();
         },
         5000));
 
@@ -359,12 +361,15 @@ TEST(AppWindowsTest, SecondaryWindowsAreTransientForTheMainWindow)
         {"widget settings", shown<WidgetSettingsController>()},
         {"gallery", shown<WidgetGalleryWindowController>()},
         {"guide", shown<DataWidgetsGuideWindowController>()},
+        {"calendar access", dashboard.calendarAccessWindow()},
     };
     for (const auto& [name, window] : opened) {
         ASSERT_NE(window, nullptr) << name;
         ASSERT_NE(window->windowHandle(), nullptr) << name;
         EXPECT_EQ(window->windowHandle()->transientParent(), main->windowHandle()) << name;
         EXPECT_TRUE(window->isWindow()) << name;
+        // Qt's X11 backend tells the window manager the owner of dialog-like windows only.
+        EXPECT_EQ(window->windowType(), Qt::Dialog) << name;
         // Centred on the main window, unless the screen's edge holds it back.
         const QPoint offset = window->frameGeometry().center() - main->frameGeometry().center();
         const QRect screen = main->screen()->availableGeometry();

@@ -11,12 +11,14 @@
 #endif
 
 // One main for every test program: no test may reach a host that is not loopback, and
-// views are drawn offscreen.
+// views are drawn offscreen, unless a test that runs its own program again on an X server asks
+// for that server's platform (VANTOBEL_TEST_PLATFORM=xcb).
 int main(int argc, char** argv)
 {
     qputenv("VANTOBEL_LOOPBACK_ONLY", "1");
 #ifdef VANTOBEL_GUI_TEST
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool onX = qgetenv("VANTOBEL_TEST_PLATFORM") == "xcb";
+    qputenv("QT_QPA_PLATFORM", onX ? "xcb" : "offscreen");
     QApplication app(argc, argv);
     registerKindLooks();
 #else

@@ -273,27 +273,80 @@ TEST_F(WebTileTest, AFailedLoadShowsTheErrorStripOverThePage)
         });
 }
 
-TEST_F(WebTileTest, TheErrorTextNamesTheSiteTheEngineLeavesOut)
+TEST_F(WebTileTest, TheErrorTextNamesTheSiteOrAddressTheEngineLeavesOut)
 {
     struct Case {
-        const char* host;
+        const char* address;
         const char* reason;
         const char* text;
     } cases[] = {
-        {"status.example.org", "is currently unable to handle this request.",
+        {"https://status.example.org/", "is currently unable to handle this request.",
          "Couldn't load this page. status.example.org is currently unable to handle this "
          "request."},
-        {"status.example.org", " is currently unable to handle this request.",
+        {"https://status.example.org/", " is currently unable to handle this request.",
          "Couldn't load this page. status.example.org is currently unable to handle this "
          "request."},
-        {"status.example.org", "The connection was refused.",
+        {"https://status.example.org/", "The connection was refused.",
          "Couldn't load this page. The connection was refused."},
-        {"status.example.org", "", "Couldn't load this page."},
+        {"https://status.example.org/", "", "Couldn't load this page."},
+        // The engine's reason for a 404 is a template of its error page.
+        {"https://status.example.org/gone?page=2",
+         "No webpage was found for the web address: <strong jscontent=\"failedUrl\"></strong>",
+         "Couldn't load this page. No webpage was found for the web address: "
+         "https://status.example.org/gone?page=2"},
+        {"https://status.example.org/gone", "No webpage was found for the web address:",
+         "Couldn't load this page. No webpage was found for the web address: "
+         "https://status.example.org/gone"},
+        // A name and password in the address are never shown.
+        {"https://reader:secret@status.example.org/feed",
+         "No webpage was found for the web address: <strong jscontent=\"failedUrl\"></strong>",
+         "Couldn't load this page. No webpage was found for the web address: "
+         "https://status.example.org/feed"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WebTile::loadErrorText(QString::fromUtf8(c.host), QString::fromUtf8(c.reason)),
-                  QString::fromUtf8(c.text))
+        EXPECT_EQ(
+            WebTile::loadErrorText(QUrl(QString::fromUtf8(c.address)), QString::fromUtf8(c.reason)),
+            QString::fromUtf8(c.text))
             << c.reason;
+}
+
+// A page that answers 404: the strip says which address found nothing, for the page the tile
+// was sent to and for one a link inside it went to.
+TEST_F(WebTileTest, AMissingPageNamesItsAddress)
+{
+    FixtureServer server;
+    FixtureServer::Response missing;
+    missing.status = 404;
+    missing.body = "Not Found";
+    missing.contentType = "text/plain";
+    server.route("/missing", missing);
+    server.route("/elsewhere", missing);
+    FixtureServer::Response page;
+    page.body = "<html><body><script>location.href = '/elsewhere?from=page';</script></body>"
+                "</html>";
+    page.contentType = "text/html";
+    server.route("/page", page);
+
+    const struct {
+        const char* name;
+        QString url;
+        QString failed;
+    } cases[] = {
+        {"the configured page", server.url("/missing"), server.url("/missing")},
+        {"a page it went to", server.url("/page"), server.url("/elsewhere?from=page")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebTile tile(web(c.url));
+        tile.loadPage();
+        layOut(&tile, QSize(520, int(tile.fixedHeight())));
+        ASSERT_TRUE(waitFor([&] { return tile.errorLabel()->isVisibleTo(&tile); }));
+        EXPECT_EQ(tile.errorLabel()->textFormat(), Qt::PlainText);
+        const QString text = tile.errorLabel()->text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Couldn't load this page. ")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QLatin1Char(' ') + c.failed)) << text.toStdString();
+    }
 }
 
 TEST_F(WebTileTest, PngsInLightAndDarkWithNothingClippedOrOverlapping)
