@@ -388,6 +388,9 @@ private:
     // A failed write stays wanted and is tried again after a growing wait.
     void finishLayoutWrite(const QString& error);
     void finishCacheWrite(const QString& error);
+    // Takes a write's outcome: a failure stays wanted and is tried again after a growing wait.
+    void finishWrite(bool& wanted, std::chrono::milliseconds& retryDelay, QTimer& retry,
+                     QString& errorSlot, const QString& error);
     std::chrono::milliseconds nextRetryDelay(std::chrono::milliseconds last) const;
     void setSaveError(QString& slot, const QString& error);
 

@@ -606,16 +606,22 @@ void DashboardStore::takeLayoutWrite()
 
 void DashboardStore::finishLayoutWrite(const QString& error)
 {
+    // On a failure the boards in memory are what is still to be written.
+    finishWrite(m_layoutWriteWanted, m_layoutRetryDelay, m_layoutSaveTimer, m_layoutError, error);
+}
+
+void DashboardStore::finishWrite(bool& wanted, std::chrono::milliseconds& retryDelay, QTimer& retry,
+                                 QString& errorSlot, const QString& error)
+{
     if (error.isEmpty()) {
-        m_layoutRetryDelay = std::chrono::milliseconds(0);
+        retryDelay = std::chrono::milliseconds(0);
     } else {
-        // The boards in memory are what is still to be written.
-        m_layoutWriteWanted = true;
-        m_layoutRetryDelay = nextRetryDelay(m_layoutRetryDelay);
-        if (!m_layoutSaveTimer.isActive())
-            m_layoutSaveTimer.start(int(m_layoutRetryDelay.count()));
+        wanted = true;
+        retryDelay = nextRetryDelay(retryDelay);
+        if (!retry.isActive())
+            retry.start(int(retryDelay.count()));
     }
-    setSaveError(m_layoutError, error);
+    setSaveError(errorSlot, error);
 }
 
 std::chrono::milliseconds DashboardStore::nextRetryDelay(std::chrono::milliseconds last) const
@@ -685,15 +691,7 @@ void DashboardStore::takeCacheWrite()
 
 void DashboardStore::finishCacheWrite(const QString& error)
 {
-    if (error.isEmpty()) {
-        m_cacheRetryDelay = std::chrono::milliseconds(0);
-    } else {
-        m_cacheWriteWanted = true;
-        m_cacheRetryDelay = nextRetryDelay(m_cacheRetryDelay);
-        if (!m_cacheRetryTimer.isActive())
-            m_cacheRetryTimer.start(int(m_cacheRetryDelay.count()));
-    }
-    setSaveError(m_cacheError, error);
+    finishWrite(m_cacheWriteWanted, m_cacheRetryDelay, m_cacheRetryTimer, m_cacheError, error);
 }
 
 void DashboardStore::flushCacheWrites()

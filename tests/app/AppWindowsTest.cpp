@@ -16,6 +16,7 @@
 #include "settings/WidgetSettingsController.h"
 
 #include "FakeKeychain.h"
+#include "ShownDashboard.h"
 #include "TempHome.h"
 #include "UiEvents.h"
 #include "services/WorkerPools.h"
@@ -312,17 +313,9 @@ TEST(AppWindowsTest, TheGuideOpensOnceFromTheDashboard)
 // manager keeps it above the main window, and centred on it.
 TEST(AppWindowsTest, SecondaryWindowsAreTransientForTheMainWindow)
 {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    TempHome home;
-    FakeKeychain keychain;
-    auto windows = std::make_unique<AppWindows>();
-    AppWindows* factory = windows.get();
-    DashboardViewController dashboard(std::make_unique<MemoryBoardStore>(), std::move(windows));
-    factory->setStore(&dashboard.store());
-    QWidget* main = dashboard.view()->window();
-    main->resize(1320, 860);
-    main->show();
+    ShownDashboard app;
+    DashboardViewController& dashboard = app.dashboard;
+    QWidget* main = app.main;
 
     // Escape closes the gallery, which holds no edits.
     dashboard.showWidgetGallery();
@@ -335,12 +328,9 @@ TEST(AppWindowsTest, SecondaryWindowsAreTransientForTheMainWindow)
     dashboard.showBoards();
     dashboard.showHeaderSettings();
     ASSERT_TRUE(UiEvents::waitFor([] { return shown<HeaderStatusSettingsWindowController>(); }));
-    const std::vector<WidgetSpec> widgets = dashboard.store().activeWidgets();
-    const auto configurable = std::find_if(widgets.begin(), widgets.end(), [](const WidgetSpec& w) {
-        return WidgetEditors::hasEditor(w.kind);
-    });
-    ASSERT_NE(configurable, widgets.end());
-    dashboard.presentSettings(configurable->id);
+    const std::optional<QUuid> configurable = app.configurableWidget();
+    ASSERT_TRUE(configurable);
+    dashboard.presentSettings(*configurable);
     dashboard.showWidgetGallery();
     dashboard.showDataWidgetsGuide();
     dashboard.showCalendarAccess();

@@ -10,6 +10,7 @@
 #include "settings/WidgetSettingsController.h"
 
 #include "FakeKeychain.h"
+#include "ShownDashboard.h"
 #include "TempHome.h"
 #include "UiEvents.h"
 
@@ -306,17 +307,9 @@ TEST(DesktopWindowHintsTest, WithoutOpenGLEveryWindowDrawsAfterTheGuideAndStaysA
         return;
     }
 
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    TempHome home;
-    FakeKeychain keychain;
-    auto windows = std::make_unique<AppWindows>();
-    AppWindows* factory = windows.get();
-    DashboardViewController dashboard(std::make_unique<MemoryBoardStore>(), std::move(windows));
-    factory->setStore(&dashboard.store());
-    QWidget* main = dashboard.view()->window();
-    main->resize(1320, 860);
-    main->show();
+    ShownDashboard app;
+    DashboardViewController& dashboard = app.dashboard;
+    QWidget* main = app.main;
     ASSERT_TRUE(UiEvents::waitFor([&] { return main->windowHandle()->isExposed(); }, 5000));
 
     // The guide first, with its page engine started and drawn.
@@ -335,12 +328,9 @@ TEST(DesktopWindowHintsTest, WithoutOpenGLEveryWindowDrawsAfterTheGuideAndStaysA
     dashboard.showBoards();
     dashboard.showHeaderSettings();
     dashboard.showCalendarAccess();
-    const std::vector<WidgetSpec> widgets = dashboard.store().activeWidgets();
-    const auto configurable = std::find_if(widgets.begin(), widgets.end(), [](const WidgetSpec& w) {
-        return WidgetEditors::hasEditor(w.kind);
-    });
-    ASSERT_NE(configurable, widgets.end());
-    dashboard.presentSettings(configurable->id);
+    const std::optional<QUuid> configurable = app.configurableWidget();
+    ASSERT_TRUE(configurable);
+    dashboard.presentSettings(*configurable);
     ASSERT_TRUE(UiEvents::waitFor(
         [&] {
             return shownWindow<WidgetGalleryWindowController>() &&
