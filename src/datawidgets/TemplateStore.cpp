@@ -53,13 +53,11 @@ void boundShownTexts(TemplateDefinition::Render& render)
     for (std::optional<QString>* text :
          {&render.valuePrefix, &render.valueSuffix, &render.labelText, &render.detailText,
           &render.detailSuffix, &render.emptyText})
-        if (*text)
-            json::boundShownText(**text);
+        json::boundShownText(*text);
     if (render.columns)
         for (auto& column : *render.columns)
             for (std::optional<QString>* text : {&column.header, &column.prefix, &column.suffix})
-                if (*text)
-                    json::boundShownText(**text);
+                json::boundShownText(*text);
     if (render.blocks)
         for (auto& block : *render.blocks)
             boundShownTexts(block);
@@ -71,9 +69,8 @@ TemplateDefinition readDefinition(const QByteArray& bytes)
 {
     TemplateDefinition definition = TemplateDefinition::fromBytes(bytes);
     json::boundShownText(definition.title);
-    for (std::optional<QString>* text : {&definition.blurb, &definition.trailing})
-        if (*text)
-            json::boundShownText(**text);
+    json::boundShownText(definition.blurb);
+    json::boundShownText(definition.trailing);
     boundShownTexts(definition.render);
     return definition;
 }

@@ -27,6 +27,11 @@ bool boundShownText(QString& text)
     return true;
 }
 
+bool boundShownText(std::optional<QString>& text)
+{
+    return text && boundShownText(*text);
+}
+
 int boundShownTexts(QJsonValue& value, std::span<const QStringView> keys)
 {
     int cut = 0;

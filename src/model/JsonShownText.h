@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <span>
 
 namespace json {
@@ -17,6 +18,7 @@ inline constexpr qsizetype maxShownText = 500;
 QString shownText(const QString& text);
 // Cuts the text in place as shownText does; whether it was cut.
 bool boundShownText(QString& text);
+bool boundShownText(std::optional<QString>& text);
 
 // Cuts every string held under one of `keys`, wherever it sits in the document; how many
 // were cut. Only what changes is copied.

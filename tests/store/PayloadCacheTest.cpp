@@ -299,7 +299,8 @@ TEST_F(CacheFile, LongNamesTitlesAndLabelsAreCutToWhatAViewShowsAndFiguresAreKep
 
     auto& s = makeStore();
     const auto restored = [&](const WidgetSpec& spec) {
-        EXPECT_EQ(s.state(spec.id), LoadState::loaded(epoch())) << spec.kind.rawValue().toStdString();
+        EXPECT_EQ(s.state(spec.id), LoadState::loaded(epoch()))
+            << spec.kind.rawValue().toStdString();
         return s.payload(spec.id).value_or(WidgetPayload{});
     };
     const auto readQuote = std::get<std::vector<StockQuote>>(restored(stocks).value).at(0);
