@@ -2,6 +2,7 @@
 
 #include "datawidgets/KeyringText.h"
 #include "datawidgets/TemplateError.h"
+#include "model/JsonShownText.h"
 #include "model/TemplateDefinitionLookup.h"
 #include "platform/AppPaths.h"
 #include "platform/Keychain.h"
@@ -43,6 +44,35 @@ bool writeAtomically(const QString& path, const QByteArray& bytes)
         return false;
     file.write(bytes);
     return file.commit();
+}
+
+// Cuts the texts a render setting shows as they are written (not its paths into the answer)
+// to what a view shows, in its blocks too.
+void boundShownTexts(TemplateDefinition::Render& render)
+{
+    for (std::optional<QString>* text :
+         {&render.valuePrefix, &render.valueSuffix, &render.labelText, &render.detailText,
+          &render.detailSuffix, &render.emptyText})
+        json::boundShownText(*text);
+    if (render.columns)
+        for (auto& column : *render.columns)
+            for (std::optional<QString>* text : {&column.header, &column.prefix, &column.suffix})
+                json::boundShownText(*text);
+    if (render.blocks)
+        for (auto& block : *render.blocks)
+            boundShownTexts(block);
+}
+
+// A definition file as the views get it: a title or label of any length in the user's file
+// would hold up every view that measures it. The file itself keeps what it holds.
+TemplateDefinition readDefinition(const QByteArray& bytes)
+{
+    TemplateDefinition definition = TemplateDefinition::fromBytes(bytes);
+    json::boundShownText(definition.title);
+    json::boundShownText(definition.blurb);
+    json::boundShownText(definition.trailing);
+    boundShownTexts(definition.render);
+    return definition;
 }
 
 std::mutex& sharedMutex()
@@ -183,7 +213,7 @@ void TemplateStore::loadLocked(const QString& signature)
         }
         TemplateDefinition definition;
         try {
-            definition = TemplateDefinition::fromBytes(file.read(maxFileBytes + 1));
+            definition = readDefinition(file.read(maxFileBytes + 1));
         } catch (const json::DecodeError& error) {
             unreadable.emplace(base, QString::fromUtf8(error.what()));
             continue;
@@ -331,26 +361,30 @@ std::optional<QString> TemplateStore::moveFileHeaderValues(const TemplateDefinit
         path = file->second;
     }
     const QString service = QString::fromLatin1(keychainService);
-    TemplateDefinition cleared = definition;
-    for (auto& [name, value] : *cleared.request.headers) {
+    for (const auto& [name, value] : headers) {
         if (value.isEmpty())
             continue;
         const std::optional<QString> account = keychainAccount(definition, name);
         if (!account || !Keychain::set(value, *account, service))
             return name;
-        value.clear();
     }
-    // Only the file the values were read from is rewritten: an edit made meanwhile wins.
+    // Only the file the values were read from is rewritten: an edit made meanwhile wins. What
+    // is written is the file's own content, texts uncut, with the moved values emptied.
     QFile current(path);
     if (!current.open(QIODevice::ReadOnly) || current.size() > maxFileBytes)
         return std::nullopt;
+    const QByteArray bytes = current.readAll();
+    current.close();
+    TemplateDefinition cleared;
     try {
-        if (!(TemplateDefinition::fromBytes(current.readAll()) == definition))
+        if (!(readDefinition(bytes) == definition))
             return std::nullopt;
+        cleared = TemplateDefinition::fromBytes(bytes);
     } catch (const json::DecodeError&) {
         return std::nullopt;
     }
-    current.close();
+    for (auto& [name, value] : *cleared.request.headers)
+        value.clear();
     if (writeAtomically(path, cleared.toBytes()))
         forceReload();
     return std::nullopt;

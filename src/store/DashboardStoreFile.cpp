@@ -2,6 +2,7 @@
 #include "DashboardStoreRelay.h"
 #include "HeaderSecretMoves.h"
 
+#include "model/JsonShownText.h"
 #include "model/KindRegistry.h"
 #include "platform/Keychain.h"
 #include "services/RequestChecks.h"
@@ -16,6 +17,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <array>
 
 // Reading, repairing and migrating "dashboard.json", restoring "cache.json" and writing both.
 
@@ -94,64 +96,9 @@ int dropUnreadableWidgets(QJsonValue& root)
     return dropped;
 }
 
-// Longest name, title or label kept from a file: far more than any view shows, and short
-// enough that measuring and drawing it never holds up the window.
-constexpr qsizetype maxShownText = 500;
-
-bool isShownTextKey(QStringView key)
-{
-    return key == u"name" || key == u"title" || key == u"label" || key == u"caption" ||
-           key == u"heading";
-}
-
-QString shortenedText(const QString& text)
-{
-    qsizetype length = maxShownText;
-    if (text.at(length - 1).isHighSurrogate())
-        --length;
-    return text.left(length);
-}
-
-// Cuts every name, title and label of a parsed file to what a view can show, wherever it
-// sits in the document; how many were cut. Only what changes is copied.
-int boundShownTexts(QJsonValue& value)
-{
-    int cut = 0;
-    if (value.isArray()) {
-        QJsonArray array = value.toArray();
-        bool changed = false;
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            QJsonValue element = array.at(i);
-            if (const int n = boundShownTexts(element); n > 0) {
-                array.replace(i, element);
-                cut += n;
-                changed = true;
-            }
-        }
-        if (changed)
-            value = array;
-    } else if (value.isObject()) {
-        QJsonObject object = value.toObject();
-        std::vector<std::pair<QString, QJsonValue>> replaced;
-        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-            QJsonValue member = it.value();
-            if (member.isString() && isShownTextKey(it.key())) {
-                if (const QString text = member.toString(); text.size() > maxShownText) {
-                    replaced.emplace_back(it.key(), shortenedText(text));
-                    ++cut;
-                }
-            } else if (const int n = boundShownTexts(member); n > 0) {
-                replaced.emplace_back(it.key(), member);
-                cut += n;
-            }
-        }
-        for (auto& [key, member] : replaced)
-            object.insert(key, member);
-        if (!replaced.empty())
-            value = object;
-    }
-    return cut;
-}
+// The keys under which the file holds names, titles and labels that views show.
+constexpr std::array<QStringView, 5> shownTextKeys{u"name", u"title", u"label", u"caption",
+                                                   u"heading"};
 
 // Gives every board, section and widget whose id an earlier one already has a fresh id, so
 // that each is shown and kept apart; whether any was renewed.
@@ -199,7 +146,7 @@ DashboardStore::LoadedCollection DashboardStore::loadCollection(const QString& p
         return {DashboardCollection::sample(), FileState::undecodable, bytes};
     }
     // Before anything reads the texts; the file as it was goes to the backup.
-    const int shortened = boundShownTexts(parsed);
+    const int shortened = json::boundShownTexts(parsed, shownTextKeys);
     const auto readBack = [&](LoadedCollection loaded) {
         if (shortened > 0) {
             loaded.bytes = bytes;

@@ -1,10 +1,23 @@
 #include "PayloadCache.h"
 
+#include "model/JsonShownText.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+
+#include <array>
+
+namespace {
+
+// The keys under which payloads hold names, titles, labels and headings that tiles only show;
+// no figure a tile computes from sits under them.
+constexpr std::array<QStringView, 7> shownTextKeys{u"name",    u"title",    u"label", u"caption",
+                                                   u"heading", u"subtitle", u"header"};
+
+} // namespace
 
 PayloadCacheFile::Entries PayloadCacheFile::read(const QString& path)
 {
@@ -36,8 +49,10 @@ PayloadCacheFile::Entries PayloadCacheFile::decode(const QByteArray& bytes)
 
     Entries out;
     for (auto it = entries.begin(); it != entries.end(); ++it) {
+        QJsonValue entry = it.value();
+        json::boundShownTexts(entry, shownTextKeys);
         try {
-            out.emplace(it.key(), json::decode<PayloadCacheEntry>(it.value()));
+            out.emplace(it.key(), json::decode<PayloadCacheEntry>(entry));
         } catch (const json::DecodeError&) {
             // This entry only; the widget loads afresh.
         }

@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -273,3 +276,89 @@ TEST_F(TemplateStoreTest, AGuideThatStillHoldsTheBundledTextIsNotWrittenAgain)
 }
 
 } // namespace
+
+// A definition file with a title near the largest file read: views get the texts cut to what
+// they show, the file keeps them whole, and paths into the answer, the address and header
+// values are read as written.
+TEST_F(TemplateStoreTest, LongTextsOfAFileAreCutToWhatAViewShowsAndTheFileKeepsThem)
+{
+    const QString huge(1000 * 1000, QLatin1Char('W'));
+    const QString longText(3000, QLatin1Char('t'));
+    // An emoji across the cut is not split in half.
+    const QString emojiAtCut = QString(499, QLatin1Char('e')) + QStringLiteral("\U0001F600") +
+                               QString(600, QLatin1Char('e'));
+    const QString longPath = QStringLiteral("data.") + QString(600, QLatin1Char('p'));
+    const QString url = QStringLiteral("https://api.test/") + QString(600, QLatin1Char('u'));
+    const QJsonObject stat{{"type", "stat"},          {"value", longPath},
+                           {"label", longPath},       {"labelText", longText},
+                           {"detailText", longText},  {"valuePrefix", longText},
+                           {"valueSuffix", longText}, {"detailSuffix", longText}};
+    const QJsonObject column{{"key", longPath},
+                             {"header", emojiAtCut},
+                             {"prefix", longText},
+                             {"suffix", longText},
+                             {"format", longText}};
+    const QJsonObject table{{"type", "table"},
+                            {"items", longPath},
+                            {"emptyText", longText},
+                            {"columns", QJsonArray{column}}};
+    const QJsonObject root{
+        {"id", "long"},
+        {"title", huge},
+        {"blurb", longText},
+        {"trailing", longText},
+        {"request", QJsonObject{{"url", url}, {"headers", QJsonObject{{"X-Key", longText}}}}},
+        {"render", QJsonObject{{"type", "panel"},
+                               {"emptyText", longText},
+                               {"blocks", QJsonArray{stat, table}}}}};
+    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    ASSERT_LE(bytes.size(), TemplateStore::maxFileBytes);
+    write("long.json", bytes);
+
+    auto s = store();
+    const TemplateDefinition d = s->requireDefinition("long");
+    ASSERT_EQ(d.render.blocks.value().size(), 2u);
+    const auto& readStat = d.render.blocks->at(0);
+    const auto& readTable = d.render.blocks->at(1);
+    const auto& readColumn = readTable.columns.value().at(0);
+    const std::vector<std::pair<const char*, std::optional<QString>>> cut{
+        {"blurb", d.blurb},
+        {"trailing", d.trailing},
+        {"emptyText", d.render.emptyText},
+        {"labelText", readStat.labelText},
+        {"detailText", readStat.detailText},
+        {"valuePrefix", readStat.valuePrefix},
+        {"valueSuffix", readStat.valueSuffix},
+        {"detailSuffix", readStat.detailSuffix},
+        {"block emptyText", readTable.emptyText},
+        {"prefix", readColumn.prefix},
+        {"suffix", readColumn.suffix},
+    };
+    for (const auto& [key, text] : cut) {
+        ASSERT_TRUE(text) << key;
+        EXPECT_EQ(*text, longText.left(500)) << key;
+    }
+    EXPECT_EQ(d.title, huge.left(500));
+    EXPECT_EQ(readColumn.header, QString(499, QLatin1Char('e')));
+    EXPECT_EQ(titles(*s), QStringList{huge.left(500)});
+
+    EXPECT_EQ(d.request.url, url);
+    EXPECT_EQ(d.request.headers->at("X-Key"), longText);
+    for (const std::optional<QString>& path :
+         {readStat.value, readStat.label, readTable.items, std::optional(readColumn.key)})
+        EXPECT_EQ(path, longPath);
+    EXPECT_EQ(readColumn.format, longText);
+
+    const auto onDisk = [&] {
+        QFile file(folder() + QStringLiteral("/long.json"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_EQ(onDisk(), bytes);
+    // Moving the file's header value to the keychain rewrites the file with its texts whole.
+    EXPECT_FALSE(s->moveFileHeaderValues(d));
+    const TemplateDefinition rewritten = TemplateDefinition::fromBytes(onDisk());
+    EXPECT_EQ(rewritten.title, huge);
+    EXPECT_EQ(rewritten.render.blocks.value().at(1).columns.value().at(0).header, emojiAtCut);
+    EXPECT_EQ(rewritten.request.headers->at("X-Key"), QString());
+    EXPECT_EQ(s->headerValues(s->requireDefinition("long")).at("X-Key"), longText);
+}

@@ -257,3 +257,71 @@ TEST(PayloadCacheJobs, WritesOffTheMainThreadMatchTheFileAndKeepOnlyCurrentEncod
     EXPECT_EQ(std::get<WeatherSnapshot>(PayloadCacheFile::read(path).at("A").payload.value).temp,
               13);
 }
+
+TEST_F(CacheFile, LongNamesTitlesAndLabelsAreCutToWhatAViewShowsAndFiguresAreKept)
+{
+    const QString huge = QString(1024 * 1024, QLatin1Char('W'));
+    // An emoji across the cut is not split in half.
+    const QString emojiAtCut = QString(499, QLatin1Char('e')) + QStringLiteral("\U0001F600") + huge;
+    const QString longFigure = QString(2000, QLatin1Char('9'));
+    const QUrl link(QStringLiteral("https://example.org/") + QString(2000, QLatin1Char('p')));
+
+    const auto stocks = widget(WidgetKind::stocks);
+    const auto news = widget(WidgetKind::news);
+    const auto custom = widget(WidgetKind::custom);
+    const auto data = widget(WidgetKind::template_);
+    writeCollection(collection({board("Home", {stocks, news, custom, data})}));
+
+    std::vector<StockQuote> quote = quotes({"AAPL"});
+    quote[0].name = huge;
+    quote[0].price = longFigure;
+    NewsItem headline;
+    headline.id = QUuid::createUuid();
+    headline.title = emojiAtCut;
+    headline.link = link;
+    headline.summary = QString(2000, QLatin1Char('s'));
+    CustomSnapshot customSnapshot;
+    customSnapshot.renderer = CustomRenderer::list;
+    customSnapshot.updated = epoch();
+    customSnapshot.label = huge;
+    customSnapshot.value = longFigure;
+    customSnapshot.items.push_back({QStringLiteral("0-x"), huge, huge, link});
+    TemplateSnapshot table;
+    table.definitionID = QStringLiteral("board-games");
+    table.renderer = TemplateRendererKind::table;
+    table.updated = epoch();
+    table.table = TemplateTable{{{huge, 1, QStringLiteral("left")}},
+                                {{QStringLiteral("0"), {{longFigure, std::nullopt}}, link}}};
+    writeCache({{json::uuidText(stocks.id), {epoch(), {quote}}},
+                {json::uuidText(news.id), {epoch(), {Headlines{{headline}}}}},
+                {json::uuidText(custom.id), {epoch(), {customSnapshot}}},
+                {json::uuidText(data.id), {epoch(), {table}}}});
+
+    auto& s = makeStore();
+    const auto restored = [&](const WidgetSpec& spec) {
+        EXPECT_EQ(s.state(spec.id), LoadState::loaded(epoch()))
+            << spec.kind.rawValue().toStdString();
+        return s.payload(spec.id).value_or(WidgetPayload{});
+    };
+    const auto readQuote = std::get<std::vector<StockQuote>>(restored(stocks).value).at(0);
+    const auto readNews = std::get<Headlines>(restored(news).value).items.at(0);
+    const auto readCustom = std::get<CustomSnapshot>(restored(custom).value);
+    const auto readTable = std::get<TemplateSnapshot>(restored(data).value).table.value();
+
+    for (const QString& text :
+         {readQuote.name, readCustom.label.value(), readCustom.items.at(0).title,
+          readCustom.items[0].subtitle.value(), readTable.columns.at(0).header}) {
+        EXPECT_EQ(text.size(), 500);
+        EXPECT_TRUE(huge.startsWith(text));
+    }
+    EXPECT_EQ(readNews.title, QString(499, QLatin1Char('e')));
+    // Figures, addresses and longer texts that are not names keep their length.
+    EXPECT_EQ(readQuote.symbol, QStringLiteral("AAPL"));
+    EXPECT_EQ(readQuote.price, longFigure);
+    EXPECT_EQ(readNews.link, link);
+    EXPECT_EQ(readNews.summary, headline.summary);
+    EXPECT_EQ(readCustom.value, longFigure);
+    EXPECT_EQ(readCustom.items[0].link, link);
+    EXPECT_EQ(readTable.rows.at(0).cells.at(0).text, longFigure);
+    EXPECT_EQ(readTable.rows[0].url, link);
+}
