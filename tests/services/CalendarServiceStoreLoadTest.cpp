@@ -102,8 +102,9 @@ TEST_F(CalendarServiceStoreLoad, CostlyRulesHoldUpNeitherTheEventBesideThemNorAW
     timer.start();
     s.startLoad(calendar);
     s.startLoad(weather);
-    // A budget, not a speed target: unbounded, these two rules kept a worker for minutes.
-    ASSERT_TRUE(Waiting::until([&] { return ended(calendar) && ended(weather); }, 1000))
+    // A budget, not a speed target: unbounded, these two rules kept a worker for minutes; the
+    // bound leaves room for a sanitizer's build, several times slower.
+    ASSERT_TRUE(Waiting::until([&] { return ended(calendar) && ended(weather); }, 15000))
         << "calendar " << ended(calendar) << ", weather " << ended(weather) << " after "
         << timer.elapsed() << " ms";
     EXPECT_GT(announcements, 0);

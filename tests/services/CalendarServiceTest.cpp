@@ -334,8 +334,9 @@ TEST_F(CalendarServiceTest, CostlyRulesDoNotHoldUpTheEventsBesideThem)
     QElapsedTimer timer;
     timer.start();
     const CalendarSnapshot s = CalendarService::snapshot(7, 5, context);
-    // A budget, not a speed target: unbounded, these rules took minutes; bounded, milliseconds.
-    EXPECT_LT(timer.elapsed(), 1000);
+    // A budget, not a speed target: unbounded, these rules took minutes; bounded, a fraction of
+    // a second (a sanitizer's build takes several times longer).
+    EXPECT_LT(timer.elapsed(), 15000);
     ASSERT_EQ(s.events.size(), 1u);
     EXPECT_EQ(s.events[0].title, QStringLiteral("Planning"));
     EXPECT_EQ(s.skippedCalendars, std::vector<QString>{"Team"});
