@@ -84,8 +84,13 @@ void applyColours(QWidget* window, QListWidget* list)
 
 } // namespace
 
+// A dialog of the main window, so that the X11 window manager learns its owner (Qt writes
+// WM_TRANSIENT_FOR for dialog-like types only), with the minimise and maximise buttons of a
+// window of its own.
 CalendarAccessWindow::CalendarAccessWindow(Sources sources, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_sources(std::move(sources))
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      m_sources(std::move(sources))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Calendar Access"));

@@ -412,7 +412,8 @@ void DashboardWindowServices::showCalendarAccess(std::function<void(std::optiona
     CalendarAccessWindow::Sources sources{ICalendarSource::calendars(context.locations),
                                           CalendarSubscriptions::addresses(),
                                           context.locations.subscriptions};
-    auto* window = new CalendarAccessWindow(std::move(sources));
+    auto* window = new CalendarAccessWindow(std::move(sources),
+                                            m_owner.root() ? m_owner.root()->window() : nullptr);
     QPointer<DashboardViewController> self = &m_owner;
     auto answerAll = [self, this](std::optional<bool> answer) {
         if (!self)

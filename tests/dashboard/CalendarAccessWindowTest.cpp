@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QThread>
+#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
@@ -259,4 +260,25 @@ TEST(CalendarAccess, TheWindowAndItsListTakeThePalette)
     Palette::setDarkProvider({});
     QApplication::setPalette(saved);
     QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+// Built as a dialog of the window it opens over, whoever shows it: Qt's X11 backend names the
+// owner to the window manager for dialog-like types only. It keeps the buttons of a window.
+TEST(CalendarAccess, TheWindowIsADialogOfItsOwnerWithAWindowsButtons)
+{
+    TempHome home;
+    QWidget owner;
+    owner.resize(600, 400);
+    owner.show();
+    auto* window = new CalendarAccessWindow(CalendarAccessWindow::Sources{}, &owner);
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->windowType(), Qt::Dialog);
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), owner.windowHandle());
+    for (const Qt::WindowType hint : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                      Qt::WindowCloseButtonHint, Qt::WindowTitleHint})
+        EXPECT_TRUE(window->windowFlags().testFlag(hint)) << int(hint);
+    window->close();
 }
