@@ -237,6 +237,7 @@ void FooterView::setSaveProblem(std::optional<QString> problem)
     if (problem == m_saveProblem)
         return;
     m_saveProblem = std::move(problem);
+    m_saveProblemWidth = m_saveProblem ? fittedWidth(m_font, *m_saveProblem) : 0;
     // The whole reason, where the line is too narrow for it.
     setToolTip(m_saveProblem.value_or(QString()));
     update();
@@ -246,9 +247,7 @@ FooterView::Layout FooterView::currentLayout() const
 {
     if (!m_saveProblem)
         return layout(width());
-    return layout(width(),
-                  std::min(std::ceil(QFontMetricsF(m_font).horizontalAdvance(*m_saveProblem)),
-                           std::floor(width() * 0.6)));
+    return layout(width(), std::min(m_saveProblemWidth, std::floor(width() * 0.6)));
 }
 
 void FooterView::paintEvent(QPaintEvent*)

@@ -130,4 +130,5 @@ private:
     QString m_leftText;
     QFont m_font;
     std::optional<QString> m_saveProblem;
+    qreal m_saveProblemWidth = 0; // measured once, not at each paint
 };

@@ -38,7 +38,7 @@ QString quoted(const QString& text)
 
 QString service()
 {
-    return QString::fromLatin1(CustomService::keychainService);
+    return QString::fromLatin1(CustomConfig::keychainService);
 }
 
 // A renderer section: its title, then one caption-over-field block per pair.

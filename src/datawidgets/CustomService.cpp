@@ -305,7 +305,7 @@ CustomSnapshot fetch(const CustomConfig& config, const std::map<QUuid, QString>&
 
     bool carriesValues = false;
     bool sentContentType = false;
-    const QString service = QString::fromLatin1(keychainService);
+    const QString service = QString::fromLatin1(CustomConfig::keychainService);
     for (const CustomConfig::Header& header : config.effectiveHeaders()) {
         std::optional<QString> headerValue;
         if (!headerValues.empty()) {

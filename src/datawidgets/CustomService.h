@@ -75,8 +75,6 @@ private:
 // only to this computer and the private network.
 namespace CustomService {
 
-inline constexpr const char* keychainService = CustomConfig::keychainService;
-
 // Throws CustomServiceError; ServiceError (a bad status) and NetError (transport) unchanged.
 CustomSnapshot fetch(const CustomConfig& config, const std::map<QUuid, QString>& headerValues = {});
 

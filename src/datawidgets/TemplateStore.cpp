@@ -63,15 +63,20 @@ void boundShownTexts(TemplateDefinition::Render& render)
             boundShownTexts(block);
 }
 
-// A definition file as the views get it: a title or label of any length in the user's file
-// would hold up every view that measures it. The file itself keeps what it holds.
-TemplateDefinition readDefinition(const QByteArray& bytes)
+// A definition as the views get it: a title or label of any length in the user's file would
+// hold up every view that measures it. The file itself keeps what it holds.
+void boundShownTexts(TemplateDefinition& definition)
 {
-    TemplateDefinition definition = TemplateDefinition::fromBytes(bytes);
     json::boundShownText(definition.title);
     json::boundShownText(definition.blurb);
     json::boundShownText(definition.trailing);
     boundShownTexts(definition.render);
+}
+
+TemplateDefinition readDefinition(const QByteArray& bytes)
+{
+    TemplateDefinition definition = TemplateDefinition::fromBytes(bytes);
+    boundShownTexts(definition);
     return definition;
 }
 
@@ -377,12 +382,14 @@ std::optional<QString> TemplateStore::moveFileHeaderValues(const TemplateDefinit
     current.close();
     TemplateDefinition cleared;
     try {
-        if (!(readDefinition(bytes) == definition))
-            return std::nullopt;
         cleared = TemplateDefinition::fromBytes(bytes);
     } catch (const json::DecodeError&) {
         return std::nullopt;
     }
+    TemplateDefinition shown = cleared;
+    boundShownTexts(shown);
+    if (!(shown == definition))
+        return std::nullopt;
     for (auto& [name, value] : *cleared.request.headers)
         value.clear();
     if (writeAtomically(path, cleared.toBytes()))

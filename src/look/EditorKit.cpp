@@ -115,14 +115,6 @@ void addTitleAndAddress(QVBoxLayout* stack, QWidget* title, QWidget* address)
     addFull(stack, address);
 }
 
-qint64 keptOrSelected(const QComboBox* popup, const std::vector<qint64>& presets, int openedIndex,
-                      qint64 stored)
-{
-    if (FormKit::selectedIndex(popup) == openedIndex)
-        return stored;
-    return selected(popup, presets);
-}
-
 std::optional<qint64> wholeNumber(const QString& text)
 {
     QStringView digits(text);

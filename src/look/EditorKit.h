@@ -46,12 +46,6 @@ QWidget* captioned(const QString& caption, QWidget* view, Qt::Alignment alignmen
 // The panel title and address fields a page-backed editor opens with.
 void addTitleAndAddress(QVBoxLayout* stack, QWidget* title, QWidget* address);
 
-// What Save writes for a pop-up of presets that opened on `openedIndex` for `stored`: the
-// stored value itself while the pop-up still shows the item it opened on, so that a value
-// between presets survives a save that never touched it; else the preset selected.
-qint64 keptOrSelected(const QComboBox* popup, const std::vector<qint64>& presets, int openedIndex,
-                      qint64 stored);
-
 // A whole decimal number: an optional sign, then digits only; nothing for anything else.
 std::optional<qint64> wholeNumber(const QString& text);
 

@@ -982,12 +982,17 @@ void TileView::mouseReleaseEvent(QMouseEvent* event)
 
 void TileView::forwardMouse(QMouseEvent* event, QWidget* control)
 {
-    QMouseEvent forwarded(event->type(), control->mapFrom(this, event->position()),
-                          event->scenePosition(), event->globalPosition(), event->button(),
-                          event->buttons(), event->modifiers(), event->pointingDevice());
-    forwarded.setTimestamp(event->timestamp());
-    QCoreApplication::sendEvent(control, &forwarded);
-    event->setAccepted(forwarded.isAccepted());
+    resendMouse(event, control, control->mapFrom(this, event->position()));
+}
+
+void TileView::resendMouse(QMouseEvent* event, QWidget* target, QPointF position)
+{
+    QMouseEvent resent(event->type(), position, event->scenePosition(), event->globalPosition(),
+                       event->button(), event->buttons(), event->modifiers(),
+                       event->pointingDevice());
+    resent.setTimestamp(event->timestamp());
+    QCoreApplication::sendEvent(target, &resent);
+    event->setAccepted(resent.isAccepted());
 }
 
 void TileView::keyPressEvent(QKeyEvent* event)
@@ -1106,12 +1111,7 @@ bool TileView::eventFilter(QObject* watched, QEvent* event)
         return false;
     // Any other click lands on the tile, so that a drag can start anywhere on the card.
     auto* mouse = static_cast<QMouseEvent*>(event);
-    QMouseEvent redirected(mouse->type(), widget->mapTo(this, mouse->position()),
-                           mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
-                           mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
-    redirected.setTimestamp(mouse->timestamp());
-    QCoreApplication::sendEvent(this, &redirected);
     // Taken here, so that the event does not travel on to the tile a second time.
-    event->setAccepted(redirected.isAccepted());
+    resendMouse(mouse, this, widget->mapTo(this, mouse->position()));
     return true;
 }

@@ -248,6 +248,8 @@ private:
     void setHovering(bool hovering);
     // Hands a press or release the tile took to one of its hover controls.
     void forwardMouse(QMouseEvent* event, QWidget* control);
+    // Sends `target` a copy of `event` at `position` in its coordinates, and takes its answer.
+    static void resendMouse(QMouseEvent* event, QWidget* target, QPointF position);
     void watchDescendants(QWidget* widget);
     bool takesOwnClicks(const QWidget* widget) const;
     // With `inner`, only that area, which lies clear of the card's edge, is painted.

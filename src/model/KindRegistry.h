@@ -38,10 +38,10 @@ struct KindDescriptor {
     std::function<WidgetPayload(const WidgetSpec&, const FetchContext&)> fetch;
     // Whether the last good payload is kept on disk for the next launch.
     bool cached = false;
-    // Whether a fetched payload carries its own failure: the load counts as failed, the last
-    // good payload stays shown and cached, and the failure is shown only without one. Empty:
-    // a fetched payload is always good.
-    std::function<bool(const WidgetPayload&)> reportsFailure;
+    // The failure a fetched payload carries in place of figures, if any: the load counts as
+    // failed, the last good payload stays shown and cached, and the failure is shown only
+    // without one. Empty: a fetched payload is always good.
+    std::function<std::optional<QString>(const WidgetPayload&)> reportsFailure;
     // Local kinds read this computer or compute in place rather than reach the network, and
     // are scheduled apart.
     bool local = false;

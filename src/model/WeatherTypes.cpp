@@ -20,4 +20,9 @@ qint64 option(int row)
     return options[std::clamp(row, 0, int(options.size()) - 1)];
 }
 
+qint64 saved(int row, qint64 stored)
+{
+    return row == index(stored) ? stored : option(row);
+}
+
 } // namespace WeatherRefreshCadence

@@ -333,12 +333,7 @@ void OnboardingRootView::paintEvent(QPaintEvent* event)
     const qreal ratio = devicePixelRatioF();
     // The mode as resolved: "system" follows the desktop.
     const bool dark = OnboardingPalette::make(m_selection.mode, m_selection.variant).isDark;
-    const QString key = QStringLiteral("%1x%2@%3 %4 %5 %6")
-                            .arg(width())
-                            .arg(height())
-                            .arg(ratio)
-                            .arg(m_selection.mode.rawValue(), m_selection.variant.rawValue())
-                            .arg(dark);
+    const BackdropKey key{size(), ratio, m_selection.mode, m_selection.variant, dark};
     if (key != m_backdropKey) {
         m_backdrop = QPixmap((QSizeF(size()) * ratio).toSize());
         m_backdrop.setDevicePixelRatio(ratio);

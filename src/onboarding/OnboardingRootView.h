@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class OnboardingBoardsPage;
 class OnboardingFeaturesPage;
@@ -85,8 +86,17 @@ private:
     OnboardingSelection m_selection;
     // The backdrop as drawn for its size, pixel ratio, mode and theme: what a moving picture
     // uncovers is copied from it rather than drawn again.
+    // What the kept backdrop was drawn for.
+    struct BackdropKey {
+        QSize size;
+        qreal ratio = 1;
+        AppTheme mode = AppTheme::dark;
+        ThemeChoice variant = ThemeChoice::slate;
+        bool dark = true;
+        bool operator==(const BackdropKey&) const = default;
+    };
     QPixmap m_backdrop;
-    QString m_backdropKey;
+    std::optional<BackdropKey> m_backdropKey;
     int m_backdropRenders = 0;
     AppTheme m_lastPreviewedMode = AppTheme::dark;
     OnboardingLogoView* m_logo;

@@ -93,15 +93,20 @@ bool withinSizeLimits(const QByteArray& ics)
 // bits has it moved to a parameter, with 1 in the rule. Empty when the line stays as it is.
 QByteArray widenedInterval(const QByteArray& line)
 {
-    const QByteArray upper = line.toUpper();
-    if (!upper.startsWith("RRULE") || (upper.size() > 5 && upper[5] != ':' && upper[5] != ';'))
+    // Only the name is compared: a long description is not copied to find out.
+    if (QByteArrayView(line)
+                .first(std::min<qsizetype>(5, line.size()))
+                .compare("RRULE", Qt::CaseInsensitive) != 0 ||
+        (line.size() > 5 && line[5] != ':' && line[5] != ';'))
         return {};
     const qsizetype colon = line.indexOf(':');
     if (colon < 0)
         return {};
     QList<QByteArray> parts = line.mid(colon + 1).trimmed().split(';');
     for (QByteArray& part : parts) {
-        if (!part.toUpper().startsWith("INTERVAL="))
+        if (QByteArrayView(part)
+                .first(std::min<qsizetype>(9, part.size()))
+                .compare("INTERVAL=", Qt::CaseInsensitive) != 0)
             continue;
         const QByteArray digits = part.mid(9).trimmed();
         bool ok = false;
@@ -128,12 +133,10 @@ QByteArray readableText(const QByteArray& ics, qsizetype& events)
     const auto flush = [&] {
         if (logical.isEmpty())
             return;
-        QByteArray unfolded = logical;
-        unfolded.replace("\r\n ", "").replace("\r\n\t", "").replace("\n ", "").replace("\n\t", "");
-        unfolded = unfolded.trimmed();
-        if (unfolded.compare("BEGIN:VEVENT", Qt::CaseInsensitive) == 0)
+        const QByteArray line = unfolded(logical).trimmed();
+        if (line.compare("BEGIN:VEVENT", Qt::CaseInsensitive) == 0)
             ++events;
-        const QByteArray widened = widenedInterval(unfolded);
+        const QByteArray widened = widenedInterval(line);
         out += widened.isEmpty() ? logical : widened;
         logical.clear();
     };

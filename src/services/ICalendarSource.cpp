@@ -121,8 +121,7 @@ std::optional<QString> ICalendarSource::nameInFile(const QString& path)
         return std::nullopt;
     // The calendar's own properties come before its first component; a name further in is
     // not looked for.
-    QByteArray head = f.read(64 * 1024);
-    head.replace("\r\n ", "").replace("\r\n\t", "").replace("\n ", "").replace("\n\t", "");
+    const QByteArray head = unfolded(f.read(64 * 1024));
     for (const QByteArray& raw : head.split('\n')) {
         const QByteArray line = raw.trimmed();
         if (line.startsWith("BEGIN:") && !line.startsWith("BEGIN:VCALENDAR"))

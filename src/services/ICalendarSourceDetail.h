@@ -37,6 +37,12 @@ private:
     qint64 m_left = fileWorkBudget;
 };
 
+// The text with its folded lines joined again (a line end and one space or tab).
+inline QByteArray unfolded(QByteArray text)
+{
+    return text.replace("\r\n ", "").replace("\r\n\t", "").replace("\n ", "").replace("\n\t", "");
+}
+
 inline std::optional<QString> textOf(const char* s)
 {
     if (!s)

@@ -1115,8 +1115,6 @@ std::optional<QDateTime> RSSParser::parseDate(const QString& written)
         int year = m.captured(4).toInt();
         if (m.captured(4).size() == 2)
             year += year < 70 ? 2000 : 1900;
-        if (!m.hasCaptured(5))
-            return makeDate(year, month, m.captured(2).toInt(), 0, 0, 0, 0, QStringLiteral("Z"));
         return makeDate(year, month, m.captured(2).toInt(), m.captured(5).toInt(),
                         m.captured(6).toInt(), m.captured(7).toInt(), milliseconds(m.captured(8)),
                         zoneOrUTC(m, 9));
@@ -1143,8 +1141,6 @@ std::optional<QDateTime> RSSParser::parseDate(const QString& written)
         if (!m.hasCaptured(3))
             return makeDate(year, month, 1, 0, 0, 0, 0, QStringLiteral("Z"));
         const int day = m.captured(3).toInt();
-        if (!m.hasCaptured(4))
-            return makeDate(year, month, day, 0, 0, 0, 0, QStringLiteral("Z"));
         return makeDate(year, month, day, m.captured(4).toInt(), m.captured(5).toInt(),
                         m.captured(6).toInt(), milliseconds(m.captured(7)), zoneOrUTC(m, 8));
     }

@@ -229,6 +229,21 @@ RecurrenceIterator::RecurrenceIterator(const icalrecurrencetype& rule, icaltimet
         return;
     }
     m_startWall = wallClock(dtstart);
+    // The minutes, seconds and times of day a period may give: those named, DTSTART's
+    // otherwise. They never change, so they are worked out once.
+    const QTime start = m_startWall.time();
+    m_minutes = parts.minutes.empty() ? std::vector<int>{start.minute()} : parts.minutes;
+    m_seconds = parts.seconds.empty() ? std::vector<int>{start.second()} : parts.seconds;
+    if (dtstart.is_date) {
+        m_times = {QTime(0, 0)};
+    } else {
+        const std::vector<int> hours =
+            parts.hours.empty() ? std::vector<int>{start.hour()} : parts.hours;
+        for (int h : hours)
+            for (int m : m_minutes)
+                for (int sec : m_seconds)
+                    m_times.emplace_back(h, m, sec);
+    }
     if (gridFrequency()) {
         m_unitSeconds = unitSeconds(m_freq);
         const QTime t = m_startWall.time();
@@ -303,27 +318,6 @@ bool RecurrenceIterator::dayMatches(const QDate& d) const
            });
 }
 
-// The times of an occurrence day: the hours, minutes and seconds named, DTSTART's otherwise.
-std::vector<QTime> RecurrenceIterator::timesOfDay() const
-{
-    if (m_start.is_date)
-        return {QTime(0, 0)};
-    const Parts& parts = *m_parts;
-    const QTime start = m_startWall.time();
-    const std::vector<int> hours =
-        parts.hours.empty() ? std::vector<int>{start.hour()} : parts.hours;
-    const std::vector<int> minutes =
-        parts.minutes.empty() ? std::vector<int>{start.minute()} : parts.minutes;
-    const std::vector<int> seconds =
-        parts.seconds.empty() ? std::vector<int>{start.second()} : parts.seconds;
-    std::vector<QTime> out;
-    for (int h : hours)
-        for (int m : minutes)
-            for (int s : seconds)
-                out.emplace_back(h, m, s);
-    return out;
-}
-
 void RecurrenceIterator::pickPositions(std::vector<QDateTime>& set) const
 {
     const std::vector<int>& setPos = m_parts->setPos;
@@ -390,12 +384,11 @@ bool RecurrenceIterator::fillFromCalendarPeriod()
         m_spend(1 + looked / daysPerStep);
         if (days.empty())
             continue;
-        const std::vector<QTime> times = timesOfDay();
-        m_spend(qint64(days.size()) * qint64(times.size()));
+        m_spend(qint64(days.size()) * qint64(m_times.size()));
         std::vector<QDateTime> set;
-        set.reserve(days.size() * times.size());
+        set.reserve(days.size() * m_times.size());
         for (const QDate& d : days)
-            for (const QTime& t : times)
+            for (const QTime& t : m_times)
                 set.emplace_back(d, t, QTimeZone::utc());
         pickPositions(set);
         if (set.empty())
@@ -453,27 +446,20 @@ bool RecurrenceIterator::fillFromGridPeriod()
         }
         m_units += m_interval;
         std::vector<QDateTime> set;
-        const QTime start = m_startWall.time();
-        const std::vector<int> minutes =
-            parts.minutes.empty() ? std::vector<int>{start.minute()} : parts.minutes;
-        const std::vector<int> seconds =
-            parts.seconds.empty() ? std::vector<int>{start.second()} : parts.seconds;
         switch (m_freq) {
-        case ICAL_DAILY_RECURRENCE: {
-            const std::vector<QTime> times = timesOfDay();
-            m_spend(qint64(times.size()));
-            for (const QTime& time : times)
+        case ICAL_DAILY_RECURRENCE:
+            m_spend(qint64(m_times.size()));
+            for (const QTime& time : m_times)
                 set.emplace_back(d, time, QTimeZone::utc());
             break;
-        }
         case ICAL_HOURLY_RECURRENCE:
-            m_spend(qint64(minutes.size() * seconds.size()));
-            for (int m : minutes)
-                for (int s : seconds)
+            m_spend(qint64(m_minutes.size() * m_seconds.size()));
+            for (int m : m_minutes)
+                for (int s : m_seconds)
                     set.emplace_back(d, QTime(t.hour(), m, s), QTimeZone::utc());
             break;
         case ICAL_MINUTELY_RECURRENCE:
-            for (int s : seconds)
+            for (int s : m_seconds)
                 set.emplace_back(d, QTime(t.hour(), t.minute(), s), QTimeZone::utc());
             break;
         default:

@@ -53,7 +53,6 @@ private:
 
     bool gridFrequency() const;
     bool dayMatches(const QDate& d) const;
-    std::vector<QTime> timesOfDay() const;
     void pickPositions(std::vector<QDateTime>& set) const;
     // The occurrences of the next period, and the period after it made current.
     bool fillFromCalendarPeriod();
@@ -66,6 +65,9 @@ private:
     qint64 m_interval;
     icaltimetype m_start;
     QDateTime m_startWall;
+    std::vector<int> m_minutes;
+    std::vector<int> m_seconds;
+    std::vector<QTime> m_times; // of an occurrence day
     QDateTime m_lastWall;
     std::function<void(qint64)> m_spend;
     bool m_refused = false;

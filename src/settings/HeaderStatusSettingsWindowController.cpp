@@ -23,11 +23,6 @@ namespace {
 const std::vector<HeaderNetworkMetric> metrics{
     HeaderNetworkMetric::latency, HeaderNetworkMetric::ip, HeaderNetworkMetric::provider};
 
-std::vector<qint64> refreshPresets()
-{
-    return {WeatherRefreshCadence::options.begin(), WeatherRefreshCadence::options.end()};
-}
-
 QWidget* labelledRow(const QString& title, QWidget* field)
 {
     auto* label = new FormKit::Label(title, false);
@@ -68,7 +63,6 @@ HeaderStatusSettingsWindowController::HeaderStatusSettingsWindowController(
         refreshTitles << QString::fromUtf8(title);
     m_refresh = EditorKit::popup(refreshTitles, 190);
     m_refresh->setCurrentIndex(WeatherRefreshCadence::index(values.refreshSeconds));
-    m_openedRefresh = m_refresh->currentIndex();
     m_storedRefresh = values.refreshSeconds;
     m_zip = FormKit::input(values.pollenZIP, QStringLiteral("85001"));
     // A stored key never shows; typing replaces it, an empty field keeps it.
@@ -195,8 +189,8 @@ void HeaderStatusSettingsWindowController::save()
     values.display.showsAir = m_segments[4]->isChecked();
     values.display.showsNetwork = m_segments[5]->isChecked();
     values.display.networkMetric = EditorKit::selected(m_metric, metrics);
-    values.refreshSeconds = int(
-        EditorKit::keptOrSelected(m_refresh, refreshPresets(), m_openedRefresh, m_storedRefresh));
+    values.refreshSeconds =
+        int(WeatherRefreshCadence::saved(FormKit::selectedIndex(m_refresh), m_storedRefresh));
     values.pollenZIP = m_zip->text();
     if (!m_ambee->text().isEmpty()) {
         values.ambeeKey = m_ambee->text();

@@ -60,10 +60,8 @@ private:
     std::vector<QCheckBox*> m_segments;
     QComboBox* m_metric = nullptr;
     QComboBox* m_refresh = nullptr;
-    // The interval passed in and the item it opened on: Save keeps the one while the pop-up
-    // shows the other.
+    // The interval passed in: Save keeps it while the pop-up shows the item it opened on.
     int m_storedRefresh = 0;
-    int m_openedRefresh = 0;
     PaddedTextField* m_zip = nullptr;
     PaddedSecureTextField* m_ambee = nullptr;
     ClosureButton* m_removeKey = nullptr;

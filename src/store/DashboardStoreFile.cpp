@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -270,9 +269,7 @@ bool DashboardStore::backUpBrokenFile()
     if (m_pendingBackup->byRename) {
         kept = QFile::rename(m_fileURL, target);
     } else {
-        QSaveFile copy(target);
-        kept = copy.open(QIODevice::WriteOnly) &&
-               copy.write(m_pendingBackup->bytes) == m_pendingBackup->bytes.size() && copy.commit();
+        kept = saveAtomically(target, m_pendingBackup->bytes);
     }
     if (kept) {
         m_pendingBackup.reset();
@@ -306,8 +303,7 @@ bool DashboardStore::bindSecretsToOrigins()
                 if (!spec.config || !spec.config->custom)
                     continue;
                 CustomConfig& custom = *spec.config->custom;
-                const std::optional<QString> origin =
-                    RequestChecks::origin(QUrl(custom.url.trimmed(), QUrl::StrictMode));
+                const std::optional<QString> origin = RequestChecks::origin(custom.url);
                 for (auto& header : custom.headers) {
                     if (!origin || !header.origin.isEmpty() || header.value.isEmpty())
                         continue;
@@ -332,8 +328,7 @@ void DashboardStore::moveSecretsToKeychain()
                 if (!spec.config || !spec.config->custom)
                     continue;
                 const CustomConfig& custom = *spec.config->custom;
-                const std::optional<QString> origin =
-                    RequestChecks::origin(QUrl(custom.url.trimmed(), QUrl::StrictMode));
+                const std::optional<QString> origin = RequestChecks::origin(custom.url);
                 for (const auto& header : custom.headers) {
                     if (header.origin.isEmpty())
                         continue;
@@ -475,9 +470,9 @@ struct LayoutWrite {
         } catch (const json::EncodeError&) {
             return QStringLiteral("a value could not be written as text");
         }
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            return file.errorString();
+        QString error;
+        if (!saveAtomically(path, bytes, &error))
+            return error;
         ++*writes;
         return {};
     }

@@ -21,25 +21,11 @@ namespace {
 
 const Place fallbackPlace{QStringLiteral("San Francisco"), 37.7749, -122.4194};
 
-// A snapshot that carries its own failure in place of data.
-bool reportsFailure(WidgetKind kind, const WidgetPayload& payload)
+// The failure a snapshot of the kind carries in place of figures, if any.
+std::optional<QString> reportsFailure(WidgetKind kind, const WidgetPayload& payload)
 {
     const auto& reports = KindRegistry::descriptor(kind).reportsFailure;
-    return reports && reports(payload);
-}
-
-// The failure text such a snapshot carries, for the load state.
-QString reportedFailure(const WidgetPayload& payload)
-{
-    return std::visit(
-        [](const auto& value) -> QString {
-            if constexpr (requires { value.error; }) {
-                if (value.error && !value.error->isEmpty())
-                    return *value.error;
-            }
-            return QStringLiteral("No data available right now.");
-        },
-        payload.value);
+    return reports ? reports(payload) : std::nullopt;
 }
 
 } // namespace
@@ -206,16 +192,17 @@ void DashboardStore::finishLoad(const WidgetSpec& spec, quint64 token, Outcome o
     // A snapshot that reports its own failure in place of good figures is a failed load: the
     // figures on screen stay, stale, with their own time. Only with nothing to keep is the
     // failure itself shown, and it does not count as data that arrived.
-    if (outcome.payload && reportsFailure(spec.kind, *outcome.payload)) {
+    if (const auto failure =
+            outcome.payload ? reportsFailure(spec.kind, *outcome.payload) : std::nullopt) {
         const auto shown = m_payloads.constFind(id);
         if (shown != m_payloads.constEnd() && shown->kind() == outcome.payload->kind() &&
             !reportsFailure(spec.kind, *shown)) {
-            outcome.error = reportedFailure(*outcome.payload);
+            outcome.error = *failure;
             outcome.payload.reset();
         } else {
             m_payloads[id] = std::move(*outcome.payload);
             m_lastSuccess.remove(id);
-            m_states[id] = LoadState::failed(reportedFailure(m_payloads[id]));
+            m_states[id] = LoadState::failed(*failure);
             scheduleFailure(spec);
             notify({id});
             return;

@@ -62,11 +62,7 @@ PayloadCacheFile::Entries PayloadCacheFile::decode(const QByteArray& bytes)
 
 bool PayloadCacheFile::write(const QString& path, const Entries& entries)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(encode(entries));
-    return file.commit();
+    return saveAtomically(path, encode(entries));
 }
 
 namespace {
@@ -112,6 +108,8 @@ QByteArray documentOf(const std::map<QString, QByteArray>& members)
     return out;
 }
 
+} // namespace
+
 bool saveAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
@@ -121,8 +119,6 @@ bool saveAtomically(const QString& path, const QByteArray& bytes, QString* error
         *error = file.errorString();
     return saved;
 }
-
-} // namespace
 
 QByteArray PayloadCacheFile::encode(const Entries& entries)
 {

@@ -46,9 +46,9 @@ CalendarTile::CalendarTile(const CalendarSnapshot& snapshot, QWidget* parent)
                              QStringLiteral("No events in the next 7 days."), std::nullopt, {});
             break;
         }
-        setEvents(snapshot);
-        m_footer = PaintedText(footerText(m_skipped), Typography::body(9.5, QFont::Normal),
+        m_footer = PaintedText(QString(), Typography::body(9.5, QFont::Normal),
                                PaletteToken::textSecondary);
+        setEvents(snapshot);
         break;
     case CalendarSnapshot::Access::needsPermission:
         configureMessage(
@@ -67,7 +67,6 @@ CalendarTile::CalendarTile(const CalendarSnapshot& snapshot, QWidget* parent)
 
 void CalendarTile::setEvents(const CalendarSnapshot& snapshot)
 {
-    m_skipped = snapshot.skippedCalendars.value_or(std::vector<QString>{});
     m_rows.clear();
     // The header counts every event; the rows are the first four, the event's end and
     // calendar not shown.
@@ -82,7 +81,7 @@ void CalendarTile::setEvents(const CalendarSnapshot& snapshot)
         m_rows.push_back(std::move(row));
     }
     if (m_footer)
-        m_footer->text = footerText(m_skipped);
+        m_footer->text = footerText(snapshot.skippedCalendars.value_or(std::vector<QString>{}));
 }
 
 bool CalendarTile::showSnapshot(const CalendarSnapshot& snapshot)

@@ -82,7 +82,6 @@ private:
     // The rows' fonts as the tile was built, for rows that come with new events.
     QFont m_timeFont, m_titleFont, m_detailFont;
     std::vector<Row> m_rows;
-    std::vector<QString> m_skipped;
     std::optional<PaintedText> m_message, m_detail, m_footer;
     ChromeButton* m_button = nullptr;
 };

@@ -11,11 +11,6 @@ namespace {
 
 const std::vector<WeatherLayout> layouts{WeatherLayout::classic, WeatherLayout::forecast};
 
-std::vector<qint64> refreshPresets()
-{
-    return {WeatherRefreshCadence::options.begin(), WeatherRefreshCadence::options.end()};
-}
-
 } // namespace
 
 const Place& WeatherEditor::defaultPlace()
@@ -37,10 +32,8 @@ WeatherEditor::WeatherEditor(const WidgetConfig& config, bool showsUnits, bool s
         for (const char* title : WeatherRefreshCadence::titles)
             titles << QString::fromUtf8(title);
         m_refresh = popup(titles);
-        m_storedRefresh = config.weatherRefreshSeconds;
-        m_refresh->setCurrentIndex(
-            WeatherRefreshCadence::index(config.weatherRefreshSeconds.value_or(900)));
-        m_openedRefresh = m_refresh->currentIndex();
+        m_storedRefresh = config.weatherRefreshSeconds.value_or(900);
+        m_refresh->setCurrentIndex(WeatherRefreshCadence::index(m_storedRefresh));
     }
 
     QVBoxLayout* stack = formStack(this, 8);
@@ -84,7 +77,5 @@ void WeatherEditor::apply(WidgetConfig& config)
             FormKit::selectedIndex(m_layout) > 0 ? WeatherLayout::forecast : WeatherLayout::classic;
     if (m_showsRefresh && m_refresh)
         config.weatherRefreshSeconds =
-            m_storedRefresh
-                ? keptOrSelected(m_refresh, refreshPresets(), m_openedRefresh, *m_storedRefresh)
-                : selected(m_refresh, refreshPresets());
+            WeatherRefreshCadence::saved(FormKit::selectedIndex(m_refresh), m_storedRefresh);
 }

@@ -29,10 +29,9 @@ private:
     QComboBox* m_unit;
     QComboBox* m_layout;
     QComboBox* m_refresh = nullptr;
-    // The interval as stored and the item it opened on: Save keeps the one while the pop-up
-    // shows the other.
-    std::optional<qint64> m_storedRefresh;
-    int m_openedRefresh = 0;
+    // The interval it opened on (15 minutes when none is stored): Save keeps it while the
+    // pop-up shows its item.
+    qint64 m_storedRefresh = 900;
     bool m_showsLayout;
     bool m_showsRefresh;
 };

@@ -10,10 +10,12 @@ namespace {
 
 // A server's snapshot that carries the server's failure: a failed load, which keeps the last
 // good figures on screen and in the cache.
-template <class Snapshot> bool reportsFailure(const WidgetPayload& payload)
+template <class Snapshot> std::optional<QString> reportsFailure(const WidgetPayload& payload)
 {
     const auto* snapshot = std::get_if<Snapshot>(&payload.value);
-    return snapshot && snapshot->error && !snapshot->error->isEmpty();
+    if (snapshot && snapshot->error && !snapshot->error->isEmpty())
+        return snapshot->error;
+    return std::nullopt;
 }
 
 // Every fleet kind refreshes every five minutes, draws into its own section of the gallery and
