@@ -612,7 +612,7 @@ TEST(RadarTile, ALoopStepPartlyOutOfSightPaintsNothingBehind)
                                             : static_cast<QWidget*>(tile.mapView());
             window.resize(448, cutThrough->mapTo(board, QPoint()).y() +
                                    (cut.throughTheTimeline ? 20 : cutThrough->height() / 2));
-            ASSERT_TRUE(loaded(tile));
+            ASSERT_TRUE(settled(tile));
             tile.play();
             playARound(tile);
             WindowPaints paints;
