@@ -122,8 +122,8 @@ public:
     // "dashboard.json" did not exist when the store was created.
     bool isFreshInstall() const { return m_isFreshInstall; }
     // What the window tells the user once about the file read at start: widgets that could
-    // not be read and where the backup that keeps them is. Empty when all was read, and after
-    // the first call.
+    // not be read, or a file of a newer version, and where the backup that keeps it is.
+    // Empty when all was read, and after the first call.
     std::optional<QString> takeFileNotice() { return std::exchange(m_fileNotice, std::nullopt); }
 
     const std::optional<WeatherObservation>& headerWeather() const { return m_headerWeather; }

@@ -573,10 +573,10 @@ void DashboardStore::writeLayoutHere()
         return;
     m_layoutWriteWanted = false;
     const auto failure = setAsideReadFile();
-    finishLayoutWrite(failure ? *failure
-                              : LayoutWrite{m_collection, m_unmovedHeaders, m_fileURL,
-                                            m_layoutWrites}
-                                    .run(&DashboardStore::dashboardFileBytes));
+    finishLayoutWrite(
+        failure ? *failure
+                : LayoutWrite{m_collection, m_unmovedHeaders, m_fileURL, m_layoutWrites}.run(
+                      &DashboardStore::dashboardFileBytes));
 }
 
 std::optional<QString> DashboardStore::setAsideReadFile()

@@ -54,7 +54,8 @@ TEST(AtomicFile, AWriteTheDiskRefusesLeavesTheOldFileWhole)
     EXPECT_TRUE(AtomicFile::write(path, QByteArray()));
     EXPECT_EQ(readAll(path), QByteArray());
     // A folder that does not exist.
-    EXPECT_FALSE(AtomicFile::write(folder.filePath(QStringLiteral("none/x.json")), oldText, &error));
+    EXPECT_FALSE(
+        AtomicFile::write(folder.filePath(QStringLiteral("none/x.json")), oldText, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -71,7 +72,8 @@ TEST(AtomicFile, AFullFileSystemLeavesTheOldFileWhole)
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(report[0]);
-        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
             mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=96k") != 0)
             _exit(77);
         const QString path = folder.filePath(QStringLiteral("dashboard.json"));

@@ -652,17 +652,17 @@ TEST_F(DashboardFile, AFileOfANewerVersionIsCopiedBeforeItIsSavedOver)
     EXPECT_TRUE(notice->startsWith(
         QStringLiteral("The dashboard file was written by a newer version of Vantobel.")))
         << notice->toStdString();
-    EXPECT_TRUE(notice->contains(QDir::toNativeSeparators(
-        QDir(home.dataDir()).filePath(backups()[0]))))
+    EXPECT_TRUE(
+        notice->contains(QDir::toNativeSeparators(QDir(home.dataDir()).filePath(backups()[0]))))
         << notice->toStdString();
 
     std::vector<TodoItem> list = s.widget(tasks.id)->config->taskList->tasks;
     list.push_back({QUuid::createUuid(), QStringLiteral("Bread"), false});
     s.persistTasks(tasks.id, list);
     EXPECT_EQ(onDisk().version, 3);
-    EXPECT_EQ(onDisk().boards.at(0).layout.sections.at(0).widgets.at(0).config->taskList->tasks
-                  .size(),
-              2u);
+    EXPECT_EQ(
+        onDisk().boards.at(0).layout.sections.at(0).widgets.at(0).config->taskList->tasks.size(),
+        2u);
     ASSERT_EQ(backups().size(), 1);
     EXPECT_EQ(fileBytes(backups()[0]), newer);
 
@@ -708,9 +708,9 @@ TEST_F(DashboardFile, AFileOfANewerVersionIsNotSavedOverUntilItsCopyIsKept)
     EXPECT_FALSE(s.saveProblem());
     ASSERT_EQ(backups().size(), 1);
     EXPECT_EQ(fileBytes(backups()[0]), newer);
-    EXPECT_EQ(onDisk().boards.at(0).layout.sections.at(0).widgets.at(0).config->taskList->tasks
-                  .size(),
-              2u);
+    EXPECT_EQ(
+        onDisk().boards.at(0).layout.sections.at(0).widgets.at(0).config->taskList->tasks.size(),
+        2u);
 }
 
 // A file a full disk left empty holds nothing to keep: the starter board is shown and no
