@@ -17,6 +17,7 @@
 #include "platform/AppPaths.h"
 #include "platform/AppPreferences.h"
 #include "platform/AppTheme.h"
+#include "platform/AtomicFile.h"
 #include "platform/FontPreset.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/PreferenceSignals.h"
@@ -27,10 +28,10 @@
 #include "widgets/desk/TimerStatusCenter.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -487,9 +488,10 @@ void AppDelegate::writeSnapshot(const QString& path)
         if (m_dashboard)
             m_dashboard->boardBuilder().buildRemainingTiles();
         const QPixmap image = m_window->contentView()->grab();
-        QSaveFile file(path);
-        if (!image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, "PNG"))
-            file.commit();
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!image.isNull() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"))
+            AtomicFile::write(path, png);
     }
     QCoreApplication::exit(0);
 }

@@ -8,8 +8,8 @@
 class ChromeButton;
 
 // A quiet line above the board that tells once what happened to the dashboard file at start
-// (widgets that could not be read, and where their backup is), with a button that puts it
-// away. Wraps its text to the width it is given.
+// (widgets that could not be read, a file of a newer version, and where the backup is), with
+// a button that puts it away. Wraps its text to the width it is given.
 class FileNoticeBanner : public QWidget {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "model/JsonShownText.h"
 #include "model/TemplateDefinitionLookup.h"
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/Keychain.h"
 #include "services/RequestChecks.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -39,11 +39,7 @@ QStringList sortedNames(const QString& directory)
 
 bool writeAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    return AtomicFile::write(path, bytes);
 }
 
 // Cuts the texts a render setting shows as they are written (not its paths into the answer)

@@ -1,16 +1,18 @@
 #include "UserDefaults.h"
 
+#include "AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -48,16 +50,25 @@ QJsonObject& domain(const QString& path)
     return found->second;
 }
 
+// Domains whose last write failed (a full disk): memory holds values the file lacks, so the
+// next write goes to the file even when it changes nothing in memory. The caller holds the
+// lock.
+std::unordered_set<QString>& unsaved()
+{
+    static std::unordered_set<QString> value;
+    return value;
+}
+
 // Written at once and in full: the app may end without running its exit handlers, and a
-// preference set must not be lost then. The file is replaced whole, never left half written.
+// preference set must not be lost then. The file is replaced whole or not at all: a failed
+// write leaves the last one as it was, never empty.
 void writeFile(const QString& path, const QJsonObject& values)
 {
     QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
-    file.commit();
+    if (AtomicFile::write(path, QJsonDocument(values).toJson(QJsonDocument::Indented)))
+        unsaved().erase(path);
+    else
+        unsaved().insert(path);
 }
 
 } // namespace
@@ -114,7 +125,7 @@ void UserDefaults::setValue(const QString& key, const QJsonValue& value) const
     QJsonObject& values = domain(path);
     // Each launch stores some values again as they were: an unchanged file is not written,
     // so starting never waits for the disk.
-    if (values.value(key) == value)
+    if (values.value(key) == value && !unsaved().count(path))
         return;
     values.insert(key, value);
     writeFile(path, values);
@@ -125,7 +136,7 @@ void UserDefaults::remove(const QString& key) const
     const QString path = filePath();
     const std::lock_guard lock(cacheLock());
     QJsonObject& values = domain(path);
-    if (!values.contains(key))
+    if (!values.contains(key) && !unsaved().count(path))
         return;
     values.remove(key);
     writeFile(path, values);

@@ -1,10 +1,11 @@
 #include "ZoneNames.h"
 
+#include "AtomicFile.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <mutex>
@@ -71,11 +72,8 @@ void writeFile(const QString& path, const std::vector<Entry>& entries)
                                  {QStringLiteral("locale"), e.locale},
                                  {QStringLiteral("name"), e.name}});
     const QJsonObject root{{QStringLiteral("qt"), qtVersion()}, {QStringLiteral("names"), names}};
-    QSaveFile file(path);
     // A name that can't be kept is asked again next run: nothing else depends on the file.
-    if (file.open(QIODevice::WriteOnly))
-        if (file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) >= 0)
-            file.commit();
+    AtomicFile::write(path, QJsonDocument(root).toJson(QJsonDocument::Compact));
 }
 
 // Puts `entry` first, dropping an older one for the same zone and language and the oldest past

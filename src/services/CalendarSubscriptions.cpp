@@ -1,5 +1,6 @@
 #include "CalendarSubscriptions.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/UserDefaults.h"
 #include "services/Net.h"
 #include "services/ServiceError.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
-#include <QSaveFile>
 
 #include <exception>
 
@@ -97,8 +97,7 @@ void CalendarSubscriptions::fetch(const QUrl& url, const QString& cacheFolder)
         throw ServiceError::message(QStringLiteral("The address does not lead to a calendar."));
     if (!QDir().mkpath(cacheFolder))
         throw ServiceError::message(QStringLiteral("The calendar could not be saved."));
-    QSaveFile file(cacheFile(cacheFolder, url));
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+    if (!AtomicFile::write(cacheFile(cacheFolder, url), body))
         throw ServiceError::message(QStringLiteral("The calendar could not be saved."));
 }
 

@@ -1,11 +1,11 @@
 #include "services/OpenMeteoCache.h"
 
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "services/WorkerPools.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -257,9 +257,5 @@ void OpenMeteoCache::save() const
         return;
     }
     // A failed write leaves the entries in memory; the next download tries again.
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(bytes);
-    file.commit();
+    AtomicFile::write(m_filePath, bytes);
 }

@@ -88,7 +88,7 @@ public:
         // into one write.
         std::chrono::milliseconds saveDelay{300};
         // How long after a failed write of either file it is tried again; the wait doubles
-        // with every failure in a row, up to a minute (or this, when longer).
+        // with every failure in a row, up to longestSaveRetry (or this, when longer).
         std::chrono::milliseconds saveRetryDelay{2000};
     };
 
@@ -122,8 +122,8 @@ public:
     // "dashboard.json" did not exist when the store was created.
     bool isFreshInstall() const { return m_isFreshInstall; }
     // What the window tells the user once about the file read at start: widgets that could
-    // not be read and where the backup that keeps them is. Empty when all was read, and after
-    // the first call.
+    // not be read, or a file of a newer version, and where the backup that keeps it is.
+    // Empty when all was read, and after the first call.
     std::optional<QString> takeFileNotice() { return std::exchange(m_fileNotice, std::nullopt); }
 
     const std::optional<WeatherObservation>& headerWeather() const { return m_headerWeather; }
@@ -176,6 +176,11 @@ public:
     std::function<void()> onSaveProblemChange;
     // How many times this store has written "dashboard.json".
     quint64 layoutWrites() const { return m_layoutWrites->load(); }
+    // How long a failed write of "dashboard.json" waits for its next try; zero while none
+    // has failed. The wait grows no longer than this, so that an edit reaches the disk a few
+    // seconds after space comes back: trying a write is cheap, and only while one fails.
+    std::chrono::milliseconds layoutRetryDelay() const { return m_layoutRetryDelay; }
+    static constexpr std::chrono::milliseconds longestSaveRetry{5000};
 
     static bool isCachedKind(WidgetKind kind);
 
@@ -331,6 +336,9 @@ public:
         int droppedWidgets = 0;
         // Names, titles and labels cut to the length a view can show.
         int shortenedTexts = 0;
+        // Written by a newer version and holding what this one would not write back (fields
+        // it does not know): the next save would lose them.
+        bool fromNewerVersion = false;
     };
     // Reads "dashboard.json" in the current or the earliest form; the sample otherwise.
     static LoadedCollection loadCollection(const QString& path);
@@ -352,6 +360,8 @@ private:
     struct PendingBackup {
         bool byRename = false; // the file could not be read: move it aside instead
         QByteArray bytes;
+        // Written by a newer version: read whole, but holding what this one does not keep.
+        bool newerVersion = false;
     };
 
     void construct();
@@ -365,7 +375,12 @@ private:
     void finishMovingSecrets(const HeaderSecretMoves::Result& moved);
     void restoreState();
     void pruneCache();
-    bool backUpBrokenFile();
+    // Keeps a copy of the file read at start when it must be kept before anything is written
+    // over it; whether there is none to make now, else why it could not be made in `error`.
+    bool backUpBrokenFile(QString* error = nullptr);
+    // The same for a write of the boards: nothing when the file may be written over, else
+    // why not, as the save problem says it.
+    std::optional<QString> setAsideReadFile();
     // The file's text for the boards; header values not yet in the keychain are kept.
     static QByteArray dashboardFileBytes(const DashboardCollection& collection,
                                          const QSet<QUuid>& unmovedHeaders);

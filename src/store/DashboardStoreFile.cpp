@@ -4,6 +4,7 @@
 
 #include "model/JsonShownText.h"
 #include "model/KindRegistry.h"
+#include "platform/AtomicFile.h"
 #include "platform/Keychain.h"
 #include "services/RequestChecks.h"
 
@@ -125,6 +126,16 @@ bool renewRepeatedIDs(DashboardCollection& collection)
     return renewed;
 }
 
+// Whether writing the collection back gives what was read, so that a save loses nothing.
+bool writesBackAsRead(const DashboardCollection& collection, const QJsonValue& read)
+{
+    try {
+        return json::encode(collection) == read;
+    } catch (const json::EncodeError&) {
+        return false;
+    }
+}
+
 } // namespace
 
 DashboardStore::LoadedCollection DashboardStore::loadCollection(const QString& path)
@@ -155,8 +166,17 @@ DashboardStore::LoadedCollection DashboardStore::loadCollection(const QString& p
     };
     try {
         auto collection = json::decode<DashboardCollection>(parsed);
-        if (!collection.boards.empty())
-            return readBack({std::move(collection), FileState::read, {}});
+        if (!collection.boards.empty()) {
+            LoadedCollection loaded{std::move(collection), FileState::read, {}};
+            // A newer version may have written what this one does not know: compared with
+            // what this one would write back for it.
+            if (loaded.collection.version > DashboardCollection::currentVersion &&
+                !writesBackAsRead(loaded.collection, parsed)) {
+                loaded.bytes = bytes;
+                loaded.fromNewerVersion = true;
+            }
+            return readBack(std::move(loaded));
+        }
     } catch (const json::DecodeError&) {
     }
     // A widget whose settings cannot be read is left out alone; the file as it was goes to
@@ -193,9 +213,11 @@ void DashboardStore::takeInFile(LoadedCollection loaded)
     m_collection = std::move(loaded.collection);
     const bool unusable =
         loaded.state == FileState::unreadable || loaded.state == FileState::undecodable;
-    if (unusable || loaded.droppedWidgets > 0 || loaded.shortenedTexts > 0) {
+    if (unusable || loaded.droppedWidgets > 0 || loaded.shortenedTexts > 0 ||
+        loaded.fromNewerVersion) {
         // Set the user's file aside before anything can be written over it.
-        m_pendingBackup = PendingBackup{loaded.state == FileState::unreadable, loaded.bytes};
+        m_pendingBackup = PendingBackup{loaded.state == FileState::unreadable, loaded.bytes,
+                                        loaded.fromNewerVersion};
         backUpBrokenFile();
     }
     const QString where = m_backupPath.isEmpty()
@@ -217,6 +239,12 @@ void DashboardStore::takeInFile(LoadedCollection loaded)
                              : (loaded.droppedWidgets == 1 ? QStringLiteral(" Its settings")
                                                            : QStringLiteral(" Their settings")) +
                                    QStringLiteral(" are kept in") + where);
+    } else if (loaded.fromNewerVersion) {
+        m_fileNotice =
+            QStringLiteral("The dashboard file was written by a newer version of Vantobel. "
+                           "Settings this version doesn't know are lost when it saves.") +
+            (where.isEmpty() ? QStringLiteral(" It is not saved over until a copy can be kept.")
+                             : QStringLiteral(" The file as it was is kept in") + where);
     }
     // What was cut or renewed is written back, so that the file reads sound next time.
     if (renewRepeatedIDs(m_collection) || loaded.shortenedTexts > 0)
@@ -238,10 +266,15 @@ DashboardStore::LoadedCollection DashboardStore::legacyCollection(const QJsonVal
             {}};
 }
 
-bool DashboardStore::backUpBrokenFile()
+bool DashboardStore::backUpBrokenFile(QString* error)
 {
     if (!m_pendingBackup)
         return true;
+    // An empty file holds nothing to keep, and an empty copy would only pass for one.
+    if (!m_pendingBackup->byRename && m_pendingBackup->bytes.trimmed().isEmpty()) {
+        m_pendingBackup.reset();
+        return true;
+    }
     const QFileInfo info(m_fileURL);
     QDir folder = info.dir();
 
@@ -265,11 +298,15 @@ bool DashboardStore::backUpBrokenFile()
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = folder.filePath(QStringLiteral("dashboard-backup-%1-%2.json").arg(stamp).arg(n));
 
+    // A new name each time: no earlier copy is ever written over.
     bool kept = false;
     if (m_pendingBackup->byRename) {
-        kept = QFile::rename(m_fileURL, target);
+        QFile file(m_fileURL);
+        kept = file.rename(target);
+        if (!kept && error)
+            *error = file.errorString();
     } else {
-        kept = saveAtomically(target, m_pendingBackup->bytes);
+        kept = AtomicFile::write(target, m_pendingBackup->bytes, error);
     }
     if (kept) {
         m_pendingBackup.reset();
@@ -459,8 +496,8 @@ struct LayoutWrite {
     QString path;
     std::shared_ptr<std::atomic<quint64>> writes;
 
-    // QSaveFile replaces the file only once the whole text is on disk: a write that fails or
-    // is cut short by a kill leaves the last file whole. Empty once the file is on disk,
+    // The file is replaced only once the whole text is on disk: a write that fails or is cut
+    // short by a kill leaves the last file whole. Empty once the file is on disk,
     // else why it is not.
     QString run(QByteArray (*bytesOf)(const DashboardCollection&, const QSet<QUuid>&)) const
     {
@@ -471,16 +508,18 @@ struct LayoutWrite {
             return QStringLiteral("a value could not be written as text");
         }
         QString error;
-        if (!saveAtomically(path, bytes, &error))
+        if (!AtomicFile::write(path, bytes, &error))
             return error;
         ++*writes;
         return {};
     }
 };
 
-QString backupFailure()
+QString backupFailure(bool newerVersion, const QString& reason)
 {
-    return QStringLiteral("the unreadable file could not be set aside");
+    return (newerVersion ? QStringLiteral("the file of a newer version could not be copied")
+                         : QStringLiteral("the unreadable file could not be set aside")) +
+           (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')'));
 }
 
 } // namespace
@@ -502,8 +541,8 @@ void DashboardStore::writeLayout()
     if (!m_layoutWriteWanted || m_runningLayoutWrite)
         return;
     m_layoutWriteWanted = false;
-    if (!backUpBrokenFile()) {
-        finishLayoutWrite(backupFailure());
+    if (const auto failure = setAsideReadFile()) {
+        finishLayoutWrite(*failure);
         return;
     }
     auto outcome = std::make_shared<WriteOutcome>();
@@ -533,11 +572,20 @@ void DashboardStore::writeLayoutHere()
     if (!m_layoutWriteWanted)
         return;
     m_layoutWriteWanted = false;
+    const auto failure = setAsideReadFile();
     finishLayoutWrite(
-        backUpBrokenFile()
-            ? LayoutWrite{m_collection, m_unmovedHeaders, m_fileURL, m_layoutWrites}.run(
-                  &DashboardStore::dashboardFileBytes)
-            : backupFailure());
+        failure ? *failure
+                : LayoutWrite{m_collection, m_unmovedHeaders, m_fileURL, m_layoutWrites}.run(
+                      &DashboardStore::dashboardFileBytes));
+}
+
+std::optional<QString> DashboardStore::setAsideReadFile()
+{
+    const bool newerVersion = m_pendingBackup && m_pendingBackup->newerVersion;
+    QString reason;
+    if (backUpBrokenFile(&reason))
+        return std::nullopt;
+    return backupFailure(newerVersion, reason);
 }
 
 void DashboardStore::takeLayoutWrite()
@@ -571,7 +619,7 @@ std::chrono::milliseconds DashboardStore::nextRetryDelay(std::chrono::millisecon
     const auto first = std::max(m_deps.saveRetryDelay, std::chrono::milliseconds(1));
     if (last.count() <= 0)
         return first;
-    return std::min(last * 2, std::max(first, std::chrono::milliseconds(std::chrono::minutes(1))));
+    return std::min(last * 2, std::max(first, longestSaveRetry));
 }
 
 void DashboardStore::setSaveError(QString& slot, const QString& error)

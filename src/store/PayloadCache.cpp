@@ -1,12 +1,12 @@
 #include "PayloadCache.h"
 
 #include "model/JsonShownText.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <array>
 
@@ -62,7 +62,7 @@ PayloadCacheFile::Entries PayloadCacheFile::decode(const QByteArray& bytes)
 
 bool PayloadCacheFile::write(const QString& path, const Entries& entries)
 {
-    return saveAtomically(path, encode(entries));
+    return AtomicFile::write(path, encode(entries));
 }
 
 namespace {
@@ -110,16 +110,6 @@ QByteArray documentOf(const std::map<QString, QByteArray>& members)
 
 } // namespace
 
-bool saveAtomically(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile file(path);
-    const bool saved =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!saved && error)
-        *error = file.errorString();
-    return saved;
-}
-
 QByteArray PayloadCacheFile::encode(const Entries& entries)
 {
     std::map<QString, QByteArray> members;
@@ -159,7 +149,7 @@ QByteArray PayloadCache::fileBytes() const
 
 bool PayloadCache::write(const QString& path, QString* error) const
 {
-    return saveAtomically(path, fileBytes(), error);
+    return AtomicFile::write(path, fileBytes(), error);
 }
 
 PayloadCache::WriteJob PayloadCache::writeJob() const
@@ -186,7 +176,7 @@ QByteArray PayloadCache::WriteJob::bytes()
 
 bool PayloadCache::WriteJob::run(const QString& path, QString* error)
 {
-    return saveAtomically(path, bytes(), error);
+    return AtomicFile::write(path, bytes(), error);
 }
 
 void PayloadCache::adopt(const WriteJob& job)

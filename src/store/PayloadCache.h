@@ -10,10 +10,6 @@
 #include <map>
 
 // The last good payload of one widget, as kept in "cache.json".
-// Writes the whole file or leaves the last one as it was (QSaveFile replaces it only once the
-// text is on disk). On a failure `error`, when given, says why.
-bool saveAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
-
 struct PayloadCacheEntry {
     QDateTime savedAt; // when the load that produced it finished
     WidgetPayload payload;

@@ -11,6 +11,7 @@
 #include "platform/PreferenceSignals.h"
 #include "platform/UserDefaults.h"
 
+#include "FileSizeLimit.h"
 #include "FixtureServer.h"
 #include "RenderHelper.h"
 #include "TempHome.h"
@@ -451,60 +452,84 @@ TEST(AppDelegate, TheStatusItemSumsUpTheDashboardAndItsCommandsReachTheWindow)
 
 // Quitting while an edit cannot be written says so in a prompt that neither blocks the caller
 // nor quits by itself: Cancel stays with the edit, Quit Anyway quits, and once the file can
-// be written again Quit quits at once.
+// be written again Quit quits at once. A full disk is asked about like any other failure, and
+// the file written before stays whole.
 TEST(AppDelegate, QuittingWithAnEditThatCouldNotBeSavedAsksFirst)
 {
-    TempHome home;
-    auto delegate = launch();
-    BoardStore& store = delegate->dashboard()->store();
-    const QString path = QDir(home.dataDir()).filePath(QStringLiteral("dashboard.json"));
-    // A folder in the file's place: no one, root included, can write the file.
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QDir().mkdir(path));
-    store.addSection(QStringLiteral("Errands"));
-    ASSERT_TRUE(waitUntil([&] { return store.saveProblem().has_value(); }));
+    for (const bool fullDisk : {false, true}) {
+        SCOPED_TRACE(fullDisk ? "a full disk" : "a folder in the file's place");
+        TempHome home;
+        auto delegate = launch();
+        BoardStore& store = delegate->dashboard()->store();
+        const QString path = QDir(home.dataDir()).filePath(QStringLiteral("dashboard.json"));
+        const auto onDisk = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = onDisk();
+        ASSERT_FALSE(before.isEmpty());
+        std::optional<FileSizeLimit> full;
+        if (fullDisk) {
+            full.emplace(rlim_t(before.size()));
+            ASSERT_TRUE(full->active());
+        } else {
+            // No one, root included, can write a file where a folder is.
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(QDir().mkdir(path));
+        }
+        store.addSection(QStringLiteral("Errands"));
+        ASSERT_TRUE(waitUntil([&] { return store.saveProblem().has_value(); }));
+        if (fullDisk) {
+            EXPECT_EQ(*store.saveProblem(),
+                      QStringLiteral("Layout couldn't be saved: File too large"));
+            EXPECT_EQ(onDisk(), before);
+        }
 
-    QAction* quit = nullptr;
-    for (QAction* action : delegate->mainMenu()->menuBar()->findChildren<QAction*>())
-        if (action->text() == QStringLiteral("Quit Vantobel"))
-            quit = action;
-    ASSERT_NE(quit, nullptr);
-    const auto answer = [&](const QString& button, std::optional<int> exitAfter) {
-        QTimer::singleShot(0, qApp, [&, button, exitAfter] {
-            quit->trigger();
-            // A second request while it shows brings up no second prompt.
-            quit->trigger();
-            QMessageBox* prompt = delegate->quitPrompt();
-            if (!prompt || !prompt->isVisible()) {
-                QCoreApplication::exit(1);
-                return;
-            }
-            EXPECT_TRUE(prompt->informativeText().contains(*store.saveProblem()));
-            int prompts = 0;
-            for (QWidget* window : QApplication::topLevelWidgets())
-                prompts += qobject_cast<QMessageBox*>(window) && window->isVisible();
-            EXPECT_EQ(prompts, 1);
-            for (QAbstractButton* b : prompt->buttons())
-                if (b->text() == button)
-                    b->click();
-            if (exitAfter)
-                QTimer::singleShot(0, qApp, [code = *exitAfter] { QCoreApplication::exit(code); });
-        });
-        return runEventLoop();
-    };
-    // Cancel asks for no quit: the loop ends only by the test's own exit.
-    EXPECT_EQ(answer(QStringLiteral("Cancel"), 7), 7);
-    EXPECT_TRUE(store.saveProblem());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(delegate->quitPrompt(), nullptr);
-    EXPECT_EQ(answer(QStringLiteral("Quit Anyway"), std::nullopt), 0);
-
-    ASSERT_TRUE(QDir().rmdir(path));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTimer::singleShot(0, qApp, [&] { quit->trigger(); });
-    EXPECT_EQ(runEventLoop(), 0);
-    EXPECT_EQ(delegate->quitPrompt(), nullptr);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("Errands"));
+        QAction* quit = nullptr;
+        for (QAction* action : delegate->mainMenu()->menuBar()->findChildren<QAction*>())
+            if (action->text() == QStringLiteral("Quit Vantobel"))
+                quit = action;
+        ASSERT_NE(quit, nullptr);
+        const auto answer = [&](const QString& button, std::optional<int> exitAfter) {
+            QTimer::singleShot(0, qApp, [&, button, exitAfter] {
+                quit->trigger();
+                // A second request while it shows brings up no second prompt.
+                quit->trigger();
+                QMessageBox* prompt = delegate->quitPrompt();
+                if (!prompt || !prompt->isVisible()) {
+                    QCoreApplication::exit(1);
+                    return;
+                }
+                EXPECT_TRUE(prompt->informativeText().contains(*store.saveProblem()));
+                int prompts = 0;
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    prompts += qobject_cast<QMessageBox*>(window) && window->isVisible();
+                EXPECT_EQ(prompts, 1);
+                for (QAbstractButton* b : prompt->buttons())
+                    if (b->text() == button)
+                        b->click();
+                if (exitAfter)
+                    QTimer::singleShot(0, qApp,
+                                       [code = *exitAfter] { QCoreApplication::exit(code); });
+            });
+            return runEventLoop();
+        };
+        // Cancel asks for no quit: the loop ends only by the test's own exit.
+        EXPECT_EQ(answer(QStringLiteral("Cancel"), 7), 7);
+        EXPECT_TRUE(store.saveProblem());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(delegate->quitPrompt(), nullptr);
+        EXPECT_EQ(answer(QStringLiteral("Quit Anyway"), std::nullopt), 0);
+        if (fullDisk) {
+            EXPECT_EQ(onDisk(), before);
+            full.reset();
+        } else {
+            ASSERT_TRUE(QDir().rmdir(path));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTimer::singleShot(0, qApp, [&] { quit->trigger(); });
+        EXPECT_EQ(runEventLoop(), 0);
+        EXPECT_EQ(delegate->quitPrompt(), nullptr);
+        EXPECT_TRUE(onDisk().contains("Errands"));
+    }
 }

@@ -1,5 +1,6 @@
 #include "dashboard/DashboardStoreAdapter.h"
 
+#include "FileSizeLimit.h"
 #include "TempHome.h"
 #include "Waiting.h"
 #include "dashboard/DashboardViewController.h"
@@ -11,10 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // The window over the real store when "dashboard.json" cannot be written or holds what no
@@ -85,41 +89,89 @@ WidgetSpec taskList(const QString& title)
 
 TEST_F(DashboardFileFaults, TheFooterSaysWhenTheLayoutCouldNotBeSavedAndWhenItIsAgain)
 {
-    const WidgetSpec tasks = taskList(QStringLiteral("Milk"));
-    writeDashboard(DashboardDocument::fileBytes(oneBoard({tasks})));
-    auto& c = open(std::chrono::milliseconds(20));
-    ASSERT_NE(footer(), nullptr);
-    EXPECT_EQ(footer()->shownRightText(), QStringLiteral("Layout saved locally"));
+    for (const bool fullDisk : {false, true}) {
+        SCOPED_TRACE(fullDisk ? "a full disk" : "a folder in the file's place");
+        const QString path = dataPath(QStringLiteral("dashboard.json"));
+        const WidgetSpec tasks = taskList(QStringLiteral("Milk"));
+        const QByteArray before = DashboardDocument::fileBytes(oneBoard({tasks}));
+        writeDashboard(before);
+        auto& c = open(std::chrono::milliseconds(20));
+        ASSERT_NE(footer(), nullptr);
+        EXPECT_EQ(footer()->shownRightText(), QStringLiteral("Layout saved locally"));
 
-    // A folder in the file's place: no one, root included, can write the file.
-    ASSERT_TRUE(QFile::remove(dataPath(QStringLiteral("dashboard.json"))));
-    ASSERT_TRUE(QDir().mkdir(dataPath(QStringLiteral("dashboard.json"))));
-    std::vector<TodoItem> list = c.store().widget(tasks.id)->config->taskList->tasks;
-    list.push_back({QUuid::createUuid(), QStringLiteral("Bread"), false});
-    c.store().persistTasks(tasks.id, list);
+        std::optional<FileSizeLimit> full;
+        if (fullDisk) {
+            // Room for no more than the file holds now.
+            full.emplace(rlim_t(before.size()));
+            ASSERT_TRUE(full->active());
+        } else {
+            // No one, root included, can write a file where a folder is.
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(QDir().mkdir(path));
+        }
+        std::vector<TodoItem> list = c.store().widget(tasks.id)->config->taskList->tasks;
+        list.push_back({QUuid::createUuid(), QStringLiteral("Bread"), false});
+        c.store().persistTasks(tasks.id, list);
 
-    ASSERT_TRUE(Waiting::until(
-        [&] {
-            return footer()->shownRightText().startsWith(
-                QStringLiteral("Layout couldn't be saved: "));
-        },
-        2000));
-    EXPECT_EQ(footer()->toolTip(), footer()->shownRightText());
-    EXPECT_EQ(c.store().widget(tasks.id)->config->taskList->tasks.size(), 2u);
-    EXPECT_FALSE(c.store().flushEdits());
-    // A rebuilt board keeps saying so.
-    c.rebuild();
-    EXPECT_TRUE(footer()->shownRightText().startsWith(QStringLiteral("Layout couldn't")));
+        ASSERT_TRUE(Waiting::until(
+            [&] {
+                return footer()->shownRightText().startsWith(
+                    QStringLiteral("Layout couldn't be saved: "));
+            },
+            2000));
+        if (fullDisk) {
+            EXPECT_EQ(footer()->shownRightText(),
+                      QStringLiteral("Layout couldn't be saved: File too large"));
+        }
+        EXPECT_EQ(footer()->toolTip(), footer()->shownRightText());
+        EXPECT_EQ(c.store().widget(tasks.id)->config->taskList->tasks.size(), 2u);
+        EXPECT_FALSE(c.store().flushEdits());
+        // A rebuilt board keeps saying so.
+        c.rebuild();
+        EXPECT_TRUE(footer()->shownRightText().startsWith(QStringLiteral("Layout couldn't")));
+        paintWindow();
+        if (fullDisk) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), before);
+            full.reset();
+        } else {
+            ASSERT_TRUE(QDir().rmdir(path));
+        }
+
+        ASSERT_TRUE(Waiting::until(
+            [&] { return footer()->shownRightText() == QStringLiteral("Layout saved locally"); },
+            2000));
+        EXPECT_TRUE(c.store().flushEdits());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("Bread"));
+        controller.reset();
+    }
+}
+
+// A file a newer version wrote is shown as far as this version knows it, and the banner says
+// so and where the copy of the file as it was is kept.
+TEST_F(DashboardFileFaults, AFileOfANewerVersionIsShownWithANotice)
+{
+    DashboardCollection newer = oneBoard({taskList(QStringLiteral("Milk"))});
+    newer.version = 3;
+    QJsonObject root = QJsonDocument::fromJson(DashboardDocument::fileBytes(newer)).object();
+    root.insert(QStringLiteral("wallpaper"), QStringLiteral("dunes"));
+    writeDashboard(QJsonDocument(root).toJson());
+
+    auto& window = open();
+    const auto* banner = qobject_cast<FileNoticeBanner*>(window.fileNoticeBanner());
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->text().startsWith(
+        QStringLiteral("The dashboard file was written by a newer version of Vantobel.")))
+        << banner->text().toStdString();
+    const QStringList copies =
+        QDir(home.dataDir()).entryList({QStringLiteral("dashboard-backup-*.json")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(banner->text().contains(copies[0])) << banner->text().toStdString();
+    EXPECT_NE(window.tileView(newer.boards[0].layout.sections[0].widgets[0].id), nullptr);
     paintWindow();
-
-    ASSERT_TRUE(QDir().rmdir(dataPath(QStringLiteral("dashboard.json"))));
-    ASSERT_TRUE(Waiting::until(
-        [&] { return footer()->shownRightText() == QStringLiteral("Layout saved locally"); },
-        2000));
-    EXPECT_TRUE(c.store().flushEdits());
-    QFile file(dataPath(QStringLiteral("dashboard.json")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("Bread"));
 }
 
 TEST_F(DashboardFileFaults, HostileFilesShowEveryWidgetOrSayWhyNot)

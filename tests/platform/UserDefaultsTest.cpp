@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include "FileSizeLimit.h"
 #include "TempHome.h"
 
 #include <QFile>
@@ -113,4 +114,35 @@ TEST(UserDefaults, StoringAValueItAlreadyHoldsLeavesTheFileAlone)
     }
     EXPECT_EQ(UserDefaults(QStringLiteral("Vantobel"), QStringLiteral("Vantobel")).stringValue("d"),
               QStringLiteral("52.52"));
+}
+
+// A disk with no room left: the preferences written before stay whole (never an empty file
+// that the next start would read as defaults), and what could not be written reaches the
+// file with the next write once there is room, even one that changes nothing.
+TEST(UserDefaults, AFullDiskKeepsTheFileWholeAndTheNextWriteCatchesUp)
+{
+    TempHome home;
+    const auto defaults = UserDefaults::standard();
+    const QString frame = QStringLiteral("0 0 1320 900 ").repeated(40);
+    defaults.setString("NSWindow Frame VantobelMainWindow", frame);
+    defaults.setString("AppTheme", "dark");
+    QFile file(defaults.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    {
+        FileSizeLimit full(256);
+        ASSERT_TRUE(full.active());
+        defaults.setString("AppTheme", "light");
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    EXPECT_EQ(defaults.stringValue("AppTheme"), QStringLiteral("light"));
+
+    defaults.setString("AppTheme", "light");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(saved.value("AppTheme").toString(), QStringLiteral("light"));
+    EXPECT_EQ(saved.value("NSWindow Frame VantobelMainWindow").toString(), frame);
 }

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "StoreTestSupport.h"
 
 #include "platform/UserDefaults.h"
@@ -582,4 +583,146 @@ TEST_F(DashboardFile, RepeatedIdentifiersAreMadeFreshSoThatEveryOneIsShown)
     EXPECT_EQ(onDisk(), s.collection());
     const DashboardCollection written = s.collection();
     EXPECT_EQ(makeStore().collection(), written);
+}
+
+namespace {
+
+// What a newer version might write: version 3, and a field this one does not know at every
+// level of the file.
+QByteArray newerVersionFile(const DashboardCollection& collection)
+{
+    QJsonObject root = QJsonDocument::fromJson(DashboardDocument::fileBytes(collection)).object();
+    const auto with = [](QJsonValue value, const char* key) {
+        QJsonObject object = value.toObject();
+        object.insert(QLatin1String(key), QStringLiteral("kept"));
+        return object;
+    };
+    const auto first = [](const QJsonValue& array, const QJsonValue& item) {
+        QJsonArray out = array.toArray();
+        out.replace(0, item);
+        return out;
+    };
+    QJsonObject board = root.value("boards").toArray().at(0).toObject();
+    QJsonObject layout = board.value("layout").toObject();
+    QJsonObject section = layout.value("sections").toArray().at(0).toObject();
+    QJsonObject widget = section.value("widgets").toArray().at(0).toObject();
+    QJsonObject config = widget.value("config").toObject();
+    QJsonObject taskList = config.value("taskList").toObject();
+    taskList.insert("tasks", first(taskList.value("tasks"),
+                                   with(taskList.value("tasks").toArray().at(0), "taskNote")));
+    config.insert("taskList", taskList);
+    widget = with(widget, "widgetNote");
+    widget.insert("config", with(config, "configNote"));
+    section = with(section, "sectionNote");
+    section.insert("widgets", first(section.value("widgets"), widget));
+    layout.insert("sections", first(layout.value("sections"), section));
+    board = with(board, "boardNote");
+    board.insert("layout", layout);
+    root = with(root, "collectionNote");
+    root.insert("boards", first(root.value("boards"), board));
+    root.insert("version", 3);
+    return QJsonDocument(root).toJson();
+}
+
+WidgetSpec tasksWidget()
+{
+    WidgetConfig config;
+    config.taskList = TaskListConfig{};
+    config.taskList->tasks.push_back({QUuid::createUuid(), QStringLiteral("Milk"), false});
+    return widget(WidgetKind::tasks, config);
+}
+
+} // namespace
+
+// A file a newer version wrote reads as far as this version knows it. Before anything is
+// written over it a copy is kept, and the user learns where; a file of that version that
+// this one wrote itself holds nothing it would lose, and is not copied again.
+TEST_F(DashboardFile, AFileOfANewerVersionIsCopiedBeforeItIsSavedOver)
+{
+    const WidgetSpec tasks = tasksWidget();
+    const QByteArray newer = newerVersionFile(collection({board("Home", {tasks})}));
+    writeFile(QStringLiteral("dashboard.json"), newer);
+
+    auto& s = makeStore();
+    EXPECT_EQ(s.collection().version, 3);
+    ASSERT_EQ(backups().size(), 1);
+    EXPECT_EQ(fileBytes(backups()[0]), newer);
+    const std::optional<QString> notice = s.takeFileNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->startsWith(
+        QStringLiteral("The dashboard file was written by a newer version of Vantobel.")))
+        << notice->toStdString();
+    EXPECT_TRUE(
+        notice->contains(QDir::toNativeSeparators(QDir(home.dataDir()).filePath(backups()[0]))))
+        << notice->toStdString();
+
+    std::vector<TodoItem> list = s.widget(tasks.id)->config->taskList->tasks;
+    list.push_back({QUuid::createUuid(), QStringLiteral("Bread"), false});
+    s.persistTasks(tasks.id, list);
+    EXPECT_EQ(onDisk().version, 3);
+    EXPECT_EQ(
+        onDisk().boards.at(0).layout.sections.at(0).widgets.at(0).config->taskList->tasks.size(),
+        2u);
+    ASSERT_EQ(backups().size(), 1);
+    EXPECT_EQ(fileBytes(backups()[0]), newer);
+
+    // Now the file is this version's own writing.
+    auto& again = makeStore();
+    EXPECT_EQ(again.collection().version, 3);
+    EXPECT_FALSE(again.takeFileNotice());
+    EXPECT_EQ(backups().size(), 1);
+}
+
+// Where no copy can be kept (a full disk), the file of the newer version is not written over:
+// the save fails and says why, and goes through once the copy is made.
+TEST_F(DashboardFile, AFileOfANewerVersionIsNotSavedOverUntilItsCopyIsKept)
+{
+    const WidgetSpec tasks = tasksWidget();
+    const QByteArray newer = newerVersionFile(collection({board("Home", {tasks})}));
+    writeFile(QStringLiteral("dashboard.json"), newer);
+
+    std::optional<FileSizeLimit> full(std::in_place, rlim_t(newer.size() / 2));
+    ASSERT_TRUE(full->active());
+    auto deps = dependencies();
+    deps.saveDelay = std::chrono::milliseconds(0);
+    deps.saveRetryDelay = std::chrono::hours(1);
+    store = std::make_unique<DashboardStore>(deps);
+    auto& s = *store;
+    EXPECT_TRUE(backups().isEmpty());
+    const std::optional<QString> notice = s.takeFileNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->endsWith(QStringLiteral("It is not saved over until a copy can be kept.")))
+        << notice->toStdString();
+
+    std::vector<TodoItem> list = s.widget(tasks.id)->config->taskList->tasks;
+    list.push_back({QUuid::createUuid(), QStringLiteral("Bread"), false});
+    s.persistTasks(tasks.id, list);
+    s.flushWrites();
+    EXPECT_EQ(s.saveProblem(),
+              QStringLiteral("Layout couldn't be saved: the file of a newer version could not be "
+                             "copied (File too large)"));
+    EXPECT_EQ(fileBytes(QStringLiteral("dashboard.json")), newer);
+
+    full.reset();
+    s.flushWrites();
+    EXPECT_FALSE(s.saveProblem());
+    ASSERT_EQ(backups().size(), 1);
+    EXPECT_EQ(fileBytes(backups()[0]), newer);
+    EXPECT_EQ(
+        onDisk().boards.at(0).layout.sections.at(0).widgets.at(0).config->taskList->tasks.size(),
+        2u);
+}
+
+// A file a full disk left empty holds nothing to keep: the starter board is shown and no
+// empty copy is made to pass for a backup.
+TEST_F(DashboardFile, AnEmptyFileGetsNoEmptyBackup)
+{
+    for (const QByteArray& bytes : {QByteArray(), QByteArray(" \n")}) {
+        writeFile(QStringLiteral("dashboard.json"), bytes);
+        auto& s = makeStore();
+        EXPECT_EQ(names(s.collection()), std::vector<QString>{"Today"});
+        EXPECT_TRUE(backups().isEmpty());
+        s.saveLayout();
+        EXPECT_EQ(onDisk(), s.collection());
+    }
 }

@@ -1,7 +1,10 @@
+#include "FileSizeLimit.h"
 #include "StoreTestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -42,11 +45,17 @@ protected:
     }
 
     // Ways a file can refuse to be written. A folder in the file's place stops everyone, root
-    // included; a read-only folder stops everyone else.
-    enum class Block { folderInPlace, readOnlyFolder };
+    // included; a read-only folder stops everyone else; a full disk takes no more than the
+    // file holds now.
+    enum class Block { folderInPlace, readOnlyFolder, fullDisk };
+    std::optional<FileSizeLimit> full;
     // False when the block does not hold for this user.
     bool block(Block how, const QString& name)
     {
+        if (how == Block::fullDisk) {
+            full.emplace(rlim_t(QFileInfo(dataPath(name)).size()));
+            return full->active();
+        }
         if (how == Block::folderInPlace) {
             QFile::remove(dataPath(name));
             return QDir().mkdir(dataPath(name));
@@ -62,7 +71,9 @@ protected:
     }
     void unblock(Block how, const QString& name)
     {
-        if (how == Block::folderInPlace)
+        if (how == Block::fullDisk)
+            full.reset();
+        else if (how == Block::folderInPlace)
             QDir().rmdir(dataPath(name));
         else
             QFile(home.dataDir())
@@ -102,12 +113,19 @@ TEST_F(UnwritableFiles, AFailedLayoutWriteIsSaidKeptAndWrittenAtTheNextChance)
         // The retry comes by itself, or with the next edit long before its time.
         std::chrono::milliseconds retryDelay;
         bool editAgain;
+        // The system's reason, when the case knows it.
+        const char* reason;
     } cases[] = {
         {"a folder in its place, retried after a while", Block::folderInPlace,
-         std::chrono::milliseconds(20), false},
+         std::chrono::milliseconds(20), false, nullptr},
         {"a folder in its place, retried at the next edit", Block::folderInPlace,
-         std::chrono::hours(1), true},
-        {"a read-only folder", Block::readOnlyFolder, std::chrono::milliseconds(20), false},
+         std::chrono::hours(1), true, nullptr},
+        {"a read-only folder", Block::readOnlyFolder, std::chrono::milliseconds(20), false,
+         nullptr},
+        {"a full disk, retried after a while", Block::fullDisk, std::chrono::milliseconds(20),
+         false, "File too large"},
+        {"a full disk, retried at the next edit", Block::fullDisk, std::chrono::hours(1), true,
+         "File too large"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -124,6 +142,10 @@ TEST_F(UnwritableFiles, AFailedLayoutWriteIsSaidKeptAndWrittenAtTheNextChance)
         ASSERT_TRUE(waitFor([&] { return s.saveProblem().has_value(); }));
         EXPECT_TRUE(s.saveProblem()->startsWith(QStringLiteral("Layout couldn't be saved: ")));
         EXPECT_GT(s.saveProblem()->size(), QStringLiteral("Layout couldn't be saved: ").size());
+        if (c.reason) {
+            EXPECT_EQ(*s.saveProblem(),
+                      QStringLiteral("Layout couldn't be saved: ") + QLatin1String(c.reason));
+        }
         EXPECT_EQ(problemChanges, 1);
         EXPECT_TRUE(s.hasUnsavedLayout());
         EXPECT_EQ(s.layoutWrites(), writes);
@@ -133,6 +155,10 @@ TEST_F(UnwritableFiles, AFailedLayoutWriteIsSaidKeptAndWrittenAtTheNextChance)
         EXPECT_TRUE(s.saveProblem());
         EXPECT_EQ(s.widget(tasks.id)->config->taskList->tasks.back().title,
                   QStringLiteral("Bread"));
+        // The file written before is still whole.
+        if (c.block == Block::fullDisk) {
+            EXPECT_EQ(tasksOnDisk(), std::vector<QString>{QStringLiteral("Milk")});
+        }
 
         unblock(c.block, QStringLiteral("dashboard.json"));
         if (c.editAgain)
@@ -176,4 +202,29 @@ TEST_F(UnwritableFiles, AFailedCacheWriteIsSaidAndTriedAgain)
     ASSERT_TRUE(waitFor([&] { return !s.saveProblem(); }));
     const auto entries = PayloadCacheFile::decode(rawFile(QStringLiteral("cache.json")));
     EXPECT_EQ(entries.count(json::uuidText(weather.id)), 1u);
+}
+
+// However long the disk stays full, the next try is never more than a few seconds away, so
+// that the edit reaches the disk soon after space comes back; nothing waits while all is
+// written.
+TEST_F(UnwritableFiles, AWriteThatKeepsFailingIsTriedAgainWithinSeconds)
+{
+    auto& s = start(std::chrono::seconds(2));
+    EXPECT_EQ(s.layoutRetryDelay(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(block(Block::fullDisk, QStringLiteral("dashboard.json")));
+    s.persistTasks(tasks.id, withTask(QStringLiteral("Bread")));
+    // Each flush is one more failed try.
+    for (int tries = 0; tries < 10; ++tries)
+        s.flushWrites();
+    EXPECT_TRUE(s.hasUnsavedLayout());
+    EXPECT_GE(s.layoutRetryDelay(), std::chrono::seconds(2));
+    EXPECT_LE(s.layoutRetryDelay(), DashboardStore::longestSaveRetry);
+    EXPECT_LE(DashboardStore::longestSaveRetry, std::chrono::seconds(5));
+
+    unblock(Block::fullDisk, QStringLiteral("dashboard.json"));
+    s.flushWrites();
+    EXPECT_FALSE(s.hasUnsavedLayout());
+    EXPECT_EQ(s.layoutRetryDelay(), std::chrono::milliseconds(0));
+    EXPECT_EQ(tasksOnDisk(),
+              (std::vector<QString>{QStringLiteral("Milk"), QStringLiteral("Bread")}));
 }
