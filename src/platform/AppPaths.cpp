@@ -47,8 +47,8 @@ QString AppPaths::applicationSupportDirectory()
 void AppPaths::removeLeftoverSaveFiles()
 {
     // QSaveFile writes "<name>.XXXXXX" beside the file and renames it on commit.
-    static const QRegularExpression leftover(
-        QStringLiteral(R"(^(dashboard|cache|openmeteo-cache|zone-names)\.json\.[A-Za-z0-9]{6}$)"));
+    static const QRegularExpression leftover(QStringLiteral(
+        R"(^(dashboard|dashboard-backup-[0-9-]+|cache|openmeteo-cache|zone-names)\.json\.[A-Za-z0-9]{6}$)"));
     const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
     const QDir folder(dataDirectoryPath());
     for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden)) {

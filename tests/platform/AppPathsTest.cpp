@@ -128,7 +128,10 @@ TEST(AppPaths, LeftoversOfInterruptedSavesGoOnceTheyHaveSettled)
         {"dashboard.json.zZ9yY8", 120, true},
         {"openmeteo-cache.json.q1w2e3", 3600, true},
         {"zone-names.json.r4t5y6", 3600, true},
-        {"cache.json.Ab12Cd3", 3600, false}, // not the pattern of a save
+        {"dashboard-backup-2026-12-29-061902.json.Qw3rT6", 3600, true},
+        {"dashboard-backup-2026-12-29-061902-2.json.Qw3rT6", 3600, true},
+        {"dashboard-backup-2026-12-29-061902.json", 3600, false}, // a kept copy
+        {"cache.json.Ab12Cd3", 3600, false},                      // not the pattern of a save
         {"cache.json", 3600, false},
         {"notes.json.Ab12Cd", 3600, false}, // not one of ours
         {"cache.json.Fresh1", 5, false},    // perhaps being written right now
