@@ -725,8 +725,10 @@ void RSSParser::startField(QStringView name, const QXmlStreamAttributes& attribu
         m_reading = Reading::text;
     m_base64 = mode == u"base64";
     // Escaped and Base64 text is gathered as it is (Base64 decoded at the end) and then read
-    // by its type; inline text is escaped, its child elements written back as tags.
-    const bool raw = m_base64 || mode == u"escaped" || (html && mode != u"xml");
+    // by its type, and so is a title whose kind is guessed; inline text is escaped. Child
+    // elements are written back as tags either way.
+    const bool raw =
+        m_base64 || mode == u"escaped" || (html && mode != u"xml") || m_reading == Reading::guess;
     m_gather = raw ? Gather::html : Gather::markup;
 }
 
