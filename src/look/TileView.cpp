@@ -232,17 +232,23 @@ void TileView::enablePreviewMode()
 void TileView::setStale(const std::optional<QDateTime>& since, const QString& reason)
 {
     const bool wasShown = m_staleSince.has_value();
-    m_staleSince = since;
     m_staleReason = since ? reason : QString();
     QString text = since ? QStringLiteral("STALE ") + relativeAge(*since).toUpper() : QString();
     m_staleToolTip = since ? QStringLiteral("Cached data from ") + shortTime(*since) : QString();
     if (!m_staleReason.isEmpty())
         m_staleToolTip += u'\n' + m_staleReason;
-    scheduleAgeRefresh();
     // A refresh of the same data sets the same badge again: nothing to lay out or paint.
-    if (wasShown == since.has_value() && text == m_staleText)
-        return;
-    changeHeader([&] { m_staleText = std::move(text); });
+    if (wasShown == since.has_value() && text == m_staleText) {
+        m_staleSince = since;
+    } else {
+        // The header is measured before the badge changes, so that a badge that goes is
+        // painted over where it stood.
+        changeHeader([&] {
+            m_staleSince = since;
+            m_staleText = std::move(text);
+        });
+    }
+    scheduleAgeRefresh();
 }
 
 void TileView::setClockForTesting(std::function<QDateTime()> now)

@@ -247,6 +247,10 @@ std::optional<QDateTime> namedDate(const QRegularExpressionMatch& m, DateGroups 
                     m.captured(groups.hour + 2).toInt(), 0, zoneOrUTC(m, groups.zone));
 }
 
+// Whether text whose kind nobody gave is HTML: it holds an end tag ("</b>") or a reference
+// ("&amp;", "&#233;") of its own, as markup does and plain text hardly ever.
+bool looksLikeMarkup(QStringView text);
+
 // Escapes text for an HTML source, so that reading that source gives the text back.
 QString escapedText(QStringView text, bool attribute = false)
 {
@@ -688,6 +692,7 @@ void RSSParser::startField(QStringView name, const QXmlStreamAttributes& attribu
     }
     if (!text)
         return;
+    m_reading = Reading::html;
     if (name == u"media:title") {
         // Plain text unless it says it is HTML.
         const bool html = attributes.value(QLatin1StringView("type"))
@@ -696,17 +701,35 @@ void RSSParser::startField(QStringView name, const QXmlStreamAttributes& attribu
         m_gather = html ? Gather::html : Gather::markup;
         return;
     }
-    if (!m_atomEntry) {
-        m_gather = Gather::html; // RSS leaves the kind of text open: readers take it as HTML
+    const bool title = titleFieldOf(name).has_value();
+    if (!m_atomEntry || name == u"dc:title") {
+        // RSS leaves the kind of text open. A summary is HTML, as readers take it; a title is
+        // markup only where it shows some ("vector<int>" is text, "<b>x</b>" is not).
+        m_gather = Gather::html;
+        m_reading = title ? Reading::guess : Reading::html;
         return;
     }
     const QString type = attributes.value(QLatin1StringView("type")).trimmed().toString().toLower();
     const QString mode = attributes.value(QLatin1StringView("mode")).trimmed().toString().toLower();
     const bool html = type == u"html" || type == u"text/html";
+    const bool xhtml = type == u"xhtml" || type == u"application/xhtml+xml";
+    // Atom 0.3 writes its text as MIME types, Base64 or escaped by its mode; a title that does
+    // not say what it is may be either, as in RSS. Atom 1.0's untyped text is text.
+    const bool atom03 = m_itemNamespace == u"http://purl.org/atom/ns#" ||
+                        attributes.hasAttribute(QLatin1StringView("mode"));
+    if (html || xhtml)
+        m_reading = Reading::html;
+    else if (type.isEmpty() && atom03)
+        m_reading = title ? Reading::guess : Reading::html;
+    else
+        m_reading = Reading::text;
     m_base64 = mode == u"base64";
-    m_base64Markup = html || type == u"xhtml" || type == u"application/xhtml+xml";
-    // Base64 text is gathered as it is and decoded at the end.
-    m_gather = (html || mode == u"escaped" || m_base64) ? Gather::html : Gather::markup;
+    // Escaped and Base64 text is gathered as it is (Base64 decoded at the end) and then read
+    // by its type, and so is a title whose kind is guessed; inline text is escaped. Child
+    // elements are written back as tags either way.
+    const bool raw =
+        m_base64 || mode == u"escaped" || (html && mode != u"xml") || m_reading == Reading::guess;
+    m_gather = raw ? Gather::html : Gather::markup;
 }
 
 void RSSParser::endElement(QStringView written)
@@ -734,10 +757,12 @@ void RSSParser::endElement(QStringView written)
 void RSSParser::endField(QStringView name)
 {
     QString text = m_buffer.trimmed();
-    if (m_base64) {
-        const QString decoded = QString::fromUtf8(QByteArray::fromBase64(text.toLatin1()));
-        text = m_base64Markup ? decoded.trimmed() : escapedText(decoded.trimmed());
-    }
+    if (m_base64)
+        text = QString::fromUtf8(QByteArray::fromBase64(text.toLatin1())).trimmed();
+    // Text gathered as it is becomes the HTML source that shows it as its kind says.
+    if (m_gather == Gather::html &&
+        (m_reading == Reading::text || (m_reading == Reading::guess && !looksLikeMarkup(text))))
+        text = escapedText(text);
 
     if (const auto field = titleFieldOf(name)) {
         if (!m_fields.titles[*field])
@@ -761,7 +786,7 @@ void RSSParser::endField(QStringView name)
         if (!m_fields.summary && !text.isEmpty())
             m_fields.summary = text;
         if (m_imageScore <= 1) {
-            if (const auto embedded = firstEmbeddedImage(m_base64 ? text : m_buffer))
+            if (const auto embedded = firstEmbeddedImage(text))
                 considerImage(embedded, 2);
         }
     }
@@ -933,6 +958,47 @@ QString tagName(QStringView tag)
     return name.toString().toLower();
 }
 
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Whether a tag, a declaration or a processing instruction starts at text[at] == '<', as HTML
+// reads it: "<" before anything else ("5 < 7", "<3") is text.
+bool startsTag(QStringView text, qsizetype at)
+{
+    if (at + 1 >= text.size())
+        return false;
+    const QChar next = text[at + 1];
+    if (next == u'/')
+        return at + 2 < text.size() && isAsciiLetter(text[at + 2]);
+    return isAsciiLetter(next) || next == u'!' || next == u'?';
+}
+
+bool looksLikeMarkup(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (c == u'&' && readReference(text.mid(i)))
+            return true;
+        if (c == u'<' && text.mid(i, 2) == u"</" && i + 2 < text.size() &&
+            isAsciiLetter(text[i + 2])) {
+            qsizetype end = i + 3;
+            while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == u':' ||
+                                         text[end] == u'-' || text[end] == u'_'))
+                ++end;
+            while (end < text.size() && text[end].isSpace())
+                ++end;
+            if (end < text.size() && text[end] == u'>')
+                return true;
+            i = end;
+            continue;
+        }
+        ++i;
+    }
+    return false;
+}
+
 // Tags that sit inside a run of text: they separate nothing, so they leave no space behind.
 bool isInlineTag(const QString& name)
 {
@@ -1002,7 +1068,7 @@ QString cleanPass(QStringView text, bool stripTags, qsizetype limit, bool* cut)
             i = close + 3;
             continue;
         }
-        if (stripTags && c == u'<' && !noCloseLeft) {
+        if (stripTags && c == u'<' && !noCloseLeft && startsTag(text, i)) {
             const qsizetype close = text.indexOf(QLatin1Char('>'), i + 2);
             noCloseLeft = close < 0;
             if (close > 0) {

@@ -29,13 +29,15 @@ class QXmlStreamAttributes;
 // ("&eacute;"), which many feeds write although XML does not know them, are read as the
 // characters they stand for.
 //
-// Titles and summaries come out as a reader shows them: RSS fields and Atom "html" text are
-// HTML, Atom "text" is shown as written, Atom "xhtml" is markup inside the document; Atom 0.3
-// Base64 text is decoded first. An entry's link is its alternate link, resolved against
-// xml:base and the document's own address; an item without a link is reached through a
-// permalink guid. The title is the first that shows anything of title, dc:title and
-// media:title (the item's own, or that of its media group or content). The date is the first
-// readable one of pubDate, dc:date and dcterms:modified for RSS, of published and updated
+// Titles and summaries come out as a reader shows them: Atom "html" text and RSS summaries are
+// HTML, Atom "text" (and Atom 0.3 "text/plain") is shown as written, Atom "xhtml" is markup
+// inside the document; Atom 0.3 Base64 text is decoded first and then read by its type. A title
+// that does not say what it is (RSS, Dublin Core, untyped Atom 0.3) is HTML only where it holds
+// an end tag or a reference of its own, so that "vector<int>" keeps its brackets. An entry's link
+// is its alternate link, resolved against xml:base and the document's own address; an item without
+// a link is reached through a permalink guid. The title is the first that shows anything of title,
+// dc:title and media:title (the item's own, or that of its media group or content). The date is the
+// first readable one of pubDate, dc:date and dcterms:modified for RSS, of published and updated
 // (Atom 0.3: issued, modified and created) for Atom, each kind falling back on the other's, and
 // then on dcterms:issued and dcterms:created. Only http and https item links are kept; text
 // fields are read only as far as they are shown, and a document keeps at most its first 200
@@ -62,9 +64,10 @@ public:
     // references; anything it does not know, or a reference to a code point that cannot be a
     // character, stays as written.
     static QString decodeEntities(const QString& text);
-    // Strips tags (a space for each, none for inline ones such as <b> and <a>; comments and
-    // the content of <script> and <style> go too), decodes entities, collapses white space and
-    // trims. Tags go first, so markup that was escaped once shows as text. With a `limit`,
+    // Reads the text as HTML: strips tags (a space for each, none for inline ones such as <b>
+    // and <a>; comments and the content of <script> and <style> go too), decodes entities,
+    // collapses white space and trims. A "<" that starts no tag ("5 < 7") is text. Tags go
+    // first, so markup that was escaped once shows as text. With a `limit`,
     // reading stops once the result holds that many UTF-16 units, and `cut` says whether it
     // did.
     static QString cleanText(const QString& text, qsizetype limit = -1, bool* cut = nullptr);
@@ -112,6 +115,12 @@ private:
         QUrl permalinkBase;
     };
     // How the text of the element being read is gathered.
+    // How text gathered as it is (Gather::html) is read at the end of its element.
+    enum class Reading {
+        html,  // as HTML
+        text,  // as plain text, shown as written
+        guess, // as HTML where it looks like some, else as text
+    };
     enum class Gather {
         plain,  // its text alone (links, dates, guids)
         html,   // HTML source: text as it is, child elements written back as tags
@@ -164,7 +173,7 @@ private:
     std::size_t m_fieldDepth = 0; // 0: none
     Gather m_gather = Gather::plain;
     bool m_base64 = false;
-    bool m_base64Markup = false; // the decoded text is HTML or XHTML, not plain text
+    Reading m_reading = Reading::html;
     bool m_hrefLink = false;     // a link element that gave its address as an attribute
     bool m_permalinkGuid = true; // isPermaLink of a guid
     QString m_buffer;

@@ -6,6 +6,8 @@
 #include "look/TileView.h"
 #include "store/PayloadCache.h"
 
+#include "UiEvents.h"
+
 using namespace storetest;
 
 namespace {
@@ -72,4 +74,46 @@ TEST_F(CachedTileAge, TheCachedWeatherTileSaysWhenItsDataWasFetchedAndThatItIsSt
             << tile->staleBadgeToolTip().toStdString();
         advance(60);
     }
+}
+
+// Radar data cached ten minutes ago, past the point where it counts as stale: the tile
+// starts with the stale mark, and the first load that succeeds takes it away, from the tile's
+// state and from the screen.
+TEST_F(CachedTileAge, TheStaleMarkGoesWithTheLoadThatSucceeds)
+{
+    const WidgetSpec overhead = widget(WidgetKind::overhead);
+    writeCollection(collection({board("Home", {overhead})}));
+    OverheadSnapshot cached;
+    cached.placeName = QStringLiteral("Oslo");
+    cached.rangeNM = 25;
+    cached.updated = clock.addSecs(-600);
+    writeCache(overhead.id, clock.addSecs(-600), WidgetPayload{cached});
+    dispatcher->hold();
+    dispatcher->respond = [&](const WidgetSpec&) -> WidgetPayload {
+        OverheadSnapshot fresh = cached;
+        fresh.updated = clock;
+        return {fresh};
+    };
+    open();
+    TileView* tile = controller->tileView(overhead.id);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->staleBadgeText().startsWith(QStringLiteral("STALE ")))
+        << tile->staleBadgeText().toStdString();
+    const std::optional<QRectF> badge = tile->currentLayout().badge;
+    ASSERT_TRUE(badge);
+
+    // The scheduler's ticks, once the board has told the store what is in sight.
+    ASSERT_TRUE(waitFor([&] {
+        controller->store().tick();
+        return dispatcher->calls() == 1;
+    }));
+    QCoreApplication::processEvents();
+    UiEvents::PaintCounter paints(tile);
+    dispatcher->releaseAll();
+    ASSERT_TRUE(waitFor([&] { return controller->store().lastUpdated(overhead.id) == clock; }));
+    EXPECT_EQ(controller->store().staleSince(overhead.id), std::nullopt);
+    ASSERT_EQ(controller->tileView(overhead.id), tile); // the same tile, new data in place
+    EXPECT_EQ(tile->staleBadgeText().toStdString(), "");
+    ASSERT_TRUE(waitFor([&] { return !paints.painted.isEmpty(); }));
+    EXPECT_TRUE(QRegion(badge->toAlignedRect()).subtracted(paints.painted).isEmpty());
 }

@@ -1278,6 +1278,30 @@ TEST_F(TileViewTest, ANewHeaderTextPaintsOnlyTheHeader)
     }
 }
 
+// The badge that goes is painted over where it stood, and the one that comes where it stands.
+TEST_F(TileViewTest, TheStaleBadgeRepaintsWhereItStoodAndWhereItStands)
+{
+    SampleTile tile;
+    tile.resize(400, 328);
+    tile.show();
+    UiEvents::PaintCounter paints(&tile);
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    paints.reset();
+    tile.setStale(QDateTime::currentDateTimeUtc().addSecs(-600));
+    QCoreApplication::processEvents();
+    const std::optional<QRectF> badge = tile.currentLayout().badge;
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(QRegion(badge->toAlignedRect()).subtracted(paints.painted).isEmpty());
+
+    paints.reset();
+    tile.setStale(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tile.currentLayout().badge);
+    EXPECT_TRUE(QRegion(badge->toAlignedRect()).subtracted(paints.painted).isEmpty())
+        << paints.painted.boundingRect().width();
+}
+
 // A tile keeps its header's measures between layouts: after each change of a text or of the
 // text offset they are those of a tile made in that state.
 TEST_F(TileViewTest, HeaderMeasuresFollowEachChangeOfTheirTextsAndTheOffset)

@@ -287,6 +287,102 @@ TEST(RSSParser, FeedsAsTheyArePublished)
     }
 }
 
+// Titles as a reader shows them: markup is read where the title is markup, brackets that are
+// text stay, programs and style sheets never show, Base64 is decoded and then read by its type.
+TEST(RSSParser, TitlesAreReadAsTheKindOfTextTheyAre)
+{
+    enum Format { rss, atom, atom03 };
+    struct Case {
+        Format format;
+        QByteArray title; // the title element as written
+        const char* expected;
+    };
+    const Case cases[] = {
+        // RSS says nothing of its kind: text unless it holds an end tag or a reference.
+        {rss, "<title>Using vector&lt;int&gt; in C++</title>", "Using vector<int> in C++"},
+        {rss, "<title>5 &lt; 7 and 9 &gt; 3</title>", "5 < 7 and 9 > 3"},
+        {rss, "<title>The &lt;dialog&gt; element, explained</title>",
+         "The <dialog> element, explained"},
+        {rss, "<title>Map&lt;K, V&gt; in five minutes</title>", "Map<K, V> in five minutes"},
+        {rss, "<title><![CDATA[Why <script> tags block rendering]]></title>",
+         "Why <script> tags block rendering"},
+        {rss, "<title>&lt;b&gt;Bold&lt;/b&gt; move</title>", "Bold move"},
+        {rss, "<title>Tom &amp;amp; Jerry &lt;3</title>", "Tom & Jerry <3"},
+        {rss,
+         "<title>&lt;script&gt;alert(1)&lt;/script&gt;Safe &lt;style&gt;b{}&lt;/style&gt;title"
+         "</title>",
+         "Safe title"},
+        {rss, "<dc:title>List&lt;T&gt; and friends</dc:title>", "List<T> and friends"},
+        // Atom says it.
+        {atom, "<title type=\"html\">An &lt;em&gt;important&lt;/em&gt; change</title>",
+         "An important change"},
+        {atom, "<title type=\"html\">5 &lt; 7, &lt;em&gt;always&lt;/em&gt;</title>",
+         "5 < 7, always"},
+        {atom,
+         "<title type=\"html\">&lt;script&gt;alert(1)&lt;/script&gt;Safe&lt;SCRIPT "
+         "src=x&gt;&lt;/SCRIPT&gt; title</title>",
+         "Safe title"},
+        {atom, "<title type=\"text\">Closing &lt;/div&gt; &amp;amp; vector&lt;int&gt;</title>",
+         "Closing </div> &amp; vector<int>"},
+        {atom, "<title>Map&lt;K, V&gt;</title>", "Map<K, V>"},
+        // Atom 0.3: MIME types and modes.
+        {atom03, "<title type=\"text/plain\" mode=\"escaped\">Closing &lt;/div&gt; tags</title>",
+         "Closing </div> tags"},
+        {atom03, "<title type=\"text/plain\">Using vector&lt;int&gt;</title>", "Using vector<int>"},
+        {atom03, "<title type=\"text/html\" mode=\"escaped\">&lt;b&gt;Bold&lt;/b&gt;</title>",
+         "Bold"},
+        {atom03, "<title>&lt;em&gt;Escaped&lt;/em&gt; once, vector&lt;int&gt;</title>",
+         "Escaped once, vector"},
+        {atom03, "<title>Serif <em>versus</em> sans</title>", "Serif versus sans"},
+        {atom03, "<title>Using vector&lt;int&gt;</title>", "Using vector<int>"},
+        {atom03, "<title mode=\"base64\">RXhhbXBsZSA8Yj5BdG9tPC9iPg==</title>", "Example Atom"},
+        {atom03, "<title type=\"text/html\" mode=\"base64\">RXhhbXBsZSA8Yj5BdG9tPC9iPg==</title>",
+         "Example Atom"},
+        {atom03, "<title type=\"text/plain\" mode=\"base64\">RXhhbXBsZSA8Yj5BdG9tPC9iPg==</title>",
+         "Example <b>Atom</b>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        QByteArray document;
+        switch (c.format) {
+        case rss:
+            document = "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                       "<channel><item>" +
+                       c.title + "<link>https://a.example/</link></item></channel></rss>";
+            break;
+        case atom:
+            document = "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry>" + c.title +
+                       "<link href=\"https://a.example/\"/></entry></feed>";
+            break;
+        case atom03:
+            document = "<feed version=\"0.3\" xmlns=\"http://purl.org/atom/ns#\"><entry>" +
+                       c.title +
+                       "<link rel=\"alternate\" href=\"https://a.example/\"/></entry></feed>";
+            break;
+        }
+        const auto items = parse(document);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].title.toStdString(), c.expected);
+    }
+}
+
+// Summaries are HTML, as readers take them, and a "<" that starts no tag stays.
+TEST(RSSParser, SummariesAreHtml)
+{
+    const auto items = parse(rssWithItem(
+        "<title>T</title><link>https://a.example/</link>"
+        "<description>5 &lt; 7 and &lt;b&gt;bold&lt;/b&gt; &lt;int&gt; text</description>"));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].summary, "5 < 7 and bold text");
+    const auto plain =
+        parse("<feed version=\"0.3\" xmlns=\"http://purl.org/atom/ns#\"><entry><title>T</title>"
+              "<link rel=\"alternate\" href=\"https://a.example/\"/>"
+              "<summary type=\"text/plain\" mode=\"escaped\">Use &lt;br&gt; here</summary>"
+              "</entry></feed>");
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].summary, "Use <br> here");
+}
+
 TEST(RSSParser, ADocumentThatBreaksOffIsUnfinished)
 {
     const QByteArray head = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>C</title>"
@@ -531,6 +627,9 @@ TEST(RSSParser, CleanText)
         {"a\u00a0\u2003b", "a b"}, // Unicode spaces collapse too
         {"Tom &amp; Jerry", "Tom & Jerry"},
         {"<br/>", ""},
+        {"5 < 7 and 9 > 3", "5 < 7 and 9 > 3"}, // no tag starts with a space or a digit
+        {"I <3 <b>you</b> </ >", "I <3 you </ >"},
+        {"a<!DOCTYPE html>b<?xml x?>c", "a b c"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
