@@ -73,9 +73,9 @@ void KioskBackdropView::paintEvent(QPaintEvent* event)
     // part copied is then stretched over it and shifted against the rest of the picture.
     const qreal dpr = m_picture.devicePixelRatio();
     const QRect target = event->rect();
-    painter.drawPixmap(target, m_picture,
-                       QRectF(target.x() * dpr, target.y() * dpr, target.width() * dpr,
-                              target.height() * dpr));
+    painter.drawPixmap(
+        target, m_picture,
+        QRectF(target.x() * dpr, target.y() * dpr, target.width() * dpr, target.height() * dpr));
 }
 
 void KioskBackdropView::drawPicture(const Key& key)

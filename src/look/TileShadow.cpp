@@ -72,8 +72,7 @@ void drawNinePatch(QPainter& painter, const QRect& target, const QPixmap& image,
                       target.right() + 1};
     const int yt[] = {target.top(), target.top() + margin, target.bottom() + 1 - margin,
                       target.bottom() + 1};
-    const QRectF clip =
-        painter.hasClipping() ? painter.clipBoundingRect() : QRectF(target);
+    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF(target);
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const QRect piece(QPoint(xt[column], yt[row]),
@@ -169,7 +168,8 @@ void TileShadow::paint(QPainter& painter, const QRect& card)
     }
     const QPixmap& image = cachedImage(card.size(), shadow, fill, ratio, false);
     // At its own pixels, from the device pixel nearest to the extent's corner.
-    const QRectF at = PaintRatio::aligned(painter, QRectF(target.topLeft(), image.deviceIndependentSize()));
+    const QRectF at =
+        PaintRatio::aligned(painter, QRectF(target.topLeft(), image.deviceIndependentSize()));
     painter.drawPixmap(at, image, QRectF(image.rect()));
 }
 

@@ -23,8 +23,8 @@ TEST(KioskBackdrop, APartRepaintedMatchesTheWholeAtEveryPixelRatio)
     for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
         KioskBackdropView backdrop;
         backdrop.setAccent(Palette::accent(WidgetKind::weather));
-        const QImage whole =
-            RenderHelper::render(&backdrop, {640, 400}, ratio).convertToFormat(QImage::Format_ARGB32);
+        const QImage whole = RenderHelper::render(&backdrop, {640, 400}, ratio)
+                                 .convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(backdrop.renderCount(), 1);
         QImage image(whole.size(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
@@ -45,19 +45,17 @@ TEST(KioskBackdrop, APartRepaintedMatchesTheWholeAtEveryPixelRatio)
             for (int y = inside.top(); y <= inside.bottom(); ++y) {
                 for (int x = inside.left(); x <= inside.right(); ++x) {
                     const QRgb p = whole.pixel(x, y), q = image.pixel(x, y);
-                    const int d = std::max({std::abs(qRed(p) - qRed(q)),
-                                            std::abs(qGreen(p) - qGreen(q)),
-                                            std::abs(qBlue(p) - qBlue(q)),
-                                            std::abs(qAlpha(p) - qAlpha(q))});
+                    const int d =
+                        std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
                     if (d > worst) {
                         worst = d;
                         where = {x, y};
                     }
                 }
             }
-            EXPECT_EQ(worst, 0) << "ratio " << ratio << ", part at " << part.x() << ","
-                                << part.y() << ": " << worst << " at " << where.x() << ","
-                                << where.y();
+            EXPECT_EQ(worst, 0) << "ratio " << ratio << ", part at " << part.x() << "," << part.y()
+                                << ": " << worst << " at " << where.x() << "," << where.y();
         }
     }
 }

@@ -87,8 +87,7 @@ struct Difference {
 
 // The largest difference of a channel between two images of the same size, over the pixels
 // `compared` accepts.
-template <typename Compared>
-Difference largest(const QImage& a, const QImage& b, Compared compared)
+template <typename Compared> Difference largest(const QImage& a, const QImage& b, Compared compared)
 {
     const QImage x = a.convertToFormat(QImage::Format_ARGB32);
     const QImage y = b.convertToFormat(QImage::Format_ARGB32);

@@ -223,16 +223,14 @@ TEST_F(TileShadowTest, LooksTheSameAtEveryPixelRatio)
             const QImage reference = draw(card, 1).convertToFormat(QImage::Format_ARGB32);
             for (const qreal ratio : {1.25, 1.5, 2.0}) {
                 const QImage image = draw(card, ratio);
-                const QImage down = image
-                                        .scaled(reference.size(), Qt::IgnoreAspectRatio,
-                                                Qt::SmoothTransformation)
-                                        .convertToFormat(QImage::Format_ARGB32);
+                const QImage down =
+                    image.scaled(reference.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_ARGB32);
                 QPoint where;
                 const int difference = largestDifference(reference, down, &where);
-                EXPECT_LE(difference, 3)
-                    << (dark ? "dark " : "light ") << card.width() << "x" << card.height()
-                    << " at ratio " << ratio << ": " << difference << " at " << where.x() << ","
-                    << where.y();
+                EXPECT_LE(difference, 3) << (dark ? "dark " : "light ") << card.width() << "x"
+                                         << card.height() << " at ratio " << ratio << ": "
+                                         << difference << " at " << where.x() << "," << where.y();
             }
         }
     }
