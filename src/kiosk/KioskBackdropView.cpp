@@ -1,5 +1,6 @@
 #include "KioskBackdropView.h"
 
+#include "look/PaintRatio.h"
 #include "look/Palette.h"
 
 #include <QLinearGradient>
@@ -49,10 +50,10 @@ void KioskBackdropView::setAccent(const QColor& accent)
     update();
 }
 
-KioskBackdropView::Key KioskBackdropView::currentKey() const
+KioskBackdropView::Key KioskBackdropView::currentKey(qreal ratio) const
 {
     return {size(),
-            devicePixelRatioF(),
+            ratio,
             {m_accent.rgba(), Palette::bgTop().rgba(), Palette::bgBottom().rgba(),
              Palette::kiosk().rgba()}};
 }
@@ -62,16 +63,19 @@ void KioskBackdropView::paintEvent(QPaintEvent* event)
     if (width() <= 2 || height() <= 2)
         return;
     QPainter painter(this);
-    // The colours are read at every paint, so a change of theme or appearance draws anew.
-    const Key key = currentKey();
+    // The colours are read at every paint, so a change of theme or appearance draws anew; the
+    // ratio is that of the pixels painted on (a render into an image has its own).
+    const Key key = currentKey(PaintRatio::of(painter));
     if (m_picture.isNull() || key != m_key)
         drawPicture(key);
+    // The source is the target in the picture's pixels as it is, not rounded out to whole
+    // ones: at a fractional ratio a rounded source is a little larger than the target, and the
+    // part copied is then stretched over it and shifted against the rest of the picture.
     const qreal dpr = m_picture.devicePixelRatio();
     const QRect target = event->rect();
     painter.drawPixmap(
         target, m_picture,
-        QRectF(target.x() * dpr, target.y() * dpr, target.width() * dpr, target.height() * dpr)
-            .toAlignedRect());
+        QRectF(target.x() * dpr, target.y() * dpr, target.width() * dpr, target.height() * dpr));
 }
 
 void KioskBackdropView::drawPicture(const Key& key)

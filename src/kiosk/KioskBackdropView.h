@@ -32,7 +32,7 @@ private:
         std::array<QRgb, 4> colours{};
         bool operator==(const Key&) const = default;
     };
-    Key currentKey() const;
+    Key currentKey(qreal ratio) const;
     void drawPicture(const Key& key);
 
     QColor m_accent = Qt::white;

@@ -1,5 +1,7 @@
 #include "BackgroundView.h"
 
+#include "look/PaintRatio.h"
+
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPaintEvent>
@@ -76,10 +78,10 @@ void BackgroundView::paint(QPainter& painter, const QSizeF& size, bool dark, The
     }
 }
 
-BackgroundView::Look BackgroundView::currentLook() const
+BackgroundView::Look BackgroundView::currentLook(qreal ratio) const
 {
     Look look;
-    look.ratio = devicePixelRatioF();
+    look.ratio = ratio;
     look.deviceSize = (QSizeF(size()) * look.ratio).toSize();
     look.dark = Palette::isDark();
     const ThemeChoice theme = ThemeChoice::current();
@@ -118,13 +120,15 @@ const QPixmap& BackgroundView::strip(QPoint index)
 
 void BackgroundView::paintEvent(QPaintEvent* event)
 {
-    if (Look look = currentLook(); !(look == m_look)) {
+    QPainter painter(this);
+    // The strips are kept at the ratio of the pixels painted on: a render into an image (a
+    // grab, a drag picture) has its own, which the widget's ratio does not tell.
+    if (Look look = currentLook(PaintRatio::of(painter)); !(look == m_look)) {
         m_look = std::move(look);
         m_strips.clear();
     }
     if (m_look.deviceSize.isEmpty())
         return;
-    QPainter painter(this);
     const qreal ratio = m_look.ratio;
     const QRect device(QPoint(), m_look.deviceSize);
     const auto stripsUnder = [&](const QRect& exposed) {

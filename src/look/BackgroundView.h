@@ -16,8 +16,8 @@
 // gradient and the glows are span blends, which Qt hands to its thread pool for tall areas,
 // so for a repaint of a small area the view keeps what it drew as strips of device pixels,
 // each too short to be split over threads, and paints from them: a copy of a few strips. The
-// strips are drawn at the view's size, pixel ratio and look, and dropped when any changes; a
-// paint of more than the kept strips cover is drawn at once.
+// strips are drawn at the view's size, the pixel ratio painted at and the look, and dropped
+// when any changes; a paint of more than the kept strips cover is drawn at once.
 class BackgroundView : public QWidget {
     Q_OBJECT
 public:
@@ -59,7 +59,7 @@ private:
         std::vector<QRgb> colors;
         bool operator==(const Look&) const = default;
     };
-    Look currentLook() const;
+    Look currentLook(qreal ratio) const;
     const QPixmap& strip(QPoint index);
 
     Look m_look;

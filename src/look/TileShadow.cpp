@@ -1,5 +1,6 @@
 #include "TileShadow.h"
 
+#include "look/PaintRatio.h"
 #include "look/Palette.h"
 #include "look/TileView.h"
 
@@ -57,7 +58,10 @@ const QPixmap& cachedImage(QSize card, const QColor& shadow, const QColor& fill,
         .first->second;
 }
 
-// Draws a nine-patch image stretched over `target`, its corners at their own size.
+// Draws a nine-patch image stretched over `target`, its corners at their own size. The
+// pieces' edges are put on device pixels, the same for the two pieces that share one: at a
+// fractional ratio a logical edge falls between device pixels, and pieces drawn there leave a
+// row of unpainted pixels between them or paint one twice.
 void drawNinePatch(QPainter& painter, const QRect& target, const QPixmap& image, int margin)
 {
     const qreal ratio = image.devicePixelRatio();
@@ -68,16 +72,15 @@ void drawNinePatch(QPainter& painter, const QRect& target, const QPixmap& image,
                       target.right() + 1};
     const int yt[] = {target.top(), target.top() + margin, target.bottom() + 1 - margin,
                       target.bottom() + 1};
-    const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : target;
+    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF(target);
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const QRect piece(QPoint(xt[column], yt[row]),
                               QPoint(xt[column + 1] - 1, yt[row + 1] - 1));
-            if (piece.isEmpty() || !piece.intersects(clip))
+            if (piece.isEmpty() || !QRectF(piece).intersects(clip))
                 continue;
-            const QRect source(QPoint(xs[column], ys[row]),
-                               QPoint(xs[column + 1] - 1, ys[row + 1] - 1));
-            painter.drawPixmap(piece, image, source);
+            const QRectF source(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));
+            painter.drawPixmap(PaintRatio::aligned(painter, QRectF(piece)), image, source);
         }
     }
 }
@@ -93,11 +96,13 @@ QImage TileShadow::render(QSize card, const QColor& shadow, const QColor& fill, 
 {
     const qreal ratio = pixelRatio > 0 ? pixelRatio : 1;
     const QSize extentSize = extent(QRect(QPoint(), card)).size();
+    // Filled in device pixels; its ratio is set once it is drawn.
     QImage result((QSizeF(extentSize) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
-    result.setDevicePixelRatio(ratio);
-    if (card.isEmpty())
+    if (card.isEmpty()) {
+        result.setDevicePixelRatio(ratio);
         return result;
+    }
 
     // What casts the shadow: the card's fill and its resting border, as TileView paints them.
     const QSize deviceCard = (QSizeF(card) * ratio).toSize();
@@ -136,12 +141,13 @@ QImage TileShadow::render(QSize card, const QColor& shadow, const QColor& fill, 
         scene.render(&painter, QRectF(scratch.rect()), QRectF(drawn), Qt::IgnoreAspectRatio);
     }
     {
+        // Pixel for pixel: the result has no ratio yet, so the painter does not scale.
         QPainter painter(&result);
-        painter.resetTransform(); // device pixels
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPoint(0, 0), scratch,
                           QRect(0, away - deviceReach, result.width(), result.height()));
     }
+    result.setDevicePixelRatio(ratio);
     return result;
 }
 
@@ -151,14 +157,20 @@ void TileShadow::paint(QPainter& painter, const QRect& card)
         return;
     const QColor shadow = TileView::shadowColor(Palette::isDark());
     const QColor fill = Palette::tileFill();
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // The ratio of the pixels painted on, which is not the widget's when it is rendered into
+    // an image of its own ratio.
+    const qreal ratio = PaintRatio::of(painter);
     const QRect target = extent(card);
     if (card.width() >= patchCard && card.height() >= patchCard) {
         drawNinePatch(painter, target, cachedImage(card.size(), shadow, fill, ratio, true),
                       patchMargin);
         return;
     }
-    painter.drawPixmap(target.topLeft(), cachedImage(card.size(), shadow, fill, ratio, false));
+    const QPixmap& image = cachedImage(card.size(), shadow, fill, ratio, false);
+    // At its own pixels, from the device pixel nearest to the extent's corner.
+    const QRectF at =
+        PaintRatio::aligned(painter, QRectF(target.topLeft(), image.deviceIndependentSize()));
+    painter.drawPixmap(at, image, QRectF(image.rect()));
 }
 
 void TileShadow::paintUnderTiles(QPainter& painter, const QWidget* parent, const QRect& exposed)

@@ -199,3 +199,39 @@ TEST_F(TileShadowTest, PaintsUnderShownTilesThatCastOne)
     EXPECT_EQ(shadowed(parent.rect()), "#..");
     EXPECT_EQ(shadowed(QRect(400, 0, 600, 400)), "...");
 }
+
+// At a pixel ratio above 1 the shadow is drawn from an image of as many more pixels, and looks
+// as at ratio 1, only sharper: in the same place, as dark, with no patch of the colour under
+// the card where the blur fades out and no seam where the nine-patch's pieces meet. Cards of
+// the nine-patch and small ones, at whole and fractional ratios, and placed off whole pixels
+// at those ratios.
+TEST_F(TileShadowTest, LooksTheSameAtEveryPixelRatio)
+{
+    const QRect cards[] = {{41, 33, 300, 200}, {43, 37, 457, 181}, {41, 33, 97, 95}};
+    const auto draw = [](const QRect& card, qreal ratio) {
+        const QSize size(card.right() + 60, card.bottom() + 60);
+        QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(backdrop);
+        QPainter painter(&image);
+        TileShadow::paint(painter, card);
+        return image;
+    };
+    for (const bool dark : {false, true}) {
+        Palette::setDarkProvider([dark] { return dark; });
+        for (const QRect& card : cards) {
+            const QImage reference = draw(card, 1).convertToFormat(QImage::Format_ARGB32);
+            for (const qreal ratio : {1.25, 1.5, 2.0}) {
+                const QImage image = draw(card, ratio);
+                const QImage down =
+                    image.scaled(reference.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_ARGB32);
+                QPoint where;
+                const int difference = largestDifference(reference, down, &where);
+                EXPECT_LE(difference, 3) << (dark ? "dark " : "light ") << card.width() << "x"
+                                         << card.height() << " at ratio " << ratio << ": "
+                                         << difference << " at " << where.x() << "," << where.y();
+            }
+        }
+    }
+}

@@ -10,15 +10,18 @@ namespace RenderHelper {
 
 namespace {
 
-QImage paint(QWidget* widget, QSize size, const QColor& background, QWidget::RenderFlags flags)
+QImage paint(QWidget* widget, QSize size, const QColor& background, QWidget::RenderFlags flags,
+             qreal ratio)
 {
     if (size.isValid())
         widget->resize(size);
     widget->ensurePolished();
     if (auto* layout = widget->layout())
         layout->activate();
-    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(1.0);
+    if (!(ratio > 0))
+        ratio = 1;
+    QImage image((QSizeF(widget->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(background);
     // A widget with a graphics effect of its own (a fading page) renders as nothing, so the
     // effect is off while it is drawn.
@@ -34,15 +37,15 @@ QImage paint(QWidget* widget, QSize size, const QColor& background, QWidget::Ren
 
 } // namespace
 
-QImage render(QWidget* widget, QSize size)
+QImage render(QWidget* widget, QSize size, qreal devicePixelRatio)
 {
     return paint(widget, size, Qt::transparent,
-                 QWidget::DrawWindowBackground | QWidget::DrawChildren);
+                 QWidget::DrawWindowBackground | QWidget::DrawChildren, devicePixelRatio);
 }
 
-QImage renderOver(QWidget* widget, const QColor& background, QSize size)
+QImage renderOver(QWidget* widget, const QColor& background, QSize size, qreal devicePixelRatio)
 {
-    return paint(widget, size, background, QWidget::DrawChildren);
+    return paint(widget, size, background, QWidget::DrawChildren, devicePixelRatio);
 }
 
 QColor colorAt(const QImage& image, int x, int y)
