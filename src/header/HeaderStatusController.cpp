@@ -247,10 +247,9 @@ void HeaderStatusController::finishWeather(quint64 token,
 // published; a newer network refresh or stop() drops it.
 void HeaderStatusController::refreshNetwork(bool force)
 {
-    // Pings leave the machine only while someone can see the result: a forced refresh (the
-    // tray's Refresh) of an application in the background waits for its activation too.
-    Q_UNUSED(force);
-    if (!m_services.isApplicationActive())
+    // Timer ticks wait for the window to be seen; an asked-for refresh (the tray's Refresh,
+    // the menu's) goes ahead in the background too.
+    if (!force && !m_services.isApplicationActive())
         return;
     if (!m_capsuleShown || !m_display.showsNetwork)
         return;

@@ -80,8 +80,8 @@ public:
     // air quality while the place or air-quality segment shows; nothing while the capsule is
     // hidden.
     void refresh(bool force);
-    // The network line; never while the capsule or its network segment is hidden, nor while
-    // the application is in the background, forced or not.
+    // The network line; never while the capsule or its network segment is hidden, forced or
+    // not. Unforced, nothing happens while the application is in the background.
     void refreshNetwork(bool force);
     // The application came to the front.
     void appBecameActive();

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 SectionLinkButton::SectionLinkButton(const QString& title, QWidget* parent) : HoverButton(parent)
@@ -98,7 +99,6 @@ SectionHeaderView::Parts SectionHeaderView::parts() const
     Parts parts;
     const QSizeF size = this->size();
     const qreal w = size.width(), h = size.height();
-    parts.titleWidth = QFontMetricsF(titleFont()).horizontalAdvance(m_title.toUpper());
     qreal reserve = 22;
     if (m_count != 0) {
         const QFontMetricsF metrics(countFont());
@@ -109,9 +109,33 @@ SectionHeaderView::Parts SectionHeaderView::parts() const
     } else if (m_removeButton) {
         reserve = m_removeButton->sizeHint().width() + 8 + 22;
     }
-    const qreal start = parts.titleWidth + 10;
     const qreal end = w - reserve - 10;
-    if (start < end)
+    // The title may reach where the hairline would end; beyond that it gives way, and a
+    // shortened title leaves no room for a hairline.
+    const QFontMetricsF titleMetrics(titleFont());
+    const QString title = m_title.toUpper();
+    parts.titleText = title;
+    parts.titleWidth = titleMetrics.horizontalAdvance(title);
+    const bool whole = parts.titleWidth <= end;
+    if (!whole) {
+        // The elision leaves the letter spacing of the last letters out of its sums: narrow
+        // the target by what it overshot until the text fits.
+        qreal target = std::max<qreal>(end, 0);
+        for (;;) {
+            parts.titleText = titleMetrics.elidedText(title, Qt::ElideRight, target);
+            parts.titleWidth = titleMetrics.horizontalAdvance(parts.titleText);
+            if (parts.titleWidth <= end || parts.titleText.isEmpty())
+                break;
+            target -= std::max<qreal>(parts.titleWidth - end, 0.5);
+            if (target <= 0) {
+                parts.titleText.clear();
+                parts.titleWidth = 0;
+                break;
+            }
+        }
+    }
+    const qreal start = parts.titleWidth + 10;
+    if (whole && start < end)
         parts.hairline = QRectF(start, std::floor(h / 2), end - start, 1);
     return parts;
 }
@@ -126,7 +150,7 @@ void SectionHeaderView::paintEvent(QPaintEvent*)
     painter.setFont(title);
     painter.setPen(Palette::textSecondary());
     painter.drawText(QRectF(0, 0, parts.titleWidth + 1, size.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, m_title.toUpper());
+                     Qt::AlignLeft | Qt::AlignVCenter, parts.titleText);
 
     if (parts.countRect) {
         painter.setFont(countFont());

@@ -57,9 +57,11 @@ public:
     static QRectF optionsRect(const QSizeF& size);
     // The remove link's frame, from its size.
     static QRectF removeLinkRect(const QSizeF& size, const QSizeF& linkSize);
-    // The hairline between the title and whatever sits on the right; nothing when there is
-    // no room for it.
+    // The title as drawn, the hairline between it and whatever sits on the right (nothing when
+    // there is no room for it). A title too long for the room left of the count (or the link)
+    // ends in an ellipsis, so that neither it nor the "•••" is ever covered.
     struct Parts {
+        QString titleText; // upper case, elided to fit
         qreal titleWidth = 0;
         std::optional<QRectF> countRect;
         std::optional<QRectF> hairline;

@@ -20,9 +20,9 @@ qint64 option(int row)
     return options[std::clamp(row, 0, int(options.size()) - 1)];
 }
 
-qint64 saved(int row, qint64 stored)
+qint64 saved(int row, qint64 stored, bool chosen)
 {
-    return row == index(stored) ? stored : option(row);
+    return !chosen && row == index(stored) ? stored : option(row);
 }
 
 } // namespace WeatherRefreshCadence

@@ -97,7 +97,8 @@ private:
 };
 
 // The field's editor: Return submits the search and goes no further, so it never also
-// presses the window's primary button.
+// presses the window's primary button. It claims Return before the window's key equivalents
+// are matched.
 class OnboardingSearchLineEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -106,6 +107,7 @@ public:
     std::function<void(bool)> onEditing;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

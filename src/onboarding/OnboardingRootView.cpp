@@ -9,13 +9,14 @@
 #include "OnboardingStyle.h"
 #include "OnboardingWelcomePage.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
-#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QRadialGradient>
+#include <QShortcut>
 #include <QWindow>
 
 using namespace OnboardingStyle;
@@ -97,6 +98,20 @@ OnboardingRootView::OnboardingRootView(const OnboardingSelection& selection,
 
     connect(m_backButton, &QAbstractButton::clicked, this, [this] { goBack(); });
     connect(m_primaryButton, &QAbstractButton::clicked, this, [this] { goNext(); });
+    // The primary button's key equivalent: Return (and Enter) wherever it lands in the window.
+    // Without a focused control the window widget takes the key itself and never hands it down
+    // to this view, so it is matched as a window shortcut; the city field claims it first.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), m_primaryButton);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            // A key pressed over an open popup belongs to the popup.
+            if (QApplication::activePopupWidget())
+                return;
+            if (m_primaryButton->isVisible() && m_primaryButton->isEnabled())
+                m_primaryButton->click();
+        });
+    }
     QPointer<OnboardingRootView> self = this;
     m_setupPage->onChange = [self](const OnboardingSelection& s) {
         if (self)
@@ -317,15 +332,6 @@ void OnboardingRootView::mousePressEvent(QMouseEvent* event)
     if (QWindow* handle = window()->windowHandle())
         handle->startSystemMove();
     QWidget::mousePressEvent(event);
-}
-
-void OnboardingRootView::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        m_primaryButton->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void OnboardingRootView::paintEvent(QPaintEvent* event)

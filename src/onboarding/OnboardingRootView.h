@@ -75,7 +75,6 @@ protected:
     void paintBackdrop(QPainter& painter);
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void pushIntoWelcome(const OnboardingSelection& s);

@@ -4,6 +4,7 @@
 #include "OnboardingStyle.h"
 #include "platform/MotionPreference.h"
 
+#include <QEasingCurve>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -18,6 +19,26 @@ namespace {
 
 // How finely the float's curve is searched for the time of the card's next move.
 constexpr int stepSearchMs = 4;
+
+// One leg of the float, up or down: the desktop's ease-in-ease-out timing, a cubic Bézier
+// through (0.42, 0) and (0.58, 1).
+qreal easeLeg(qreal progress)
+{
+    static const QEasingCurve curve = [] {
+        QEasingCurve c(QEasingCurve::BezierSpline);
+        c.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+        return c;
+    }();
+    return curve.valueForProgress(progress);
+}
+
+// A whole float is two legs, up over its first half and down over its second, each eased on
+// its own so that the card slows to a stop at either end: the key values (-4, 4 at the half,
+// -4 at the end) take this progress as they would a linear one.
+qreal floatProgress(qreal progress)
+{
+    return progress < 0.5 ? easeLeg(2 * progress) / 2 : 0.5 + easeLeg(2 * progress - 1) / 2;
+}
 
 } // namespace
 
@@ -82,7 +103,11 @@ void OnboardingShowcaseView::stepFloat()
     // for every frame an animation would run.
     const int duration = m_float->duration();
     const int now = int(m_floatClock.elapsed() % duration);
-    m_float->setCurrentTime(now); // places the card
+    m_float->setCurrentTime(now);
+    // Placed from the curve itself: the animation tells of a value only when it changes, and
+    // the first one (-4 at the start) is the value it already holds.
+    m_floatOffset = m_float->currentValue().toReal();
+    placePicture();
     const long at = std::lround(m_floatOffset);
     int next = now + stepSearchMs;
     {
@@ -105,11 +130,14 @@ void OnboardingShowcaseView::showEvent(QShowEvent* event)
         // Reduced motion is read once: a view that started still stays still.
         if (!MotionPreference::reduceMotion()) {
             m_float = new QVariantAnimation(this);
-            m_float->setDuration(3200);
+            // From -4 to 4 in 3.2 s and back in as long.
+            m_float->setDuration(2 * floatLegMilliseconds);
             m_float->setStartValue(-4.0);
             m_float->setKeyValueAt(0.5, 4.0);
             m_float->setEndValue(-4.0);
-            m_float->setEasingCurve(QEasingCurve::InOutSine);
+            QEasingCurve legs;
+            legs.setCustomType(floatProgress);
+            m_float->setEasingCurve(legs);
             // Never run, only stepped (stepFloat).
             m_float->setLoopCount(-1);
             connect(m_float, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {

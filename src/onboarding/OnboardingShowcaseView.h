@@ -18,6 +18,9 @@ class OnboardingShowcaseView : public QWidget {
 public:
     explicit OnboardingShowcaseView(QWidget* parent = nullptr);
 
+    // The float rises from -4 to 4 points in one leg and sinks back in the next.
+    static constexpr int floatLegMilliseconds = 3200;
+
     std::optional<OnboardingSelection> selection;
 
     bool floatAdded() const { return m_floatAdded; }
@@ -28,7 +31,8 @@ public:
 
     // How often the card has been drawn in full; the floating only moves it.
     int cardRenders() const { return m_cardRenders; }
-    // The float's curve; the view steps it to the times the card reaches another whole point.
+    // The float's curve over one whole float, up and down; the view steps it to the times the
+    // card reaches another whole point.
     QVariantAnimation* floatAnimation() const { return m_float; }
     // Stops the stepping where it is: the float's frames are then the caller's own.
     void stopFloat() { m_steps.stop(); }

@@ -60,8 +60,9 @@ private:
     std::vector<QCheckBox*> m_segments;
     QComboBox* m_metric = nullptr;
     QComboBox* m_refresh = nullptr;
-    // The interval passed in: Save keeps it while the pop-up shows the item it opened on.
+    // The interval passed in: Save keeps it until the user chooses an item.
     int m_storedRefresh = 0;
+    bool m_refreshChosen = false;
     PaddedTextField* m_zip = nullptr;
     PaddedSecureTextField* m_ambee = nullptr;
     ClosureButton* m_removeKey = nullptr;

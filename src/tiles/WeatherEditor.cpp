@@ -34,6 +34,10 @@ WeatherEditor::WeatherEditor(const WidgetConfig& config, bool showsUnits, bool s
         m_refresh = popup(titles);
         m_storedRefresh = config.weatherRefreshSeconds.value_or(900);
         m_refresh->setCurrentIndex(WeatherRefreshCadence::index(m_storedRefresh));
+        // Any choice counts, also going back to the item it opened on or picking that one.
+        const auto chosen = [this] { m_refreshChosen = true; };
+        connect(m_refresh, &QComboBox::activated, this, chosen);
+        connect(m_refresh, &QComboBox::currentIndexChanged, this, chosen);
     }
 
     QVBoxLayout* stack = formStack(this, 8);
@@ -76,6 +80,6 @@ void WeatherEditor::apply(WidgetConfig& config)
         config.weatherLayout =
             FormKit::selectedIndex(m_layout) > 0 ? WeatherLayout::forecast : WeatherLayout::classic;
     if (m_showsRefresh && m_refresh)
-        config.weatherRefreshSeconds =
-            WeatherRefreshCadence::saved(FormKit::selectedIndex(m_refresh), m_storedRefresh);
+        config.weatherRefreshSeconds = WeatherRefreshCadence::saved(
+            FormKit::selectedIndex(m_refresh), m_storedRefresh, m_refreshChosen);
 }

@@ -29,9 +29,10 @@ private:
     QComboBox* m_unit;
     QComboBox* m_layout;
     QComboBox* m_refresh = nullptr;
-    // The interval it opened on (15 minutes when none is stored): Save keeps it while the
-    // pop-up shows its item.
+    // The interval it opened on (15 minutes when none is stored): Save keeps it until the user
+    // chooses an item.
     qint64 m_storedRefresh = 900;
+    bool m_refreshChosen = false;
     bool m_showsLayout;
     bool m_showsRefresh;
 };

@@ -252,7 +252,7 @@ TEST_F(HeaderStatusControllerTest, NothingIsFetchedForWhatIsNotShown)
     EXPECT_EQ(off.weatherCalls + off.airCalls + off.networkCalls, 0);
 }
 
-TEST_F(HeaderStatusControllerTest, InactiveApplicationWaitsForActivation)
+TEST_F(HeaderStatusControllerTest, InactiveApplicationWaitsForActivationUnlessARefreshIsAskedFor)
 {
     auto controller = make();
     world.active = false;
@@ -263,23 +263,29 @@ TEST_F(HeaderStatusControllerTest, InactiveApplicationWaitsForActivation)
     EXPECT_EQ(world.weatherCalls + world.networkCalls, 0);
     EXPECT_TRUE(published.empty());
 
-    // Forced, the weather goes ahead; pings still wait for the window to be seen.
+    // Asked for (the tray's Refresh, as refresh-all does it), both parts go ahead in the
+    // background too, and each publishes its record.
+    controller->refresh(true);
     controller->refreshNetwork(true);
-    world.settle();
-    EXPECT_EQ(world.networkCalls, 0);
+    ASSERT_TRUE(Waiting::until([&] { return published.size() == 2; }));
+    EXPECT_EQ(world.weatherCalls, 1);
+    EXPECT_EQ(world.networkCalls, 1);
+    ASSERT_TRUE(published.back().network);
+    EXPECT_EQ(published.back().network->target, QStringLiteral("1.1.1.1"));
+    EXPECT_EQ(published.back().network->latency, 12);
+    EXPECT_TRUE(published.back().weather) << "the network record keeps the weather";
 
     world.active = true;
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-    world.settle();
-    EXPECT_EQ(world.weatherCalls, 1);
-    EXPECT_EQ(world.networkCalls, 1);
-    EXPECT_EQ(published.size(), 2u);
+    ASSERT_TRUE(Waiting::until([&] { return published.size() == 4; }));
+    EXPECT_EQ(world.weatherCalls, 2);
+    EXPECT_EQ(world.networkCalls, 2);
 
     // A stopped controller no longer listens.
     controller->stop();
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     world.settle();
-    EXPECT_EQ(world.weatherCalls, 1);
+    EXPECT_EQ(world.weatherCalls, 2);
 }
 
 TEST_F(HeaderStatusControllerTest, TimersFollowTheIntervalAndStop)

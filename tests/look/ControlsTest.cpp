@@ -10,9 +10,11 @@
 #include "platform/AppInfo.h"
 #include "platform/AppTheme.h"
 
+#include "BoardWidths.h"
 #include "RenderHelper.h"
 #include "TempHome.h"
 #include "UiEvents.h"
+#include "ViewLook.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -230,6 +232,73 @@ TEST_F(ControlsTest, SectionHeaderRenamesOnDoubleClickAndOpensItsOptions)
         for (int y = 0; y < 16; ++y)
             inked += qAlpha(resting.pixel(x, y)) > 0 ? 1 : 0;
     EXPECT_GT(inked, 20);
+}
+
+// A section title too long for its row ends in an ellipsis before the widget count (or the
+// "Remove section" link) and the "•••": those look exactly as they do beside no title at all, in
+// every look, in the board of the 1320-point window and of the 1040-point minimum one. A title
+// that fits is drawn whole.
+TEST(SectionHeaderWidthTest, ALongTitleGivesWayToTheCountAndTheOptions)
+{
+    TempHome home;
+    const QString titles[] = {
+        QStringLiteral("Markets, crypto and currency rates to check before the morning stand-up "
+                       "with the team"),
+        QStringLiteral("Reading list: long-form science, design and engineering articles saved "
+                       "from Hacker News and the weekend papers"),
+        QStringLiteral("Everything for the Lisbon and Porto trip in May: flights, weather at home "
+                       "and away, the euro rate, the packing list, train times, museum tickets "
+                       "and restaurant bookings"),
+        QStringLiteral("Today"),
+    };
+    for (const auto& [dark, offset] : ViewLook::Look::all) {
+        const ViewLook::Look look(dark, offset);
+        for (const int window : BoardWidths::windows) {
+            const int width = window - 2 * BoardWidths::sideMargin;
+            for (const int count : {0, 3, 12}) {
+                for (const QString& title : titles) {
+                    SCOPED_TRACE(ViewLook::Look::name(dark, offset).toStdString() + " window " +
+                                 std::to_string(window) + " count " + std::to_string(count) + ": " +
+                                 title.toStdString());
+                    SectionHeaderView header(title, count);
+                    SectionHeaderView untitled(QString(), count);
+                    UiEvents::clearBackground(&header);
+                    UiEvents::clearBackground(&untitled);
+                    const QImage drawn = RenderHelper::render(&header, QSize(width, 16));
+                    const QImage bare = RenderHelper::render(&untitled, QSize(width, 16));
+                    const SectionHeaderView::Parts parts = header.parts();
+
+                    // What sits on the right, and a gap before it.
+                    const qreal right =
+                        parts.countRect
+                            ? parts.countRect->left()
+                            : (header.removeButton()
+                                   ? header.removeButton()->geometry().left()
+                                   : SectionHeaderView::optionsRect(QSizeF(width, 16)).left());
+                    EXPECT_LE(parts.titleWidth, right - 16);
+                    const QRect kept(int(right) - 8, 0, width - (int(right) - 8), 16);
+                    EXPECT_TRUE(
+                        RenderHelper::differingPixels(drawn.copy(kept), bare.copy(kept)).isEmpty())
+                        << "the title reaches into the count, the link or the options";
+
+                    const QString upper = title.toUpper();
+                    const qreal need =
+                        QFontMetricsF(SectionHeaderView::titleFont()).horizontalAdvance(upper);
+                    if (need <= right - 16) {
+                        EXPECT_EQ(parts.titleText, upper);
+                    } else {
+                        EXPECT_TRUE(parts.titleText.endsWith(QChar(0x2026)))
+                            << parts.titleText.toStdString();
+                        EXPECT_TRUE(upper.startsWith(parts.titleText.chopped(1)));
+                        EXPECT_GT(parts.titleWidth, right - 16 - 40) << "the room is used";
+                        EXPECT_FALSE(parts.hairline);
+                    }
+                    // The whole title stays the header's name.
+                    EXPECT_EQ(header.accessibleName(), QStringLiteral("Section ") + title);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(ControlsTest, MarkViewSquares)

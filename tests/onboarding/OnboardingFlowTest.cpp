@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,18 @@
 
 namespace {
 
-void pressReturn(QWidget* widget)
+// A key as a user's press arrives: at the window's focused control, else at the window itself,
+// through the shortcut matching of the application.
+void press(QWidget* window, Qt::Key key = Qt::Key_Return,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &key);
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(target, key, modifiers);
+}
+
+void pressReturn(QWidget* window)
+{
+    press(window);
 }
 
 } // namespace
@@ -160,7 +169,7 @@ TEST(OnboardingRootViewTest, PagesStepOnePerTransitionAndFinishingGivesTheSelect
     ManualLoop loop;
     OnboardingSelection start = phoenixSelection();
     OnboardingRootView root(start, loop.hooks());
-    root.show();
+    ASSERT_TRUE(UiEvents::showActive(&root));
     std::vector<OnboardingResult> results;
     root.onFinish = [&](const OnboardingResult& r) { results.push_back(r); };
     EXPECT_FALSE(root.backButton()->isVisibleTo(&root));
@@ -191,6 +200,57 @@ TEST(OnboardingRootViewTest, PagesStepOnePerTransitionAndFinishingGivesTheSelect
     root.goBack();
     loop.advance(OnboardingRootView::transitionMilliseconds);
     EXPECT_EQ(root.currentIndex(), 4);
+}
+
+// Return presses the primary button on every page of the assistant's window, although no
+// control has focus and the key reaches the window rather than the root view; the keypad's
+// Enter does the same. The city field keeps Return for its own search.
+TEST(OnboardingRootViewTest, ReturnInTheWindowPressesThePrimaryButtonOnEveryPage)
+{
+    ManualLoop loop;
+    const OnboardingSelection start = phoenixSelection();
+    std::vector<OnboardingResult> results;
+    OnboardingWindowController window(
+        start, [&](const OnboardingResult& r) { results.push_back(r); }, loop.hooks());
+    ASSERT_TRUE(UiEvents::showActive(&window));
+    OnboardingRootView* root = window.root();
+    for (int page = 0; page < OnboardingRootView::pageCount - 1; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(root->currentIndex(), page);
+        EXPECT_EQ(window.focusWidget(), nullptr) << "no control has focus";
+        if (page == 3)
+            press(&window, Qt::Key_Enter, Qt::KeypadModifier);
+        else
+            pressReturn(&window);
+        EXPECT_EQ(root->currentIndex(), page + 1);
+        loop.advance(OnboardingRootView::transitionMilliseconds);
+    }
+    EXPECT_TRUE(results.empty());
+    pressReturn(&window);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.front(), OnboardingResult::from(start));
+    EXPECT_FALSE(window.isVisible()) << "finishing closes the window";
+
+    // In the city field, Return runs the search and the page stays.
+    OnboardingWindowController typing(phoenixSelection(), {}, loop.hooks());
+    ASSERT_TRUE(UiEvents::showActive(&typing));
+    OnboardingRootView* second = typing.root();
+    for (int page = 0; page < 2; ++page) {
+        pressReturn(&typing);
+        loop.advance(OnboardingRootView::transitionMilliseconds);
+    }
+    ASSERT_EQ(second->currentIndex(), 2);
+    UiEvents::click(second->setupPage()->searchField(), {20, 10});
+    QLineEdit* field = second->setupPage()->searchField()->textField();
+    ASSERT_EQ(typing.focusWidget(), field);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Paris"));
+    const std::size_t queries = loop.queries.size();
+    pressReturn(&typing);
+    loop.advance(1000);
+    EXPECT_EQ(second->currentIndex(), 2);
+    ASSERT_EQ(loop.queries.size(), queries + 1);
+    EXPECT_EQ(loop.queries.back(), QStringLiteral("Paris"));
 }
 
 TEST(OnboardingRootViewTest, ChangesReachTheOtherPagesAndTheModeIsPreviewed)

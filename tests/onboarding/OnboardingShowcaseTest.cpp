@@ -53,6 +53,36 @@ TEST(OnboardingShowcaseTest, AWholeFloatDrawsTheCardOnce)
     MotionPreference::setProvider({});
 }
 
+// The card rises from -4 to 4 points in 3.2 s and sinks back in as long, each leg eased on its
+// own (the desktop's ease-in-ease-out): it comes to rest at either end and passes the middle at
+// the middle of a leg. The card stands at the whole point nearest the float.
+TEST(OnboardingShowcaseTest, TheFloatRisesAndSinksInEasedLegsOf3Point2Seconds)
+{
+    MotionPreference::setProvider([] { return false; });
+    OnboardingShowcaseView view;
+    view.resize(384, 430);
+    view.show();
+    QVariantAnimation* animation = view.floatAnimation();
+    ASSERT_NE(animation, nullptr);
+    view.stopFloat(); // the times below are the test's own
+    EXPECT_EQ(animation->duration(), 6400);
+    const struct {
+        int ms;
+        double offset;
+    } times[] = {
+        {0, -4},         {400, -3.7511},  {800, -2.9667}, {1600, 0},      {2400, 2.9667},
+        {3000, 3.9393},  {3200, 4},       {3400, 3.9393}, {4000, 2.9667}, {4800, 0},
+        {5600, -2.9667}, {6000, -3.7511}, {6400, -4},     {8000, 0},      {9600, 4},
+    };
+    for (const auto& t : times) {
+        SCOPED_TRACE(t.ms);
+        animation->setCurrentTime(t.ms);
+        EXPECT_NEAR(view.floatOffset(), t.offset, 0.002);
+        EXPECT_EQ(view.picture()->y(), qRound(t.offset));
+    }
+    MotionPreference::setProvider({});
+}
+
 namespace {
 
 // Counts the paints a widget receives.

@@ -1,16 +1,22 @@
+#include "look/ClosureButton.h"
 #include "settings/HeaderStatusSettingsWindowController.h"
+#include "settings/WidgetSettingsController.h"
 #include "tiles/SystemEditor.h"
 #include "tiles/WeatherEditor.h"
 #include "widgets/network/NetworkEditor.h"
 #include "widgets/news/NewsTickerEditor.h"
 
 #include "TempHome.h"
+#include "UiEvents.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -50,7 +56,89 @@ qint64 secondsOf(const QString& title)
     return title.contains(QStringLiteral("minute")) ? count * 60 : count;
 }
 
+// Chooses an item as a keyboard user does: opens the pop-up, steps to the item and presses
+// Return in the list.
+void choose(QComboBox* popup, const QString& title)
+{
+    const int row = popup->findText(title);
+    ASSERT_GE(row, 0) << title.toStdString();
+    popup->showPopup();
+    QAbstractItemView* list = popup->view();
+    ASSERT_TRUE(UiEvents::waitFor([list] { return list->isVisible(); }));
+    const int from = list->currentIndex().row();
+    for (int step = from; step < row; ++step)
+        QTest::keyClick(list, Qt::Key_Down);
+    for (int step = from; step > row; --step)
+        QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(UiEvents::waitFor([list] { return !list->isVisible(); }));
+    ASSERT_EQ(popup->currentText(), title);
+}
+
+// A stored weather interval, what the user chooses in turn before Save, and what Save stores.
+struct Choice {
+    qint64 stored;
+    std::vector<const char*> chosen;
+    qint64 saved;
+};
+
+const Choice choices[] = {
+    {600, {}, 600},                          // untouched: the value between presets stays
+    {600, {"15 minutes", "5 minutes"}, 300}, // back to the item it opened on: its preset
+    {600, {"5 minutes"}, 300},               // the item it opened on, picked
+    {1200, {"30 minutes", "15 minutes"}, 900},
+    {1200, {"1 hour"}, 3600},
+    {7200, {"1 hour"}, 3600},
+};
+
+std::string describe(const Choice& c)
+{
+    std::string text = std::to_string(c.stored) + " s";
+    for (const char* title : c.chosen)
+        text += std::string(" -> ") + title;
+    return text;
+}
+
 } // namespace
+
+// In the weather widget's settings window and the header status window, a preset the user
+// chooses is what Save stores, also when the choice ends on the item the window opened on;
+// only a save that leaves the pop-up untouched keeps a value between presets.
+TEST(RefreshPresetsTest, AChosenPresetIsStoredAndOnlyAnUntouchedSaveKeepsTheStoredValue)
+{
+    TempHome home;
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(describe(c));
+
+        WidgetSpec spec;
+        spec.id = QUuid::createUuid();
+        spec.kind = WidgetKind::weather;
+        WidgetConfig config;
+        config.weatherRefreshSeconds = c.stored;
+        spec.config = config;
+        std::optional<WidgetConfig> savedConfig;
+        WidgetSettingsController weather(spec, [&](const WidgetConfig& v) { savedConfig = v; });
+        ASSERT_TRUE(UiEvents::showActive(&weather));
+        auto* editor = dynamic_cast<WeatherEditor*>(weather.editor());
+        ASSERT_NE(editor, nullptr);
+        for (const char* title : c.chosen)
+            choose(editor->refreshPopup(), QString::fromUtf8(title));
+        QTest::mouseClick(weather.saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(savedConfig);
+        EXPECT_EQ(savedConfig->weatherRefreshSeconds, c.saved) << "weather settings";
+
+        HeaderStatusSettingsWindowController::Values values;
+        values.refreshSeconds = int(c.stored);
+        std::optional<HeaderStatusSettingsWindowController::Values> savedValues;
+        HeaderStatusSettingsWindowController header(values, [&](auto v) { savedValues = v; });
+        ASSERT_TRUE(UiEvents::showActive(&header));
+        for (const char* title : c.chosen)
+            choose(header.refreshPopup(), QString::fromUtf8(title));
+        QTest::mouseClick(header.saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(savedValues);
+        EXPECT_EQ(savedValues->refreshSeconds, c.saved) << "header status";
+    }
+}
 
 // The weather interval opens on the nearest preset, the shorter one on a tie, and a save that
 // never touched the pop-up stores the interval exactly as it was.
