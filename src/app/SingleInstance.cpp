@@ -11,6 +11,8 @@
 #include <QLockFile>
 #include <QThread>
 
+#include <unistd.h>
+
 namespace {
 
 const QByteArray reopenMessage = QByteArrayLiteral("reopen\n");
@@ -19,9 +21,16 @@ constexpr int retryMs = 20;
 
 } // namespace
 
+bool SingleInstance::ownLockFile() const
+{
+    const QFileInfo file(lockFileName());
+    // Gone meanwhile: the next try tells.
+    return !file.exists() || file.ownerId() == uint(geteuid());
+}
+
 SingleInstance::SingleInstance(QString socketName, QObject* parent)
     : QObject(parent), m_socketName(std::move(socketName)),
-      m_lock(std::make_unique<QLockFile>(m_socketName + QStringLiteral(".lock")))
+      m_lock(std::make_unique<QLockFile>(lockFileName()))
 {
     // The lock lasts as long as the copy runs: it is stale only when its process is gone,
     // never because it is old.
@@ -75,9 +84,10 @@ SingleInstance::Start SingleInstance::start(int patienceMs)
             listen();
             return Start::running;
         }
-        if (m_lock->error() != QLockFile::LockFailedError) {
-            // No lock can be made (an unwritable folder): the socket alone decides, and a
-            // socket found there is never cleared.
+        // No lock can be made (an unwritable folder), or the one there is another user's (the
+        // shared temporary folder, where anyone may leave one): the socket alone decides, and
+        // a socket found there is never cleared.
+        if (m_lock->error() != QLockFile::LockFailedError || !ownLockFile()) {
             if (notifyRunningInstance())
                 return Start::handedOver;
             listen();

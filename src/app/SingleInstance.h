@@ -50,6 +50,8 @@ signals:
     void reopenRequested();
 
 private:
+    bool ownLockFile() const;
+
     QString m_socketName;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;

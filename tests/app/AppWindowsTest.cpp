@@ -234,7 +234,8 @@ TEST(AppWindowsTest, TheDashboardOpensTheSettingsWindows)
     boards->close();
     sections->close();
     dashboard.manageSections(); // before the closed one is deleted
-    EXPECT_TRUE(UiEvents::waitFor([&] { return closingBoards.isNull() && closingSections.isNull(); }));
+    EXPECT_TRUE(
+        UiEvents::waitFor([&] { return closingBoards.isNull() && closingSections.isNull(); }));
     sections = shown<SectionsWindowController>();
     ASSERT_NE(sections, nullptr) << "a new sections window opened";
     for (QWidget* window : std::initializer_list<QWidget*>{sections, header, settings})
