@@ -15,7 +15,9 @@ namespace {
 // Whether the key being dispatched was first offered while a popup (a combo's list, a menu)
 // was open. A combo's list acts on Escape and Return as soon as they are offered to it, and
 // closes, before the window's shortcuts are matched: by the time a window shortcut fires the
-// popup is gone, so its being open has to be noted on the way in.
+// popup is gone, so its being open has to be noted on the way in. The note lasts for the
+// dispatch of that one key: the shortcut is matched within it, and a reset posted meanwhile
+// runs once it is over.
 class PopupKeyWatch final : public QObject {
 public:
     using QObject::QObject;
@@ -29,25 +31,18 @@ public:
         qApp->installEventFilter(watch);
     }
 
-    // True once per key that arrived over a popup.
+    // True once for a key that arrived over a popup.
     static bool takeKeyOverPopup() { return std::exchange(s_keyOverPopup, false); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        switch (event->type()) {
-        case QEvent::ShortcutOverride:
-            // Offered to each widget up the chain in turn: the first offer sees the popup.
-            if (QApplication::activePopupWidget())
-                s_keyOverPopup = true;
-            break;
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            // The key reached a widget, so no shortcut took it.
-            s_keyOverPopup = false;
-            break;
-        default:
-            break;
+        // Offered to each widget up the chain in turn: the first offer sees the popup.
+        if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget() &&
+            !s_keyOverPopup) {
+            s_keyOverPopup = true;
+            QMetaObject::invokeMethod(
+                this, [] { s_keyOverPopup = false; }, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -77,11 +72,19 @@ void ClosureButton::setKeyEquivalent(const QKeySequence& key)
             // A key pressed over a popup is the popup's alone.
             const bool overPopup = PopupKeyWatch::takeKeyOverPopup();
             if (QWidget* popup = QApplication::activePopupWidget()) {
+                // Matched with the popup still open: hand it the key as the window system
+                // would have, offered first (a combo's list acts then), then pressed.
                 const QKeyCombination combination = sequence[0];
-                QKeyEvent press(QEvent::KeyPress, combination.key(),
+                QPointer<QWidget> target = popup->focusWidget() ? popup->focusWidget() : popup;
+                QKeyEvent offer(QEvent::ShortcutOverride, combination.key(),
                                 combination.keyboardModifiers());
-                QApplication::sendEvent(popup->focusWidget() ? popup->focusWidget() : popup,
-                                        &press);
+                QApplication::sendEvent(target, &offer);
+                PopupKeyWatch::takeKeyOverPopup();
+                if (target && QApplication::activePopupWidget() == popup) {
+                    QKeyEvent press(QEvent::KeyPress, combination.key(),
+                                    combination.keyboardModifiers());
+                    QApplication::sendEvent(target, &press);
+                }
                 return;
             }
             if (!overPopup && isEnabled() && isVisible())
