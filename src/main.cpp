@@ -41,13 +41,25 @@ int main(int argc, char* argv[])
     // A snapshot run is a development capture: it must neither be swallowed by a running
     // copy nor take over that copy's reopen requests.
     const bool snapshotRun = qEnvironmentVariableIsSet("PLAXA_SNAPSHOT");
+    // One copy per home, decided before anything reads the user's files: a copy that loses
+    // hands over to the winner and ends, however close together the two were started.
     SingleInstance instance(SingleInstance::defaultSocketName());
-    if (!snapshotRun && instance.notifyRunningInstance())
-        return 0;
+    if (!snapshotRun) {
+        switch (instance.start()) {
+        case SingleInstance::Start::running:
+        case SingleInstance::Start::unguarded:
+            break;
+        case SingleInstance::Start::handedOver:
+            return 0;
+        case SingleInstance::Start::unanswered:
+            std::fprintf(stderr, "Vantobel is already running (%s) but does not answer.\n",
+                         qPrintable(instance.lockFileName()));
+            return 1;
+        }
+    }
 
     auto delegate = std::make_unique<AppDelegate>();
     if (!snapshotRun) {
-        instance.listen();
         QObject::connect(&instance, &SingleInstance::reopenRequested, delegate.get(), [&delegate] {
             const MainWindow* window = delegate->window();
             delegate->applicationShouldHandleReopen(window && window->isVisible());

@@ -51,7 +51,11 @@ QWidget* AppWindows::widgetSettings(const WidgetSpec& spec,
 
 QWidget* AppWindows::sectionsWindow(BoardStore& store)
 {
-    return deletingOnClose(new SectionsWindowController(store));
+    // A closed window is only waiting to be deleted: it is not handed out again.
+    if (m_sectionsWindow && m_sectionsWindow->isVisible())
+        return m_sectionsWindow;
+    m_sectionsWindow = deletingOnClose(new SectionsWindowController(store));
+    return m_sectionsWindow;
 }
 
 QWidget* AppWindows::boardsWindow(BoardStore& store)

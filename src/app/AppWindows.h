@@ -2,6 +2,8 @@
 
 #include "dashboard/DashboardWindows.h"
 
+#include <QPointer>
+
 class BoardStore;
 
 // The windows the shell offers the dashboard: the settings windows, the widget gallery, the
@@ -48,4 +50,6 @@ public:
 
 private:
     const BoardStore* m_store = nullptr;
+    // One sections window at a time: asking again brings the open one forward.
+    QPointer<QWidget> m_sectionsWindow;
 };

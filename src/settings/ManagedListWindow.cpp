@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,8 +71,7 @@ ManagedListWindow::ManagedListWindow(BoardEditing& store, const Texts& texts, QS
 
     m_done = makeDefaultButton(QStringLiteral("Done"), [this] { close(); });
     // Nothing is pending, so Escape only closes, as "Done" does.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    m_done->setKeyEquivalent(QKeySequence(Qt::Key_Escape));
 
     const int width = contentSize.width();
     heading->setGeometry(24, 20, width - 48, heading->sizeHint().height());

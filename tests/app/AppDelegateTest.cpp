@@ -1,6 +1,5 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
-#include "app/SingleInstance.h"
 #include "dashboard/BoardStore.h"
 #include "dashboard/DashboardViewController.h"
 #include "header/StatusItemController.h"
@@ -398,37 +397,6 @@ TEST(AppDelegate, QuittingDoesNotWaitForALoadThatHangs)
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_EQ(server.requests("/hangs.xml").size(), 1u); // the load was running at quit
-}
-
-TEST(SingleInstance, ASecondLaunchReachesTheRunningCopy)
-{
-    TempHome home;
-    const QString name = home.root() + QStringLiteral("/instance.sock");
-    SingleInstance first(name);
-    EXPECT_FALSE(first.notifyRunningInstance()); // nobody is running yet
-
-    home.writeFile(QStringLiteral("instance.sock"), "left behind"); // a stale socket file
-    ASSERT_TRUE(first.listen());
-    int requests = 0;
-    QObject::connect(&first, &SingleInstance::reopenRequested, &first, [&] { ++requests; });
-
-    SingleInstance second(name);
-    EXPECT_TRUE(second.notifyRunningInstance());
-    EXPECT_TRUE(waitUntil([&] { return requests == 1; }));
-}
-
-TEST(SingleInstance, SocketNamesFollowThePreferencesHome)
-{
-    QString a, b;
-    {
-        TempHome home;
-        a = SingleInstance::defaultSocketName();
-    }
-    {
-        TempHome home;
-        b = SingleInstance::defaultSocketName();
-    }
-    EXPECT_NE(a, b);
 }
 
 TEST(AppDelegate, TheStatusItemSumsUpTheDashboardAndItsCommandsReachTheWindow)

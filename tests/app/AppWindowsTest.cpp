@@ -181,6 +181,14 @@ template <class Window> Window* shown()
     return nullptr;
 }
 
+template <class Window> int opened()
+{
+    int windows = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        windows += qobject_cast<Window*>(widget) ? 1 : 0;
+    return windows;
+}
+
 } // namespace
 
 // The dashboard's entry points open the real windows, each once, and forget them on close.
@@ -213,15 +221,23 @@ TEST(AppWindowsTest, TheDashboardOpensTheSettingsWindows)
     ASSERT_TRUE(sections && boards && header && settings);
     EXPECT_EQ(settings->windowTitle(), configurable->kind.title() + QStringLiteral(" settings"));
 
+    // The boards and sections windows are single ones: asking again brings the open one
+    // forward, and once it has closed a new one opens.
     dashboard.showBoards();
-    int boardWindows = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        boardWindows += qobject_cast<ManageBoardsWindowController*>(widget) ? 1 : 0;
-    EXPECT_EQ(boardWindows, 1) << "the boards window is a single one";
+    dashboard.manageSections();
+    EXPECT_EQ(opened<ManageBoardsWindowController>(), 1) << "the boards window is a single one";
+    EXPECT_EQ(opened<SectionsWindowController>(), 1) << "the sections window is a single one";
+    EXPECT_EQ(shown<SectionsWindowController>(), sections);
 
-    QPointer<QWidget> closing = boards;
+    QPointer<QWidget> closingBoards = boards;
+    QPointer<QWidget> closingSections = sections;
     boards->close();
-    EXPECT_TRUE(UiEvents::waitFor([&] { return closing.isNull(); }));
+    sections->close();
+    dashboard.manageSections(); // before the closed one is deleted
+    EXPECT_TRUE(
+        UiEvents::waitFor([&] { return closingBoards.isNull() && closingSections.isNull(); }));
+    sections = shown<SectionsWindowController>();
+    ASSERT_NE(sections, nullptr) << "a new sections window opened";
     for (QWidget* window : std::initializer_list<QWidget*>{sections, header, settings})
         window->close();
 }

@@ -1,6 +1,7 @@
 #include "look/BackgroundView.h"
 #include "look/BetaBadgeView.h"
 #include "look/ChromeButton.h"
+#include "look/ClosureButton.h"
 #include "look/FlippedView.h"
 #include "look/IconButton.h"
 #include "look/MarkView.h"
@@ -16,12 +17,16 @@
 #include "UiEvents.h"
 #include "ViewLook.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QComboBox>
 #include <QFontMetricsF>
 #include <QJsonObject>
 #include <QMenu>
 #include <QPainter>
+#include <QShortcut>
 
 #include <gtest/gtest.h>
 
@@ -465,4 +470,69 @@ TEST_F(ControlsTest, ResizeGripReportsHorizontalDistance)
     const QImage image = RenderHelper::render(grip);
     EXPECT_GT(RenderHelper::colorAt(image, 18, 18).alpha(), 0);
     EXPECT_EQ(RenderHelper::colorAt(image, 3, 3).alpha(), 0);
+}
+
+// Where the window system lets a window's shortcut match while a popup is open over it, the
+// key still goes to the popup: the menu closes on Escape, the list picks on Return, and
+// neither the Cancel nor the default button acts.
+TEST(ClosureButtonTest, AKeyMatchedOverAnOpenPopupGoesToThePopup)
+{
+    TempHome home;
+    enum class Popup { menu, list };
+    struct Case {
+        const char* name;
+        Popup popup;
+        Qt::Key key;
+    };
+    for (const Case& c : {Case{"menu, Escape", Popup::menu, Qt::Key_Escape},
+                          Case{"list, Escape", Popup::list, Qt::Key_Escape},
+                          Case{"list, Return", Popup::list, Qt::Key_Return}}) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(400, 300);
+        int cancels = 0;
+        int saves = 0;
+        auto* cancel = new ClosureButton(
+            QStringLiteral("Cancel"), [&] { ++cancels; }, &window);
+        cancel->setKeyEquivalent(QKeySequence(Qt::Key_Escape));
+        auto* save = new ClosureButton(
+            QStringLiteral("Save"), [&] { ++saves; }, &window);
+        save->setKeyEquivalent(QKeySequence(Qt::Key_Return));
+        save->move(100, 250);
+        auto* list = new QComboBox(&window);
+        list->addItems({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+        list->setGeometry(20, 20, 200, 28);
+        QMenu menu(&window);
+        menu.addAction(QStringLiteral("Item"));
+        ASSERT_TRUE(UiEvents::showActive(&window));
+
+        QWidget* popup = nullptr;
+        if (c.popup == Popup::menu) {
+            menu.popup(window.mapToGlobal(QPoint(40, 80)));
+            popup = &menu;
+        } else {
+            list->showPopup();
+            list->view()->setCurrentIndex(list->model()->index(1, 0));
+            popup = list->view()->window();
+        }
+        ASSERT_TRUE(UiEvents::waitFor(
+            [popup] { return popup->isVisible() && QApplication::activePopupWidget() == popup; }));
+
+        ClosureButton* button = c.key == Qt::Key_Escape ? cancel : save;
+        QShortcut* shortcut = nullptr;
+        for (QShortcut* each : button->findChildren<QShortcut*>()) {
+            if (each->key() == QKeySequence(c.key))
+                shortcut = each;
+        }
+        ASSERT_NE(shortcut, nullptr);
+        QShortcutEvent matched(QKeySequence(c.key), 0);
+        QCoreApplication::sendEvent(shortcut, &matched);
+
+        EXPECT_FALSE(popup->isVisible()) << "the popup took the key";
+        if (c.key == Qt::Key_Return) {
+            EXPECT_EQ(list->currentIndex(), 1) << "the list picked the item";
+        }
+        EXPECT_EQ(cancels, 0);
+        EXPECT_EQ(saves, 0);
+    }
 }

@@ -1,13 +1,19 @@
 #include "settings/WidgetSettingsController.h"
 #include "look/ClosureButton.h"
 #include "look/SettingsEditor.h"
+#include "tiles/ClockEditor.h"
+#include "tiles/CurrencyEditor.h"
+#include "tiles/WeatherEditor.h"
 #include "widgets/news/NewsTickerEditor.h"
 
 #include "TempHome.h"
 #include "UiEvents.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -137,4 +143,74 @@ TEST(WidgetSettingsControllerTest, SaveKeepsWhatTheTileStoredWhileTheWindowWasOp
     EXPECT_EQ(saved->yearPlaxaYear, 2024);
     EXPECT_TRUE(saved->timer.has_value());
     EXPECT_EQ(saved->newsTicker->channel, NewsChannel::science);
+}
+
+// A key pressed over an open list belongs to the list: Escape closes the list alone and Return
+// picks the item, and neither reaches the window's Cancel or Save. The keys come through the
+// window system to the list's own window, as the desktop delivers them.
+TEST(WidgetSettingsControllerTest, EscapeAndReturnOverAnOpenListStayWithTheList)
+{
+    TempHome home;
+    struct Case {
+        const char* name;
+        WidgetKind kind;
+        // Adds a row where the editor has rows, and gives the list to open.
+        std::function<QComboBox*(SettingsEditor*)> list;
+    };
+    const std::vector<Case> cases{
+        {"clock city", WidgetKind::clock,
+         [](SettingsEditor* editor) -> QComboBox* {
+             auto* clock = dynamic_cast<ClockEditor*>(editor);
+             clock->addCity();
+             return clock->rows().back()->popup();
+         }},
+        {"currency", WidgetKind::currency,
+         [](SettingsEditor* editor) -> QComboBox* {
+             auto* currency = dynamic_cast<CurrencyEditor*>(editor);
+             currency->addCurrency();
+             return currency->rows().back()->popup();
+         }},
+        {"weather refresh", WidgetKind::weather,
+         [](SettingsEditor* editor) -> QComboBox* {
+             return dynamic_cast<WeatherEditor*>(editor)->refreshPopup();
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+            SCOPED_TRACE(std::string(c.name) + (key == Qt::Key_Escape ? ", Escape" : ", Return"));
+            int saves = 0;
+            WidgetSettingsController window(spec(c.kind), [&](const WidgetConfig&) { ++saves; });
+            QComboBox* list = c.list(window.editor());
+            ASSERT_NE(list, nullptr);
+            const int rows = list->count();
+            ASSERT_TRUE(UiEvents::showActive(&window));
+            list->showPopup();
+            QWindow* listWindow = list->view()->window()->windowHandle();
+            ASSERT_TRUE(UiEvents::waitFor([list, listWindow] {
+                return list->view()->isVisible() && QApplication::activePopupWidget() &&
+                       QGuiApplication::focusWindow() == listWindow;
+            }));
+            // On X11 a list is an override-redirect window: the settings window stays the
+            // active one while it is open. The offscreen platform activates the list instead;
+            // hand the activation back, the list still open, as the desktop has it.
+            ASSERT_TRUE(UiEvents::showActive(&window));
+            ASSERT_TRUE(list->view()->isVisible());
+            const int before = list->currentIndex();
+            const int next = before + 1 < rows ? before + 1 : before - 1;
+            if (key == Qt::Key_Return)
+                QTest::keyClick(listWindow, Qt::Key_Down);
+            QTest::keyClick(listWindow, key);
+
+            EXPECT_FALSE(list->view()->isVisible());
+            EXPECT_EQ(list->currentIndex(), key == Qt::Key_Return ? next : before);
+            EXPECT_TRUE(window.isVisible()) << "the window stays open";
+            EXPECT_EQ(saves, 0);
+
+            // With the list closed, and the window active again, the keys are the window's.
+            ASSERT_TRUE(UiEvents::waitFor([&] { return window.isActiveWindow(); }));
+            QTest::keyClick(&window, Qt::Key_Escape);
+            EXPECT_FALSE(window.isVisible());
+            EXPECT_EQ(saves, 0);
+        }
+    }
 }
