@@ -341,7 +341,8 @@ void WidgetFocusWindowController::panelClosed()
 
 bool WidgetFocusWindowController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress &&
+    // Over an open popup (a menu, a list) Escape closes the popup alone.
+    if (event->type() == QEvent::KeyPress && !QApplication::activePopupWidget() &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         close();
         return true;

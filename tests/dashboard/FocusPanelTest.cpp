@@ -6,7 +6,9 @@
 
 #include "UiEvents.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QScreen>
 
@@ -125,6 +127,25 @@ TEST(FocusPanelTest, EscClosesThePanelAndGoesNoFurther)
     focus.close();
     QCoreApplication::processEvents();
     EXPECT_EQ(closed, 1);
+}
+
+TEST(FocusPanelTest, EscOverAnOpenMenuClosesTheMenuOnly)
+{
+    KeyTarget host;
+    host.setGeometry(0, 0, 700, 500);
+    host.show();
+    Focus focus(QUuid::createUuid(), WidgetKind::clock, makeTile(200), 300, &host);
+    focus.showWindow();
+    QMenu menu(&host);
+    menu.addAction(QStringLiteral("Refresh"));
+    menu.popup(host.mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(UiEvents::waitFor([&] { return QApplication::activePopupWidget() == &menu; }));
+
+    UiEvents::key(&menu, Qt::Key_Escape);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_TRUE(focus.panel()->isVisible());
+    UiEvents::key(&host, Qt::Key_Escape);
+    EXPECT_FALSE(focus.panel()->isVisible());
 }
 
 TEST(FocusPanelTest, CloseButtonAndLosingActivationClose)
