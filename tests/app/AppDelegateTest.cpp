@@ -436,15 +436,8 @@ TEST(AppDelegate, QuittingWithAnEditThatCouldNotBeSavedAsksFirst)
         };
         const QByteArray before = onDisk();
         ASSERT_FALSE(before.isEmpty());
-        std::optional<FileSizeLimit> full;
-        if (fullDisk) {
-            full.emplace(rlim_t(before.size()));
-            ASSERT_TRUE(full->active());
-        } else {
-            // No one, root included, can write a file where a folder is.
-            ASSERT_TRUE(QFile::remove(path));
-            ASSERT_TRUE(QDir().mkdir(path));
-        }
+        BlockedFile block(path, fullDisk);
+        ASSERT_TRUE(block.blocked());
         store.addSection(QStringLiteral("Errands"));
         ASSERT_TRUE(waitUntil([&] { return store.saveProblem().has_value(); }));
         if (fullDisk) {
@@ -490,10 +483,8 @@ TEST(AppDelegate, QuittingWithAnEditThatCouldNotBeSavedAsksFirst)
         EXPECT_EQ(answer(QStringLiteral("Quit Anyway"), std::nullopt), 0);
         if (fullDisk) {
             EXPECT_EQ(onDisk(), before);
-            full.reset();
-        } else {
-            ASSERT_TRUE(QDir().rmdir(path));
         }
+        ASSERT_TRUE(block.lift());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTimer::singleShot(0, qApp, [&] { quit->trigger(); });
         EXPECT_EQ(runEventLoop(), 0);

@@ -99,16 +99,8 @@ TEST_F(DashboardFileFaults, TheFooterSaysWhenTheLayoutCouldNotBeSavedAndWhenItIs
         ASSERT_NE(footer(), nullptr);
         EXPECT_EQ(footer()->shownRightText(), QStringLiteral("Layout saved locally"));
 
-        std::optional<FileSizeLimit> full;
-        if (fullDisk) {
-            // Room for no more than the file holds now.
-            full.emplace(rlim_t(before.size()));
-            ASSERT_TRUE(full->active());
-        } else {
-            // No one, root included, can write a file where a folder is.
-            ASSERT_TRUE(QFile::remove(path));
-            ASSERT_TRUE(QDir().mkdir(path));
-        }
+        BlockedFile block(path, fullDisk);
+        ASSERT_TRUE(block.blocked());
         std::vector<TodoItem> list = c.store().widget(tasks.id)->config->taskList->tasks;
         list.push_back({QUuid::createUuid(), QStringLiteral("Bread"), false});
         c.store().persistTasks(tasks.id, list);
@@ -134,10 +126,8 @@ TEST_F(DashboardFileFaults, TheFooterSaysWhenTheLayoutCouldNotBeSavedAndWhenItIs
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), before);
-            full.reset();
-        } else {
-            ASSERT_TRUE(QDir().rmdir(path));
         }
+        ASSERT_TRUE(block.lift());
 
         ASSERT_TRUE(Waiting::until(
             [&] { return footer()->shownRightText() == QStringLiteral("Layout saved locally"); },

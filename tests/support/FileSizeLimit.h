@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
 #include <csignal>
+#include <optional>
 
 #include <sys/resource.h>
 
@@ -40,4 +46,38 @@ private:
     rlimit m_old{};
     bool m_active = false;
     void (*m_oldHandler)(int) = SIG_ERR;
+};
+
+// The writes of one file made to fail until lifted: by a full disk (room for no more than the
+// file holds now) or by a folder in the file's place, which no one, root included, can write a
+// file over.
+class BlockedFile {
+public:
+    BlockedFile(const QString& path, bool fullDisk) : m_path(path)
+    {
+        if (fullDisk) {
+            m_full.emplace(rlim_t(QFileInfo(path).size()));
+            m_blocked = m_full->active();
+        } else {
+            m_blocked = QFile::remove(path) && QDir().mkdir(path);
+        }
+    }
+
+    // Whether the block holds.
+    bool blocked() const { return m_blocked; }
+    // Space comes back, or the folder goes; false when the folder could not be removed.
+    bool lift()
+    {
+        m_blocked = false;
+        if (m_full) {
+            m_full.reset();
+            return true;
+        }
+        return QDir().rmdir(m_path);
+    }
+
+private:
+    QString m_path;
+    std::optional<FileSizeLimit> m_full;
+    bool m_blocked = false;
 };
