@@ -1,5 +1,6 @@
 #include "datawidgets/CustomEditor.h"
 
+#include "EditorSave.h"
 #include "FixtureServer.h"
 #include "RenderHelper.h"
 #include "TempHome.h"
@@ -106,7 +107,7 @@ protected:
 
     static std::optional<CustomConfig> saved(CustomEditor& editor)
     {
-        if (!editor.prepareSave())
+        if (!prepareSaveAndWait(editor))
             return std::nullopt;
         WidgetConfig config;
         editor.apply(config);
@@ -278,7 +279,7 @@ TEST_F(CustomEditorTest, ARefusedWriteIsReportedAndTheOldSecretsStay)
     row(editor, 1)->fields()[1]->setText(QStringLiteral("dos"));
     editor.remove(row(editor, 2)->fields()[0]);
 
-    EXPECT_FALSE(editor.prepareSave());
+    EXPECT_FALSE(prepareSaveAndWait(editor));
     EXPECT_EQ(editor.testStatus(),
               QStringLiteral("Couldn't store the value of the header \u201CX-Second\u201D in the "
                              "keyring, so nothing was saved. Check that the keyring is unlocked "
@@ -311,7 +312,7 @@ TEST_F(CustomEditorTest, ChecksHeaderNamesAndValuesBeforeSavingOrSending)
     editor.addHeaderButton()->click();
     row(editor, 0)->fields()[0]->setText(QStringLiteral("X Api Key"));
     row(editor, 0)->fields()[1]->setText(QStringLiteral("v"));
-    EXPECT_FALSE(editor.prepareSave());
+    EXPECT_FALSE(prepareSaveAndWait(editor));
     EXPECT_EQ(editor.testStatus(),
               QStringLiteral("The header name \u201CX Api Key\u201D can't be used: a name is one "
                              "word of letters, digits and - _ . without spaces."));
@@ -363,7 +364,7 @@ TEST_F(CustomEditorTest, AStoredSecretIsNotSentToANewOrigin)
     CustomEditor editor(config);
     EXPECT_EQ(row(editor, 0)->fields()[1]->placeholderText(),
               QStringLiteral("Saved for another address \u2014 type it again"));
-    EXPECT_FALSE(editor.prepareSave());
+    EXPECT_FALSE(prepareSaveAndWait(editor));
 
     // Same server, another host name: another origin.
     editor.urlField()->setText(QStringLiteral("http://localhost:") +
@@ -375,7 +376,7 @@ TEST_F(CustomEditorTest, AStoredSecretIsNotSentToANewOrigin)
                              "saved for another address. Type it again in the widget settings to "
                              "send it to this one."));
     EXPECT_TRUE(server.requests().empty());
-    EXPECT_FALSE(editor.prepareSave());
+    EXPECT_FALSE(prepareSaveAndWait(editor));
     EXPECT_EQ(editor.testStatus(),
               QStringLiteral("Type the value of the header \u201CAuthorization\u201D again: it was "
                              "saved for another address and is not sent to this one."));
@@ -411,7 +412,7 @@ TEST_F(CustomEditorTest, AConfiguredWidgetIsFetchedAndDrawnByTheCustomTile)
     editor.addHeaderButton()->click();
     row(editor, 0)->fields()[0]->setText(QStringLiteral("X-Api-Key"));
     row(editor, 0)->fields()[1]->setText(QStringLiteral("k-123"));
-    ASSERT_TRUE(editor.prepareSave());
+    ASSERT_TRUE(prepareSaveAndWait(editor));
     WidgetSpec spec;
     spec.kind = WidgetKind::custom;
     spec.config = WidgetConfig{};

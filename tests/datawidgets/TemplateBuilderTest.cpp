@@ -1,6 +1,8 @@
+#include "EditorSave.h"
 #include "FakeKeychain.h"
 #include "FixtureServer.h"
 #include "TestOutput.h"
+#include "Waiting.h"
 
 #include "datawidgets/TemplateBuilderModel.h"
 #include "datawidgets/TemplateBuilderWindowController.h"
@@ -148,10 +150,21 @@ protected:
     std::unique_ptr<TemplateBuilderWindowController>
     open(std::optional<QString> editing = std::nullopt)
     {
-        return std::make_unique<TemplateBuilderWindowController>(
+        auto window = std::make_unique<TemplateBuilderWindowController>(
             editing,
             [this](const TemplateDefinition& d, bool created) { saved.emplace_back(d, created); },
             store.get());
+        // As it shows once the keyring has given the stored header values.
+        EXPECT_TRUE(Waiting::until([&] { return !window->headersPending(); }));
+        return window;
+    }
+
+    // Save Widget, and the wait for the keyring to store the values.
+    static void saveAndWait(TemplateBuilderWindowController& window)
+    {
+        window.saveTapped();
+        EXPECT_TRUE(Waiting::until([&] { return !window.isSaving(); }));
+        EXPECT_TRUE(keychainSettled());
     }
 
     // Waits for the running test to end, a few seconds at most.
@@ -265,7 +278,7 @@ TEST_F(TemplateBuilderWindowTest, StoredSecretsNeverShowAndStayBoundToTheirAddre
     window->selectTab(TemplateBuilderWindowController::formTab);
 
     // Saving from the form keeps the method the file holds and the stored value.
-    window->saveTapped();
+    saveAndWait(*window);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].first.request.method, "PUT");
     EXPECT_FALSE(saved[0].second);
@@ -277,7 +290,7 @@ TEST_F(TemplateBuilderWindowTest, StoredSecretsNeverShowAndStayBoundToTheirAddre
     TemplateBuilderForm form = again->readForm();
     form.url = QStringLiteral("https://elsewhere.test/v1");
     again->writeForm(form);
-    again->saveTapped();
+    saveAndWait(*again);
     EXPECT_TRUE(again->statusIsError());
     EXPECT_TRUE(again->statusText().startsWith(QString::fromUtf8("Enter the value of the header")));
     EXPECT_EQ(saved.size(), 1u);
