@@ -138,11 +138,25 @@ public:
         return *thread;
     }
 
+    // A call the old store still holds is given up: its caller hears a failure, a late answer
+    // is dropped, and the queue goes on with the new store.
     void setStore(std::shared_ptr<Store> store, std::chrono::milliseconds wait)
     {
-        const std::lock_guard lock(m_mutex);
-        m_store = store ? std::move(store) : secretService();
-        m_wait = wait;
+        Finish abandoned;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_store = store ? std::move(store) : secretService();
+            m_wait = wait;
+            if (m_busy) {
+                abandoned = std::exchange(m_current, nullptr);
+                m_busy = false;
+                ++m_serial;
+            }
+        }
+        if (abandoned)
+            abandoned(Answer{});
+        if (m_running)
+            QMetaObject::invokeMethod(m_context, [this] { startNext(); }, Qt::QueuedConnection);
     }
 
     std::chrono::milliseconds wait()
