@@ -510,6 +510,8 @@ struct BatchRun {
             return finished();
         const Batch::Item& item = batch.writes[index];
         read(item.account, item.service, anchor.get(), [this, index](const Reading& reading) {
+            if (withdrawn)
+                return putBack();
             if (reading.result == Result::Failed)
                 return refused(index, Result::Failed);
             const Batch::Item& item = batch.writes[index];
