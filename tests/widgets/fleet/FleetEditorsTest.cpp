@@ -7,14 +7,17 @@
 #include "TestOutput.h"
 #include "Waiting.h"
 
+#include "look/ClosureButton.h"
 #include "platform/UserDefaults.h"
 #include "settings/WidgetEditors.h"
+#include "settings/WidgetSettingsController.h"
 #include "widgets/fleet/BrenitSettings.h"
 #include "widgets/fleet/FleetRequest.h"
 #include "widgets/fleet/TamsholtService.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,66 @@ TEST_F(FleetEditorsTest, BrenitKeyMatrix)
         ASSERT_TRUE(save(editor));
         EXPECT_FALSE(brenitItem(BrenitSettings::sharedAccount));
         EXPECT_FALSE(BrenitSettings::sharedAPIKey());
+    }
+}
+
+// The keyring asks first (an unlock) and answers after the wait limit: the window answers all
+// along, and what it reports is what the keyring holds. The shared key is never left written
+// when the widget's own key was not.
+TEST_F(FleetEditorsTest, TheBrenitWindowReportsWhatTheKeyringStoredLate)
+{
+    enum class End { stored, ownRefused, closedFirst };
+    for (const End end : {End::stored, End::ownRefused, End::closedFirst}) {
+        SCOPED_TRACE(int(end));
+        FakeKeychain slow(std::chrono::milliseconds(30));
+        const QString origin = FleetRequest::originOf(hostA);
+        slow.store->put(BrenitSettings::keychainService, BrenitSettings::sharedAccount, "old");
+        slow.store->put(BrenitSettings::keychainService, account(widget), "old");
+        FleetRequest::setKeyOrigin(BrenitSettings::keychainService, BrenitSettings::sharedAccount,
+                                   origin);
+        BrenitSettings::setSharedHost(hostA);
+        WidgetSpec spec;
+        spec.id = widget;
+        spec.kind = WidgetKind::brenit;
+        spec.config = WidgetConfig{};
+        spec.config->brenit = BrenitConfig{hostA, 300, std::nullopt};
+        int saves = 0;
+        WidgetSettingsController window(spec, [&](const WidgetConfig&) { ++saves; });
+        window.show();
+        auto* editor = qobject_cast<BrenitEditor*>(window.editor());
+        ASSERT_NE(editor, nullptr);
+        opened(*editor);
+        editor->keyField()->setText(QStringLiteral("new"));
+
+        int pings = 0;
+        QTimer ping;
+        QObject::connect(&ping, &QTimer::timeout, [&] { ++pings; });
+        ping.start(1);
+        slow.store->hold();
+        window.saveButton()->click();
+        ASSERT_TRUE(Waiting::until([&] { return pings >= 50 && Keychain::isWaiting(); }));
+        EXPECT_TRUE(window.isSaving());
+        EXPECT_EQ(window.saveStatus(), Keychain::waitingText());
+        EXPECT_EQ(saves, 0);
+        if (end == End::ownRefused)
+            slow.store->refuseWrites(account(widget));
+        if (end == End::closedFirst)
+            window.close();
+        slow.store->release();
+        ASSERT_TRUE(Waiting::until([&] { return !window.isSaving(); }));
+        ASSERT_TRUE(keychainSettled());
+        const auto item = [&](const QString& name) {
+            const auto bytes = slow.store->item(BrenitSettings::keychainService, name);
+            return bytes ? QString::fromUtf8(*bytes) : QString();
+        };
+        const QString expected = end == End::stored ? "new" : "old";
+        EXPECT_EQ(saves, end == End::stored ? 1 : 0);
+        EXPECT_EQ(item(BrenitSettings::sharedAccount), expected);
+        EXPECT_EQ(item(account(widget)), expected);
+        if (end == End::ownRefused) {
+            EXPECT_TRUE(editor->keyStatus().startsWith(QStringLiteral("Couldn't store the key")));
+        }
+        slow.store->release();
     }
 }
 
