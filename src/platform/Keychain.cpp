@@ -143,6 +143,7 @@ public:
     void setStore(std::shared_ptr<Store> store, std::chrono::milliseconds wait)
     {
         Finish abandoned;
+        bool running = false;
         {
             const std::lock_guard lock(m_mutex);
             m_store = store ? std::move(store) : secretService();
@@ -152,10 +153,11 @@ public:
                 m_busy = false;
                 ++m_serial;
             }
+            running = m_running;
         }
         if (abandoned)
             abandoned(Answer{});
-        if (m_running)
+        if (running)
             QMetaObject::invokeMethod(m_context, [this] { startNext(); }, Qt::QueuedConnection);
     }
 
