@@ -18,6 +18,7 @@
 #include "platform/AppPreferences.h"
 #include "platform/AppTheme.h"
 #include "platform/FontPreset.h"
+#include "platform/Keychain.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/PreferenceSignals.h"
 #include "platform/UserDefaults.h"
@@ -66,6 +67,7 @@ AppDelegate::~AppDelegate()
 void AppDelegate::applicationDidFinishLaunching()
 {
     StartupTrace::mark("launch sequence began");
+    Keychain::refuseWaitingOnMainThread();
     QApplication::setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
 
     AppPaths::migrateLegacyDataIfNeeded();

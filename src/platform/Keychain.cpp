@@ -328,9 +328,21 @@ private:
     Finish m_current;
 };
 
+std::atomic<bool> refusingOnMainThread = false;
+
 // A call that waits, up to the time limit: nothing when the keyring did not answer in time.
 std::optional<Answer> waitFor(const KeychainThread::Operation& operation)
 {
+    if (refusingOnMainThread) {
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() == app->thread()) {
+            static std::once_flag told;
+            std::call_once(told, [] {
+                qWarning("Keychain: a waiting call on the main thread was refused");
+            });
+            return Answer{};
+        }
+    }
     KeychainThread& thread = KeychainThread::instance();
     if (thread.onThisThread())
         return thread.runInline(operation);
@@ -624,6 +636,11 @@ std::shared_ptr<Store> secretService()
 void replaceStoreForTesting(std::shared_ptr<Store> store, std::chrono::milliseconds wait)
 {
     KeychainThread::instance().setStore(std::move(store), wait);
+}
+
+void refuseWaitingOnMainThread()
+{
+    refusingOnMainThread = true;
 }
 
 void shutdown()

@@ -39,8 +39,8 @@ struct Reading {
 QString waitingText();
 
 // ---------------------------------------------------------------- waiting (worker threads)
-// These block until the keyring answers or the time limit passes. They are refused on the
-// main thread (a failure at once): the window never waits. While the keyring has a call
+// These block until the keyring answers or the time limit passes. In the application they are
+// refused on the main thread (a failure at once): the window never waits. While the keyring has a call
 // unanswered past the limit, they answer NoAnswer at once instead of queueing behind it; a
 // call that is still queued when its caller gives up is never made.
 
@@ -140,6 +140,10 @@ std::shared_ptr<Store> secretService();
 // For tests: sends every call to `store` with the given wait; nullptr restores the desktop
 // keyring and the standard wait.
 void replaceStoreForTesting(std::shared_ptr<Store> store, std::chrono::milliseconds wait = timeout);
+
+// From now on a waiting call made on the main thread fails at once instead of waiting (the
+// application turns this on; tests call the waiting forms from their main thread).
+void refuseWaitingOnMainThread();
 
 // Stops the keychain thread without waiting for a call the keyring holds: quitting never
 // waits for a prompt. Later calls fail at once.
