@@ -368,7 +368,8 @@ void CustomEditor::prepareSave(SaveDone done)
             return done(false);
         }
         m_removed.erase(m_removed.begin(),
-                        m_removed.begin() + std::ptrdiff_t(std::min(removedCount, m_removed.size())));
+                        m_removed.begin() +
+                            std::ptrdiff_t(std::min(removedCount, m_removed.size())));
         // The form now stands for what was saved.
         const std::vector<FieldRow*> shown = headerRows();
         for (std::size_t i = 0; i < shown.size() && i < rows.size(); ++i) {

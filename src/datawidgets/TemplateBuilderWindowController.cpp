@@ -783,8 +783,8 @@ void TemplateBuilderWindowController::saveTapped()
     m_saving = true;
     setStatus(Keychain::waitingText(), false);
     const std::vector<QString> names = secrets.names;
-    m_pendingSave = secrets.batch.start(
-        this, [this, prepared, names](const Keychain::Batch::Outcome& outcome) {
+    m_pendingSave =
+        secrets.batch.start(this, [this, prepared, names](const Keychain::Batch::Outcome& outcome) {
             m_saving = false;
             m_pendingSave.reset();
             if (outcome.result != Keychain::Result::Done)

@@ -158,7 +158,8 @@ public:
         if (abandoned)
             abandoned(Answer{});
         if (running)
-            QMetaObject::invokeMethod(m_context, [this] { startNext(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_context, [this] { startNext(); }, Qt::QueuedConnection);
     }
 
     std::chrono::milliseconds wait()
@@ -185,7 +186,8 @@ public:
                 return false;
             m_queue.push_back({std::move(operation), std::move(finish), std::move(withdrawn)});
         }
-        QMetaObject::invokeMethod(m_context, [this] { startNext(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context, [this] { startNext(); }, Qt::QueuedConnection);
         return true;
     }
 
@@ -337,9 +339,8 @@ std::optional<Answer> waitFor(const KeychainThread::Operation& operation)
         const QCoreApplication* app = QCoreApplication::instance();
         if (app && QThread::currentThread() == app->thread()) {
             static std::once_flag told;
-            std::call_once(told, [] {
-                qWarning("Keychain: a waiting call on the main thread was refused");
-            });
+            std::call_once(
+                told, [] { qWarning("Keychain: a waiting call on the main thread was refused"); });
             return Answer{};
         }
     }
@@ -474,8 +475,8 @@ void read(const QString& account, const QString& service, QObject* context,
               [done = std::move(done)](const Answer& answer) { done(decoded(answer)); });
 }
 
-void write(const QString& value, const QString& account, const QString& service,
-           QObject* context, std::function<void(Result)> done)
+void write(const QString& value, const QString& account, const QString& service, QObject* context,
+           std::function<void(Result)> done)
 {
     callLater(writeOperation(value, account, service), context,
               [done = std::move(done)](const Answer& answer) { done(resultOf(answer)); });

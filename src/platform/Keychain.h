@@ -40,8 +40,8 @@ QString waitingText();
 
 // ---------------------------------------------------------------- waiting (worker threads)
 // These block until the keyring answers or the time limit passes. In the application they are
-// refused on the main thread (a failure at once): the window never waits. While the keyring has a call
-// unanswered past the limit, they answer NoAnswer at once instead of queueing behind it; a
+// refused on the main thread (a failure at once): the window never waits. While the keyring has a
+// call unanswered past the limit, they answer NoAnswer at once instead of queueing behind it; a
 // call that is still queued when its caller gives up is never made.
 
 // The stored text, or why there is none; bytes that are not valid UTF-8 read as Failed.
@@ -63,8 +63,8 @@ bool deleteItem(const QString& account, const QString& service);
 // end in the keyring either way. Results are never NoAnswer.
 void read(const QString& account, const QString& service, QObject* context,
           std::function<void(Reading)> done);
-void write(const QString& value, const QString& account, const QString& service,
-           QObject* context, std::function<void(Result)> done);
+void write(const QString& value, const QString& account, const QString& service, QObject* context,
+           std::function<void(Result)> done);
 // A missing item counts as Done.
 void remove(const QString& account, const QString& service, QObject* context,
             std::function<void(Result)> done);

@@ -370,9 +370,8 @@ TEST_F(CustomEditorTest, TheWindowAnswersWhileTheKeyringAsksAndReportsWhatWasSto
         spec.config = WidgetConfig{};
         spec.config->custom = config;
         std::vector<WidgetConfig> saves;
-        WidgetSettingsController window(spec, [&](const WidgetConfig& saved) {
-            saves.push_back(saved);
-        });
+        WidgetSettingsController window(spec,
+                                        [&](const WidgetConfig& saved) { saves.push_back(saved); });
         window.show();
         auto* editor = qobject_cast<CustomEditor*>(window.editor());
         ASSERT_NE(editor, nullptr);

@@ -38,10 +38,7 @@ public:
     {
         done(Outcome::Failed, {});
     }
-    void remove(const QString&, const QString&, Done done) override
-    {
-        done(Outcome::Failed, {});
-    }
+    void remove(const QString&, const QString&, Done done) override { done(Outcome::Failed, {}); }
 
     void put(const QString& service, const QString& account, const QByteArray& bytes)
     {
@@ -132,8 +129,8 @@ TEST_F(KeyringWait, TilesSayTheyWaitForTheKeyringAndLoadWhenItAnswers)
             {header, QStringLiteral("Authorization"), true, QString(), origin}};
         held->put(QString::fromLatin1(CustomConfig::keychainService),
                   CustomConfig::keychainAccount(header, origin), "Bearer custom");
-        cases.push_back({"custom widget", widget(WidgetKind::custom, config), "/data",
-                         "Bearer custom"});
+        cases.push_back(
+            {"custom widget", widget(WidgetKind::custom, config), "/data", "Bearer custom"});
     }
     {
         WidgetConfig config;

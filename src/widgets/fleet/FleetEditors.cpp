@@ -119,15 +119,14 @@ BrenitEditor::BrenitEditor(const BrenitConfig& config, const QUuid& widgetID)
             keyEdited();
     });
     const QString ownAccount = FleetRequest::account(widgetID);
-    Keychain::read(
-        BrenitSettings::sharedAccount, BrenitSettings::keychainService, this,
-        [this, config, ownAccount](const Keychain::Reading& shared) {
-            Keychain::read(ownAccount, BrenitSettings::keychainService, this,
-                           [this, config, shared](const Keychain::Reading& own) {
-                               opened(BrenitSettings::keyFrom(shared, own, config, m_widgetID,
-                                                              m_openedOrigin));
-                           });
-        });
+    Keychain::read(BrenitSettings::sharedAccount, BrenitSettings::keychainService, this,
+                   [this, config, ownAccount](const Keychain::Reading& shared) {
+                       Keychain::read(ownAccount, BrenitSettings::keychainService, this,
+                                      [this, config, shared](const Keychain::Reading& own) {
+                                          opened(BrenitSettings::keyFrom(
+                                              shared, own, config, m_widgetID, m_openedOrigin));
+                                      });
+                   });
 }
 
 void BrenitEditor::opened(const BrenitSettings::KeyChoice& choice)

@@ -116,9 +116,9 @@ bool SpotifySearchSettings::remove()
 }
 
 Keychain::Batch::Handle SpotifySearchSettings::save(const QString& clientID,
-                                                   const std::optional<QString>& secret,
-                                                   QObject* context,
-                                                   std::function<void(bool)> done)
+                                                    const std::optional<QString>& secret,
+                                                    QObject* context,
+                                                    std::function<void(bool)> done)
 {
     const auto rest = [clientID, secret] {
         if (secret)
@@ -139,8 +139,8 @@ Keychain::Batch::Handle SpotifySearchSettings::save(const QString& clientID,
     }
     const QString trimmed = secret->trimmed();
     Keychain::Batch batch;
-    batch.writes = {{account(), service(),
-                     trimmed.isEmpty() ? std::nullopt : std::optional(trimmed)}};
+    batch.writes = {
+        {account(), service(), trimmed.isEmpty() ? std::nullopt : std::optional(trimmed)}};
     return batch.start(context, [rest, done](const Keychain::Batch::Outcome& outcome) {
         const bool stored = outcome.result == Keychain::Result::Done;
         if (stored)
@@ -150,7 +150,7 @@ Keychain::Batch::Handle SpotifySearchSettings::save(const QString& clientID,
 }
 
 Keychain::Batch::Handle SpotifySearchSettings::remove(QObject* context,
-                                                     std::function<void(bool)> done)
+                                                      std::function<void(bool)> done)
 {
     Keychain::Batch batch;
     batch.writes = {{account(), service(), std::nullopt}};
