@@ -514,18 +514,20 @@ struct BatchRun {
     std::function<void(Batch::Outcome)> done;
     QPointer<QObject> context;
     bool withdrawn = false;
+    // Withdrawn, or nobody left to hear the outcome: what was written goes back.
+    bool abandoned() const { return withdrawn || !context; }
     std::vector<std::optional<QString>> earlier; // of the writes made
     std::shared_ptr<BatchRun> self;
 
     void next(std::size_t index)
     {
-        if (withdrawn)
+        if (abandoned())
             return putBack();
         if (index == batch.writes.size())
             return finished();
         const Batch::Item& item = batch.writes[index];
         read(item.account, item.service, anchor.get(), [this, index](const Reading& reading) {
-            if (withdrawn)
+            if (abandoned())
                 return putBack();
             if (reading.result == Result::Failed)
                 return refused(index, Result::Failed);
@@ -542,7 +544,7 @@ struct BatchRun {
 
     void finished()
     {
-        if (withdrawn)
+        if (abandoned())
             return putBack();
         report({Result::Done, 0});
         // Old items go last and quietly: nothing refers to them any more.

@@ -90,9 +90,9 @@ struct BatchRun;
 // A save of several items as one: each write (or removal) remembers the item's earlier
 // value first, and when one is refused the ones before it get their earlier values back, so
 // the keyring holds all of the new values or none. Items to forget go only once every write
-// succeeded. A batch that is withdrawn before its writes are answered puts back what they
-// stored, as soon as the keyring answers. It keeps itself alive until it is done: the editor
-// that started it may go meanwhile.
+// succeeded. A batch that is withdrawn before its writes are answered, or whose context goes
+// first, puts back what they stored, as soon as the keyring answers. It keeps itself alive
+// until it is done: the editor that started it may go meanwhile.
 class Batch {
 public:
     struct Item {
@@ -105,7 +105,7 @@ public:
 
     // The writes' outcome, on the main thread: Done when all are stored, else the position
     // of the write that was refused with its result. `context` gone or withdraw() called:
-    // nobody hears it.
+    // nobody hears it, and the batch is undone.
     struct Outcome {
         Result result = Result::Done;
         std::size_t refused = 0;

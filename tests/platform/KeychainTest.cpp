@@ -497,12 +497,13 @@ TEST(Keychain, AWaitingCallGivenUpBeforeItsTurnIsNeverMade)
     EXPECT_EQ(standIn.store->writes, 1);
 }
 
-// A batch stores all of its values or none: a refused write, and a batch withdrawn while the
-// keyring held it, leave every item as it was once the keyring has answered.
+// A batch stores all of its values or none: a refused write, and a batch withdrawn (or whose
+// editor went) while the keyring held it, leave every item as it was once the keyring has
+// answered.
 TEST(Keychain, ABatchStoresAllOrNothing)
 {
-    enum class End { stored, refused, withdrawn };
-    for (const End end : {End::stored, End::refused, End::withdrawn}) {
+    enum class End { stored, refused, withdrawn, contextGone };
+    for (const End end : {End::stored, End::refused, End::withdrawn, End::contextGone}) {
         SCOPED_TRACE(int(end));
         StandIn standIn(30ms);
         standIn.store->put(service, "x", "old x");
@@ -516,15 +517,19 @@ TEST(Keychain, ABatchStoresAllOrNothing)
         // The first write is held, past the limit.
         standIn.store->setMode(FakeStore::Mode::HangWrites);
         QObject context;
+        auto editor = std::make_unique<QObject>(); // the one that hears the outcome
         std::optional<Keychain::Batch::Outcome> outcome;
         const Keychain::Batch::Handle handle =
-            batch.start(&context, [&](const Keychain::Batch::Outcome& o) { outcome = o; });
+            batch.start(editor.get(), [&](const Keychain::Batch::Outcome& o) { outcome = o; });
         // Only time tells that the limit has passed: a timer wakes the wait to look again.
         QTimer tick;
         tick.start(1);
         ASSERT_TRUE(Waiting::until([] { return Keychain::isWaiting(); }));
         if (end == End::withdrawn)
             Keychain::Batch::withdraw(handle);
+        if (end == End::contextGone)
+            editor.reset();
+        const bool undone = end == End::withdrawn || end == End::contextGone;
         standIn.store->answerHeld();
         std::optional<Keychain::Reading> settled;
         const auto settle = [&] {
@@ -533,7 +538,7 @@ TEST(Keychain, ABatchStoresAllOrNothing)
                            [&](const Keychain::Reading& r) { settled = r; });
             return Waiting::until([&] { return settled.has_value(); });
         };
-        if (end == End::withdrawn) {
+        if (undone) {
             // Nobody hears of it; the value it wrote late is put back, and nothing more is
             // written.
             ASSERT_TRUE(settle());
@@ -544,7 +549,7 @@ TEST(Keychain, ABatchStoresAllOrNothing)
             ASSERT_TRUE(settle());
         }
         const bool stored = end == End::stored;
-        if (end != End::withdrawn) {
+        if (!undone) {
             EXPECT_EQ(outcome->result, stored ? Keychain::Result::Done : Keychain::Result::Failed);
             if (!stored) {
                 EXPECT_EQ(outcome->refused, 1u);
