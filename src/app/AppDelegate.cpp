@@ -19,6 +19,7 @@
 #include "platform/AppTheme.h"
 #include "platform/AtomicFile.h"
 #include "platform/FontPreset.h"
+#include "platform/Keychain.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/PreferenceSignals.h"
 #include "platform/UserDefaults.h"
@@ -67,6 +68,7 @@ AppDelegate::~AppDelegate()
 void AppDelegate::applicationDidFinishLaunching()
 {
     StartupTrace::mark("launch sequence began");
+    Keychain::refuseWaitingOnMainThread();
     QApplication::setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
 
     AppPaths::migrateLegacyDataIfNeeded();

@@ -311,57 +311,34 @@ std::optional<QString> CustomEditor::headerProblem(const std::vector<RowState>& 
     return std::nullopt;
 }
 
-bool CustomEditor::prepareSave()
+void CustomEditor::prepareSave(SaveDone done)
 {
     const std::vector<RowState> rows = rowStates();
     if (const std::optional<QString> problem = headerProblem(rows)) {
         setStatus(problem.value());
-        return false;
+        return done(false);
     }
     const QString current = RequestChecks::origin(m_url->text()).value_or(QString());
 
-    // Typed values first, each over its header's own item. When one is refused, the ones
-    // written before it get their old values back, so the keychain stays as the saved
-    // configuration describes it.
-    struct Written {
-        QString account;
-        std::optional<QString> previous;
-    };
-    std::vector<Written> written;
-    for (const RowState& row : rows) {
-        if (row.name.isEmpty() || row.typed.isEmpty())
-            continue;
-        const QString account = CustomConfig::keychainAccount(row.meta.id, current);
-        std::optional<QString> previous = row.meta.hadSecret && row.meta.origin == current
-                                              ? Keychain::value(account, service())
-                                              : std::nullopt;
-        if (!Keychain::set(row.typed, account, service())) {
-            for (const Written& done : written) {
-                if (done.previous)
-                    (void)Keychain::set(*done.previous, done.account, service());
-                else
-                    Keychain::deleteItem(done.account, service());
-            }
-            setStatus(keyringRefusedText(row.name));
-            return false;
-        }
-        written.push_back({account, std::move(previous)});
-    }
-
-    // Only now that every new value is stored do the old ones go: those of removed rows, the
-    // ones a typed value replaced for another address, and any under the account earlier
-    // versions used.
-    const auto forget = [](const HeaderMeta& meta, const QString& keep) {
+    // Typed values, each over its header's own item, as one batch: when one is refused, the
+    // ones written before it get their old values back, so the keychain stays as the saved
+    // configuration describes it. Only once every new value is stored do the old ones go:
+    // those of removed rows, the ones a typed value replaced for another address, and any
+    // under the account earlier versions used.
+    Keychain::Batch batch;
+    std::vector<QString> writtenNames;
+    const auto forget = [&batch](const HeaderMeta& meta, const QString& keep) {
         if (!meta.hadSecret)
             return;
         if (meta.origin != keep)
-            Keychain::deleteItem(CustomConfig::keychainAccount(meta.id, meta.origin), service());
-        Keychain::deleteItem(CustomConfig::legacyKeychainAccount(meta.id), service());
+            batch.forget.push_back(
+                {CustomConfig::keychainAccount(meta.id, meta.origin), service(), std::nullopt});
+        batch.forget.push_back(
+            {CustomConfig::legacyKeychainAccount(meta.id), service(), std::nullopt});
     };
     CustomConfig config = formConfig();
     for (const HeaderMeta& meta : m_removed)
         forget(meta, QString());
-    m_removed.clear();
     for (const RowState& row : rows) {
         if (row.name.isEmpty()) {
             forget(row.meta, QString());
@@ -369,6 +346,9 @@ bool CustomEditor::prepareSave()
         }
         CustomConfig::Header header{row.meta.id, row.name, false, QString(), QString()};
         if (!row.typed.isEmpty()) {
+            batch.writes.push_back(
+                {CustomConfig::keychainAccount(row.meta.id, current), service(), row.typed});
+            writtenNames.push_back(row.name);
             header.hasSecret = true;
             header.origin = current;
             forget(row.meta, current);
@@ -378,22 +358,42 @@ bool CustomEditor::prepareSave()
         }
         config.headers.push_back(std::move(header));
     }
-    // The form now stands for what was saved.
-    const std::vector<FieldRow*> shown = headerRows();
-    for (std::size_t i = 0; i < shown.size() && i < rows.size(); ++i) {
-        const auto meta = m_headerMeta.find(shown[i]->fields().front());
-        if (meta == m_headerMeta.end() || rows[i].name.isEmpty())
-            continue;
-        if (!rows[i].typed.isEmpty())
-            meta->second = {rows[i].meta.id, true, current};
-    }
-    m_prepared = std::move(config);
-    return true;
+
+    const std::size_t removedCount = m_removed.size();
+    m_saving = batch.start(this, [this, done, rows, config, current, writtenNames,
+                                  removedCount](const Keychain::Batch::Outcome& outcome) {
+        m_saving.reset();
+        if (outcome.result != Keychain::Result::Done) {
+            setStatus(keyringRefusedText(writtenNames.at(outcome.refused)));
+            return done(false);
+        }
+        m_removed.erase(m_removed.begin(),
+                        m_removed.begin() +
+                            std::ptrdiff_t(std::min(removedCount, m_removed.size())));
+        // The form now stands for what was saved.
+        const std::vector<FieldRow*> shown = headerRows();
+        for (std::size_t i = 0; i < shown.size() && i < rows.size(); ++i) {
+            const auto meta = m_headerMeta.find(shown[i]->fields().front());
+            if (meta == m_headerMeta.end() || rows[i].name.isEmpty())
+                continue;
+            if (!rows[i].typed.isEmpty())
+                meta->second = {rows[i].meta.id, true, current};
+        }
+        m_prepared = config;
+        done(true);
+    });
+}
+
+void CustomEditor::withdrawSave()
+{
+    Keychain::Batch::withdraw(m_saving);
+    m_saving.reset();
 }
 
 void CustomEditor::apply(WidgetConfig& config)
 {
-    if (!m_prepared && !prepareSave())
+    // Only what prepareSave() stored: the keychain is never written from here.
+    if (!m_prepared)
         return;
     config.custom = *m_prepared;
     m_prepared.reset();

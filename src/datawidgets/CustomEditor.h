@@ -3,6 +3,7 @@
 #include "look/SettingsEditor.h"
 #include "model/CustomConfig.h"
 #include "model/CustomSnapshot.h"
+#include "platform/Keychain.h"
 
 #include <QUuid>
 
@@ -31,8 +32,10 @@ public:
     explicit CustomEditor(const CustomConfig& config);
 
     // Checks the headers, writes the typed values and then deletes the values of removed
-    // headers; false (with the reason in the status line) leaves the keychain as it was.
-    bool prepareSave() override;
+    // headers, without waiting for the keyring; false (with the reason in the status line)
+    // leaves the keychain as it was.
+    void prepareSave(SaveDone done) override;
+    void withdrawSave() override;
     void apply(WidgetConfig& config) override;
 
     void runTest();
@@ -123,4 +126,6 @@ private:
     std::vector<HeaderMeta> m_removed;
     // What prepareSave() stored, for apply().
     std::optional<CustomConfig> m_prepared;
+    // The save waiting for the keyring.
+    Keychain::Batch::Handle m_saving;
 };

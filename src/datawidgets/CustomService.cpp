@@ -4,6 +4,7 @@
 #include "platform/Keychain.h"
 #include "services/Net.h"
 #include "services/RequestChecks.h"
+#include "services/ServiceError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -318,9 +319,13 @@ CustomSnapshot fetch(const CustomConfig& config, const std::map<QUuid, QString>&
             // the address as it stands holds a value only when one was saved for it.
             if (header.origin != *requestOrigin)
                 throw CustomServiceError::secretForOtherOrigin(header.name);
-            QString stored =
-                Keychain::value(CustomConfig::keychainAccount(header.id, *requestOrigin), service)
-                    .value_or(QString());
+            const Keychain::Reading reading =
+                Keychain::read(CustomConfig::keychainAccount(header.id, *requestOrigin), service);
+            // Held behind a prompt of the keyring's: the tile says so, and tries again when the
+            // keyring answers.
+            if (reading.result == Keychain::Result::NoAnswer)
+                throw ServiceError::message(Keychain::waitingText());
+            QString stored = reading.found().value_or(QString());
             // A value an older file held in the clear, until the keychain has taken it.
             if (stored.isEmpty())
                 stored = header.value;

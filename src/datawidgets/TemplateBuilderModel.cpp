@@ -644,6 +644,20 @@ TemplateBuilderModel::Saved TemplateBuilderModel::save(const TemplateBuilderForm
                                                        const std::optional<QString>& jsonText,
                                                        TemplateStore& store) const
 {
+    Prepared prepared = prepareSave(form, jsonText, store);
+    try {
+        prepared.saved.path = store.save(prepared.toStore);
+    } catch (const TemplateStore::SaveError& error) {
+        throw TemplateBuilderError(error.message());
+    }
+    return prepared.saved;
+}
+
+TemplateBuilderModel::Prepared
+TemplateBuilderModel::prepareSave(const TemplateBuilderForm& form,
+                                  const std::optional<QString>& jsonText,
+                                  TemplateStore& store) const
+{
     TemplateDefinition definition = jsonText ? parseJSON(*jsonText) : buildDefinition(form, true);
     if (m_editingID) {
         if (definition.id != *m_editingID)
@@ -665,18 +679,14 @@ TemplateBuilderModel::Saved TemplateBuilderModel::save(const TemplateBuilderForm
         definition.render.items.value_or(QString()).isEmpty())
         throw TemplateBuilderError(QStringLiteral("The list renderer needs an items path."));
 
-    const TemplateDefinition withSecrets = withStoredSecrets(definition);
-    Saved saved;
-    try {
-        saved.path = store.save(withSecrets);
-    } catch (const TemplateStore::SaveError& error) {
-        throw TemplateBuilderError(error.message());
-    }
+    Prepared prepared;
+    prepared.toStore = withStoredSecrets(definition);
+    Saved& saved = prepared.saved;
     // The caller gets the definition as written: names only, no values.
     saved.definition = definition;
     if (saved.definition.request.headers)
         for (auto& entry : *saved.definition.request.headers)
             entry.second.clear();
     saved.created = !m_editingID;
-    return saved;
+    return prepared;
 }

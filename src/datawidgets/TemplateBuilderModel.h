@@ -134,6 +134,14 @@ public:
     // given. Throws TemplateBuilderError; nothing is saved then.
     Saved save(const TemplateBuilderForm& form, const std::optional<QString>& jsonText,
                TemplateStore& store) const;
+    // The checks of save() without the writing: the definition to hand to the store, with the
+    // stored values in place of the masks (`toStore`), and the one to give the caller.
+    struct Prepared {
+        TemplateDefinition toStore;
+        Saved saved; // without its path
+    };
+    Prepared prepareSave(const TemplateBuilderForm& form, const std::optional<QString>& jsonText,
+                         TemplateStore& store) const;
 
 private:
     std::optional<QString> m_editingID;

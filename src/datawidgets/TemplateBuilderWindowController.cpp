@@ -1,5 +1,6 @@
 #include "TemplateBuilderWindowController.h"
 
+#include "datawidgets/KeyringText.h"
 #include "datawidgets/TemplatePanelTile.h"
 #include "datawidgets/TemplateService.h"
 #include "datawidgets/TemplateStore.h"
@@ -11,6 +12,7 @@
 #include "look/Palette.h"
 #include "look/TileView.h"
 #include "look/Typography.h"
+#include "platform/Keychain.h"
 #include "services/NetError.h"
 #include "services/ServiceError.h"
 #include "services/WorkerPools.h"
@@ -409,12 +411,34 @@ void TemplateBuilderWindowController::setRenderer(int index)
 
 void TemplateBuilderWindowController::populate(const std::optional<TemplateDefinition>& definition)
 {
-    std::map<QString, QString> stored;
-    if (definition)
-        stored = m_store->headerValues(*definition);
-    writeForm(m_model.populate(definition, stored));
+    // The stored header values come from the keyring, which may ask first: the form fills in
+    // without them and their masks follow when it answers. Until then a save would take the
+    // headers for empty ones, so it waits.
+    writeForm(m_model.populate(definition, {}));
     clearPreview();
     setStatus(m_model.populateStatus(definition), false);
+    if (!definition || !definition->request.headers || definition->request.headers->empty())
+        return;
+    m_headersPending = true;
+    setStatus(Keychain::waitingText(), false);
+    const QString shown = m_headersField->text();
+    m_store->headerValues(
+        *definition, this,
+        [this, definition, shown](const std::map<QString, QString>& stored, bool complete) {
+            if (!complete) {
+                setStatus(QStringLiteral("Couldn't read the stored header values from the "
+                                         "keyring, so this widget can't be saved now. Check that "
+                                         "the keyring is unlocked and open the widget again."),
+                          true);
+                return;
+            }
+            m_headersPending = false;
+            const TemplateBuilderForm form = m_model.populate(definition, stored);
+            // Headers typed meanwhile stay as typed.
+            if (m_headersField->text() == shown)
+                m_headersField->setText(form.headers);
+            setStatus(m_model.populateStatus(definition), false);
+        });
 }
 
 void TemplateBuilderWindowController::writeForm(const TemplateBuilderForm& f)
@@ -736,15 +760,52 @@ void TemplateBuilderWindowController::clearPreview()
 
 void TemplateBuilderWindowController::saveTapped()
 {
+    if (m_saving)
+        return;
+    if (m_headersPending) {
+        setStatus(Keychain::waitingText(), false);
+        return;
+    }
+    TemplateBuilderModel::Prepared prepared;
+    TemplateStore::SecretWrites secrets;
     try {
         const std::optional<QString> json =
             m_currentTab == jsonTab ? std::optional(m_jsonText->toPlainText()) : std::nullopt;
-        const TemplateBuilderModel::Saved saved = m_model.save(readForm(), json, *m_store);
-        setStatus(QStringLiteral("Saved ") + QFileInfo(saved.path).fileName(), false);
-        if (m_onSave)
-            m_onSave(saved.definition, saved.created);
-        close();
+        prepared = m_model.prepareSave(readForm(), json, *m_store);
+        secrets = m_store->secretWrites(prepared.toStore);
     } catch (const TemplateBuilderError& error) {
-        setStatus(error.message(), true);
+        return setStatus(error.message(), true);
+    } catch (const TemplateStore::SaveError& error) {
+        return setStatus(error.message(), true);
     }
+    // The values go to the keyring first, without waiting for it; the file is written once
+    // it has stored them all, and not at all when it refuses one.
+    m_saving = true;
+    setStatus(Keychain::waitingText(), false);
+    const std::vector<QString> names = secrets.names;
+    m_pendingSave =
+        secrets.batch.start(this, [this, prepared, names](const Keychain::Batch::Outcome& outcome) {
+            m_saving = false;
+            m_pendingSave.reset();
+            if (outcome.result != Keychain::Result::Done)
+                return setStatus(keyringRefusedText(names.at(outcome.refused)), true);
+            try {
+                const QString path = m_store->save(prepared.toStore, true);
+                setStatus(QStringLiteral("Saved ") + QFileInfo(path).fileName(), false);
+            } catch (const TemplateStore::SaveError& error) {
+                return setStatus(error.message(), true);
+            }
+            if (m_onSave)
+                m_onSave(prepared.saved.definition, prepared.saved.created);
+            close();
+        });
+}
+
+void TemplateBuilderWindowController::windowWillClose()
+{
+    // Closed while the keyring had not answered: nothing is saved, and what it stores for
+    // this save meanwhile is put back.
+    Keychain::Batch::withdraw(m_pendingSave);
+    m_pendingSave.reset();
+    m_saving = false;
 }

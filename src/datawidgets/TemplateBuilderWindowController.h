@@ -3,6 +3,7 @@
 #include "datawidgets/TemplateBuilderModel.h"
 #include "datawidgets/TemplateColumnEditorRow.h"
 #include "look/SettingsWindow.h"
+#include "platform/Keychain.h"
 
 #include <QPointer>
 
@@ -27,7 +28,8 @@ class TileView;
 // The window that creates or edits one data-widget definition: a form, the definition as
 // JSON and a live preview behind three tabs, with Test, Cancel and Save Widget. The fetch of
 // a test runs off the main thread; its result is dropped when a newer test, a renderer change
-// or the window's end came first.
+// or the window's end came first. The keyring is never waited for: stored header values fill
+// in when it answers, and a save writes the file once it has stored the values.
 class TemplateBuilderWindowController : public SettingsWindow {
     Q_OBJECT
 public:
@@ -65,6 +67,13 @@ public:
     QWidget* rendererStack(int index) const { return m_rendererStacks[std::size_t(index)]; }
     QWidget* thresholdsStack() const { return m_thresholdsStack; }
     const TemplateBuilderModel& model() const { return m_model; }
+    // Whether a save waits for the keyring, and whether the stored header values are still
+    // being read.
+    bool isSaving() const { return m_saving; }
+    bool headersPending() const { return m_headersPending; }
+
+protected:
+    void windowWillClose() override;
 
 private:
     void build();
@@ -84,6 +93,9 @@ private:
     int m_currentTab = formTab;
     quint64 m_testToken = 0;
     bool m_statusIsError = false;
+    bool m_saving = false;
+    bool m_headersPending = false;
+    Keychain::Batch::Handle m_pendingSave;
 
     QTabBar* m_tabs = nullptr;
     QStackedLayout* m_pages = nullptr;

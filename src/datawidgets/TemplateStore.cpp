@@ -8,6 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Keychain.h"
 #include "services/RequestChecks.h"
+#include "services/ServiceError.h"
 
 #include <QCollator>
 #include <QDir>
@@ -336,12 +337,98 @@ std::map<QString, QString> TemplateStore::headerValues(const TemplateDefinition&
     for (const auto& [name, fileValue] : *definition.request.headers) {
         QString value = fileValue;
         if (value.isEmpty()) {
-            if (const auto account = keychainAccount(definition, name))
-                value = Keychain::value(*account, service).value_or(QString());
+            if (const auto account = keychainAccount(definition, name)) {
+                const Keychain::Reading reading = Keychain::read(*account, service);
+                // Held behind a prompt of the keyring's: the tile says so rather than sending
+                // the request without the value.
+                if (reading.result == Keychain::Result::NoAnswer)
+                    throw ServiceError::message(Keychain::waitingText());
+                value = reading.found().value_or(QString());
+            }
         }
         values.emplace(name, value);
     }
     return values;
+}
+
+void TemplateStore::headerValues(
+    const TemplateDefinition& definition, QObject* context,
+    std::function<void(std::map<QString, QString>, bool complete)> done)
+{
+    struct Gathering {
+        std::map<QString, QString> values;
+        std::size_t left = 0;
+        bool complete = true;
+        std::function<void(std::map<QString, QString>, bool)> done;
+    };
+    auto gathering = std::make_shared<Gathering>();
+    gathering->done = std::move(done);
+    std::vector<std::pair<QString, QString>> reads; // header name, account
+    if (definition.request.headers) {
+        for (const auto& [name, fileValue] : *definition.request.headers) {
+            gathering->values.emplace(name, fileValue);
+            if (!fileValue.isEmpty())
+                continue;
+            if (const auto account = keychainAccount(definition, name))
+                reads.emplace_back(name, *account);
+        }
+    }
+    gathering->left = reads.size();
+    if (reads.empty()) {
+        // Still later, as the caller expects of every answer.
+        QMetaObject::invokeMethod(
+            context, [gathering] { gathering->done(gathering->values, true); },
+            Qt::QueuedConnection);
+        return;
+    }
+    const QString service = QString::fromLatin1(keychainService);
+    for (const auto& [name, account] : reads) {
+        Keychain::read(account, service, context,
+                       [gathering, name](const Keychain::Reading& reading) {
+                           if (reading.result == Keychain::Result::Done)
+                               gathering->values[name] = reading.value;
+                           else if (reading.result != Keychain::Result::NotFound)
+                               gathering->complete = false;
+                           if (--gathering->left == 0)
+                               gathering->done(gathering->values, gathering->complete);
+                       });
+    }
+}
+
+TemplateStore::SecretWrites TemplateStore::secretWrites(const TemplateDefinition& definition)
+{
+    const std::optional<TemplateDefinition> previous =
+        definition.id.isEmpty() ? std::nullopt : this->definition(definition.id);
+    const QString service = QString::fromLatin1(keychainService);
+    SecretWrites writes;
+    std::set<QString> keptAccounts;
+    if (definition.request.headers) {
+        for (const auto& [name, value] : *definition.request.headers) {
+            const std::optional<QString> account = keychainAccount(definition, name);
+            if (!value.isEmpty()) {
+                if (!account)
+                    throw SaveError(QStringLiteral("Enter a valid http or https request URL "
+                                                   "before giving header values."));
+                writes.batch.writes.push_back({*account, service, value});
+                writes.names.push_back(name);
+                keptAccounts.insert(*account);
+            } else if (account) {
+                writes.batch.forget.push_back({*account, service, std::nullopt});
+            }
+        }
+    }
+    // Values the previous version held and this one no longer sends (a header removed, or
+    // another address) go.
+    if (previous && previous->request.headers) {
+        for (const auto& entry : *previous->request.headers) {
+            const auto account = keychainAccount(*previous, entry.first);
+            if (account && !keptAccounts.count(*account) &&
+                !(definition.request.headers && definition.request.headers->count(entry.first) &&
+                  keychainAccount(definition, entry.first) == account))
+                writes.batch.forget.push_back({*account, service, std::nullopt});
+        }
+    }
+    return writes;
 }
 
 std::optional<QString> TemplateStore::moveFileHeaderValues(const TemplateDefinition& definition)
@@ -393,45 +480,23 @@ std::optional<QString> TemplateStore::moveFileHeaderValues(const TemplateDefinit
     return std::nullopt;
 }
 
-QString TemplateStore::save(const TemplateDefinition& definition)
+QString TemplateStore::save(const TemplateDefinition& definition, bool secretsStored)
 {
     const std::optional<QString> target = filePath(definition.id);
     if (!target)
         throw SaveError(QStringLiteral("The widget ID \u201C") + definition.id +
                         QStringLiteral("\u201D may hold only lower-case letters, digits and "
                                        "hyphens."));
-    const std::optional<TemplateDefinition> previous =
-        definition.id.isEmpty() ? std::nullopt : this->definition(definition.id);
-
-    TemplateDefinition written = definition;
-    const QString service = QString::fromLatin1(keychainService);
-    std::set<QString> keptAccounts;
-    if (written.request.headers) {
-        for (auto& [name, value] : *written.request.headers) {
-            const std::optional<QString> account = keychainAccount(definition, name);
-            if (!value.isEmpty()) {
-                if (!account)
-                    throw SaveError(QStringLiteral("Enter a valid http or https request URL "
-                                                   "before giving header values."));
-                if (!Keychain::set(value, *account, service))
-                    throw SaveError(keyringRefusedText(name));
-                keptAccounts.insert(*account);
-            } else if (account) {
-                Keychain::deleteItem(*account, service);
-            }
-            value.clear();
-        }
+    if (!secretsStored) {
+        const SecretWrites secrets = secretWrites(definition);
+        const Keychain::Batch::Outcome outcome = secrets.batch.runWaiting();
+        if (outcome.result != Keychain::Result::Done)
+            throw SaveError(keyringRefusedText(secrets.names.at(outcome.refused)));
     }
-    // Values the previous version held and this one no longer sends (a header removed, or
-    // another address) go.
-    if (previous && previous->request.headers) {
-        for (const auto& entry : *previous->request.headers) {
-            const auto account = keychainAccount(*previous, entry.first);
-            if (account && !keptAccounts.count(*account) &&
-                !(written.request.headers && written.request.headers->count(entry.first) &&
-                  keychainAccount(definition, entry.first) == account))
-                Keychain::deleteItem(*account, service);
-        }
+    TemplateDefinition written = definition;
+    if (written.request.headers) {
+        for (auto& entry : *written.request.headers)
+            entry.second.clear();
     }
 
     QByteArray bytes;

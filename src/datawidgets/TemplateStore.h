@@ -1,8 +1,11 @@
 #pragma once
 
 #include "datawidgets/TemplateDefinition.h"
+#include "platform/Keychain.h"
 
 #include <QString>
+
+#include <functional>
 
 #include <map>
 #include <memory>
@@ -62,10 +65,24 @@ public:
     std::optional<QString> filePath(const QString& id);
     // Writes the definition (its header values to the keychain, empty ones in the file) and
     // reloads; returns the file written. Throws SaveError and leaves everything as it was.
-    QString save(const TemplateDefinition& definition);
+    // Waits for the keyring unless `secretsStored` says that secretWrites() went first.
+    QString save(const TemplateDefinition& definition, bool secretsStored = false);
+    // What a save of the definition stores in the keychain, as one batch, with the name of
+    // the header of each write. Throws SaveError when a value has no address to be bound to.
+    struct SecretWrites {
+        Keychain::Batch batch;
+        std::vector<QString> names;
+    };
+    SecretWrites secretWrites(const TemplateDefinition& definition);
     // The header values to send or to edit: the file's own value when not empty, else the
-    // keychain's for this identifier, origin and name, else the empty text.
+    // keychain's for this identifier, origin and name, else the empty text. Waits for the
+    // keyring: worker threads only. Throws ServiceError with Keychain::waitingText() when the
+    // keyring does not answer in time.
     std::map<QString, QString> headerValues(const TemplateDefinition& definition);
+    // The same without waiting: `done` runs on the thread of `context` once the keyring has
+    // answered every read; `complete` is false when one of them failed.
+    void headerValues(const TemplateDefinition& definition, QObject* context,
+                      std::function<void(std::map<QString, QString>, bool complete)> done);
     // Moves header values that a definition file holds in the clear (written by hand) into
     // the keychain, bound to the origin of the file's request, and rewrites the file with
     // empty values. A value the keychain does not take stays in the file as it was; so does a

@@ -5,6 +5,7 @@
 #include "look/HairlineView.h"
 #include "look/KindLooks.h"
 #include "look/SettingsEditor.h"
+#include "platform/Keychain.h"
 #include "settings/WidgetEditors.h"
 
 #include <QLabel>
@@ -112,15 +113,43 @@ void WidgetSettingsController::build()
     const int bodyTop = hintTop + hintHeight + 16;
     const int footerTop = size.height() - footerHeight;
     body.scrollView->setGeometry(20, bodyTop, size.width() - 40, footerTop - bodyTop);
-    addFooter(footerHeight, {m_save, m_cancel});
+    QWidget* footer = addFooter(footerHeight, {m_save, m_cancel});
+    m_saveStatus = FormKit::hint(QString());
+    m_saveStatus->setParent(footer);
+    m_saveStatus->setGeometry(24, 0, std::max(inner - 200, 80), footerHeight);
+    m_saveStatus->hide();
+}
+
+QString WidgetSettingsController::saveStatus() const
+{
+    return m_saveStatus->isVisible() ? m_saveStatus->text() : QString();
 }
 
 void WidgetSettingsController::save()
 {
+    if (m_saving)
+        return;
+    m_saving = true;
+    m_save->setEnabled(false);
+    // Shown until the editor's secrets are stored; the window keeps answering meanwhile.
+    m_saveStatus->setText(Keychain::waitingText());
+    m_saveStatus->show();
+    QPointer<WidgetSettingsController> self(this);
+    m_editor->prepareSave([self](bool saved) {
+        if (self && self->m_saving)
+            self->finishSave(saved);
+    });
+}
+
+void WidgetSettingsController::finishSave(bool saved)
+{
+    m_saving = false;
+    m_saveStatus->hide();
+    m_save->setEnabled(true);
+    if (!saved)
+        return;
     // The editor writes its slots over the configuration as stored now, so that what the
     // tile kept while the window was open survives the save.
-    if (!m_editor->prepareSave())
-        return;
     WidgetConfig config = m_baseConfig;
     if (m_current) {
         if (std::optional<WidgetConfig> stored = m_current())
@@ -130,4 +159,14 @@ void WidgetSettingsController::save()
     if (m_onSave)
         m_onSave(config);
     close();
+}
+
+void WidgetSettingsController::windowWillClose()
+{
+    if (!m_saving)
+        return;
+    m_saving = false;
+    m_saveStatus->hide();
+    m_save->setEnabled(true);
+    m_editor->withdrawSave();
 }

@@ -8,11 +8,14 @@
 #include <optional>
 
 class ClosureButton;
+class QLabel;
 class SettingsEditor;
 
 // The settings window of one widget: a heading, a hint about the kind, the kind's editor in a
-// scrolling body, and Cancel and Save. Save hands the new configuration to onSave once;
-// Cancel, Escape and the close button drop every change.
+// scrolling body, and Cancel and Save. Save hands the new configuration to onSave once, when
+// the editor's secrets are stored: while the keyring asks (a prompt of its own), the window
+// stays open and answering and says that it waits. Cancel, Escape and the close button drop
+// every change, a save still waiting included.
 class WidgetSettingsController : public SettingsWindow {
     Q_OBJECT
 public:
@@ -34,6 +37,9 @@ public:
     QString subtitle() const;
     ClosureButton* saveButton() const { return m_save; }
     ClosureButton* cancelButton() const { return m_cancel; }
+    // Whether a save waits for the keyring, and what the footer says meanwhile.
+    bool isSaving() const { return m_saving; }
+    QString saveStatus() const;
 
     static QSize windowSize(WidgetKind kind);
     // The hint under the heading for the kind; empty for the kinds without one.
@@ -42,8 +48,12 @@ public:
 
     void save();
 
+protected:
+    void windowWillClose() override;
+
 private:
     void build();
+    void finishSave(bool saved);
 
     WidgetKind m_kind;
     QString m_kindTitle;
@@ -54,4 +64,6 @@ private:
     ConfigReader m_current;
     ClosureButton* m_save = nullptr;
     ClosureButton* m_cancel = nullptr;
+    QLabel* m_saveStatus = nullptr;
+    bool m_saving = false;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/HeaderStatusSettings.h"
+#include "platform/Keychain.h"
 #include "services/CalendarService.h"
 #include "services/WorkerPools.h"
 
@@ -61,6 +62,21 @@ DashboardStore::DashboardStore(Dependencies dependencies, QObject* parent)
     connect(&m_cacheRetryTimer, &QTimer::timeout, this, [this] {
         if (m_cacheWriteWanted)
             saveCache();
+    });
+    // A tile that waited for the keyring (an unlock prompt left open) tries again as soon as
+    // the keyring answers, rather than after its back-off.
+    connect(&Keychain::Events::instance(), &Keychain::Events::answeredAgain, this, [this] {
+        const QString waiting = Keychain::waitingText();
+        QList<QUuid> waited;
+        for (auto it = m_states.constBegin(); it != m_states.constEnd(); ++it) {
+            if (const LoadState::Failed* failed = it->failedState();
+                failed && failed->message == waiting)
+                waited.push_back(it.key());
+        }
+        for (const QUuid& id : waited) {
+            if (!m_inFlight.contains(id))
+                retry(id);
+        }
     });
     construct();
 }

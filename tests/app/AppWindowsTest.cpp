@@ -15,10 +15,12 @@
 #include "settings/WidgetEditors.h"
 #include "settings/WidgetSettingsController.h"
 
+#include "EditorSave.h"
 #include "FakeKeychain.h"
 #include "ShownDashboard.h"
 #include "TempHome.h"
 #include "UiEvents.h"
+#include "Waiting.h"
 #include "services/WorkerPools.h"
 
 #include <QApplication>
@@ -86,6 +88,7 @@ QByteArray withoutConfig(QJsonObject file, const QString& id)
 TEST(AppWindowsTest, SaveOnTheRealStoreChangesOnlyThatWidgetsSettings)
 {
     TempHome home;
+    FakeKeychain keychain;
     DashboardStoreAdapter store;
     AppWindows windows;
     windows.setStore(&store);
@@ -108,7 +111,12 @@ TEST(AppWindowsTest, SaveOnTheRealStoreChangesOnlyThatWidgetsSettings)
         ASSERT_TRUE(window);
         auto* settings = qobject_cast<WidgetSettingsController*>(window.data());
         ASSERT_NE(settings, nullptr);
+        // The editors that show a stored key have it once the keychain has answered (the
+        // fleet server's takes two reads in turn); their save waits for it too.
+        ASSERT_TRUE(keychainSettled());
+        ASSERT_TRUE(keychainSettled());
         settings->save();
+        EXPECT_TRUE(Waiting::until([&] { return !settings->isSaving(); }));
         EXPECT_EQ(saves, 1);
         store.dashboardStore().flushWrites();
         const QJsonObject after = dashboardFile(home);

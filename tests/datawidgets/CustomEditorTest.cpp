@@ -1,8 +1,10 @@
 #include "datawidgets/CustomEditor.h"
 
+#include "EditorSave.h"
 #include "FixtureServer.h"
 #include "RenderHelper.h"
 #include "TempHome.h"
+#include "Waiting.h"
 
 #include "datawidgets/CustomService.h"
 #include "look/ClosureButton.h"
@@ -17,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,11 +32,14 @@ namespace {
 
 const QString service = QStringLiteral("com.korrim.vantobel.custom-headers");
 
-// An in-memory keychain that can refuse writes to chosen accounts.
+// An in-memory keychain that can refuse writes to chosen accounts, and hold every call
+// unanswered (a prompt of its own left open) until released.
 class Keyring final : public Keychain::Store {
 public:
     void read(const QString& s, const QString& a, Done done) override
     {
+        if (held([=, this] { read(s, a, done); }))
+            return;
         std::unique_lock lock(m_mutex);
         const auto it = m_items.find({s, a});
         const bool found = it != m_items.end();
@@ -43,6 +49,8 @@ public:
     }
     void write(const QString& s, const QString& a, const QByteArray& utf8, Done done) override
     {
+        if (held([=, this] { write(s, a, utf8, done); }))
+            return;
         std::unique_lock lock(m_mutex);
         const bool refused = m_refused.count(a) > 0;
         if (!refused)
@@ -52,6 +60,8 @@ public:
     }
     void remove(const QString& s, const QString& a, Done done) override
     {
+        if (held([=, this] { remove(s, a, done); }))
+            return;
         std::unique_lock lock(m_mutex);
         m_items.erase({s, a});
         lock.unlock();
@@ -73,8 +83,40 @@ public:
         std::lock_guard lock(m_mutex);
         m_refused.insert(account);
     }
+    void hold()
+    {
+        std::lock_guard lock(m_mutex);
+        m_holding = true;
+    }
+    std::size_t heldCalls() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_held.size();
+    }
+    // Answers the held calls (and every later one at once).
+    void release()
+    {
+        std::vector<std::function<void()>> calls;
+        {
+            std::lock_guard lock(m_mutex);
+            m_holding = false;
+            calls.swap(m_held);
+        }
+        for (const auto& call : calls)
+            call();
+    }
 
 private:
+    bool held(std::function<void()> call)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_holding)
+            m_held.push_back(std::move(call));
+        return m_holding;
+    }
+
+    bool m_holding = false;
+    std::vector<std::function<void()>> m_held;
     mutable std::mutex m_mutex;
     std::map<std::pair<QString, QString>, QByteArray> m_items;
     std::set<QString> m_refused;
@@ -106,7 +148,7 @@ protected:
 
     static std::optional<CustomConfig> saved(CustomEditor& editor)
     {
-        if (!editor.prepareSave())
+        if (!prepareSaveAndWait(editor))
             return std::nullopt;
         WidgetConfig config;
         editor.apply(config);
@@ -278,7 +320,7 @@ TEST_F(CustomEditorTest, ARefusedWriteIsReportedAndTheOldSecretsStay)
     row(editor, 1)->fields()[1]->setText(QStringLiteral("dos"));
     editor.remove(row(editor, 2)->fields()[0]);
 
-    EXPECT_FALSE(editor.prepareSave());
+    EXPECT_FALSE(prepareSaveAndWait(editor));
     EXPECT_EQ(editor.testStatus(),
               QStringLiteral("Couldn't store the value of the header \u201CX-Second\u201D in the "
                              "keyring, so nothing was saved. Check that the keyring is unlocked "
@@ -303,6 +345,86 @@ TEST_F(CustomEditorTest, ARefusedWriteIsReportedAndTheOldSecretsStay)
     EXPECT_TRUE(window.isVisible());
 }
 
+// The keyring asks first (a new keyring, an unlock) and answers late, after the wait limit or
+// not at all before the window closes: the window keeps drawing and answering meanwhile, and
+// what it reports in the end is what the keyring holds.
+TEST_F(CustomEditorTest, TheWindowAnswersWhileTheKeyringAsksAndReportsWhatWasStored)
+{
+    enum class End { stored, refused, closedFirst };
+    const struct Case {
+        const char* name;
+        End end;
+    } cases[] = {{"the keyring stores it late", End::stored},
+                 {"the keyring refuses it late", End::refused},
+                 {"the window is closed before the keyring answers", End::closedFirst}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A short wait limit: the answer comes long after it.
+        Keychain::replaceStoreForTesting(keyring, std::chrono::milliseconds(30));
+        const CustomConfig::Header old = stored(QStringLiteral("Authorization"), "old");
+        CustomConfig config;
+        config.url = server.url(QStringLiteral("/data"));
+        config.headers = {old};
+        WidgetSpec spec;
+        spec.kind = WidgetKind::custom;
+        spec.config = WidgetConfig{};
+        spec.config->custom = config;
+        std::vector<WidgetConfig> saves;
+        WidgetSettingsController window(spec,
+                                        [&](const WidgetConfig& saved) { saves.push_back(saved); });
+        window.show();
+        auto* editor = qobject_cast<CustomEditor*>(window.editor());
+        ASSERT_NE(editor, nullptr);
+        row(*editor, 0)->fields()[1]->setText(QStringLiteral("Bearer new"));
+
+        // The window's own timer stands for drawing and input.
+        int pings = 0;
+        QTimer ping;
+        QObject::connect(&ping, &QTimer::timeout, [&] { ++pings; });
+        ping.start(1);
+        keyring->hold();
+        window.saveButton()->click();
+        EXPECT_TRUE(window.isSaving());
+        EXPECT_EQ(window.saveStatus(), QStringLiteral("Waiting for the keyring…"));
+        // Past the wait limit, with the loop turning all along.
+        ASSERT_TRUE(Waiting::until([&] { return pings >= 50 && Keychain::isWaiting(); }));
+        EXPECT_TRUE(window.isSaving());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(saves.empty());
+        EXPECT_EQ(keyring->heldCalls(), 1u) << "one call at a time";
+
+        if (c.end == End::refused)
+            keyring->refuse(account(old.id));
+        if (c.end == End::closedFirst)
+            window.close();
+        keyring->release();
+        ASSERT_TRUE(Waiting::until([&] { return !window.isSaving(); }));
+        ASSERT_TRUE(keychainSettled());
+        switch (c.end) {
+        case End::stored:
+            ASSERT_EQ(saves.size(), 1u);
+            ASSERT_TRUE(saves[0].custom);
+            EXPECT_TRUE(saves[0].custom->headers.at(0).hasSecret);
+            EXPECT_EQ(keyring->item(account(old.id)), QStringLiteral("Bearer new"));
+            EXPECT_FALSE(window.isVisible());
+            break;
+        case End::refused:
+            EXPECT_TRUE(saves.empty());
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_TRUE(editor->testStatus().startsWith(
+                QStringLiteral("Couldn't store the value of the header “Authorization”")));
+            EXPECT_EQ(window.saveStatus(), QString());
+            EXPECT_EQ(keyring->item(account(old.id)), QStringLiteral("old"));
+            break;
+        case End::closedFirst:
+            // Nothing saved, and the value the keyring stored late was put back.
+            EXPECT_TRUE(saves.empty());
+            EXPECT_EQ(keyring->item(account(old.id)), QStringLiteral("old"));
+            break;
+        }
+    }
+}
+
 TEST_F(CustomEditorTest, ChecksHeaderNamesAndValuesBeforeSavingOrSending)
 {
     CustomConfig config;
@@ -311,7 +433,7 @@ TEST_F(CustomEditorTest, ChecksHeaderNamesAndValuesBeforeSavingOrSending)
     editor.addHeaderButton()->click();
     row(editor, 0)->fields()[0]->setText(QStringLiteral("X Api Key"));
     row(editor, 0)->fields()[1]->setText(QStringLiteral("v"));
-    EXPECT_FALSE(editor.prepareSave());
+    EXPECT_FALSE(prepareSaveAndWait(editor));
     EXPECT_EQ(editor.testStatus(),
               QStringLiteral("The header name \u201CX Api Key\u201D can't be used: a name is one "
                              "word of letters, digits and - _ . without spaces."));
@@ -363,7 +485,7 @@ TEST_F(CustomEditorTest, AStoredSecretIsNotSentToANewOrigin)
     CustomEditor editor(config);
     EXPECT_EQ(row(editor, 0)->fields()[1]->placeholderText(),
               QStringLiteral("Saved for another address \u2014 type it again"));
-    EXPECT_FALSE(editor.prepareSave());
+    EXPECT_FALSE(prepareSaveAndWait(editor));
 
     // Same server, another host name: another origin.
     editor.urlField()->setText(QStringLiteral("http://localhost:") +
@@ -375,7 +497,7 @@ TEST_F(CustomEditorTest, AStoredSecretIsNotSentToANewOrigin)
                              "saved for another address. Type it again in the widget settings to "
                              "send it to this one."));
     EXPECT_TRUE(server.requests().empty());
-    EXPECT_FALSE(editor.prepareSave());
+    EXPECT_FALSE(prepareSaveAndWait(editor));
     EXPECT_EQ(editor.testStatus(),
               QStringLiteral("Type the value of the header \u201CAuthorization\u201D again: it was "
                              "saved for another address and is not sent to this one."));
@@ -411,7 +533,7 @@ TEST_F(CustomEditorTest, AConfiguredWidgetIsFetchedAndDrawnByTheCustomTile)
     editor.addHeaderButton()->click();
     row(editor, 0)->fields()[0]->setText(QStringLiteral("X-Api-Key"));
     row(editor, 0)->fields()[1]->setText(QStringLiteral("k-123"));
-    ASSERT_TRUE(editor.prepareSave());
+    ASSERT_TRUE(prepareSaveAndWait(editor));
     WidgetSpec spec;
     spec.kind = WidgetKind::custom;
     spec.config = WidgetConfig{};

@@ -1,6 +1,8 @@
+#include "EditorSave.h"
 #include "FakeKeychain.h"
 #include "FixtureServer.h"
 #include "TestOutput.h"
+#include "Waiting.h"
 
 #include "datawidgets/TemplateBuilderModel.h"
 #include "datawidgets/TemplateBuilderWindowController.h"
@@ -17,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -148,10 +151,21 @@ protected:
     std::unique_ptr<TemplateBuilderWindowController>
     open(std::optional<QString> editing = std::nullopt)
     {
-        return std::make_unique<TemplateBuilderWindowController>(
+        auto window = std::make_unique<TemplateBuilderWindowController>(
             editing,
             [this](const TemplateDefinition& d, bool created) { saved.emplace_back(d, created); },
             store.get());
+        // As it shows once the keyring has given the stored header values.
+        EXPECT_TRUE(Waiting::until([&] { return !window->headersPending(); }));
+        return window;
+    }
+
+    // Save Widget, and the wait for the keyring to store the values.
+    static void saveAndWait(TemplateBuilderWindowController& window)
+    {
+        window.saveTapped();
+        EXPECT_TRUE(Waiting::until([&] { return !window.isSaving(); }));
+        EXPECT_TRUE(keychainSettled());
     }
 
     // Waits for the running test to end, a few seconds at most.
@@ -246,6 +260,69 @@ TEST_F(TemplateBuilderWindowTest, TheJsonTabRefusesWhatItCannotRead)
     EXPECT_EQ(window->readForm().stat.value, "v");
 }
 
+// Opening and saving while the keyring asks (an unlock) and answers only after the wait
+// limit: the window answers all along, the stored values fill in when the keyring answers,
+// and the file is written only once the keyring has stored the values.
+TEST_F(TemplateBuilderWindowTest, TheBuilderAnswersWhileTheKeyringAsks)
+{
+    const auto item = [&](const FakeKeychain& keyring) {
+        const TemplateDefinition d = *store->definition("secure");
+        const auto account = TemplateStore::keychainAccount(d, QStringLiteral("Authorization"));
+        const auto bytes = keyring.store->item(TemplateStore::keychainService, *account);
+        return bytes ? QString::fromUtf8(*bytes) : QString();
+    };
+    for (const bool closedFirst : {false, true}) {
+        SCOPED_TRACE(closedFirst ? "closed before the keyring answers" : "answered late");
+        FakeKeychain slow(std::chrono::milliseconds(30));
+        saved.clear();
+        store->save(TemplateDefinition::fromBytes(
+            R"({"id":"secure","title":"Secure","request":{"url":"https://api.test/v1",)"
+            R"("headers":{"Authorization":"Bearer old"}},"render":{"type":"stat","value":"v"}})"));
+        int pings = 0;
+        QTimer ping;
+        QObject::connect(&ping, &QTimer::timeout, [&] { ++pings; });
+        ping.start(1);
+
+        slow.store->hold();
+        TemplateBuilderWindowController window(
+            QStringLiteral("secure"),
+            [this](const TemplateDefinition& d, bool created) { saved.emplace_back(d, created); },
+            store.get());
+        EXPECT_TRUE(window.headersPending());
+        EXPECT_EQ(window.statusText(), Keychain::waitingText());
+        ASSERT_TRUE(Waiting::until([&] { return pings >= 20 && Keychain::isWaiting(); }));
+        // A save now would take the stored value for none: it waits too.
+        window.saveTapped();
+        EXPECT_FALSE(window.isSaving());
+        EXPECT_TRUE(saved.empty());
+        slow.store->release();
+        ASSERT_TRUE(Waiting::until([&] { return !window.headersPending(); }));
+        EXPECT_TRUE(window.headersField()->text().contains(TemplateBuilderModel::secretMask()));
+        EXPECT_EQ(window.statusText(), "Editing Secure.");
+
+        TemplateBuilderForm form = window.readForm();
+        form.title = QStringLiteral("Secure again");
+        form.headers = QStringLiteral(R"({"Authorization":"Bearer new"})");
+        window.writeForm(form);
+        slow.store->hold();
+        const int before = pings;
+        window.saveTapped();
+        EXPECT_TRUE(window.isSaving());
+        EXPECT_EQ(window.statusText(), Keychain::waitingText());
+        ASSERT_TRUE(Waiting::until([&] { return pings >= before + 20 && Keychain::isWaiting(); }));
+        EXPECT_TRUE(saved.empty());
+        EXPECT_EQ(store->definition("secure")->title, "Secure") << "the file waits for the keyring";
+        if (closedFirst)
+            window.close();
+        slow.store->release();
+        ASSERT_TRUE(Waiting::until([&] { return !window.isSaving(); }));
+        ASSERT_TRUE(keychainSettled());
+        EXPECT_EQ(saved.size(), closedFirst ? 0u : 1u);
+        EXPECT_EQ(store->definition("secure")->title, closedFirst ? "Secure" : "Secure again");
+        EXPECT_EQ(item(slow), closedFirst ? "Bearer old" : "Bearer new");
+    }
+}
+
 TEST_F(TemplateBuilderWindowTest, StoredSecretsNeverShowAndStayBoundToTheirAddress)
 {
     TemplateDefinition d = TemplateDefinition::fromBytes(
@@ -265,7 +342,7 @@ TEST_F(TemplateBuilderWindowTest, StoredSecretsNeverShowAndStayBoundToTheirAddre
     window->selectTab(TemplateBuilderWindowController::formTab);
 
     // Saving from the form keeps the method the file holds and the stored value.
-    window->saveTapped();
+    saveAndWait(*window);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].first.request.method, "PUT");
     EXPECT_FALSE(saved[0].second);
@@ -277,7 +354,7 @@ TEST_F(TemplateBuilderWindowTest, StoredSecretsNeverShowAndStayBoundToTheirAddre
     TemplateBuilderForm form = again->readForm();
     form.url = QStringLiteral("https://elsewhere.test/v1");
     again->writeForm(form);
-    again->saveTapped();
+    saveAndWait(*again);
     EXPECT_TRUE(again->statusIsError());
     EXPECT_TRUE(again->statusText().startsWith(QString::fromUtf8("Enter the value of the header")));
     EXPECT_EQ(saved.size(), 1u);

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 #include <QtConcurrent>
 
@@ -24,6 +25,7 @@
 #include <gio/gio.h>
 #pragma pop_macro("signals")
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -183,11 +185,11 @@ private:
 // A stand-in keyring that answers at once from a map, or fails, or never answers.
 class FakeStore final : public Keychain::Store {
 public:
-    enum class Mode { Answer, Fail, Hang };
+    enum class Mode { Answer, Fail, Hang, HangWrites };
 
     void read(const QString& service, const QString& account, Done done) override
     {
-        answer(std::move(done), [&] {
+        answer(std::move(done), [=, this] {
             const auto it = m_items.find({service, account});
             return it == m_items.end() ? std::pair{Outcome::NotFound, QByteArray()}
                                        : std::pair{Outcome::Done, it->second};
@@ -197,15 +199,21 @@ public:
     void write(const QString& service, const QString& account, const QByteArray& utf8,
                Done done) override
     {
-        answer(std::move(done), [&] {
-            m_items[{service, account}] = utf8;
-            return std::pair{Outcome::Done, QByteArray()};
-        });
+        ++writes;
+        answer(
+            std::move(done),
+            [=, this] {
+                if (account == refusedAccount)
+                    return std::pair{Outcome::Failed, QByteArray()};
+                m_items[{service, account}] = utf8;
+                return std::pair{Outcome::Done, QByteArray()};
+            },
+            true);
     }
 
     void remove(const QString& service, const QString& account, Done done) override
     {
-        answer(std::move(done), [&] {
+        answer(std::move(done), [=, this] {
             m_items.erase({service, account});
             return std::pair{Outcome::Done, QByteArray()};
         });
@@ -223,31 +231,58 @@ public:
         m_items[{service, account}] = bytes;
     }
 
-    // Answers every call that hung, long after its caller gave up.
+    std::optional<QByteArray> item(const QString& service, const QString& account)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto it = m_items.find({service, account});
+        return it == m_items.end() ? std::nullopt : std::optional(it->second);
+    }
+
+    std::size_t held()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_held.size();
+    }
+
+    // Writes made so far, answered or not.
+    std::atomic<int> writes = 0;
+    // Writes to this account fail.
+    QString refusedAccount;
+
+    // Answers every call that hung, long after its caller gave up: as if it had been made
+    // only now.
     void answerHeld()
     {
-        std::vector<Done> held;
+        std::vector<std::function<void()>> held;
         {
             const std::lock_guard lock(m_mutex);
             held.swap(m_held);
+            m_mode = Mode::Answer;
         }
-        for (auto& done : held)
-            done(Outcome::Done, QByteArrayLiteral("late"));
+        for (auto& call : held)
+            call();
     }
 
     // Runs once, on the keychain thread, before the next call answers.
     std::function<void()> beforeAnswer;
 
 private:
-    template <class F> void answer(Done done, F&& operation)
+    template <class F> void answer(Done done, F operation, bool isWrite = false)
     {
         if (auto hook = std::exchange(beforeAnswer, nullptr))
             hook();
         std::pair<Outcome, QByteArray> result;
         {
             const std::lock_guard lock(m_mutex);
-            if (m_mode == Mode::Hang) {
-                m_held.push_back(std::move(done));
+            if (m_mode == Mode::Hang || (m_mode == Mode::HangWrites && isWrite)) {
+                m_held.push_back([this, done, operation]() mutable {
+                    std::pair<Outcome, QByteArray> late;
+                    {
+                        const std::lock_guard inner(m_mutex);
+                        late = operation();
+                    }
+                    done(late.first, late.second);
+                });
                 return;
             }
             result = m_mode == Mode::Fail ? std::pair{Outcome::Failed, QByteArray()} : operation();
@@ -258,7 +293,7 @@ private:
     std::mutex m_mutex;
     Mode m_mode = Mode::Answer;
     std::map<std::pair<QString, QString>, QByteArray> m_items;
-    std::vector<Done> m_held;
+    std::vector<std::function<void()>> m_held;
 };
 
 // Sends the keychain calls to a stand-in for the lifetime of the object.
@@ -386,4 +421,144 @@ TEST(Keychain, ACallFromTheKeychainThreadRunsInline)
     EXPECT_EQ(Keychain::value("outer", service), std::nullopt);
     EXPECT_EQ(inner, QStringLiteral("inner value"));
     EXPECT_LT(elapsed.elapsed(), 1000);
+}
+
+// The main thread starts a call and goes on: its loop keeps turning while the keyring holds
+// the call, and the answer comes on this thread when the keyring gives it.
+TEST(Keychain, AnswersComeLaterOnTheCallersThread)
+{
+    StandIn standIn(30ms);
+    standIn.store->setMode(FakeStore::Mode::Hang);
+    std::optional<Keychain::Result> written;
+    QThread* answeredOn = nullptr;
+    QObject context;
+    Keychain::write("typed", "a", service, &context, [&](Keychain::Result result) {
+        written = result;
+        answeredOn = QThread::currentThread();
+    });
+    // One that nobody waits for any more is still made, but its answer goes nowhere.
+    auto gone = std::make_unique<QObject>();
+    bool heardByTheGone = false;
+    Keychain::read("a", service, gone.get(),
+                   [&](const Keychain::Reading&) { heardByTheGone = true; });
+    gone.reset();
+
+    int pings = 0;
+    QTimer ping;
+    QObject::connect(&ping, &QTimer::timeout, [&] { ++pings; });
+    ping.start(1);
+    int answeredAgain = 0;
+    QObject::connect(&Keychain::Events::instance(), &Keychain::Events::answeredAgain, &context,
+                     [&] { ++answeredAgain; });
+    ASSERT_TRUE(Waiting::until([&] { return pings >= 50 && Keychain::isWaiting(); }));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(standIn.store->held(), 1u) << "one call at a time";
+
+    standIn.store->answerHeld();
+    ASSERT_TRUE(Waiting::until([&] { return written.has_value() && answeredAgain == 1; }));
+    EXPECT_EQ(written, Keychain::Result::Done);
+    EXPECT_EQ(answeredOn, QThread::currentThread());
+    EXPECT_EQ(standIn.store->item(service, "a"), QByteArray("typed"));
+    EXPECT_FALSE(Keychain::isWaiting());
+    // The read behind it was made too, and told nobody.
+    std::optional<Keychain::Reading> after;
+    Keychain::read("a", service, &context, [&](const Keychain::Reading& r) { after = r; });
+    ASSERT_TRUE(Waiting::until([&] { return after.has_value(); }));
+    EXPECT_EQ(after->found(), QStringLiteral("typed"));
+    EXPECT_FALSE(heardByTheGone);
+}
+
+// Behind a call the keyring holds past the limit, a worker's waiting call gives up; one still
+// queued when its caller gave up is never made, so no write lands after it was reported as
+// not done.
+TEST(Keychain, AWaitingCallGivenUpBeforeItsTurnIsNeverMade)
+{
+    StandIn standIn(40ms);
+    standIn.store->setMode(FakeStore::Mode::Hang);
+    QObject context;
+    std::optional<Keychain::Result> first;
+    Keychain::write("first", "a", service, &context, [&](Keychain::Result r) { first = r; });
+    // Queued behind it before the limit has passed, and given up.
+    const bool queued =
+        QtConcurrent::run([] { return Keychain::set("second", "b", service); }).result();
+    EXPECT_FALSE(queued);
+    // Past the limit, one more is answered at once, without queueing.
+    const Keychain::Reading behind =
+        QtConcurrent::run([] { return Keychain::read("a", service); }).result();
+    EXPECT_EQ(behind.result, Keychain::Result::NoAnswer);
+
+    standIn.store->answerHeld();
+    ASSERT_TRUE(Waiting::until([&] { return first.has_value(); }));
+    EXPECT_EQ(first, Keychain::Result::Done);
+    std::optional<Keychain::Reading> b;
+    Keychain::read("b", service, &context, [&](const Keychain::Reading& r) { b = r; });
+    ASSERT_TRUE(Waiting::until([&] { return b.has_value(); }));
+    EXPECT_EQ(b->result, Keychain::Result::NotFound);
+    EXPECT_EQ(standIn.store->writes, 1);
+}
+
+// A batch stores all of its values or none: a refused write, and a batch withdrawn (or whose
+// editor went) while the keyring held it, leave every item as it was once the keyring has
+// answered.
+TEST(Keychain, ABatchStoresAllOrNothing)
+{
+    enum class End { stored, refused, withdrawn, contextGone };
+    for (const End end : {End::stored, End::refused, End::withdrawn, End::contextGone}) {
+        SCOPED_TRACE(int(end));
+        StandIn standIn(30ms);
+        standIn.store->put(service, "x", "old x");
+        standIn.store->put(service, "gone", "old");
+        if (end == End::refused)
+            standIn.store->refusedAccount = "y";
+        Keychain::Batch batch;
+        batch.writes = {{"x", service, QStringLiteral("new x")},
+                        {"y", service, QStringLiteral("new y")}};
+        batch.forget = {{"gone", service, std::nullopt}};
+        // The first write is held, past the limit.
+        standIn.store->setMode(FakeStore::Mode::HangWrites);
+        QObject context;
+        auto editor = std::make_unique<QObject>(); // the one that hears the outcome
+        std::optional<Keychain::Batch::Outcome> outcome;
+        const Keychain::Batch::Handle handle =
+            batch.start(editor.get(), [&](const Keychain::Batch::Outcome& o) { outcome = o; });
+        // Only time tells that the limit has passed: a timer wakes the wait to look again.
+        QTimer tick;
+        tick.start(1);
+        ASSERT_TRUE(Waiting::until([] { return Keychain::isWaiting(); }));
+        if (end == End::withdrawn)
+            Keychain::Batch::withdraw(handle);
+        if (end == End::contextGone)
+            editor.reset();
+        const bool undone = end == End::withdrawn || end == End::contextGone;
+        standIn.store->answerHeld();
+        std::optional<Keychain::Reading> settled;
+        const auto settle = [&] {
+            settled.reset();
+            Keychain::read("x", service, &context,
+                           [&](const Keychain::Reading& r) { settled = r; });
+            return Waiting::until([&] { return settled.has_value(); });
+        };
+        if (undone) {
+            // Nobody hears of it; the value it wrote late is put back, and nothing more is
+            // written.
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(standIn.store->writes, 2);
+            EXPECT_FALSE(outcome);
+        } else {
+            ASSERT_TRUE(Waiting::until([&] { return outcome.has_value(); }));
+            ASSERT_TRUE(settle());
+        }
+        const bool stored = end == End::stored;
+        if (!undone) {
+            EXPECT_EQ(outcome->result, stored ? Keychain::Result::Done : Keychain::Result::Failed);
+            if (!stored) {
+                EXPECT_EQ(outcome->refused, 1u);
+            }
+        }
+        EXPECT_EQ(standIn.store->item(service, "x"), stored ? "new x" : "old x");
+        EXPECT_EQ(standIn.store->item(service, "y"),
+                  stored ? std::optional<QByteArray>("new y") : std::nullopt);
+        EXPECT_EQ(standIn.store->item(service, "gone"),
+                  stored ? std::nullopt : std::optional<QByteArray>("old"));
+    }
 }

@@ -2,6 +2,7 @@
 #include "tiles/WebEditor.h"
 #include "widgets/network/NetworkEditor.h"
 
+#include "EditorSave.h"
 #include "FakeKeychain.h"
 #include "TempHome.h"
 
@@ -168,11 +169,13 @@ TEST(TemplateEditorTest, DescribesTheDefinitionAndKeepsTheWidgetAsItIs)
 TEST(EndpointEditorsTest, TheTableOffersTheEditorsOfTheirKinds)
 {
     TempHome home;
+    FakeKeychain keychain;
     for (WidgetKind kind : {WidgetKind::custom, WidgetKind::network, WidgetKind::web}) {
         WidgetSpec spec;
         spec.kind = kind;
         std::unique_ptr<SettingsEditor> editor(WidgetEditors::make(spec, {}));
         ASSERT_TRUE(editor) << kind.rawValue().toStdString();
+        ASSERT_TRUE(prepareSaveAndWait(*editor));
         WidgetConfig config;
         editor->apply(config);
         EXPECT_TRUE(config.custom || config.network || config.web);

@@ -2,10 +2,13 @@
 
 #include "platform/Keychain.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <utility>
+#include <vector>
 
 // An in-memory keychain for the length of one test; the desktop keyring is never touched.
 class FakeKeychain {
@@ -15,6 +18,8 @@ public:
         void read(const QString& service, const QString& account, Done done) override
         {
             std::unique_lock lock(m_mutex);
+            if (m_holding)
+                return m_held.push_back([=, this] { read(service, account, done); });
             if (m_silent)
                 return;
             if (m_failing)
@@ -28,15 +33,20 @@ public:
                    Done done) override
         {
             std::unique_lock lock(m_mutex);
+            if (m_holding)
+                return m_held.push_back([=, this] { write(service, account, utf8, done); });
             if (m_silent)
                 return;
-            if (!m_failing)
+            const bool refused = m_failing || m_refused.count(account) > 0;
+            if (!refused)
                 m_items[{service, account}] = utf8;
-            answer(lock, done, m_failing ? Outcome::Failed : Outcome::Done);
+            answer(lock, done, refused ? Outcome::Failed : Outcome::Done);
         }
         void remove(const QString& service, const QString& account, Done done) override
         {
             std::unique_lock lock(m_mutex);
+            if (m_holding)
+                return m_held.push_back([=, this] { remove(service, account, done); });
             if (m_silent)
                 return;
             if (!m_failing)
@@ -60,11 +70,41 @@ public:
             std::lock_guard lock(m_mutex);
             m_failing = failing;
         }
+        // Writes to this account fail from now on.
+        void refuseWrites(const QString& account)
+        {
+            std::lock_guard lock(m_mutex);
+            m_refused.insert(account);
+        }
         // A keyring that takes every request and never answers.
         void setSilent(bool silent)
         {
             std::lock_guard lock(m_mutex);
             m_silent = silent;
+        }
+
+        // A keyring whose prompt is open: it takes every request and answers none until
+        // release(), which answers them as they stand then.
+        void hold()
+        {
+            std::lock_guard lock(m_mutex);
+            m_holding = true;
+        }
+        std::size_t heldCalls() const
+        {
+            std::lock_guard lock(m_mutex);
+            return m_held.size();
+        }
+        void release()
+        {
+            std::vector<std::function<void()>> held;
+            {
+                std::lock_guard lock(m_mutex);
+                m_holding = false;
+                held.swap(m_held);
+            }
+            for (const auto& call : held)
+                call();
         }
 
     private:
@@ -79,6 +119,9 @@ public:
         std::map<std::pair<QString, QString>, QByteArray> m_items;
         bool m_failing = false;
         bool m_silent = false;
+        bool m_holding = false;
+        std::vector<std::function<void()>> m_held;
+        std::set<QString> m_refused;
     };
 
     explicit FakeKeychain(std::chrono::milliseconds wait = std::chrono::seconds(2))

@@ -1,6 +1,7 @@
 #include "BrenitService.h"
 
 #include "model/SaturatingInt.h"
+#include "platform/Keychain.h"
 #include "widgets/fleet/BrenitSettings.h"
 #include "widgets/fleet/FleetRequest.h"
 
@@ -181,6 +182,8 @@ Prepared prepare(const BrenitConfig& config, const QUuid& widgetID,
     }
     const QString origin = FleetRequest::originOf(urls.front().toString());
     const BrenitSettings::KeyChoice key = BrenitSettings::keyFor(config, widgetID, origin);
+    if (key.waiting)
+        return Keychain::waitingText();
     if (key.key.isEmpty() && key.elsewhere)
         return keyElsewhere;
     if (!key.key.isEmpty() && !FleetRequest::mayCarryKey(urls.front()))

@@ -63,6 +63,23 @@ QString resolvedHost(const BrenitConfig& config)
 
 KeyChoice keyFor(const BrenitConfig& config, const QUuid& widgetID, const QString& origin)
 {
+    const Keychain::Reading shared = Keychain::read(sharedAccount, keychainService);
+    if (shared.result == Keychain::Result::NoAnswer)
+        return {KeyChoice::Source::none, QString(), false, true};
+    // The widget's own key only matters when the shared one does not serve.
+    Keychain::Reading own{Keychain::Result::NotFound, {}};
+    const KeyChoice first = keyFrom(shared, own, config, widgetID, origin);
+    if (first.source == KeyChoice::Source::shared)
+        return first;
+    own = Keychain::read(FleetRequest::account(widgetID), keychainService);
+    if (own.result == Keychain::Result::NoAnswer)
+        return {KeyChoice::Source::none, QString(), false, true};
+    return keyFrom(shared, own, config, widgetID, origin);
+}
+
+KeyChoice keyFrom(const Keychain::Reading& shared, const Keychain::Reading& own,
+                  const BrenitConfig& config, const QUuid& widgetID, const QString& origin)
+{
     KeyChoice choice;
     // Whether the key of `account` may go to the request's origin: only to the origin it was
     // saved for. A key stored before origins were recorded is bound, the first time it is
@@ -77,15 +94,14 @@ KeyChoice keyFor(const BrenitConfig& config, const QUuid& widgetID, const QStrin
         }
         return !bound.isEmpty() && bound == origin;
     };
-    if (const std::optional<QString> shared = sharedAPIKey()) {
+    if (shared.result == Keychain::Result::Done && !shared.value.isEmpty()) {
         if (belongs(sharedAccount, sharedHost()))
-            return {KeyChoice::Source::shared, *shared, false};
+            return {KeyChoice::Source::shared, shared.value, false, false};
         choice.elsewhere = true;
     }
-    const std::optional<QString> own = widgetAPIKey(widgetID);
-    if (own && !own->isEmpty()) {
+    if (own.result == Keychain::Result::Done && !own.value.isEmpty()) {
         if (belongs(FleetRequest::account(widgetID), FleetRequest::normalizedHost(config.host)))
-            return {KeyChoice::Source::own, *own, false};
+            return {KeyChoice::Source::own, own.value, false, false};
         choice.elsewhere = true;
     }
     return choice;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BrenitTypes.h"
+#include "platform/Keychain.h"
 
 #include <QString>
 #include <QUuid>
@@ -48,12 +49,18 @@ QString resolvedHost(const BrenitConfig& config);
 // first found, to the origin of the host it is stored with (the shared key without a shared
 // host: to `origin`), and that origin is recorded.
 // `elsewhere` tells that a key is stored but belongs to another server.
+// `waiting`: the keyring did not answer in time, so whether a key is stored is not known.
 struct KeyChoice {
     enum class Source { none, shared, own };
     Source source = Source::none;
     QString key;
     bool elsewhere = false;
+    bool waiting = false;
 };
+// Waits for the keyring: worker threads only.
 KeyChoice keyFor(const BrenitConfig& config, const QUuid& widgetID, const QString& origin);
+// The same from the two keychain readings, shared key first.
+KeyChoice keyFrom(const Keychain::Reading& shared, const Keychain::Reading& own,
+                  const BrenitConfig& config, const QUuid& widgetID, const QString& origin);
 
 } // namespace BrenitSettings

@@ -111,27 +111,48 @@ BrenitEditor::BrenitEditor(const BrenitConfig& config, const QUuid& widgetID)
       m_widgetID(widgetID), m_timelineRange(config.timelineRange)
 {
     m_openedOrigin = FleetRequest::originOf(FleetRequest::normalizedHost(m_host->text()));
-    m_opened = BrenitSettings::keyFor(config, widgetID, m_openedOrigin);
-    m_key->setText(m_opened.key);
+    // The keyring may ask first (an unlock): the key fills in when it answers, and until then
+    // the window answers and says that it waits.
+    setStatus(Keychain::waitingText(), PaletteToken::textTertiary);
+    connect(m_key, &QLineEdit::textChanged, this, [this] {
+        if (m_opened)
+            keyEdited();
+    });
+    const QString ownAccount = FleetRequest::account(widgetID);
+    Keychain::read(BrenitSettings::sharedAccount, BrenitSettings::keychainService, this,
+                   [this, config, ownAccount](const Keychain::Reading& shared) {
+                       Keychain::read(ownAccount, BrenitSettings::keychainService, this,
+                                      [this, config, shared](const Keychain::Reading& own) {
+                                          opened(BrenitSettings::keyFrom(
+                                              shared, own, config, m_widgetID, m_openedOrigin));
+                                      });
+                   });
+}
+
+void BrenitEditor::opened(const BrenitSettings::KeyChoice& choice)
+{
+    m_opened = choice;
+    // A key typed meanwhile stays.
+    if (m_key->text().isEmpty())
+        m_key->setText(choice.key);
     keyEdited();
-    connect(m_key, &QLineEdit::textChanged, this, [this] { keyEdited(); });
 }
 
 void BrenitEditor::keyEdited()
 {
     using Source = BrenitSettings::KeyChoice::Source;
     const QString typed = m_key->text().trimmed();
-    if (!typed.isEmpty() && typed != m_opened.key) {
+    if (!typed.isEmpty() && typed != m_opened->key) {
         setStatus(QStringLiteral("Saving stores this key for all Brenit widgets (desktop keyring)"),
                   PaletteToken::textTertiary);
         return;
     }
-    if (typed.isEmpty() && m_opened.source != Source::none) {
+    if (typed.isEmpty() && m_opened->source != Source::none) {
         setStatus(QStringLiteral("Saving removes the shared key and this widget's own key"),
                   PaletteToken::textTertiary);
         return;
     }
-    switch (m_opened.source) {
+    switch (m_opened->source) {
     case Source::shared:
         setStatus(QStringLiteral("Shared with all Brenit widgets (desktop keyring)"),
                   PaletteToken::up);
@@ -142,7 +163,7 @@ void BrenitEditor::keyEdited()
     case Source::none:
         break;
     }
-    if (m_opened.elsewhere)
+    if (m_opened->elsewhere)
         setStatus(QStringLiteral("The stored key belongs to another server — enter the key for "
                                  "this one"),
                   PaletteToken::textTertiary);
@@ -151,14 +172,20 @@ void BrenitEditor::keyEdited()
                   PaletteToken::textTertiary);
 }
 
-bool BrenitEditor::prepareSave()
+void BrenitEditor::prepareSave(SaveDone done)
 {
-    if (const std::optional<QString> problem = keyProblem(m_opened.key, m_openedOrigin)) {
+    // Until the stored keys are known, an empty field could remove them unseen.
+    if (!m_opened) {
+        setStatus(Keychain::waitingText(), PaletteToken::textTertiary);
+        return done(false);
+    }
+    if (const std::optional<QString> problem = keyProblem(m_opened->key, m_openedOrigin)) {
         setStatus(*problem, PaletteToken::down);
-        return false;
+        return done(false);
     }
     const QString host = m_host->text().trimmed();
-    // A key is stored as the shared one and as this widget's own; no key removes both.
+    // A key is stored as the shared one and as this widget's own; no key removes both, and
+    // both or neither are changed.
     const QString typed = m_key->text().trimmed();
     const std::optional<QString> key = typed.isEmpty() ? std::nullopt : std::optional(typed);
     const QString origin =
@@ -167,28 +194,34 @@ bool BrenitEditor::prepareSave()
         key ? storeFailure()
             : QStringLiteral("Couldn't remove the key from the keyring, so nothing was saved. "
                              "Check that the keyring is unlocked and try again.");
-    const std::optional<QString> previous =
-        BrenitSettings::storedKey(BrenitSettings::sharedAccount);
-    const QString previousOrigin =
-        FleetRequest::keyOrigin(BrenitSettings::keychainService, BrenitSettings::sharedAccount);
-    if (!BrenitSettings::setSharedAPIKey(key, origin)) {
-        setStatus(failure, PaletteToken::down);
-        return false;
-    }
-    if (!BrenitSettings::setAPIKey(key, m_widgetID, origin)) {
-        // The shared key goes back to what it was, so that nothing half-saved remains.
-        (void)BrenitSettings::setSharedAPIKey(previous, previousOrigin);
-        setStatus(failure, PaletteToken::down);
-        return false;
-    }
-    BrenitSettings::setSharedHost(host);
-    m_prepared = true;
-    return true;
+    const QString service = BrenitSettings::keychainService;
+    const QString own = FleetRequest::account(m_widgetID);
+    Keychain::Batch batch;
+    batch.writes = {{BrenitSettings::sharedAccount, service, key}, {own, service, key}};
+    m_saving = batch.start(this, [this, done, host, origin, failure, service,
+                                  own](const Keychain::Batch::Outcome& outcome) {
+        m_saving.reset();
+        if (outcome.result != Keychain::Result::Done) {
+            setStatus(failure, PaletteToken::down);
+            return done(false);
+        }
+        FleetRequest::setKeyOrigin(service, BrenitSettings::sharedAccount, origin);
+        FleetRequest::setKeyOrigin(service, own, origin);
+        BrenitSettings::setSharedHost(host);
+        m_prepared = true;
+        done(true);
+    });
+}
+
+void BrenitEditor::withdrawSave()
+{
+    Keychain::Batch::withdraw(m_saving);
+    m_saving.reset();
 }
 
 void BrenitEditor::apply(WidgetConfig& config)
 {
-    if (!m_prepared && !prepareSave())
+    if (!m_prepared)
         return;
     m_prepared = false;
     const std::optional<QString> range =
@@ -207,14 +240,24 @@ TamsholtEditor::TamsholtEditor(const TamsholtConfig& config, const QUuid& widget
       m_widgetID(widgetID)
 {
     m_openedOrigin = FleetRequest::originOf(m_host->text());
-    const QString stored = TamsholtService::storedAPIKey(widgetID).value_or(QString());
-    const QString saved =
-        FleetRequest::keyOrigin(TamsholtService::keychainService, FleetRequest::account(widgetID));
+    setStatus(Keychain::waitingText(), PaletteToken::textTertiary);
+    Keychain::read(FleetRequest::account(widgetID), TamsholtService::keychainService, this,
+                   [this](const Keychain::Reading& reading) { opened(reading); });
+}
+
+void TamsholtEditor::opened(const Keychain::Reading& reading)
+{
+    m_opened = true;
+    const QString stored = reading.found().value_or(QString());
+    const QString saved = FleetRequest::keyOrigin(TamsholtService::keychainService,
+                                                  FleetRequest::account(m_widgetID));
     // A token saved for another address is not shown for this one.
     const bool elsewhere = !stored.isEmpty() && !saved.isEmpty() && saved != m_openedOrigin;
     if (!stored.isEmpty() && !elsewhere) {
         m_shownToken = stored;
-        m_key->setText(stored);
+        // A token typed meanwhile stays.
+        if (m_key->text().isEmpty())
+            m_key->setText(stored);
         setStatus(QStringLiteral("Bearer token stored in the desktop keyring"), PaletteToken::up);
     } else if (elsewhere) {
         setStatus(QStringLiteral("The stored token belongs to another address — enter it again "
@@ -227,31 +270,49 @@ TamsholtEditor::TamsholtEditor(const TamsholtConfig& config, const QUuid& widget
     }
 }
 
-bool TamsholtEditor::prepareSave()
+void TamsholtEditor::prepareSave(SaveDone done)
 {
+    if (!m_opened) {
+        setStatus(Keychain::waitingText(), PaletteToken::textTertiary);
+        return done(false);
+    }
     if (const std::optional<QString> problem = keyProblem(m_shownToken, m_openedOrigin)) {
         setStatus(*problem, PaletteToken::down);
-        return false;
+        return done(false);
     }
     const QString token = m_key->text().trimmed();
     const QString origin = FleetRequest::originOf(FleetRequest::normalizedHost(m_host->text()));
-    if (!TamsholtService::setAPIKey(token.isEmpty() ? std::nullopt : std::optional(token),
-                                    m_widgetID, origin)) {
-        setStatus(token.isEmpty()
-                      ? QStringLiteral("Couldn't remove the token from the keyring, so nothing "
-                                       "was saved. Check that the keyring is unlocked and try "
-                                       "again.")
-                      : storeFailure(),
-                  PaletteToken::down);
-        return false;
-    }
-    m_prepared = true;
-    return true;
+    const QString service = TamsholtService::keychainService;
+    const QString account = FleetRequest::account(m_widgetID);
+    Keychain::Batch batch;
+    batch.writes = {{account, service, token.isEmpty() ? std::nullopt : std::optional(token)}};
+    m_saving = batch.start(this, [this, done, token, origin, service,
+                                  account](const Keychain::Batch::Outcome& outcome) {
+        m_saving.reset();
+        if (outcome.result != Keychain::Result::Done) {
+            setStatus(token.isEmpty()
+                          ? QStringLiteral("Couldn't remove the token from the keyring, so "
+                                           "nothing was saved. Check that the keyring is "
+                                           "unlocked and try again.")
+                          : storeFailure(),
+                      PaletteToken::down);
+            return done(false);
+        }
+        FleetRequest::setKeyOrigin(service, account, token.isEmpty() ? QString() : origin);
+        m_prepared = true;
+        done(true);
+    });
+}
+
+void TamsholtEditor::withdrawSave()
+{
+    Keychain::Batch::withdraw(m_saving);
+    m_saving.reset();
 }
 
 void TamsholtEditor::apply(WidgetConfig& config)
 {
-    if (!m_prepared && !prepareSave())
+    if (!m_prepared)
         return;
     m_prepared = false;
     config.tamsholt = TamsholtConfig{m_host->text().trimmed(), selectedSeconds()};

@@ -5,6 +5,7 @@
 #include "look/SettingsEditor.h"
 #include "model/BrenitTypes.h"
 #include "model/TamsholtTypes.h"
+#include "platform/Keychain.h"
 #include "widgets/fleet/BrenitSettings.h"
 
 #include <QUuid>
@@ -16,8 +17,9 @@ class QLineEdit;
 
 // The host, refresh and bearer key of the fleet servers' widgets. Keys go to the keychain on
 // Save only, each bound to the origin of the host it is saved with: a key shown for one
-// server is asked for again when the host moves to another. A keychain write that fails is
-// reported here and nothing is saved.
+// server is asked for again when the host moves to another. The keyring is never waited for:
+// stored keys fill in when it answers, and a save ends when it has stored them. A keychain
+// write that fails is reported here and nothing is saved.
 class FleetCredentialEditor : public SettingsEditor {
     Q_OBJECT
 public:
@@ -58,17 +60,22 @@ class BrenitEditor final : public FleetCredentialEditor {
 public:
     BrenitEditor(const BrenitConfig& config, const QUuid& widgetID);
 
-    bool prepareSave() override;
+    void prepareSave(SaveDone done) override;
+    void withdrawSave() override;
     void apply(WidgetConfig& config) override;
+    // Whether the stored keys have been read (the keyring answers later).
+    bool hasOpened() const { return m_opened.has_value(); }
 
 private:
+    void opened(const BrenitSettings::KeyChoice& choice);
     void keyEdited();
 
     QUuid m_widgetID;
     std::optional<QString> m_timelineRange;
     QString m_openedOrigin;
-    BrenitSettings::KeyChoice m_opened;
+    std::optional<BrenitSettings::KeyChoice> m_opened;
     bool m_prepared = false;
+    Keychain::Batch::Handle m_saving;
 };
 
 // The fleet-posture hub: its address, refresh and optional bearer token.
@@ -77,12 +84,18 @@ class TamsholtEditor final : public FleetCredentialEditor {
 public:
     TamsholtEditor(const TamsholtConfig& config, const QUuid& widgetID);
 
-    bool prepareSave() override;
+    void prepareSave(SaveDone done) override;
+    void withdrawSave() override;
     void apply(WidgetConfig& config) override;
+    bool hasOpened() const { return m_opened; }
 
 private:
+    void opened(const Keychain::Reading& reading);
+
     QUuid m_widgetID;
     QString m_openedOrigin;
     QString m_shownToken;
+    bool m_opened = false;
     bool m_prepared = false;
+    Keychain::Batch::Handle m_saving;
 };

@@ -169,7 +169,11 @@ TamsholtSnapshot fetch(const TamsholtConfig& config, const QUuid& widgetID, cons
     Net::Request request(*url);
     request.setHeader("Accept", "text/plain");
     const QString account = FleetRequest::account(widgetID);
-    const QString key = storedAPIKey(widgetID).value_or(QString());
+    const Keychain::Reading stored = Keychain::read(account, keychainService);
+    // Without knowing whether a token is stored, nothing is sent: not even unauthenticated.
+    if (stored.result == Keychain::Result::NoAnswer)
+        return failed(Keychain::waitingText());
+    const QString key = stored.found().value_or(QString());
     if (!key.isEmpty()) {
         // A token goes only to the origin it was saved for. One stored before origins were
         // recorded is bound to this host the first time it is found, and then stays with it.

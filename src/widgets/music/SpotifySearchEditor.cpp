@@ -93,37 +93,46 @@ void SpotifySearchEditor::showSecretState(bool stored)
     emit secretStateKnown();
 }
 
-bool SpotifySearchEditor::prepareSave()
+void SpotifySearchEditor::prepareSave(SaveDone done)
 {
     if (m_removeRequested) {
-        if (!SpotifySearchSettings::remove()) {
-            m_status->setText(QStringLiteral("Couldn\u2019t remove the Client Secret from the "
-                                             "desktop keyring. Nothing was removed."));
-            return false;
-        }
-        m_prepared = true;
-        return true;
+        m_saving = SpotifySearchSettings::remove(this, [this, done](bool removed) {
+            m_saving.reset();
+            if (!removed)
+                m_status->setText(QStringLiteral("Couldn\u2019t remove the Client Secret from "
+                                                 "the desktop keyring. Nothing was removed."));
+            m_prepared = removed;
+            done(removed);
+        });
+        return;
     }
     const QString id = m_clientID->text().trimmed();
     const QString secret = m_secret->text().trimmed();
     if (id.isEmpty() && secret.isEmpty()) {
         m_prepared = true;
-        return true;
+        return done(true);
     }
     const std::optional<QString> typed = secret.isEmpty() ? std::nullopt : std::optional(secret);
-    if (!SpotifySearchSettings::save(id, typed)) {
-        m_status->setText(
-            QStringLiteral("Couldn\u2019t store the Client Secret in the desktop keyring. "
-                           "Nothing was saved."));
-        return false;
-    }
-    m_prepared = true;
-    return true;
+    m_saving = SpotifySearchSettings::save(id, typed, this, [this, done](bool stored) {
+        m_saving.reset();
+        if (!stored)
+            m_status->setText(
+                QStringLiteral("Couldn\u2019t store the Client Secret in the desktop keyring. "
+                               "Nothing was saved."));
+        m_prepared = stored;
+        done(stored);
+    });
+}
+
+void SpotifySearchEditor::withdrawSave()
+{
+    Keychain::Batch::withdraw(m_saving);
+    m_saving.reset();
 }
 
 void SpotifySearchEditor::apply(WidgetConfig& config)
 {
     Q_UNUSED(config);
-    if (!m_prepared)
-        (void)prepareSave();
+    // Everything was stored by prepareSave(); nothing is written from here.
+    m_prepared = false;
 }

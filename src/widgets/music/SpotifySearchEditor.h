@@ -2,6 +2,7 @@
 
 #include "look/FormKit.h"
 #include "look/SettingsEditor.h"
+#include "platform/Keychain.h"
 
 class ClosureButton;
 class QLineEdit;
@@ -16,7 +17,8 @@ public:
 
     static constexpr const char* dashboardAddress = "https://developer.spotify.com/dashboard";
 
-    bool prepareSave() override;
+    void prepareSave(SaveDone done) override;
+    void withdrawSave() override;
     void apply(WidgetConfig& config) override;
 
     QLineEdit* clientIDField() const { return m_clientID; }
@@ -41,4 +43,5 @@ private:
     ClosureButton* m_remove = nullptr;
     bool m_removeRequested = false;
     bool m_prepared = false;
+    Keychain::Batch::Handle m_saving;
 };

@@ -115,6 +115,56 @@ bool SpotifySearchSettings::remove()
     return true;
 }
 
+Keychain::Batch::Handle SpotifySearchSettings::save(const QString& clientID,
+                                                    const std::optional<QString>& secret,
+                                                    QObject* context,
+                                                    std::function<void(bool)> done)
+{
+    const auto rest = [clientID, secret] {
+        if (secret)
+            setKnown(secret->trimmed());
+        const UserDefaults defaults = UserDefaults::standard();
+        const QString id = clientID.trimmed();
+        if (id.isEmpty())
+            defaults.remove(QString(clientIDKey));
+        else
+            defaults.setString(QString(clientIDKey), id);
+        if (secret)
+            raiseRevision();
+    };
+    if (!secret) {
+        rest();
+        done(true);
+        return {};
+    }
+    const QString trimmed = secret->trimmed();
+    Keychain::Batch batch;
+    batch.writes = {
+        {account(), service(), trimmed.isEmpty() ? std::nullopt : std::optional(trimmed)}};
+    return batch.start(context, [rest, done](const Keychain::Batch::Outcome& outcome) {
+        const bool stored = outcome.result == Keychain::Result::Done;
+        if (stored)
+            rest();
+        done(stored);
+    });
+}
+
+Keychain::Batch::Handle SpotifySearchSettings::remove(QObject* context,
+                                                      std::function<void(bool)> done)
+{
+    Keychain::Batch batch;
+    batch.writes = {{account(), service(), std::nullopt}};
+    return batch.start(context, [done](const Keychain::Batch::Outcome& outcome) {
+        const bool removed = outcome.result == Keychain::Result::Done;
+        if (removed) {
+            setKnown(QString());
+            UserDefaults::standard().remove(QString(clientIDKey));
+            raiseRevision();
+        }
+        done(removed);
+    });
+}
+
 qint64 SpotifySearchSettings::revision()
 {
     return UserDefaults::standard().integerValue(QString(revisionKey)).value_or(0);

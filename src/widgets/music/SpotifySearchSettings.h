@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/Keychain.h"
+
 #include <QLatin1StringView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The application's music-search credentials: the client ID in the user defaults, the client
@@ -37,6 +40,13 @@ public:
     // Forgets both and raises the revision; false, with nothing changed, when the keychain
     // could not delete the secret.
     [[nodiscard]] static bool remove();
+    // The same two without waiting for the keyring (the main thread's): `done` runs on the
+    // thread of `context` when the keyring has answered, with the result above. A save that
+    // is withdrawn puts the earlier secret back and changes nothing else.
+    static Keychain::Batch::Handle save(const QString& clientID,
+                                        const std::optional<QString>& secret, QObject* context,
+                                        std::function<void(bool)> done);
+    static Keychain::Batch::Handle remove(QObject* context, std::function<void(bool)> done);
 
     static qint64 revision();
     // The two-letter region of the user's locale in upper case, else "US".

@@ -1,18 +1,23 @@
 #include "widgets/fleet/FleetEditors.h"
 
+#include "EditorSave.h"
 #include "FakeKeychain.h"
 #include "RenderHelper.h"
 #include "TempHome.h"
 #include "TestOutput.h"
+#include "Waiting.h"
 
+#include "look/ClosureButton.h"
 #include "platform/UserDefaults.h"
 #include "settings/WidgetEditors.h"
+#include "settings/WidgetSettingsController.h"
 #include "widgets/fleet/BrenitSettings.h"
 #include "widgets/fleet/FleetRequest.h"
 #include "widgets/fleet/TamsholtService.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,10 +41,16 @@ struct FleetEditorsTest : ::testing::Test {
     }
     QString account(const QUuid& id) const { return FleetRequest::account(id); }
 
+    // As the editor shows once the keyring has given the stored keys.
+    template <class Editor> static void opened(const Editor& editor)
+    {
+        EXPECT_TRUE(Waiting::until([&] { return editor.hasOpened(); }));
+    }
+
     // Saves as the settings window does: prepareSave(), then apply() when it agreed.
     static std::optional<WidgetConfig> save(SettingsEditor& editor, WidgetConfig base = {})
     {
-        if (!editor.prepareSave())
+        if (!prepareSaveAndWait(editor))
             return std::nullopt;
         editor.apply(base);
         return base;
@@ -64,6 +75,7 @@ TEST_F(FleetEditorsTest, BrenitOpensOnTheSharedValues)
         BrenitSettings::setSharedAPIKey(QStringLiteral("shared"), FleetRequest::originOf(hostA)));
     BrenitEditor editor(
         BrenitConfig{QStringLiteral("https://mine.lan/"), 120, QStringLiteral("7d")}, widget);
+    opened(editor);
     EXPECT_EQ(editor.hostField()->text(), hostA);
     EXPECT_EQ(editor.keyField()->text(), QStringLiteral("shared"));
     EXPECT_EQ(editor.keyStatus(),
@@ -85,11 +97,13 @@ TEST_F(FleetEditorsTest, BrenitOpensOnTheSharedValues)
         QStringLiteral("own"), widget, FleetRequest::originOf(QStringLiteral("https://mine.lan"))));
     BrenitEditor own(BrenitConfig{QStringLiteral(" https://mine.lan/ "), 300, std::nullopt},
                      widget);
+    opened(own);
     EXPECT_EQ(own.hostField()->text(), QStringLiteral("https://mine.lan"));
     EXPECT_EQ(own.keyField()->text(), QStringLiteral("own"));
     EXPECT_EQ(own.keyStatus(), QStringLiteral("This widget's own key (desktop keyring)"));
 
     BrenitEditor none(BrenitConfig{}, other);
+    opened(none);
     EXPECT_EQ(none.keyStatus(),
               QStringLiteral("No API key stored — blocked IPs and sources will be empty"));
 }
@@ -100,6 +114,7 @@ TEST_F(FleetEditorsTest, BrenitKeyMatrix)
     // Create: the typed key becomes the shared one and this widget's own.
     {
         BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
+        opened(editor);
         editor.keyField()->setText(QStringLiteral("  k1 "));
         ASSERT_TRUE(save(editor));
         EXPECT_EQ(brenitItem(BrenitSettings::sharedAccount), QStringLiteral("k1"));
@@ -109,6 +124,7 @@ TEST_F(FleetEditorsTest, BrenitKeyMatrix)
     // Keep: the key shown is saved again as it is.
     {
         BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
+        opened(editor);
         EXPECT_EQ(editor.keyField()->text(), QStringLiteral("k1"));
         ASSERT_TRUE(save(editor));
         EXPECT_EQ(brenitItem(BrenitSettings::sharedAccount), QStringLiteral("k1"));
@@ -118,6 +134,7 @@ TEST_F(FleetEditorsTest, BrenitKeyMatrix)
                                           FleetRequest::originOf(hostA)));
     {
         BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
+        opened(editor);
         editor.keyField()->setText(QStringLiteral("k2"));
         EXPECT_EQ(
             editor.keyStatus(),
@@ -129,6 +146,7 @@ TEST_F(FleetEditorsTest, BrenitKeyMatrix)
     // Delete: the shared key and this widget's own go; the other widgets keep their own.
     {
         BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
+        opened(editor);
         editor.keyField()->clear();
         EXPECT_EQ(editor.keyStatus(),
                   QStringLiteral("Saving removes the shared key and this widget's own key"));
@@ -138,6 +156,7 @@ TEST_F(FleetEditorsTest, BrenitKeyMatrix)
         EXPECT_EQ(brenitItem(account(other)), QStringLiteral("other-own"));
         // Reopened, no key shows again.
         BrenitEditor reopened(BrenitConfig{hostA, 300, std::nullopt}, widget);
+        opened(reopened);
         EXPECT_TRUE(reopened.keyField()->text().isEmpty());
         EXPECT_EQ(reopened.keyStatus(),
                   QStringLiteral("No API key stored — blocked IPs and sources will be empty"));
@@ -147,11 +166,72 @@ TEST_F(FleetEditorsTest, BrenitKeyMatrix)
         ASSERT_TRUE(
             BrenitSettings::setSharedAPIKey(QStringLiteral("k3"), FleetRequest::originOf(hostA)));
         BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
+        opened(editor);
         EXPECT_EQ(editor.keyField()->text(), QStringLiteral("k3"));
         editor.keyField()->clear();
         ASSERT_TRUE(save(editor));
         EXPECT_FALSE(brenitItem(BrenitSettings::sharedAccount));
         EXPECT_FALSE(BrenitSettings::sharedAPIKey());
+    }
+}
+
+// The keyring asks first (an unlock) and answers after the wait limit: the window answers all
+// along, and what it reports is what the keyring holds. The shared key is never left written
+// when the widget's own key was not.
+TEST_F(FleetEditorsTest, TheBrenitWindowReportsWhatTheKeyringStoredLate)
+{
+    enum class End { stored, ownRefused, closedFirst };
+    for (const End end : {End::stored, End::ownRefused, End::closedFirst}) {
+        SCOPED_TRACE(int(end));
+        FakeKeychain slow(std::chrono::milliseconds(30));
+        const QString origin = FleetRequest::originOf(hostA);
+        slow.store->put(BrenitSettings::keychainService, BrenitSettings::sharedAccount, "old");
+        slow.store->put(BrenitSettings::keychainService, account(widget), "old");
+        FleetRequest::setKeyOrigin(BrenitSettings::keychainService, BrenitSettings::sharedAccount,
+                                   origin);
+        BrenitSettings::setSharedHost(hostA);
+        WidgetSpec spec;
+        spec.id = widget;
+        spec.kind = WidgetKind::brenit;
+        spec.config = WidgetConfig{};
+        spec.config->brenit = BrenitConfig{hostA, 300, std::nullopt};
+        int saves = 0;
+        WidgetSettingsController window(spec, [&](const WidgetConfig&) { ++saves; });
+        window.show();
+        auto* editor = qobject_cast<BrenitEditor*>(window.editor());
+        ASSERT_NE(editor, nullptr);
+        opened(*editor);
+        editor->keyField()->setText(QStringLiteral("new"));
+
+        int pings = 0;
+        QTimer ping;
+        QObject::connect(&ping, &QTimer::timeout, [&] { ++pings; });
+        ping.start(1);
+        slow.store->hold();
+        window.saveButton()->click();
+        ASSERT_TRUE(Waiting::until([&] { return pings >= 50 && Keychain::isWaiting(); }));
+        EXPECT_TRUE(window.isSaving());
+        EXPECT_EQ(window.saveStatus(), Keychain::waitingText());
+        EXPECT_EQ(saves, 0);
+        if (end == End::ownRefused)
+            slow.store->refuseWrites(account(widget));
+        if (end == End::closedFirst)
+            window.close();
+        slow.store->release();
+        ASSERT_TRUE(Waiting::until([&] { return !window.isSaving(); }));
+        ASSERT_TRUE(keychainSettled());
+        const auto item = [&](const QString& name) {
+            const auto bytes = slow.store->item(BrenitSettings::keychainService, name);
+            return bytes ? QString::fromUtf8(*bytes) : QString();
+        };
+        const QString expected = end == End::stored ? "new" : "old";
+        EXPECT_EQ(saves, end == End::stored ? 1 : 0);
+        EXPECT_EQ(item(BrenitSettings::sharedAccount), expected);
+        EXPECT_EQ(item(account(widget)), expected);
+        if (end == End::ownRefused) {
+            EXPECT_TRUE(editor->keyStatus().startsWith(QStringLiteral("Couldn't store the key")));
+        }
+        slow.store->release();
     }
 }
 
@@ -163,10 +243,11 @@ TEST_F(FleetEditorsTest, BrenitAFailedWriteSavesNothing)
         BrenitSettings::setAPIKey(QStringLiteral("old"), widget, FleetRequest::originOf(hostA)));
     BrenitSettings::setSharedHost(hostA);
     BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
+    opened(editor);
     editor.keyField()->setText(QStringLiteral("new"));
     editor.hostField()->setText(hostA + QStringLiteral("/"));
     keychain.store->setFailing(true);
-    EXPECT_FALSE(editor.prepareSave());
+    EXPECT_FALSE(prepareSaveAndWait(editor));
     EXPECT_TRUE(editor.keyStatus().startsWith(QStringLiteral("Couldn't store the key")));
     WidgetConfig untouched;
     editor.apply(untouched); // the window does not get this far; nothing happens if it does
@@ -178,9 +259,10 @@ TEST_F(FleetEditorsTest, BrenitAFailedWriteSavesNothing)
 
     // Emptying the key with a refusing keychain is reported too.
     BrenitEditor emptied(BrenitConfig{hostA, 300, std::nullopt}, widget);
+    opened(emptied);
     emptied.keyField()->clear();
     keychain.store->setFailing(true);
-    EXPECT_FALSE(emptied.prepareSave());
+    EXPECT_FALSE(prepareSaveAndWait(emptied));
     EXPECT_TRUE(emptied.keyStatus().startsWith(QStringLiteral("Couldn't remove")));
 }
 
@@ -191,8 +273,9 @@ TEST_F(FleetEditorsTest, BrenitKeysBelongToTheirServer)
     ASSERT_TRUE(
         BrenitSettings::setSharedAPIKey(QStringLiteral("a-key"), FleetRequest::originOf(hostA)));
     BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
+    opened(editor);
     editor.hostField()->setText(hostB);
-    EXPECT_FALSE(editor.prepareSave());
+    EXPECT_FALSE(prepareSaveAndWait(editor));
     EXPECT_TRUE(editor.keyStatus().startsWith(QStringLiteral("Type the key again")));
     EXPECT_EQ(brenitItem(BrenitSettings::sharedAccount), QStringLiteral("a-key"));
     EXPECT_FALSE(brenitItem(account(widget)));
@@ -206,20 +289,22 @@ TEST_F(FleetEditorsTest, BrenitKeysBelongToTheirServer)
     // Reopened on another server, the stored key is not shown for it.
     BrenitSettings::setSharedHost(hostA);
     BrenitEditor reopened(BrenitConfig{hostA, 300, std::nullopt}, other);
+    opened(reopened);
     EXPECT_TRUE(reopened.keyField()->text().isEmpty());
     EXPECT_TRUE(reopened.keyStatus().startsWith(QStringLiteral("The stored key belongs to another "
                                                                "server")));
 
     // A key needs an address to belong to, and cannot hold line breaks.
     BrenitEditor bare(BrenitConfig{}, widget);
+    opened(bare);
     bare.hostField()->clear();
     bare.keyField()->setText(QStringLiteral("k"));
-    EXPECT_FALSE(bare.prepareSave());
+    EXPECT_FALSE(prepareSaveAndWait(bare));
     bare.hostField()->setText(hostA);
     bare.keyField()->setText(QStringLiteral("k\r\nX-Evil: 1"));
     // A password field keeps no line breaks of its own; the check is on what would be sent.
     if (bare.keyField()->text().contains(QLatin1Char('\n'))) {
-        EXPECT_FALSE(bare.prepareSave());
+        EXPECT_FALSE(prepareSaveAndWait(bare));
     }
 }
 
@@ -228,6 +313,7 @@ TEST_F(FleetEditorsTest, TamsholtTokenMatrix)
     const QString hub = QStringLiteral("https://hub.example.lan");
     {
         TamsholtEditor editor(TamsholtConfig{hub + QStringLiteral("/ "), 45}, widget);
+        opened(editor);
         EXPECT_EQ(editor.hostField()->text(), hub);
         EXPECT_EQ(editor.refreshPopup()->currentIndex(), 0);
         EXPECT_EQ(editor.keyStatus(), QStringLiteral("No bearer token stored — /metrics will be "
@@ -243,16 +329,17 @@ TEST_F(FleetEditorsTest, TamsholtTokenMatrix)
     }
     {
         TamsholtEditor editor(TamsholtConfig{hub + QStringLiteral("/"), 600}, widget);
+        opened(editor);
         EXPECT_EQ(editor.hostField()->text(), hub);
         EXPECT_EQ(editor.keyField()->text(), QStringLiteral("tok"));
         EXPECT_EQ(editor.keyStatus(), QStringLiteral("Bearer token stored in the desktop keyring"));
         // The host moves: the token is asked for again.
         editor.hostField()->setText(QStringLiteral("https://elsewhere.lan"));
-        EXPECT_FALSE(editor.prepareSave());
+        EXPECT_FALSE(prepareSaveAndWait(editor));
         editor.hostField()->setText(hub);
         keychain.store->setFailing(true);
         editor.keyField()->setText(QStringLiteral("tok2"));
-        EXPECT_FALSE(editor.prepareSave());
+        EXPECT_FALSE(prepareSaveAndWait(editor));
         EXPECT_TRUE(editor.keyStatus().startsWith(QStringLiteral("Couldn't store")));
         keychain.store->setFailing(false);
         EXPECT_EQ(TamsholtService::storedAPIKey(widget), QStringLiteral("tok"));
@@ -261,6 +348,7 @@ TEST_F(FleetEditorsTest, TamsholtTokenMatrix)
         EXPECT_FALSE(TamsholtService::storedAPIKey(widget));
     }
     TamsholtEditor reopened(TamsholtConfig{hub, 300}, widget);
+    opened(reopened);
     EXPECT_EQ(reopened.keyStatus(), QStringLiteral("No bearer token stored — /metrics will be "
                                                    "fetched unauthenticated"));
 }
@@ -287,7 +375,9 @@ TEST_F(FleetEditorsTest, TheFormShowsEveryRow)
     ASSERT_TRUE(
         BrenitSettings::setSharedAPIKey(QStringLiteral("shared"), FleetRequest::originOf(hostA)));
     BrenitEditor brenit(BrenitConfig{hostA, 300, std::nullopt}, widget);
+    opened(brenit);
     TamsholtEditor tamsholt(TamsholtConfig{}, widget);
+    opened(tamsholt);
     for (SettingsEditor* editor : std::initializer_list<SettingsEditor*>{&brenit, &tamsholt}) {
         const QSize size(460, editor->sizeHint().height());
         const QImage image = RenderHelper::render(editor, size);

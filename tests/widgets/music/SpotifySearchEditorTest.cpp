@@ -1,3 +1,4 @@
+#include "EditorSave.h"
 #include "FakeKeychain.h"
 #include "TempHome.h"
 
@@ -53,7 +54,7 @@ protected:
     }
     bool save(SpotifySearchEditor& editor)
     {
-        if (!editor.prepareSave())
+        if (!prepareSaveAndWait(editor))
             return false;
         WidgetConfig config;
         editor.apply(config);
@@ -155,7 +156,7 @@ TEST_F(SpotifyEditorTest, AKeychainThatRefusesIsReportedAndNothingIsSaved)
     editor->clientIDField()->setText(QStringLiteral("new-id"));
     editor->secretField()->setText(QStringLiteral("new-secret"));
     keychain.store->setFailing(true);
-    EXPECT_FALSE(editor->prepareSave()) << "the window stays open";
+    EXPECT_FALSE(prepareSaveAndWait(*editor)) << "the window stays open";
     EXPECT_TRUE(
         editor->statusText().startsWith(QStringLiteral("Couldn\u2019t store the Client Secret")));
     EXPECT_NE(editor->statusText(), SpotifySearchEditor::configuredText());
@@ -166,12 +167,12 @@ TEST_F(SpotifyEditorTest, AKeychainThatRefusesIsReportedAndNothingIsSaved)
 
     editor->removeButton()->fire();
     keychain.store->setFailing(true);
-    EXPECT_FALSE(editor->prepareSave());
+    EXPECT_FALSE(prepareSaveAndWait(*editor));
     EXPECT_TRUE(editor->statusText().startsWith(QStringLiteral("Couldn\u2019t remove")));
     keychain.store->setFailing(false);
     EXPECT_EQ(storedSecret(), QByteArray("old-secret"));
     EXPECT_EQ(storedID(), QStringLiteral("old-id"));
-    EXPECT_TRUE(editor->prepareSave()) << "a second try once the keychain answers";
+    EXPECT_TRUE(prepareSaveAndWait(*editor)) << "a second try once the keychain answers";
     EXPECT_FALSE(storedSecret());
 }
 
