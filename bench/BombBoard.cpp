@@ -7,9 +7,9 @@
 //
 // The cases:
 //   all       every feed, picture and forecast below at once: the figure to keep under 200 MB
-//   feeds     twelve news feeds over three widgets, each a gzip bomb (a few kB that unpack to
-//             64 MiB)
-//   pictures  three widgets of feeds whose stories' pictures are each a gzip bomb
+//   feeds     twelve news feeds over three headline widgets, each a gzip bomb (a few kB that
+//             unpack to 64 MiB)
+//   pictures  three news-wire front pages, every story's picture a gzip bomb
 //   forecast  weather and air-quality widgets for six places, every Open-Meteo answer a bomb
 //   list      a data widget whose answer is a real list of 450,000 items (about 28 MB)
 //   calendar  a calendar file of 100,000 events in the data folder
@@ -45,25 +45,29 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
 
 constexpr qint64 bombBytes = 64 * 1024 * 1024;
 
-// `bytes` zero bytes, gzip-compressed.
-std::string gzipBomb(qint64 bytes)
+// `bytes` zero bytes, or the text, gzip-compressed.
+std::string gzipped(qint64 bytes, const std::string* text = nullptr)
 {
     z_stream z{};
-    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    std::string zeros(1024 * 1024, '\0');
+    deflateInit2(&z, text ? 6 : Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    std::string zeros(text ? 0 : 1024 * 1024, '\0');
     std::string out;
     char buffer[64 * 1024];
-    for (qint64 left = bytes; left > 0;) {
-        const qint64 piece = std::min<qint64>(left, qint64(zeros.size()));
+    qint64 at = 0;
+    for (qint64 left = text ? qint64(text->size()) : bytes; left > 0;) {
+        const qint64 piece = std::min<qint64>(left, 1024 * 1024);
         left -= piece;
-        z.next_in = reinterpret_cast<Bytef*>(zeros.data());
+        z.next_in =
+            reinterpret_cast<Bytef*>(text ? const_cast<char*>(text->data() + at) : zeros.data());
         z.avail_in = uInt(piece);
+        at += piece;
         const int flush = left > 0 ? Z_NO_FLUSH : Z_FINISH;
         do {
             z.next_out = reinterpret_cast<Bytef*>(buffer);
@@ -76,11 +80,11 @@ std::string gzipBomb(qint64 bytes)
     return out;
 }
 
+// A gzip body, as it was sent (not a type the server compresses again).
 FixtureServer::Response bomb(const std::string& compressed)
 {
     FixtureServer::Response r;
     r.body = compressed;
-    // Not a type the server compresses again.
     r.contentType = "application/octet-stream";
     r.headers.emplace_back("Content-Encoding", "gzip");
     return r;
@@ -93,10 +97,15 @@ std::string pictureFeed(const QString& base, const std::string& name)
                       "</title><link>" + base.toStdString() + "/</link>";
     for (int i = 0; i < 10; ++i) {
         const std::string n = std::to_string(i);
+        // Recent: the wire shows only today's stories.
+        const std::string now = QDateTime::currentDateTimeUtc()
+                                    .addSecs(-600 * (i + 1))
+                                    .toString(Qt::RFC2822Date)
+                                    .toStdString();
         out += "<item><title>Story " + n + " of " + name + "</title><link>" + base.toStdString() +
-               "/story/" + name + "/" + n + "</link><pubDate>Tue, 29 Dec 2026 06:0" + n +
-               ":00 GMT</pubDate><enclosure url=\"" + base.toStdString() + "/picture/" + name +
-               "/" + n + ".jpg\" type=\"image/jpeg\" length=\"1000\"/></item>";
+               "/story/" + name + "/" + n + "</link><pubDate>" + now +
+               "</pubDate><enclosure url=\"" + base.toStdString() + "/picture/" + name + "/" + n +
+               ".jpg\" type=\"image/jpeg\" length=\"1000\"/></item>";
     }
     return out + "</channel></rss>";
 }
@@ -110,8 +119,8 @@ std::string bigList(int count)
         if (i)
             out += ',';
         out += "{\"properties\":{\"mag\":" + std::to_string(2 + i % 70 / 10.0).substr(0, 3) +
-               ",\"place\":\"Place " + std::to_string(i) + "\",\"time\":" +
-               std::to_string(1767000000000LL - i) + "}}";
+               ",\"place\":\"P" + std::to_string(i) +
+               "\",\"time\":" + std::to_string(1767000000LL - i) + "}}";
     }
     return out + "]}";
 }
@@ -127,8 +136,8 @@ QByteArray bigCalendar(int events)
         const QByteArray stamp = date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
         const QByteArray hour = QByteArray::number(10 + i % 10);
         out += "BEGIN:VEVENT\r\nUID:e" + QByteArray::number(i) + "@bench\r\nDTSTART:" + stamp +
-               "T" + hour + "0000Z\r\nDTEND:" + stamp + "T" + hour +
-               "3000Z\r\nSUMMARY:Meeting " + QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
+               "T" + hour + "0000Z\r\nDTEND:" + stamp + "T" + hour + "3000Z\r\nSUMMARY:Meeting " +
+               QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
     }
     return out + "END:VCALENDAR\r\n";
 }
@@ -153,10 +162,10 @@ QJsonObject newsWidget(const QString& base, const QString& path, const QStringLi
 {
     QJsonArray feeds;
     for (const QString& name : names)
-        feeds.append(QJsonObject{
-            {"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
-            {"name", name},
-            {"url", base + path + name + QStringLiteral(".xml")}});
+        feeds.append(
+            QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+                        {"name", name},
+                        {"url", base + path + name + QStringLiteral(".xml")}});
     return widget(QStringLiteral("news"), 4, QJsonObject{{"feeds", feeds}});
 }
 
@@ -171,17 +180,18 @@ int writeCase(const QString& name, const QString& base)
             QStringList names;
             for (int f = 0; f < 4; ++f)
                 names << QStringLiteral("bomb-%1-%2").arg(w).arg(f);
-            widgets.append(newsWidget(base, QStringLiteral("/feed/"), names));
+            widgets.append(newsWidget(base, QStringLiteral("/bombfeed/"), names));
         }
     }
     if (all || name == QLatin1String("pictures")) {
+        // The wire's front pages show the stories' pictures; its outlets read the stand-in.
         for (int w = 0; w < 3; ++w)
-            widgets.append(newsWidget(base, QStringLiteral("/pictured/"),
-                                      {QStringLiteral("pictured-%1").arg(w)}));
+            widgets.append(widget(QStringLiteral("newsTicker"), 6, {}));
     }
     if (all || name == QLatin1String("forecast")) {
         for (int p = 0; p < 6; ++p) {
-            const QJsonObject place{{"latitude", 40.0 + p}, {"longitude", 10.0 + p},
+            const QJsonObject place{{"latitude", 40.0 + p},
+                                    {"longitude", 10.0 + p},
                                     {"name", QStringLiteral("Place %1").arg(p)}};
             widgets.append(widget(QStringLiteral("weather"), 3,
                                   QJsonObject{{"place", place}, {"usesCelsius", true}}));
@@ -191,25 +201,25 @@ int writeCase(const QString& name, const QString& base)
     const QDir folder(AppPaths::applicationSupportDirectory());
     if (name == QLatin1String("list")) {
         QJsonObject definition =
-            QJsonDocument::fromJson(
-                [] {
-                    QFile file(QStringLiteral(VANTOBEL_TEMPLATES_DIR "/earthquakes-today.json"));
-                    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-                }())
+            QJsonDocument::fromJson([] {
+                QFile file(QStringLiteral(VANTOBEL_TEMPLATES_DIR "/earthquakes-today.json"));
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }())
                 .object();
         definition["request"] = QJsonObject{{"url", base + QStringLiteral("/list")}};
+        definition["id"] = QStringLiteral("big-list");
+        definition["title"] = QStringLiteral("Big List");
         if (!folder.mkpath(QStringLiteral("Widgets")) ||
-            !writeFile(folder.filePath(QStringLiteral("Widgets/earthquakes-today.json")),
+            !writeFile(folder.filePath(QStringLiteral("Widgets/big-list.json")),
                        QJsonDocument(definition).toJson()))
             return 1;
-        widgets.append(widget(QStringLiteral("template"), 6,
-                              QJsonObject{{"template", QJsonObject{{"definitionID",
-                                                                    "earthquakes-today"}}}}));
+        widgets.append(
+            widget(QStringLiteral("template"), 6,
+                   QJsonObject{{"template", QJsonObject{{"definitionID", "big-list"}}}}));
     }
     if (name == QLatin1String("calendar")) {
         if (!folder.mkpath(QStringLiteral("Calendars")) ||
-            !writeFile(folder.filePath(QStringLiteral("Calendars/busy.ics")),
-                       bigCalendar(100'000)))
+            !writeFile(folder.filePath(QStringLiteral("Calendars/busy.ics")), bigCalendar(100'000)))
             return 1;
         UserDefaults::standard().setString(QString(CalendarService::accessKey),
                                            QStringLiteral("authorized"));
@@ -252,8 +262,7 @@ qint64 statusKB(qint64 pid, const char* key)
 
 // Runs the program in the environment for `seconds` and reads its figures just before it is
 // ended.
-std::optional<Figures> measure(const QString& program, const QProcessEnvironment& env,
-                               int seconds)
+std::optional<Figures> measure(const QString& program, const QProcessEnvironment& env, int seconds)
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -289,9 +298,8 @@ QProcessEnvironment privateEnvironment(const QString& home, const QString& hosts
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* sub : {"data", "config", "cache", "runtime"})
         QDir().mkpath(home + QLatin1Char('/') + QLatin1String(sub));
-    QFile::setPermissions(home + QStringLiteral("/runtime"), QFileDevice::ReadOwner |
-                                                                 QFileDevice::WriteOwner |
-                                                                 QFileDevice::ExeOwner);
+    QFile::setPermissions(home + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
@@ -359,22 +367,29 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const std::string compressed = gzipBomb(bombBytes);
+    const std::string compressed = gzipped(bombBytes);
     FixtureServer server;
     const QString base = server.baseUrl();
-    const std::string list = bigList(450'000);
+    // Compressed as a server would send it: the stand-in's own encoding of 30 MB takes minutes.
+    const std::string listText = bigList(450'000);
+    const std::string list = gzipped(0, &listText);
     // What answers a bomb in the current case, read by the server's threads.
     enum Bombs { feeds = 1, pictures = 2, forecasts = 4 };
     std::atomic<int> bombing{0};
+    std::atomic<int> outlets{0};
     server.fallback([&](const FixtureServer::Request& request) {
         const std::string& path = request.path;
         const int now = bombing.load();
         FixtureServer::Response r;
-        if (path.rfind("/feed/", 0) == 0 && (now & feeds))
-            return bomb(compressed);
-        if (path.rfind("/pictured/", 0) == 0) {
+        if (path.rfind("/bombfeed/", 0) == 0) {
+            if (now & feeds)
+                return bomb(compressed);
+        } else if (path.ends_with("feed/") || path.ends_with(".xml") || path.ends_with("/index") ||
+                   path.ends_with("/rss/feed") || path.ends_with(".atom") ||
+                   path.starts_with("/rdf/")) {
+            // An outlet of the news wire: stories whose pictures no other outlet shares.
             r.contentType = "application/rss+xml";
-            r.body = pictureFeed(base, path.substr(10, path.size() - 14));
+            r.body = pictureFeed(base, "outlet-" + std::to_string(++outlets));
             return r;
         }
         if (path.rfind("/picture/", 0) == 0 && (now & pictures))
@@ -382,8 +397,8 @@ int main(int argc, char** argv)
         if (path.rfind("/v1/", 0) == 0 && (now & forecasts))
             return bomb(compressed);
         if (path == "/list") {
-            r.body = list;
-            return r;
+            FixtureServer::Response listed = bomb(list);
+            return listed;
         }
         r.status = 404;
         r.body = "{}";
@@ -399,9 +414,10 @@ int main(int argc, char** argv)
         return 1;
 
     std::vector<qint64> buses;
-    std::printf("%-10s %9s %9s   (%d s each; bombs unpack to %lld MiB from %zu kB)\n", "case",
-                "peak MB", "end MB", seconds, bombBytes / (1024 * 1024),
-                compressed.size() / 1024);
+    std::printf("%-10s %9s %9s   (%d s each; bombs unpack to %lld MiB from %zu kB; the list "
+                "is %.1f MB)\n",
+                "case", "peak MB", "end MB", seconds, bombBytes / (1024 * 1024),
+                compressed.size() / 1024, double(listText.size()) / 1e6);
     const auto row = [](const QString& label, const std::optional<Figures>& f) {
         if (f)
             std::printf("%-10s %9.1f %9.1f\n", qPrintable(label), f->peakMB, f->endMB);
@@ -424,13 +440,24 @@ int main(int argc, char** argv)
         QProcess writer;
         writer.setProcessEnvironment(env);
         writer.setProcessChannelMode(QProcess::ForwardedChannels);
-        writer.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--write"), name, base});
+        writer.start(QCoreApplication::applicationFilePath(),
+                     QStringList{QStringLiteral("--write"), name, base});
         if (!writer.waitForFinished(60'000) || writer.exitCode() != 0) {
             std::fprintf(stderr, "BombBoard: cannot write the board of %s\n", qPrintable(name));
             return 1;
         }
         startBus(env, buses);
+        server.clearRequests();
         row(name, measure(appPath, env, seconds));
+        // What the app asked for, by the first part of the path: a case whose bombs were never
+        // asked for measures nothing.
+        std::map<std::string, int> asked;
+        for (const FixtureServer::Request& request : server.requests())
+            ++asked[request.path.substr(0, request.path.find('/', 1))];
+        std::string line;
+        for (const auto& [path, count] : asked)
+            line += " " + path + " " + std::to_string(count);
+        std::fprintf(stderr, "%s asked for:%s\n", qPrintable(name), line.c_str());
     }
     for (const qint64 bus : buses)
         ::kill(pid_t(bus), SIGTERM);

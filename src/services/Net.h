@@ -117,6 +117,8 @@ public:
     // running count against the new one as they go.
     static BodyBudget bodyBudget();
     static void setBodyBudget(const BodyBudget& budget);
+    // The bytes the bodies of the running transfers hold now, room reserved ahead included.
+    static qint64 bodyBytesHeld();
 
     // GET of a URL through the process-wide session.
     static QByteArray data(const QUrl& url);

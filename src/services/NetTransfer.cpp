@@ -174,8 +174,8 @@ struct Transfer {
     bool bodyTooLarge = false;
     bool bodyOverBudget = false;
     bool othersHeldBudget = false; // when the budget refused more: other bodies held part of it
-    long headerStatus = 0;   // of the status line most recently received
-    long unexpectedInfo = 0; // a 1xx status taken as the final answer
+    long headerStatus = 0;         // of the status line most recently received
+    long unexpectedInfo = 0;       // a 1xx status taken as the final answer
     bool refusedAddress = false;
 
     Net::Result result;
@@ -501,6 +501,11 @@ Net::BodyBudget Net::bodyBudget()
 {
     const BodyBytes& bytes = bodyBytes();
     return {bytes.totalBytes.load(), bytes.ownBytes.load()};
+}
+
+qint64 Net::bodyBytesHeld()
+{
+    return bodyBytes().held.load();
 }
 
 void Net::setBodyBudget(const BodyBudget& budget)
