@@ -119,7 +119,7 @@ OpenMeteoCache::Answer OpenMeteoCache::answer(const QUrl& url, std::chrono::dura
     return found;
 }
 
-void OpenMeteoCache::read(const QUrl& url, std::chrono::duration<double> ttl, const Reader& read)
+void OpenMeteoCache::read(const QUrl& url, std::chrono::duration<double> ttl, const Reader& reader)
 {
     const QString key = cacheKey(url);
     std::optional<Answer> stored;
@@ -141,10 +141,10 @@ void OpenMeteoCache::read(const QUrl& url, std::chrono::duration<double> ttl, co
             downloads = true;
         }
     }
-    const auto hand = [&read](const Answer& answer) {
+    const auto hand = [&reader](const Answer& answer) {
         if (currentLog)
             currentLog->note(answer.answeredAt);
-        read(answer);
+        reader(answer);
     };
     if (stored) {
         try {

@@ -47,7 +47,7 @@ public:
     static OpenMeteoCache& shared();
 
     // A cache on its own file (an empty path: "openmeteo-cache.json" in the data folder), read
-    // on the first call of data(). The clock gives "now" for every age and time stamp (the
+    // on the first call of read(). The clock gives "now" for every age and time stamp (the
     // system clock when empty).
     explicit OpenMeteoCache(QString filePath, Clock clock = {});
     OpenMeteoCache(const OpenMeteoCache&) = delete;
@@ -63,13 +63,13 @@ public:
     // Reads the body of an answer; throws when it cannot.
     using Reader = std::function<void(const Answer&)>;
 
-    // Calls `read` with the answer for the URL: a stored one younger than ttl, else the answer
+    // Calls `reader` with the answer for the URL: a stored one younger than ttl, else the answer
     // of the download running for its key, else that of a new download (Net::data on the URL
-    // as given), which is stored only once `read` has returned. Throws what Net or `read`
+    // as given), which is stored only once `reader` has returned. Throws what Net or `reader`
     // throws. Every caller that waited for a download that failed, or whose body the first
     // caller's reader refused, gets the same error; nothing is stored, and an older entry is
     // not used in its place. A stored body the reader refuses is dropped, from the file too.
-    void read(const QUrl& url, std::chrono::duration<double> ttl, const Reader& read);
+    void read(const QUrl& url, std::chrono::duration<double> ttl, const Reader& reader);
     // The answer for the URL, as read() gives it to a reader that takes every body.
     Answer answer(const QUrl& url, std::chrono::duration<double> ttl);
     // The body of answer().

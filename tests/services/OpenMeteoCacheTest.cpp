@@ -411,7 +411,7 @@ TEST_F(OpenMeteoCacheTest, APageItsReaderRefusesIsNeitherKeptNorWritten)
     const std::string page = "<html><body><form>Sign in to the hotel network</form></body></html>";
     server.route("/v1/forecast", answer(200, page));
     const QUrl url = forecast("latitude=1&longitude=2");
-    const QString key = url.toString(QUrl::FullyEncoded);
+    const QString key = OpenMeteoCache::cacheKey(url);
     const auto typed = [](OpenMeteoCache& cache, const QUrl& at) {
         int value = 0;
         cache.read(at, 600s, [&value](const OpenMeteoCache::Answer& answer) {
