@@ -241,6 +241,9 @@ int writeCase(const QString& name, const QString& base)
                    DashboardDocument::fileBytes(collection)))
         return 1;
     UserDefaults::standard().setBool(QString(PreferenceKeys::hasOnboarded), true);
+    // A window as large as the screen: only visible tiles load.
+    UserDefaults::standard().setString(QString(PreferenceKeys::mainWindowFrame),
+                                       QStringLiteral("0 0 2560 4800"));
     return 0;
 }
 
@@ -307,7 +310,11 @@ QProcessEnvironment privateEnvironment(const QString& home, const QString& hosts
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
     env.insert(QStringLiteral("VANTOBEL_HOSTS"), hosts);
     env.insert(QStringLiteral("VANTOBEL_LOOPBACK_ONLY"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A tall screen, so that every tile of a board is on it: only visible tiles load.
+    const QString screen = home + QStringLiteral("/screen.json");
+    writeFile(screen, R"({"screens": [{"name": "Tall", "x": 0, "y": 0, "width": 2560,
+                          "height": 4800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screen);
     env.remove(QStringLiteral("VANTOBEL_DATA_DIR"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
