@@ -230,6 +230,8 @@ QString CustomServiceError::errorDescription() const
         return QStringLiteral("That URL isn't valid. Use an http or https address.");
     case Case::badJSON:
         return QStringLiteral("The response wasn't JSON.");
+    case Case::tooDeep:
+        return QStringLiteral("The response is JSON nested too deeply to read.");
     case Case::empty:
         return QStringLiteral("The response had no usable values.");
     case Case::invalidHeader:
@@ -357,6 +359,8 @@ CustomSnapshot fetch(const CustomConfig& config, const std::map<QUuid, QString>&
     const QByteArray bytes = Net::data(request);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::DeepNesting)
+        throw CustomServiceError::tooDeep();
     if (error.error != QJsonParseError::NoError || (!document.isObject() && !document.isArray()))
         throw CustomServiceError::badJSON();
     const QJsonValue root =

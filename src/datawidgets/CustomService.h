@@ -21,6 +21,7 @@ public:
         notConfigured,
         badURL,
         badJSON,
+        tooDeep, // JSON, but nested deeper than the reader goes
         empty,
         invalidHeader,        // the header name as stored
         insecureHeaders,      // the host the values would go to in the clear
@@ -32,6 +33,7 @@ public:
     static CustomServiceError notConfigured() { return {Case::notConfigured, {}}; }
     static CustomServiceError badURL() { return {Case::badURL, {}}; }
     static CustomServiceError badJSON() { return {Case::badJSON, {}}; }
+    static CustomServiceError tooDeep() { return {Case::tooDeep, {}}; }
     static CustomServiceError empty() { return {Case::empty, {}}; }
     static CustomServiceError invalidHeader(const QString& name)
     {

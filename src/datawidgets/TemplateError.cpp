@@ -40,6 +40,8 @@ QString TemplateError::errorDescription() const
         return QStringLiteral("The panel definition needs at least one block.");
     case Case::invalidResponse:
         return QStringLiteral("The response was not valid JSON.");
+    case Case::deepResponse:
+        return QStringLiteral("The response is JSON nested too deeply to read.");
     case Case::invalidMethod:
         return QStringLiteral("The request method ") + quoted(m_payload) +
                QStringLiteral(" is not valid.");

@@ -18,6 +18,7 @@ public:
         missingColumns,
         missingBlocks,
         invalidResponse,
+        deepResponse, // JSON, but nested deeper than the reader goes
         invalidMethod,        // the method as written
         invalidHeader,        // the header name as written
         insecureHeaders,      // the host the values would go to in the clear
@@ -39,6 +40,7 @@ public:
     static TemplateError missingColumns() { return {Case::missingColumns, {}}; }
     static TemplateError missingBlocks() { return {Case::missingBlocks, {}}; }
     static TemplateError invalidResponse() { return {Case::invalidResponse, {}}; }
+    static TemplateError deepResponse() { return {Case::deepResponse, {}}; }
     static TemplateError invalidMethod(const QString& method)
     {
         return {Case::invalidMethod, method};

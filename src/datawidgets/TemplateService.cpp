@@ -2,6 +2,7 @@
 
 #include "datawidgets/TemplateStore.h"
 #include "platform/ImageTools.h"
+#include "platform/MallocTuning.h"
 #include "services/Net.h"
 #include "services/RequestChecks.h"
 
@@ -9,6 +10,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QJsonDocument>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -84,14 +86,24 @@ TemplateSnapshot fetch(const TemplateDefinition& definition,
         !RequestChecks::isLocalNetworkHost(url.host()))
         throw TemplateError::insecureHeaders(url.host());
 
-    const QByteArray body = Net::data(request);
+    QByteArray body = Net::data(request);
+    const qsizetype bodyBytes = body.size();
+    // What the answer's tree took goes back to the system once the snapshot holds the few
+    // rows it shows: a long list is made of many small blocks the heap would otherwise keep.
+    const auto release = qScopeGuard([bodyBytes] { MallocTuning::releaseAfter(bodyBytes); });
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    body = QByteArray(); // the tree holds all of it now
+    if (error.error == QJsonParseError::DeepNesting)
+        throw TemplateError::deepResponse();
     if (error.error != QJsonParseError::NoError || (!document.isObject() && !document.isArray()))
         throw TemplateError::invalidResponse();
-    const QJsonValue root =
+    QJsonValue root =
         document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
-    return snapshot(definition, root);
+    document = QJsonDocument();
+    TemplateSnapshot built = snapshot(definition, root);
+    root = QJsonValue();
+    return built;
 }
 
 TemplateImage buildImage(const TemplateDefinition::Render& render, const QJsonValue& root)

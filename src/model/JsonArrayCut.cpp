@@ -109,7 +109,7 @@ private:
     void value(bool keep, int depth)
     {
         if (depth > maxDepth)
-            fail();
+            throw DecodeError(QString(), nestedTooDeeply());
         skipSpace();
         if (m_p == m_end)
             fail();

@@ -411,10 +411,17 @@ QByteArray toBytes(const QJsonValue& value, bool pretty)
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
+QString nestedTooDeeply()
+{
+    return QStringLiteral("The data is nested too deeply to read.");
+}
+
 QJsonValue parseBytes(const QByteArray& bytes)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::DeepNesting)
+        throw DecodeError(QString(), nestedTooDeeply());
     if (error.error != QJsonParseError::NoError) {
         // QJsonDocument takes only objects and arrays; try a bare scalar the same way.
         const QJsonDocument wrapped =

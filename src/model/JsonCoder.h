@@ -665,6 +665,8 @@ template <class T> QByteArray encodeText(const T& value)
 
 QByteArray toBytes(const QJsonValue& value, bool pretty);
 QJsonValue parseBytes(const QByteArray& bytes); // throws DecodeError on malformed JSON
+// The message of the DecodeError for a document nested deeper than QJsonDocument reads.
+QString nestedTooDeeply();
 
 template <class T> QByteArray encodeBytes(const T& value, bool pretty = false)
 {

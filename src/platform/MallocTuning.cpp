@@ -1,7 +1,5 @@
 #include "MallocTuning.h"
 
-#include <QtGlobal>
-
 #include <malloc.h>
 
 void MallocTuning::apply()
@@ -12,4 +10,11 @@ void MallocTuning::apply()
         mallopt(M_ARENA_MAX, arenas);
     if (!qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_"))
         mallopt(M_MMAP_THRESHOLD, mappedFrom);
+}
+
+void MallocTuning::releaseAfter(qint64 inputBytes)
+{
+    constexpr qint64 large = 1024 * 1024;
+    if (inputBytes >= large)
+        malloc_trim(0);
 }

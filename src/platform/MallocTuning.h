@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 // How the C library's allocator keeps memory for this process.
 namespace MallocTuning {
 
@@ -11,5 +13,12 @@ namespace MallocTuning {
 // the threshold rising to the largest block freed so far, after which such blocks stay in the
 // heaps. A MALLOC_ARENA_MAX or MALLOC_MMAP_THRESHOLD_ set in the environment stands.
 void apply();
+
+// Call once the values built from a large input (an answer's document tree, a calendar's
+// components) are freed. They were made of many small blocks, which the heaps keep for reuse
+// when they are freed: what one large answer took would stay with the process for good. This
+// hands the free pages of every heap back to the system when the input was large enough to
+// leave many (a megabyte or more); smaller ones cost nothing.
+void releaseAfter(qint64 inputBytes);
 
 } // namespace MallocTuning

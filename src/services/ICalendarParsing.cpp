@@ -168,7 +168,7 @@ qsizetype eventsIn(icalcomponent* root)
 
 } // namespace
 
-Reading ICalendarDetail::parse(const QByteArray& ics, const std::optional<QString>& description,
+Reading ICalendarDetail::parse(QByteArray ics, const std::optional<QString>& description,
                                const std::optional<QString>& fallback,
                                const ICalendarSource::Query& query,
                                std::vector<CalendarOccurrence>& out, QString& name)
@@ -177,8 +177,12 @@ Reading ICalendarDetail::parse(const QByteArray& ics, const std::optional<QStrin
     if (!withinSizeLimits(ics))
         return Reading::skipped;
     qsizetype events = 0;
-    const QByteArray text = readableText(ics, events);
+    QByteArray text = readableText(ics, events);
+    // Each copy of a large file goes as soon as the next one is made: libical's tree of it
+    // is the largest of them.
+    ics = QByteArray();
     ComponentPtr root(icalparser_parse_string(text.constData()));
+    text = QByteArray();
     if (!root)
         return events > 0 ? Reading::partly : Reading::whole;
     icalcomponent* first =

@@ -1,10 +1,13 @@
 #include "ICalendarSource.h"
 
+#include "platform/MallocTuning.h"
 #include "services/ICalendarSourceDetail.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace ICalendarDetail;
 
@@ -162,6 +165,7 @@ std::vector<CalendarOccurrence> ICalendarSource::occurrences(const CalendarLocat
                                                              QStringList* skipped)
 {
     std::vector<CalendarOccurrence> out;
+    qint64 largest = 0;
     std::vector<CalendarFiles> all = calendarsAt(locations);
     if (!locations.subscriptions.isEmpty()) {
         for (const QString& file :
@@ -174,12 +178,15 @@ std::vector<CalendarOccurrence> ICalendarSource::occurrences(const CalendarLocat
             if (!f.open(QIODevice::ReadOnly))
                 continue;
             // One byte past the limit is enough to know the file is too large.
-            const QByteArray ics = f.read(maxFileBytes + 1);
+            QByteArray ics = f.read(maxFileBytes + 1);
+            largest = std::max(largest, qint64(ics.size()));
             QString name;
-            if (parse(ics, calendar.description, calendar.fallbackName, query, out, name) !=
-                Reading::whole)
+            if (parse(std::move(ics), calendar.description, calendar.fallbackName, query, out,
+                      name) != Reading::whole)
                 noteSkipped(skipped, name);
         }
     }
+    // libical's trees of the files are gone; a large one leaves the heaps full of free blocks.
+    MallocTuning::releaseAfter(largest);
     return out;
 }

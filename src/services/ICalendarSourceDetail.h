@@ -78,7 +78,7 @@ enum class Reading {
 
 // The occurrences of one file go to `out` unless the file is skipped; `name` is the name the
 // calendar goes by.
-Reading parse(const QByteArray& ics, const std::optional<QString>& description,
+Reading parse(QByteArray ics, const std::optional<QString>& description,
               const std::optional<QString>& fallback, const ICalendarSource::Query& query,
               std::vector<CalendarOccurrence>& out, QString& name);
 // Adds the calendar's name to the skipped ones, once.

@@ -16,7 +16,8 @@
 // The one HTTP client of the application, on libcurl. Every operation blocks the calling
 // thread until the transfer ends and throws on failure, so it belongs on a worker thread:
 //   - a status outside 200 to 299 throws ServiceError::badStatus (the body is dropped);
-//   - a body larger than the session's cap throws ServiceError::message;
+//   - a body larger than the session's cap throws ServiceError::message, and so does one that
+//     would take the bodies of all running transfers together past the process's budget;
 //   - transport failures, time-outs and refused requests throw NetError.
 // Only http and https are spoken. Redirects (301, 302, 303, 307, 308) are followed by Net
 // itself, only to http and https; when one leads to another origin (scheme, host or port),
@@ -65,6 +66,18 @@ public:
         QByteArray header(const QByteArray& name) const;
     };
 
+    // The decoded body bytes that all running transfers of the process, on every thread, may
+    // hold together: a board fetches a dozen feeds, pictures and forecasts at once, and a cap
+    // per transfer alone lets a compressed answer that unpacks to its cap on every host cost
+    // that cap a dozen times over. The first ownBytes of each body are always granted, so
+    // answers of ordinary size never fail because a large one is running beside them; a body
+    // that would grow past its own share while the others hold the rest fails. A body handed
+    // to its caller no longer counts.
+    struct BodyBudget {
+        qint64 totalBytes = 48 * 1024 * 1024;
+        qint64 ownBytes = 1024 * 1024;
+    };
+
     // The outcome of one request of dataAll: the body, or the error the single fetch would
     // have thrown.
     struct Result {
@@ -99,6 +112,13 @@ public:
     // running keeps the session it started with.
     static Session session();
     static void setSession(const Session& session);
+
+    // The process-wide budget of body bytes in flight. Tests make it small; transfers already
+    // running count against the new one as they go.
+    static BodyBudget bodyBudget();
+    static void setBodyBudget(const BodyBudget& budget);
+    // The bytes the bodies of the running transfers hold now, room reserved ahead included.
+    static qint64 bodyBytesHeld();
 
     // GET of a URL through the process-wide session.
     static QByteArray data(const QUrl& url);

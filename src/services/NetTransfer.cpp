@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -92,6 +93,37 @@ QByteArray urlPart(CURLU* url, CURLUPart part, unsigned flags = 0)
     return out;
 }
 
+// The bytes that the bodies of all running transfers hold, against Net::BodyBudget.
+struct BodyBytes {
+    std::atomic<qint64> held{0};
+    std::atomic<qint64> totalBytes{Net::BodyBudget{}.totalBytes};
+    std::atomic<qint64> ownBytes{Net::BodyBudget{}.ownBytes};
+
+    // Grants `more` bytes to a body that holds `own` already: within its own share always,
+    // beyond it only while all bodies together stay within the total.
+    bool take(qint64 own, qint64 more)
+    {
+        if (own + more <= ownBytes.load(std::memory_order_relaxed)) {
+            held.fetch_add(more, std::memory_order_relaxed);
+            return true;
+        }
+        const qint64 total = totalBytes.load(std::memory_order_relaxed);
+        qint64 current = held.load(std::memory_order_relaxed);
+        do {
+            if (current + more > total)
+                return false;
+        } while (!held.compare_exchange_weak(current, current + more, std::memory_order_relaxed));
+        return true;
+    }
+    void give(qint64 bytes) { held.fetch_sub(bytes, std::memory_order_relaxed); }
+};
+
+BodyBytes& bodyBytes()
+{
+    static BodyBytes bytes;
+    return bytes;
+}
+
 QString byteCount(qint64 bytes)
 {
     constexpr qint64 mebibyte = 1024 * 1024;
@@ -112,6 +144,7 @@ struct Transfer {
 
     ~Transfer()
     {
+        dropBody();
         if (easy && multi)
             curl_multi_remove_handle(multi, easy);
         if (easy)
@@ -137,9 +170,12 @@ struct Transfer {
     curl_slist* headerList = nullptr;
 
     QByteArray body;
+    qint64 bodyHeld = 0; // of the body budget: the body's reserved size
     bool bodyTooLarge = false;
-    long headerStatus = 0;   // of the status line most recently received
-    long unexpectedInfo = 0; // a 1xx status taken as the final answer
+    bool bodyOverBudget = false;
+    bool othersHeldBudget = false; // when the budget refused more: other bodies held part of it
+    long headerStatus = 0;         // of the status line most recently received
+    long unexpectedInfo = 0;       // a 1xx status taken as the final answer
     bool refusedAddress = false;
 
     Net::Result result;
@@ -147,13 +183,26 @@ struct Transfer {
 
     template <class E> void fail(E error)
     {
+        dropBody();
         result.error = std::make_exception_ptr(std::move(error));
         finished = true;
     }
     void succeed()
     {
+        // The room reserved ahead of the data is given back before the body leaves.
+        if (body.capacity() - body.size() > 64 * 1024)
+            body.squeeze();
         result.body = std::move(body);
+        body = QByteArray();
+        bodyBytes().give(bodyHeld);
+        bodyHeld = 0;
         finished = true;
+    }
+    void dropBody()
+    {
+        body = QByteArray();
+        bodyBytes().give(bodyHeld);
+        bodyHeld = 0;
     }
 
     QString loopbackRefusal(const QByteArray& host) const
@@ -179,12 +228,36 @@ struct Transfer {
     {
         auto* t = static_cast<Transfer*>(user);
         const auto length = size * count;
-        if (qint64(t->body.size()) + qint64(length) > t->session.maxBodyBytes) {
+        const qint64 needed = qint64(t->body.size()) + qint64(length);
+        if (needed > t->session.maxBodyBytes) {
             t->bodyTooLarge = true;
             return 0; // breaks the transfer off
         }
+        if (needed > t->bodyHeld && !t->reserveBody(needed))
+            return 0;
         t->body.append(data, qsizetype(length));
         return length;
+    }
+
+    // Makes room for `needed` bytes of body, by half again what it holds when the budget
+    // allows, else exactly; false (the budget is spent) breaks the transfer off.
+    bool reserveBody(qint64 needed)
+    {
+        BodyBytes& budget = bodyBytes();
+        const qint64 ahead =
+            std::min(std::max(needed, bodyHeld + bodyHeld / 2), session.maxBodyBytes);
+        qint64 target = ahead;
+        if (!budget.take(bodyHeld, target - bodyHeld)) {
+            target = needed;
+            if (!budget.take(bodyHeld, target - bodyHeld)) {
+                bodyOverBudget = true;
+                othersHeldBudget = budget.held.load(std::memory_order_relaxed) > bodyHeld;
+                return false;
+            }
+        }
+        body.reserve(qsizetype(target));
+        bodyHeld = target;
+        return true;
     }
 
     // libcurl reads past every 1xx status as an interim answer. 100, 102 and 103 are interim
@@ -281,8 +354,10 @@ struct Transfer {
             curl_slist_free_all(headerList);
             headerList = nullptr;
         }
-        body.clear();
+        dropBody();
         bodyTooLarge = false;
+        bodyOverBudget = false;
+        othersHeldBudget = false;
         headerStatus = 0;
         unexpectedInfo = 0;
         refusedAddress = false;
@@ -322,6 +397,16 @@ struct Transfer {
     // The hop has ended (its handle is already out of the multi handle).
     void finishHop(CURLcode code, CURLM* into)
     {
+        if (bodyOverBudget) {
+            const qint64 total = bodyBytes().totalBytes.load(std::memory_order_relaxed);
+            fail(ServiceError::message(
+                othersHeldBudget
+                    ? QStringLiteral("The server's response is too large to load while other "
+                                     "downloads are running.")
+                    : QStringLiteral("The server's response is larger than %1.")
+                          .arg(byteCount(std::min(total, session.maxBodyBytes)))));
+            return;
+        }
         if (bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             fail(ServiceError::message(QStringLiteral("The server's response is larger than %1.")
                                            .arg(byteCount(session.maxBodyBytes))));
@@ -411,6 +496,24 @@ std::exception_ptr openEngine()
 }
 
 } // namespace
+
+Net::BodyBudget Net::bodyBudget()
+{
+    const BodyBytes& bytes = bodyBytes();
+    return {bytes.totalBytes.load(), bytes.ownBytes.load()};
+}
+
+qint64 Net::bodyBytesHeld()
+{
+    return bodyBytes().held.load();
+}
+
+void Net::setBodyBudget(const BodyBudget& budget)
+{
+    BodyBytes& bytes = bodyBytes();
+    bytes.totalBytes.store(budget.totalBytes);
+    bytes.ownBytes.store(budget.ownBytes);
+}
 
 std::vector<Net::Result> Net::dataAll(const std::vector<Request>& requests, const Session& session)
 {

@@ -2,7 +2,6 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
-#include "services/WorkerPools.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,17 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <optional>
 #include <vector>
 
 namespace {
-
-// Downloads never wait on anything but Net, so a small pool of their own cannot deadlock,
-// whatever the callers' pool is doing.
-constexpr int downloadThreads = 8;
 
 double secondsBetween(const QDateTime& from, const QDateTime& to)
 {
@@ -88,13 +80,6 @@ OpenMeteoCache::OpenMeteoCache(QString filePath, Clock clock)
 {
     if (!m_clock)
         m_clock = [] { return QDateTime::currentDateTimeUtc(); };
-    m_downloads.setMaxThreadCount(downloadThreads);
-    WorkerPools::expireIdleThreads(m_downloads);
-}
-
-OpenMeteoCache::~OpenMeteoCache()
-{
-    m_downloads.waitForDone();
 }
 
 QString OpenMeteoCache::cacheKey(const QUrl& url)
@@ -129,63 +114,98 @@ QByteArray OpenMeteoCache::data(const QUrl& url, std::chrono::duration<double> t
 
 OpenMeteoCache::Answer OpenMeteoCache::answer(const QUrl& url, std::chrono::duration<double> ttl)
 {
-    Answer found = lookUp(url, ttl);
-    if (currentLog)
-        currentLog->note(found.answeredAt);
+    Answer found;
+    read(url, ttl, [&found](const Answer& answer) { found = answer; });
     return found;
 }
 
-OpenMeteoCache::Answer OpenMeteoCache::lookUp(const QUrl& url, std::chrono::duration<double> ttl)
+void OpenMeteoCache::read(const QUrl& url, std::chrono::duration<double> ttl, const Reader& reader)
 {
     const QString key = cacheKey(url);
+    std::optional<Answer> stored;
     std::shared_future<Answer> pending;
+    std::promise<Answer> outcome; // published by this caller when it downloads
+    bool downloads = false;
     {
         std::lock_guard lock(m_mutex);
         loadIfNeeded();
         const QDateTime now = m_clock();
         const auto entry = m_entries.find(key);
         // An entry from the future (the clock was set back) has a negative age: fresh.
-        if (entry != m_entries.end() && ttl.count() > secondsBetween(entry->second.savedAt, now))
-            return Answer{entry->second.data, entry->second.savedAt};
-
-        const auto running = m_inFlight.find(key);
-        if (running != m_inFlight.end()) {
+        if (entry != m_entries.end() && ttl.count() > secondsBetween(entry->second.savedAt, now)) {
+            stored = Answer{entry->second.data, entry->second.savedAt};
+        } else if (const auto running = m_inFlight.find(key); running != m_inFlight.end()) {
             pending = running->second;
         } else {
-            auto promise = std::make_shared<std::promise<Answer>>();
-            pending = promise->get_future().share();
-            m_inFlight.emplace(key, pending);
-            m_downloads.start([this, key, url, promise] { download(key, url, promise); });
+            m_inFlight.emplace(key, outcome.get_future().share());
+            downloads = true;
         }
     }
-    return pending.get();
+    const auto hand = [&reader](const Answer& answer) {
+        if (currentLog)
+            currentLog->note(answer.answeredAt);
+        reader(answer);
+    };
+    if (stored) {
+        try {
+            hand(*stored);
+        } catch (...) {
+            dropRefused(key, *stored);
+            throw;
+        }
+        return;
+    }
+    if (!downloads) {
+        // Joined a download: its body was read once by the caller that started it.
+        hand(pending.get());
+        return;
+    }
+    download(key, url, hand, outcome);
 }
 
-void OpenMeteoCache::download(const QString& key, const QUrl& url,
-                              const std::shared_ptr<std::promise<Answer>>& promise)
+void OpenMeteoCache::download(const QString& key, const QUrl& url, const Reader& read,
+                              std::promise<Answer>& outcome)
 {
-    QByteArray body;
-    try {
-        body = Net::data(url);
-    } catch (...) {
+    // Whatever happens, the key stops being in flight before its waiters hear the outcome, so
+    // a waiter that asks again starts a download of its own.
+    const auto publish = [&](auto&& set) {
         {
             std::lock_guard lock(m_mutex);
             m_inFlight.erase(key);
         }
-        promise->set_exception(std::current_exception());
-        return;
+        set();
+    };
+    Answer answer;
+    try {
+        answer.body = Net::data(url);
+        answer.answeredAt = m_clock();
+        read(answer);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        publish([&] { outcome.set_exception(error); });
+        throw;
     }
-    const QDateTime answeredAt = m_clock();
     {
         std::lock_guard lock(m_mutex);
-        m_inFlight.erase(key);
-        if (body.size() <= maxEntryBytes) {
-            m_entries[key] = Entry{answeredAt, body};
-            prune(answeredAt);
+        if (answer.body.size() <= maxEntryBytes) {
+            m_entries[key] = Entry{answer.answeredAt, answer.body};
+            prune(answer.answeredAt);
             save();
         }
     }
-    promise->set_value(Answer{std::move(body), answeredAt});
+    publish([&] { outcome.set_value(answer); });
+}
+
+void OpenMeteoCache::dropRefused(const QString& key, const Answer& refused)
+{
+    std::lock_guard lock(m_mutex);
+    const auto entry = m_entries.find(key);
+    // Only the body that was refused: a download may have replaced it meanwhile.
+    if (entry == m_entries.end() || entry->second.savedAt != refused.answeredAt ||
+        entry->second.data != refused.body)
+        return;
+    m_entries.erase(entry);
+    save();
 }
 
 void OpenMeteoCache::loadIfNeeded()
@@ -236,16 +256,6 @@ void OpenMeteoCache::prune(const QDateTime& now)
             break;
         m_entries.insert(std::move(node));
     }
-}
-
-void OpenMeteoCache::releaseMemoryAfter(qsizetype bodyBytes)
-{
-#if defined(__GLIBC__)
-    if (bodyBytes >= 1024 * 1024)
-        malloc_trim(0);
-#else
-    (void)bodyBytes;
-#endif
 }
 
 void OpenMeteoCache::save() const

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "model/JsonCoder.h"
+#include "platform/MallocTuning.h"
 #include "services/Net.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <QThreadPool>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 // The raw bodies of Open-Meteo responses, kept in memory and in "openmeteo-cache.json" in the
 // data folder, so that tiles and the header showing one place share a download and a restart
@@ -29,9 +31,13 @@
 // its callers but not kept) and at most 16 MiB of bodies in all (the oldest go first). A file
 // larger than those bodies can make is not read at all.
 //
-// data() blocks until it has a body and belongs on a worker thread. A download runs on the
-// cache's own threads: a caller that gives up waiting does not stop it, and its body is
-// still stored.
+// A body is kept only once its reader has read it: a 2xx answer that the reader cannot decode
+// (a sign-in page of a captive portal, a proxy's notice) fails for every caller that waited for
+// it, is neither kept nor written to the file, and the next call asks again.
+//
+// read() and data() block until they have a body and belong on a worker thread. The first
+// caller for a key downloads on its own thread; callers for the same key meanwhile wait for
+// its outcome.
 class OpenMeteoCache {
 public:
     using Clock = std::function<QDateTime()>;
@@ -41,11 +47,9 @@ public:
     static OpenMeteoCache& shared();
 
     // A cache on its own file (an empty path: "openmeteo-cache.json" in the data folder), read
-    // on the first call of data(). The clock gives "now" for every age and time stamp (the
+    // on the first call of read(). The clock gives "now" for every age and time stamp (the
     // system clock when empty).
     explicit OpenMeteoCache(QString filePath, Clock clock = {});
-    // Waits for the downloads still running, so their results are stored.
-    ~OpenMeteoCache();
     OpenMeteoCache(const OpenMeteoCache&) = delete;
     OpenMeteoCache& operator=(const OpenMeteoCache&) = delete;
 
@@ -56,11 +60,17 @@ public:
         QDateTime answeredAt;
     };
 
-    // The answer for the URL: a stored one younger than ttl, else the answer of the download
-    // running for its key, else that of a new download (Net::data on the URL as given),
-    // stored before it is returned. Throws what Net throws; every caller that waited for a
-    // failed download gets the same error, nothing is stored, and an older entry is not used
-    // in its place.
+    // Reads the body of an answer; throws when it cannot.
+    using Reader = std::function<void(const Answer&)>;
+
+    // Calls `reader` with the answer for the URL: a stored one younger than ttl, else the answer
+    // of the download running for its key, else that of a new download (Net::data on the URL
+    // as given), which is stored only once `reader` has returned. Throws what Net or `reader`
+    // throws. Every caller that waited for a download that failed, or whose body the first
+    // caller's reader refused, gets the same error; nothing is stored, and an older entry is
+    // not used in its place. A stored body the reader refuses is dropped, from the file too.
+    void read(const QUrl& url, std::chrono::duration<double> ttl, const Reader& reader);
+    // The answer for the URL, as read() gives it to a reader that takes every body.
     Answer answer(const QUrl& url, std::chrono::duration<double> ttl);
     // The body of answer().
     QByteArray data(const QUrl& url, std::chrono::duration<double> ttl);
@@ -107,13 +117,9 @@ public:
     // The bodies are Base64 in the file: a third more, and room for the keys and dates.
     static constexpr qint64 maxFileBytes = maxTotalBytes / 3 * 4 + 2 * 1024 * 1024;
 
-    // Hands the heap's free memory back to the system after a body of this size has been
-    // read and dropped, so that one absurd answer does not keep the process large.
-    static void releaseMemoryAfter(qsizetype bodyBytes);
-
-    // read(body), or read(body, answeredAt), on the answer for the URL (answer() on the shared
-    // cache), the body dropped and the heap trimmed after it when it was large. Throws what
-    // answer() and read throw.
+    // read(body), or read(body, answeredAt), on the answer for the URL (read() on the shared
+    // cache), returning what it returns; the body dropped and the heap trimmed after it when
+    // it was large. Throws what read() throws.
     template <class Read>
     static auto readShared(const QUrl& url, std::chrono::duration<double> ttl, Read read);
 
@@ -129,12 +135,20 @@ private:
         }
     };
 
-    Answer lookUp(const QUrl& url, std::chrono::duration<double> ttl);
+    template <class Read> static auto callReader(Read& read, const Answer& answer)
+    {
+        if constexpr (std::is_invocable_v<Read&, const QByteArray&, const QDateTime&>)
+            return read(answer.body, answer.answeredAt);
+        else
+            return read(answer.body);
+    }
+
+    void download(const QString& key, const QUrl& url, const Reader& read,
+                  std::promise<Answer>& outcome);
+    void dropRefused(const QString& key, const Answer& refused);
     void loadIfNeeded();
     void prune(const QDateTime& now);
     void save() const;
-    void download(const QString& key, const QUrl& url,
-                  const std::shared_ptr<std::promise<Answer>>& promise);
 
     QString m_filePath;
     Clock m_clock;
@@ -142,30 +156,31 @@ private:
     std::map<QString, Entry> m_entries;
     std::map<QString, std::shared_future<Answer>> m_inFlight;
     bool m_loaded = false;
-    QThreadPool m_downloads;
 };
 
 template <class Read>
 auto OpenMeteoCache::readShared(const QUrl& url, std::chrono::duration<double> ttl, Read read)
 {
+    using Result = std::decay_t<decltype(callReader(read, std::declval<const Answer&>()))>;
     qsizetype bodyBytes = 0;
-    auto result = [&] {
-        const Answer answer = shared().answer(url, ttl);
-        bodyBytes = answer.body.size();
-        if constexpr (std::is_invocable_v<Read&, const QByteArray&, const QDateTime&>)
-            return read(answer.body, answer.answeredAt);
-        else
-            return read(answer.body);
-    }();
-    releaseMemoryAfter(bodyBytes);
-    return result;
+    std::optional<Result> result;
+    try {
+        shared().read(url, ttl, [&](const Answer& answer) {
+            bodyBytes = std::max(bodyBytes, answer.body.size());
+            result.emplace(callReader(read, answer));
+        });
+    } catch (...) {
+        MallocTuning::releaseAfter(bodyBytes);
+        throw;
+    }
+    MallocTuning::releaseAfter(bodyBytes);
+    return std::move(*result);
 }
 
 // Declared in Net.h.
 template <class T> T Net::openMeteoJSON(const QUrl& url, std::chrono::duration<double> ttl)
 {
-    // A body that does not decode stays cached and fails the same way until its age passes
-    // the caller's limit.
+    // A body that does not decode is not kept: the next call asks again.
     return OpenMeteoCache::readShared(
         url, ttl, [](const QByteArray& body) { return json::decodeBytes<T>(body); });
 }

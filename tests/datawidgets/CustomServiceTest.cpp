@@ -256,6 +256,8 @@ TEST_F(CustomFetch, ReportsEachFailureWithItsText)
     server.route("/missing", reply(404, "{}"));
     server.route("/text", reply(200, "<html></html>", "text/html"));
     server.route("/seven", reply(200, "7"));
+    // Well-formed, and deeper than any reader goes.
+    server.route("/deep", reply(200, std::string(200'000, '[') + std::string(200'000, ']')));
     struct Case {
         QString url;
         QString valuePath;
@@ -271,6 +273,7 @@ TEST_F(CustomFetch, ReportsEachFailureWithItsText)
          QStringLiteral("That URL isn't valid. Use an http or https address.")},
         {url("/text"), {}, QStringLiteral("The response wasn't JSON.")},
         {url("/seven"), {}, QStringLiteral("The response wasn't JSON.")},
+        {url("/deep"), {}, QStringLiteral("The response is JSON nested too deeply to read.")},
         {url("/data"), QStringLiteral("$"),
          QStringLiteral("Couldn't find \u201C$\u201D in the response.")},
         {url("/data"), QStringLiteral(" data.nothing "),

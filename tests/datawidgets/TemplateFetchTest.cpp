@@ -77,6 +77,8 @@ protected:
         server.route("/missing", reply(404, "{}"));
         server.route("/text", reply(200, "<html>hello</html>", "text/html"));
         server.route("/scalar", reply(200, "42"));
+        // Well-formed, and deeper than any reader goes.
+        server.route("/deep", reply(200, std::string(200'000, '[') + std::string(200'000, ']')));
     }
 
     TemplateDefinition at(TemplateDefinition d, const char* path)
@@ -158,6 +160,7 @@ TEST_F(TemplateFetchTest, FailuresInTheirOwnWords)
     EXPECT_EQ(failure(at(d, "/missing")), "Server returned 404.");
     EXPECT_EQ(failure(at(d, "/text")), "The response was not valid JSON.");
     EXPECT_EQ(failure(at(d, "/scalar")), "The response was not valid JSON.");
+    EXPECT_EQ(failure(at(d, "/deep")), "The response is JSON nested too deeply to read.");
     TemplateDefinition chart = at(d, "/usgs");
     chart.render.type = QStringLiteral("Chart");
     EXPECT_EQ(failure(chart), QString::fromUtf8("Unsupported renderer “Chart”. Use list, stat, "

@@ -3,6 +3,7 @@
 #include "platform/ShutdownFlag.h"
 
 #include "FixtureServer.h"
+#include "Waiting.h"
 
 #include <QFuture>
 #include <QThreadPool>
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -821,4 +823,64 @@ TEST(Net, MultiFetchesEndWhenTheAppQuits)
         EXPECT_EQ(done.result(), "The request was stopped.");
     }
     ShutdownFlag::resetForTesting();
+}
+
+namespace {
+
+// Replaces the process-wide body budget for one test and puts the previous one back.
+class ScopedBudget {
+public:
+    explicit ScopedBudget(const Net::BodyBudget& budget) : m_saved(Net::bodyBudget())
+    {
+        Net::setBodyBudget(budget);
+    }
+    ~ScopedBudget() { Net::setBodyBudget(m_saved); }
+
+private:
+    Net::BodyBudget m_saved;
+};
+
+} // namespace
+
+// The bodies of all running transfers share one budget: a compressed answer that unpacks to
+// the cap on every host costs the budget, not the cap a dozen times over. An answer within its
+// own share always arrives, and once the transfers end the budget is whole again.
+TEST(Net, BodiesInFlightShareOneBudget)
+{
+    constexpr qint64 mebibyte = 1024 * 1024;
+    const ScopedBudget budget({4 * mebibyte, 256 * 1024});
+    FixtureServer server;
+    // Three mebibytes arrive at once; the end of the gzip stream waits, so the body is held.
+    const std::string holding = gzipped(QByteArray(3 * mebibyte, 'h'));
+    FixtureServer::Response held = answer(200, holding, {{"Content-Encoding", "gzip"}});
+    held.chunkSize = holding.size() - 8;
+    held.chunkPause = 1500ms;
+    server.route("/held", held);
+    server.route("/two", answer(200, gzipped(QByteArray(2 * mebibyte, 't')),
+                                {{"Content-Encoding", "gzip"}}));
+    const QByteArray small(200 * 1024, 's');
+    server.route("/small", answer(200, small.toStdString()));
+    server.route("/five", answer(200, gzipped(QByteArray(5 * mebibyte, 'f')),
+                                 {{"Content-Encoding", "gzip"}}));
+
+    std::future<Outcome> holder =
+        std::async(std::launch::async, [&] { return fetch(QUrl(server.url("/held"))); });
+    ASSERT_TRUE(Waiting::spinUntil([] { return Net::bodyBytesHeld() >= 3 * mebibyte; }));
+    const std::vector<Net::Result> beside =
+        Net::dataAll({QUrl(server.url("/two")), QUrl(server.url("/small"))});
+    EXPECT_EQ(beside[0].errorMessage(),
+              "The server's response is too large to load while other downloads are running.");
+    ASSERT_TRUE(beside[1].ok()) << beside[1].errorMessage().toStdString();
+    EXPECT_EQ(beside[1].body, small);
+
+    const Outcome first = holder.get();
+    ASSERT_TRUE(first.body) << first.message().toStdString();
+    EXPECT_EQ(first.body->size(), 3 * mebibyte);
+    EXPECT_EQ(Net::bodyBytesHeld(), 0);
+
+    // Alone, a body may take the whole budget, and no more.
+    EXPECT_EQ(fetch(QUrl(server.url("/two"))).body, QByteArray(2 * mebibyte, 't'));
+    EXPECT_EQ(fetch(QUrl(server.url("/five"))).message(),
+              "The server's response is larger than 4 MiB.");
+    EXPECT_EQ(Net::bodyBytesHeld(), 0);
 }

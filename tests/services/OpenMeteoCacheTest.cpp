@@ -123,8 +123,11 @@ TEST_F(OpenMeteoCacheTest, KeyRoundsCoordinatesToFourDecimalsAndKeepsEverythingE
 
 TEST_F(OpenMeteoCacheTest, ConcurrentCallersShareOneDownload)
 {
-    for (const bool failing : {false, true}) {
-        SCOPED_TRACE(failing ? "failing download" : "good download");
+    enum class Outcome { good, failing, unreadable };
+    for (const Outcome outcome : {Outcome::good, Outcome::failing, Outcome::unreadable}) {
+        const bool failing = outcome == Outcome::failing;
+        const bool unreadable = outcome == Outcome::unreadable;
+        SCOPED_TRACE(failing ? "failing download" : unreadable ? "unreadable body" : "good");
         server.clearRequests();
         std::mutex mutex;
         std::condition_variable released;
@@ -134,7 +137,7 @@ TEST_F(OpenMeteoCacheTest, ConcurrentCallersShareOneDownload)
             released.wait_for(lock, 5s, [&] { return release; });
             FixtureServer::Response r;
             r.status = failing ? 503 : 200;
-            r.body = "shared body";
+            r.body = unreadable ? "<html>Sign in</html>" : "shared body";
             return r;
         });
         clock.calls = 0;
@@ -142,7 +145,17 @@ TEST_F(OpenMeteoCacheTest, ConcurrentCallersShareOneDownload)
         auto cache = makeCache();
         const QUrl url = forecast("latitude=1.0&longitude=2.0");
 
-        auto fetch = [&] { return cache->data(url, 600s); };
+        // Each caller reads the body as a forecast's reader would: a page is refused.
+        auto fetch = [&] {
+            QByteArray body;
+            cache->read(url, 600s, [&body](const OpenMeteoCache::Answer& answer) {
+                if (answer.body.startsWith("<html>"))
+                    throw json::DecodeError(QString(),
+                                            QStringLiteral("The data isn't valid JSON."));
+                body = answer.body;
+            });
+            return body;
+        };
         auto first = std::async(std::launch::async, fetch);
         ASSERT_TRUE(server.waitForRequests("/v1/forecast", 1));
         auto second = std::async(std::launch::async, fetch);
@@ -164,11 +177,15 @@ TEST_F(OpenMeteoCacheTest, ConcurrentCallersShareOneDownload)
                 } catch (const ServiceError& e) {
                     EXPECT_EQ(e.errorDescription(), "Server returned 503.");
                 }
+            } else if (unreadable) {
+                EXPECT_THROW(result->get(), json::DecodeError);
             } else {
                 EXPECT_EQ(result->get(), "shared body");
             }
         }
         EXPECT_EQ(server.requests().size(), 1u);
+        // Only a body that was read is kept.
+        EXPECT_EQ(fileObject().size(), outcome == Outcome::good ? 1 : 0);
     }
 }
 
@@ -369,7 +386,7 @@ TEST_F(OpenMeteoCacheTest, DamagedFileIsIgnoredWhole)
     }
 }
 
-TEST_F(OpenMeteoCacheTest, BodyThatDoesNotDecodeKeepsFailingWithinItsTTL)
+TEST_F(OpenMeteoCacheTest, BodyThatDoesNotDecodeIsAskedForAgain)
 {
     // Net::openMeteoJSON goes through the shared cache; a coordinate of its own keeps this
     // test's entry apart from every other test's.
@@ -379,10 +396,64 @@ TEST_F(OpenMeteoCacheTest, BodyThatDoesNotDecodeKeepsFailingWithinItsTTL)
         ".25"));
     EXPECT_THROW(Net::openMeteoJSON<TypedReply>(url, 600s), json::DecodeError);
     EXPECT_THROW(Net::openMeteoJSON<TypedReply>(url, 600s), json::DecodeError);
-    EXPECT_EQ(server.requests("/v1/typed").size(), 1u);
+    EXPECT_EQ(server.requests("/v1/typed").size(), 2u);
 
     server.route("/v1/typed", answer(200, R"({"value": 7})"));
-    EXPECT_EQ(Net::openMeteoJSON<TypedReply>(url, 0s).value, 7);
+    EXPECT_EQ(Net::openMeteoJSON<TypedReply>(url, 600s).value, 7);
+    EXPECT_EQ(Net::openMeteoJSON<TypedReply>(url, 600s).value, 7);
+    EXPECT_EQ(server.requests("/v1/typed").size(), 3u);
+}
+
+// A captive portal answers 200 with its sign-in page: the page fails as the reader words it,
+// and none of it is kept, in memory or in the file, so the next call asks again.
+TEST_F(OpenMeteoCacheTest, APageItsReaderRefusesIsNeitherKeptNorWritten)
+{
+    const std::string page = "<html><body><form>Sign in to the hotel network</form></body></html>";
+    server.route("/v1/forecast", answer(200, page));
+    const QUrl url = forecast("latitude=1&longitude=2");
+    const QString key = OpenMeteoCache::cacheKey(url);
+    const auto typed = [](OpenMeteoCache& cache, const QUrl& at) {
+        int value = 0;
+        cache.read(at, 600s, [&value](const OpenMeteoCache::Answer& answer) {
+            value = json::decodeBytes<TypedReply>(answer.body).value;
+        });
+        return value;
+    };
+    const QString pageData = QString::fromLatin1(QByteArray::fromStdString(page).toBase64());
+    const auto fileHoldsThePage = [&] {
+        const QJsonObject file = fileObject();
+        for (auto it = file.begin(); it != file.end(); ++it)
+            if (it.value().toObject().value("data").toString() == pageData)
+                return true;
+        return false;
+    };
+    auto cache = makeCache();
+    try {
+        typed(*cache, url);
+        ADD_FAILURE() << "a page is not the forecast";
+    } catch (const json::DecodeError& e) {
+        EXPECT_EQ(e.message(), "The data isn't valid JSON.");
+    }
+    EXPECT_FALSE(fileObject().contains(key));
+
+    // The network is back: the next call, a Refresh or a restart, asks and keeps the answer.
+    server.route("/v1/forecast", answer(200, R"({"value": 7})"));
+    server.clearRequests();
+    EXPECT_EQ(typed(*cache, url), 7);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(fileObject().contains(key));
+    EXPECT_FALSE(fileHoldsThePage());
+    EXPECT_EQ(typed(*makeCache(), url), 7);
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    // A page that an earlier run kept is dropped, from the file too, once it fails to read.
+    const QJsonObject kept{{"savedAt", secondsSince2001(clock.now())}, {"data", pageData}};
+    writeCacheFile(QJsonDocument(QJsonObject{{key, kept}}).toJson());
+    auto restarted = makeCache();
+    EXPECT_THROW(typed(*restarted, url), json::DecodeError);
+    EXPECT_FALSE(fileHoldsThePage());
+    EXPECT_EQ(typed(*restarted, url), 7);
+    EXPECT_EQ(server.requests().size(), 2u);
 }
 
 TEST_F(OpenMeteoCacheTest, BodyOverTheEntryCapIsHandedOnButNotKept)

@@ -305,6 +305,33 @@ TEST_F(WeatherServiceTest, BodiesOfAnotherShapeFailWithTheDecodersError)
     }
 }
 
+// Behind a captive portal the provider's host answers 200 with a sign-in page: the forecast
+// fails, and once the network is back the next load or Refresh asks again, within the TTL.
+TEST_F(WeatherServiceTest, ASignInPageIsNotKeptAsTheForecast)
+{
+    server.route("/v1/forecast", [](const FixtureServer::Request&) {
+        FixtureServer::Response r;
+        r.contentType = "text/html";
+        r.body = "<!doctype html><html><body><form>Sign in to continue</form></body></html>";
+        return r;
+    });
+    const Place place = uniquePlace();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            WeatherService::fetch(place, true, 600s);
+            ADD_FAILURE() << "a page is not a forecast";
+        } catch (const json::DecodeError& e) {
+            EXPECT_EQ(e.message(), "The data isn't valid JSON.");
+        }
+    }
+    EXPECT_EQ(server.requests("/v1/forecast").size(), 2u);
+
+    server.routeFixture("/v1/forecast", fixtureName);
+    EXPECT_FALSE(WeatherService::fetch(place, true, 600s).days.empty());
+    EXPECT_FALSE(WeatherService::fetch(place, true, 600s).days.empty());
+    EXPECT_EQ(server.requests("/v1/forecast").size(), 3u);
+}
+
 TEST_F(WeatherServiceTest, ServerErrorsPassThrough)
 {
     server.route("/v1/forecast", [](const FixtureServer::Request&) {
