@@ -1,6 +1,7 @@
 #include "datawidgets/CustomEditor.h"
 
 #include "EditorSave.h"
+#include "FakeKeychain.h"
 #include "FixtureServer.h"
 #include "RenderHelper.h"
 #include "TempHome.h"
@@ -23,110 +24,37 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
-#include <mutex>
-#include <set>
 
 namespace {
 
 const QString service = QStringLiteral("com.korrim.vantobel.custom-headers");
 
-// An in-memory keychain that can refuse writes to chosen accounts, and hold every call
-// unanswered (a prompt of its own left open) until released.
-class Keyring final : public Keychain::Store {
-public:
-    void read(const QString& s, const QString& a, Done done) override
-    {
-        if (held([=, this] { read(s, a, done); }))
-            return;
-        std::unique_lock lock(m_mutex);
-        const auto it = m_items.find({s, a});
-        const bool found = it != m_items.end();
-        const QByteArray bytes = found ? it->second : QByteArray();
-        lock.unlock();
-        done(found ? Outcome::Done : Outcome::NotFound, bytes);
-    }
-    void write(const QString& s, const QString& a, const QByteArray& utf8, Done done) override
-    {
-        if (held([=, this] { write(s, a, utf8, done); }))
-            return;
-        std::unique_lock lock(m_mutex);
-        const bool refused = m_refused.count(a) > 0;
-        if (!refused)
-            m_items[{s, a}] = utf8;
-        lock.unlock();
-        done(refused ? Outcome::Failed : Outcome::Done, {});
-    }
-    void remove(const QString& s, const QString& a, Done done) override
-    {
-        if (held([=, this] { remove(s, a, done); }))
-            return;
-        std::unique_lock lock(m_mutex);
-        m_items.erase({s, a});
-        lock.unlock();
-        done(Outcome::Done, {});
-    }
+// The in-memory keychain, seen through this test's one service: it can refuse writes to chosen
+// accounts, and hold every call unanswered (a prompt of its own left open) until released.
+struct Keyring {
+    const std::shared_ptr<FakeKeychain::Store> store = std::make_shared<FakeKeychain::Store>();
+
     void put(const QString& account, const QString& value)
     {
-        std::lock_guard lock(m_mutex);
-        m_items[{service, account}] = value.toUtf8();
+        store->put(service, account, value.toUtf8());
     }
     std::optional<QString> item(const QString& account) const
     {
-        std::lock_guard lock(m_mutex);
-        const auto it = m_items.find({service, account});
-        return it == m_items.end() ? std::nullopt : std::optional(QString::fromUtf8(it->second));
+        const std::optional<QByteArray> bytes = store->item(service, account);
+        return bytes ? std::optional(QString::fromUtf8(*bytes)) : std::nullopt;
     }
-    void refuse(const QString& account)
-    {
-        std::lock_guard lock(m_mutex);
-        m_refused.insert(account);
-    }
-    void hold()
-    {
-        std::lock_guard lock(m_mutex);
-        m_holding = true;
-    }
-    std::size_t heldCalls() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_held.size();
-    }
-    // Answers the held calls (and every later one at once).
-    void release()
-    {
-        std::vector<std::function<void()>> calls;
-        {
-            std::lock_guard lock(m_mutex);
-            m_holding = false;
-            calls.swap(m_held);
-        }
-        for (const auto& call : calls)
-            call();
-    }
-
-private:
-    bool held(std::function<void()> call)
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_holding)
-            m_held.push_back(std::move(call));
-        return m_holding;
-    }
-
-    bool m_holding = false;
-    std::vector<std::function<void()>> m_held;
-    mutable std::mutex m_mutex;
-    std::map<std::pair<QString, QString>, QByteArray> m_items;
-    std::set<QString> m_refused;
+    void refuse(const QString& account) { store->refuseWrites(account); }
+    void hold() { store->hold(); }
+    std::size_t heldCalls() const { return store->heldCalls(); }
+    void release() { store->release(); }
 };
 
 class CustomEditorTest : public ::testing::Test {
 protected:
     CustomEditorTest()
     {
-        Keychain::replaceStoreForTesting(keyring, std::chrono::seconds(2));
+        Keychain::replaceStoreForTesting(keyring->store, std::chrono::seconds(2));
         server.routeFixture("/data", QStringLiteral("datawidgets/custom-answer.json"));
     }
     ~CustomEditorTest() override { Keychain::replaceStoreForTesting(nullptr); }
@@ -360,7 +288,7 @@ TEST_F(CustomEditorTest, TheWindowAnswersWhileTheKeyringAsksAndReportsWhatWasSto
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A short wait limit: the answer comes long after it.
-        Keychain::replaceStoreForTesting(keyring, std::chrono::milliseconds(30));
+        Keychain::replaceStoreForTesting(keyring->store, std::chrono::milliseconds(30));
         const CustomConfig::Header old = stored(QStringLiteral("Authorization"), "old");
         CustomConfig config;
         config.url = server.url(QStringLiteral("/data"));

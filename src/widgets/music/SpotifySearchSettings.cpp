@@ -44,6 +44,29 @@ void setKnown(const QString& secret)
     copy().secret = secret;
 }
 
+// What a save keeps once the keyring holds the secret (or none was given).
+void keepSaved(const QString& clientID, const std::optional<QString>& secret)
+{
+    if (secret)
+        setKnown(secret->trimmed());
+    const UserDefaults defaults = UserDefaults::standard();
+    const QString id = clientID.trimmed();
+    if (id.isEmpty())
+        defaults.remove(QString(SpotifySearchSettings::clientIDKey));
+    else
+        defaults.setString(QString(SpotifySearchSettings::clientIDKey), id);
+    if (secret)
+        raiseRevision();
+}
+
+// What a removal forgets once the keyring has let the secret go.
+void keepRemoved()
+{
+    setKnown(QString());
+    UserDefaults::standard().remove(QString(SpotifySearchSettings::clientIDKey));
+    raiseRevision();
+}
+
 } // namespace
 
 QString SpotifySearchSettings::clientID()
@@ -92,16 +115,8 @@ bool SpotifySearchSettings::save(const QString& clientID, const std::optional<QS
                                               : Keychain::set(trimmed, account(), service());
         if (!stored)
             return false;
-        setKnown(trimmed);
     }
-    const UserDefaults defaults = UserDefaults::standard();
-    const QString id = clientID.trimmed();
-    if (id.isEmpty())
-        defaults.remove(QString(clientIDKey));
-    else
-        defaults.setString(QString(clientIDKey), id);
-    if (secret)
-        raiseRevision();
+    keepSaved(clientID, secret);
     return true;
 }
 
@@ -109,9 +124,7 @@ bool SpotifySearchSettings::remove()
 {
     if (!Keychain::deleteItem(account(), service()))
         return false;
-    setKnown(QString());
-    UserDefaults::standard().remove(QString(clientIDKey));
-    raiseRevision();
+    keepRemoved();
     return true;
 }
 
@@ -120,18 +133,7 @@ Keychain::Batch::Handle SpotifySearchSettings::save(const QString& clientID,
                                                     QObject* context,
                                                     std::function<void(bool)> done)
 {
-    const auto rest = [clientID, secret] {
-        if (secret)
-            setKnown(secret->trimmed());
-        const UserDefaults defaults = UserDefaults::standard();
-        const QString id = clientID.trimmed();
-        if (id.isEmpty())
-            defaults.remove(QString(clientIDKey));
-        else
-            defaults.setString(QString(clientIDKey), id);
-        if (secret)
-            raiseRevision();
-    };
+    const auto rest = [clientID, secret] { keepSaved(clientID, secret); };
     if (!secret) {
         rest();
         done(true);
@@ -156,11 +158,8 @@ Keychain::Batch::Handle SpotifySearchSettings::remove(QObject* context,
     batch.writes = {{account(), service(), std::nullopt}};
     return batch.start(context, [done](const Keychain::Batch::Outcome& outcome) {
         const bool removed = outcome.result == Keychain::Result::Done;
-        if (removed) {
-            setKnown(QString());
-            UserDefaults::standard().remove(QString(clientIDKey));
-            raiseRevision();
-        }
+        if (removed)
+            keepRemoved();
         done(removed);
     });
 }
