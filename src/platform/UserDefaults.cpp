@@ -2,17 +2,20 @@
 
 #include "AtomicFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -59,16 +62,55 @@ std::unordered_set<QString>& unsaved()
     return value;
 }
 
+std::chrono::milliseconds retryDelay{3000};
+bool retryPending = false; // under the lock
+
+void scheduleRetry();
+
 // Written at once and in full: the app may end without running its exit handlers, and a
 // preference set must not be lost then. The file is replaced whole or not at all: a failed
-// write leaves the last one as it was, never empty.
+// write leaves the last one as it was, never empty, and is tried again soon, so that what
+// was set reaches the file once there is room, without waiting for another change.
 void writeFile(const QString& path, const QJsonObject& values)
 {
     QDir().mkpath(QFileInfo(path).path());
-    if (AtomicFile::write(path, QJsonDocument(values).toJson(QJsonDocument::Indented)))
+    if (AtomicFile::write(path, QJsonDocument(values).toJson(QJsonDocument::Indented))) {
         unsaved().erase(path);
-    else
-        unsaved().insert(path);
+        return;
+    }
+    unsaved().insert(path);
+    scheduleRetry();
+}
+
+// Writes every domain whose last write failed; the caller holds the lock.
+void retryUnsaved()
+{
+    const std::vector<QString> paths(unsaved().begin(), unsaved().end());
+    for (const QString& path : paths)
+        writeFile(path, domain(path));
+}
+
+// One retry at a time, on the application's thread; the caller holds the lock. Without an
+// application (a tool, early start) the next write catches up instead.
+void scheduleRetry()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (retryPending || !app)
+        return;
+    retryPending = true;
+    const std::chrono::milliseconds delay = retryDelay;
+    // Posted first, so that the timer is made on the application's thread whichever thread
+    // failed.
+    QMetaObject::invokeMethod(
+        app,
+        [app, delay] {
+            QTimer::singleShot(delay, app, [] {
+                const std::lock_guard lock(cacheLock());
+                retryPending = false;
+                retryUnsaved();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -169,4 +211,10 @@ std::optional<QString> UserDefaults::stringValue(const QString& key) const
 {
     const QJsonValue v = value(key);
     return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+void UserDefaults::setRetryDelayForTesting(std::chrono::milliseconds delay)
+{
+    const std::lock_guard lock(cacheLock());
+    retryDelay = delay;
 }

@@ -4,12 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 // The user's preferences: one JSON file per domain under the XDG config home
 // ("Vantobel/Vantobel.json" for the application's own), so that booleans, whole numbers,
 // reals and texts keep their types. Each domain's file is read once into memory; every write
-// updates memory and replaces the file at once. Safe to use from any thread.
+// updates memory and replaces the file at once. A write that fails (a full disk) is tried again
+// every few seconds until it succeeds. Safe to use from any thread.
 class UserDefaults {
 public:
     // The application's own preferences.
@@ -38,6 +40,9 @@ public:
     void setInteger(const QString& key, qint64 value) const { setValue(key, value); }
     void setNumber(const QString& key, double value) const { setValue(key, value); }
     void setString(const QString& key, const QString& value) const { setValue(key, value); }
+
+    // How long a failed write waits before it is tried again (tests shorten it).
+    static void setRetryDelayForTesting(std::chrono::milliseconds delay);
 
 private:
     QString m_organisation;

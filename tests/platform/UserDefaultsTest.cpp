@@ -2,6 +2,7 @@
 
 #include "FileSizeLimit.h"
 #include "TempHome.h"
+#include "Waiting.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -122,6 +123,7 @@ TEST(UserDefaults, StoringAValueItAlreadyHoldsLeavesTheFileAlone)
 TEST(UserDefaults, AFullDiskKeepsTheFileWholeAndTheNextWriteCatchesUp)
 {
     TempHome home;
+    UserDefaults::setRetryDelayForTesting(std::chrono::milliseconds(20));
     const auto defaults = UserDefaults::standard();
     const QString frame = QStringLiteral("0 0 1320 900 ").repeated(40);
     defaults.setString("NSWindow Frame VantobelMainWindow", frame);
@@ -140,9 +142,28 @@ TEST(UserDefaults, AFullDiskKeepsTheFileWholeAndTheNextWriteCatchesUp)
     file.close();
     EXPECT_EQ(defaults.stringValue("AppTheme"), QStringLiteral("light"));
 
-    defaults.setString("AppTheme", "light");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
-    EXPECT_EQ(saved.value("AppTheme").toString(), QStringLiteral("light"));
-    EXPECT_EQ(saved.value("NSWindow Frame VantobelMainWindow").toString(), frame);
+    const auto saved = [&] {
+        QFile now(defaults.filePath());
+        return now.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(now.readAll()).object()
+                                             : QJsonObject();
+    };
+    for (const bool nextWrite : {false, true}) {
+        SCOPED_TRACE(nextWrite ? "caught up by the next write" : "caught up by itself");
+        // Long enough, when the next write is to catch up, for a retry not to come first.
+        UserDefaults::setRetryDelayForTesting(std::chrono::milliseconds(nextWrite ? 60000 : 20));
+        {
+            FileSizeLimit full(256);
+            ASSERT_TRUE(full.active());
+            defaults.setString("Units", nextWrite ? "metric" : "imperial");
+        }
+        EXPECT_NE(saved().value("Units"), QJsonValue(nextWrite ? "metric" : "imperial"));
+        if (nextWrite)
+            defaults.setString("AppTheme", "light"); // the same value again
+        EXPECT_TRUE(Waiting::until(
+            [&] { return saved().value("Units") == QJsonValue(nextWrite ? "metric" : "imperial"); },
+            2000));
+        EXPECT_EQ(saved().value("AppTheme").toString(), QStringLiteral("light"));
+        EXPECT_EQ(saved().value("NSWindow Frame VantobelMainWindow").toString(), frame);
+    }
+    UserDefaults::setRetryDelayForTesting(std::chrono::milliseconds(3000));
 }
