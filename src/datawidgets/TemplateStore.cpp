@@ -382,8 +382,10 @@ void TemplateStore::headerValues(
         return;
     }
     const QString service = QString::fromLatin1(keychainService);
-    for (const auto& [name, account] : reads) {
-        Keychain::read(account, service, context,
+    for (const auto& item : reads) {
+        // Named apart: clang 14 cannot capture a structured binding.
+        const QString& name = item.first;
+        Keychain::read(item.second, service, context,
                        [gathering, name](const Keychain::Reading& reading) {
                            if (reading.result == Keychain::Result::Done)
                                gathering->values[name] = reading.value;
