@@ -384,12 +384,6 @@ void CustomEditor::prepareSave(SaveDone done)
     });
 }
 
-void CustomEditor::withdrawSave()
-{
-    Keychain::Batch::withdraw(m_saving);
-    m_saving.reset();
-}
-
 void CustomEditor::apply(WidgetConfig& config)
 {
     // Only what prepareSave() stored: the keychain is never written from here.

@@ -3,7 +3,6 @@
 #include "look/SettingsEditor.h"
 #include "model/CustomConfig.h"
 #include "model/CustomSnapshot.h"
-#include "platform/Keychain.h"
 
 #include <QUuid>
 
@@ -35,7 +34,6 @@ public:
     // headers, without waiting for the keyring; false (with the reason in the status line)
     // leaves the keychain as it was.
     void prepareSave(SaveDone done) override;
-    void withdrawSave() override;
     void apply(WidgetConfig& config) override;
 
     void runTest();
@@ -126,6 +124,4 @@ private:
     std::vector<HeaderMeta> m_removed;
     // What prepareSave() stored, for apply().
     std::optional<CustomConfig> m_prepared;
-    // The save waiting for the keyring.
-    Keychain::Batch::Handle m_saving;
 };

@@ -640,19 +640,6 @@ QString TemplateBuilderModel::testSummary(const TemplateSnapshot& s)
     return QStringLiteral("OK \u2014 ") + summary;
 }
 
-TemplateBuilderModel::Saved TemplateBuilderModel::save(const TemplateBuilderForm& form,
-                                                       const std::optional<QString>& jsonText,
-                                                       TemplateStore& store) const
-{
-    Prepared prepared = prepareSave(form, jsonText, store);
-    try {
-        prepared.saved.path = store.save(prepared.toStore);
-    } catch (const TemplateStore::SaveError& error) {
-        throw TemplateBuilderError(error.message());
-    }
-    return prepared.saved;
-}
-
 TemplateBuilderModel::Prepared
 TemplateBuilderModel::prepareSave(const TemplateBuilderForm& form,
                                   const std::optional<QString>& jsonText,

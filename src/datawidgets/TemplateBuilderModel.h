@@ -127,18 +127,15 @@ public:
 
     struct Saved {
         TemplateDefinition definition;
-        QString path;
         bool created = false;
     };
-    // Saves the definition made from the form, or the JSON text as written when `jsonText` is
-    // given. Throws TemplateBuilderError; nothing is saved then.
-    Saved save(const TemplateBuilderForm& form, const std::optional<QString>& jsonText,
-               TemplateStore& store) const;
-    // The checks of save() without the writing: the definition to hand to the store, with the
-    // stored values in place of the masks (`toStore`), and the one to give the caller.
+    // The checks of a save of the definition made from the form, or of the JSON text as
+    // written when `jsonText` is given, without the writing: the definition to hand to the
+    // store, with the stored values in place of the masks (`toStore`), and the one to give the
+    // caller. Throws TemplateBuilderError.
     struct Prepared {
         TemplateDefinition toStore;
-        Saved saved; // without its path
+        Saved saved;
     };
     Prepared prepareSave(const TemplateBuilderForm& form, const std::optional<QString>& jsonText,
                          TemplateStore& store) const;

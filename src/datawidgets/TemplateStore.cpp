@@ -38,11 +38,6 @@ QStringList sortedNames(const QString& directory)
     return names;
 }
 
-bool writeAtomically(const QString& path, const QByteArray& bytes)
-{
-    return AtomicFile::write(path, bytes);
-}
-
 // Cuts the texts a render setting shows as they are written (not its paths into the answer)
 // to what a view shows, in its blocks too.
 void boundShownTexts(TemplateDefinition::Render& render)
@@ -166,7 +161,7 @@ void TemplateStore::seed(const QString& resources)
                 current.readAll() == bytes)
                 continue;
         }
-        writeAtomically(destination, bytes);
+        AtomicFile::write(destination, bytes);
     }
 }
 
@@ -477,7 +472,7 @@ std::optional<QString> TemplateStore::moveFileHeaderValues(const TemplateDefinit
         return std::nullopt;
     for (auto& [name, value] : *cleared.request.headers)
         value.clear();
-    if (writeAtomically(path, cleared.toBytes()))
+    if (AtomicFile::write(path, cleared.toBytes()))
         forceReload();
     return std::nullopt;
 }
@@ -507,7 +502,7 @@ QString TemplateStore::save(const TemplateDefinition& definition, bool secretsSt
     } catch (const json::EncodeError& error) {
         throw SaveError(QString::fromUtf8(error.what()));
     }
-    if (!writeAtomically(*target, bytes))
+    if (!AtomicFile::write(*target, bytes))
         throw SaveError(QStringLiteral("Couldn't write ") + QFileInfo(*target).fileName() +
                         QStringLiteral(" in the Widgets folder."));
     forceReload();

@@ -12,10 +12,8 @@ class ClosureButton : public QPushButton {
 public:
     ClosureButton(const QString& title, std::function<void()> handler, QWidget* parent = nullptr);
 
-    // Clicks the button when the key is pressed anywhere in its window (Return for the
-    // default button, Escape for Cancel); each call adds a key. Return also answers the
-    // keypad's Enter. A key pressed while a popup is open (a list, a menu) is the popup's, and
-    // never clicks the button.
+    // Adds a key that clicks the button anywhere in its window, as KeyEquivalent::add does;
+    // Return also makes it the default button.
     void setKeyEquivalent(const QKeySequence& key);
 
     void fire();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/WidgetConfig.h"
+#include "platform/Keychain.h"
 
 #include <QWidget>
 
@@ -24,6 +25,14 @@ public:
     virtual void prepareSave(SaveDone done) { done(true); }
     // The window closes while a save waits for the keyring: nothing is saved, and whatever the
     // keyring stores for it meanwhile is put back once it answers.
-    virtual void withdrawSave() {}
+    void withdrawSave()
+    {
+        Keychain::Batch::withdraw(m_saving);
+        m_saving.reset();
+    }
     virtual void apply(WidgetConfig& config) = 0;
+
+protected:
+    // The keychain batch of a save waiting for the keyring, which withdrawSave() undoes.
+    Keychain::Batch::Handle m_saving;
 };

@@ -8,15 +8,14 @@
 #include "OnboardingShowcaseView.h"
 #include "OnboardingStyle.h"
 #include "OnboardingWelcomePage.h"
+#include "look/KeyEquivalent.h"
 
-#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QRadialGradient>
-#include <QShortcut>
 #include <QWindow>
 
 using namespace OnboardingStyle;
@@ -101,17 +100,7 @@ OnboardingRootView::OnboardingRootView(const OnboardingSelection& selection,
     // The primary button's key equivalent: Return (and Enter) wherever it lands in the window.
     // Without a focused control the window widget takes the key itself and never hands it down
     // to this view, so it is matched as a window shortcut; the city field claims it first.
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), m_primaryButton);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            // A key pressed over an open popup belongs to the popup.
-            if (QApplication::activePopupWidget())
-                return;
-            if (m_primaryButton->isVisible() && m_primaryButton->isEnabled())
-                m_primaryButton->click();
-        });
-    }
+    KeyEquivalent::add(m_primaryButton, QKeySequence(Qt::Key_Return));
     QPointer<OnboardingRootView> self = this;
     m_setupPage->onChange = [self](const OnboardingSelection& s) {
         if (self)

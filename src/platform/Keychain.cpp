@@ -646,9 +646,4 @@ void refuseWaitingOnMainThread()
     refusingOnMainThread = true;
 }
 
-void shutdown()
-{
-    KeychainThread::instance().stop();
-}
-
 } // namespace Keychain

@@ -145,8 +145,4 @@ void replaceStoreForTesting(std::shared_ptr<Store> store, std::chrono::milliseco
 // application turns this on; tests call the waiting forms from their main thread).
 void refuseWaitingOnMainThread();
 
-// Stops the keychain thread without waiting for a call the keyring holds: quitting never
-// waits for a prompt. Later calls fail at once.
-void shutdown();
-
 } // namespace Keychain

@@ -397,19 +397,19 @@ struct Transfer {
     // The hop has ended (its handle is already out of the multi handle).
     void finishHop(CURLcode code, CURLM* into)
     {
-        if (bodyOverBudget) {
-            const qint64 total = bodyBytes().totalBytes.load(std::memory_order_relaxed);
-            fail(ServiceError::message(
-                othersHeldBudget
-                    ? QStringLiteral("The server's response is too large to load while other "
-                                     "downloads are running.")
-                    : QStringLiteral("The server's response is larger than %1.")
-                          .arg(byteCount(std::min(total, session.maxBodyBytes)))));
+        if (bodyOverBudget && othersHeldBudget) {
+            fail(ServiceError::message(QStringLiteral("The server's response is too large to "
+                                                      "load while other downloads are running.")));
             return;
         }
-        if (bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-            fail(ServiceError::message(QStringLiteral("The server's response is larger than %1.")
-                                           .arg(byteCount(session.maxBodyBytes))));
+        if (bodyOverBudget || bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            // Alone, a body meets the smaller of the budget and the session's cap.
+            const qint64 limit =
+                bodyOverBudget ? std::min(bodyBytes().totalBytes.load(std::memory_order_relaxed),
+                                          session.maxBodyBytes)
+                               : session.maxBodyBytes;
+            fail(ServiceError::message(
+                QStringLiteral("The server's response is larger than %1.").arg(byteCount(limit))));
             return;
         }
         if (unexpectedInfo) {

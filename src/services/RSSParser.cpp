@@ -799,7 +799,7 @@ QString tagName(QStringView tag)
 
 bool isAsciiLetter(QChar c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    return c.unicode() < 0x80 && isAsciiLetter(char(c.unicode()));
 }
 
 // Whether a tag, a declaration or a processing instruction starts at text[at] == '<', as HTML

@@ -141,11 +141,16 @@ void WidgetSettingsController::save()
     });
 }
 
-void WidgetSettingsController::finishSave(bool saved)
+void WidgetSettingsController::endSaving()
 {
     m_saving = false;
     m_saveStatus->hide();
     m_save->setEnabled(true);
+}
+
+void WidgetSettingsController::finishSave(bool saved)
+{
+    endSaving();
     if (!saved)
         return;
     // The editor writes its slots over the configuration as stored now, so that what the
@@ -165,8 +170,6 @@ void WidgetSettingsController::windowWillClose()
 {
     if (!m_saving)
         return;
-    m_saving = false;
-    m_saveStatus->hide();
-    m_save->setEnabled(true);
+    endSaving();
     m_editor->withdrawSave();
 }

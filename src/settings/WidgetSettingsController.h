@@ -54,6 +54,7 @@ protected:
 private:
     void build();
     void finishSave(bool saved);
+    void endSaving();
 
     WidgetKind m_kind;
     QString m_kindTitle;

@@ -213,12 +213,6 @@ void BrenitEditor::prepareSave(SaveDone done)
     });
 }
 
-void BrenitEditor::withdrawSave()
-{
-    Keychain::Batch::withdraw(m_saving);
-    m_saving.reset();
-}
-
 void BrenitEditor::apply(WidgetConfig& config)
 {
     if (!m_prepared)
@@ -302,12 +296,6 @@ void TamsholtEditor::prepareSave(SaveDone done)
         m_prepared = true;
         done(true);
     });
-}
-
-void TamsholtEditor::withdrawSave()
-{
-    Keychain::Batch::withdraw(m_saving);
-    m_saving.reset();
 }
 
 void TamsholtEditor::apply(WidgetConfig& config)

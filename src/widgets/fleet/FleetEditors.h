@@ -61,7 +61,6 @@ public:
     BrenitEditor(const BrenitConfig& config, const QUuid& widgetID);
 
     void prepareSave(SaveDone done) override;
-    void withdrawSave() override;
     void apply(WidgetConfig& config) override;
     // Whether the stored keys have been read (the keyring answers later).
     bool hasOpened() const { return m_opened.has_value(); }
@@ -75,7 +74,6 @@ private:
     QString m_openedOrigin;
     std::optional<BrenitSettings::KeyChoice> m_opened;
     bool m_prepared = false;
-    Keychain::Batch::Handle m_saving;
 };
 
 // The fleet-posture hub: its address, refresh and optional bearer token.
@@ -85,7 +83,6 @@ public:
     TamsholtEditor(const TamsholtConfig& config, const QUuid& widgetID);
 
     void prepareSave(SaveDone done) override;
-    void withdrawSave() override;
     void apply(WidgetConfig& config) override;
     bool hasOpened() const { return m_opened; }
 
@@ -97,5 +94,4 @@ private:
     QString m_shownToken;
     bool m_opened = false;
     bool m_prepared = false;
-    Keychain::Batch::Handle m_saving;
 };

@@ -124,12 +124,6 @@ void SpotifySearchEditor::prepareSave(SaveDone done)
     });
 }
 
-void SpotifySearchEditor::withdrawSave()
-{
-    Keychain::Batch::withdraw(m_saving);
-    m_saving.reset();
-}
-
 void SpotifySearchEditor::apply(WidgetConfig& config)
 {
     Q_UNUSED(config);

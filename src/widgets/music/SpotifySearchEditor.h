@@ -2,7 +2,6 @@
 
 #include "look/FormKit.h"
 #include "look/SettingsEditor.h"
-#include "platform/Keychain.h"
 
 class ClosureButton;
 class QLineEdit;
@@ -18,7 +17,6 @@ public:
     static constexpr const char* dashboardAddress = "https://developer.spotify.com/dashboard";
 
     void prepareSave(SaveDone done) override;
-    void withdrawSave() override;
     void apply(WidgetConfig& config) override;
 
     QLineEdit* clientIDField() const { return m_clientID; }
@@ -43,5 +41,4 @@ private:
     ClosureButton* m_remove = nullptr;
     bool m_removeRequested = false;
     bool m_prepared = false;
-    Keychain::Batch::Handle m_saving;
 };
