@@ -540,7 +540,9 @@ TEST(Keychain, ABatchStoresAllOrNothing)
         };
         if (undone) {
             // Nobody hears of it; the value it wrote late is put back, and nothing more is
-            // written.
+            // written. The put-back is queued only once the late answer has reached the main
+            // thread, so a read queued at once could come before it.
+            ASSERT_TRUE(Waiting::until([&] { return standIn.store->writes >= 2; }));
             ASSERT_TRUE(settle());
             EXPECT_EQ(standIn.store->writes, 2);
             EXPECT_FALSE(outcome);
