@@ -114,7 +114,12 @@ void AppDelegate::applicationDidFinishLaunching()
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (m_window && m_window->isVisible())
             m_window->saveFrame();
+        // The last preferences written reach the disk before the process ends, within a
+        // limit: a disk that never answers must not keep the app from quitting.
+        UserDefaults::flush(std::chrono::milliseconds(1500));
     });
+    connect(m_dashboard.get(), &DashboardViewController::saveProblemChanged, this,
+            &AppDelegate::updateQuitPrompt);
     // Applied before the first showing: changing the window flags of a shown window
     // re-creates its native window.
     applyWindowPreferences();
@@ -264,11 +269,6 @@ void AppDelegate::requestQuit()
     auto* prompt = new QMessageBox(m_window.get());
     prompt->setIcon(QMessageBox::Warning);
     prompt->setWindowTitle(QStringLiteral("Quit Vantobel"));
-    prompt->setText(QStringLiteral("Your latest changes to the dashboard couldn't be saved."));
-    prompt->setInformativeText(
-        m_dashboard->store().saveProblem().value_or(QStringLiteral("Layout couldn't be saved.")) +
-        QStringLiteral("\n\nIf you quit now, they are lost. Vantobel keeps trying to save them "
-                       "while it runs."));
     QPushButton* quitAnyway =
         prompt->addButton(QStringLiteral("Quit Anyway"), QMessageBox::DestructiveRole);
     QPushButton* stay = prompt->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
@@ -280,9 +280,42 @@ void AppDelegate::requestQuit()
             QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
     });
     m_quitPrompt = prompt;
+    m_quitPromptButton = quitAnyway;
+    updateQuitPrompt();
     // Window-modal and without a loop of its own: the caller (a menu, a shortcut) returns
     // at once.
     prompt->open();
+}
+
+// The prompt says what is true now: another failure's reason, or, once everything has been
+// saved after all, that nothing is lost by quitting.
+void AppDelegate::updateQuitPrompt()
+{
+    if (!m_quitPrompt || !m_dashboard)
+        return;
+    const std::optional<QString> problem = m_dashboard->store().saveProblem();
+    QPushButton* quit = m_quitPromptButton;
+    if (!problem) {
+        m_quitPrompt->setIcon(QMessageBox::Information);
+        m_quitPrompt->setText(QStringLiteral("Your changes are saved now."));
+        m_quitPrompt->setInformativeText(QStringLiteral("Nothing is lost if you quit."));
+        if (quit) {
+            quit->setText(QStringLiteral("Quit"));
+            m_quitPrompt->setDefaultButton(quit);
+        }
+        return;
+    }
+    const bool preferences = problem->startsWith(QStringLiteral("Preferences"));
+    m_quitPrompt->setIcon(QMessageBox::Warning);
+    m_quitPrompt->setText(preferences
+                              ? QStringLiteral("Your latest preferences couldn't be saved.")
+                              : QStringLiteral(
+                                    "Your latest changes to the dashboard couldn't be saved."));
+    m_quitPrompt->setInformativeText(
+        *problem + QStringLiteral("\n\nIf you quit now, they are lost. Vantobel keeps trying to "
+                                  "save them while it runs."));
+    if (quit)
+        quit->setText(QStringLiteral("Quit Anyway"));
 }
 
 void AppDelegate::observePreferenceNotifications()

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 
 #include <memory>
@@ -39,10 +40,12 @@ public:
     void toggleFloat();
     void toggleAllSpaces();
 
-    // Quits once every edit is on disk. An edit that still cannot be written is said in a
+    // Quits once every edit and preference is on disk. An edit that still cannot be written is said in a
     // prompt on the window, which quits anyway or stays; the prompt never waits in a loop of
     // its own, and a second request while it shows only raises it.
     void requestQuit();
+    // Brings the prompt's text up to date with what is saved now.
+    void updateQuitPrompt();
     // That prompt while it shows.
     QMessageBox* quitPrompt() const { return m_quitPrompt; }
 
@@ -106,6 +109,7 @@ private:
     MainMenu* m_menu = nullptr;
     QPointer<AboutPanel> m_aboutPanel;
     QPointer<QMessageBox> m_quitPrompt;
+    QPointer<QPushButton> m_quitPromptButton; // its "Quit Anyway"
     // The menu items that show the window-level preferences; set once the menu exists.
     QPointer<QAction> m_floatItem;
     QPointer<QAction> m_allSpacesItem;

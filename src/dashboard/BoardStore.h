@@ -51,12 +51,13 @@ public:
     // What to tell the user once about the dashboard file read at start; none after the
     // first call.
     virtual std::optional<QString> takeFileNotice() { return std::nullopt; }
-    // Why the last write of the dashboard's files failed, while no write has succeeded since;
-    // nothing while every edit is on disk or on its way there.
+    // Why the last write of the dashboard's files (or of the preferences) failed, while no
+    // write has succeeded since; nothing while every edit is on disk or on its way there.
     virtual std::optional<QString> saveProblem() const { return std::nullopt; }
     // Set once by the window: saveProblem() changed.
     std::function<void()> onSaveProblemChange;
-    // Writes every edit still waiting, now, on this thread; whether all of them are on disk.
+    // Writes every edit still waiting, now, on this thread, and waits briefly for the
+    // preferences' last write; whether all of them are on disk.
     virtual bool flushEdits() { return true; }
     // The data a gallery preview may borrow: the first widget of the kind, or naming the
     // definition, with live or cached data, and its settings. Read only.

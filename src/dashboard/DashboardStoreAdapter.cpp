@@ -1,6 +1,11 @@
 #include "DashboardStoreAdapter.h"
 
+#include "platform/UserDefaults.h"
+
 namespace {
+
+// How long quitting waits for the last preferences write (a slow disk takes seconds).
+constexpr std::chrono::milliseconds preferenceFlushLimit{1500};
 
 // The store answers a failed creation with the null id.
 std::optional<QUuid> created(const QUuid& id)
@@ -37,6 +42,12 @@ DashboardStoreAdapter::DashboardStoreAdapter(std::unique_ptr<DashboardStore> sto
         if (onSaveProblemChange)
             onSaveProblemChange();
     };
+    // The preferences are the user's data too: a failed write of them shows like the layout's.
+    QObject::connect(&UserDefaultsEvents::instance(), &UserDefaultsEvents::saveProblemChanged,
+                     &m_context, [this] {
+                         if (onSaveProblemChange)
+                             onSaveProblemChange();
+                     });
 }
 
 DashboardStoreAdapter::~DashboardStoreAdapter()
@@ -84,13 +95,16 @@ std::optional<QString> DashboardStoreAdapter::takeFileNotice()
 
 std::optional<QString> DashboardStoreAdapter::saveProblem() const
 {
-    return m_store->saveProblem();
+    if (auto problem = m_store->saveProblem())
+        return problem;
+    return UserDefaults::saveProblem();
 }
 
 bool DashboardStoreAdapter::flushEdits()
 {
     m_store->flushWrites();
-    return !m_store->hasUnsavedLayout();
+    const bool preferences = UserDefaults::flush(preferenceFlushLimit);
+    return !m_store->hasUnsavedLayout() && preferences;
 }
 
 bool DashboardStoreAdapter::isFreshInstall() const

@@ -3,6 +3,8 @@
 #include "dashboard/BoardStore.h"
 #include "store/DashboardStore.h"
 
+#include <QObject>
+
 #include <memory>
 
 // The window's store backed by the real one: files, cache, scheduler and loads. Every call
@@ -98,4 +100,6 @@ public:
 
 private:
     std::unique_ptr<DashboardStore> m_store;
+    // Hears the preferences' save problem on this thread while the adapter lives.
+    QObject m_context;
 };

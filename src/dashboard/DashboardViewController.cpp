@@ -120,8 +120,10 @@ void DashboardViewController::viewDidLoad()
         emit self->loadProgressed();
     };
     m_store->onSaveProblemChange = [self] {
-        if (self)
-            self->m_board.saveProblemChanged();
+        if (!self)
+            return;
+        self->m_board.saveProblemChanged();
+        emit self->saveProblemChanged();
     };
 
     const bool awaitingOnboarding =

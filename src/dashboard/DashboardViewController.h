@@ -223,6 +223,8 @@ signals:
     // The store's data for some widgets changed (a load ended among them), or a refresh of
     // the header ended.
     void loadProgressed();
+    // The store's saveProblem() changed.
+    void saveProblemChanged();
 
 private slots:
     void spotifyPropertiesChanged(const QString& interface, const QVariantMap& changed,

@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "dashboard/BoardStore.h"
 #include "dashboard/DashboardViewController.h"
+#include "dashboard/HeaderView.h"
 #include "header/StatusItemController.h"
 #include "look/Appearance.h"
 #include "look/ControlStyle.h"
@@ -22,6 +23,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -491,4 +494,66 @@ TEST(AppDelegate, QuittingWithAnEditThatCouldNotBeSavedAsksFirst)
         EXPECT_EQ(delegate->quitPrompt(), nullptr);
         EXPECT_TRUE(onDisk().contains("Errands"));
     }
+}
+
+// The preferences are the user's data like the layout: a change that can't reach
+// "Vantobel.json" shows in the footer with the system's reason and is asked about at quit,
+// and the prompt says so the moment the file is written after all.
+TEST(AppDelegate, APreferenceThatCouldNotBeSavedIsShownAndAskedAboutAtQuit)
+{
+    TempHome home;
+    UserDefaults::setRetryDelayForTesting(std::chrono::milliseconds(50));
+    auto delegate = launch();
+    ASSERT_TRUE(UserDefaults::flush(std::chrono::milliseconds(5000)));
+    const QString path = UserDefaults::standard().filePath();
+    BlockedFile block(path, false);
+    ASSERT_TRUE(block.blocked());
+    const auto item = [&](const QString& text) -> QAction* {
+        for (QAction* action : delegate->mainMenu()->menuBar()->findChildren<QAction*>())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    };
+    QAction* larger = item(QStringLiteral("A+ Larger"));
+    QAction* quit = item(QStringLiteral("Quit Vantobel"));
+    ASSERT_NE(larger, nullptr);
+    ASSERT_NE(quit, nullptr);
+    larger->trigger();
+    auto* footer = delegate->window()->findChild<FooterView*>();
+    ASSERT_NE(footer, nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        return footer->shownRightText().startsWith(
+            QStringLiteral("Preferences couldn't be saved: "));
+    }));
+
+    int code = -1;
+    QTimer::singleShot(0, qApp, [&] {
+        quit->trigger();
+        QMessageBox* prompt = delegate->quitPrompt();
+        if (!prompt || !prompt->isVisible()) {
+            QCoreApplication::exit(1);
+            return;
+        }
+        EXPECT_EQ(prompt->text(), QStringLiteral("Your latest preferences couldn't be saved."));
+        EXPECT_TRUE(prompt->informativeText().startsWith(footer->shownRightText()));
+        // Room again: the retry lands and the prompt says so, offering a plain Quit.
+        EXPECT_TRUE(block.lift());
+        QTimer::singleShot(0, qApp, [&] {
+            if (!waitUntil([&] { return prompt->text() == "Your changes are saved now."; })) {
+                QCoreApplication::exit(2);
+                return;
+            }
+            for (QAbstractButton* b : prompt->buttons())
+                if (b->text() == QStringLiteral("Quit"))
+                    b->click();
+        });
+    });
+    code = runEventLoop();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(footer->shownRightText(), QStringLiteral("Layout saved locally"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value("PlaxaWidgetTextOffset"),
+              QJsonValue(1));
+    UserDefaults::setRetryDelayForTesting(std::chrono::milliseconds(3000));
 }

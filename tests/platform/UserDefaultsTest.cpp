@@ -4,13 +4,20 @@
 #include "TempHome.h"
 #include "Waiting.h"
 
+#include "platform/AtomicFile.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -63,12 +70,12 @@ TEST(UserDefaults, UnreadableFileReadsAsEmpty)
     EXPECT_TRUE(UserDefaults::standard().value("PlaxaTheme").isUndefined());
 }
 
-TEST(UserDefaults, EveryWriteReachesTheFileAtOnce)
+TEST(UserDefaults, EveryChangeReachesTheFile)
 {
-    // The app may end without its exit handlers: nothing may wait in memory.
     TempHome home;
     const auto defaults = UserDefaults::standard();
     const auto onDisk = [&] {
+        EXPECT_TRUE(UserDefaults::flush(std::chrono::milliseconds(5000)));
         QFile file(defaults.filePath());
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return QJsonDocument::fromJson(file.readAll()).object();
@@ -89,6 +96,7 @@ TEST(UserDefaults, StoringAValueItAlreadyHoldsLeavesTheFileAlone)
     TempHome home;
     const auto defaults = UserDefaults::standard();
     const auto inode = [&] {
+        EXPECT_TRUE(UserDefaults::flush(std::chrono::milliseconds(5000)));
         struct stat info {};
         EXPECT_EQ(::stat(QFile::encodeName(defaults.filePath()).constData(), &info), 0);
         return info.st_ino;
@@ -123,11 +131,13 @@ TEST(UserDefaults, StoringAValueItAlreadyHoldsLeavesTheFileAlone)
 TEST(UserDefaults, AFullDiskKeepsTheFileWholeAndTheNextWriteCatchesUp)
 {
     TempHome home;
-    UserDefaults::setRetryDelayForTesting(std::chrono::milliseconds(20));
+    // No retry comes before the file is looked at.
+    UserDefaults::setRetryDelayForTesting(std::chrono::milliseconds(60000));
     const auto defaults = UserDefaults::standard();
     const QString frame = QStringLiteral("0 0 1320 900 ").repeated(40);
     defaults.setString("NSWindow Frame VantobelMainWindow", frame);
     defaults.setString("AppTheme", "dark");
+    ASSERT_TRUE(UserDefaults::flush(std::chrono::milliseconds(5000)));
     QFile file(defaults.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
@@ -136,6 +146,7 @@ TEST(UserDefaults, AFullDiskKeepsTheFileWholeAndTheNextWriteCatchesUp)
         FileSizeLimit full(256);
         ASSERT_TRUE(full.active());
         defaults.setString("AppTheme", "light");
+        EXPECT_FALSE(UserDefaults::flush(std::chrono::milliseconds(5000)));
     }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
@@ -147,6 +158,10 @@ TEST(UserDefaults, AFullDiskKeepsTheFileWholeAndTheNextWriteCatchesUp)
         return now.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(now.readAll()).object()
                                              : QJsonObject();
     };
+    // The write that lands is announced, which wakes the wait below.
+    QObject listener;
+    QObject::connect(&UserDefaultsEvents::instance(), &UserDefaultsEvents::saveProblemChanged,
+                     &listener, [] {});
     for (const bool nextWrite : {false, true}) {
         SCOPED_TRACE(nextWrite ? "caught up by the next write" : "caught up by itself");
         // Long enough, when the next write is to catch up, for a retry not to come first.
@@ -155,15 +170,143 @@ TEST(UserDefaults, AFullDiskKeepsTheFileWholeAndTheNextWriteCatchesUp)
             FileSizeLimit full(256);
             ASSERT_TRUE(full.active());
             defaults.setString("Units", nextWrite ? "metric" : "imperial");
+            EXPECT_FALSE(UserDefaults::flush(std::chrono::milliseconds(5000)));
         }
-        EXPECT_NE(saved().value("Units"), QJsonValue(nextWrite ? "metric" : "imperial"));
-        if (nextWrite)
+        if (nextWrite) {
+            EXPECT_NE(saved().value("Units"), QJsonValue("metric"));
             defaults.setString("AppTheme", "light"); // the same value again
+        }
         EXPECT_TRUE(Waiting::until(
             [&] { return saved().value("Units") == QJsonValue(nextWrite ? "metric" : "imperial"); },
             2000));
         EXPECT_EQ(saved().value("AppTheme").toString(), QStringLiteral("light"));
         EXPECT_EQ(saved().value("NSWindow Frame VantobelMainWindow").toString(), frame);
     }
+    UserDefaults::setRetryDelayForTesting(std::chrono::milliseconds(3000));
+}
+
+namespace {
+
+// A file write that waits until it is let go, as on a disk whose fsync takes seconds.
+class HeldWrites {
+public:
+    HeldWrites()
+    {
+        UserDefaults::setWriterForTesting([this](const QString& path, const QByteArray& bytes,
+                                                 QString* error) {
+            std::unique_lock lock(m_lock);
+            ++m_started;
+            m_changed.notify_all();
+            m_changed.wait(lock, [&] { return m_released; });
+            lock.unlock();
+            return AtomicFile::write(path, bytes, error);
+        });
+    }
+    ~HeldWrites()
+    {
+        release();
+        UserDefaults::flush(std::chrono::milliseconds(5000));
+        UserDefaults::setWriterForTesting(nullptr);
+    }
+    void release()
+    {
+        const std::lock_guard lock(m_lock);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    int started()
+    {
+        const std::lock_guard lock(m_lock);
+        return m_started;
+    }
+    bool waitForStart(int count)
+    {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_started >= count; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_started = 0;
+    bool m_released = false;
+};
+
+QJsonObject savedValues(const UserDefaults& defaults)
+{
+    QFile file(defaults.filePath());
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                          : QJsonObject();
+}
+
+} // namespace
+
+// A disk that takes seconds to write holds up nobody: changes made meanwhile are read back
+// from memory at once, the main thread's timers keep firing, and the changes reach the file
+// together, the last one winning.
+TEST(UserDefaults, ASlowDiskHoldsUpNoChangeAndTheLastOneWins)
+{
+    TempHome home;
+    const auto defaults = UserDefaults::standard();
+    HeldWrites held;
+    defaults.setInteger("PlaxaWidgetTextOffset", 1);
+    ASSERT_TRUE(held.waitForStart(1));
+    for (int offset = 2; offset <= 6; ++offset)
+        defaults.setInteger("PlaxaWidgetTextOffset", offset);
+    defaults.setString("AppTheme", "dark");
+    EXPECT_EQ(defaults.integerValue("PlaxaWidgetTextOffset"), 6);
+    bool fired = false;
+    QTimer::singleShot(10, qApp, [&] { fired = true; });
+    EXPECT_TRUE(Waiting::until([&] { return fired; }, 2000));
+    EXPECT_EQ(held.started(), 1);
+    EXPECT_TRUE(UserDefaults::hasUnsavedChanges());
+
+    held.release();
+    ASSERT_TRUE(UserDefaults::flush(std::chrono::milliseconds(5000)));
+    // The first write and one for everything since.
+    EXPECT_EQ(held.started(), 2);
+    EXPECT_EQ(savedValues(defaults).value("PlaxaWidgetTextOffset").toInteger(), 6);
+    EXPECT_EQ(savedValues(defaults).value("AppTheme").toString(), QStringLiteral("dark"));
+}
+
+// A write that fails says why, and announces it on the main thread; it is tried again until it
+// lands, which is announced too.
+TEST(UserDefaults, AFailedWriteIsReportedUntilItLands)
+{
+    TempHome home;
+    UserDefaults::setRetryDelayForTesting(std::chrono::milliseconds(20));
+    const auto defaults = UserDefaults::standard();
+    std::atomic<bool> readOnly{true};
+    UserDefaults::setWriterForTesting(
+        [&](const QString& path, const QByteArray& bytes, QString* error) {
+            if (readOnly) {
+                *error = QStringLiteral("Read-only file system");
+                return false;
+            }
+            return AtomicFile::write(path, bytes, error);
+        });
+    struct Count {
+        int n = 0;
+        int count() const { return n; }
+    } announced;
+    QObject listener;
+    QObject::connect(&UserDefaultsEvents::instance(), &UserDefaultsEvents::saveProblemChanged,
+                     &listener, [&] { ++announced.n; });
+    defaults.setString("CalculatorTape", "1 + 1 = 2");
+    ASSERT_TRUE(Waiting::until([&] { return announced.count() == 1; }, 2000));
+    EXPECT_EQ(UserDefaults::saveProblem(),
+              QStringLiteral("Preferences couldn't be saved: Read-only file system"));
+    EXPECT_TRUE(UserDefaults::hasUnsavedChanges());
+    EXPECT_FALSE(UserDefaults::flush(std::chrono::milliseconds(2000)));
+    // Failing again and again is one announcement.
+    EXPECT_EQ(announced.count(), 1);
+
+    readOnly = false;
+    ASSERT_TRUE(Waiting::until([&] { return announced.count() == 2; }, 2000));
+    EXPECT_EQ(UserDefaults::saveProblem(), std::nullopt);
+    EXPECT_FALSE(UserDefaults::hasUnsavedChanges());
+    EXPECT_EQ(savedValues(defaults).value("CalculatorTape").toString(),
+              QStringLiteral("1 + 1 = 2"));
+    UserDefaults::setWriterForTesting(nullptr);
     UserDefaults::setRetryDelayForTesting(std::chrono::milliseconds(3000));
 }

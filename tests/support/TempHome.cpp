@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
+#include "platform/UserDefaults.h"
+
 TempHome::TempHome()
 {
     if (!m_dir.isValid())
@@ -19,6 +21,10 @@ TempHome::TempHome()
 
 TempHome::~TempHome()
 {
+    // Preferences written into this home land before it goes, and are then forgotten, so
+    // that no write makes the folder again.
+    UserDefaults::flush(std::chrono::milliseconds(2000));
+    UserDefaults::forgetForTesting(m_dir.path());
     for (const auto& [name, value] : m_saved) {
         if (value)
             qputenv(name.constData(), *value);
