@@ -25,7 +25,7 @@ QString trailing(const TemplateDefinition& definition, const QDateTime& updated)
 {
     if (definition.trailing && !definition.trailing->isEmpty())
         return *definition.trailing;
-    return QStringLiteral("Updated ") + DateTexts::shortTime(updated);
+    return DateTexts::updatedText(updated);
 }
 
 QString symbol(const TemplateDefinition& definition)

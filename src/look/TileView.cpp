@@ -56,9 +56,20 @@ QDateTime ageNow()
     return now ? now() : QDateTime::currentDateTimeUtc();
 }
 
+// A time the data arrived, never later than now: from before the clock was set back, it
+// would read as in the future.
+QDateTime notAfterNow(const QDateTime& date)
+{
+    return std::min(date, ageNow());
+}
+
 QString relativeAge(const QDateTime& date)
 {
-    return abbreviatedRelativeTime(date, ageNow(), SystemTimeZone::zone());
+    const QDateTime now = ageNow();
+    // Not before now is an age of nothing, "0 sec. ago" (the formatter reads now itself as
+    // "in 0 sec.").
+    const QDateTime past = date < now ? date : now.addMSecs(-1);
+    return abbreviatedRelativeTime(past, now, SystemTimeZone::zone());
 }
 
 // Milliseconds until the date's age reaches its next whole minute, or its next whole hour once
@@ -234,7 +245,8 @@ void TileView::setStale(const std::optional<QDateTime>& since, const QString& re
     const bool wasShown = m_staleSince.has_value();
     m_staleReason = since ? reason : QString();
     QString text = since ? QStringLiteral("STALE ") + relativeAge(*since).toUpper() : QString();
-    m_staleToolTip = since ? QStringLiteral("Cached data from ") + shortTime(*since) : QString();
+    m_staleToolTip =
+        since ? QStringLiteral("Cached data from ") + shortTime(notAfterNow(*since)) : QString();
     if (!m_staleReason.isEmpty())
         m_staleToolTip += u'\n' + m_staleReason;
     // A refresh of the same data sets the same badge again: nothing to lay out or paint.
@@ -307,7 +319,7 @@ void TileView::hideEvent(QHideEvent* event)
 
 void TileView::setLastUpdated(const std::optional<QDateTime>& date)
 {
-    setToolTip(date ? QStringLiteral("Updated ") + shortTime(*date) : QString());
+    setToolTip(date ? QStringLiteral("Updated ") + shortTime(notAfterNow(*date)) : QString());
 }
 
 void TileView::showUpdatedAge(const std::optional<QDateTime>& date)

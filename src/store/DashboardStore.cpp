@@ -14,13 +14,25 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
+
+// CLOCK_BOOTTIME: monotonic, and going on while the machine is suspended.
+std::chrono::milliseconds sinceBoot()
+{
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::nanoseconds(now.tv_nsec));
+}
 
 DashboardStore::Dependencies withDefaults(DashboardStore::Dependencies deps)
 {
     if (!deps.clock)
         deps.clock = [] { return QDateTime::currentDateTimeUtc(); };
+    if (!deps.monotonic)
+        deps.monotonic = sinceBoot;
     if (!deps.random)
         deps.random = [](double low, double high) {
             return low + (high - low) * QRandomGenerator::global()->generateDouble();
@@ -136,6 +148,9 @@ void DashboardStore::construct()
 
     m_cache = PayloadCache(PayloadCacheFile::read(m_cacheURL));
     restoreState();
+    // Data kept while the clock ran ahead (a machine whose clock was put right after it
+    // started) is as new as now, never newer.
+    holdTimesAt(now());
     if (m_isFreshInstall || boundSecrets)
         saveLayout();
     // Against a sample standing in for a file that could not be read, everything would go:
@@ -242,9 +257,9 @@ QDateTime DashboardStore::now() const
     return m_deps.clock();
 }
 
-qint64 DashboardStore::nowMs() const
+qint64 DashboardStore::elapsedMs() const
 {
-    return m_deps.clock().toMSecsSinceEpoch();
+    return m_deps.monotonic().count();
 }
 
 double DashboardStore::random(double low, double high) const
@@ -276,7 +291,7 @@ void DashboardStore::apply(const DashboardEdits::EditResult& result)
         return;
     for (const QUuid& id : result.removedWidgets)
         forget(id);
-    const qint64 current = nowMs();
+    const qint64 current = elapsedMs();
     for (const QUuid& id : result.freshWidgets) {
         cancelLoad(id);
         m_payloads.remove(id);
@@ -306,7 +321,7 @@ void DashboardStore::apply(QUuid id, const WidgetSettings::SettingResult& result
     using WidgetSettings::FollowUp;
     if (!result.changed)
         return;
-    const qint64 current = nowMs();
+    const qint64 current = elapsedMs();
     switch (result.followUp) {
     case FollowUp::none:
         saveLayout();

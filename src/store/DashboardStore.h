@@ -41,9 +41,10 @@ class DashboardStore : public QObject {
     Q_OBJECT
 
 public:
-    // When a widget is next due and how many loads in a row have failed.
+    // When a widget is next due, on the monotonic clock, and how many loads in a row have
+    // failed.
     struct Schedule {
-        QDateTime next;
+        std::chrono::milliseconds next{0};
         qint64 failures = 0;
         bool operator==(const Schedule&) const = default;
     };
@@ -56,18 +57,26 @@ public:
     };
 
     using Clock = std::function<QDateTime()>;
+    // Time from a fixed start that is never set back or forward.
+    using MonotonicClock = std::function<std::chrono::milliseconds()>;
     // A number drawn uniformly from [low, high].
     using Random = std::function<double(double low, double high)>;
     // Blocking; called on a worker thread; throws the service's error.
     using Dispatcher = std::function<WidgetPayload(const WidgetSpec&, const FetchContext&)>;
 
     // What the store uses of the world, replaceable for tests. Empty members take the
-    // defaults: the system clock, a uniform generator, the fetch dispatcher, the main
+    // defaults: the system clocks, a uniform generator, the fetch dispatcher, the main
     // thread's header settings and the calendar service's consent prompt. What comes from
     // the families (the front-page check, the word decks, the fortune) has no default here:
     // the app fills it in, and without it the store does without.
     struct Dependencies {
+        // The dates kept and shown: when data arrived, how old it is, a launch's time.
         Clock clock;
+        // What due times, retries and back-off are measured on, so that setting the wall
+        // clock back or forward never stops or rushes the refreshes. It counts time the
+        // machine is suspended (CLOCK_BOOTTIME): a widget whose turn came during the sleep
+        // is due when the machine wakes.
+        MonotonicClock monotonic;
         Random random;
         Dispatcher dispatcher;
         std::function<FetchContext()> context;
@@ -232,7 +241,8 @@ public:
     // caller tell "dropped" from "not back yet".
     quint64 returnedFetches() const { return m_returnedFetches; }
 
-    // Since when the widget's data counts as stale, if it does.
+    // Since when the widget's data counts as stale, if it does. Neither this nor the time of
+    // the last update is ever later than now.
     std::optional<QDateTime> staleSince(const QUuid& id) const;
     std::optional<QDateTime> lastUpdated(const QUuid& id) const;
 
@@ -353,6 +363,7 @@ private:
         // back from a response cache; none: it is as new as the load.
         std::optional<QDateTime> answeredAt;
     };
+    // Due times are on the monotonic clock.
     struct ScheduleEntry {
         qint64 nextMs = 0;
         qint64 failures = 0;
@@ -435,8 +446,12 @@ private:
     std::vector<WeatherObservation> weatherObservations() const;
     TemperatureMapSnapshot applyingWeatherOverrides(const TemperatureMapSnapshot& map) const;
 
-    qint64 nowMs() const;
+    // The wall clock, and milliseconds on the monotonic one.
     QDateTime now() const;
+    qint64 elapsedMs() const;
+    // After the wall clock was set back, the times of data that arrived before it read as
+    // later than now: they are held at `wall` and the widgets announced.
+    void holdTimesAt(const QDateTime& wall);
     double random(double low, double high) const;
 
     Dependencies m_deps;
@@ -459,6 +474,8 @@ private:
     bool m_isPaused = false;
     bool m_forceAll = false;
     bool m_started = false;
+    // The wall time the last tick read: a later tick that reads less finds the clock set back.
+    qint64 m_latestWallMs = std::numeric_limits<qint64>::min();
     QTimer m_schedulerTimer;
     QString m_fileURL;
     QString m_cacheURL;

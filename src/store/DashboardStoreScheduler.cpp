@@ -2,11 +2,11 @@
 
 #include "model/KindRegistry.h"
 
-#include <QTimeZone>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 // The once-a-second scheduler: which widgets are due, staggering, back-off after failures.
 
@@ -20,7 +20,7 @@ std::optional<DashboardStore::Schedule> DashboardStore::schedule(const QUuid& id
     const auto it = m_schedule.constFind(id);
     if (it == m_schedule.constEnd())
         return std::nullopt;
-    return Schedule{QDateTime::fromMSecsSinceEpoch(it->nextMs, QTimeZone::utc()), it->failures};
+    return Schedule{std::chrono::milliseconds(it->nextMs), it->failures};
 }
 
 void DashboardStore::setSchedule(const QUuid& id, qint64 nextMs, qint64 failures)
@@ -49,7 +49,7 @@ void DashboardStore::start()
 
 void DashboardStore::primeSchedules()
 {
-    const qint64 start = nowMs();
+    const qint64 start = elapsedMs();
     qint64 offset = 0;
     forEachActiveWidget([&](const WidgetSpec& spec) {
         if (spec.refreshInterval() <= 0)
@@ -61,9 +61,16 @@ void DashboardStore::primeSchedules()
 
 void DashboardStore::tick()
 {
-    if (!m_started || (m_isPaused && !m_forceAll))
+    if (!m_started)
         return;
-    const qint64 current = nowMs();
+    // Watched while paused too: a board in the background shows its times when it returns.
+    const QDateTime wall = now();
+    if (wall.toMSecsSinceEpoch() < m_latestWallMs)
+        holdTimesAt(wall);
+    m_latestWallMs = wall.toMSecsSinceEpoch();
+    if (m_isPaused && !m_forceAll)
+        return;
+    const qint64 current = elapsedMs();
     // The usual second: nothing can have come due since the last full pass.
     if (!m_forceAll && current < m_quietUntilMs)
         return;
@@ -142,14 +149,15 @@ bool DashboardStore::isLocalKind(WidgetKind kind)
 
 void DashboardStore::scheduleSuccess(const WidgetSpec& spec)
 {
-    const qint64 current = nowMs();
+    const qint64 current = elapsedMs();
     double interval = spec.refreshInterval();
     const auto found = m_payloads.constFind(spec.id);
     const WidgetPayload* held = found == m_payloads.constEnd() ? nullptr : &*found;
 
     if (const auto* launch = held ? std::get_if<LaunchSnapshot>(&held->value) : nullptr;
         launch && launch->net) {
-        const double untilLaunch = double(launch->net->toMSecsSinceEpoch() - current) / 1000.0;
+        // The launch is a date: how far off it is, is read on the wall clock.
+        const double untilLaunch = double(now().msecsTo(*launch->net)) / 1000.0;
         if (untilLaunch <= 0)
             interval = std::min(60.0, interval);
         else if (untilLaunch < interval)
@@ -173,7 +181,7 @@ void DashboardStore::scheduleFailure(const WidgetSpec& spec)
     const double delay = n == 1 ? std::min(60.0, base)
                                 : std::min(1800.0, base * double(1 << std::min<qint64>(n - 2, 5)));
     const double jitter = random(0, 0.1 * delay);
-    setSchedule(spec.id, nowMs() + toMs(delay + jitter), n);
+    setSchedule(spec.id, elapsedMs() + toMs(delay + jitter), n);
 }
 
 void DashboardStore::setVisible(const QSet<QUuid>& ids)
@@ -186,7 +194,7 @@ void DashboardStore::setVisible(const QSet<QUuid>& ids)
     m_quietUntilMs = distantPast;
     if (!m_started)
         return;
-    const qint64 current = nowMs();
+    const qint64 current = elapsedMs();
     for (const QUuid& id : appeared) {
         const auto spec = widget(id);
         if (!spec)
@@ -219,7 +227,7 @@ void DashboardStore::setPaused(bool paused)
     m_isPaused = paused;
     if (!resumed || !m_started)
         return;
-    const qint64 current = nowMs();
+    const qint64 current = elapsedMs();
     forEachActiveWidget([&](const WidgetSpec& spec) {
         if (KindRegistry::descriptor(spec.kind).sampledInSight &&
             m_visibleWidgets.contains(spec.id))
@@ -230,7 +238,7 @@ void DashboardStore::setPaused(bool paused)
 void DashboardStore::refreshAll()
 {
     m_forceAll = true;
-    const qint64 current = nowMs();
+    const qint64 current = elapsedMs();
     forEachActiveWidget([&](const WidgetSpec& spec) {
         if (spec.refreshInterval() > 0)
             setSchedule(spec.id, current, failuresOf(spec.id));
@@ -243,7 +251,7 @@ void DashboardStore::retry(const QUuid& id)
     const auto spec = widget(id);
     if (!spec || spec->refreshInterval() <= 0)
         return;
-    setSchedule(id, nowMs(), 0);
+    setSchedule(id, elapsedMs(), 0);
     startLoad(*spec);
 }
 
@@ -253,11 +261,11 @@ std::optional<QDateTime> DashboardStore::staleSince(const QUuid& id) const
     if (!m_payloads.contains(id) || success == m_lastSuccess.constEnd())
         return std::nullopt;
     if (state(id).failedState())
-        return *success;
+        return std::min(*success, now());
     const auto spec = widget(id);
     if (!spec || spec->refreshInterval() <= 0 || !isCachedKind(spec->kind))
         return std::nullopt;
-    const qint64 age = nowMs() - success->toMSecsSinceEpoch();
+    const qint64 age = success->msecsTo(now());
     if (double(age) > 2.5 * spec->refreshInterval() * 1000.0)
         return *success;
     return std::nullopt;
@@ -268,5 +276,50 @@ std::optional<QDateTime> DashboardStore::lastUpdated(const QUuid& id) const
     const auto it = m_lastSuccess.constFind(id);
     if (it == m_lastSuccess.constEnd())
         return std::nullopt;
-    return *it;
+    // Until the next tick holds the times of a clock set back at now.
+    return std::min(*it, now());
+}
+
+namespace {
+
+// Holds the payload's own time of arrival, where its kind has one, at `wall`.
+bool holdUpdatedAt(WidgetPayload& payload, const QDateTime& wall)
+{
+    return std::visit(
+        [&wall](auto& snapshot) {
+            if constexpr (requires { snapshot.updated; }) {
+                if constexpr (std::is_same_v<decltype(snapshot.updated), QDateTime>) {
+                    if (snapshot.updated > wall) {
+                        snapshot.updated = wall;
+                        return true;
+                    }
+                }
+            }
+            return false;
+        },
+        payload.value);
+}
+
+} // namespace
+
+void DashboardStore::holdTimesAt(const QDateTime& wall)
+{
+    // What the files hold stays as it is: the next success writes its own time.
+    QSet<QUuid> changed;
+    for (auto it = m_lastSuccess.begin(); it != m_lastSuccess.end(); ++it) {
+        if (*it > wall) {
+            *it = wall;
+            changed.insert(it.key());
+        }
+    }
+    for (auto it = m_states.begin(); it != m_states.end(); ++it) {
+        if (const auto* loaded = it->loadedState(); loaded && loaded->date > wall) {
+            *it = LoadState::loaded(wall);
+            changed.insert(it.key());
+        }
+    }
+    for (auto it = m_payloads.begin(); it != m_payloads.end(); ++it)
+        if (holdUpdatedAt(*it, wall))
+            changed.insert(it.key());
+    notify(changed);
 }

@@ -41,8 +41,8 @@ bool hasTrend(const AirQualitySnapshot& snapshot)
 AirQualityTile::AirQualityTile(const AirQualitySnapshot& snapshot, const QString& placeName,
                                QWidget* parent)
     : TileView(WidgetKind::air, QStringLiteral("Air · ") + placeName, QStringLiteral("aqi.medium"),
-               QStringLiteral("Updated ") + DateTexts::shortTime(snapshot.updated),
-               color(snapshot.aqi), TileMetrics::height(WidgetKind::air), parent),
+               DateTexts::updatedText(snapshot.updated), color(snapshot.aqi),
+               TileMetrics::height(WidgetKind::air), parent),
       m_aqi(snapshot.aqi), m_band(color(snapshot.aqi))
 {
     setTrailingLabelGivesWay(true);
@@ -79,7 +79,7 @@ AirQualityTile::AirQualityTile(const AirQualitySnapshot& snapshot, const QString
 
 void AirQualityTile::setValues(const AirQualitySnapshot& snapshot)
 {
-    setTrailing(QStringLiteral("Updated ") + DateTexts::shortTime(snapshot.updated));
+    setTrailing(DateTexts::updatedText(snapshot.updated));
     m_aqi = snapshot.aqi;
     m_pillText = pillText(snapshot.category);
     const QString number = QString::number(snapshot.aqi);

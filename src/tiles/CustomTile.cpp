@@ -16,7 +16,7 @@ namespace {
 
 QString updatedText(const QDateTime& updated)
 {
-    return QStringLiteral("Updated ") + DateTexts::shortTime(updated);
+    return DateTexts::updatedText(updated);
 }
 
 // The same item drawn the same way.

@@ -70,8 +70,8 @@ void MoonMiniDayView::paintEvent(QPaintEvent*)
 
 MoonTile::MoonTile(const MoonSnapshot& snapshot, const MoonConfig& config, QWidget* parent)
     : TileView(WidgetKind::moon, QStringLiteral("Moon"), QStringLiteral("moon.stars.fill"),
-               QStringLiteral("Updated ") + DateTexts::shortTime(snapshot.updated),
-               PaletteToken::moon, TileMetrics::height(WidgetKind::moon), parent),
+               DateTexts::updatedText(snapshot.updated), PaletteToken::moon,
+               TileMetrics::height(WidgetKind::moon), parent),
       m_config(config),
       m_disc(new MoonDiscView(snapshot.phase, snapshot.illumination, config.showsCycleRing, this))
 {
@@ -112,7 +112,7 @@ std::size_t MoonTile::weekCount(const MoonSnapshot& snapshot) const
 
 void MoonTile::setValues(const MoonSnapshot& snapshot)
 {
-    setTrailing(QStringLiteral("Updated ") + DateTexts::shortTime(snapshot.updated));
+    setTrailing(DateTexts::updatedText(snapshot.updated));
     m_disc->update(snapshot.phase, snapshot.illumination);
     m_phase.text = snapshot.phaseName;
     m_percent.text = percentText(snapshot.illumination);

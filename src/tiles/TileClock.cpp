@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 std::function<QDateTime()>& injectedNow()
@@ -65,6 +67,11 @@ namespace DateTexts {
 QString shortTime(const QDateTime& date)
 {
     return ShortTime::text(TileClock::local(date).time());
+}
+
+QString updatedText(const QDateTime& updated)
+{
+    return QStringLiteral("Updated ") + shortTime(std::min(updated, TileClock::now()));
 }
 
 QString sunTime(const QDateTime& date, const QTimeZone& zone)

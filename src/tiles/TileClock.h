@@ -28,6 +28,9 @@ namespace DateTexts {
 
 // A time in the user's locale, short style, in the user's zone: "9:00 AM" or "09:00".
 QString shortTime(const QDateTime& date);
+// "Updated " and the short time of the update, never later than now: data that arrived
+// before the clock was set back was not updated in the future.
+QString updatedText(const QDateTime& updated);
 // A time in the zone as sunrise and sunset are shown everywhere: "6:42 AM".
 QString sunTime(const QDateTime& date, const QTimeZone& zone);
 // The locale's long date pattern without the year ("dddd, MMMM d"; "dddd, d. MMMM").

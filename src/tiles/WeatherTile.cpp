@@ -6,6 +6,7 @@
 #include "look/Symbols.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
+#include "tiles/TileClock.h"
 #include "tiles/WeatherCode.h"
 
 #include <QEvent>
@@ -126,7 +127,9 @@ QString WeatherTile::detailText(const WeatherSnapshot& s)
 
 QString WeatherTile::updatedText(const WeatherSnapshot& s)
 {
-    return QStringLiteral("Updated ") + ShortTime::text(s.updated.toLocalTime().time());
+    // Never later than now: a reading from before the clock was set back.
+    const QDateTime updated = std::min(s.updated, TileClock::now());
+    return QStringLiteral("Updated ") + ShortTime::text(updated.toLocalTime().time());
 }
 
 WeatherTile::WeatherTile(const WeatherSnapshot& s, const QString& placeName, QWidget* parent)

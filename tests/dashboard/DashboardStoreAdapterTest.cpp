@@ -79,13 +79,14 @@ TEST(DashboardStoreAdapter, AControllerOnTheRealStoreShowsATileOnceItsLoadComple
         file.write(DashboardDocument::fileBytes(collection));
     }
 
-    // The store's clock moves only when the test says, so the staggered first load waits
+    // The store's clocks move only when the test says, so the staggered first load waits
     // until then.
     auto now = std::make_shared<std::atomic<qint64>>(
         QDateTime(QDate(2026, 3, 2), QTime(10, 0), QTimeZone::utc()).toMSecsSinceEpoch());
     auto fetches = std::make_shared<std::atomic<int>>(0);
     DashboardStore::Dependencies deps;
     deps.clock = [now] { return QDateTime::fromMSecsSinceEpoch(*now, QTimeZone::utc()); };
+    deps.monotonic = [now] { return std::chrono::milliseconds(*now); };
     deps.random = [](double low, double) { return low; };
     deps.context = [] { return FetchContext{}; };
     deps.dispatcher = [fetches](const WidgetSpec& spec, const FetchContext&) -> WidgetPayload {

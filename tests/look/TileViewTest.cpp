@@ -1024,6 +1024,29 @@ TEST_F(TileViewTest, UpdatedAgeAndTooltip)
     EXPECT_TRUE(tile.toolTip().isEmpty());
 }
 
+// Data from before the clock was set back would read as newer than now: its times read as
+// now, and its ages as nothing, never as in the future.
+TEST_F(TileViewTest, TimesFromBeforeTheClockWasSetBackReadAsNow)
+{
+    const QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(22, 2), Qt::UTC);
+    TileView::setClockForTesting([now] { return now; });
+    struct ClockReset {
+        ~ClockReset() { TileView::setClockForTesting({}); }
+    } reset;
+    const QDateTime ahead = now.addSecs(3600 - 60);
+    const QString nowText = ShortTime::text(now.toLocalTime().time());
+
+    SampleTile tile(QStringLiteral("Queue"));
+    tile.setLastUpdated(ahead);
+    EXPECT_EQ(tile.toolTip(), QStringLiteral("Updated ") + nowText);
+    tile.showUpdatedAge(ahead);
+    EXPECT_EQ(tile.trailingText(), QStringLiteral("Queue"));
+    tile.setStale(ahead, QStringLiteral("Server returned 503."));
+    EXPECT_EQ(tile.staleBadgeText(), QStringLiteral("STALE 0 SEC. AGO"));
+    EXPECT_EQ(tile.staleBadgeToolTip(), QStringLiteral("Cached data from ") + nowText +
+                                            QStringLiteral("\nServer returned 503."));
+}
+
 TEST_F(TileViewTest, CardIsPaintedWithRadiusBorderAndShadow)
 {
     const QColor backdrop(128, 128, 128);

@@ -356,7 +356,7 @@ TEST_F(Scheduler, DirectLoadsBypassTheLimitAndThePause)
     s.retry(widgets[0].id);
     QCoreApplication::processEvents();
     EXPECT_EQ(dispatcher->callsFor(widgets[0].id), 1);
-    EXPECT_EQ(s.schedule(widgets[0].id), (DashboardStore::Schedule{clock, 0}));
+    EXPECT_EQ(s.schedule(widgets[0].id), (DashboardStore::Schedule{elapsed, 0}));
 
     // Unknown widgets are not retried.
     s.retry(QUuid::createUuid());
@@ -595,4 +595,110 @@ TEST_F(Scheduler, TheDispatcherGetsAMainThreadSnapshotOfTheHeaderSettings)
         EXPECT_EQ(seen.headerPlace, context.headerPlace);
         EXPECT_EQ(seen.headerCelsius, false);
     }
+}
+
+// Setting the wall clock back or forward (an NTP correction, a dual-boot machine whose clock
+// kept local time) neither stops nor rushes the refreshes and retries: they keep their
+// cadence, which time passing decides.
+TEST_F(Scheduler, SettingTheWallClockKeepsTheCadence)
+{
+    struct Row {
+        double jump;
+        bool failing;
+    };
+    for (const Row& row :
+         std::vector<Row>{{-3600, false}, {-3600, true}, {3600, false}, {3600, true}}) {
+        SCOPED_TRACE(testing::Message() << "jump " << row.jump << (row.failing ? ", failing" : ""));
+        const auto spec = widget(WidgetKind::custom);
+        auto& s = boardOf({spec});
+        randomAt = 0.5;
+        if (row.failing)
+            failWith(ServiceError::empty());
+        else
+            answer({CustomSnapshot{}});
+        startVisible();
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(dispatcher->callsFor(spec.id), 1);
+        const double wait = secondsUntilDue(spec.id);
+        ASSERT_GT(wait, 1);
+
+        setWallClock(row.jump);
+        s.tick();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(dispatcher->callsFor(spec.id), 1) << "at the jump";
+        advance(wait - 1);
+        s.tick();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(dispatcher->callsFor(spec.id), 1) << "early";
+        advance(1);
+        s.tick();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(dispatcher->callsFor(spec.id), 2) << "on time";
+    }
+}
+
+// What arrived before the wall clock was set back would read as later than now: its time is
+// shown as now (an age of nothing) and never in the future, whether the board is in sight or
+// in the background. What the cache file holds stays as it was.
+TEST_F(Scheduler, TimesFromBeforeTheClockWasSetBackAreNeverInTheFuture)
+{
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "in sight");
+        const auto custom = widget(WidgetKind::custom);
+        const auto failing = widget(WidgetKind::crypto);
+        auto& s = boardOf({custom, failing});
+        dispatcher->respond = [&](const WidgetSpec& spec) -> WidgetPayload {
+            if (spec.id == failing.id && s.payload(failing.id))
+                throw ServiceError::empty();
+            if (spec.id == failing.id)
+                return {CryptoSnapshot{}};
+            CustomSnapshot snapshot;
+            snapshot.updated = clock;
+            return {snapshot};
+        };
+        startVisible();
+        loadOnce(custom);
+        loadOnce(failing);
+        loadOnce(failing); // fails: stale since the first load
+        const QDateTime loaded = clock;
+        const QByteArray cacheBefore = fileBytes("cache.json");
+        ASSERT_EQ(s.staleSince(failing.id), loaded);
+        s.setPaused(paused);
+
+        announced.clear();
+        setWallClock(-3600);
+        // Before the next tick, already.
+        EXPECT_EQ(s.lastUpdated(custom.id), clock);
+        EXPECT_EQ(s.staleSince(failing.id), clock);
+        s.tick();
+        EXPECT_EQ(announced, (std::vector<QSet<QUuid>>{{custom.id, failing.id}}));
+        EXPECT_EQ(s.lastUpdated(custom.id), clock);
+        EXPECT_EQ(s.state(custom.id), LoadState::loaded(clock));
+        EXPECT_EQ(s.payloadAs<CustomSnapshot>(custom.id)->updated, clock);
+        EXPECT_EQ(s.staleSince(failing.id), clock);
+        EXPECT_EQ(fileBytes("cache.json"), cacheBefore);
+
+        // As time goes on, the times held stay where they were; so does a forward jump.
+        announced.clear();
+        advance(30);
+        s.tick();
+        setWallClock(7200);
+        s.tick();
+        EXPECT_TRUE(announced.empty());
+        EXPECT_EQ(s.lastUpdated(custom.id), loaded.addSecs(-3600));
+    }
+}
+
+// A cache written while the clock ran ahead: its data is as new as now.
+TEST_F(Scheduler, DataKeptWhileTheClockRanAheadIsAsNewAsNow)
+{
+    const auto spec = widget(WidgetKind::weather);
+    const QDateTime ahead = clock.addSecs(3600);
+    writeFile("cache.json", PayloadCacheFile::encode(
+                                {{json::uuidText(spec.id), {ahead, {weatherAt(5, ahead)}}}}));
+    const QByteArray cacheBefore = fileBytes("cache.json");
+    auto& s = boardOf({spec});
+    EXPECT_EQ(s.lastUpdated(spec.id), clock);
+    EXPECT_EQ(s.payloadAs<WeatherSnapshot>(spec.id)->updated, clock);
+    EXPECT_EQ(fileBytes("cache.json").toStdString(), cacheBefore.toStdString());
 }

@@ -154,7 +154,7 @@ TEST_F(StoreEdits, SettingFollowUps)
     EXPECT_EQ(s.collection().boards[0].layout.sections[0].widgets[1].config->hackerNews->tab,
               HackerNewsTab::best);
     EXPECT_TRUE(s.payload(news.id));
-    EXPECT_EQ(s.schedule(news.id), (DashboardStore::Schedule{clock, 0}));
+    EXPECT_EQ(s.schedule(news.id), (DashboardStore::Schedule{elapsed, 0}));
     EXPECT_EQ(announced, std::vector<QSet<QUuid>>{{news.id}});
     ASSERT_TRUE(waitFor([&] { return dispatcher->callsFor(news.id) == 1; }));
 

@@ -194,6 +194,9 @@ protected:
     TempHome home;
     std::shared_ptr<MemoryKeyring> keyring = std::make_shared<MemoryKeyring>();
     QDateTime clock = epoch();
+    // The monotonic clock, nowhere near the wall clock's numbers: a due time read on the
+    // wrong one is far off.
+    std::chrono::milliseconds elapsed = std::chrono::hours(100);
     // Where in [low, high] the random source answers: 0 the low end, 1 the high end.
     double randomAt = 0;
     std::vector<std::pair<double, double>> randomRanges;
@@ -242,6 +245,7 @@ protected:
     {
         DashboardStore::Dependencies deps;
         deps.clock = [this] { return clock; };
+        deps.monotonic = [this] { return elapsed; };
         deps.random = [this](double low, double high) {
             randomRanges.emplace_back(low, high);
             return low + (high - low) * randomAt;
@@ -271,11 +275,19 @@ protected:
         return *store;
     }
 
-    void advance(double seconds) { clock = clock.addMSecs(qint64(seconds * 1000)); }
+    // Time passes on both clocks.
+    void advance(double seconds)
+    {
+        const qint64 ms = qint64(seconds * 1000);
+        clock = clock.addMSecs(ms);
+        elapsed += std::chrono::milliseconds(ms);
+    }
+    // The wall clock is set back or forward; no time passes.
+    void setWallClock(double seconds) { clock = clock.addMSecs(qint64(seconds * 1000)); }
     double secondsUntilDue(const QUuid& id) const
     {
         const auto schedule = store->schedule(id);
-        return schedule ? double(clock.msecsTo(schedule->next)) / 1000.0 : -1e9;
+        return schedule ? double((schedule->next - elapsed).count()) / 1000.0 : -1e9;
     }
     // Waits until no load of the store is running.
     bool settle() const

@@ -4,9 +4,11 @@
 
 #include "look/Charts.h"
 #include "look/Fonts.h"
+#include "look/ShortTime.h"
 #include "look/Typography.h"
 #include "tiles/CustomTile.h"
 #include "tiles/TileClock.h"
+#include "tiles/WeatherTile.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -61,6 +63,29 @@ TEST_F(CustomTileTest, HeaderCarriesTheUpdateTimeAndARendererHeight)
         Look local(false, c.offset);
         EXPECT_EQ(CustomTile(snapshot(c.renderer), QString()).fixedHeight(), c.height);
     }
+}
+
+// After the clock was set back, the last update would read as later than now: it reads as
+// now, on a tile made then and on one given the data again, and so does the weather's.
+TEST_F(CustomTileTest, AnUpdateFromBeforeTheClockWasSetBackReadsAsNow)
+{
+    const QDateTime setBack = updated.addSecs(-3600);
+    TileClock::setNowForTesting([setBack] { return setBack; });
+    struct ClockReset {
+        ~ClockReset() { TileClock::setNowForTesting({}); }
+    } reset;
+    const QString expected = QStringLiteral("Updated ") + DateTexts::shortTime(setBack);
+    ASSERT_NE(expected, QStringLiteral("Updated ") + DateTexts::shortTime(updated));
+
+    CustomTile tile(snapshot(CustomRenderer::stat), QStringLiteral("Queue"));
+    EXPECT_EQ(tile.trailingText(), expected);
+    ASSERT_TRUE(tile.showSnapshot(snapshot(CustomRenderer::stat), QStringLiteral("Queue")));
+    EXPECT_EQ(tile.trailingText(), expected);
+
+    WeatherSnapshot weather;
+    weather.updated = updated;
+    EXPECT_EQ(WeatherTile::updatedText(weather),
+              QStringLiteral("Updated ") + ShortTime::text(setBack.toLocalTime().time()));
 }
 
 TEST_F(CustomTileTest, StatSizeFollowsTheValuesLength)

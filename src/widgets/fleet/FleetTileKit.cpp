@@ -15,7 +15,7 @@ namespace FleetTileKit {
 
 QString updatedText(const QDateTime& updated)
 {
-    return QStringLiteral("Updated ") + DateTexts::shortTime(updated);
+    return DateTexts::updatedText(updated);
 }
 
 QString grouped(qint64 value)

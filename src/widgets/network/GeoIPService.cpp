@@ -426,7 +426,9 @@ GeoIPResult GeoIPService::lookup(const QString& query, const std::atomic<bool>* 
     {
         QMutexLocker locker(&s.lock);
         const auto it = s.cache.find(key);
-        if (it != s.cache.end() && it->second.savedAt.secsTo(at) < cacheSeconds) {
+        // Saved "in the future" means the clock was set back since: asked again.
+        if (const qint64 age = it != s.cache.end() ? it->second.savedAt.secsTo(at) : -1;
+            age >= 0 && age < cacheSeconds) {
             it->second.used = ++s.tick;
             return it->second.result;
         }

@@ -299,7 +299,10 @@ std::optional<IPDetails> IPDetailsService::cachedDetails(const QString& ip)
     State& s = state();
     QMutexLocker locker(&s.lock);
     const auto it = s.cache.find(ip);
-    if (it == s.cache.end() || it->second.savedAt.secsTo(at) >= cacheSeconds)
+    if (it == s.cache.end())
+        return std::nullopt;
+    // Saved "in the future" means the clock was set back since: asked again.
+    if (const qint64 age = it->second.savedAt.secsTo(at); age < 0 || age >= cacheSeconds)
         return std::nullopt;
     return it->second.details;
 }

@@ -126,7 +126,8 @@ PublicIPLookup::Answer PublicIPLookup::info()
         QMutexLocker locker(&s.lock);
         copy = s.cached;
     }
-    if (copy && copy->savedAt.secsTo(at) < cacheSeconds)
+    // Saved "in the future" means the clock was set back since: asked again.
+    if (const qint64 age = copy ? copy->savedAt.secsTo(at) : -1; age >= 0 && age < cacheSeconds)
         return {*copy, false};
 
     std::optional<IPInfo> fresh;

@@ -6,7 +6,6 @@
 #include "services/ServiceError.h"
 
 #include <QBuffer>
-#include <QDateTime>
 #include <QImageReader>
 
 #include <algorithm>
@@ -42,10 +41,10 @@ struct State {
     // their back-off has passed.
     struct Retry {
         int failures = 0;
-        QDateTime notBefore;
+        std::chrono::milliseconds notBefore{0}; // on the monotonic clock
     };
     std::map<QString, Retry> retries;
-    std::function<QDateTime()> clock;
+    std::function<std::chrono::milliseconds()> clock;
     int joined = 0;
 };
 
@@ -103,9 +102,13 @@ bool isWebURL(const QUrl& url)
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-QDateTime now(const State& s)
+// A back-off is a wait: setting the wall clock back must not make it an hour longer.
+std::chrono::milliseconds now(const State& s)
 {
-    return s.clock ? s.clock() : QDateTime::currentDateTimeUtc();
+    if (s.clock)
+        return s.clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
 }
 
 // The dashboard's back-off for a widget refreshed every minute: a minute after the first
@@ -231,7 +234,7 @@ QImage NewsImageLoader::load(const QUrl& url)
         } else {
             State::Retry& retry = s.retries[key];
             ++retry.failures;
-            retry.notBefore = now(s).addSecs(retryDelaySeconds(retry.failures));
+            retry.notBefore = now(s) + std::chrono::seconds(retryDelaySeconds(retry.failures));
             if (s.retries.size() > maxFailed)
                 s.retries.clear();
         }
@@ -252,7 +255,7 @@ void NewsImageLoader::resetForTesting()
     s.joined = 0;
 }
 
-void NewsImageLoader::setClockForTesting(std::function<QDateTime()> clock)
+void NewsImageLoader::setClockForTesting(std::function<std::chrono::milliseconds()> clock)
 {
     State& s = state();
     const std::lock_guard guard(s.lock);

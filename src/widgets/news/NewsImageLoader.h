@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -42,8 +43,9 @@ public:
 
     // Empties the cache and the failure memory (tests only).
     static void resetForTesting();
-    // The clock the back-off is measured on; the system clock when empty (tests only).
-    static void setClockForTesting(std::function<QDateTime()> clock);
+    // The monotonic clock the back-off is measured on; the steady clock when empty (tests
+    // only).
+    static void setClockForTesting(std::function<std::chrono::milliseconds()> clock);
     // How many loads found the same address already downloading and waited for it (tests).
     static int joinedLoadsForTesting();
 };

@@ -290,7 +290,9 @@ RadarManifest RadarService::manifest(bool force)
         fetched = s.manifestFetched;
     }
     const QDateTime start = now();
-    if (!force && cached && fetched && fetched->secsTo(start) < manifestLifetimeSeconds)
+    // Fetched "in the future" means the clock was set back since: the list is fetched again.
+    if (const qint64 age = fetched ? fetched->secsTo(start) : -1;
+        !force && cached && age >= 0 && age < manifestLifetimeSeconds)
         return *cached;
 
     try {

@@ -8,8 +8,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
-#include <QTimeZone>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -134,7 +134,7 @@ TEST_F(NewsImageLoaderTest, OnlyWebAddressesAndSanePicturesAreLoaded)
 
 TEST_F(NewsImageLoaderTest, ServerTroubleIsRetriedAfterTheBackOffWhileAGoneAddressIsNot)
 {
-    auto clock = std::make_shared<QDateTime>(QDate(2026, 3, 2), QTime(10, 0), QTimeZone::utc());
+    auto clock = std::make_shared<std::chrono::milliseconds>(std::chrono::hours(5));
     NewsImageLoader::setClockForTesting([clock] { return *clock; });
     struct Case {
         const char* path;
@@ -157,13 +157,13 @@ TEST_F(NewsImageLoaderTest, ServerTroubleIsRetriedAfterTheBackOffWhileAGoneAddre
         EXPECT_TRUE(NewsImageLoader::load(QUrl(server.url(c.path))).isNull()) << c.path;
     }
     // Within the first minute nothing is asked again.
-    *clock = clock->addSecs(59);
+    *clock += std::chrono::seconds(59);
     for (const Case& c : cases) {
         EXPECT_TRUE(NewsImageLoader::load(QUrl(server.url(c.path))).isNull()) << c.path;
         EXPECT_EQ(server.requests(c.path).size(), 1u) << c.path;
     }
     // Once it has passed, the servers that were in trouble are asked again and now answer.
-    *clock = clock->addSecs(2);
+    *clock += std::chrono::seconds(2);
     for (const Case& c : cases)
         server.route(c.path, picture(whole));
     for (const Case& c : cases) {

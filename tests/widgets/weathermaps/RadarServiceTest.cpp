@@ -119,6 +119,21 @@ TEST(RadarService, ReusesTheManifestForFourMinutesAndFallsBackWhenTheProviderFai
     EXPECT_EQ(*fallback.staleSince, *s.clock);
 }
 
+// Setting the clock back must not keep the list of frames for the hour it went back: a list
+// fetched "in the future" is fetched again, and then kept its four minutes as usual.
+TEST(RadarService, AManifestFromBeforeTheClockWasSetBackIsFetchedAgain)
+{
+    RadarServer s;
+    s.serveManifest(s.manifestFixture());
+    RadarService::manifest(false);
+    *s.clock = s.clock->addSecs(-3600);
+    RadarService::manifest(false);
+    EXPECT_EQ(s.server.requests("/public/weather-maps.json").size(), 2u);
+    *s.clock = s.clock->addSecs(239);
+    RadarService::manifest(false);
+    EXPECT_EQ(s.server.requests("/public/weather-maps.json").size(), 2u);
+}
+
 TEST(RadarService, WithoutAnEarlierManifestAFailureIsThrown)
 {
     RadarServer s;
