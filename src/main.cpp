@@ -47,7 +47,12 @@ int main(int argc, char* argv[])
     if (!snapshotRun) {
         switch (instance.start()) {
         case SingleInstance::Start::running:
+            break;
         case SingleInstance::Start::unguarded:
+            std::fprintf(stderr,
+                         "Vantobel found no private folder it can write for its lock (%s): "
+                         "another copy may run on the same files.\n",
+                         qPrintable(instance.lockFileName()));
             break;
         case SingleInstance::Start::handedOver:
             return 0;

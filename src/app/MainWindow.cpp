@@ -5,9 +5,11 @@
 #include "platform/UserDefaults.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -37,6 +39,13 @@ constexpr int frameSaveDelayMs = 500;
 
 // A saved frame counts as on a screen when at least this much of it is visible on one.
 constexpr int minimumVisibleExtent = 64;
+
+// A snapshot run is a development capture of the window at its own frame, the same on any
+// machine: it is never fitted to the screen it runs on (often a small virtual one).
+bool isSnapshotRun()
+{
+    return qEnvironmentVariableIsSet("PLAXA_SNAPSHOT");
+}
 
 } // namespace
 
@@ -85,30 +94,66 @@ QWidget* MainWindow::contentView() const
 
 void MainWindow::restoreFrame()
 {
+    m_fittedFrame.reset();
+    m_settling = true;
     const std::optional<QString> text = UserDefaults::standard().stringValue(frameKey);
-    if (const std::optional<QRect> saved = text ? parseFrame(*text) : std::nullopt;
-        saved && isOnAScreen(*saved)) {
-        setGeometry(saved->x(), saved->y(), std::max(saved->width(), minimumWidth()),
-                    std::max(saved->height(), minimumHeight()));
+    const std::optional<QRect> saved = text ? parseFrame(*text) : std::nullopt;
+    m_restoredSaved = saved && screenShowing(*saved);
+    if (isSnapshotRun()) {
+        m_settling = false;
+        if (m_restoredSaved) {
+            setGeometry(QRect(saved->topLeft(), saved->size().expandedTo(minimumSize())));
+        } else {
+            resize(defaultFrameSize());
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                move(screen->availableGeometry().center() - rect().center());
+        }
         return;
     }
-    resize(defaultFrameSize());
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    if (const QScreen* screen = m_restoredSaved ? screenShowing(*saved) : nullptr) {
+        const QRect room = roomOn(*screen);
+        const Placement placement = fitted(*saved, room, minimumFrameSize());
+        setMinimumSize(placement.minimum);
+        setGeometry(placement.geometry);
+        if (!room.contains(*saved))
+            m_fittedFrame = placement.geometry;
         return;
-    const QRect available = screen->availableGeometry();
-    QRect frame(QPoint(), defaultFrameSize());
-    frame.moveCenter(available.center());
-    // On a screen smaller than the window keep the top left reachable.
-    frame.moveTopLeft(
-        QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
-    move(frame.topLeft());
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(defaultFrameSize());
+        return;
+    }
+    const QRect room = roomOn(*screen);
+    QRect centred(QPoint(), defaultFrameSize());
+    centred.moveCenter(room.center());
+    const Placement placement = fitted(centred, room, minimumFrameSize());
+    setMinimumSize(placement.minimum);
+    resize(placement.geometry.size());
+    // Placed by its frame, as a new window is.
+    move(placement.geometry.topLeft() - (geometry().topLeft() - frameGeometry().topLeft()));
 }
 
 void MainWindow::saveFrame()
 {
     m_frameSaveTimer.stop();
-    UserDefaults::standard().setString(frameKey, frameText(currentFrame()));
+    const QRect frame = currentFrame();
+    if (m_fittedFrame && frame == *m_fittedFrame)
+        return; // the stored frame stays the user's
+    m_fittedFrame.reset();
+    UserDefaults::standard().setString(frameKey, frameText(frame));
+}
+
+MainWindow::Placement MainWindow::fitted(const QRect& wanted, const QRect& available, QSize minimum)
+{
+    Placement placement;
+    placement.minimum = minimum.boundedTo(available.size());
+    const QSize size = wanted.size().expandedTo(placement.minimum).boundedTo(available.size());
+    // The room holds the size, so the right and bottom bounds never pass the left and top.
+    const int x = std::clamp(wanted.x(), available.left(), available.right() + 1 - size.width());
+    const int y = std::clamp(wanted.y(), available.top(), available.bottom() + 1 - size.height());
+    placement.geometry = QRect(QPoint(x, y), size);
+    return placement;
 }
 
 void MainWindow::setFloating(bool floating)
@@ -150,6 +195,36 @@ std::optional<QRect> MainWindow::parseFrame(const QString& text)
     return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Some window systems tell the frame as soon as the native window is made.
+    if (m_settling && fitFrameToScreen() && m_restoredSaved)
+        m_fittedFrame = geometry();
+    QWindow* handle = windowHandle();
+    if (m_watchingHandle || !handle)
+        return;
+    m_watchingHandle = true;
+    handle->installEventFilter(this);
+    // The fixed minimum on a screen that holds it; less on one that does not.
+    connect(handle, &QWindow::screenChanged, this, &MainWindow::fitMinimumTo);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // An X window manager tells the frame it adds only once it has mapped the window, and may
+    // move or resize a fitted window while it does: the frame, too, must then lie within the
+    // screen, and the frame the window first shows at counts as the placement. Only changes
+    // after that are the user's.
+    if (m_settling && watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        m_settling = false;
+        if ((fitFrameToScreen() && m_restoredSaved) || m_fittedFrame)
+            m_fittedFrame = currentFrame();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
@@ -178,13 +253,51 @@ QRect MainWindow::currentFrame() const
     return geometry();
 }
 
-bool MainWindow::isOnAScreen(const QRect& frame)
+QScreen* MainWindow::screenShowing(const QRect& frame)
 {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
+    QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
         const QRect visible = screen->availableGeometry().intersected(frame);
-        return visible.width() >= minimumVisibleExtent && visible.height() >= minimumVisibleExtent;
-    });
+        if (visible.width() < minimumVisibleExtent || visible.height() < minimumVisibleExtent)
+            continue;
+        const qint64 area = qint64(visible.width()) * visible.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+QRect MainWindow::roomOn(const QScreen& screen) const
+{
+    // Known once the window system has framed the window; until then the frame takes none.
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    return screen.availableGeometry().adjusted(
+        inner.left() - outer.left(), inner.top() - outer.top(), inner.right() - outer.right(),
+        inner.bottom() - outer.bottom());
+}
+
+bool MainWindow::fitFrameToScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return false;
+    const QRect room = roomOn(*screen);
+    if (room.contains(geometry()))
+        return false;
+    const Placement placement = fitted(geometry(), room, minimumFrameSize());
+    setMinimumSize(placement.minimum);
+    setGeometry(placement.geometry);
+    return true;
+}
+
+void MainWindow::fitMinimumTo(const QScreen* screen)
+{
+    setMinimumSize(screen ? minimumFrameSize().boundedTo(roomOn(*screen).size())
+                          : minimumFrameSize());
 }
 
 void MainWindow::scheduleFrameSave()

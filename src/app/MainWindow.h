@@ -8,9 +8,11 @@
 
 #include <optional>
 
+class QScreen;
+
 // The one main window. It is never deleted while the application runs: closing it only
 // hides it, and showing it again brings back the same window. Its frame is kept in the user
-// defaults and restored at the next launch.
+// defaults and restored at the next launch, fitted to the screen it opens on.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -34,9 +36,22 @@ public:
     QWidget* contentView() const;
 
     // Places the window at the saved frame when there is a usable one, else centres a
-    // window of the default size on the primary screen.
+    // window of the default size on the primary screen; either way moved, and shrunk where
+    // the screen is smaller, to lie within the screen's available area.
     void restoreFrame();
+    // Stores the window's frame, unless it is still the frame that fitted the stored one to
+    // a smaller screen this run: the user's own frame is kept for the larger screen.
     void saveFrame();
+
+    // A window placement within a screen: the geometry and the minimum size it needs.
+    struct Placement {
+        QRect geometry;
+        QSize minimum;
+    };
+    // Where a window asked for at `wanted` goes when `available` is the room for it: as
+    // large as asked but at least `minimum`, at most the room, moved in so that it lies
+    // wholly inside. Where the room is smaller than `minimum`, the minimum gives way.
+    static Placement fitted(const QRect& wanted, const QRect& available, QSize minimum);
 
     // Keeps the window above other windows. Re-shows the window when it was visible, since
     // changing the flag re-creates the native window.
@@ -50,15 +65,31 @@ public:
     static std::optional<QRect> parseFrame(const QString& text);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QRect currentFrame() const;
-    static bool isOnAScreen(const QRect& frame);
+    // The screen that shows most of `frame`; none when no screen shows a usable part of it.
+    static QScreen* screenShowing(const QRect& frame);
+    // The room a window's geometry has on `screen`: its available area less the window's
+    // frame, where the frame is known.
+    QRect roomOn(const QScreen& screen) const;
+    void fitMinimumTo(const QScreen* screen);
+    // Moves, and where needed shrinks, the window into its screen's room now that its frame
+    // may be known; true when it had to.
+    bool fitFrameToScreen();
     void scheduleFrameSave();
 
     QTimer m_frameSaveTimer;
     int m_menuBarHeight = 0;
+    // The frame this run placed the window at in place of the stored one (a smaller screen),
+    // until the user moves or resizes the window.
+    std::optional<QRect> m_fittedFrame;
+    bool m_settling = false;      // placed, not yet shown by the window system
+    bool m_restoredSaved = false; // placed at the stored frame, not the default
+    bool m_watchingHandle = false;
 };

@@ -5,12 +5,14 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -18,6 +20,37 @@ namespace {
 const QByteArray reopenMessage = QByteArrayLiteral("reopen\n");
 constexpr int connectTimeoutMs = 500;
 constexpr int retryMs = 20;
+// A local socket's path, with its closing zero, fills at most sockaddr_un's 108 bytes.
+constexpr qsizetype maximumSocketPathBytes = 107;
+
+// A real folder of this user's that nobody else may change and that can be written now:
+// access() also refuses a folder on a read-only mount, which the mode bits do not show.
+bool isPrivateFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+           ::access(native.constData(), W_OK | X_OK) == 0;
+}
+
+// Makes the folder open to the user alone where it is missing; one that is there already is
+// taken only as isPrivateFolder() finds it, never changed (it may be someone else's link).
+bool makePrivateFolder(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ::mkdir(QFile::encodeName(path).constData(), 0700);
+    return isPrivateFolder(path);
+}
+
+// An XDG base folder: only an absolute path counts, as the base directory rules say.
+QString baseFolder(const char* variable, const QString& fallback)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return QDir::isAbsolutePath(value) ? value : fallback;
+}
 
 } // namespace
 
@@ -47,17 +80,47 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::defaultSocketName()
 {
-    // The user's private runtime folder when the session has one; the socket itself only
-    // admits the user either way.
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::tempPath();
     const QByteArray key = QCryptographicHash::hash(UserDefaults::standard().filePath().toUtf8(),
                                                     QCryptographicHash::Sha256)
                                .toHex()
                                .left(16);
-    return folder + QStringLiteral("/vantobel-") + QString::fromLatin1(key) +
-           QStringLiteral(".sock");
+    const QString fileName =
+        QStringLiteral("vantobel-") + QString::fromLatin1(key) + QStringLiteral(".sock");
+    QString folder = privateFolder(fileName);
+    if (folder.isEmpty()) {
+        folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (folder.isEmpty())
+            folder = QDir::tempPath();
+    }
+    return folder + QLatin1Char('/') + fileName;
+}
+
+QString SingleInstance::privateFolder(const QString& fileName)
+{
+    const auto fits = [&](const QString& folder) {
+        return QFile::encodeName(folder + QLatin1Char('/') + fileName).size() <=
+               maximumSocketPathBytes;
+    };
+    // The session's own folder for sockets, which nothing but the session makes.
+    const QString runtime = baseFolder("XDG_RUNTIME_DIR", QString());
+    if (!runtime.isEmpty() && fits(runtime) && isPrivateFolder(runtime))
+        return QDir::cleanPath(runtime);
+    // Else, as the runtime folder would be, a local folder that a restart clears; last the
+    // cache home, which may be on a network drive and outlives restarts.
+    // (The temporary folder's path is empty when it does not exist.)
+    const QString temporary = QDir::tempPath();
+    const QString fallbacks[] = {
+        temporary.isEmpty()
+            ? QString()
+            : temporary + QStringLiteral("/vantobel-") + QString::number(::geteuid()),
+        baseFolder("XDG_CACHE_HOME", QDir::homePath() + QStringLiteral("/.cache")) +
+            QStringLiteral("/vantobel"),
+    };
+    for (const QString& folder : fallbacks) {
+        if (!folder.isEmpty() && fits(folder) && makePrivateFolder(folder))
+            return QDir::cleanPath(folder);
+    }
+    return QString();
 }
 
 QString SingleInstance::lockFileName() const
@@ -75,10 +138,19 @@ bool SingleInstance::holdsLock() const
     return m_lock->isLocked();
 }
 
+bool SingleInstance::lockNamesAProcess() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return m_lock->getLockInfo(&pid, &host, &application);
+}
+
 SingleInstance::Start SingleInstance::start(int patienceMs)
 {
     const QDeadlineTimer deadline(patienceMs);
     bool cleared = false;
+    bool namedNoProcess = false;
     for (;;) {
         if (tryLock()) {
             listen();
@@ -95,9 +167,19 @@ SingleInstance::Start SingleInstance::start(int patienceMs)
         }
         if (notifyRunningInstance())
             return Start::handedOver;
+        // A lock that names no process was left half written by a copy that ended while
+        // making it: nobody will answer, so it goes at once. A live holder is without its
+        // number only between making the file and writing it, so the file must be found so
+        // on two looks a retry apart, and the holder's advisory lock on it must be free.
+        const bool namesNone = !lockNamesAProcess();
+        if (namesNone && namedNoProcess && !cleared && m_lock->removeStaleLockFile()) {
+            cleared = true;
+            continue;
+        }
+        namedNoProcess = namesNone;
         if (deadline.hasExpired()) {
-            // A lock file whose process is alive under the same name, or that a killed
-            // process left half written, and nobody answering: the file can go only when no
+            // A lock file whose process is alive under the same name (a number used again
+            // after the copy was killed) and nobody answering: the file can go only when no
             // process holds it any more (the holder keeps an advisory lock on it).
             if (!cleared && m_lock->removeStaleLockFile()) {
                 cleared = true;

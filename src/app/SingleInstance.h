@@ -9,18 +9,27 @@ class QLocalServer;
 class QLockFile;
 
 // Keeps one running copy of the application per user: a second launch asks the running copy
-// to show its window again and then ends. The rendezvous is a local socket in the user's
-// runtime folder, named after the preferences file, so separate homes (tests) never meet.
-// Who runs is decided by a lock file beside the socket, taken before anything reads the
-// user's files: two launches at the same moment cannot both win it.
+// to show its window again and then ends. The rendezvous is a local socket in a folder only
+// the user can change (the runtime folder, or another where that cannot be written), named
+// after the preferences file, so separate homes (tests) never meet. Who runs is decided by a
+// lock file beside the socket, taken before anything reads the user's files: two launches at
+// the same moment cannot both win it.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     explicit SingleInstance(QString socketName, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // The socket for the current user's preferences.
+    // The socket for the current user's preferences, in privateFolder(); where there is no
+    // such folder, in the runtime folder as it is (the launch then runs unguarded).
     static QString defaultSocketName();
+    // The folder for the lock and the socket: the first of the user's runtime folder, a
+    // "vantobel-<uid>" folder in the temporary folder and a "vantobel" folder in the cache
+    // home that is a real folder (not a link), the user's own, writable by nobody else and
+    // writable now (a read-only mount is not), with room for a socket path ending in
+    // `fileName`. The last two are made, open to the user alone, when missing. Empty when no
+    // folder will do.
+    static QString privateFolder(const QString& fileName);
 
     enum class Start {
         running,    // this copy holds the lock and answers later launches
@@ -30,7 +39,8 @@ public:
     };
     // Takes the lock and starts answering, or else hands over to the copy that holds it. A copy
     // that holds the lock but is not yet answering (it is starting) is waited for, up to
-    // `patienceMs`; a lock left by a copy that was killed is taken over.
+    // `patienceMs`; a lock left by a copy that was killed is taken over, at once when it names
+    // no process (the copy ended while writing it).
     Start start(int patienceMs = 5000);
 
     // Takes the lock without waiting; true when this copy holds it now.
@@ -51,6 +61,7 @@ signals:
 
 private:
     bool ownLockFile() const;
+    bool lockNamesAProcess() const;
 
     QString m_socketName;
     std::unique_ptr<QLockFile> m_lock;

@@ -36,10 +36,10 @@ void DashboardWindowServices::showWindow(QWidget* window)
     if (auto* settings = qobject_cast<SettingsWindow*>(window); settings && m_owner.root()) {
         settings->center(m_owner.root()->window());
     } else if (m_owner.root()) {
-        const QRect host = m_owner.root()->window()->frameGeometry();
+        const QWidget* host = m_owner.root()->window();
         window->adjustSize();
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(host.center());
+        QRect frame(QPoint(), SettingsWindow::framedSize(*window, host));
+        frame.moveCenter(host->frameGeometry().center());
         window->move(frame.topLeft());
     }
     window->show();

@@ -71,7 +71,7 @@ QPoint SettingsWindow::centeredOrigin(const QRect& parentFrame, QSize ownSize,
 void SettingsWindow::center(QWidget* parent)
 {
     QWidget* host = parent ? parent->window() : nullptr;
-    const QSize own = frameGeometry().size();
+    const QSize own = framedSize(*this, host == this ? nullptr : host);
     if (!host || host == this) {
         // Centred on the own screen, unclamped: the area itself is the parent.
         if (QScreen* screen = this->screen())
@@ -83,6 +83,14 @@ void SettingsWindow::center(QWidget* parent)
     if (screen)
         available = screen->availableGeometry();
     move(centeredOrigin(host->frameGeometry(), own, available));
+}
+
+QSize SettingsWindow::framedSize(const QWidget& window, const QWidget* host)
+{
+    const QSize framed = window.frameGeometry().size();
+    if (!host || framed != window.size())
+        return framed;
+    return framed + (host->frameGeometry().size() - host->size());
 }
 
 void SettingsWindow::makeTransient(QWidget* window, QWidget* host)

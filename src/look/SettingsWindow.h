@@ -36,6 +36,9 @@ public:
     // above it. The title-bar controls it had stay. Nothing happens for host itself or a window
     // that already is one of host's.
     static void makeTransient(QWidget* window, QWidget* host);
+    // The size of `window` with its frame; before the window system has framed it, its frame
+    // is taken to be the host's, so that it opens centred once framed.
+    static QSize framedSize(const QWidget& window, const QWidget* host);
 
     // Where a window of ownSize goes over parentFrame: centre on centre, then each coordinate
     // clamped 8 points inside available; the far edge is applied last, so a window larger

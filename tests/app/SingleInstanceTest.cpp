@@ -3,7 +3,10 @@
 #include "TempHome.h"
 #include "Waiting.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QProcess>
@@ -12,7 +15,53 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+public:
+    ScopedEnv() = default;
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ~ScopedEnv()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                qputenv(name.constData(), *value);
+            else
+                qunsetenv(name.constData());
+        }
+    }
+    void set(const char* name, const QString& value)
+    {
+        if (!m_saved.count(name))
+            m_saved[name] = qEnvironmentVariableIsSet(name)
+                                ? std::optional<QByteArray>(qgetenv(name))
+                                : std::nullopt;
+        qputenv(name, value.toUtf8());
+    }
+
+private:
+    std::map<QByteArray, std::optional<QByteArray>> m_saved;
+};
+
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777)
+                                                                    : -1;
+}
+
+} // namespace
 
 TEST(SingleInstance, ASecondLaunchReachesTheRunningCopy)
 {
@@ -52,11 +101,13 @@ TEST(SingleInstance, ListeningNeverTakesTheSocketOfALiveCopy)
 }
 
 // A lock held by a live copy that does not answer is never broken; one that no process holds
-// any more (a copy killed while writing it left it empty) is taken over.
+// any more (a copy killed while writing it left it empty) is taken over, at once: a launch
+// must not wait out its patience for a copy that will never answer.
 TEST(SingleInstance, OnlyALockNoProcessHoldsIsTakenOver)
 {
     TempHome home;
     const QString name = home.root() + QStringLiteral("/instance.sock");
+    const QString lockName = name + QStringLiteral(".lock");
     {
         SingleInstance holder(name);
         ASSERT_TRUE(holder.tryLock()); // holds the lock, not answering yet
@@ -65,12 +116,95 @@ TEST(SingleInstance, OnlyALockNoProcessHoldsIsTakenOver)
         EXPECT_TRUE(holder.holdsLock());
         EXPECT_FALSE(late.holdsLock());
     }
-    EXPECT_FALSE(QFileInfo::exists(name + QStringLiteral(".lock"))) << "released on exit";
+    EXPECT_FALSE(QFileInfo::exists(lockName)) << "released on exit";
 
     home.writeFile(QStringLiteral("instance.sock.lock"), QByteArray());
+    {
+        // A live copy between making its lock file and writing its number into it holds the
+        // file's advisory lock: its empty file is not taken.
+        const int writer = ::open(QFile::encodeName(lockName).constData(), O_RDWR);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
+        SingleInstance late(name);
+        EXPECT_EQ(late.start(100), SingleInstance::Start::unanswered);
+        EXPECT_TRUE(QFileInfo::exists(lockName));
+        ::close(writer);
+    }
+
+    const int patienceMs = 20000;
+    QElapsedTimer clock;
+    clock.start();
     SingleInstance next(name);
-    EXPECT_EQ(next.start(50), SingleInstance::Start::running);
+    EXPECT_EQ(next.start(patienceMs), SingleInstance::Start::running);
+    EXPECT_LT(clock.elapsed(), patienceMs / 4) << "taken over without waiting";
     EXPECT_TRUE(next.holdsLock());
+}
+
+// Where the lock and socket go: the runtime folder while it is usable, else a folder made for
+// them in the temporary folder, else one in the cache home; never a folder another user could
+// change or has planted (a link), nor one that cannot be written now. The runtime folder is
+// never made, only the two others, open to the user alone.
+TEST(SingleInstance, TheLockGoesToTheFirstPrivateFolderThatCanBeWritten)
+{
+    const TempHome home;
+    const QString root = home.root();
+    const QString uid = QString::number(::geteuid());
+    home.writeFile(QStringLiteral("file"), "a regular file");
+    QDir(root).mkpath(QStringLiteral("home"));
+    const QString unusable = root + QStringLiteral("/file/below"); // its parent is a file
+    const QString planted = root + QStringLiteral("/planted");
+    QDir(planted).mkpath(QStringLiteral("vantobel-") + uid);
+    QDir(root).mkpath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(planted + QStringLiteral("/vantobel-") + uid,
+                            root + QStringLiteral("/linked/vantobel-") + uid));
+    QDir(root).mkpath(QStringLiteral("open"));
+    ::chmod(QFile::encodeName(root + QStringLiteral("/open")).constData(), 0777);
+    QDir(root).mkpath(QStringLiteral("run"));
+    ::chmod(QFile::encodeName(root + QStringLiteral("/run")).constData(), 0700);
+    const QString deep = root + QLatin1Char('/') + QString(100, QLatin1Char('d'));
+    QDir(root).mkpath(QString(100, QLatin1Char('d')));
+
+    struct Case {
+        const char* name;
+        QString runtime;
+        QString temp;
+        QString cache; // empty: none given, HOME's own counts
+        QString expected;
+    };
+    const Case cases[] = {
+        {"the runtime folder", root + "/run", root, root + "/cache", root + "/run"},
+        {"no runtime folder", QString(), root, root + "/cache", root + "/vantobel-" + uid},
+        {"a runtime path below a file", unusable, root, root + "/cache", root + "/vantobel-" + uid},
+        {"a runtime folder that is a file", root + "/file", root, root + "/cache",
+         root + "/vantobel-" + uid},
+        {"a runtime folder others may write", root + "/open", root, root + "/cache",
+         root + "/vantobel-" + uid},
+        {"no room for the socket's path", deep, root, root + "/cache", root + "/vantobel-" + uid},
+        {"nor a temporary folder", unusable, root + "/file", root + "/cache",
+         root + "/cache/vantobel"},
+        {"a temporary folder that does not exist", unusable, unusable, root + "/cache",
+         root + "/cache/vantobel"},
+        {"a planted link in the temporary folder", unusable, root + "/linked", root + "/cache",
+         root + "/cache/vantobel"},
+        {"the cache home by default", unusable, root + "/file", QString(),
+         root + "/home/.cache/vantobel"},
+        {"no folder at all", unusable, root + "/file", unusable, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv environment;
+        environment.set("XDG_RUNTIME_DIR", c.runtime);
+        environment.set("TMPDIR", c.temp);
+        environment.set("XDG_CACHE_HOME", c.cache);
+        environment.set("HOME", root + QStringLiteral("/home"));
+        const QString folder = SingleInstance::privateFolder(QStringLiteral("vantobel-0.sock"));
+        EXPECT_EQ(folder.toStdString(), c.expected.toStdString());
+        if (!folder.isEmpty() && folder != c.runtime) {
+            EXPECT_EQ(modeOf(folder), 0700);
+        }
+    }
+    EXPECT_EQ(modeOf(root + QStringLiteral("/open")), 0777) << "a found folder is never changed";
+    EXPECT_FALSE(QFileInfo::exists(unusable));
 }
 
 // Two launches of the real application at the same moment on one home: exactly one runs and
@@ -122,4 +256,51 @@ TEST(SingleInstance, TwoLaunchesTogetherLeaveOneRunning)
         ASSERT_TRUE(winner.waitForFinished(10000));
         EXPECT_TRUE(QFileInfo::exists(socket + QStringLiteral(".lock"))) << "left behind";
     }
+}
+
+// Where neither the runtime folder nor the temporary folder can be written (a read-only
+// mount, a full or broken disk), a launch still finds the copy that runs, through the
+// folder both make in the cache home, and hands over to it instead of running beside it.
+TEST(SingleInstance, ALaunchFindsTheRunningCopyWhenTheRuntimeFolderCannotBeWritten)
+{
+    const TempHome home;
+    home.writeFile(QStringLiteral("file"), "a regular file");
+    const QString file = home.root() + QStringLiteral("/file");
+    ScopedEnv unwritable;
+    unwritable.set("XDG_RUNTIME_DIR", file + QStringLiteral("/run")); // below a file
+    unwritable.set("TMPDIR", file);
+    unwritable.set("XDG_CACHE_HOME", home.root() + QStringLiteral("/cache"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("VANTOBEL_LOOPBACK_ONLY"), QStringLiteral("1"));
+    environment.remove(QStringLiteral("PLAXA_SNAPSHOT"));
+    const QString socket = SingleInstance::defaultSocketName(); // the name the copies use
+    ASSERT_TRUE(socket.startsWith(home.root() + QStringLiteral("/cache/vantobel/")))
+        << socket.toStdString();
+
+    const auto launch = [&](QProcess& copy) {
+        copy.setProcessEnvironment(environment);
+        copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        copy.start(QStringLiteral(VANTOBEL_BINARY), {});
+        return copy.waitForStarted();
+    };
+    QProcess first;
+    ASSERT_TRUE(launch(first));
+    // Nothing tells this process when the copy starts answering: ask while it runs.
+    const QDeadlineTimer deadline(15000);
+    bool answers = false;
+    while (!(answers = SingleInstance(socket).notifyRunningInstance()) && !deadline.hasExpired() &&
+           !first.waitForFinished(50)) {
+    }
+    ASSERT_TRUE(answers) << "the first copy answers";
+    QProcess second;
+    ASSERT_TRUE(launch(second));
+    EXPECT_TRUE(second.waitForFinished(15000)) << "the second copy hands over and ends";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    second.kill();
+    second.waitForFinished(5000);
+    first.kill();
+    EXPECT_TRUE(first.waitForFinished(10000));
 }
