@@ -1,6 +1,8 @@
 #include "platform/Keychain.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QPointer>
@@ -10,6 +12,7 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -24,18 +27,19 @@ using Clock = std::chrono::steady_clock;
 struct Answer {
     Outcome outcome = Outcome::Failed;
     QByteArray data;
+    bool givenUp = false; // unanswered at the limit: a write may still land later
 };
 
 // One call's answer, shared by the waiting caller and the keychain thread, which may still
 // answer after the caller has given up waiting.
 class Pending {
 public:
-    void finish(Outcome outcome, QByteArray data)
+    void finish(Answer answer)
     {
         const std::lock_guard lock(m_mutex);
         if (m_answer)
             return;
-        m_answer = Answer{outcome, std::move(data)};
+        m_answer = std::move(answer);
         m_answered.notify_all();
     }
 
@@ -58,13 +62,98 @@ private:
     std::optional<Answer> m_answer;
 };
 
+// The bus names of the keyrings QtKeychain talks to on Linux: the Secret Service (GNOME Keyring,
+// KeePassXC, KWallet's own) and KWallet's daemon.
+const QString secretsName = QStringLiteral("org.freedesktop.secrets");
+const QString walletNames[] = {QStringLiteral("org.kde.kwalletd6"),
+                               QStringLiteral("org.kde.kwalletd5"),
+                               QStringLiteral("org.kde.kwalletd")};
+// The bus daemon answers at once; one that does not within this is taken as unknown.
+constexpr int busCallMs = 2000;
+// How long a call whose prompt has ended is given for its answer to arrive.
+constexpr std::chrono::milliseconds lastLookDelay{busCallMs};
+
+// A call to the bus daemon or a service, waiting briefly; nothing when no answer came. On the
+// keychain thread only, which has nothing else to do meanwhile.
+std::optional<QVariant> askBus(const QString& service, const QString& path,
+                               const QString& interface, const QString& method,
+                               const QVariantList& arguments = {})
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
+    call.setArguments(arguments);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, busCallMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return reply.arguments().constFirst();
+}
+
+std::optional<bool> hasOwner(const QString& name)
+{
+    const std::optional<QVariant> owned =
+        askBus(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+               QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"), {name});
+    return owned ? std::optional(owned->toBool()) : std::nullopt;
+}
+
+enum class Presence { Running, Startable, Absent, Unknown };
+
+// Whether a keyring is on the session bus, or the bus would start one when asked.
+Presence keyringPresence()
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        return Presence::Absent;
+    bool unknown = false;
+    QStringList names{secretsName};
+    for (const QString& wallet : walletNames)
+        names.push_back(wallet);
+    for (const QString& name : names) {
+        const std::optional<bool> owned = hasOwner(name);
+        if (owned == true)
+            return Presence::Running;
+        unknown = unknown || !owned;
+    }
+    const std::optional<QVariant> startable =
+        askBus(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+               QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames"));
+    if (!startable)
+        return Presence::Unknown;
+    const QStringList activatable = startable->toStringList();
+    for (const QString& name : names) {
+        if (activatable.contains(name))
+            return Presence::Startable;
+    }
+    return unknown ? Presence::Unknown : Presence::Absent;
+}
+
+// What a job that ended with an error came to: a keyring that is not there (the bus knows no
+// such name, or could not start it) is told apart from one that refused.
+Outcome failureOf(const QKeychain::Job* job)
+{
+    if (job->error() == QKeychain::NoBackendAvailable)
+        return Outcome::NoKeyring;
+    const QString text = job->errorString();
+    for (const char* absent :
+         {"org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NameHasNoOwner",
+          "org.freedesktop.DBus.Error.Spawn"}) {
+        if (text.contains(QLatin1String(absent)))
+            return Outcome::NoKeyring;
+    }
+    return Outcome::Failed;
+}
+
+// The desktop keyring through QtKeychain. QtKeychain runs its jobs one at a time, process-wide,
+// and a job of the Secret Service's library may never end (it does not when the bus knows no
+// Secret Service). So the bus is asked first whether there is a keyring at all; and while a job
+// that was given up is still unfinished, every later call would wait behind it inside
+// QtKeychain for ever, so it is refused at once instead. On the keychain thread only.
 class SecretServiceStore final : public Store {
 public:
     void read(const QString& service, const QString& account, Done done) override
     {
+        if (const std::optional<Outcome> refused = refusal())
+            return done(*refused, {});
         auto* job = new QKeychain::ReadPasswordJob(service);
-        prepare(job, account);
-        QObject::connect(job, &QKeychain::Job::finished, job, [done](QKeychain::Job* finished) {
+        start(job, account, [done](QKeychain::Job* finished) {
             switch (finished->error()) {
             case QKeychain::NoError:
                 done(Outcome::Done,
@@ -74,58 +163,103 @@ public:
                 done(Outcome::NotFound, {});
                 break;
             default:
-                done(Outcome::Failed, {});
+                done(failureOf(finished), {});
             }
         });
-        job->start();
     }
 
     void write(const QString& service, const QString& account, const QByteArray& utf8,
                Done done) override
     {
         // The Secret Service's text form ends at a NUL: rather than store a cut value, refuse.
-        if (utf8.contains('\0')) {
-            done(Outcome::Failed, {});
-            return;
-        }
+        if (utf8.contains('\0'))
+            return done(Outcome::Failed, {});
+        if (const std::optional<Outcome> refused = refusal())
+            return done(*refused, {});
         auto* job = new QKeychain::WritePasswordJob(service);
-        prepare(job, account);
         job->setTextData(QString::fromUtf8(utf8));
-        connectDone(job, std::move(done), false);
-        job->start();
+        start(job, account, changed(std::move(done), false));
     }
 
     void remove(const QString& service, const QString& account, Done done) override
     {
-        auto* job = new QKeychain::DeletePasswordJob(service);
-        prepare(job, account);
-        connectDone(job, std::move(done), true);
-        job->start();
+        if (const std::optional<Outcome> refused = refusal())
+            return done(*refused, {});
+        start(new QKeychain::DeletePasswordJob(service), account, changed(std::move(done), true));
+    }
+
+    // A Secret Service holds a call for long only behind a prompt, which it exports as an object
+    // under its prompt path until the prompt ends: while one is there, the user is being asked,
+    // and the answer comes when they have answered. KWallet's daemon asks inside the call itself,
+    // which the bus ends with its own reply timeout. Anything else will never be answered.
+    std::optional<Outcome> unanswered() override
+    {
+        if (hasOwner(secretsName) == true) {
+            const std::optional<QVariant> nodes =
+                askBus(secretsName, QStringLiteral("/org/freedesktop/secrets/prompt"),
+                       QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                       QStringLiteral("Introspect"));
+            if (nodes && nodes->toString().contains(QLatin1String("<node name=")))
+                return std::nullopt;
+            return Outcome::Failed;
+        }
+        for (const QString& wallet : walletNames) {
+            if (hasOwner(wallet) == true)
+                return std::nullopt;
+        }
+        return keyringPresence() == Presence::Absent ? Outcome::NoKeyring : Outcome::Failed;
     }
 
 private:
-    static void prepare(QKeychain::Job* job, const QString& account)
+    using Finished = std::function<void(QKeychain::Job*)>;
+
+    std::optional<Outcome> refusal() const
+    {
+        const Presence presence = keyringPresence();
+        if (presence == Presence::Absent)
+            return Outcome::NoKeyring;
+        if (*m_unfinished)
+            return Outcome::Failed;
+        return std::nullopt;
+    }
+
+    void start(QKeychain::Job* job, const QString& account, Finished finished)
     {
         job->setAutoDelete(true);
         job->setInsecureFallback(false);
         job->setKey(account);
+        *m_unfinished = job;
+        QObject::connect(job, &QKeychain::Job::finished, job,
+                         [unfinished = m_unfinished, finished](QKeychain::Job* ended) {
+                             if (*unfinished == ended)
+                                 *unfinished = nullptr;
+                             finished(ended);
+                         });
+        job->start();
     }
 
-    static void connectDone(QKeychain::Job* job, Done done, bool missingIsDone)
+    // The end of a write or a removal; for a removal a missing item is done too.
+    static Finished changed(Done done, bool missingIsDone)
     {
-        QObject::connect(
-            job, &QKeychain::Job::finished, job, [done, missingIsDone](QKeychain::Job* finished) {
-                const bool ok = finished->error() == QKeychain::NoError ||
-                                (missingIsDone && finished->error() == QKeychain::EntryNotFound);
-                done(ok ? Outcome::Done : Outcome::Failed, {});
-            });
+        return [done, missingIsDone](QKeychain::Job* finished) {
+            const bool ok = finished->error() == QKeychain::NoError ||
+                            (missingIsDone && finished->error() == QKeychain::EntryNotFound);
+            done(ok ? Outcome::Done : failureOf(finished), {});
+        };
     }
+
+    // The job QtKeychain has not finished yet, if any: only one that was given up, once the
+    // keychain thread has gone on to the next call.
+    std::shared_ptr<QKeychain::Job*> m_unfinished = std::make_shared<QKeychain::Job*>(nullptr);
 };
 
 // The thread on which every keyring job runs, with its own event loop, one job at a time:
 // the keyring answers its calls in turn anyway, and a queue of our own lets a call that its
-// caller gave up on before its turn be dropped, and tells how long the current one has been
-// held. It is stopped when the application quits, without waiting for the keyring.
+// caller gave up on before its turn be dropped, and tells whether the current one is held.
+// Every call ends: at the time limit (a timer of this thread, on the monotonic clock) the store
+// says whether someone will still answer it (a prompt is open); if not, the call is given up
+// and the queue goes on, whether or not the keyring's library ever calls back. It is stopped
+// when the application quits, without waiting for the keyring.
 class KeychainThread {
 public:
     using Operation = std::function<void(Store&, Store::Done)>;
@@ -151,6 +285,7 @@ public:
             if (m_busy) {
                 abandoned = std::exchange(m_current, nullptr);
                 m_busy = false;
+                m_held = false;
                 ++m_serial;
             }
             running = m_running;
@@ -171,7 +306,7 @@ public:
     bool isWaiting()
     {
         const std::lock_guard lock(m_mutex);
-        return m_busy && Clock::now() - m_startedAt >= m_wait;
+        return m_busy && m_held;
     }
 
     bool onThisThread() const { return QThread::currentThread() == &m_thread; }
@@ -205,7 +340,7 @@ public:
         const auto deadline = Clock::now() + limit;
         auto pending = std::make_shared<Pending>();
         operation(*store, [pending](Outcome outcome, QByteArray data) {
-            pending->finish(outcome, std::move(data));
+            pending->finish(Answer{outcome, std::move(data)});
         });
         QEventLoop loop;
         QTimer tick;
@@ -231,6 +366,7 @@ public:
             left.swap(m_queue);
             current = std::exchange(m_current, nullptr);
             m_busy = false;
+            m_held = false;
         }
         // Whoever waits hears a failure now, rather than when the keyring lets go.
         if (current)
@@ -271,6 +407,7 @@ private:
         Job job;
         std::shared_ptr<Store> store;
         quint64 serial = 0;
+        std::chrono::milliseconds limit;
         {
             const std::lock_guard lock(m_mutex);
             if (m_busy || !m_running)
@@ -282,10 +419,12 @@ private:
             job = std::move(m_queue.front());
             m_queue.pop_front();
             m_busy = true;
+            m_held = false;
+            m_lookedAgain = false;
             serial = ++m_serial;
-            m_startedAt = Clock::now();
             m_current = std::move(job.finish);
             store = m_store;
+            limit = m_wait;
         }
         job.operation(*store, [this, serial](Outcome outcome, QByteArray data) {
             QMetaObject::invokeMethod(
@@ -295,6 +434,57 @@ private:
                 },
                 Qt::QueuedConnection);
         });
+        armLimit(serial, limit);
+    }
+
+    void armLimit(quint64 serial, std::chrono::milliseconds limit)
+    {
+        QTimer::singleShot(limit, Qt::PreciseTimer, m_context,
+                           [this, serial] { limitPassed(serial); });
+    }
+
+    // On the keychain thread: the call of `serial` is unanswered at the limit. Held by someone
+    // who will answer, it is waited for (and asked about again after each limit); otherwise it
+    // is given up.
+    void limitPassed(quint64 serial)
+    {
+        std::shared_ptr<Store> store;
+        std::chrono::milliseconds limit;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_busy || serial != m_serial)
+                return;
+            store = m_store;
+            limit = m_wait;
+        }
+        const std::optional<Outcome> givenUp = store->unanswered();
+        Finish finish;
+        bool lastLook = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_busy || serial != m_serial)
+                return; // answered meanwhile
+            if (!givenUp) {
+                m_held = true;
+                m_lookedAgain = false;
+            } else if (m_held && !m_lookedAgain) {
+                // A prompt that has just ended: its answer is on its way.
+                m_lookedAgain = lastLook = true;
+            } else {
+                finish = std::exchange(m_current, nullptr);
+                m_busy = false;
+                m_held = false;
+            }
+        }
+        if (!givenUp)
+            return armLimit(serial, limit);
+        if (lastLook)
+            return armLimit(serial, std::min(limit, lastLookDelay));
+        if (finish)
+            finish(Answer{*givenUp, {}, true});
+        // Callers queued behind it may have said that they wait: the keyring is free again.
+        emit Events::instance().answeredAgain();
+        startNext();
     }
 
     // On the keychain thread: the store answered the job of `serial`.
@@ -307,8 +497,9 @@ private:
             if (!m_busy || serial != m_serial)
                 return;
             finish = std::exchange(m_current, nullptr);
-            wasWaiting = Clock::now() - m_startedAt >= m_wait;
+            wasWaiting = m_held;
             m_busy = false;
+            m_held = false;
         }
         if (finish)
             finish(answer);
@@ -325,12 +516,14 @@ private:
     bool m_running = false;
     std::deque<Job> m_queue;
     bool m_busy = false;
+    bool m_held = false; // the current call is held past the limit by someone who will answer
+    bool m_lookedAgain = false; // the one more look after its holder let go is due
     quint64 m_serial = 0;
-    Clock::time_point m_startedAt;
     Finish m_current;
 };
 
 std::atomic<bool> refusingOnMainThread = false;
+constexpr std::chrono::milliseconds giveUpGrace{2 * busCallMs};
 
 // A call that waits, up to the time limit: nothing when the keyring did not answer in time.
 std::optional<Answer> waitFor(const KeychainThread::Operation& operation)
@@ -350,13 +543,14 @@ std::optional<Answer> waitFor(const KeychainThread::Operation& operation)
     // Behind a call the keyring holds, this one would only wait out its limit in the queue.
     if (thread.isWaiting())
         return std::nullopt;
-    const auto deadline = Clock::now() + thread.wait();
+    // A moment past the limit, so that a call made at once hears how the keychain thread ended
+    // it (given up, or held) rather than running out first.
+    const std::chrono::milliseconds wait = thread.wait();
+    const auto deadline = Clock::now() + wait + std::min(wait, giveUpGrace);
     auto pending = std::make_shared<Pending>();
     auto withdrawn = std::make_shared<std::atomic<bool>>(false);
     if (!thread.enqueue(
-            operation,
-            [pending](const Answer& answer) { pending->finish(answer.outcome, answer.data); },
-            withdrawn))
+            operation, [pending](const Answer& answer) { pending->finish(answer); }, withdrawn))
         return Answer{};
     std::optional<Answer> answer = pending->waitUntil(deadline);
     if (!answer)
@@ -386,12 +580,25 @@ void callLater(KeychainThread::Operation operation, QObject* context,
         deliver(Answer{});
 }
 
+Result resultOf(const Answer& answer)
+{
+    switch (answer.outcome) {
+    case Outcome::Done:
+        return Result::Done;
+    case Outcome::NotFound:
+        return Result::NotFound;
+    case Outcome::NoKeyring:
+        return Result::NoKeyring;
+    case Outcome::Failed:
+        break;
+    }
+    return Result::Failed;
+}
+
 Reading decoded(const Answer& answer)
 {
-    if (answer.outcome == Outcome::NotFound)
-        return {Result::NotFound, {}};
     if (answer.outcome != Outcome::Done)
-        return {Result::Failed, {}};
+        return {resultOf(answer), {}};
     // Strict: bytes that are not UTF-8 read as nothing rather than as replacement
     // characters, and a leading byte-order mark is part of the value.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
@@ -402,9 +609,11 @@ Reading decoded(const Answer& answer)
     return {Result::Done, text};
 }
 
-Result resultOf(const Answer& answer)
+// A write or a removal: a missing item is no answer of theirs.
+Result changeResult(const Answer& answer)
 {
-    return answer.outcome == Outcome::Done ? Result::Done : Result::Failed;
+    const Result result = resultOf(answer);
+    return result == Result::NotFound ? Result::Failed : result;
 }
 
 // Captured by value: the job may outlive the call when the keyring is slow to answer.
@@ -443,6 +652,18 @@ QString waitingText()
     return QStringLiteral("Waiting for the keyring\u2026");
 }
 
+QString noKeyringText()
+{
+    return QStringLiteral("No keyring is running (Secret Service), so nothing was saved. Start "
+                          "the desktop keyring (GNOME Keyring or KWallet) and try again.");
+}
+
+QString keyringNeededText()
+{
+    return QStringLiteral("No keyring is running (Secret Service), and this widget keeps its "
+                          "secret there. Start the desktop keyring (GNOME Keyring or KWallet).");
+}
+
 Reading read(const QString& account, const QString& service)
 {
     const std::optional<Answer> answer = waitFor(readOperation(account, service));
@@ -479,14 +700,14 @@ void write(const QString& value, const QString& account, const QString& service,
            std::function<void(Result)> done)
 {
     callLater(writeOperation(value, account, service), context,
-              [done = std::move(done)](const Answer& answer) { done(resultOf(answer)); });
+              [done = std::move(done)](const Answer& answer) { done(changeResult(answer)); });
 }
 
 void remove(const QString& account, const QString& service, QObject* context,
             std::function<void(Result)> done)
 {
     callLater(removeOperation(account, service), context,
-              [done = std::move(done)](const Answer& answer) { done(resultOf(answer)); });
+              [done = std::move(done)](const Answer& answer) { done(changeResult(answer)); });
 }
 
 bool isWaiting()
@@ -529,14 +750,17 @@ struct BatchRun {
         read(item.account, item.service, anchor.get(), [this, index](const Reading& reading) {
             if (abandoned())
                 return putBack();
-            if (reading.result == Result::Failed)
-                return refused(index, Result::Failed);
+            if (reading.result == Result::Failed || reading.result == Result::NoKeyring)
+                return refused(index, reading.result);
             const Batch::Item& item = batch.writes[index];
             callLater(itemOperation(item), anchor.get(),
                       [this, index, previous = reading.found()](const Answer& answer) {
+                          // Given up, the write may still land: its earlier value goes back
+                          // too.
+                          if (answer.outcome == Outcome::Done || answer.givenUp)
+                              earlier.push_back(previous);
                           if (answer.outcome != Outcome::Done)
-                              return refused(index, Result::Failed);
-                          earlier.push_back(previous);
+                              return refused(index, changeResult(answer));
                           next(index + 1);
                       });
         });
@@ -612,17 +836,18 @@ Batch::Outcome Batch::runWaiting() const
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const Item& item = writes[i];
         const Reading previous = Keychain::read(item.account, item.service);
-        if (previous.result == Result::NoAnswer || previous.result == Result::Failed) {
+        if (previous.result != Result::Done && previous.result != Result::NotFound) {
             putBack();
             return {previous.result, i};
         }
         const std::optional<Answer> answer = waitFor(itemOperation(item));
         if (!answer || answer->outcome != Store::Outcome::Done) {
-            // Unanswered, the write may still land: what is put back is queued behind it.
-            if (!answer)
+            // Unanswered or given up, the write may still land: what is put back is queued
+            // behind it.
+            if (!answer || answer->givenUp)
                 made.push_back({item.account, item.service, previous.found()});
             putBack();
-            return {answer ? Result::Failed : Result::NoAnswer, i};
+            return {answer ? changeResult(*answer) : Result::NoAnswer, i};
         }
         made.push_back({item.account, item.service, previous.found()});
     }

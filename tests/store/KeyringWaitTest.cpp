@@ -39,6 +39,12 @@ public:
         done(Outcome::Failed, {});
     }
     void remove(const QString&, const QString&, Done done) override { done(Outcome::Failed, {}); }
+    // The held calls wait for someone at the prompt.
+    std::optional<Outcome> unanswered() override
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_holding ? std::nullopt : std::optional(Outcome::Failed);
+    }
 
     void put(const QString& service, const QString& account, const QByteArray& bytes)
     {
