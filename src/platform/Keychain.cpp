@@ -460,11 +460,13 @@ private:
         const std::optional<Outcome> givenUp = store->unanswered();
         Finish finish;
         bool lastLook = false;
+        bool nowHeld = false;
         {
             const std::lock_guard lock(m_mutex);
             if (!m_busy || serial != m_serial)
                 return; // answered meanwhile
             if (!givenUp) {
+                nowHeld = !m_held;
                 m_held = true;
                 m_lookedAgain = false;
             } else if (m_held && !m_lookedAgain) {
@@ -476,6 +478,8 @@ private:
                 m_held = false;
             }
         }
+        if (nowHeld)
+            emit Events::instance().waiting();
         if (!givenUp)
             return armLimit(serial, limit);
         if (lastLook)

@@ -85,6 +85,8 @@ class Events : public QObject {
 public:
     static Events& instance();
 signals:
+    // The keyring holds a call past the time limit: it is asking the user.
+    void waiting();
     void answeredAgain();
 
 private:
