@@ -66,7 +66,8 @@ bool deleteItem(const QString& account, const QString& service);
 // `context` (which must be the calling thread, with an event loop), when the keyring answers
 // or the call is given up; never when `context` is gone by then. A call the keyring holds
 // behind its own prompt is waited for however long it takes; one that nobody answers within
-// the time limit is given up as Failed. Results are never NoAnswer.
+// the time limit is given up (Failed, or NoKeyring once none is on the bus). Results are never
+// NoAnswer.
 void read(const QString& account, const QString& service, QObject* context,
           std::function<void(Reading)> done);
 void write(const QString& value, const QString& account, const QString& service, QObject* context,
