@@ -82,9 +82,10 @@ Outcome failureOf(const QKeychain::Job* job)
     if (job->error() == QKeychain::NoBackendAvailable)
         return Outcome::NoKeyring;
     const QString text = job->errorString();
+    // The Secret Service's library hands on the bus's message, with or without the error's name.
     for (const char* absent :
          {"org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NameHasNoOwner",
-          "org.freedesktop.DBus.Error.Spawn"}) {
+          "org.freedesktop.DBus.Error.Spawn", "was not provided by any .service files"}) {
         if (text.contains(QLatin1String(absent)))
             return Outcome::NoKeyring;
     }
