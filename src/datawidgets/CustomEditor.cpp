@@ -364,7 +364,7 @@ void CustomEditor::prepareSave(SaveDone done)
                                   removedCount](const Keychain::Batch::Outcome& outcome) {
         m_saving.reset();
         if (outcome.result != Keychain::Result::Done) {
-            setStatus(keyringRefusedText(writtenNames.at(outcome.refused)));
+            setStatus(keyringRefusedText(writtenNames.at(outcome.refused), outcome.result));
             return done(false);
         }
         m_removed.erase(m_removed.begin(),

@@ -327,6 +327,8 @@ CustomSnapshot fetch(const CustomConfig& config, const std::map<QUuid, QString>&
             // keyring answers.
             if (reading.result == Keychain::Result::NoAnswer)
                 throw ServiceError::message(Keychain::waitingText());
+            if (reading.result == Keychain::Result::NoKeyring)
+                throw ServiceError::message(Keychain::keyringNeededText());
             QString stored = reading.found().value_or(QString());
             // A value an older file held in the clear, until the keychain has taken it.
             if (stored.isEmpty())

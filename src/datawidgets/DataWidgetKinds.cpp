@@ -6,6 +6,8 @@
 #include "model/KindRegistry.h"
 #include "model/TemplateDefinitionLookup.h"
 
+#include <algorithm>
+
 void registerDataWidgetKinds()
 {
     {
@@ -23,6 +25,14 @@ void registerDataWidgetKinds()
             if (!config.custom)
                 throw CustomServiceError::notConfigured();
             return {CustomService::fetch(*config.custom)};
+        };
+        kind.readsKeyring = [](const WidgetSpec& spec) {
+            const auto& config = spec.config;
+            if (!config || !config->custom)
+                return false;
+            const auto& headers = config->custom->headers;
+            return std::any_of(headers.begin(), headers.end(),
+                               [](const CustomConfig::Header& h) { return h.hasSecret; });
         };
         kind.widgetRefreshInterval = [](const WidgetSpec& spec) {
             const auto& config = spec.config;

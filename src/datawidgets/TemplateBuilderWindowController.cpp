@@ -783,22 +783,22 @@ void TemplateBuilderWindowController::saveTapped()
     m_saving = true;
     setStatus(Keychain::waitingText(), false);
     const std::vector<QString> names = secrets.names;
-    m_pendingSave =
-        secrets.batch.start(this, [this, prepared, names](const Keychain::Batch::Outcome& outcome) {
-            m_saving = false;
-            m_pendingSave.reset();
-            if (outcome.result != Keychain::Result::Done)
-                return setStatus(keyringRefusedText(names.at(outcome.refused)), true);
-            try {
-                const QString path = m_store->save(prepared.toStore, true);
-                setStatus(QStringLiteral("Saved ") + QFileInfo(path).fileName(), false);
-            } catch (const TemplateStore::SaveError& error) {
-                return setStatus(error.message(), true);
-            }
-            if (m_onSave)
-                m_onSave(prepared.saved.definition, prepared.saved.created);
-            close();
-        });
+    m_pendingSave = secrets.batch.start(this, [this, prepared,
+                                               names](const Keychain::Batch::Outcome& outcome) {
+        m_saving = false;
+        m_pendingSave.reset();
+        if (outcome.result != Keychain::Result::Done)
+            return setStatus(keyringRefusedText(names.at(outcome.refused), outcome.result), true);
+        try {
+            const QString path = m_store->save(prepared.toStore, true);
+            setStatus(QStringLiteral("Saved ") + QFileInfo(path).fileName(), false);
+        } catch (const TemplateStore::SaveError& error) {
+            return setStatus(error.message(), true);
+        }
+        if (m_onSave)
+            m_onSave(prepared.saved.definition, prepared.saved.created);
+        close();
+    });
 }
 
 void TemplateBuilderWindowController::windowWillClose()

@@ -338,6 +338,8 @@ std::map<QString, QString> TemplateStore::headerValues(const TemplateDefinition&
                 // the request without the value.
                 if (reading.result == Keychain::Result::NoAnswer)
                     throw ServiceError::message(Keychain::waitingText());
+                if (reading.result == Keychain::Result::NoKeyring)
+                    throw ServiceError::message(Keychain::keyringNeededText());
                 value = reading.found().value_or(QString());
             }
         }
@@ -488,7 +490,7 @@ QString TemplateStore::save(const TemplateDefinition& definition, bool secretsSt
         const SecretWrites secrets = secretWrites(definition);
         const Keychain::Batch::Outcome outcome = secrets.batch.runWaiting();
         if (outcome.result != Keychain::Result::Done)
-            throw SaveError(keyringRefusedText(secrets.names.at(outcome.refused)));
+            throw SaveError(keyringRefusedText(secrets.names.at(outcome.refused), outcome.result));
     }
     TemplateDefinition written = definition;
     if (written.request.headers) {

@@ -42,6 +42,10 @@ struct KindDescriptor {
     // failed, the last good payload stays shown and cached, and the failure is shown only
     // without one. Empty: a fetched payload is always good.
     std::function<std::optional<QString>(const WidgetPayload&)> reportsFailure;
+    // Whether a load of the widget reads a secret from the keyring; empty: never. While the
+    // keyring asks the user (its prompt in front, the window inactive, loads paused), such a
+    // widget with nothing to show says that it waits for the keyring.
+    std::function<bool(const WidgetSpec&)> readsKeyring;
     // Local kinds read this computer or compute in place rather than reach the network, and
     // are scheduled apart.
     bool local = false;

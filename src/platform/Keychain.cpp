@@ -8,8 +8,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include <qt6keychain/keychain.h>
-
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -21,21 +20,25 @@ namespace {
 using Outcome = Store::Outcome;
 using Clock = std::chrono::steady_clock;
 
+// How long a call whose prompt has ended is given for its answer to arrive.
+constexpr std::chrono::milliseconds lastLookDelay{2000};
+
 struct Answer {
     Outcome outcome = Outcome::Failed;
     QByteArray data;
+    bool givenUp = false; // unanswered at the limit: a write may still land later
 };
 
 // One call's answer, shared by the waiting caller and the keychain thread, which may still
 // answer after the caller has given up waiting.
 class Pending {
 public:
-    void finish(Outcome outcome, QByteArray data)
+    void finish(Answer answer)
     {
         const std::lock_guard lock(m_mutex);
         if (m_answer)
             return;
-        m_answer = Answer{outcome, std::move(data)};
+        m_answer = std::move(answer);
         m_answered.notify_all();
     }
 
@@ -58,74 +61,13 @@ private:
     std::optional<Answer> m_answer;
 };
 
-class SecretServiceStore final : public Store {
-public:
-    void read(const QString& service, const QString& account, Done done) override
-    {
-        auto* job = new QKeychain::ReadPasswordJob(service);
-        prepare(job, account);
-        QObject::connect(job, &QKeychain::Job::finished, job, [done](QKeychain::Job* finished) {
-            switch (finished->error()) {
-            case QKeychain::NoError:
-                done(Outcome::Done,
-                     static_cast<QKeychain::ReadPasswordJob*>(finished)->binaryData());
-                break;
-            case QKeychain::EntryNotFound:
-                done(Outcome::NotFound, {});
-                break;
-            default:
-                done(Outcome::Failed, {});
-            }
-        });
-        job->start();
-    }
-
-    void write(const QString& service, const QString& account, const QByteArray& utf8,
-               Done done) override
-    {
-        // The Secret Service's text form ends at a NUL: rather than store a cut value, refuse.
-        if (utf8.contains('\0')) {
-            done(Outcome::Failed, {});
-            return;
-        }
-        auto* job = new QKeychain::WritePasswordJob(service);
-        prepare(job, account);
-        job->setTextData(QString::fromUtf8(utf8));
-        connectDone(job, std::move(done), false);
-        job->start();
-    }
-
-    void remove(const QString& service, const QString& account, Done done) override
-    {
-        auto* job = new QKeychain::DeletePasswordJob(service);
-        prepare(job, account);
-        connectDone(job, std::move(done), true);
-        job->start();
-    }
-
-private:
-    static void prepare(QKeychain::Job* job, const QString& account)
-    {
-        job->setAutoDelete(true);
-        job->setInsecureFallback(false);
-        job->setKey(account);
-    }
-
-    static void connectDone(QKeychain::Job* job, Done done, bool missingIsDone)
-    {
-        QObject::connect(
-            job, &QKeychain::Job::finished, job, [done, missingIsDone](QKeychain::Job* finished) {
-                const bool ok = finished->error() == QKeychain::NoError ||
-                                (missingIsDone && finished->error() == QKeychain::EntryNotFound);
-                done(ok ? Outcome::Done : Outcome::Failed, {});
-            });
-    }
-};
-
 // The thread on which every keyring job runs, with its own event loop, one job at a time:
 // the keyring answers its calls in turn anyway, and a queue of our own lets a call that its
-// caller gave up on before its turn be dropped, and tells how long the current one has been
-// held. It is stopped when the application quits, without waiting for the keyring.
+// caller gave up on before its turn be dropped, and tells whether the current one is held.
+// Every call ends: at the time limit (a timer of this thread, on the monotonic clock) the store
+// says whether someone will still answer it (a prompt is open); if not, the call is given up
+// and the queue goes on, whether or not the keyring's library ever calls back. It is stopped
+// when the application quits, without waiting for the keyring.
 class KeychainThread {
 public:
     using Operation = std::function<void(Store&, Store::Done)>;
@@ -151,6 +93,7 @@ public:
             if (m_busy) {
                 abandoned = std::exchange(m_current, nullptr);
                 m_busy = false;
+                m_held = false;
                 ++m_serial;
             }
             running = m_running;
@@ -171,7 +114,7 @@ public:
     bool isWaiting()
     {
         const std::lock_guard lock(m_mutex);
-        return m_busy && Clock::now() - m_startedAt >= m_wait;
+        return m_busy && m_held;
     }
 
     bool onThisThread() const { return QThread::currentThread() == &m_thread; }
@@ -205,7 +148,7 @@ public:
         const auto deadline = Clock::now() + limit;
         auto pending = std::make_shared<Pending>();
         operation(*store, [pending](Outcome outcome, QByteArray data) {
-            pending->finish(outcome, std::move(data));
+            pending->finish(Answer{outcome, std::move(data)});
         });
         QEventLoop loop;
         QTimer tick;
@@ -231,6 +174,7 @@ public:
             left.swap(m_queue);
             current = std::exchange(m_current, nullptr);
             m_busy = false;
+            m_held = false;
         }
         // Whoever waits hears a failure now, rather than when the keyring lets go.
         if (current)
@@ -271,6 +215,7 @@ private:
         Job job;
         std::shared_ptr<Store> store;
         quint64 serial = 0;
+        std::chrono::milliseconds limit;
         {
             const std::lock_guard lock(m_mutex);
             if (m_busy || !m_running)
@@ -282,10 +227,12 @@ private:
             job = std::move(m_queue.front());
             m_queue.pop_front();
             m_busy = true;
+            m_held = false;
+            m_lookedAgain = false;
             serial = ++m_serial;
-            m_startedAt = Clock::now();
             m_current = std::move(job.finish);
             store = m_store;
+            limit = m_wait;
         }
         job.operation(*store, [this, serial](Outcome outcome, QByteArray data) {
             QMetaObject::invokeMethod(
@@ -295,6 +242,61 @@ private:
                 },
                 Qt::QueuedConnection);
         });
+        armLimit(serial, limit);
+    }
+
+    void armLimit(quint64 serial, std::chrono::milliseconds limit)
+    {
+        QTimer::singleShot(limit, Qt::PreciseTimer, m_context,
+                           [this, serial] { limitPassed(serial); });
+    }
+
+    // On the keychain thread: the call of `serial` is unanswered at the limit. Held by someone
+    // who will answer, it is waited for (and asked about again after each limit); otherwise it
+    // is given up.
+    void limitPassed(quint64 serial)
+    {
+        std::shared_ptr<Store> store;
+        std::chrono::milliseconds limit;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_busy || serial != m_serial)
+                return;
+            store = m_store;
+            limit = m_wait;
+        }
+        const std::optional<Outcome> givenUp = store->unanswered();
+        Finish finish;
+        bool lastLook = false;
+        bool nowHeld = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_busy || serial != m_serial)
+                return; // answered meanwhile
+            if (!givenUp) {
+                nowHeld = !m_held;
+                m_held = true;
+                m_lookedAgain = false;
+            } else if (m_held && !m_lookedAgain) {
+                // A prompt that has just ended: its answer is on its way.
+                m_lookedAgain = lastLook = true;
+            } else {
+                finish = std::exchange(m_current, nullptr);
+                m_busy = false;
+                m_held = false;
+            }
+        }
+        if (nowHeld)
+            emit Events::instance().waiting();
+        if (!givenUp)
+            return armLimit(serial, limit);
+        if (lastLook)
+            return armLimit(serial, std::min(limit, lastLookDelay));
+        if (finish)
+            finish(Answer{*givenUp, {}, true});
+        // Callers queued behind it may have said that they wait: the keyring is free again.
+        emit Events::instance().answeredAgain();
+        startNext();
     }
 
     // On the keychain thread: the store answered the job of `serial`.
@@ -307,8 +309,9 @@ private:
             if (!m_busy || serial != m_serial)
                 return;
             finish = std::exchange(m_current, nullptr);
-            wasWaiting = Clock::now() - m_startedAt >= m_wait;
+            wasWaiting = m_held;
             m_busy = false;
+            m_held = false;
         }
         if (finish)
             finish(answer);
@@ -325,12 +328,16 @@ private:
     bool m_running = false;
     std::deque<Job> m_queue;
     bool m_busy = false;
+    bool m_held = false; // the current call is held past the limit by someone who will answer
+    bool m_lookedAgain = false; // the one more look after its holder let go is due
     quint64 m_serial = 0;
-    Clock::time_point m_startedAt;
     Finish m_current;
 };
 
 std::atomic<bool> refusingOnMainThread = false;
+// How long past the limit a waiting caller still listens: the store may take this long to say
+// whether the call is held (it asks the bus, each question with a short limit of its own).
+constexpr std::chrono::milliseconds giveUpGrace{4000};
 
 // A call that waits, up to the time limit: nothing when the keyring did not answer in time.
 std::optional<Answer> waitFor(const KeychainThread::Operation& operation)
@@ -350,13 +357,14 @@ std::optional<Answer> waitFor(const KeychainThread::Operation& operation)
     // Behind a call the keyring holds, this one would only wait out its limit in the queue.
     if (thread.isWaiting())
         return std::nullopt;
-    const auto deadline = Clock::now() + thread.wait();
+    // A moment past the limit, so that a call made at once hears how the keychain thread ended
+    // it (given up, or held) rather than running out first.
+    const std::chrono::milliseconds wait = thread.wait();
+    const auto deadline = Clock::now() + wait + std::min(wait, giveUpGrace);
     auto pending = std::make_shared<Pending>();
     auto withdrawn = std::make_shared<std::atomic<bool>>(false);
     if (!thread.enqueue(
-            operation,
-            [pending](const Answer& answer) { pending->finish(answer.outcome, answer.data); },
-            withdrawn))
+            operation, [pending](const Answer& answer) { pending->finish(answer); }, withdrawn))
         return Answer{};
     std::optional<Answer> answer = pending->waitUntil(deadline);
     if (!answer)
@@ -386,12 +394,25 @@ void callLater(KeychainThread::Operation operation, QObject* context,
         deliver(Answer{});
 }
 
+Result resultOf(const Answer& answer)
+{
+    switch (answer.outcome) {
+    case Outcome::Done:
+        return Result::Done;
+    case Outcome::NotFound:
+        return Result::NotFound;
+    case Outcome::NoKeyring:
+        return Result::NoKeyring;
+    case Outcome::Failed:
+        break;
+    }
+    return Result::Failed;
+}
+
 Reading decoded(const Answer& answer)
 {
-    if (answer.outcome == Outcome::NotFound)
-        return {Result::NotFound, {}};
     if (answer.outcome != Outcome::Done)
-        return {Result::Failed, {}};
+        return {resultOf(answer), {}};
     // Strict: bytes that are not UTF-8 read as nothing rather than as replacement
     // characters, and a leading byte-order mark is part of the value.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
@@ -402,9 +423,11 @@ Reading decoded(const Answer& answer)
     return {Result::Done, text};
 }
 
-Result resultOf(const Answer& answer)
+// A write or a removal: a missing item is no answer of theirs.
+Result changeResult(const Answer& answer)
 {
-    return answer.outcome == Outcome::Done ? Result::Done : Result::Failed;
+    const Result result = resultOf(answer);
+    return result == Result::NotFound ? Result::Failed : result;
 }
 
 // Captured by value: the job may outlive the call when the keyring is slow to answer.
@@ -443,6 +466,18 @@ QString waitingText()
     return QStringLiteral("Waiting for the keyring\u2026");
 }
 
+QString noKeyringText()
+{
+    return QStringLiteral("No keyring is running (Secret Service), so nothing was saved. Start "
+                          "the desktop keyring (GNOME Keyring or KWallet) and try again.");
+}
+
+QString keyringNeededText()
+{
+    return QStringLiteral("No keyring is running (Secret Service), and this widget keeps its "
+                          "secret there. Start the desktop keyring (GNOME Keyring or KWallet).");
+}
+
 Reading read(const QString& account, const QString& service)
 {
     const std::optional<Answer> answer = waitFor(readOperation(account, service));
@@ -479,14 +514,14 @@ void write(const QString& value, const QString& account, const QString& service,
            std::function<void(Result)> done)
 {
     callLater(writeOperation(value, account, service), context,
-              [done = std::move(done)](const Answer& answer) { done(resultOf(answer)); });
+              [done = std::move(done)](const Answer& answer) { done(changeResult(answer)); });
 }
 
 void remove(const QString& account, const QString& service, QObject* context,
             std::function<void(Result)> done)
 {
     callLater(removeOperation(account, service), context,
-              [done = std::move(done)](const Answer& answer) { done(resultOf(answer)); });
+              [done = std::move(done)](const Answer& answer) { done(changeResult(answer)); });
 }
 
 bool isWaiting()
@@ -529,14 +564,17 @@ struct BatchRun {
         read(item.account, item.service, anchor.get(), [this, index](const Reading& reading) {
             if (abandoned())
                 return putBack();
-            if (reading.result == Result::Failed)
-                return refused(index, Result::Failed);
+            if (reading.result == Result::Failed || reading.result == Result::NoKeyring)
+                return refused(index, reading.result);
             const Batch::Item& item = batch.writes[index];
             callLater(itemOperation(item), anchor.get(),
                       [this, index, previous = reading.found()](const Answer& answer) {
+                          // Given up, the write may still land: its earlier value goes back
+                          // too.
+                          if (answer.outcome == Outcome::Done || answer.givenUp)
+                              earlier.push_back(previous);
                           if (answer.outcome != Outcome::Done)
-                              return refused(index, Result::Failed);
-                          earlier.push_back(previous);
+                              return refused(index, changeResult(answer));
                           next(index + 1);
                       });
         });
@@ -612,28 +650,24 @@ Batch::Outcome Batch::runWaiting() const
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const Item& item = writes[i];
         const Reading previous = Keychain::read(item.account, item.service);
-        if (previous.result == Result::NoAnswer || previous.result == Result::Failed) {
+        if (previous.result != Result::Done && previous.result != Result::NotFound) {
             putBack();
             return {previous.result, i};
         }
         const std::optional<Answer> answer = waitFor(itemOperation(item));
         if (!answer || answer->outcome != Store::Outcome::Done) {
-            // Unanswered, the write may still land: what is put back is queued behind it.
-            if (!answer)
+            // Unanswered or given up, the write may still land: what is put back is queued
+            // behind it.
+            if (!answer || answer->givenUp)
                 made.push_back({item.account, item.service, previous.found()});
             putBack();
-            return {answer ? Result::Failed : Result::NoAnswer, i};
+            return {answer ? changeResult(*answer) : Result::NoAnswer, i};
         }
         made.push_back({item.account, item.service, previous.found()});
     }
     for (const Item& item : forget)
         (void)deleteItem(item.account, item.service);
     return {Result::Done, 0};
-}
-
-std::shared_ptr<Store> secretService()
-{
-    return std::make_shared<SecretServiceStore>();
 }
 
 void replaceStoreForTesting(std::shared_ptr<Store> store, std::chrono::milliseconds wait)

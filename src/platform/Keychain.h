@@ -22,9 +22,10 @@ namespace Keychain {
 
 constexpr std::chrono::milliseconds timeout{15'000};
 
-// What one call came to. `NoAnswer`: the keyring had not answered within the time limit (only
-// a waiting call says so); a write may then still land later.
-enum class Result { Done, NotFound, Failed, NoAnswer };
+// What one call came to. `NoKeyring`: no keyring service is on the session bus, nor can the bus
+// start one; nothing was asked. `NoAnswer`: the keyring had not answered within the time limit
+// (only a waiting call says so); a write may then still land later.
+enum class Result { Done, NotFound, Failed, NoKeyring, NoAnswer };
 
 struct Reading {
     Result result = Result::Failed;
@@ -37,6 +38,10 @@ struct Reading {
 
 // What a tile says while the keyring has left a call unanswered past the time limit.
 QString waitingText();
+// Why nothing could be stored or read: no keyring runs. Editors end their refusal with it;
+// tiles that need a secret say keyringNeededText().
+QString noKeyringText();
+QString keyringNeededText();
 
 // ---------------------------------------------------------------- waiting (worker threads)
 // These block until the keyring answers or the time limit passes. In the application they are
@@ -58,9 +63,11 @@ bool deleteItem(const QString& account, const QString& service);
 
 // ------------------------------------------------------------- asynchronous (any thread)
 // Each starts one call and returns at once. `done` runs exactly once, on the thread of
-// `context` (which must be the calling thread, with an event loop), when the keyring answers,
-// however long it takes; never when `context` is gone by then. The call itself goes on to its
-// end in the keyring either way. Results are never NoAnswer.
+// `context` (which must be the calling thread, with an event loop), when the keyring answers
+// or the call is given up; never when `context` is gone by then. A call the keyring holds
+// behind its own prompt is waited for however long it takes; one that nobody answers within
+// the time limit is given up (Failed, or NoKeyring once none is on the bus). Results are never
+// NoAnswer.
 void read(const QString& account, const QString& service, QObject* context,
           std::function<void(Reading)> done);
 void write(const QString& value, const QString& account, const QString& service, QObject* context,
@@ -69,16 +76,18 @@ void write(const QString& value, const QString& account, const QString& service,
 void remove(const QString& account, const QString& service, QObject* context,
             std::function<void(Result)> done);
 
-// Whether the keyring has a call unanswered for longer than the time limit.
+// Whether the keyring holds a call (behind its prompt) for longer than the time limit.
 bool isWaiting();
 
-// Tells when the keyring answers a call it had left unanswered past the time limit: whoever
-// showed the wait may try again.
+// Tells when a call that was left unanswered past the time limit has ended, answered late or
+// given up: whoever showed the wait may try again.
 class Events : public QObject {
     Q_OBJECT
 public:
     static Events& instance();
 signals:
+    // The keyring holds a call past the time limit: it is asking the user.
+    void waiting();
     void answeredAgain();
 
 private:
@@ -124,7 +133,7 @@ public:
 // once when the store has answered (from any thread), or never when it hangs.
 class Store {
 public:
-    enum class Outcome { Done, NotFound, Failed };
+    enum class Outcome { Done, NotFound, Failed, NoKeyring };
     using Done = std::function<void(Outcome, QByteArray)>;
 
     virtual ~Store() = default;
@@ -132,6 +141,11 @@ public:
     virtual void write(const QString& service, const QString& account, const QByteArray& utf8,
                        Done done) = 0;
     virtual void remove(const QString& service, const QString& account, Done done) = 0;
+    // Asked on the keychain thread, again after each time limit, while the current call is
+    // unanswered: nothing while the store knows that someone will answer it (a prompt is open
+    // before the user), else the outcome the call is given up with. A call given up is over:
+    // its late answer is dropped and the next call starts.
+    virtual std::optional<Outcome> unanswered() { return Outcome::Failed; }
 };
 
 // The Secret Service through QtKeychain.

@@ -3,6 +3,7 @@
 
 #include "platform/ShutdownFlag.h"
 
+#include "model/KindRegistry.h"
 #include "platform/AppPaths.h"
 #include "platform/HeaderStatusSettings.h"
 #include "platform/Keychain.h"
@@ -77,6 +78,22 @@ DashboardStore::DashboardStore(Dependencies dependencies, QObject* parent)
     });
     // A tile that waited for the keyring (an unlock prompt left open) tries again as soon as
     // the keyring answers, rather than after its back-off.
+    // While the keyring asks, the window is usually inactive and loads wait: a widget that
+    // needs the keyring and has nothing to show says that it waits for the keyring, as one
+    // whose load reached the keyring does, and loads with the others when it answers.
+    connect(&Keychain::Events::instance(), &Keychain::Events::waiting, this, [this] {
+        QSet<QUuid> told;
+        forEachActiveWidget([&](const WidgetSpec& spec) {
+            const auto& reads = KindRegistry::descriptor(spec.kind).readsKeyring;
+            if (!reads || m_payloads.contains(spec.id) || m_inFlight.contains(spec.id) ||
+                state(spec.id).failedState() || !reads(spec))
+                return;
+            m_states[spec.id] = LoadState::failed(Keychain::waitingText());
+            told.insert(spec.id);
+        });
+        if (!told.isEmpty())
+            notify(told);
+    });
     connect(&Keychain::Events::instance(), &Keychain::Events::answeredAgain, this, [this] {
         const QString waiting = Keychain::waitingText();
         QList<QUuid> waited;

@@ -273,6 +273,38 @@ TEST_F(CustomEditorTest, ARefusedWriteIsReportedAndTheOldSecretsStay)
     EXPECT_TRUE(window.isVisible());
 }
 
+// Without a keyring on the bus the save is refused at once, saying why, and the window stays
+// open with nothing saved; Cancel still closes it.
+TEST_F(CustomEditorTest, WithoutAKeyringTheSaveIsRefusedAndSaysWhy)
+{
+    keyring->store->setNoKeyring(true);
+    WidgetSpec spec;
+    spec.kind = WidgetKind::custom;
+    spec.config = WidgetConfig{};
+    spec.config->custom = CustomConfig{};
+    spec.config->custom->url = server.url(QStringLiteral("/data"));
+    int saves = 0;
+    WidgetSettingsController window(spec, [&](const WidgetConfig&) { ++saves; });
+    window.show();
+    auto* editor = qobject_cast<CustomEditor*>(window.editor());
+    ASSERT_NE(editor, nullptr);
+    editor->addHeaderButton()->click();
+    row(*editor, 0)->fields()[0]->setText(QStringLiteral("Authorization"));
+    row(*editor, 0)->fields()[1]->setText(QStringLiteral("Bearer typed"));
+
+    window.saveButton()->click();
+    ASSERT_TRUE(Waiting::until([&] { return window.saveStatus().isEmpty(); }));
+    EXPECT_EQ(editor->testStatus(),
+              QStringLiteral("Couldn't store the value of the header \u201CAuthorization\u201D: "
+                             "No keyring is running (Secret Service), so nothing was saved. "
+                             "Start the desktop keyring (GNOME Keyring or KWallet) and try "
+                             "again."));
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(window.isVisible());
+    window.cancelButton()->click();
+    EXPECT_FALSE(window.isVisible());
+}
+
 // The keyring asks first (a new keyring, an unlock) and answers late, after the wait limit or
 // not at all before the window closes: the window keeps drawing and answering meanwhile, and
 // what it reports in the end is what the keyring holds.

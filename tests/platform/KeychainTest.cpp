@@ -43,6 +43,94 @@ bool secretServiceOnBus()
     return bus && bus->isServiceRegistered(secretsName).value();
 }
 
+// Set once a test of this process has talked to a session bus: the keyring's libraries keep
+// their first connection for the life of the process.
+bool sessionBusUsed = false;
+
+void stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+// Points this process's session bus at a new bus daemon started with `arguments`, before
+// anything here has connected to one (each test of the suite runs in a process of its own).
+// False, with the environment as it was, when no daemon could be started.
+bool startBusDaemon(QProcess& bus, QStringList arguments)
+{
+    const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
+    if (daemon.isEmpty())
+        return false;
+    arguments << "--nofork"
+              << "--print-address=1";
+    bus.start(daemon, arguments);
+    if (!bus.waitForStarted(5000))
+        return false;
+    QByteArray address;
+    const QDeadlineTimer deadline(5s);
+    while (!address.contains('\n') && !deadline.hasExpired() && bus.state() == QProcess::Running) {
+        bus.waitForReadyRead(100);
+        address += bus.readAllStandardOutput();
+    }
+    address = address.trimmed();
+    if (address.isEmpty()) {
+        stop(bus);
+        return false;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    return true;
+}
+
+// A session bus with nothing on it and nothing it could start, as under a window manager
+// that runs no keyring. Stopped with the object.
+class EmptyBus {
+public:
+    // Empty when the bus is up, else the reason it cannot be.
+    QString start()
+    {
+        if (sessionBusUsed)
+            return QStringLiteral("an earlier test of this process used another session bus; "
+                                  "run this one in a process of its own");
+        sessionBusUsed = true;
+        if (!m_folder.isValid())
+            return QStringLiteral("cannot create a temporary folder");
+        QFile config(m_folder.filePath("bus.conf"));
+        if (!config.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write the bus configuration");
+        // No service folders: the bus can start nothing.
+        config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+                     "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/"
+                     "busconfig.dtd\"><busconfig><type>session</type><listen>unix:dir=" +
+                     QFile::encodeName(m_folder.path()) +
+                     "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow "
+                     "send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                     "<allow own=\"*\"/></policy></busconfig>");
+        config.close();
+        const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (!startBusDaemon(m_bus, {"--config-file=" + config.fileName()}))
+            return QStringLiteral("dbus-daemon did not start");
+        m_savedBus = saved;
+        return {};
+    }
+
+    ~EmptyBus()
+    {
+        stop(m_bus);
+        if (m_savedBus)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", *m_savedBus);
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_bus;
+    std::optional<QByteArray> m_savedBus;
+};
+
 // A Secret Service of the test's own: gnome-keyring with an unlocked "login" keyring in a
 // temporary home, on a session bus of its own. The suite's bus is shared with every test
 // running at the same time, and one that reaches the desktop's keyring (the application
@@ -53,6 +141,7 @@ public:
     // Empty when the keyring is up, else the reason it cannot be.
     QString start()
     {
+        sessionBusUsed = true;
         startPrivateBus();
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
             return QStringLiteral("no session bus; run the suite under dbus-run-session");
@@ -138,42 +227,12 @@ public:
     }
 
 private:
-    // Points this process's session bus at a new bus daemon, before anything here has
-    // connected to one (each test of the suite runs in a process of its own). Without
-    // dbus-daemon the suite's bus is used.
+    // Without dbus-daemon the suite's bus is used.
     void startPrivateBus()
     {
-        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-        if (daemon.isEmpty())
-            return;
-        m_bus.start(daemon, {"--session", "--nofork", "--print-address=1"});
-        if (!m_bus.waitForStarted(5000))
-            return;
-        QByteArray address;
-        const QDeadlineTimer deadline(5s);
-        while (!address.contains('\n') && !deadline.hasExpired() &&
-               m_bus.state() == QProcess::Running) {
-            m_bus.waitForReadyRead(100);
-            address += m_bus.readAllStandardOutput();
-        }
-        address = address.trimmed();
-        if (address.isEmpty()) {
-            stop(m_bus);
-            return;
-        }
-        m_savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-    }
-
-    static void stop(QProcess& process)
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(3000)) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
+        const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (startBusDaemon(m_bus, {"--session"}))
+            m_savedBus = saved;
     }
 
     QTemporaryDir m_home;
@@ -182,10 +241,11 @@ private:
     std::optional<QByteArray> m_savedBus;
 };
 
-// A stand-in keyring that answers at once from a map, or fails, or never answers.
+// A stand-in keyring that answers at once from a map, or fails, or never answers: held behind
+// a prompt that someone will answer (Prompt), or lost (Hang).
 class FakeStore final : public Keychain::Store {
 public:
-    enum class Mode { Answer, Fail, Hang, HangWrites };
+    enum class Mode { Answer, Fail, Hang, Prompt, PromptWrites };
 
     void read(const QString& service, const QString& account, Done done) override
     {
@@ -217,6 +277,14 @@ public:
             m_items.erase({service, account});
             return std::pair{Outcome::Done, QByteArray()};
         });
+    }
+
+    std::optional<Outcome> unanswered() override
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_mode == Mode::Prompt || m_mode == Mode::PromptWrites)
+            return std::nullopt;
+        return Outcome::Failed;
     }
 
     void setMode(Mode mode)
@@ -265,6 +333,8 @@ public:
 
     // Runs once, on the keychain thread, before the next call answers.
     std::function<void()> beforeAnswer;
+    // This many calls from now on are lost, whatever the mode.
+    std::atomic<int> loseNext = 0;
 
 private:
     template <class F> void answer(Done done, F operation, bool isWrite = false)
@@ -274,7 +344,9 @@ private:
         std::pair<Outcome, QByteArray> result;
         {
             const std::lock_guard lock(m_mutex);
-            if (m_mode == Mode::Hang || (m_mode == Mode::HangWrites && isWrite)) {
+            const bool held = m_mode == Mode::Hang || m_mode == Mode::Prompt ||
+                              (m_mode == Mode::PromptWrites && isWrite);
+            if (held || takeLost()) {
                 m_held.push_back([this, done, operation]() mutable {
                     std::pair<Outcome, QByteArray> late;
                     {
@@ -288,6 +360,14 @@ private:
             result = m_mode == Mode::Fail ? std::pair{Outcome::Failed, QByteArray()} : operation();
         }
         done(result.first, result.second);
+    }
+
+    bool takeLost()
+    {
+        int left = loseNext.load();
+        while (left > 0 && !loseNext.compare_exchange_weak(left, left - 1)) {
+        }
+        return left > 0;
     }
 
     std::mutex m_mutex;
@@ -410,6 +490,77 @@ TEST(Keychain, AKeyringThatDoesNotAnswerCountsAsFailure)
     standIn.store->answerHeld();
 }
 
+// Without a keyring on the bus, nothing is asked and nothing waits: every call, waiting or not,
+// is refused at once, long before the time limit, and says why.
+TEST(Keychain, WithoutAKeyringOnTheBusEveryCallIsRefusedAtOnce)
+{
+    EmptyBus bus;
+    if (const QString reason = bus.start(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    Keychain::replaceStoreForTesting(nullptr); // the desktop's, with the standard limit
+    QElapsedTimer elapsed;
+    elapsed.start();
+
+    const Keychain::Reading read =
+        QtConcurrent::run([] { return Keychain::read("a", service); }).result();
+    EXPECT_EQ(read.result, Keychain::Result::NoKeyring);
+    EXPECT_FALSE(QtConcurrent::run([] { return Keychain::set("v", "a", service); }).result());
+
+    // As the editors save: the batch is refused for want of a keyring.
+    QObject context;
+    std::optional<Keychain::Batch::Outcome> outcome;
+    Keychain::Batch batch;
+    batch.writes = {{"a", service, QStringLiteral("typed")}};
+    batch.start(&context, [&](const Keychain::Batch::Outcome& o) { outcome = o; });
+    ASSERT_TRUE(Waiting::until([&] { return outcome.has_value(); }, 10000));
+    EXPECT_EQ(outcome->result, Keychain::Result::NoKeyring);
+    EXPECT_LT(elapsed.elapsed(), 5000) << "the limit is " << Keychain::timeout.count() << " ms";
+    EXPECT_TRUE(Keychain::noKeyringText().startsWith("No keyring is running (Secret Service)"));
+}
+
+// A call that nobody answers (the keyring's library lost it, and no prompt holds it) is given
+// up by the keychain thread at the limit: its caller hears a failure, nobody is told to wait,
+// and the calls queued behind it are made. Its late answer goes nowhere.
+TEST(Keychain, ACallNobodyAnswersIsGivenUpAtTheLimitAndTheQueueGoesOn)
+{
+    constexpr auto limit = 100ms;
+    StandIn standIn(limit);
+    standIn.store->put(service, "b", "stored b");
+    standIn.store->loseNext = 1;
+    QObject context;
+    int answeredAgain = 0;
+    QObject::connect(&Keychain::Events::instance(), &Keychain::Events::answeredAgain, &context,
+                     [&] { ++answeredAgain; });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int writtenTimes = 0;
+    std::optional<Keychain::Result> written;
+    qint64 writtenAfter = 0;
+    Keychain::write("lost", "a", service, &context, [&](Keychain::Result r) {
+        written = r;
+        ++writtenTimes;
+        writtenAfter = elapsed.elapsed();
+    });
+    std::optional<Keychain::Reading> behind;
+    Keychain::read("b", service, &context, [&](const Keychain::Reading& r) { behind = r; });
+    // A worker's waiting call queued behind it is made too.
+    QFuture<bool> worker = QtConcurrent::run([] { return Keychain::set("c", "c", service); });
+
+    ASSERT_TRUE(Waiting::until([&] { return behind.has_value(); }));
+    EXPECT_EQ(written, Keychain::Result::Failed);
+    EXPECT_GE(writtenAfter, limit.count());
+    EXPECT_EQ(behind->found(), QStringLiteral("stored b"));
+    EXPECT_TRUE(worker.result());
+    EXPECT_FALSE(Keychain::isWaiting()) << "nobody holds a call";
+    EXPECT_EQ(answeredAgain, 1) << "whoever said it waits tries again";
+
+    standIn.store->answerHeld();
+    std::optional<Keychain::Reading> after;
+    Keychain::read("b", service, &context, [&](const Keychain::Reading& r) { after = r; });
+    ASSERT_TRUE(Waiting::until([&] { return after.has_value(); }));
+    EXPECT_EQ(writtenTimes, 1);
+}
+
 TEST(Keychain, ACallFromTheKeychainThreadRunsInline)
 {
     StandIn standIn;
@@ -428,7 +579,7 @@ TEST(Keychain, ACallFromTheKeychainThreadRunsInline)
 TEST(Keychain, AnswersComeLaterOnTheCallersThread)
 {
     StandIn standIn(30ms);
-    standIn.store->setMode(FakeStore::Mode::Hang);
+    standIn.store->setMode(FakeStore::Mode::Prompt);
     std::optional<Keychain::Result> written;
     QThread* answeredOn = nullptr;
     QObject context;
@@ -474,7 +625,7 @@ TEST(Keychain, AnswersComeLaterOnTheCallersThread)
 TEST(Keychain, AWaitingCallGivenUpBeforeItsTurnIsNeverMade)
 {
     StandIn standIn(40ms);
-    standIn.store->setMode(FakeStore::Mode::Hang);
+    standIn.store->setMode(FakeStore::Mode::Prompt);
     QObject context;
     std::optional<Keychain::Result> first;
     Keychain::write("first", "a", service, &context, [&](Keychain::Result r) { first = r; });
@@ -515,7 +666,7 @@ TEST(Keychain, ABatchStoresAllOrNothing)
                         {"y", service, QStringLiteral("new y")}};
         batch.forget = {{"gone", service, std::nullopt}};
         // The first write is held, past the limit.
-        standIn.store->setMode(FakeStore::Mode::HangWrites);
+        standIn.store->setMode(FakeStore::Mode::PromptWrites);
         QObject context;
         auto editor = std::make_unique<QObject>(); // the one that hears the outcome
         std::optional<Keychain::Batch::Outcome> outcome;

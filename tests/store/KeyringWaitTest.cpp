@@ -39,6 +39,12 @@ public:
         done(Outcome::Failed, {});
     }
     void remove(const QString&, const QString&, Done done) override { done(Outcome::Failed, {}); }
+    // The held calls wait for someone at the prompt.
+    std::optional<Outcome> unanswered() override
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_holding ? std::nullopt : std::optional(Outcome::Failed);
+    }
 
     void put(const QString& service, const QString& account, const QByteArray& bytes)
     {
@@ -167,6 +173,46 @@ TEST_F(KeyringWait, TilesSayTheyWaitForTheKeyringAndLoadWhenItAnswers)
         EXPECT_NE(failure(c.spec.id), QStringLiteral("Waiting for the keyring\u2026"));
         EXPECT_FALSE(Keychain::isWaiting());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The keyring's prompt is in front and the window inactive, so loads wait: a widget whose
+// load would ask the keyring, and has nothing to show, says that it waits for the keyring all
+// the same, and loads once the keyring answers. One that needs no keyring stays as it was.
+TEST_F(KeyringWait, WhileTheKeyringAsksAWidgetThatNeedsItSaysSoBeforeItsLoad)
+{
+    WidgetConfig hubConfig;
+    hubConfig.tamsholt = TamsholtConfig{server.baseUrl(), 300};
+    const WidgetSpec hub = widget(WidgetKind::tamsholt, hubConfig);
+    const QString account = FleetRequest::account(hub.id);
+    held->put(TamsholtService::keychainService, account, "hub-token");
+    FleetRequest::setKeyOrigin(TamsholtService::keychainService, account,
+                               FleetRequest::originOf(server.baseUrl()));
+    WidgetConfig openConfig;
+    openConfig.custom = CustomConfig{};
+    openConfig.custom->url = server.url("/data");
+    const WidgetSpec open = widget(WidgetKind::custom, openConfig); // no secret header
+    writeCollection(collection({board("Home", {hub, open})}));
+    auto& s = makeStore();
+    s.setPaused(true);
+
+    // Another call (an editor's, say) is held by the prompt past the limit.
+    held->hold();
+    QObject editor;
+    std::optional<Keychain::Reading> editorRead;
+    Keychain::read("other", TamsholtService::keychainService, &editor,
+                   [&](const Keychain::Reading& r) { editorRead = r; });
+    ASSERT_TRUE(waitFor([&] { return failure(hub.id).has_value(); }, 5000));
+    EXPECT_EQ(failure(hub.id), QStringLiteral("Waiting for the keyring\u2026"));
+    EXPECT_FALSE(failure(open.id).has_value());
+    EXPECT_TRUE(server.requests("/metrics").empty());
+
+    held->release();
+    ASSERT_TRUE(waitFor([&] { return sent("/metrics", "Bearer hub-token"); }, 5000));
+    EXPECT_TRUE(editorRead.has_value());
 }
 
 } // namespace

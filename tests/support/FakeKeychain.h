@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -22,6 +23,8 @@ public:
                 return m_held.push_back([=, this] { read(service, account, done); });
             if (m_silent)
                 return;
+            if (m_noKeyring)
+                return answer(lock, done, Outcome::NoKeyring);
             if (m_failing)
                 return answer(lock, done, Outcome::Failed);
             const auto it = m_items.find({service, account});
@@ -37,6 +40,8 @@ public:
                 return m_held.push_back([=, this] { write(service, account, utf8, done); });
             if (m_silent)
                 return;
+            if (m_noKeyring)
+                return answer(lock, done, Outcome::NoKeyring);
             const bool refused = m_failing || m_refused.count(account) > 0;
             if (!refused)
                 m_items[{service, account}] = utf8;
@@ -49,9 +54,20 @@ public:
                 return m_held.push_back([=, this] { remove(service, account, done); });
             if (m_silent)
                 return;
+            if (m_noKeyring)
+                return answer(lock, done, Outcome::NoKeyring);
             if (!m_failing)
                 m_items.erase({service, account});
             answer(lock, done, m_failing ? Outcome::Failed : Outcome::Done);
+        }
+
+        // Held calls are the prompt's: someone will answer them. Silent ones nobody answers.
+        std::optional<Outcome> unanswered() override
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_holding)
+                return std::nullopt;
+            return m_noKeyring ? Outcome::NoKeyring : Outcome::Failed;
         }
 
         void put(const QString& service, const QString& account, const QByteArray& utf8)
@@ -81,6 +97,12 @@ public:
         {
             std::lock_guard lock(m_mutex);
             m_silent = silent;
+        }
+        // No keyring on the bus: every call is answered so at once.
+        void setNoKeyring(bool absent)
+        {
+            std::lock_guard lock(m_mutex);
+            m_noKeyring = absent;
         }
 
         // A keyring whose prompt is open: it takes every request and answers none until
@@ -119,6 +141,7 @@ public:
         std::map<std::pair<QString, QString>, QByteArray> m_items;
         bool m_failing = false;
         bool m_silent = false;
+        bool m_noKeyring = false;
         bool m_holding = false;
         std::vector<std::function<void()>> m_held;
         std::set<QString> m_refused;

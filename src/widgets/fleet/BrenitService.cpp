@@ -184,6 +184,8 @@ Prepared prepare(const BrenitConfig& config, const QUuid& widgetID,
     const BrenitSettings::KeyChoice key = BrenitSettings::keyFor(config, widgetID, origin);
     if (key.waiting)
         return Keychain::waitingText();
+    if (key.noKeyring)
+        return Keychain::keyringNeededText();
     if (key.key.isEmpty() && key.elsewhere)
         return keyElsewhere;
     if (!key.key.isEmpty() && !FleetRequest::mayCarryKey(urls.front()))

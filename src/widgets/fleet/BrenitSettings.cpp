@@ -63,9 +63,16 @@ QString resolvedHost(const BrenitConfig& config)
 
 KeyChoice keyFor(const BrenitConfig& config, const QUuid& widgetID, const QString& origin)
 {
+    // A key that was saved (its origin is recorded) but cannot be read, for want of a keyring.
+    const auto unreadable = [](const Keychain::Reading& reading, const QString& account) {
+        return reading.result == Keychain::Result::NoKeyring &&
+               !FleetRequest::keyOrigin(keychainService, account).isEmpty();
+    };
     const Keychain::Reading shared = Keychain::read(sharedAccount, keychainService);
     if (shared.result == Keychain::Result::NoAnswer)
         return {KeyChoice::Source::none, QString(), false, true};
+    if (unreadable(shared, sharedAccount))
+        return {KeyChoice::Source::none, QString(), false, false, true};
     // The widget's own key only matters when the shared one does not serve.
     Keychain::Reading own{Keychain::Result::NotFound, {}};
     const KeyChoice first = keyFrom(shared, own, config, widgetID, origin);
@@ -74,6 +81,8 @@ KeyChoice keyFor(const BrenitConfig& config, const QUuid& widgetID, const QStrin
     own = Keychain::read(FleetRequest::account(widgetID), keychainService);
     if (own.result == Keychain::Result::NoAnswer)
         return {KeyChoice::Source::none, QString(), false, true};
+    if (unreadable(own, FleetRequest::account(widgetID)))
+        return {KeyChoice::Source::none, QString(), false, false, true};
     return keyFrom(shared, own, config, widgetID, origin);
 }
 

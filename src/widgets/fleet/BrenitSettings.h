@@ -56,6 +56,7 @@ struct KeyChoice {
     QString key;
     bool elsewhere = false;
     bool waiting = false;
+    bool noKeyring = false; // a key was saved, and no keyring runs to read it from
 };
 // Waits for the keyring: worker threads only.
 KeyChoice keyFor(const BrenitConfig& config, const QUuid& widgetID, const QString& origin);

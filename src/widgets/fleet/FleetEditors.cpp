@@ -202,7 +202,9 @@ void BrenitEditor::prepareSave(SaveDone done)
                                   own](const Keychain::Batch::Outcome& outcome) {
         m_saving.reset();
         if (outcome.result != Keychain::Result::Done) {
-            setStatus(failure, PaletteToken::down);
+            setStatus(outcome.result == Keychain::Result::NoKeyring ? Keychain::noKeyringText()
+                                                                    : failure,
+                      PaletteToken::down);
             return done(false);
         }
         FleetRequest::setKeyOrigin(service, BrenitSettings::sharedAccount, origin);
@@ -284,7 +286,8 @@ void TamsholtEditor::prepareSave(SaveDone done)
                                   account](const Keychain::Batch::Outcome& outcome) {
         m_saving.reset();
         if (outcome.result != Keychain::Result::Done) {
-            setStatus(token.isEmpty()
+            setStatus(outcome.result == Keychain::Result::NoKeyring ? Keychain::noKeyringText()
+                      : token.isEmpty()
                           ? QStringLiteral("Couldn't remove the token from the keyring, so "
                                            "nothing was saved. Check that the keyring is "
                                            "unlocked and try again.")

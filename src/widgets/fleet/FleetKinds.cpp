@@ -34,6 +34,8 @@ void addFleetKind(KindDescriptor kind, const QString& group, int span,
         return {fetch(spec, context)};
     };
     kind.reportsFailure = reportsFailure<Snapshot>;
+    // Each load asks the keyring for the widget's token (or the shared key) first.
+    kind.readsKeyring = [](const WidgetSpec&) { return true; };
     KindRegistry::add(std::move(kind));
 }
 

@@ -173,6 +173,10 @@ TamsholtSnapshot fetch(const TamsholtConfig& config, const QUuid& widgetID, cons
     // Without knowing whether a token is stored, nothing is sent: not even unauthenticated.
     if (stored.result == Keychain::Result::NoAnswer)
         return failed(Keychain::waitingText());
+    // No keyring runs, and a token was saved for this widget: it cannot be sent.
+    if (stored.result == Keychain::Result::NoKeyring &&
+        !FleetRequest::keyOrigin(keychainService, account).isEmpty())
+        return failed(Keychain::keyringNeededText());
     const QString key = stored.found().value_or(QString());
     if (!key.isEmpty()) {
         // A token goes only to the origin it was saved for. One stored before origins were

@@ -96,9 +96,12 @@ void SpotifySearchEditor::showSecretState(bool stored)
 void SpotifySearchEditor::prepareSave(SaveDone done)
 {
     if (m_removeRequested) {
-        m_saving = SpotifySearchSettings::remove(this, [this, done](bool removed) {
+        m_saving = SpotifySearchSettings::remove(this, [this, done](Keychain::Result result) {
             m_saving.reset();
-            if (!removed)
+            const bool removed = result == Keychain::Result::Done;
+            if (result == Keychain::Result::NoKeyring)
+                m_status->setText(Keychain::noKeyringText());
+            else if (!removed)
                 m_status->setText(QStringLiteral("Couldn\u2019t remove the Client Secret from "
                                                  "the desktop keyring. Nothing was removed."));
             m_prepared = removed;
@@ -113,9 +116,12 @@ void SpotifySearchEditor::prepareSave(SaveDone done)
         return done(true);
     }
     const std::optional<QString> typed = secret.isEmpty() ? std::nullopt : std::optional(secret);
-    m_saving = SpotifySearchSettings::save(id, typed, this, [this, done](bool stored) {
+    m_saving = SpotifySearchSettings::save(id, typed, this, [this, done](Keychain::Result result) {
         m_saving.reset();
-        if (!stored)
+        const bool stored = result == Keychain::Result::Done;
+        if (result == Keychain::Result::NoKeyring)
+            m_status->setText(Keychain::noKeyringText());
+        else if (!stored)
             m_status->setText(
                 QStringLiteral("Couldn\u2019t store the Client Secret in the desktop keyring. "
                                "Nothing was saved."));

@@ -131,12 +131,12 @@ bool SpotifySearchSettings::remove()
 Keychain::Batch::Handle SpotifySearchSettings::save(const QString& clientID,
                                                     const std::optional<QString>& secret,
                                                     QObject* context,
-                                                    std::function<void(bool)> done)
+                                                    std::function<void(Keychain::Result)> done)
 {
     const auto rest = [clientID, secret] { keepSaved(clientID, secret); };
     if (!secret) {
         rest();
-        done(true);
+        done(Keychain::Result::Done);
         return {};
     }
     const QString trimmed = secret->trimmed();
@@ -144,23 +144,21 @@ Keychain::Batch::Handle SpotifySearchSettings::save(const QString& clientID,
     batch.writes = {
         {account(), service(), trimmed.isEmpty() ? std::nullopt : std::optional(trimmed)}};
     return batch.start(context, [rest, done](const Keychain::Batch::Outcome& outcome) {
-        const bool stored = outcome.result == Keychain::Result::Done;
-        if (stored)
+        if (outcome.result == Keychain::Result::Done)
             rest();
-        done(stored);
+        done(outcome.result);
     });
 }
 
 Keychain::Batch::Handle SpotifySearchSettings::remove(QObject* context,
-                                                      std::function<void(bool)> done)
+                                                      std::function<void(Keychain::Result)> done)
 {
     Keychain::Batch batch;
     batch.writes = {{account(), service(), std::nullopt}};
     return batch.start(context, [done](const Keychain::Batch::Outcome& outcome) {
-        const bool removed = outcome.result == Keychain::Result::Done;
-        if (removed)
+        if (outcome.result == Keychain::Result::Done)
             keepRemoved();
-        done(removed);
+        done(outcome.result);
     });
 }
 

@@ -41,12 +41,13 @@ public:
     // could not delete the secret.
     [[nodiscard]] static bool remove();
     // The same two without waiting for the keyring (the main thread's): `done` runs on the
-    // thread of `context` when the keyring has answered, with the result above. A save that
+    // thread of `context` when the keyring has answered, with its result. A save that
     // is withdrawn puts the earlier secret back and changes nothing else.
     static Keychain::Batch::Handle save(const QString& clientID,
                                         const std::optional<QString>& secret, QObject* context,
-                                        std::function<void(bool)> done);
-    static Keychain::Batch::Handle remove(QObject* context, std::function<void(bool)> done);
+                                        std::function<void(Keychain::Result)> done);
+    static Keychain::Batch::Handle remove(QObject* context,
+                                          std::function<void(Keychain::Result)> done);
 
     static qint64 revision();
     // The two-letter region of the user's locale in upper case, else "US".
