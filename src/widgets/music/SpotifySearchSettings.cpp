@@ -78,11 +78,14 @@ QString SpotifySearchSettings::clientSecret()
 {
     if (const std::optional<QString> known = knownSecret())
         return *known;
-    const std::optional<QString> stored = Keychain::value(account(), service());
-    const QString secret = stored.value_or(QString()).trimmed();
-    // An empty answer (no item, or a keychain that failed) is kept as well, so the tiles do not
-    // ask again and again; a save or a removal through this class replaces it.
-    setKnown(secret);
+    const Keychain::Reading stored = Keychain::read(account(), service());
+    const QString secret = stored.found().value_or(QString()).trimmed();
+    // A missing item is kept as well, so the tiles do not ask again and again; a save or a
+    // removal through this class replaces it. A keyring that failed or did not answer says
+    // nothing of the item: the next look asks again, so a locked keyring does not leave the
+    // widget unconfigured for the rest of the run.
+    if (stored.result == Keychain::Result::Done || stored.result == Keychain::Result::NotFound)
+        setKnown(secret);
     return secret;
 }
 

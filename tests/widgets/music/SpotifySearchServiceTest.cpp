@@ -385,3 +385,18 @@ TEST(SpotifySearchSettingsTest, SaveAndRemove)
     EXPECT_EQ(SpotifySearchSettings::revision(), 4);
     SpotifySearchSettings::forgetForTesting();
 }
+
+// A read the keyring failed is not taken for a missing secret: once the keyring answers, the
+// stored secret is found without a restart.
+TEST(SpotifySearchSettingsTest, AFailedReadIsAskedAgain)
+{
+    TempHome home;
+    FakeKeychain keychain;
+    SpotifySearchSettings::forgetForTesting();
+    keychain.store->put(service, account, "s1");
+    keychain.store->setFailing(true);
+    EXPECT_EQ(SpotifySearchSettings::clientSecret(), QString());
+    keychain.store->setFailing(false);
+    EXPECT_EQ(SpotifySearchSettings::clientSecret(), QStringLiteral("s1"));
+    SpotifySearchSettings::forgetForTesting();
+}
