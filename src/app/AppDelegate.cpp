@@ -307,10 +307,9 @@ void AppDelegate::updateQuitPrompt()
     }
     const bool preferences = problem->startsWith(QStringLiteral("Preferences"));
     m_quitPrompt->setIcon(QMessageBox::Warning);
-    m_quitPrompt->setText(preferences
-                              ? QStringLiteral("Your latest preferences couldn't be saved.")
-                              : QStringLiteral(
-                                    "Your latest changes to the dashboard couldn't be saved."));
+    m_quitPrompt->setText(
+        preferences ? QStringLiteral("Your latest preferences couldn't be saved.")
+                    : QStringLiteral("Your latest changes to the dashboard couldn't be saved."));
     m_quitPrompt->setInformativeText(
         *problem + QStringLiteral("\n\nIf you quit now, they are lost. Vantobel keeps trying to "
                                   "save them while it runs."));

@@ -22,9 +22,9 @@ using Clock = std::chrono::steady_clock;
 // One domain: its values in memory, and how far its file has caught up with them.
 struct Domain {
     QJsonObject values;
-    quint64 changes = 0; // counts the changes made in memory
-    quint64 written = 0; // the count the file holds
-    QString error;       // why the last write failed; empty after one that succeeded
+    quint64 changes = 0;         // counts the changes made in memory
+    quint64 written = 0;         // the count the file holds
+    QString error;               // why the last write failed; empty after one that succeeded
     quint64 failedAt = 0;        // the count the failed write carried
     Clock::time_point triedAt{}; // when the last write began
     Clock::time_point endedAt{}; // when it ended
@@ -135,7 +135,8 @@ void writeLoop()
 
         QString error;
         QDir().mkpath(QFileInfo(path).path());
-        const bool ok = writer ? writer(path, bytes, &error) : AtomicFile::write(path, bytes, &error);
+        const bool ok =
+            writer ? writer(path, bytes, &error) : AtomicFile::write(path, bytes, &error);
 
         lock.lock();
         s.writing.reset();
@@ -149,8 +150,8 @@ void writeLoop()
                 written.written = count;
                 written.error.clear();
             } else {
-                written.error = error.isEmpty() ? QStringLiteral("the file could not be written")
-                                                : error;
+                written.error =
+                    error.isEmpty() ? QStringLiteral("the file could not be written") : error;
                 written.failedAt = count;
             }
         }

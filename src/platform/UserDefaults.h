@@ -59,7 +59,8 @@ public:
     // How long a failed write waits before it is tried again (tests shorten it).
     static void setRetryDelayForTesting(std::chrono::milliseconds delay);
     // Replaces the file write (a hook that blocks or fails); nullptr restores it.
-    using Writer = std::function<bool(const QString& path, const QByteArray& bytes, QString* error)>;
+    using Writer =
+        std::function<bool(const QString& path, const QByteArray& bytes, QString* error)>;
     static void setWriterForTesting(Writer writer);
     // Forgets every domain under `folder` (a test's home going away), written or not.
     static void forgetForTesting(const QString& folder);

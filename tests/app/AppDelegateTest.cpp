@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
@@ -529,7 +530,7 @@ TEST(AppDelegate, APreferenceThatCouldNotBeSavedIsShownAndAskedAboutAtQuit)
     int code = -1;
     QTimer::singleShot(0, qApp, [&] {
         quit->trigger();
-        QMessageBox* prompt = delegate->quitPrompt();
+        const QPointer<QMessageBox> prompt = delegate->quitPrompt();
         if (!prompt || !prompt->isVisible()) {
             QCoreApplication::exit(1);
             return;
@@ -538,8 +539,9 @@ TEST(AppDelegate, APreferenceThatCouldNotBeSavedIsShownAndAskedAboutAtQuit)
         EXPECT_TRUE(prompt->informativeText().startsWith(footer->shownRightText()));
         // Room again: the retry lands and the prompt says so, offering a plain Quit.
         EXPECT_TRUE(block.lift());
-        QTimer::singleShot(0, qApp, [&] {
-            if (!waitUntil([&] { return prompt->text() == "Your changes are saved now."; })) {
+        QTimer::singleShot(0, qApp, [&, prompt] {
+            if (!waitUntil(
+                    [&] { return prompt && prompt->text() == "Your changes are saved now."; })) {
                 QCoreApplication::exit(2);
                 return;
             }

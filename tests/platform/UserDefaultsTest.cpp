@@ -192,15 +192,15 @@ class HeldWrites {
 public:
     HeldWrites()
     {
-        UserDefaults::setWriterForTesting([this](const QString& path, const QByteArray& bytes,
-                                                 QString* error) {
-            std::unique_lock lock(m_lock);
-            ++m_started;
-            m_changed.notify_all();
-            m_changed.wait(lock, [&] { return m_released; });
-            lock.unlock();
-            return AtomicFile::write(path, bytes, error);
-        });
+        UserDefaults::setWriterForTesting(
+            [this](const QString& path, const QByteArray& bytes, QString* error) {
+                std::unique_lock lock(m_lock);
+                ++m_started;
+                m_changed.notify_all();
+                m_changed.wait(lock, [&] { return m_released; });
+                lock.unlock();
+                return AtomicFile::write(path, bytes, error);
+            });
     }
     ~HeldWrites()
     {
@@ -222,7 +222,8 @@ public:
     bool waitForStart(int count)
     {
         std::unique_lock lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_started >= count; });
+        return m_changed.wait_for(lock, std::chrono::seconds(5),
+                                  [&] { return m_started >= count; });
     }
 
 private:
