@@ -14,6 +14,7 @@
 #include "FileSizeLimit.h"
 #include "FixtureServer.h"
 #include "RenderHelper.h"
+#include "ScopedEnv.h"
 #include "TempHome.h"
 
 #include <QAbstractButton>
@@ -42,31 +43,6 @@
 #include <optional>
 
 namespace {
-
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv {
-public:
-    ~ScopedEnv()
-    {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                qputenv(name.constData(), *value);
-            else
-                qunsetenv(name.constData());
-        }
-    }
-    void set(const char* name, const QString& value)
-    {
-        if (!m_saved.count(name))
-            m_saved[name] = qEnvironmentVariableIsSet(name)
-                                ? std::optional<QByteArray>(qgetenv(name))
-                                : std::nullopt;
-        qputenv(name, value.toUtf8());
-    }
-
-private:
-    std::map<QByteArray, std::optional<QByteArray>> m_saved;
-};
 
 // Runs the event loop until the application exits; a stuck loop ends with 99.
 int runEventLoop(int timeoutMs = 5000)

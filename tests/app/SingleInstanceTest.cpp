@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include "ScopedEnv.h"
 #include "TempHome.h"
 #include "Waiting.h"
 
@@ -25,34 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv {
-public:
-    ScopedEnv() = default;
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    ~ScopedEnv()
-    {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                qputenv(name.constData(), *value);
-            else
-                qunsetenv(name.constData());
-        }
-    }
-    void set(const char* name, const QString& value)
-    {
-        if (!m_saved.count(name))
-            m_saved[name] = qEnvironmentVariableIsSet(name)
-                                ? std::optional<QByteArray>(qgetenv(name))
-                                : std::nullopt;
-        qputenv(name, value.toUtf8());
-    }
-
-private:
-    std::map<QByteArray, std::optional<QByteArray>> m_saved;
-};
 
 int modeOf(const QString& path)
 {
