@@ -5,6 +5,7 @@
 #include "dashboard/DashboardViewController.h"
 #include "dashboard/EmptyBoardView.h"
 #include "dashboard/FileNoticeBanner.h"
+#include "dashboard/FirstPaintWatch.h"
 #include "dashboard/HeaderView.h"
 #include "dashboard/TileFactory.h"
 #include "dashboard/Visibility.h"
@@ -35,26 +36,6 @@ namespace {
 // How many waiting tiles are built on one turn of the event loop, so that input and paints
 // still come through between them.
 constexpr int tilesPerTurn = 6;
-
-// Runs `then` once, on the turn after the first paint of any of the widgets it watches (the
-// frame is then whole and flushed), and goes.
-class FirstPaintWatch final : public QObject {
-public:
-    explicit FirstPaintWatch(std::function<void()> then) : m_then(std::move(then)) {}
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && m_then) {
-            QTimer::singleShot(0, QCoreApplication::instance(), std::exchange(m_then, {}));
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_then;
-};
 
 } // namespace
 

@@ -1,12 +1,14 @@
 #include "DashboardCommands.h"
 
 #include "dashboard/DashboardViewController.h"
+#include "dashboard/FirstPaintWatch.h"
 #include "look/KindLooks.h"
 #include "look/TileView.h"
 #include "platform/ShutdownFlag.h"
 #include "services/WorkerPools.h"
 
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThreadPool>
@@ -14,7 +16,16 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
+
+namespace {
+
+// How long the start's adoption waits for a board to be painted before it asks the keyring
+// anyway (a window started hidden).
+constexpr std::chrono::seconds unpaintedAdoptionDelay{3};
+
+} // namespace
 
 DashboardCommands::DashboardCommands(DashboardViewController& owner) : m_owner(owner) {}
 
@@ -209,6 +220,10 @@ void DashboardCommands::adoptBrenitCredentialsIfNeeded()
         m_adoptAgain = true;
         return;
     }
+    if (!m_boardPainted) {
+        adoptOnceBoardPainted();
+        return;
+    }
     m_adopting = true;
     if (!m_adoptionPool) {
         m_adoptionPool = new QThreadPool;
@@ -242,6 +257,30 @@ void DashboardCommands::adoptBrenitCredentialsIfNeeded()
         finishAdoption(ended.resultCount() > 0 && ended.result());
     });
     watcher->setFuture(std::move(adoption));
+}
+
+void DashboardCommands::adoptOnceBoardPainted()
+{
+    if (m_waitingForPaint)
+        return;
+    m_waitingForPaint = true;
+    const QPointer<DashboardViewController> self = &m_owner;
+    const auto adopt = [this, self] {
+        if (!self || m_boardPainted)
+            return;
+        m_boardPainted = true;
+        adoptBrenitCredentialsIfNeeded();
+    };
+    auto* watch = new FirstPaintWatch(adopt);
+    QWidget* const watched[] = {m_owner.root(), m_owner.document()};
+    for (QWidget* widget : watched) {
+        if (widget)
+            widget->installEventFilter(watch);
+    }
+    // Goes with the window it waits for.
+    watch->setParent(m_owner.root());
+    // A window that is not shown paints nothing.
+    QTimer::singleShot(unpaintedAdoptionDelay, &m_owner, adopt);
 }
 
 void DashboardCommands::finishAdoption(bool filled)

@@ -36,7 +36,10 @@ public:
     // Fills what is missing of the shared fleet-server host and key from the board's fleet
     // widgets. It runs on a worker, as the keyring may be slow or never answer and the window
     // never waits for it; when it filled anything, the widgets that read the shared key load
-    // again with it. One adoption at a time: a request meanwhile runs once it has ended.
+    // again with it. One adoption at a time: a request meanwhile runs once it has ended. The
+    // first one waits until a board has been painted: asking the keyring starts the keychain's
+    // thread and, on the desktop, may start the keyring itself, and nothing the first board
+    // shows needs the adopted key.
     void adoptBrenitCredentialsIfNeeded();
     void refreshBrenitWidgets(const std::optional<QUuid>& excluding);
 
@@ -44,10 +47,13 @@ private:
     // The main window comes forward before it asks.
     void raiseWindow();
     std::optional<DashboardSection> activeSection(const QUuid& id) const;
+    void adoptOnceBoardPainted();
     void finishAdoption(bool filled);
 
     DashboardViewController& m_owner;
     QThreadPool* m_adoptionPool = nullptr;
     bool m_adopting = false;
     bool m_adoptAgain = false;
+    bool m_boardPainted = false;
+    bool m_waitingForPaint = false;
 };

@@ -3,6 +3,7 @@
 #include "FakeTileHost.h"
 #include "RenderHelper.h"
 #include "TempHome.h"
+#include "UiEvents.h"
 
 #include "dashboard/BoardView.h"
 #include "dashboard/DashboardViewController.h"
@@ -16,6 +17,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QScrollArea>
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <variant>
 
@@ -162,8 +165,6 @@ bool accessibleInOrder(const Board& board)
     }
     return true;
 }
-
-} // namespace
 
 // Only the tiles within reach of the window are built before the first paint, and none in
 // sight waits then; the rest wait in places of their height and, once the board has been
@@ -426,3 +427,49 @@ TEST(BoardBuildOrder, NewDataShowsInPlaceOnAnOpenEnlargedCopy)
     EXPECT_EQ(RenderHelper::render(copy, size), RenderHelper::render(fresh.get(), size));
     board.controller->closeFocus(std::nullopt);
 }
+
+// Asking the keyring for the fleet's shared key starts the keychain's thread and may start the
+// keyring itself: the start's adoption waits until the first board has been painted.
+TEST(BoardBuildOrder, TheStartAsksTheKeyringForTheFleetKeyOnlyOnceTheBoardIsPainted)
+{
+    WidgetConfig fleet;
+    fleet.brenit = BrenitConfig{QStringLiteral("https://brenit.example.lan/"), 300, std::nullopt};
+    DashboardBoard board;
+    board.id = QUuid::createUuid();
+    board.name = QStringLiteral("Fleet");
+    board.layout.sections.push_back({QUuid::createUuid(),
+                                     QStringLiteral("Servers"),
+                                     {{QUuid::createUuid(), WidgetKind::clock, 6, std::nullopt},
+                                      {QUuid::createUuid(), WidgetKind::brenit, 6, fleet}}});
+    DashboardCollection collection;
+    collection.boards.push_back(board);
+    collection.activeBoardID = board.id;
+
+    DashboardViewController controller(std::make_unique<MemoryBoardStore>(collection));
+    controller.windowState = [] { return std::optional(Visibility::WindowState{}); };
+    // Called on the adoption's worker.
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    controller.brenitStorage = {[asked] {
+                                    ++*asked;
+                                    return QString();
+                                },
+                                [](const QString&) {},
+                                [asked](const QString&) {
+                                    ++*asked;
+                                    return std::optional<QString>();
+                                },
+                                [](const QString&, const QString&) {}};
+    controller.view()->resize(1320, 900);
+
+    // Built and not shown: nothing painted, nothing asked.
+    const QDeadlineTimer quiet(1000);
+    while (!quiet.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(*asked, 0);
+
+    // Well before a window that is never shown would ask all the same.
+    controller.view()->show();
+    EXPECT_TRUE(UiEvents::waitFor([&] { return *asked > 0; }, 1500));
+}
+
+} // namespace
