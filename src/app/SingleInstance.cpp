@@ -9,9 +9,12 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,20 +57,9 @@ QString baseFolder(const char* variable, const QString& fallback)
 
 } // namespace
 
-bool SingleInstance::ownLockFile() const
-{
-    const QFileInfo file(lockFileName());
-    // Gone meanwhile: the next try tells.
-    return !file.exists() || file.ownerId() == uint(geteuid());
-}
-
 SingleInstance::SingleInstance(QString socketName, QObject* parent)
-    : QObject(parent), m_socketName(std::move(socketName)),
-      m_lock(std::make_unique<QLockFile>(lockFileName()))
+    : QObject(parent), m_socketName(std::move(socketName))
 {
-    // The lock lasts as long as the copy runs: it is stale only when its process is gone,
-    // never because it is old.
-    m_lock->setStaleLockTime(0);
 }
 
 SingleInstance::~SingleInstance()
@@ -75,7 +67,12 @@ SingleInstance::~SingleInstance()
     // Stop answering before the lock goes, so the next holder never finds a live socket.
     if (m_server)
         m_server->close();
-    m_lock->unlock();
+    if (m_lockFd >= 0) {
+        // Removed while still held: a later launch that opened it meanwhile finds on taking
+        // the lock that the file is gone from its name, and tries again on a new one.
+        ::unlink(QFile::encodeName(lockFileName()).constData());
+        ::close(m_lockFd);
+    }
 }
 
 QString SingleInstance::defaultSocketName()
@@ -128,29 +125,55 @@ QString SingleInstance::lockFileName() const
     return m_socketName + QStringLiteral(".lock");
 }
 
+// The lock is the kernel's advisory lock on the file: nothing is written to it, so taking it
+// costs no disk flush, and it goes with the process however that ends, so a copy that was
+// killed or crashed never leaves a lock that holds.
 bool SingleInstance::tryLock()
 {
-    return m_lock->isLocked() || m_lock->tryLock(0);
+    if (m_lockFd >= 0)
+        return true;
+    m_lockUnusable = false;
+    const QByteArray path = QFile::encodeName(lockFileName());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            m_lockUnusable = true;
+            return false;
+        }
+        // Only a file of this user's decides: in a shared folder anyone may leave one there.
+        struct stat held {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid()) {
+            ::close(fd);
+            m_lockUnusable = true;
+            return false;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int reason = errno;
+            ::close(fd);
+            m_lockUnusable = reason != EWOULDBLOCK;
+            return false;
+        }
+        // A holder that ended removed the file after this launch opened it: a lock on a file
+        // no longer at the name guards nothing.
+        struct stat named {};
+        if (::stat(path.constData(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino) {
+            m_lockFd = fd;
+            return true;
+        }
+        ::close(fd);
+    }
+    return false;
 }
 
 bool SingleInstance::holdsLock() const
 {
-    return m_lock->isLocked();
-}
-
-bool SingleInstance::lockNamesAProcess() const
-{
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    return m_lock->getLockInfo(&pid, &host, &application);
+    return m_lockFd >= 0;
 }
 
 SingleInstance::Start SingleInstance::start(int patienceMs)
 {
     const QDeadlineTimer deadline(patienceMs);
-    bool cleared = false;
-    bool namedNoProcess = false;
     for (;;) {
         if (tryLock()) {
             listen();
@@ -159,7 +182,7 @@ SingleInstance::Start SingleInstance::start(int patienceMs)
         // No lock can be made (an unwritable folder), or the one there is another user's (the
         // shared temporary folder, where anyone may leave one): the socket alone decides, and
         // a socket found there is never cleared.
-        if (m_lock->error() != QLockFile::LockFailedError || !ownLockFile()) {
+        if (m_lockUnusable) {
             if (notifyRunningInstance())
                 return Start::handedOver;
             listen();
@@ -167,26 +190,8 @@ SingleInstance::Start SingleInstance::start(int patienceMs)
         }
         if (notifyRunningInstance())
             return Start::handedOver;
-        // A lock that names no process was left half written by a copy that ended while
-        // making it: nobody will answer, so it goes at once. A live holder is without its
-        // number only between making the file and writing it, so the file must be found so
-        // on two looks a retry apart, and the holder's advisory lock on it must be free.
-        const bool namesNone = !lockNamesAProcess();
-        if (namesNone && namedNoProcess && !cleared && m_lock->removeStaleLockFile()) {
-            cleared = true;
-            continue;
-        }
-        namedNoProcess = namesNone;
-        if (deadline.hasExpired()) {
-            // A lock file whose process is alive under the same name (a number used again
-            // after the copy was killed) and nobody answering: the file can go only when no
-            // process holds it any more (the holder keeps an advisory lock on it).
-            if (!cleared && m_lock->removeStaleLockFile()) {
-                cleared = true;
-                continue;
-            }
+        if (deadline.hasExpired())
             return Start::unanswered;
-        }
         // The holder is between taking the lock and answering: a moment at most.
         QThread::msleep(retryMs);
     }

@@ -3,10 +3,7 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
 class QLocalServer;
-class QLockFile;
 
 // Keeps one running copy of the application per user: a second launch asks the running copy
 // to show its window again and then ends. The rendezvous is a local socket in a folder only
@@ -39,8 +36,7 @@ public:
     };
     // Takes the lock and starts answering, or else hands over to the copy that holds it. A copy
     // that holds the lock but is not yet answering (it is starting) is waited for, up to
-    // `patienceMs`; a lock left by a copy that was killed is taken over, at once when it names
-    // no process (the copy ended while writing it).
+    // `patienceMs`; the lock of a copy that has ended, however it ended, is free at once.
     Start start(int patienceMs = 5000);
 
     // Takes the lock without waiting; true when this copy holds it now.
@@ -60,10 +56,8 @@ signals:
     void reopenRequested();
 
 private:
-    bool ownLockFile() const;
-    bool lockNamesAProcess() const;
-
     QString m_socketName;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFd = -1;           // the lock file, held, while this copy holds the lock
+    bool m_lockUnusable = false; // the last try found no lock of this user's can be made here
     QLocalServer* m_server = nullptr;
 };

@@ -93,8 +93,8 @@ TEST(SingleInstance, OnlyALockNoProcessHoldsIsTakenOver)
 
     home.writeFile(QStringLiteral("instance.sock.lock"), QByteArray());
     {
-        // A live copy between making its lock file and writing its number into it holds the
-        // file's advisory lock: its empty file is not taken.
+        // A live copy holds the file's advisory lock, whatever the file holds (an older version
+        // wrote its number into it): the file is not taken.
         const int writer = ::open(QFile::encodeName(lockName).constData(), O_RDWR);
         ASSERT_GE(writer, 0);
         ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
