@@ -305,7 +305,8 @@ void AppDelegate::updateQuitPrompt()
         }
         return;
     }
-    const bool preferences = problem->startsWith(QStringLiteral("Preferences"));
+    // The layout's problem is told first; the preferences' only when it is the one there is.
+    const bool preferences = problem == UserDefaults::saveProblem();
     m_quitPrompt->setIcon(QMessageBox::Warning);
     m_quitPrompt->setText(
         preferences ? QStringLiteral("Your latest preferences couldn't be saved.")

@@ -472,6 +472,11 @@ QString noKeyringText()
                           "the desktop keyring (GNOME Keyring or KWallet) and try again.");
 }
 
+QString refusedText(Result result, const QString& otherwise)
+{
+    return result == Result::NoKeyring ? noKeyringText() : otherwise;
+}
+
 QString keyringNeededText()
 {
     return QStringLiteral("No keyring is running (Secret Service), and this widget keeps its "

@@ -42,6 +42,9 @@ QString waitingText();
 // tiles that need a secret say keyringNeededText().
 QString noKeyringText();
 QString keyringNeededText();
+// What an editor says when the keyring refused a save: noKeyringText() when none runs, else
+// `otherwise`.
+QString refusedText(Result result, const QString& otherwise);
 
 // ---------------------------------------------------------------- waiting (worker threads)
 // These block until the keyring answers or the time limit passes. In the application they are

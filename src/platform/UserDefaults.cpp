@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <map>
@@ -70,6 +71,13 @@ Domain& domain(State& s, const QString& path)
         found->second.values = readFile(path);
     }
     return found->second;
+}
+
+// Whether some domain's file lags behind its values; the caller holds the lock.
+bool anyPending(const State& s)
+{
+    return std::any_of(s.domains.begin(), s.domains.end(),
+                       [](const auto& entry) { return entry.second.pending(); });
 }
 
 // The first failure's reason; the caller holds the lock.
@@ -309,11 +317,7 @@ bool UserDefaults::hasUnsavedChanges()
 {
     State& s = state();
     const std::lock_guard lock(s.lock);
-    for (const auto& [path, d] : s.domains) {
-        if (d.pending())
-            return true;
-    }
-    return false;
+    return anyPending(s);
 }
 
 bool UserDefaults::flush(std::chrono::milliseconds limit)
@@ -338,11 +342,7 @@ bool UserDefaults::flush(std::chrono::milliseconds limit)
         return true;
     };
     s.settled.wait_until(lock, start + limit, settled);
-    for (const auto& [path, d] : s.domains) {
-        if (d.pending())
-            return false;
-    }
-    return true;
+    return !anyPending(s);
 }
 
 void UserDefaults::setRetryDelayForTesting(std::chrono::milliseconds delay)

@@ -14,11 +14,6 @@
 
 namespace {
 
-QString updatedText(const QDateTime& updated)
-{
-    return DateTexts::updatedText(updated);
-}
-
 // The same item drawn the same way.
 bool sameItem(const CustomSnapshot::Item& a, const CustomSnapshot::Item& b)
 {
@@ -81,8 +76,8 @@ void CustomRowView::paintEvent(QPaintEvent*)
 
 CustomTile::CustomTile(const CustomSnapshot& snapshot, const QString& title, QWidget* parent)
     : TileView(WidgetKind::custom, title, QStringLiteral("curlybraces"),
-               updatedText(snapshot.updated), PaletteToken::weather, tileHeight(snapshot.renderer),
-               parent),
+               DateTexts::updatedText(snapshot.updated), PaletteToken::weather,
+               tileHeight(snapshot.renderer), parent),
       m_snapshot(snapshot)
 {
     setTrailingLabelGivesWay(true);
@@ -207,7 +202,7 @@ bool CustomTile::showSnapshot(const CustomSnapshot& s, const QString& title)
         m_rows[i] = row;
     }
     m_snapshot = s;
-    setTrailing(updatedText(s.updated));
+    setTrailing(DateTexts::updatedText(s.updated));
     layoutContent(contentRect());
 
     QRegion changed;

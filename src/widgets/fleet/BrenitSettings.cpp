@@ -63,15 +63,10 @@ QString resolvedHost(const BrenitConfig& config)
 
 KeyChoice keyFor(const BrenitConfig& config, const QUuid& widgetID, const QString& origin)
 {
-    // A key that was saved (its origin is recorded) but cannot be read, for want of a keyring.
-    const auto unreadable = [](const Keychain::Reading& reading, const QString& account) {
-        return reading.result == Keychain::Result::NoKeyring &&
-               !FleetRequest::keyOrigin(keychainService, account).isEmpty();
-    };
     const Keychain::Reading shared = Keychain::read(sharedAccount, keychainService);
     if (shared.result == Keychain::Result::NoAnswer)
         return {KeyChoice::Source::none, QString(), false, true};
-    if (unreadable(shared, sharedAccount))
+    if (FleetRequest::keyNeedsKeyring(shared, keychainService, sharedAccount))
         return {KeyChoice::Source::none, QString(), false, false, true};
     // The widget's own key only matters when the shared one does not serve.
     Keychain::Reading own{Keychain::Result::NotFound, {}};
@@ -81,7 +76,7 @@ KeyChoice keyFor(const BrenitConfig& config, const QUuid& widgetID, const QStrin
     own = Keychain::read(FleetRequest::account(widgetID), keychainService);
     if (own.result == Keychain::Result::NoAnswer)
         return {KeyChoice::Source::none, QString(), false, true};
-    if (unreadable(own, FleetRequest::account(widgetID)))
+    if (FleetRequest::keyNeedsKeyring(own, keychainService, FleetRequest::account(widgetID)))
         return {KeyChoice::Source::none, QString(), false, false, true};
     return keyFrom(shared, own, config, widgetID, origin);
 }

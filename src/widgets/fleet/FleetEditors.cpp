@@ -202,9 +202,7 @@ void BrenitEditor::prepareSave(SaveDone done)
                                   own](const Keychain::Batch::Outcome& outcome) {
         m_saving.reset();
         if (outcome.result != Keychain::Result::Done) {
-            setStatus(outcome.result == Keychain::Result::NoKeyring ? Keychain::noKeyringText()
-                                                                    : failure,
-                      PaletteToken::down);
+            setStatus(Keychain::refusedText(outcome.result, failure), PaletteToken::down);
             return done(false);
         }
         FleetRequest::setKeyOrigin(service, BrenitSettings::sharedAccount, origin);
@@ -286,12 +284,13 @@ void TamsholtEditor::prepareSave(SaveDone done)
                                   account](const Keychain::Batch::Outcome& outcome) {
         m_saving.reset();
         if (outcome.result != Keychain::Result::Done) {
-            setStatus(outcome.result == Keychain::Result::NoKeyring ? Keychain::noKeyringText()
-                      : token.isEmpty()
-                          ? QStringLiteral("Couldn't remove the token from the keyring, so "
-                                           "nothing was saved. Check that the keyring is "
-                                           "unlocked and try again.")
-                          : storeFailure(),
+            setStatus(Keychain::refusedText(
+                          outcome.result,
+                          token.isEmpty()
+                              ? QStringLiteral("Couldn't remove the token from the keyring, so "
+                                               "nothing was saved. Check that the keyring is "
+                                               "unlocked and try again.")
+                              : storeFailure()),
                       PaletteToken::down);
             return done(false);
         }

@@ -129,6 +129,12 @@ Outcomes fetchInOrder(const std::vector<Net::Request>& requests, const Net::Sess
     return out;
 }
 
+bool keyNeedsKeyring(const Keychain::Reading& reading, const QString& service,
+                     const QString& account)
+{
+    return reading.result == Keychain::Result::NoKeyring && !keyOrigin(service, account).isEmpty();
+}
+
 QString keyOrigin(const QString& service, const QString& account)
 {
     return UserDefaults::standard()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Keychain.h"
 #include "services/Net.h"
 
 #include <QString>
@@ -50,6 +51,10 @@ Outcomes fetchInOrder(const std::vector<Net::Request>& requests, const Net::Sess
 // user defaults.
 QString keyOrigin(const QString& service, const QString& account);
 void setKeyOrigin(const QString& service, const QString& account, const QString& origin);
+// Whether a key was saved in the item (its origin is recorded) and `reading` of it found no
+// keyring running to read it from: the widget needs a keyring, rather than having no key.
+bool keyNeedsKeyring(const Keychain::Reading& reading, const QString& service,
+                     const QString& account);
 
 // A present, non-empty key stored in the keychain item, bound to `origin`; an absent or empty
 // one deletes the item and its record. False when the keychain refused: the earlier key and

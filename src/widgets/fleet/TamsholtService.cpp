@@ -174,8 +174,7 @@ TamsholtSnapshot fetch(const TamsholtConfig& config, const QUuid& widgetID, cons
     if (stored.result == Keychain::Result::NoAnswer)
         return failed(Keychain::waitingText());
     // No keyring runs, and a token was saved for this widget: it cannot be sent.
-    if (stored.result == Keychain::Result::NoKeyring &&
-        !FleetRequest::keyOrigin(keychainService, account).isEmpty())
+    if (FleetRequest::keyNeedsKeyring(stored, keychainService, account))
         return failed(Keychain::keyringNeededText());
     const QString key = stored.found().value_or(QString());
     if (!key.isEmpty()) {

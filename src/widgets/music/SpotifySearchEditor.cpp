@@ -99,11 +99,10 @@ void SpotifySearchEditor::prepareSave(SaveDone done)
         m_saving = SpotifySearchSettings::remove(this, [this, done](Keychain::Result result) {
             m_saving.reset();
             const bool removed = result == Keychain::Result::Done;
-            if (result == Keychain::Result::NoKeyring)
-                m_status->setText(Keychain::noKeyringText());
-            else if (!removed)
-                m_status->setText(QStringLiteral("Couldn\u2019t remove the Client Secret from "
-                                                 "the desktop keyring. Nothing was removed."));
+            if (!removed)
+                m_status->setText(Keychain::refusedText(
+                    result, QStringLiteral("Couldn\u2019t remove the Client Secret from the "
+                                           "desktop keyring. Nothing was removed.")));
             m_prepared = removed;
             done(removed);
         });
@@ -119,12 +118,10 @@ void SpotifySearchEditor::prepareSave(SaveDone done)
     m_saving = SpotifySearchSettings::save(id, typed, this, [this, done](Keychain::Result result) {
         m_saving.reset();
         const bool stored = result == Keychain::Result::Done;
-        if (result == Keychain::Result::NoKeyring)
-            m_status->setText(Keychain::noKeyringText());
-        else if (!stored)
-            m_status->setText(
-                QStringLiteral("Couldn\u2019t store the Client Secret in the desktop keyring. "
-                               "Nothing was saved."));
+        if (!stored)
+            m_status->setText(Keychain::refusedText(
+                result, QStringLiteral("Couldn\u2019t store the Client Secret in the desktop "
+                                       "keyring. Nothing was saved.")));
         m_prepared = stored;
         done(stored);
     });

@@ -1,5 +1,6 @@
 #include "GeoIPService.h"
 
+#include "services/Freshness.h"
 #include "services/Net.h"
 #include "services/ServiceError.h"
 #include "services/ServiceHosts.h"
@@ -426,9 +427,7 @@ GeoIPResult GeoIPService::lookup(const QString& query, const std::atomic<bool>* 
     {
         QMutexLocker locker(&s.lock);
         const auto it = s.cache.find(key);
-        // Saved "in the future" means the clock was set back since: asked again.
-        if (const qint64 age = it != s.cache.end() ? it->second.savedAt.secsTo(at) : -1;
-            age >= 0 && age < cacheSeconds) {
+        if (it != s.cache.end() && keptWithin(it->second.savedAt, at, cacheSeconds)) {
             it->second.used = ++s.tick;
             return it->second.result;
         }

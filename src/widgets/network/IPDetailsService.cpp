@@ -1,6 +1,7 @@
 #include "IPDetailsService.h"
 
 #include "NetworkText.h"
+#include "services/Freshness.h"
 #include "services/Net.h"
 #include "services/ServiceError.h"
 #include "services/ServiceHosts.h"
@@ -301,8 +302,7 @@ std::optional<IPDetails> IPDetailsService::cachedDetails(const QString& ip)
     const auto it = s.cache.find(ip);
     if (it == s.cache.end())
         return std::nullopt;
-    // Saved "in the future" means the clock was set back since: asked again.
-    if (const qint64 age = it->second.savedAt.secsTo(at); age < 0 || age >= cacheSeconds)
+    if (!keptWithin(it->second.savedAt, at, cacheSeconds))
         return std::nullopt;
     return it->second.details;
 }

@@ -1,6 +1,7 @@
 #include "PublicIPLookup.h"
 
 #include "NetworkText.h"
+#include "services/Freshness.h"
 #include "services/Net.h"
 #include "services/ServiceError.h"
 #include "services/ServiceHosts.h"
@@ -126,8 +127,7 @@ PublicIPLookup::Answer PublicIPLookup::info()
         QMutexLocker locker(&s.lock);
         copy = s.cached;
     }
-    // Saved "in the future" means the clock was set back since: asked again.
-    if (const qint64 age = copy ? copy->savedAt.secsTo(at) : -1; age >= 0 && age < cacheSeconds)
+    if (copy && keptWithin(copy->savedAt, at, cacheSeconds))
         return {*copy, false};
 
     std::optional<IPInfo> fresh;

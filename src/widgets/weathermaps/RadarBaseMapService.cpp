@@ -1,5 +1,6 @@
 #include "RadarBaseMapService.h"
 
+#include "services/Freshness.h"
 #include "services/WorldMap.h"
 
 #include <QPainter>
@@ -193,20 +194,16 @@ std::optional<QImage> RadarBaseMapService::snapshot(const Place& place, RadarRan
         for (auto it = s.cache.begin(); it != s.cache.end(); ++it) {
             if (it->key != k || it->size != size)
                 continue;
-            // Made "in the future" means the clock was set back since: drawn again.
-            if (const qint64 age = it->made.secsTo(current); age >= 0 && age < lifetimeSeconds) {
+            if (keptWithin(it->made, current, lifetimeSeconds)) {
                 s.cache.splice(s.cache.end(), s.cache, it);
                 return s.cache.back().image;
             }
             break;
         }
         const auto failed = s.failures.find(k);
-        if (failed != s.failures.end()) {
-            // A wait that a clock set back would make longer ends at once instead.
-            const qint64 since = failed->second.secsTo(current);
-            if (since >= 0 && since < failureBlockSeconds)
-                return std::nullopt;
-        }
+        // A wait that a clock set back would make longer ends at once instead.
+        if (failed != s.failures.end() && keptWithin(failed->second, current, failureBlockSeconds))
+            return std::nullopt;
         renderer = s.renderer;
     }
     const std::optional<Region> area = region(place, range, aspect);

@@ -1,6 +1,7 @@
 #include "RadarService.h"
 
 #include "platform/ImageTools.h"
+#include "services/Freshness.h"
 #include "services/Net.h"
 #include "services/ServiceHosts.h"
 
@@ -290,9 +291,7 @@ RadarManifest RadarService::manifest(bool force)
         fetched = s.manifestFetched;
     }
     const QDateTime start = now();
-    // Fetched "in the future" means the clock was set back since: the list is fetched again.
-    if (const qint64 age = fetched ? fetched->secsTo(start) : -1;
-        !force && cached && age >= 0 && age < manifestLifetimeSeconds)
+    if (!force && cached && fetched && keptWithin(*fetched, start, manifestLifetimeSeconds))
         return *cached;
 
     try {
