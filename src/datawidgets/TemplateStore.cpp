@@ -110,6 +110,12 @@ TemplateStore::TemplateStore(QString directory, QString resources)
     forceReload();
 }
 
+TemplateStore::~TemplateStore()
+{
+    if (m_seeder.joinable())
+        m_seeder.join();
+}
+
 TemplateStore& TemplateStore::shared()
 {
     {
@@ -138,10 +144,26 @@ void TemplateStore::setSharedForTesting(std::shared_ptr<TemplateStore> store)
         TemplateDefinitionLookup::install({});
 }
 
+namespace {
+
+TemplateStore::SeedWriter& seedWriter()
+{
+    static TemplateStore::SeedWriter writer;
+    return writer;
+}
+
+} // namespace
+
+void TemplateStore::setSeedWriterForTesting(SeedWriter writer)
+{
+    seedWriter() = std::move(writer);
+}
+
 void TemplateStore::seed(const QString& resources)
 {
     if (resources.isEmpty() || !QFileInfo(resources).isDir())
         return;
+    std::vector<Seed> seeds;
     for (const QString& name : sortedNames(resources)) {
         const bool readme = name == QLatin1String("README.md");
         if (!readme && !name.endsWith(QLatin1String(".json")))
@@ -152,7 +174,7 @@ void TemplateStore::seed(const QString& resources)
         QFile source(resources + QLatin1Char('/') + name);
         if (!source.open(QIODevice::ReadOnly))
             continue;
-        const QByteArray bytes = source.readAll();
+        QByteArray bytes = source.readAll();
         // The guide goes back to the bundled text at every start; one that still holds it is
         // not written again, so a start does not wait for the disk.
         if (readme) {
@@ -161,8 +183,29 @@ void TemplateStore::seed(const QString& resources)
                 current.readAll() == bytes)
                 continue;
         }
-        AtomicFile::write(destination, bytes);
+        seeds.push_back({name, std::move(bytes)});
     }
+    if (seeds.empty())
+        return;
+    // Each copy is flushed to the disk, which a slow or network home makes take seconds: the
+    // copies are written on a thread of their own, and until each lands the store reads it
+    // from memory.
+    m_seeds = seeds;
+    SeedWriter write = seedWriter();
+    if (!write)
+        write = [](const QString& path, const QByteArray& bytes) {
+            return AtomicFile::write(path, bytes);
+        };
+    m_seeder = std::thread([this, seeds = std::move(seeds), write = std::move(write)] {
+        for (const Seed& seed : seeds)
+            write(m_directory + QLatin1Char('/') + seed.name, seed.bytes);
+        {
+            std::lock_guard lock(m_lock);
+            m_seeds.clear();
+        }
+        // A copy that could not be written is not there any more.
+        forceReload();
+    });
 }
 
 QStringList TemplateStore::jsonNames() const
@@ -228,6 +271,21 @@ void TemplateStore::loadLocked(const QString& signature)
         if (definition.id.isEmpty() || files.count(definition.id))
             continue;
         files.emplace(definition.id, path);
+        definitions.push_back(std::move(definition));
+    }
+    for (const Seed& seed : m_seeds) {
+        if (!seed.name.endsWith(QLatin1String(".json")) ||
+            QFileInfo::exists(m_directory + QLatin1Char('/') + seed.name))
+            continue;
+        TemplateDefinition definition;
+        try {
+            definition = readDefinition(seed.bytes);
+        } catch (const json::DecodeError&) {
+            continue;
+        }
+        if (definition.id.isEmpty() || files.count(definition.id))
+            continue;
+        files.emplace(definition.id, m_directory + QLatin1Char('/') + seed.name);
         definitions.push_back(std::move(definition));
     }
     QCollator collator;

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 // The data-widget definitions of the "Widgets" folder in the data folder: one JSON file per
@@ -35,13 +36,21 @@ public:
 
     // Creates the folder, seeds it from `resources` (the sample ".json" files when missing,
     // "README.md" always) and loads it.
+    // The copies are written on a thread of their own; until one lands it is read from memory.
     explicit TemplateStore(QString directory, QString resources = QStringLiteral(":/Templates"));
+    // Waits for the copies still being written.
+    ~TemplateStore();
+    TemplateStore(const TemplateStore&) = delete;
+    TemplateStore& operator=(const TemplateStore&) = delete;
 
     // The process's store, over the data folder's "Widgets", created on first use; creating it
     // also makes it the widget specification's definition lookup.
     static TemplateStore& shared();
     // For tests: the store shared() answers with; nullptr goes back to the data folder's.
     static void setSharedForTesting(std::shared_ptr<TemplateStore> store);
+    // For tests: what writes the bundled copies (AtomicFile::write unless set); empty restores it.
+    using SeedWriter = std::function<bool(const QString& path, const QByteArray& bytes)>;
+    static void setSeedWriterForTesting(SeedWriter writer);
 
     static constexpr const char* keychainService = "com.korrim.vantobel.template-headers";
 
@@ -104,8 +113,16 @@ private:
     void loadLocked(const QString& signature);
     QStringList jsonNames() const;
 
+    struct Seed {
+        QString name;
+        QByteArray bytes;
+    };
+
     const QString m_directory;
     std::mutex m_lock;
+    // The bundled copies not yet written to the folder; the seeding thread writes them.
+    std::vector<Seed> m_seeds;
+    std::thread m_seeder;
     std::vector<TemplateDefinition> m_loadedDefinitions;
     std::map<QString, QString> m_loadedFiles;
     // Why the files that were skipped at the last load can't be read, by the name of the file

@@ -198,9 +198,23 @@ UserDefaults::UserDefaults(QString organisation, QString application)
 
 QString UserDefaults::filePath() const
 {
-    // Asked each time, so a changed XDG_CONFIG_HOME (tests) is followed.
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return base + QLatin1Char('/') + m_organisation + QLatin1Char('/') + m_application +
+    // Every read asks for the path, so the folder is worked out again only when the variables
+    // it comes from change (tests point XDG_CONFIG_HOME elsewhere).
+    struct Base {
+        QByteArray config, home;
+        QString folder;
+        bool known = false;
+    };
+    thread_local Base base;
+    QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    QByteArray home = qgetenv("HOME");
+    if (!base.known || config != base.config || home != base.home) {
+        base.folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        base.config = std::move(config);
+        base.home = std::move(home);
+        base.known = true;
+    }
+    return base.folder + QLatin1Char('/') + m_organisation + QLatin1Char('/') + m_application +
            QStringLiteral(".json");
 }
 

@@ -174,9 +174,10 @@ void DashboardStore::construct()
     // restoring the user's backup must bring the data back with the boards.
     if ((fileState == FileState::read || fileState == FileState::legacy) && droppedWidgets == 0)
         pruneCache();
-    // What reading the file changed (a migration, a first sample, bound secrets) is on disk
-    // before the window comes up.
-    writeLayoutHere();
+    // What reading the file changed (a migration, a first sample, bound secrets) goes to the
+    // disk at once, off this thread: a slow disk must not hold up the first window.
+    m_layoutSaveTimer.stop();
+    writeLayout();
 }
 
 // ==================================================================== state

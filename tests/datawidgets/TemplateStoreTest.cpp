@@ -13,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -243,13 +247,51 @@ TEST_F(TemplateStoreTest, SeedsSamplesOnceAndTheGuideAlways)
     write("README.md", "edited");
     write("met-artwork.json", document("met-artwork", "My Art"));
     QFile::remove(folder() + "/berlin-hourly.json");
-    auto again = store(QStringLiteral(":/Templates"));
-    EXPECT_EQ(again->definition("met-artwork")->title, "My Art");
-    EXPECT_TRUE(again->definition("berlin-hourly"));
+    {
+        auto again = store(QStringLiteral(":/Templates"));
+        EXPECT_EQ(again->definition("met-artwork")->title, "My Art");
+        EXPECT_TRUE(again->definition("berlin-hourly"));
+    }
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
     EXPECT_TRUE(readme.readAll().startsWith("# Data Widgets\n"));
     // The copies are the user's to edit.
     EXPECT_TRUE(QFileInfo(folder() + "/berlin-hourly.json").isWritable());
+}
+
+// A slow disk holds up no start: the copies are written on another thread, the samples are
+// there from memory meanwhile, and the store waits for them when it goes.
+TEST_F(TemplateStoreTest, TheBundledCopiesAreWrittenOffTheStartingThread)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    std::set<std::thread::id> writers;
+    TemplateStore::setSeedWriterForTesting([&](const QString& path, const QByteArray& bytes) {
+        std::unique_lock held(lock);
+        writers.insert(std::this_thread::get_id());
+        changed.wait(held, [&] { return released; });
+        if (path.endsWith(QLatin1String("/met-artwork.json")))
+            return false; // the disk refuses this one
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    });
+    {
+        auto s = store(QStringLiteral(":/Templates"));
+        EXPECT_EQ(s->definitions().size(), 6u);
+        EXPECT_EQ(s->filePath("earthquakes-today"), folder() + "/earthquakes-today.json");
+        EXPECT_FALSE(QFileInfo::exists(folder() + "/earthquakes-today.json"));
+        {
+            std::lock_guard held(lock);
+            released = true;
+        }
+        changed.notify_all();
+    }
+    TemplateStore::setSeedWriterForTesting({});
+    EXPECT_EQ(writers.size(), 1u);
+    EXPECT_FALSE(writers.count(std::this_thread::get_id()));
+    EXPECT_TRUE(QFileInfo::exists(folder() + "/earthquakes-today.json"));
+    EXPECT_TRUE(QFileInfo::exists(folder() + "/README.md"));
+    EXPECT_FALSE(QFileInfo::exists(folder() + "/met-artwork.json"));
 }
 
 TEST_F(TemplateStoreTest, AGuideThatStillHoldsTheBundledTextIsNotWrittenAgain)
