@@ -167,6 +167,7 @@ void OnboardingBoardCard::paintEvent(QPaintEvent*)
                 fillEllipse(painter, QRectF(W - 28 - 3, 28 - 3, 6, 6), withAlpha(secondary, 0.35));
         }
     }
+    paintFocus(painter, rect(), 14);
 }
 
 void OnboardingMoreBoardsCard::paintEvent(QPaintEvent*)
@@ -299,6 +300,14 @@ void OnboardingBoardsPage::syncUI()
         else
             card->setState(selection.starterBoards.contains(starter), false, std::nullopt);
     }
+}
+
+std::vector<QWidget*> OnboardingBoardsPage::focusOrder() const
+{
+    std::vector<QWidget*> order;
+    for (const StarterBoard starter : StarterBoard::allCases())
+        order.push_back(m_cards.value(starter));
+    return order;
 }
 
 void OnboardingBoardsPage::resizeEvent(QResizeEvent* event)

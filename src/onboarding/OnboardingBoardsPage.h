@@ -80,6 +80,8 @@ public:
     OnboardingSelection selection;
     std::function<void(OnboardingSelection)> onChange;
     void syncUI();
+    // The cards in reading order, row by row.
+    std::vector<QWidget*> focusOrder() const;
 
     OnboardingBoardCard* card(StarterBoard starter) const { return m_cards.value(starter); }
     OnboardingBoardTabsPreview* preview() const { return m_preview; }

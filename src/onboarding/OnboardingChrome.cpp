@@ -2,6 +2,7 @@
 
 #include "OnboardingStyle.h"
 
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -79,7 +80,7 @@ OnboardingPillButton::OnboardingPillButton(const QString& title, Style style,
 {
     setText(title);
     setAccessibleName(title);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
 }
@@ -91,6 +92,27 @@ void OnboardingPillButton::update(const QString& title, std::optional<QString> s
     m_symbolName = std::move(symbol);
     m_style = style;
     QWidget::update();
+}
+
+bool OnboardingPillButton::event(QEvent* event)
+{
+    // A focused button is pressed by Return before the window's primary button is.
+    if (event->type() == QEvent::ShortcutOverride && isEnabled() &&
+        isReturnKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QAbstractButton::event(event);
+}
+
+void OnboardingPillButton::keyPressEvent(QKeyEvent* event)
+{
+    if (isReturnKey(event) && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void OnboardingPillButton::enterEvent(QEnterEvent* event)
@@ -157,4 +179,6 @@ void OnboardingPillButton::paintEvent(QPaintEvent*)
     OnboardingStyle::drawText(painter, text(),
                               QRectF(m_symbolName ? x0 + 20 : x0, (h - 16) / 2 - 0.5, tw + 6, 16),
                               titleFont, textColor, 0.1);
+    if (hasFocus())
+        focusRing(painter, rect(), radius, dark);
 }

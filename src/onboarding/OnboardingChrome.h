@@ -34,7 +34,9 @@ private:
     qreal m_progress = 0;
 };
 
-// Never takes keyboard focus; the window answers Return for the primary button.
+// A push button of the assistant's own drawing. It takes the focus by Tab or a click and,
+// focused, answers Space and Return itself, as a desktop button does; otherwise the window
+// answers Return for the primary button.
 class OnboardingPillButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -49,6 +51,8 @@ public:
     bool hovering() const { return m_hovering; }
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -160,6 +160,7 @@ void OnboardingModeCard::paintEvent(QPaintEvent*)
              QRectF(82, 27, w - 100, 13), uiFont(9.5), secondaryLabel(dark));
     if (m_selected)
         checkBadge(painter, QPointF(width() - 16, 16), 14, 6.5);
+    paintFocus(painter, rect(), 12);
 }
 
 OnboardingThemeCard::OnboardingThemeCard(ThemeChoice variant, QWidget* parent)
@@ -217,6 +218,7 @@ void OnboardingThemeCard::paintEvent(QPaintEvent*)
              uiFont(9.6, m_selected ? QFont::DemiBold : QFont::Medium),
              m_selected ? labelColor(dark) : secondaryLabel(dark), 0, Qt::AlignHCenter,
              TextKit::LineBreak::tail);
+    paintFocus(painter, rect(), 11);
 }
 
 OnboardingSegmentedControl::OnboardingSegmentedControl(const QStringList& options,
@@ -256,7 +258,30 @@ void OnboardingSegmentedControl::clicked(QPointF position)
 {
     if (!m_enabled || m_options.isEmpty())
         return;
-    const int index = indexAt(position.x());
+    pick(indexAt(position.x()));
+}
+
+void OnboardingSegmentedControl::activate()
+{
+    if (!m_enabled || m_options.isEmpty())
+        return;
+    pick((m_selectedIndex + 1) % int(m_options.size()));
+}
+
+void OnboardingSegmentedControl::keyPressEvent(QKeyEvent* event)
+{
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    if (step == 0 || !m_enabled || m_options.isEmpty() ||
+        (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        OnboardingControl::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    pick(std::clamp(m_selectedIndex + step, 0, int(m_options.size()) - 1));
+}
+
+void OnboardingSegmentedControl::pick(int index)
+{
     if (index == m_selectedIndex)
         return;
     m_selectedIndex = index;
@@ -292,21 +317,19 @@ void OnboardingSegmentedControl::paintEvent(QPaintEvent*)
                  uiFont(10.5, chosen ? QFont::DemiBold : QFont::Medium), color, 0,
                  Qt::AlignHCenter);
     }
+    paintFocus(painter, rect(), 9);
 }
 
-namespace {
-
-bool isReturn(const QKeyEvent* event)
+bool OnboardingSearchLineEdit::claimsReturn() const
 {
-    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    // A field on a page that is gone keeps nothing of the keyboard.
+    return isVisible() && wantsReturn && wantsReturn();
 }
-
-} // namespace
 
 bool OnboardingSearchLineEdit::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride && isReturn(static_cast<QKeyEvent*>(event))) {
+    if (event->type() == QEvent::ShortcutOverride && isReturnKey(static_cast<QKeyEvent*>(event)) &&
+        hasFocus() && claimsReturn()) {
         event->accept();
         return true;
     }
@@ -316,6 +339,10 @@ bool OnboardingSearchLineEdit::event(QEvent* event)
 void OnboardingSearchLineEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (!claimsReturn()) {
+            event->ignore();
+            return;
+        }
         if (onSubmit)
             onSubmit();
         event->accept();
@@ -351,6 +378,7 @@ OnboardingSearchFieldView::OnboardingSearchFieldView(const QString& placeholder,
         if (onSubmit)
             onSubmit();
     };
+    m_textField->wantsReturn = [this] { return wantsReturn && wantsReturn(); };
     m_textField->onEditing = [this](bool editing) {
         m_editing = editing;
         update();
@@ -517,4 +545,5 @@ void CityResultRow::paintEvent(QPaintEvent*)
     }
     if (m_showsCheck)
         checkBadge(painter, QPointF(W - 16, midY), 16, 7);
+    paintFocus(painter, rect(), 9);
 }

@@ -68,7 +68,9 @@ private:
     bool m_selected = false;
 };
 
-// A row of equal segments, one selected. Reports only clicks that pick another segment.
+// A row of equal segments, one selected. Reports only clicks that pick another segment. From
+// the keyboard it is one stop: Left and Right pick the segment beside the selected one, Space
+// the next one round.
 class OnboardingSegmentedControl : public OnboardingControl {
     Q_OBJECT
 public:
@@ -85,26 +87,35 @@ public:
     std::function<void(int)> onChange;
 
     void clicked(QPointF position) override;
+    void activate() override;
 
 protected:
     bool isActive() const override { return m_enabled; }
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void pick(int index);
+
     QStringList m_options;
     int m_selectedIndex = 0;
     bool m_enabled = true;
 };
 
-// The field's editor: Return submits the search and goes no further, so it never also
-// presses the window's primary button. It claims Return before the window's key equivalents
-// are matched.
+// The field's editor. While it has the focus on a shown page and its owner has a search to
+// run or a found place to take (wantsReturn), Return submits the search and goes no further:
+// it claims the key before the window's key equivalents are matched, so the window's primary
+// button is not also pressed. Otherwise Return is the window's.
 class OnboardingSearchLineEdit : public QLineEdit {
     Q_OBJECT
 public:
     using QLineEdit::QLineEdit;
     std::function<void()> onSubmit;
     std::function<void(bool)> onEditing;
+    std::function<bool()> wantsReturn;
+
+    // Shown, and the owner wants the key.
+    bool claimsReturn() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -121,6 +132,8 @@ public:
 
     std::function<void(QString)> onTextChange;
     std::function<void()> onSubmit;
+    // Whether Return in the field is the search's; see OnboardingSearchLineEdit.
+    std::function<bool()> wantsReturn;
 
     QString text() const;
     void setText(const QString& text); // reports nothing
@@ -150,7 +163,8 @@ private:
     int m_spinPhase = 0;
 };
 
-// One place the city search found, with a pin and, for the chosen place, a check mark.
+// One place the city search found, with a pin and, for the chosen place, a check mark. Like an
+// entry of a list, Space and Return take it.
 class CityResultRow : public OnboardingControl {
     Q_OBJECT
 public:
@@ -165,6 +179,7 @@ public:
     void clicked(QPointF position) override;
 
 protected:
+    bool takesReturn() const override { return true; }
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -124,6 +124,7 @@ void OnboardingPillItemCard::paintEvent(QPaintEvent*)
     const qreal knobX = m_isOn ? track.right() - 10 : track.left() + 10;
     fillEllipse(painter, QRectF(knobX - 8, track.center().y() - 8, 16, 16),
                 white(m_enabledState ? 0.96 : 0.72));
+    paintFocus(painter, rect(), 14);
 }
 
 OnboardingPillMetricPanel::OnboardingPillMetricPanel(HeaderNetworkMetric metric, QWidget* parent)
@@ -273,6 +274,14 @@ void OnboardingPillPage::syncUI()
     m_preview->celsius = selection.celsius;
     m_preview->clock = clock;
     m_preview->update();
+}
+
+std::vector<QWidget*> OnboardingPillPage::focusOrder() const
+{
+    std::vector<QWidget*> order(m_itemCards.begin(), m_itemCards.end());
+    order.push_back(m_masterCard);
+    order.push_back(m_metricPanel->picker());
+    return order;
 }
 
 void OnboardingPillPage::resizeEvent(QResizeEvent* event)

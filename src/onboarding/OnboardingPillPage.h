@@ -75,6 +75,9 @@ public:
     OnboardingSelection selection;
     std::function<void(OnboardingSelection)> onChange;
     void syncUI();
+    // The controls in reading order: the items row by row, then the switch and the network
+    // line beside them.
+    std::vector<QWidget*> focusOrder() const;
 
     // city, time, temp, moon, air, network
     const std::vector<OnboardingPillItemCard*>& itemCards() const { return m_itemCards; }

@@ -10,6 +10,7 @@
 #include "OnboardingWelcomePage.h"
 #include "look/KeyEquivalent.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPaintEvent>
 #include <QPainter>
@@ -97,9 +98,9 @@ OnboardingRootView::OnboardingRootView(const OnboardingSelection& selection,
 
     connect(m_backButton, &QAbstractButton::clicked, this, [this] { goBack(); });
     connect(m_primaryButton, &QAbstractButton::clicked, this, [this] { goNext(); });
-    // The primary button's key equivalent: Return (and Enter) wherever it lands in the window.
-    // Without a focused control the window widget takes the key itself and never hands it down
-    // to this view, so it is matched as a window shortcut; the city field claims it first.
+    // The primary button's key equivalent: Return (and Enter) wherever it lands in the window,
+    // matched as a window shortcut. A focused button takes it first, and so does the city
+    // field while it has a search to run or a found place to take.
     KeyEquivalent::add(m_primaryButton, QKeySequence(Qt::Key_Return));
     QPointer<OnboardingRootView> self = this;
     m_setupPage->onChange = [self](const OnboardingSelection& s) {
@@ -160,11 +161,12 @@ void OnboardingRootView::showPage(int index, bool animated)
     }
     target->setGeometry(pageRect);
     if (!animated) {
-        if (m_activePage && m_activePage != target)
-            m_activePage->hide();
         target->setGraphicsEffect(nullptr);
         target->setGeometry(pageRect);
         target->show();
+        focusInto(target);
+        if (m_activePage && m_activePage != target)
+            m_activePage->hide();
         m_currentIndex = index;
         m_activePage = target;
         updateChrome();
@@ -185,6 +187,8 @@ void OnboardingRootView::showPage(int index, bool animated)
     target->move(pageRect.topLeft() + QPoint(22 * d, 0));
     target->show();
     target->raise();
+    // The keys go to the new page from now on; the old one only fades out.
+    focusInto(target);
     m_currentIndex = index;
     m_activePage = target;
     updateChrome();
@@ -218,6 +222,10 @@ void OnboardingRootView::finishTransition(QPointer<QWidget> incoming, QPointer<Q
     if (m_animation)
         m_animation->stop();
     if (outgoing && outgoing != m_activePage) {
+        // A click on the fading page may have taken the focus back into it.
+        const QWidget* focus = QApplication::focusWidget();
+        if (m_activePage && focus && outgoing->isAncestorOf(focus))
+            focusInto(m_activePage);
         outgoing->hide();
         outgoing->setGraphicsEffect(nullptr);
         outgoing->setGeometry(pageRect);
@@ -228,6 +236,51 @@ void OnboardingRootView::finishTransition(QPointer<QWidget> incoming, QPointer<Q
             incoming->setGeometry(pageRect);
     }
     m_transitioning = false;
+}
+
+void OnboardingRootView::focusInto(QWidget* page)
+{
+    if (page == m_setupPage)
+        m_setupPage->takeFocus();
+    else
+        page->setFocus(Qt::OtherFocusReason);
+}
+
+std::vector<QWidget*> OnboardingRootView::focusOrder() const
+{
+    std::vector<QWidget*> candidates;
+    if (m_activePage == m_setupPage)
+        candidates = m_setupPage->focusOrder();
+    else if (m_activePage == m_pillPage)
+        candidates = m_pillPage->focusOrder();
+    else if (m_activePage == m_boardsPage)
+        candidates = m_boardsPage->focusOrder();
+    candidates.push_back(m_backButton);
+    candidates.push_back(m_primaryButton);
+    std::vector<QWidget*> order;
+    for (QWidget* widget : candidates) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
+            widget->isVisibleTo(this))
+            order.push_back(widget);
+    }
+    return order;
+}
+
+bool OnboardingRootView::focusNextPrevChild(bool next)
+{
+    // Every Tab in the assistant lands here: the pages and the controls hand it up.
+    const std::vector<QWidget*> order = focusOrder();
+    if (order.empty())
+        return QWidget::focusNextPrevChild(next);
+    const auto current = std::find(order.begin(), order.end(), QApplication::focusWidget());
+    const std::size_t n = order.size();
+    std::size_t index = next ? 0 : n - 1;
+    if (current != order.end()) {
+        const std::size_t at = std::size_t(current - order.begin());
+        index = next ? (at + 1) % n : (at + n - 1) % n;
+    }
+    order[index]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void OnboardingRootView::updateChrome()

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class OnboardingBoardsPage;
 class OnboardingFeaturesPage;
@@ -26,6 +27,9 @@ class QParallelAnimationGroup;
 // Frames and sequences the assistant's six pages: the header with logo, step and progress,
 // the page area and the Back and primary buttons. Holds the master copy of the choices and
 // pushes every page's change into the others, never back into the page that reported it.
+// The keyboard follows the shown page: the focus moves into each page as it is shown (before
+// the old one goes), and Tab and Shift+Tab go round the shown page's controls in reading order,
+// then Back and the primary button.
 class OnboardingRootView : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +53,10 @@ public:
     bool transitioning() const { return m_transitioning; }
     QWidget* activePage() const { return m_activePage; }
     QWidget* page(int index) const;
+
+    // What Tab visits now, in order: the shown page's controls that can take the focus, then
+    // Back (when shown) and the primary button.
+    std::vector<QWidget*> focusOrder() const;
 
     void showPage(int index, bool animated);
     void goNext();
@@ -75,8 +83,10 @@ protected:
     void paintBackdrop(QPainter& painter);
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    void focusInto(QWidget* page);
     void pushIntoWelcome(const OnboardingSelection& s);
     void pushIntoReady(const OnboardingSelection& s);
     void finishTransition(QPointer<QWidget> incoming, QPointer<QWidget> outgoing);

@@ -212,6 +212,7 @@ void OnboardingSetupPage::configureCity()
         if (self)
             self->submitCity();
     };
+    m_searchField->wantsReturn = [self] { return self && self->hasPendingCity(); };
     m_unitsControl->onChange = [self](int index) {
         if (!self)
             return;
@@ -286,6 +287,11 @@ void OnboardingSetupPage::showMessage(const QString& message)
 
 void OnboardingSetupPage::clearResultRows()
 {
+    // A place taken from the keyboard leaves the focus in the field, not on the next control.
+    for (CityResultRow* row : m_resultRows) {
+        if (row->hasFocus())
+            m_searchField->textField()->setFocus(Qt::OtherFocusReason);
+    }
     for (CityResultRow* row : m_resultRows)
         row->deleteLater();
     for (CityResultRow* row : m_resultRows)
@@ -326,6 +332,29 @@ void OnboardingSetupPage::submitCity()
         return;
     ++m_searchGeneration;
     startSearch(q, submitMilliseconds, true);
+}
+
+bool OnboardingSetupPage::hasPendingCity() const
+{
+    if (m_showingResults && !m_matches.empty())
+        return true;
+    const QString q = trimmed(m_searchField->text());
+    return !q.isEmpty() && !samePlaceName(q, selection.place.name);
+}
+
+std::vector<QWidget*> OnboardingSetupPage::focusOrder() const
+{
+    std::vector<QWidget*> order{m_searchField->textField()};
+    order.insert(order.end(), m_resultRows.begin(), m_resultRows.end());
+    order.insert(order.end(), {m_unitsControl, m_darkCard, m_lightCard});
+    for (const ThemeChoice variant : OnboardingThemeCopy::orderedVariants(selection.mode))
+        order.push_back(m_themeCards.value(variant));
+    return order;
+}
+
+void OnboardingSetupPage::takeFocus()
+{
+    m_searchField->textField()->setFocus(Qt::TabFocusReason);
 }
 
 void OnboardingSetupPage::startSearch(const QString& q, int delay, bool selectFirst)

@@ -74,6 +74,16 @@ public:
     // The search field's two entries.
     void textChanged(const QString& text);
     void submitCity();
+    // Whether Return in the field has work to do: a found place to take, or an edited name to
+    // search for. Otherwise the field's text is the chosen city and Return moves on.
+    bool hasPendingCity() const;
+
+    // The controls in reading order: the city panel from the top, then the look panel, the
+    // themes as they are laid out.
+    std::vector<QWidget*> focusOrder() const;
+    // The page is shown: the focus goes to the city field with its text selected, so that
+    // typing replaces it.
+    void takeFocus();
 
     OnboardingSearchFieldView* searchField() const { return m_searchField; }
     CitySummaryCard* summaryCard() const { return m_summaryCard; }

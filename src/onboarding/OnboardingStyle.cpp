@@ -4,6 +4,7 @@
 #include "look/Fonts.h"
 #include "look/Symbols.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -92,6 +93,27 @@ void fillEllipse(QPainter& painter, const QRectF& rect, const QColor& color)
     painter.setBrush(color);
     painter.drawEllipse(rect);
     painter.restore();
+}
+
+void focusRing(QPainter& painter, const QRectF& bounds, qreal radius, bool dark)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const auto stroke = [&](qreal inset, qreal width, const QColor& color) {
+        const qreal r = std::max(0.0, radius - inset);
+        painter.setPen(QPen(color, width));
+        painter.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), r, r);
+    };
+    stroke(3.75, 3, withAlpha(accent(), dark ? 0.34 : 0.26));
+    stroke(1.25, 2.5, accent());
+    painter.restore();
+}
+
+bool isReturnKey(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 void symbol(QPainter& painter, const QString& name, qreal pointSize, QFont::Weight weight,
@@ -194,14 +216,56 @@ void OnboardingLabel::paintEvent(QPaintEvent*)
 OnboardingControl::OnboardingControl(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void OnboardingControl::refreshCursor()
 {
-    if (isActive())
+    if (isActive()) {
         setCursor(Qt::PointingHandCursor);
-    else
-        unsetCursor();
+        setFocusPolicy(Qt::StrongFocus);
+        return;
+    }
+    unsetCursor();
+    // A control that cannot act now is passed over by Tab, as a disabled one is.
+    const bool focused = hasFocus();
+    setFocusPolicy(Qt::NoFocus);
+    if (focused)
+        focusNextPrevChild(true);
+}
+
+void OnboardingControl::activate()
+{
+    clicked(QPointF(width() / 2.0, height() / 2.0));
+}
+
+void OnboardingControl::paintFocus(QPainter& painter, const QRectF& shape, qreal radius) const
+{
+    if (hasFocus())
+        OnboardingStyle::focusRing(painter, shape, radius, OnboardingStyle::isDark(this));
+}
+
+bool OnboardingControl::event(QEvent* event)
+{
+    // Return reaches a control that takes it before the window's primary button does.
+    if (event->type() == QEvent::ShortcutOverride && takesReturn() && isActive() &&
+        OnboardingStyle::isReturnKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void OnboardingControl::keyPressEvent(QKeyEvent* event)
+{
+    const bool space = event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier;
+    if (isActive() && ((space && !event->isAutoRepeat()) ||
+                       (takesReturn() && OnboardingStyle::isReturnKey(event)))) {
+        event->accept();
+        activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void OnboardingControl::adoptChild(QWidget* child)

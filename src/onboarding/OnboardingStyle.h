@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+class QKeyEvent;
 class QPainter;
 
 // What every drawn view of the setup assistant shares: the light or dark decision of its
@@ -33,10 +34,17 @@ QFont uiFont(qreal size, QFont::Weight weight = QFont::Normal);
 QFont roundedBold(qreal size);
 QFont monoBold(qreal size);
 
+// Return or the keypad's Enter without other modifiers.
+bool isReturnKey(const QKeyEvent* event);
+
 void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color);
 void strokeRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color,
                    qreal width);
 void fillEllipse(QPainter& painter, const QRectF& rect, const QColor& color);
+// The keyboard focus round a control's shape (its bounds and corner radius): a ring of the
+// accent colour along the edge with a soft band of it inside, so that it reads apart from the
+// thin accent stroke of a chosen card.
+void focusRing(QPainter& painter, const QRectF& bounds, qreal radius, bool dark);
 // A symbol at its natural size centred on a point; an unknown name draws nothing.
 void symbol(QPainter& painter, const QString& name, qreal pointSize, QFont::Weight weight,
             const QColor& tint, QPointF centre);
@@ -78,6 +86,9 @@ private:
 
 // A drawn control that acts on mouse-up inside its bounds, takes every press inside them (its
 // children never see one), tracks hover and shows the pointing hand while it can be used.
+// While it can be used it also takes the keyboard focus, by Tab or by a click, and acts on
+// Space as a desktop check box or radio button does; Return stays the window's (its primary
+// button) unless the control is one that Return activates.
 class OnboardingControl : public QWidget {
     Q_OBJECT
 public:
@@ -86,14 +97,23 @@ public:
     bool hovering() const { return m_hovering; }
     // Released inside the bounds after a press: a click.
     virtual void clicked(QPointF position) = 0;
+    // Space on the focused control: a click in its middle unless a subclass says otherwise.
+    virtual void activate();
 
 protected:
-    // Whether the control takes clicks and shows the pointing hand now.
+    // Whether the control takes clicks, the focus and shows the pointing hand now.
     virtual bool isActive() const { return true; }
-    // Hover highlights only while active unless a subclass says otherwise.
+    // Whether Return activates the focused control rather than the window's primary button.
+    virtual bool takesReturn() const { return false; }
+    // Hover highlights only while active unless a subclass says otherwise. Also follows the
+    // activity with the focus: a control that can no longer act hands the focus on.
     void refreshCursor();
     void adoptChild(QWidget* child); // its presses go to the control
+    // The focus ring round the control's shape while it has the keyboard focus.
+    void paintFocus(QPainter& painter, const QRectF& shape, qreal radius) const;
 
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -22,4 +22,5 @@ protected:
     void buildRows() override;
     QStringList shownState() const override;
     void rename(const QUuid& id, QLineEdit* field) override;
+    void addFromField() override { addBoard(); }
 };

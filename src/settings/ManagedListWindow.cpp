@@ -13,6 +13,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 constexpr const char* idProperty = "itemIdentifier";
@@ -39,6 +42,38 @@ protected:
     }
 };
 
+// Return in the add field, while it holds a name, adds that name there and then instead of
+// pressing "Done": the window stays open for the next one. With the field blank, Return is the
+// window's.
+class ReturnAddsName final : public QObject {
+public:
+    ReturnAddsName(QObject* parent, std::function<bool()> holdsName, std::function<void()> add)
+        : QObject(parent), m_holdsName(std::move(holdsName)), m_add(std::move(add))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool offer = event->type() == QEvent::ShortcutOverride;
+        if (offer || event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_holdsName()) {
+                event->accept();
+                if (!offer)
+                    m_add();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> m_holdsName;
+    std::function<void()> m_add;
+};
+
 } // namespace
 
 ManagedListWindow::ManagedListWindow(BoardEditing& store, const Texts& texts, QSize contentSize,
@@ -47,6 +82,8 @@ ManagedListWindow::ManagedListWindow(BoardEditing& store, const Texts& texts, QS
 {
     m_addField = FormKit::input(QString(), texts.addPlaceholder);
     m_addField->setFixedWidth(240);
+    m_addField->installEventFilter(new ReturnAddsName(
+        m_addField, [this] { return holdsNewName(); }, [this] { addFromField(); }));
 
     auto* heading = FormKit::heading(texts.title);
     heading->setParent(this);
@@ -136,6 +173,19 @@ PaddedTextField* ManagedListWindow::nameField(const QUuid& id, const QString& na
 void ManagedListWindow::appendRow(FieldRow* row)
 {
     m_rowsStack->addWidget(row);
+}
+
+bool ManagedListWindow::holdsNewName() const
+{
+    return !m_addField->text().trimmed().isEmpty();
+}
+
+void ManagedListWindow::windowWillClose()
+{
+    // "Done", Escape and the close button add a name typed and not yet added: closing never
+    // throws it away.
+    if (holdsNewName())
+        addFromField();
 }
 
 std::optional<QString> ManagedListWindow::takeNewName()

@@ -17,7 +17,8 @@ class QVBoxLayout;
 
 // The common frame of the sections and boards windows: a heading and hint, one row per item
 // with a name field, a caption and an add row, and "Done". Every action goes to the store at
-// once; there is nothing to save.
+// once; there is nothing to save. A name typed into the add field is never lost: Return there
+// adds it, as the add button does, and so does closing the window with it still typed.
 class ManagedListWindow : public SettingsWindow {
     Q_OBJECT
 public:
@@ -53,13 +54,18 @@ protected:
     // What the rows show of the store, for telling whether it changed under them.
     virtual QStringList shownState() const = 0;
     virtual void rename(const QUuid& id, QLineEdit* field) = 0;
+    // What the add button next to the add field does with the name typed there.
+    virtual void addFromField() = 0;
     // The add field's text trimmed; beeps and gives nothing when it is blank.
     std::optional<QString> takeNewName();
+
+    void windowWillClose() override;
 
     BoardEditing& m_store;
 
 private:
     void renameFrom(QLineEdit* field);
+    bool holdsNewName() const;
 
     PaddedTextField* m_addField = nullptr;
     QVBoxLayout* m_rowsStack = nullptr;

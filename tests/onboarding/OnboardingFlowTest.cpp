@@ -192,8 +192,8 @@ TEST(OnboardingRootViewTest, PagesStepOnePerTransitionAndFinishingGivesTheSelect
     ASSERT_EQ(root.currentIndex(), 5);
     EXPECT_EQ(root.primaryButton()->text(), QStringLiteral("Open Vantobel"));
     EXPECT_EQ(root.primaryButton()->symbolName(), QStringLiteral("sparkles"));
+    EXPECT_TRUE(root.readyPage()->hasFocus()) << "the shown page has the focus";
     EXPECT_FALSE(root.primaryButton()->hasFocus());
-    EXPECT_EQ(root.primaryButton()->focusPolicy(), Qt::NoFocus);
     pressReturn(&root);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results.front(), OnboardingResult::from(start));
@@ -202,8 +202,8 @@ TEST(OnboardingRootViewTest, PagesStepOnePerTransitionAndFinishingGivesTheSelect
     EXPECT_EQ(root.currentIndex(), 4);
 }
 
-// Return presses the primary button on every page of the assistant's window, although no
-// control has focus and the key reaches the window rather than the root view; the keypad's
+// Return presses the primary button on every page of the assistant's window, wherever in the
+// shown page the focus is (on the city page the field, holding the chosen city); the keypad's
 // Enter does the same. The city field keeps Return for its own search.
 TEST(OnboardingRootViewTest, ReturnInTheWindowPressesThePrimaryButtonOnEveryPage)
 {
@@ -217,7 +217,9 @@ TEST(OnboardingRootViewTest, ReturnInTheWindowPressesThePrimaryButtonOnEveryPage
     for (int page = 0; page < OnboardingRootView::pageCount - 1; ++page) {
         SCOPED_TRACE(page);
         ASSERT_EQ(root->currentIndex(), page);
-        EXPECT_EQ(window.focusWidget(), nullptr) << "no control has focus";
+        QWidget* focus = window.focusWidget();
+        EXPECT_TRUE(focus == root->page(page) || root->page(page)->isAncestorOf(focus));
+        EXPECT_FALSE(root->primaryButton()->hasFocus());
         if (page == 3)
             press(&window, Qt::Key_Enter, Qt::KeypadModifier);
         else

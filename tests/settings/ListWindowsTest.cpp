@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 WidgetSpec widget(WidgetKind kind)
@@ -340,4 +343,71 @@ TEST_F(ListWindowsTest, DoneReturnAndEscapeOnlyClose)
     EXPECT_FALSE(boards.isVisible());
     EXPECT_EQ(store.all.boards.size(), 1u);
     EXPECT_EQ(store.renames, 0);
+}
+
+// A name typed into the add field is added by Return there, as the add button would add it, and
+// the window stays open for the next one; closing the window with a name still typed adds it
+// too. A blank add field leaves Return to "Done".
+TEST_F(ListWindowsTest, ATypedNewNameIsAddedByReturnAndNeverDropped)
+{
+    MemoryEditing store(collection({board("Today", {section("Morning", 0)})}));
+    const auto sectionTitles = [&] {
+        QStringList titles;
+        for (const DashboardSection& s : store.layout().sections)
+            titles << s.title;
+        return titles;
+    };
+    const auto boardNames = [&] {
+        QStringList found;
+        for (const DashboardBoard& b : store.all.boards)
+            found << b.name;
+        return found;
+    };
+    struct Case {
+        const char* title;
+        std::function<std::unique_ptr<ManagedListWindow>()> make;
+        std::function<QStringList()> names;
+    };
+    const Case cases[] = {
+        {"Sections", [&] { return std::make_unique<SectionsWindowController>(store); },
+         sectionTitles},
+        {"Boards", [&] { return std::make_unique<ManageBoardsWindowController>(store); },
+         boardNames},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QStringList before = c.names();
+        std::unique_ptr<ManagedListWindow> window = c.make();
+        ASSERT_TRUE(UiEvents::showActive(window.get()));
+        PaddedTextField* field = window->addField();
+        field->setFocus();
+        ASSERT_TRUE(UiEvents::waitFor([&] { return field->hasFocus(); }));
+        QTest::keyClicks(field, QStringLiteral(" Evening "));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(window->isVisible()) << "Return in the add field is not \"Done\"";
+        EXPECT_EQ(c.names(), before + QStringList{QStringLiteral("Evening")});
+        EXPECT_TRUE(field->text().isEmpty());
+        EXPECT_EQ(alerts.beeps, 0);
+
+        QTest::keyClicks(field, QStringLiteral("Night"));
+        QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(c.names().size(), before.size() + 2) << "the keypad's Enter adds too";
+
+        // Typed, then the window closed by "Done": the name is added, not lost.
+        QTest::keyClicks(field, QStringLiteral("Late"));
+        window->doneButton()->click();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(c.names().size(), before.size() + 3);
+        EXPECT_EQ(c.names().back(), QStringLiteral("Late"));
+
+        // With nothing typed, Return in the add field is the window's "Done".
+        ASSERT_TRUE(UiEvents::showActive(window.get()));
+        field->setFocus();
+        ASSERT_TRUE(UiEvents::waitFor([&] { return field->hasFocus(); }));
+        QTest::keyClicks(field, QStringLiteral("   "));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(c.names().size(), before.size() + 3) << "a blank name adds nothing";
+        EXPECT_EQ(alerts.beeps, 0);
+    }
 }
