@@ -45,6 +45,14 @@ protected:
             m_sawExpose = true;
             StartupTrace::mark("window exposed");
         }
+        // A frame is painted and flushed within one turn of the loop: the first queued call
+        // delivered after its paints marks its end, before whatever work the turn after it
+        // does (the tiles out of sight being built, say).
+        if (m_inFrame && (event->type() == QEvent::MetaCall || event->type() == QEvent::Timer)) {
+            m_inFrame = false;
+            m_frameEndedAt = QDateTime::currentMSecsSinceEpoch();
+            m_frameEndedAfterMain = sinceMain.elapsed();
+        }
         if (event->type() != QEvent::Paint || m_done)
             return false;
         // A board paints under a tile that is drawn anew; a tile may paint on its own.
@@ -59,6 +67,7 @@ protected:
             m_sawPaint = true;
             StartupTrace::mark("first board paint event");
         }
+        m_inFrame = true;
         if (m_checkPending)
             return false;
         // Counted once the paints of this turn are done, when the frame is whole.
@@ -68,17 +77,22 @@ protected:
             if (!window || m_done)
                 return;
             const int waiting = StartupTrace::placeholdersInSight(window);
-            const qint64 at = QDateTime::currentMSecsSinceEpoch();
+            if (m_inFrame) {
+                m_inFrame = false;
+                m_frameEndedAt = QDateTime::currentMSecsSinceEpoch();
+                m_frameEndedAfterMain = sinceMain.elapsed();
+            }
+            const qint64 at = m_frameEndedAt;
             if (waiting == 0) {
                 qCInfo(lcStartup).nospace()
-                    << "first board painted at " << at << " ms (" << sinceMain.elapsed()
+                    << "first board painted at " << at << " ms (" << m_frameEndedAfterMain
                     << " ms after main), every tile with its content";
                 finish();
                 return;
             }
             if (waiting != m_lastWaiting)
                 qCInfo(lcStartup).nospace()
-                    << "board painted at " << at << " ms (" << sinceMain.elapsed()
+                    << "board painted at " << at << " ms (" << m_frameEndedAfterMain
                     << " ms after main) with " << waiting << " tiles still loading";
             m_lastWaiting = waiting;
         });
@@ -97,6 +111,9 @@ private:
     bool m_checkPending = false;
     bool m_sawPaint = false;
     bool m_sawExpose = false;
+    bool m_inFrame = false;           // board paints seen, the turn that drew them not over
+    qint64 m_frameEndedAt = 0;        // wall clock, ms
+    qint64 m_frameEndedAfterMain = 0; // ms
     int m_lastWaiting = -1;
 };
 
