@@ -213,12 +213,14 @@ TileView* TileFactory::makePlaceholder(const WidgetSpec& spec, const TileRecord&
     if (const LoadState::Failed* failed = record.state.failedState()) {
         QPointer<QObject> guard = host.guard();
         TileHost* target = &host;
-        return new ErrorTile(spec.kind, failed->message, presentation.title, presentation.symbol,
-                             presentation.accent, presentation.height,
-                             [guard, target, id = spec.id] {
-                                 if (guard)
-                                     target->retry(id);
-                             });
+        return new ErrorTile(
+            spec.kind, failed->message, presentation.title, presentation.symbol,
+            presentation.accent, presentation.height,
+            [guard, target, id = spec.id] {
+                if (guard)
+                    target->retry(id);
+            },
+            failed->offline);
     }
     return new SkeletonTile(spec.kind, presentation.title, presentation.symbol, presentation.accent,
                             presentation.height);

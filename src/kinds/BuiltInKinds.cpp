@@ -141,9 +141,12 @@ void registerBuiltInKinds()
         kind.span = 7;
         kind.fetch = [](const WidgetSpec& spec, const FetchContext&) -> WidgetPayload {
             const WidgetConfig config = spec.config.value_or(WidgetConfig{});
-            return {Headlines{
-                NewsService::headlines(serviceFeeds(config.effectiveFeeds()), headlineLimit)}};
+            NewsService::Result read =
+                NewsService::headlines(serviceFeeds(config.effectiveFeeds()), headlineLimit);
+            const std::optional<QString> failure = read.failure();
+            return {Headlines{std::move(read.items), failure}};
         };
+        kind.reportsFailure = newsListFailure<Headlines>;
         KindRegistry::add(std::move(kind));
     }
     {

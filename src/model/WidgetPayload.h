@@ -33,6 +33,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -41,6 +42,9 @@
 // as the bare array of items.
 template <WidgetKind::Case Kind> struct NewsItemList {
     std::vector<NewsItem> items;
+    // Why the list is less than its feeds hold, when it is (a document broke off): a failed
+    // load, whose items show only where no list was shown before. Never stored.
+    std::optional<QString> failure = std::nullopt;
 
     QJsonValue toJson() const
     {
@@ -93,6 +97,13 @@ struct WidgetPayload {
     WidgetKind kind() const;
 };
 
+// The failure a news list of the alternative `List` carries, for its kind's reportsFailure.
+template <class List> std::optional<QString> newsListFailure(const WidgetPayload& payload)
+{
+    const auto* list = std::get_if<List>(&payload.value);
+    return list ? list->failure : std::nullopt;
+}
+
 // The loading state of one widget. Never stored.
 struct LoadState {
     struct Idle {
@@ -106,7 +117,8 @@ struct LoadState {
         bool operator==(const Loaded&) const = default;
     };
     struct Failed {
-        QString message; // of the last failure
+        QString message;      // of the last failure
+        bool offline = false; // no server could be reached; else one answered, or none was asked
         bool operator==(const Failed&) const = default;
     };
 
@@ -115,7 +127,10 @@ struct LoadState {
     static LoadState idle() { return {Idle{}}; }
     static LoadState loading() { return {Loading{}}; }
     static LoadState loaded(const QDateTime& date) { return {Loaded{date}}; }
-    static LoadState failed(const QString& message) { return {Failed{message}}; }
+    static LoadState failed(const QString& message, bool offline = false)
+    {
+        return {Failed{message, offline}};
+    }
 
     bool isIdle() const { return std::holds_alternative<Idle>(value); }
     bool isLoading() const { return std::holds_alternative<Loading>(value); }

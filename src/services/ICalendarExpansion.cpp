@@ -4,9 +4,11 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace ICalendarDetail;
@@ -117,6 +119,61 @@ struct Moment {
     QDate date; // the day of an all-day value
 };
 
+// The instant (seconds since the epoch) that a zone's wall time, counted as if it were UTC,
+// stands for, read as RFC 5545 reads local times at a change of offset: a time that the
+// change repeats is its first occurrence, a time that it skips is read with the offset from
+// before the skip (02:30 on the night clocks go from 02:00 to 03:00 is 03:30). `offsetAt`
+// gives the zone's offset from UTC in seconds at an instant.
+template <class OffsetAt> qint64 instantOfWall(qint64 wall, const OffsetAt& offsetAt)
+{
+    // Every instant a wall time may stand for lies within a day of it, and no zone changes
+    // its offset twice in two days: the offsets a day either side are the candidates.
+    const int before = offsetAt(wall - 86400);
+    const int after = offsetAt(wall + 86400);
+    std::optional<qint64> first;
+    for (const int offset : {before, after}) {
+        const qint64 at = wall - offset;
+        if (offsetAt(at) == offset && (!first || at < *first))
+            first = at;
+    }
+    if (first)
+        return *first;
+    // Neither offset reads back: the time is skipped. Read with the larger offset it lands
+    // before the change, where the offset from before the skip holds.
+    return wall - offsetAt(wall - std::max(before, after));
+}
+
+qint64 wallSeconds(const QDate& date, const QTime& time)
+{
+    return QDateTime(date, time, QTimeZone::utc()).toSecsSinceEpoch();
+}
+
+// A wall time in a zone of the system's database (or the user's zone), as an instant shown in
+// that zone.
+QDateTime inZone(const QDate& date, const QTime& time, const QTimeZone& zone)
+{
+    if (!zone.isValid())
+        return QDateTime(date, time, zone);
+    const qint64 at = instantOfWall(wallSeconds(date, time), [&zone](qint64 instant) {
+        return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(instant, QTimeZone::utc()));
+    });
+    return QDateTime::fromSecsSinceEpoch(at, QTimeZone::utc()).toTimeZone(zone);
+}
+
+// A wall time in a zone the calendar defines, as an instant in UTC. libical's own reading of a
+// wall time gives the later offset for skipped and repeated times alike, so only its offsets
+// at instants are used.
+QDateTime inCalendarZone(const QDate& date, const QTime& time, icaltimezone* zone)
+{
+    icaltimezone* utc = icaltimezone_get_utc_timezone();
+    const qint64 at = instantOfWall(wallSeconds(date, time), [zone, utc](qint64 instant) {
+        icaltimetype t = icaltime_from_timet_with_zone(time_t(instant), 0, utc);
+        int daylight = 0;
+        return icaltimezone_get_utc_offset_of_utc_time(zone, &t, &daylight);
+    });
+    return QDateTime::fromSecsSinceEpoch(at, QTimeZone::utc());
+}
+
 // Turns the times of one calendar into moments: UTC as given, a TZID through the calendar's
 // own VTIMEZONE or else the system's zone of that name, floating times and dates in the
 // user's zone.
@@ -143,17 +200,12 @@ public:
         if (icaltime_is_utc(t))
             return Moment{QDateTime(date, time, QTimeZone::utc()), false, {}};
         if (tzid && *tzid) {
-            if (icaltimezone* zone = calendarZone(tzid)) {
-                icaltimetype wall = t;
-                wall.zone = nullptr;
-                int daylight = 0;
-                const int offset = icaltimezone_get_utc_offset(zone, &wall, &daylight);
-                return Moment{QDateTime(date, time, QTimeZone::utc()).addSecs(-offset), false, {}};
-            }
+            if (icaltimezone* zone = calendarZone(tzid))
+                return Moment{inCalendarZone(date, time, zone), false, {}};
             if (const auto zone = systemZone(QByteArray(tzid)))
-                return Moment{QDateTime(date, time, *zone), false, {}};
+                return Moment{inZone(date, time, *zone), false, {}};
         }
-        return Moment{QDateTime(date, time, m_local), false, {}};
+        return Moment{inZone(date, time, m_local), false, {}};
     }
 
     std::optional<Moment> property(icalcomponent* c, icalproperty_kind kind) const
@@ -369,6 +421,27 @@ private:
         return rule.interval;
     }
 
+    // One occurrence of a series: when it starts and how long it lasts.
+    struct Instance {
+        Moment start;
+        Span span;
+    };
+
+    // The length of a PERIOD: to its end, or its duration; the series' own length when the
+    // period gives neither.
+    Span periodSpan(const icalperiodtype& period, const Moment& start, const char* tzid,
+                    const Span& fallback) const
+    {
+        Span span = fallback;
+        if (!icaltime_is_null_time(period.end)) {
+            if (const auto end = m_times.resolve(period.end, tzid))
+                span.seconds = std::max<qint64>(0, start.at.secsTo(end->at));
+        } else if (!icaldurationtype_is_null_duration(period.duration)) {
+            span.seconds = std::max<qint64>(0, icaldurationtype_as_int(period.duration));
+        }
+        return span;
+    }
+
     QDateTime endOf(const Moment& start, const Span& span) const
     {
         if (start.isDate)
@@ -431,8 +504,8 @@ private:
         }
 
         // The occurrences by planned time; the first one is always DTSTART.
-        std::map<qint64, Moment> instances;
-        instances.emplace(keyOf(*start), *start);
+        std::map<qint64, Instance> instances;
+        instances.emplace(keyOf(*start), Instance{*start, span});
 
         // Rules iterate in the event's own wall time, so daylight-saving changes keep the
         // time of day. Series that began long ago skip ahead to shortly before the window
@@ -476,7 +549,7 @@ private:
                     // Occurrences that end before the window are passed, not kept.
                     if (skipTo.isValid() && m->at < skipTo)
                         continue;
-                    if (instances.emplace(keyOf(*m), *m).second)
+                    if (instances.emplace(keyOf(*m), Instance{*m, span}).second)
                         ++kept;
                 }
             } catch (const RuleTooCostly&) {
@@ -487,11 +560,16 @@ private:
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p;
              p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
             const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
-            const icaltimetype t =
-                icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
             m_times.budget().take();
-            if (const auto m = m_times.resolve(t, tzidOf(p)))
-                instances.emplace(keyOf(*m), *m);
+            if (icaltime_is_null_time(rdate.time)) {
+                // A period is an occurrence with its own end, whatever DTSTART's lasts.
+                const auto m = m_times.resolve(rdate.period.start, tzidOf(p));
+                if (m)
+                    instances.insert_or_assign(
+                        keyOf(*m), Instance{*m, periodSpan(rdate.period, *m, tzidOf(p), span)});
+            } else if (const auto m = m_times.resolve(rdate.time, tzidOf(p))) {
+                instances.emplace(keyOf(*m), Instance{*m, span});
+            }
         }
         std::set<QDate> excludedDays; // whole days excluded from a timed series
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
@@ -507,18 +585,19 @@ private:
         }
         if (!excludedDays.empty()) {
             std::erase_if(instances, [&](const auto& entry) {
-                return excludedDays.count(entry.second.at.toTimeZone(m_times.local()).date()) > 0;
+                return excludedDays.count(
+                           entry.second.start.at.toTimeZone(m_times.local()).date()) > 0;
             });
         }
 
         int added = 0;
-        for (const auto& [key, moment] : instances) {
+        for (const auto& [key, instance] : instances) {
             if (replaced.count(key))
                 continue;
-            if (moment.at >= m_query.end || added >= maxOccurrencesPerEvent)
+            if (instance.start.at >= m_query.end || added >= maxOccurrencesPerEvent)
                 break;
             const size_t before = out.size();
-            add(c, moment, span, moment, out);
+            add(c, instance.start, instance.span, instance.start, out);
             added += int(out.size() - before);
         }
     }

@@ -19,7 +19,29 @@ SessionStore& sessionStore()
     return store;
 }
 
+thread_local Net::ContactLog* currentContactLog = nullptr;
+
 } // namespace
+
+Net::ContactLog::ContactLog() : m_outer(currentContactLog)
+{
+    currentContactLog = this;
+}
+
+Net::ContactLog::~ContactLog()
+{
+    currentContactLog = m_outer;
+}
+
+void Net::ContactLog::note(bool answered, bool failed)
+{
+    for (ContactLog* log = currentContactLog; log; log = log->m_outer) {
+        if (answered)
+            log->m_answered = true;
+        else if (failed)
+            log->m_unanswered = true;
+    }
+}
 
 void Net::Request::setHeader(const QByteArray& name, const QByteArray& value)
 {

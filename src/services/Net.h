@@ -146,4 +146,28 @@ public:
 
     // Whether the environment limits Net to loopback hosts.
     static bool loopbackOnly();
+
+    // Notes whether the requests made on this thread while it lives reached a server: a
+    // failure after an answer is the server's, not the network's. Logs nest; a request is
+    // noted in every open one.
+    class ContactLog {
+    public:
+        ContactLog();
+        ~ContactLog();
+        ContactLog(const ContactLog&) = delete;
+        ContactLog& operator=(const ContactLog&) = delete;
+
+        // Some server sent an answer (a status line), whatever became of it.
+        bool answered() const { return m_answered; }
+        // Some request ended without any answer: no connection, or none in time.
+        bool unanswered() const { return m_unanswered; }
+
+        // Notes the end of one request's hop on this thread.
+        static void note(bool answered, bool failed);
+
+    private:
+        ContactLog* m_outer;
+        bool m_answered = false;
+        bool m_unanswered = false;
+    };
 };

@@ -397,6 +397,9 @@ struct Transfer {
     // The hop has ended (its handle is already out of the multi handle).
     void finishHop(CURLcode code, CURLM* into)
     {
+        // A request Net would not let out reached nobody, and tells nothing of the network.
+        if (!refusedAddress)
+            Net::ContactLog::note(headerStatus > 0, code != CURLE_OK);
         if (bodyOverBudget && othersHeldBudget) {
             fail(ServiceError::message(QStringLiteral("The server's response is too large to "
                                                       "load while other downloads are running.")));

@@ -25,40 +25,60 @@ std::optional<QUrl> feedURL(const QString& text)
     return url;
 }
 
-// The items of one downloaded document. A document without any throws ServiceError::empty,
-// and so does one that breaks off: its first items are not the feed, and standing in for it
-// they would replace the last good list of it.
-Items itemsOf(const QByteArray& body, const QUrl& url, const QString& source)
+// The items of one downloaded document, and whether it broke off before its end. A document
+// without any item throws: ServiceError::parse when it broke off (it could not be read),
+// ServiceError::empty otherwise.
+struct Document {
+    Items items;
+    bool cutOff = false;
+};
+
+Document itemsOf(const QByteArray& body, const QUrl& url, const QString& source)
 {
     RSSParser parser(source, url);
     parser.parse(body);
-    if (parser.items().empty() || parser.unfinished())
-        throw ServiceError::empty();
-    return parser.items();
+    if (parser.items().empty())
+        throw parser.unfinished() ? ServiceError::parse() : ServiceError::empty();
+    return {parser.items(), parser.unfinished()};
 }
 
 struct Fetched {
-    std::vector<Items> lists;
+    std::vector<Document> documents; // one a feed, empty for a feed that failed
     // The first feed whose server could not be reached, if one could not.
     std::exception_ptr connectionFailure;
+    // A feed answered with a document that broke off before its first item.
+    bool unreadable = false;
 
     // Nothing came: when a server could not be reached, that is what the user learns (being
-    // offline must not look like an empty feed).
+    // offline must not look like an empty feed), and a feed that could not be read says so.
     [[noreturn]] void throwNothing() const
     {
         if (connectionFailure)
             std::rethrow_exception(connectionFailure);
-        throw ServiceError::empty();
+        throw unreadable ? ServiceError::parse() : ServiceError::empty();
+    }
+
+    // The items stand only on documents that broke off: none of the feeds was read whole.
+    bool onlyCutOff() const
+    {
+        bool cut = false;
+        for (const Document& d : documents) {
+            if (d.items.empty())
+                continue;
+            if (!d.cutOff)
+                return false;
+            cut = true;
+        }
+        return cut;
     }
 };
 
-// Each feed's items, in the order of `feeds`; a feed that fails in any way, a document that
-// breaks off included, gives an empty list. All feeds are fetched at once.
+// Each feed's document, in the order of `feeds`; a feed that fails in any way gives an empty
+// one. All feeds are fetched at once.
 Fetched fetchAll(const std::vector<NewsService::Feed>& feeds)
 {
     Fetched fetched;
-    auto& lists = fetched.lists;
-    lists.resize(feeds.size());
+    fetched.documents.resize(feeds.size());
     std::vector<Net::Request> requests;
     std::vector<std::size_t> owners; // index into feeds of each request
     for (std::size_t i = 0; i < feeds.size(); ++i) {
@@ -78,9 +98,12 @@ Fetched fetchAll(const std::vector<NewsService::Feed>& feeds)
             continue;
         }
         try {
-            lists[owners[r]] = itemsOf(results[r].body, requests[r].url, feeds[owners[r]].name);
-        } catch (const ServiceError&) {
+            fetched.documents[owners[r]] =
+                itemsOf(results[r].body, requests[r].url, feeds[owners[r]].name);
+        } catch (const ServiceError& error) {
             // Contributes nothing, like a feed that could not be fetched.
+            if (error.errorCase() == ServiceError::Case::parse)
+                fetched.unreadable = true;
         }
     }
     return fetched;
@@ -107,26 +130,28 @@ Items firstItems(Items items, int limit)
 
 } // namespace
 
-std::vector<NewsItem> NewsService::headlines(const std::vector<Feed>& feeds, int limit)
+NewsService::Result NewsService::headlines(const std::vector<Feed>& feeds, int limit)
 {
     Items all;
     Fetched fetched = fetchAll(feeds);
-    for (auto& list : fetched.lists)
-        std::move(list.begin(), list.end(), std::back_inserter(all));
+    const bool cutOff = fetched.onlyCutOff();
+    for (auto& document : fetched.documents)
+        std::move(document.items.begin(), document.items.end(), std::back_inserter(all));
     if (all.empty())
         fetched.throwNothing();
     sortNewestFirst(all);
-    return firstItems(std::move(all), limit);
+    return {firstItems(std::move(all), limit), cutOff};
 }
 
-std::vector<NewsItem> NewsService::multiSource(const std::vector<Feed>& feeds, int limit,
-                                               int perSource)
+NewsService::Result NewsService::multiSource(const std::vector<Feed>& feeds, int limit,
+                                             int perSource)
 {
     std::vector<Items> sources;
     Fetched fetched = fetchAll(feeds);
-    for (auto& list : fetched.lists) {
-        if (!list.empty())
-            sources.push_back(std::move(list));
+    const bool cutOff = fetched.onlyCutOff();
+    for (auto& document : fetched.documents) {
+        if (!document.items.empty())
+            sources.push_back(std::move(document.items));
     }
     if (sources.empty())
         fetched.throwNothing();
@@ -162,22 +187,32 @@ std::vector<NewsItem> NewsService::multiSource(const std::vector<Feed>& feeds, i
     }
     if (result.empty())
         throw ServiceError::empty();
-    return result;
+    return {std::move(result), cutOff};
 }
 
-std::vector<NewsItem> NewsService::pulse(const Feed& feed, int limit)
+NewsService::Result NewsService::pulse(const Feed& feed, int limit)
 {
-    Items items;
+    Document document;
     try {
         const auto url = feedURL(feed.url);
         if (!url)
             throw ServiceError::parse();
-        items = itemsOf(Net::data(*url), *url, feed.name);
+        document = itemsOf(Net::data(*url), *url, feed.name);
     } catch (const std::exception&) {
         // The widget shows one message for every way the feed can fail.
         throw ServiceError::empty();
     }
-    return firstItems(std::move(items), limit);
+    // The first items of a document are its first items however it goes on: one that broke
+    // off after as many as are shown lacks none of them.
+    const bool cutOff = document.cutOff && document.items.size() < std::size_t(std::max(limit, 0));
+    return {firstItems(std::move(document.items), limit), cutOff};
+}
+
+std::optional<QString> NewsService::Result::failure() const
+{
+    if (!cutOff)
+        return std::nullopt;
+    return ServiceError::parse().errorDescription();
 }
 
 QString NewsService::titleKey(const QString& title)

@@ -362,6 +362,8 @@ private:
         // The oldest provider answer the payload was built from, when some of it was read
         // back from a response cache; none: it is as new as the load.
         std::optional<QDateTime> answeredAt;
+        // The load failed without reaching any server.
+        bool offline = false;
     };
     // Due times are on the monotonic clock.
     struct ScheduleEntry {

@@ -3,6 +3,8 @@
 #include "platform/MeasurementSystem.h"
 
 #include "model/KindRegistry.h"
+#include "services/Net.h"
+#include "services/NetError.h"
 #include "services/OpenMeteoCache.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -65,14 +67,21 @@ DashboardStore::Outcome DashboardStore::runFetch(const Dispatcher& dispatcher,
                                                  const FetchContext& context)
 {
     // Nothing thrown may leave the worker thread.
+    const Net::ContactLog contacts;
     try {
         const OpenMeteoCache::AnswerLog answers;
         WidgetPayload payload = dispatcher(spec, context);
         return Outcome{std::move(payload), {}, answers.oldest()};
+    } catch (const NetError& error) {
+        // Also a failure handed over from a fetch another thread made (a shared answer).
+        return Outcome{std::nullopt, QString::fromUtf8(error.what()), std::nullopt,
+                       !contacts.answered() && error.kind() != NetError::Kind::refused};
     } catch (const std::exception& error) {
-        return Outcome{std::nullopt, QString::fromUtf8(error.what()), std::nullopt};
+        return Outcome{std::nullopt, QString::fromUtf8(error.what()), std::nullopt,
+                       !contacts.answered() && contacts.unanswered()};
     } catch (...) {
-        return Outcome{std::nullopt, QStringLiteral("No data available right now."), std::nullopt};
+        return Outcome{std::nullopt, QStringLiteral("No data available right now."), std::nullopt,
+                       !contacts.answered() && contacts.unanswered()};
     }
 }
 
@@ -212,7 +221,7 @@ void DashboardStore::finishLoad(const WidgetSpec& spec, quint64 token, Outcome o
     if (!outcome.payload) {
         // The same failure again (a host that stays down, retried with back-off) changes
         // nothing the window shows: its tile is not built anew each time.
-        const LoadState failed = LoadState::failed(outcome.error);
+        const LoadState failed = LoadState::failed(outcome.error, outcome.offline);
         const bool changed = state(id) != failed;
         m_states[id] = failed;
         scheduleFailure(spec);

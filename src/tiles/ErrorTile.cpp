@@ -23,10 +23,10 @@ TintColor accentOf(WidgetKind kind, const std::optional<TintColor>& accent)
 
 ErrorTile::ErrorTile(WidgetKind kind, const QString& message, const std::optional<QString>& title,
                      const std::optional<QString>&, const std::optional<TintColor>& accent,
-                     const std::optional<qreal>& height, std::function<void()> retry,
+                     const std::optional<qreal>& height, std::function<void()> retry, bool offline,
                      QWidget* parent)
     : TileView(kind, title.value_or(kind.title()), QStringLiteral("exclamationmark.triangle.fill"),
-               QStringLiteral("Offline"), accentOf(kind, accent),
+               trailingFor(offline), accentOf(kind, accent),
                height.value_or(TileMetrics::height(kind)), parent),
       m_retry(std::move(retry))
 {
@@ -42,6 +42,11 @@ ErrorTile::ErrorTile(WidgetKind kind, const QString& message, const std::optiona
         if (m_retry)
             m_retry();
     };
+}
+
+QString ErrorTile::trailingFor(bool offline)
+{
+    return offline ? QStringLiteral("Offline") : QStringLiteral("Unavailable");
 }
 
 QString ErrorTile::messageText(const QString& title, const QString& message)

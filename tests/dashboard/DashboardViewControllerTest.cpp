@@ -451,7 +451,8 @@ TEST(DashboardViewController, AFailedWidgetShowsItsErrorAndRetriesThroughTheStor
     f.store->announce({system.id});
     TileView* tile = f.controller->tileView(system.id);
     ASSERT_NE(tile, nullptr);
-    EXPECT_EQ(tile->trailingText(), QStringLiteral("Offline"));
+    // A reading of this computer reaches no server: its failure is nothing of the network's.
+    EXPECT_EQ(tile->trailingText(), QStringLiteral("Unavailable"));
     for (QAbstractButton* button : tile->findChildren<QAbstractButton*>()) {
         if (button->text() == QLatin1String("Try again"))
             button->click();

@@ -75,7 +75,8 @@ TEST(TileFactory, AFailedWidgetWithoutDataShowsTheErrorAndRetriesAtOnce)
     host.states.insert(weather.id, LoadState::failed(QStringLiteral("Server returned 503.")));
 
     const auto tile = make(weather, host);
-    EXPECT_EQ(tile->trailingText(), QStringLiteral("Offline"));
+    // The server answered: the network is not what failed.
+    EXPECT_EQ(tile->trailingText(), QStringLiteral("Unavailable"));
     EXPECT_EQ(tile->fixedHeight(), TileMetrics::height(WidgetKind::weather));
     EXPECT_EQ(message(*tile),
               QStringLiteral("Couldn't update weather. Server returned 503. Vantobel will keep "
@@ -84,6 +85,10 @@ TEST(TileFactory, AFailedWidgetWithoutDataShowsTheErrorAndRetriesAtOnce)
     ASSERT_NE(button, nullptr);
     button->click();
     EXPECT_EQ(host.retried, std::vector<QUuid>{weather.id});
+
+    host.states.insert(weather.id,
+                       LoadState::failed(QStringLiteral("Couldn't connect to the server."), true));
+    EXPECT_EQ(make(weather, host)->trailingText(), QStringLiteral("Offline"));
 }
 
 // The placeholders of the kinds whose widgets the user names carry that name.

@@ -1,5 +1,7 @@
 #include "services/ICalendarSource.h"
 
+#include "ScopedEnv.h"
+
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -496,4 +498,184 @@ TEST(ICalendarSourceTest, YearlyRulesThatNeverComeCostTheirFilesBudget)
     EXPECT_EQ(skipped, QStringList{"Years"});
     // Unbounded this is half a minute of work; the file's budget stops it in about a second.
     EXPECT_LT(timer.elapsed(), 10000);
+}
+
+namespace {
+
+// The zones of the clock-change cases as calendar programs export them: today's rules, from
+// 1970 on.
+const QByteArray newYorkZone = "BEGIN:VTIMEZONE\nTZID:America/New_York\n"
+                               "BEGIN:DAYLIGHT\nTZOFFSETFROM:-0500\nTZOFFSETTO:-0400\nTZNAME:EDT\n"
+                               "DTSTART:19700308T020000\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\n"
+                               "END:DAYLIGHT\n"
+                               "BEGIN:STANDARD\nTZOFFSETFROM:-0400\nTZOFFSETTO:-0500\nTZNAME:EST\n"
+                               "DTSTART:19701101T020000\nRRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\n"
+                               "END:STANDARD\nEND:VTIMEZONE\n";
+const QByteArray berlinZone = "BEGIN:VTIMEZONE\nTZID:Europe/Berlin\n"
+                              "BEGIN:DAYLIGHT\nTZOFFSETFROM:+0100\nTZOFFSETTO:+0200\nTZNAME:CEST\n"
+                              "DTSTART:19700329T020000\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\n"
+                              "END:DAYLIGHT\n"
+                              "BEGIN:STANDARD\nTZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nTZNAME:CET\n"
+                              "DTSTART:19701025T030000\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\n"
+                              "END:STANDARD\nEND:VTIMEZONE\n";
+
+// Where a zone's wall times come from.
+enum class ZoneSource {
+    file,     // the calendar's own VTIMEZONE
+    database, // a TZID the file does not define: the system's zone database
+    system,   // a floating time, in the system's zone (TZ) as the user's zone
+};
+
+const char* nameOf(ZoneSource source)
+{
+    switch (source) {
+    case ZoneSource::file:
+        return "VTIMEZONE";
+    case ZoneSource::database:
+        return "TZID without VTIMEZONE";
+    case ZoneSource::system:
+        return "floating time in the system's zone";
+    }
+    return "";
+}
+
+// "start/end" in UTC of every occurrence of one event in `zone`, whose DTSTART (and DTEND, when
+// given) are wall times there, found in the whole of `year`.
+QStringList occurrencesIn(ZoneSource source, const QByteArray& zone, const QByteArray& start,
+                          const QByteArray& lines, int year)
+{
+    ScopedEnv env;
+    QByteArray definition;
+    QByteArray dtstart = "DTSTART;TZID=" + zone + ":" + start;
+    if (source == ZoneSource::file)
+        definition = zone == "Europe/Berlin" ? berlinZone : newYorkZone;
+    if (source == ZoneSource::system) {
+        env.set("TZ", QString::fromLatin1(zone));
+        dtstart = "DTSTART:" + start;
+    }
+    QByteArray event = lines;
+    if (source == ZoneSource::system)
+        event.replace(";TZID=" + zone, "");
+    const QTimeZone user = source == ZoneSource::system ? QTimeZone::systemTimeZone() : berlin;
+    EXPECT_EQ(user.id(), source == ZoneSource::system ? zone : QByteArray("Europe/Berlin"));
+    const ICalendarSource::Query query{QDateTime(QDate(year, 1, 1), QTime(0, 0), user),
+                                       QDateTime(QDate(year + 1, 1, 1), QTime(0, 0), user),
+                                       user,
+                                       {}};
+    const QByteArray ics = calendar(definition + "BEGIN:VEVENT\nUID:c\nSUMMARY:Clock\n" + dtstart +
+                                    "\n" + event + "END:VEVENT\n");
+    QStringList out, skipped;
+    for (const CalendarOccurrence& o :
+         ICalendarSource::occurrences(ics, QString("Clock"), query, &skipped))
+        out.append(o.start.toUTC().toString(Qt::ISODate) + "/" +
+                   o.end.toUTC().toString(Qt::ISODate));
+    EXPECT_TRUE(skipped.isEmpty());
+    return out;
+}
+
+} // namespace
+
+// RFC 5545 reads a wall time that a change of offset skips with the offset from before the
+// change, and one that it repeats as its first occurrence; its own examples are the New York
+// ones. The same from the file's zone, the system's zone database and the user's own zone.
+TEST(ICalendarSourceTest, WallTimesAtClockChangesAreReadAsTheRfcReadsThem)
+{
+    const struct {
+        const char* zone;
+        const char* wall;
+        const char* utc;
+    } cases[] = {
+        {"America/New_York", "20070311T013000", "2007-03-11T06:30:00Z"},
+        {"America/New_York", "20070311T020000", "2007-03-11T07:00:00Z"},
+        {"America/New_York", "20070311T023000", "2007-03-11T07:30:00Z"}, // the RFC's
+        {"America/New_York", "20070311T030000", "2007-03-11T07:00:00Z"},
+        {"America/New_York", "20071104T010000", "2007-11-04T05:00:00Z"},
+        {"America/New_York", "20071104T013000", "2007-11-04T05:30:00Z"}, // the RFC's
+        {"America/New_York", "20071104T020000", "2007-11-04T07:00:00Z"},
+        {"Europe/Berlin", "20260329T021500", "2026-03-29T01:15:00Z"},
+        {"Europe/Berlin", "20261025T023000", "2026-10-25T00:30:00Z"},
+        {"Europe/Berlin", "20261025T030000", "2026-10-25T02:00:00Z"},
+    };
+    for (const ZoneSource source : {ZoneSource::file, ZoneSource::database, ZoneSource::system}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(nameOf(source)) + " " + c.zone + " " + c.wall);
+            const QString utc = QString::fromLatin1(c.utc);
+            EXPECT_EQ(joined(occurrencesIn(source, c.zone, c.wall, {},
+                                           QByteArray(c.wall).left(4).toInt())),
+                      joined({utc + "/" + utc}));
+        }
+    }
+}
+
+// An occurrence of a series that falls on a skipped or a repeated wall time is read the same
+// way (RFC 5545 §3.3.10): none is lost and none is doubled, and the length stays the event's.
+TEST(ICalendarSourceTest, SeriesKeepEveryOccurrenceAcrossClockChanges)
+{
+    const struct {
+        const char* name;
+        const char* zone;
+        const char* start;
+        QByteArray lines;
+        QStringList expected;
+    } cases[] = {
+        {"weekly at 02:30 across the spring change",
+         "America/New_York",
+         "20070225T023000",
+         "DTEND;TZID=America/New_York:20070225T033000\nRRULE:FREQ=WEEKLY;COUNT=4\n",
+         {"2007-02-25T07:30:00Z/2007-02-25T08:30:00Z", "2007-03-04T07:30:00Z/2007-03-04T08:30:00Z",
+          "2007-03-11T07:30:00Z/2007-03-11T08:30:00Z",
+          "2007-03-18T06:30:00Z/2007-03-18T07:30:00Z"}},
+        {"daily at 02:15 across the spring change",
+         "Europe/Berlin",
+         "20260327T021500",
+         "DURATION:PT30M\nRRULE:FREQ=DAILY;COUNT=4\n",
+         {"2026-03-27T01:15:00Z/2026-03-27T01:45:00Z", "2026-03-28T01:15:00Z/2026-03-28T01:45:00Z",
+          "2026-03-29T01:15:00Z/2026-03-29T01:45:00Z",
+          "2026-03-30T00:15:00Z/2026-03-30T00:45:00Z"}},
+        {"daily at 01:30 across the autumn change",
+         "America/New_York",
+         "20071103T013000",
+         "DURATION:PT15M\nRRULE:FREQ=DAILY;COUNT=3\n",
+         {"2007-11-03T05:30:00Z/2007-11-03T05:45:00Z", "2007-11-04T05:30:00Z/2007-11-04T05:45:00Z",
+          "2007-11-05T06:30:00Z/2007-11-05T06:45:00Z"}},
+        {"an excluded occurrence in the gap",
+         "Europe/Berlin",
+         "20260327T021500",
+         "DURATION:PT30M\nRRULE:FREQ=DAILY;COUNT=4\n"
+         "EXDATE;TZID=Europe/Berlin:20260329T021500\n",
+         {"2026-03-27T01:15:00Z/2026-03-27T01:45:00Z", "2026-03-28T01:15:00Z/2026-03-28T01:45:00Z",
+          "2026-03-30T00:15:00Z/2026-03-30T00:45:00Z"}},
+    };
+    for (const ZoneSource source : {ZoneSource::file, ZoneSource::database, ZoneSource::system}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(nameOf(source)) + ": " + c.name);
+            EXPECT_EQ(joined(occurrencesIn(source, c.zone, c.start, c.lines,
+                                           QByteArray(c.start).left(4).toInt())),
+                      joined(c.expected));
+        }
+    }
+}
+
+// An RDATE that is a PERIOD is an occurrence with its own end, given or by its duration, not
+// the length of DTSTART's (RFC 5545 §3.8.5.3).
+TEST(ICalendarSourceTest, APeriodRdateEndsWhereItsPeriodDoes)
+{
+    const QByteArray ics =
+        calendar("BEGIN:VEVENT\nUID:p\nSUMMARY:Office hours\n"
+                 "DTSTART:20250327T090000Z\nDTEND:20250327T100000Z\n"
+                 "RDATE;VALUE=PERIOD:20250328T140000Z/20250328T173000Z\n"
+                 "RDATE;VALUE=PERIOD:20250329T080000Z/PT30M\n"
+                 "RDATE;VALUE=PERIOD;TZID=Europe/Berlin:20250331T150000/20250331T160000\n"
+                 "RDATE:20250401T090000Z\nEND:VEVENT\n");
+    const ICalendarSource::Query query{
+        berlinTime("2025-03-27T08:00:00"), berlinTime("2025-04-03T08:00:00"), berlin, {}};
+    QStringList found;
+    for (const CalendarOccurrence& o : ICalendarSource::occurrences(ics, std::nullopt, query))
+        found.append(o.start.toUTC().toString(Qt::ISODate) + "/" +
+                     o.end.toUTC().toString(Qt::ISODate));
+    EXPECT_EQ(joined(found), joined({"2025-03-27T09:00:00Z/2025-03-27T10:00:00Z",
+                                     "2025-03-28T14:00:00Z/2025-03-28T17:30:00Z",
+                                     "2025-03-29T08:00:00Z/2025-03-29T08:30:00Z",
+                                     "2025-03-31T13:00:00Z/2025-03-31T14:00:00Z",
+                                     "2025-04-01T09:00:00Z/2025-04-01T10:00:00Z"}));
 }

@@ -79,6 +79,11 @@ std::vector<std::string> labels(const std::vector<NewsItem>& items)
     return out;
 }
 
+std::vector<std::string> labels(const NewsService::Result& read)
+{
+    return labels(read.items);
+}
+
 template <class F> std::optional<ServiceError> serviceErrorOf(F&& call)
 {
     try {
@@ -125,7 +130,7 @@ TEST(NewsService, HeadlinesNewestFirstAcrossFeeds)
 
     EXPECT_EQ(labels(NewsService::headlines(feeds, 2)),
               (std::vector<std::string>{"A 10:00 (A)", "C 09:00 (C)"}));
-    EXPECT_TRUE(NewsService::headlines(feeds, 0).empty());
+    EXPECT_TRUE(NewsService::headlines(feeds, 0).items.empty());
 }
 
 TEST(NewsService, EqualDatesFollowTheFeedsOrderNotTheFinishingOrder)
@@ -231,8 +236,8 @@ TEST(NewsService, MultiSourceDropsRepeatedStoriesAndCapsEachSource)
 
     // Titles wholly in other scripts have empty keys: shown by headlines, never merged.
     const auto script = feed("Script", server.url("/script"));
-    EXPECT_EQ(NewsService::headlines({script}, 7).size(), 2u);
-    EXPECT_EQ(NewsService::pulse(script, 6).size(), 2u);
+    EXPECT_EQ(NewsService::headlines({script}, 7).items.size(), 2u);
+    EXPECT_EQ(NewsService::pulse(script, 6).items.size(), 2u);
     expectEmptyError(serviceErrorOf([&] { NewsService::multiSource({script}, 14, 2); }));
     EXPECT_EQ(labels(NewsService::multiSource({script, feed("A", server.url("/a"))}, 14, 1)),
               (std::vector<std::string>{"The Mayor's budget passes (A)"}));
@@ -245,7 +250,6 @@ TEST(NewsService, PulseKeepsTheFeedsOrder)
         "/hn",
         feedResponse(rss(
             "hn", {{"Undated first", ""}, {"Old", at(1)}, {"New", at(12)}, {"Middle", at(6)}})));
-    server.route("/cut", feedResponse(FixtureServer::fixture("news/truncated.xml").toStdString()));
 
     const auto hn = feed("HN", server.url("/hn"));
     EXPECT_EQ(
@@ -253,34 +257,84 @@ TEST(NewsService, PulseKeepsTheFeedsOrder)
         (std::vector<std::string>{"Undated first (HN)", "Old (HN)", "New (HN)", "Middle (HN)"}));
     EXPECT_EQ(labels(NewsService::pulse(hn, 2)),
               (std::vector<std::string>{"Undated first (HN)", "Old (HN)"}));
-    EXPECT_TRUE(NewsService::pulse(hn, 0).empty());
-
-    // A document that breaks off is no feed: its first items must not replace the last good
-    // list, which the caller keeps when the call fails.
-    expectEmptyError(
-        serviceErrorOf([&] { NewsService::pulse(feed("Cut", server.url("/cut")), 6); }));
+    EXPECT_TRUE(NewsService::pulse(hn, 0).items.empty());
 }
 
-TEST(NewsService, AFeedThatBreaksOffContributesNothing)
+// A document that breaks off gives the items finished before the break, marked as cut off: its
+// first items are not the whole feed, so they stand in only where nothing else is shown. Read
+// together with a feed read whole, they are part of a whole list. One that breaks off before
+// its first item could not be read.
+TEST(NewsService, AFeedThatBreaksOffGivesItsFinishedItems)
 {
     FixtureServer server;
     server.route("/good", feedResponse(rss("good", {{"Whole story", at(9)}})));
     server.route("/cut", feedResponse(FixtureServer::fixture("news/truncated.xml").toStdString()));
+    server.route("/early", feedResponse("<?xml version=\"1.0\"?><rss><channel><item><title>"
+                                        "Never finished</title><link>https://x.example/"));
     // A server that stops sending in the middle of the body.
     FixtureServer::Response stopped = feedResponse(rss("stopped", {{"Never whole", at(10)}}));
     stopped.truncate = true;
     server.route("/stopped", stopped);
 
-    const std::vector feeds{feed("Good", server.url("/good")), feed("Cut", server.url("/cut")),
-                            feed("Stopped", server.url("/stopped"))};
-    EXPECT_EQ(labels(NewsService::headlines(feeds, 7)),
-              (std::vector<std::string>{"Whole story (Good)"}));
-    EXPECT_EQ(labels(NewsService::multiSource(feeds, 14, 2)),
-              (std::vector<std::string>{"Whole story (Good)"}));
-    // Alone, the cut feed makes the call fail.
-    const std::vector cut{feeds[1]};
-    expectEmptyError(serviceErrorOf([&] { NewsService::headlines(cut, 7); }));
-    expectEmptyError(serviceErrorOf([&] { NewsService::multiSource(cut, 14, 1); }));
+    const auto good = feed("Good", server.url("/good"));
+    const auto cut = feed("Cut", server.url("/cut"));
+    const auto early = feed("Early", server.url("/early"));
+    const auto halted = feed("Stopped", server.url("/stopped"));
+
+    const struct {
+        const char* name;
+        std::function<NewsService::Result()> call;
+        std::vector<std::string> labels;
+        bool cutOff;
+    } cases[] = {
+        {"headlines of the cut feed alone",
+         [&] { return NewsService::headlines({cut}, 7); },
+         {"One (Cut)", "Two (Cut)"},
+         true},
+        {"multiSource of the cut feed alone",
+         [&] { return NewsService::multiSource({cut}, 14, 2); },
+         {"One (Cut)", "Two (Cut)"},
+         true},
+        {"pulse of the cut feed",
+         [&] { return NewsService::pulse(cut, 6); },
+         {"One (Cut)", "Two (Cut)"},
+         true},
+        {"pulse showing no more than the break left whole",
+         [&] { return NewsService::pulse(cut, 2); },
+         {"One (Cut)", "Two (Cut)"},
+         false},
+        {"headlines beside a feed read whole",
+         [&] {
+             return NewsService::headlines({good, cut, early, halted}, 7);
+         },
+         {"Whole story (Good)", "One (Cut)", "Two (Cut)"},
+         false},
+        {"multiSource beside a feed read whole",
+         [&] {
+             return NewsService::multiSource({good, cut, early, halted}, 14, 2);
+         },
+         {"Whole story (Good)", "One (Cut)", "Two (Cut)"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NewsService::Result read = c.call();
+        EXPECT_EQ(labels(read), c.labels);
+        EXPECT_EQ(read.cutOff, c.cutOff);
+        EXPECT_EQ(read.failure(),
+                  c.cutOff ? std::optional<QString>("Couldn't read the response.") : std::nullopt);
+    }
+
+    // Broken off before its first item, the feed could not be read; pulse words every failure
+    // as empty.
+    for (const auto& call :
+         std::vector<std::function<void()>>{[&] { NewsService::headlines({early}, 7); },
+                                            [&] { NewsService::multiSource({early}, 14, 1); }}) {
+        const auto error = serviceErrorOf(call);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->errorDescription(), "Couldn't read the response.");
+    }
+    expectEmptyError(serviceErrorOf([&] { NewsService::pulse(early, 6); }));
 }
 
 TEST(NewsService, RelativeLinksLeadToTheFeedsServer)
@@ -289,7 +343,7 @@ TEST(NewsService, RelativeLinksLeadToTheFeedsServer)
     server.route("/blog/feed.xml",
                  feedResponse("<rss><channel><item><title>Relative</title>"
                               "<link>/blog/2024/relative</link></item></channel></rss>"));
-    const auto items = NewsService::pulse(feed("Blog", server.url("/blog/feed.xml")), 6);
+    const auto items = NewsService::pulse(feed("Blog", server.url("/blog/feed.xml")), 6).items;
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].link, QUrl(server.url("/blog/2024/relative")));
 }

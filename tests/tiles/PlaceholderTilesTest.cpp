@@ -10,6 +10,8 @@
 #include "ScrolledHost.h"
 #include "TileTesting.h"
 #include "UiEvents.h"
+#include "ViewLook.h"
+#include "WidthCases.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -189,6 +191,40 @@ TEST_F(PlaceholderTilesTest, ErrorMessageNamesTheWidgetInLowerCase)
     EXPECT_EQ(titled.title(), QStringLiteral("Sol Radio"));
     EXPECT_TRUE(
         titled.messageLabel().text.startsWith(QStringLiteral("Couldn't update sol radio. ")));
+}
+
+// "Offline" only for a failure that reached no server; a server that answered is not the
+// network's fault. The longer label, beside every kind's title, at every width a board gives
+// and every look, leaves the header nothing less whole than "Offline" does.
+TEST_F(PlaceholderTilesTest, TheLabelSaysOfflineOnlyWhenNoServerWasReached)
+{
+    const auto tile = [](WidgetKind kind, bool offline) {
+        return std::make_unique<ErrorTile>(kind, QStringLiteral("No data available right now."),
+                                           std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                           std::function<void()>{}, offline);
+    };
+    EXPECT_EQ(tile(WidgetKind::news, false)->trailingText(), QStringLiteral("Unavailable"));
+    EXPECT_EQ(tile(WidgetKind::news, true)->trailingText(), QStringLiteral("Offline"));
+
+    for (const auto& [isDark, offset] : ViewLook::Look::all) {
+        const ViewLook::Look look(isDark, offset);
+        for (const BoardWidths::Placement& placement : BoardWidths::placements()) {
+            for (const WidgetKind kind : WidgetKind::allCases()) {
+                std::string problems[2];
+                for (const bool offline : {false, true}) {
+                    const auto error = tile(kind, offline);
+                    error->resize(placement.width, int(error->fixedHeight()));
+                    problems[offline] = WidthCases::lines(WidthCases::headerProblems(*error));
+                }
+                EXPECT_EQ(QString::fromStdString(problems[false])
+                              .replace(QStringLiteral("Unavailable"), QStringLiteral("Offline"))
+                              .toStdString(),
+                          problems[true])
+                    << kind.title().toStdString() << " at "
+                    << WidthCases::describe({isDark, offset, placement});
+            }
+        }
+    }
 }
 
 TEST_F(PlaceholderTilesTest, ErrorHeaderAlwaysShowsTheWarning)

@@ -37,9 +37,12 @@ void registerHackerNewsKinds()
                 } catch (const std::exception&) {
                 }
             }
-            return {HackerNewsStories{NewsService::pulse(
-                {feed.id, feed.name, HackerNewsService::feedAddress(feed)}, pulseFeedLimit)}};
+            NewsService::Result read = NewsService::pulse(
+                {feed.id, feed.name, HackerNewsService::feedAddress(feed)}, pulseFeedLimit);
+            const std::optional<QString> failure = read.failure();
+            return {HackerNewsStories{std::move(read.items), failure}};
         };
+        kind.reportsFailure = newsListFailure<HackerNewsStories>;
         KindRegistry::add(std::move(kind));
     }
 }

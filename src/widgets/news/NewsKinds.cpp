@@ -40,9 +40,12 @@ void registerNewsKinds()
         kind.span = 7;
         kind.fetch = [](const WidgetSpec& spec, const FetchContext&) -> WidgetPayload {
             const WidgetConfig config = spec.config.value_or(WidgetConfig{});
-            return {NewsWireItems{NewsTickerService::fetch(
-                config.newsTicker.value_or(NewsTickerConfig{}).channel, newsWireLimit)}};
+            NewsService::Result read = NewsTickerService::fetch(
+                config.newsTicker.value_or(NewsTickerConfig{}).channel, newsWireLimit);
+            const std::optional<QString> failure = read.failure();
+            return {NewsWireItems{std::move(read.items), failure}};
         };
+        kind.reportsFailure = newsListFailure<NewsWireItems>;
         KindRegistry::add(std::move(kind));
     }
 }

@@ -142,13 +142,13 @@ NewsItem NewsTickerService::sanitized(NewsItem item)
     return item;
 }
 
-std::vector<NewsItem> NewsTickerService::fetch(NewsChannel channel, int limit)
+NewsService::Result NewsTickerService::fetch(NewsChannel channel, int limit)
 {
     std::vector<NewsService::Feed> feeds;
     for (const auto& feed : sources(channel))
         feeds.push_back({feed.id, feed.name, feed.url});
-    std::vector<NewsItem> items = NewsService::multiSource(feeds, limit, perSourceCap(channel));
-    for (auto& item : items)
+    NewsService::Result read = NewsService::multiSource(feeds, limit, perSourceCap(channel));
+    for (auto& item : read.items)
         item = sanitized(std::move(item));
-    return items;
+    return read;
 }

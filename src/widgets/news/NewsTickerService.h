@@ -3,6 +3,7 @@
 #include "model/NewsTypes.h"
 #include "model/NewsWireTypes.h"
 #include "model/WidgetConfig.h"
+#include "services/NewsService.h"
 
 #include <QColor>
 
@@ -29,7 +30,7 @@ public:
     // thread. Links that are not http or https are cleared (nothing opens) and pictures that
     // are not are dropped; titles and summaries are kept to what the front page can show.
     // Throws ServiceError::empty when no feed gives a story.
-    static std::vector<NewsItem> fetch(NewsChannel channel, int limit);
+    static NewsService::Result fetch(NewsChannel channel, int limit);
 
     // The clean-up fetch applies to one story.
     static NewsItem sanitized(NewsItem item);

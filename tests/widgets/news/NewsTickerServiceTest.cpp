@@ -87,7 +87,7 @@ TEST(NewsTickerServiceTest, TwoStoriesPerOutletOutsideAllAndOnlyWebLinks)
     gone.status = 404;
     server.route("/colossal/feed/", gone);
 
-    const auto items = NewsTickerService::fetch(NewsChannel::design, 14);
+    const auto items = NewsTickerService::fetch(NewsChannel::design, 14).items;
     // 2 + 1; stories whose links are no web addresses and the failing outlet add nothing.
     EXPECT_EQ(items.size(), 3u);
     for (const auto& item : items) {
