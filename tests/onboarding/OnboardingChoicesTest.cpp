@@ -1,4 +1,5 @@
 #include "OnboardingTestSupport.h"
+#include "PlaceSearchTest.h"
 
 #include "onboarding/OnboardingChrome.h"
 #include "onboarding/OnboardingControls.h"
@@ -31,44 +32,14 @@ namespace {
 
 constexpr int transition = OnboardingRootView::transitionMilliseconds;
 
-std::string placesFor(const std::string& name)
-{
-    const std::string berlin = R"({"id": 2950159, "name": "Berlin", "latitude": 52.52437,
-        "longitude": 13.41053, "country": "Germany", "admin1": "Land Berlin"})";
-    const std::string bern = R"({"id": 2661552, "name": "Bern", "latitude": 46.94809,
-        "longitude": 7.44744, "country": "Switzerland", "admin1": "Bern"})";
-    if (name == "Berlin")
-        return R"({"results": [)" + berlin + "]}";
-    if (name == "Bern")
-        return R"({"results": [)" + bern + "," + berlin + "]}";
-    return R"({"results": []})";
-}
-
 // Texts as std::string, so that a mismatch prints them.
 std::string text(const QString& s)
 {
     return s.toStdString();
 }
 
-class OnboardingChoicesTest : public ::testing::Test {
+class OnboardingChoicesTest : public PlaceSearchTest {
 protected:
-    OnboardingChoicesTest()
-    {
-        home.setHosts({{"openMeteoGeocoding", server.baseUrl()}});
-        server.route("/v1/search", [](const FixtureServer::Request& request) {
-            FixtureServer::Response answer;
-            answer.body = placesFor(request.param("name"));
-            return answer;
-        });
-    }
-
-    OnboardingSearchHooks hooks()
-    {
-        OnboardingSearchHooks h = loop.hooks();
-        h.search = OnboardingSearchHooks::standard().search;
-        return h;
-    }
-
     // Clicks the button and lets the page change run to its end.
     void press(OnboardingRootView* root, QWidget* button, int expectedIndex)
     {
@@ -76,10 +47,6 @@ protected:
         loop.advance(transition);
         ASSERT_EQ(root->currentIndex(), expectedIndex);
     }
-
-    TempHome home;
-    FixtureServer server;
-    ManualLoop loop;
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "OnboardingTestSupport.h"
+#include "PlaceSearchTest.h"
 
 #include "onboarding/OnboardingBoardsPage.h"
 #include "onboarding/OnboardingChrome.h"
@@ -32,19 +33,6 @@ namespace {
 
 constexpr int transition = OnboardingRootView::transitionMilliseconds;
 
-std::string placesFor(const std::string& name)
-{
-    const std::string berlin = R"({"id": 2950159, "name": "Berlin", "latitude": 52.52437,
-        "longitude": 13.41053, "country": "Germany", "admin1": "Land Berlin"})";
-    const std::string bern = R"({"id": 2661552, "name": "Bern", "latitude": 46.94809,
-        "longitude": 7.44744, "country": "Switzerland", "admin1": "Bern"})";
-    if (name == "Berlin")
-        return R"({"results": [)" + berlin + "]}";
-    if (name == "Ber")
-        return R"({"results": [)" + berlin + "," + bern + "]}";
-    return R"({"results": []})";
-}
-
 QWidget* keyTarget(QWidget* window)
 {
     QWidget* focus = QApplication::focusWidget();
@@ -68,25 +56,8 @@ bool focusIsIn(const QWidget* page)
     return focus && (focus == page || page->isAncestorOf(focus));
 }
 
-class OnboardingKeyboardTest : public ::testing::Test {
+class OnboardingKeyboardTest : public PlaceSearchTest {
 protected:
-    OnboardingKeyboardTest()
-    {
-        home.setHosts({{"openMeteoGeocoding", server.baseUrl()}});
-        server.route("/v1/search", [](const FixtureServer::Request& request) {
-            FixtureServer::Response answer;
-            answer.body = placesFor(request.param("name"));
-            return answer;
-        });
-    }
-
-    OnboardingSearchHooks hooks()
-    {
-        OnboardingSearchHooks h = loop.hooks();
-        h.search = OnboardingSearchHooks::standard().search;
-        return h;
-    }
-
     // Return on the first two pages, to the city.
     void toSetupPage(OnboardingWindowController& window)
     {
@@ -104,10 +75,6 @@ protected:
             names.push_back(request.param("name"));
         return names;
     }
-
-    TempHome home;
-    FixtureServer server;
-    ManualLoop loop;
 };
 
 } // namespace
