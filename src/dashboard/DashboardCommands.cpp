@@ -128,13 +128,24 @@ void DashboardCommands::reloadTemplateWidgets(const QString& definitionID)
 void DashboardCommands::resetLayout()
 {
     m_owner.closeFocus(std::nullopt);
-    // One click must not wipe a playlist.
+    // One click must not wipe a playlist, nor a board's widgets and their settings.
     if (m_owner.store().isKioskBoardActive()) {
         raiseWindow();
         if (!m_owner.prompts().confirm(m_owner.root(), QStringLiteral("Reset the playlist?"),
                                        QStringLiteral("The ready-made panels and the default kiosk "
                                                       "settings take the place of this playlist."),
                                        QStringLiteral("Reset")))
+            return;
+    } else if (const std::size_t count = m_owner.store().activeWidgets().size(); count > 0) {
+        raiseWindow();
+        const QString informative =
+            count == 1 ? QStringLiteral("This removes the board's 1 widget and its settings. The "
+                                        "sample widgets take its place.")
+                       : QStringLiteral("This removes the board's ") + QString::number(count) +
+                             QStringLiteral(" widgets and their settings. The sample widgets "
+                                            "take their place.");
+        if (!m_owner.prompts().confirm(m_owner.root(), QStringLiteral("Reset the layout?"),
+                                       informative, QStringLiteral("Reset")))
             return;
     }
     m_owner.store().reset();

@@ -163,8 +163,6 @@ void KioskPlayerView::start()
     m_started = true;
     setFocus(Qt::OtherFocusReason);
     install(0);
-    m_lastTick = m_clock();
-    m_elapsed = 0;
     m_visibility = std::make_unique<AnimationVisibilityMonitor>(this, [this](bool) { schedule(); });
     schedule();
     showControlsTemporarily(true);
@@ -299,6 +297,16 @@ void KioskPlayerView::setBar(double value)
         m_progress->setProgress(value);
 }
 
+// Every panel put in place (the first, one a transition or a skip brought, one that starts
+// over) plays its whole time from now: the time counted and the panel's timer start again.
+void KioskPlayerView::beginPanel()
+{
+    m_elapsed = 0;
+    m_lastTick = m_clock();
+    m_panelTimer.stop(); // set again for the whole time
+    setBar(0);
+}
+
 void KioskPlayerView::updateProgress()
 {
     if (!isValidIndex(m_currentIndex) || m_paused)
@@ -314,9 +322,7 @@ void KioskPlayerView::advance(int step)
     if (count == 0 || isTransitioning())
         return;
     if (count == 1) {
-        m_elapsed = 0;
-        setBar(0);
-        m_panelTimer.stop(); // set again for the whole time
+        beginPanel();
         return;
     }
     int target = m_currentIndex + step;
@@ -375,10 +381,8 @@ void KioskPlayerView::togglePause()
     // Resumed at the end of a playlist that does not loop: the last panel gets its time
     // again instead of ending the playlist on the next tick.
     if (!m_config.loops && isValidIndex(m_currentIndex) &&
-        m_currentIndex == int(m_panels.size()) - 1 && m_elapsed >= panelDuration()) {
-        m_elapsed = 0;
-        setBar(0);
-    }
+        m_currentIndex == int(m_panels.size()) - 1 && m_elapsed >= panelDuration())
+        beginPanel();
     showControlsTemporarily(false);
     schedule();
 }
@@ -475,8 +479,7 @@ void KioskPlayerView::finishTransition()
     m_currentHost = t->incoming;
     m_currentHost->setFrame(t->target);
     m_currentHost->setOpacity(1);
-    m_elapsed = 0;
-    m_lastTick = m_clock();
+    beginPanel();
     updateChrome();
     updateProgress();
     layoutViews();
@@ -577,6 +580,7 @@ void KioskPlayerView::install(int index)
     m_scene->addItem(host);
     discardHost(m_currentHost);
     m_currentHost = host;
+    beginPanel();
     updateChrome();
     updateProgress();
     layoutViews();

@@ -145,6 +145,7 @@ private:
     void stepTransition(double now);
     void finishTransition();
     void install(int index);
+    void beginPanel();
     KioskTileHost* makeManagedHost(const WidgetSpec& spec);
     void placeHost(KioskTileHost* host);
     void discardHost(KioskTileHost* host);

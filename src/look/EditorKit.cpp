@@ -128,4 +128,13 @@ std::optional<qint64> wholeNumber(const QString& text)
     return ok ? std::optional(value) : std::nullopt;
 }
 
+StoredPreset::StoredPreset(QComboBox* popup, int shown, qint64 stored)
+    : m_stored(stored), m_chosen(std::make_shared<bool>(false))
+{
+    popup->setCurrentIndex(shown);
+    const auto chosen = [flag = m_chosen] { *flag = true; };
+    QObject::connect(popup, &QComboBox::activated, popup, chosen);
+    QObject::connect(popup, &QComboBox::currentIndexChanged, popup, chosen);
+}
+
 } // namespace EditorKit

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -68,6 +69,23 @@ template <class T> T selected(const QComboBox* popup, const std::vector<T>& case
 {
     return cases[std::size_t(std::clamp(FormKit::selectedIndex(popup), 0, int(cases.size()) - 1))];
 }
+// A pop-up of presets that opened on a stored value. Until the user chooses an item (any
+// choice counts, also going back to the item it opened on or picking that one), Save keeps the
+// stored value itself, so that a value between the presets or outside their range survives a
+// save that never touched it; after a choice, the chosen item's preset is stored.
+class StoredPreset {
+public:
+    StoredPreset() = default;
+    // Selects row `shown` of `popup` for `stored`; a later change of the row is a choice.
+    StoredPreset(QComboBox* popup, int shown, qint64 stored);
+    // What Save stores when the selected row's preset is `selected`.
+    qint64 saved(qint64 selected) const { return m_chosen && *m_chosen ? selected : m_stored; }
+
+private:
+    qint64 m_stored = 0;
+    std::shared_ptr<bool> m_chosen;
+};
+
 // Selects the item of a case (the first item when the case has none).
 template <class T> void select(QComboBox* popup, const std::vector<T>& cases, T value)
 {

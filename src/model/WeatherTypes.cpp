@@ -20,9 +20,4 @@ qint64 option(int row)
     return options[std::clamp(row, 0, int(options.size()) - 1)];
 }
 
-qint64 saved(int row, qint64 stored, bool chosen)
-{
-    return !chosen && row == index(stored) ? stored : option(row);
-}
-
 } // namespace WeatherRefreshCadence

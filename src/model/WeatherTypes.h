@@ -82,9 +82,4 @@ int index(qint64 seconds);
 // The seconds an editor stores for a selected row; rows outside 0...3 take the nearest end.
 qint64 option(int row);
 
-// What Save writes for the row selected in a pop-up that opened on `stored`: once the user
-// has chosen a row (`chosen`), even the one it opened on, that row's preset; untouched, the
-// stored value itself, so that a value between presets survives a save that never touched it.
-qint64 saved(int row, qint64 stored, bool chosen);
-
 } // namespace WeatherRefreshCadence

@@ -62,12 +62,8 @@ HeaderStatusSettingsWindowController::HeaderStatusSettingsWindowController(
     for (const char* title : WeatherRefreshCadence::titles)
         refreshTitles << QString::fromUtf8(title);
     m_refresh = EditorKit::popup(refreshTitles, 190);
-    m_refresh->setCurrentIndex(WeatherRefreshCadence::index(values.refreshSeconds));
-    m_storedRefresh = values.refreshSeconds;
-    // Any choice counts, also going back to the item it opened on or picking that one.
-    const auto chosen = [this] { m_refreshChosen = true; };
-    connect(m_refresh, &QComboBox::activated, this, chosen);
-    connect(m_refresh, &QComboBox::currentIndexChanged, this, chosen);
+    m_storedRefresh = EditorKit::StoredPreset(
+        m_refresh, WeatherRefreshCadence::index(values.refreshSeconds), values.refreshSeconds);
     m_zip = FormKit::input(values.pollenZIP, QStringLiteral("85001"));
     // A stored key never shows; typing replaces it, an empty field keeps it.
     m_ambee = FormKit::secureInput(QString(), QString());
@@ -193,8 +189,8 @@ void HeaderStatusSettingsWindowController::save()
     values.display.showsAir = m_segments[4]->isChecked();
     values.display.showsNetwork = m_segments[5]->isChecked();
     values.display.networkMetric = EditorKit::selected(m_metric, metrics);
-    values.refreshSeconds = int(WeatherRefreshCadence::saved(FormKit::selectedIndex(m_refresh),
-                                                             m_storedRefresh, m_refreshChosen));
+    values.refreshSeconds = int(
+        m_storedRefresh.saved(WeatherRefreshCadence::option(FormKit::selectedIndex(m_refresh))));
     values.pollenZIP = m_zip->text();
     if (!m_ambee->text().isEmpty()) {
         values.ambeeKey = m_ambee->text();

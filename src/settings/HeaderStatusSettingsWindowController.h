@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/EditorKit.h"
 #include "look/SettingsWindow.h"
 #include "platform/HeaderStatusSettings.h"
 
@@ -60,9 +61,8 @@ private:
     std::vector<QCheckBox*> m_segments;
     QComboBox* m_metric = nullptr;
     QComboBox* m_refresh = nullptr;
-    // The interval passed in: Save keeps it until the user chooses an item.
-    int m_storedRefresh = 0;
-    bool m_refreshChosen = false;
+    // The interval passed in.
+    EditorKit::StoredPreset m_storedRefresh;
     PaddedTextField* m_zip = nullptr;
     PaddedSecureTextField* m_ambee = nullptr;
     ClosureButton* m_removeKey = nullptr;

@@ -32,12 +32,8 @@ WeatherEditor::WeatherEditor(const WidgetConfig& config, bool showsUnits, bool s
         for (const char* title : WeatherRefreshCadence::titles)
             titles << QString::fromUtf8(title);
         m_refresh = popup(titles);
-        m_storedRefresh = config.weatherRefreshSeconds.value_or(900);
-        m_refresh->setCurrentIndex(WeatherRefreshCadence::index(m_storedRefresh));
-        // Any choice counts, also going back to the item it opened on or picking that one.
-        const auto chosen = [this] { m_refreshChosen = true; };
-        connect(m_refresh, &QComboBox::activated, this, chosen);
-        connect(m_refresh, &QComboBox::currentIndexChanged, this, chosen);
+        const qint64 stored = config.weatherRefreshSeconds.value_or(900);
+        m_storedRefresh = StoredPreset(m_refresh, WeatherRefreshCadence::index(stored), stored);
     }
 
     QVBoxLayout* stack = formStack(this, 8);
@@ -80,6 +76,6 @@ void WeatherEditor::apply(WidgetConfig& config)
         config.weatherLayout =
             FormKit::selectedIndex(m_layout) > 0 ? WeatherLayout::forecast : WeatherLayout::classic;
     if (m_showsRefresh && m_refresh)
-        config.weatherRefreshSeconds = WeatherRefreshCadence::saved(
-            FormKit::selectedIndex(m_refresh), m_storedRefresh, m_refreshChosen);
+        config.weatherRefreshSeconds =
+            m_storedRefresh.saved(WeatherRefreshCadence::option(FormKit::selectedIndex(m_refresh)));
 }

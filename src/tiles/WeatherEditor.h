@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/EditorKit.h"
 #include "look/SettingsEditor.h"
 #include "model/WidgetConfig.h"
 
@@ -29,10 +30,8 @@ private:
     QComboBox* m_unit;
     QComboBox* m_layout;
     QComboBox* m_refresh = nullptr;
-    // The interval it opened on (15 minutes when none is stored): Save keeps it until the user
-    // chooses an item.
-    qint64 m_storedRefresh = 900;
-    bool m_refreshChosen = false;
+    // The interval it opened on (15 minutes when none is stored).
+    EditorKit::StoredPreset m_storedRefresh;
     bool m_showsLayout;
     bool m_showsRefresh;
 };

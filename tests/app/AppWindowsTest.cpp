@@ -29,9 +29,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -294,6 +297,71 @@ TEST(AppWindowsTest, AddingFromTheGalleryPutsTheWidgetOnTheBoard)
         return entry.second.value(QStringLiteral("kind")).toString() == QLatin1String("calculator");
     });
     EXPECT_EQ(calculators, before + 1);
+}
+
+// "Reset layout" in the gallery asks before it replaces a grid board, naming how many widgets
+// go. Escape keeps the board as it is; only "Reset" puts the samples in its place.
+TEST(AppWindowsTest, ResetLayoutAsksFirstAndEscapeKeepsTheBoard)
+{
+    ShownDashboard app;
+    DashboardViewController& dashboard = app.dashboard;
+    dashboard.addWidget(WidgetKind::calculator);
+    const auto ids = [&] {
+        std::vector<QUuid> out;
+        for (const WidgetSpec& spec : dashboard.store().activeWidgets())
+            out.push_back(spec.id);
+        return out;
+    };
+    const std::vector<QUuid> before = ids();
+    ASSERT_GT(before.size(), 1u);
+
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "Reset" : "Escape");
+        dashboard.showWidgetGallery();
+        auto* gallery = shown<WidgetGalleryWindowController>();
+        ASSERT_NE(gallery, nullptr);
+        QString asked, informative;
+        QWidget* parent = nullptr;
+        // The question runs its own loop: it is answered from within it.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            answer.stop();
+            asked = box->text();
+            informative = box->informativeText();
+            parent = box->parentWidget();
+            if (!accept) {
+                UiEvents::key(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == QStringLiteral("Reset"))
+                    button->click();
+            }
+        });
+        answer.start(10);
+        QWidget* reset = gallery->resetButton();
+        UiEvents::click(reset, QPointF(reset->width() / 2.0, reset->height() / 2.0));
+        ASSERT_TRUE(UiEvents::waitFor(
+            [&] { return !asked.isEmpty() && !QApplication::activeModalWidget(); }, 3000));
+        EXPECT_EQ(asked, QStringLiteral("Reset the layout?"));
+        EXPECT_EQ(informative, QStringLiteral("This removes the board's ") +
+                                   QString::number(before.size()) +
+                                   QStringLiteral(" widgets and their settings. The sample "
+                                                  "widgets take their place."));
+        EXPECT_EQ(parent ? parent->window() : nullptr, app.main);
+        if (!accept) {
+            EXPECT_EQ(ids(), before) << "Escape keeps the board";
+        } else {
+            std::size_t samples = 0;
+            for (const DashboardSection& section : DashboardLayout::sample().sections)
+                samples += section.widgets.size();
+            EXPECT_EQ(ids().size(), samples);
+            EXPECT_NE(ids().front(), before.front());
+        }
+    }
 }
 
 // Without a gallery in the build, the buttons that would open it are off.

@@ -59,6 +59,14 @@ struct Player {
             view->tick();
         }
     }
+    // Lets a transition under way finish, in frame steps, up to the frame that ends it.
+    void settle()
+    {
+        while (view->isTransitioning()) {
+            time.now += 0.05;
+            view->tick();
+        }
+    }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         UiEvents::key(view.get(), key, modifiers);
@@ -836,6 +844,103 @@ TEST(KioskPlayer, ThePanelWaitsOnItsOwnTimerForWhatIsLeftOfItsTime)
     EXPECT_EQ(p.view->currentIndex(), 1);
     EXPECT_TRUE(p.view->isPanelTimerRunning());
     EXPECT_EQ(p.view->panelTimerInterval(), 20000);
+}
+
+// Every panel plays its whole time from the moment it is in place: from the start, after a
+// skip either way, after its own transition, and after a pause, whose time does not count.
+// Its timer waits for all of that time, and the frames move it on only once it is over.
+TEST(KioskPlayer, EveryPanelPlaysItsWholeTimeAfterASkipAPauseOrATransition)
+{
+    std::vector<WidgetSpec> list =
+        panels({WidgetKind::weather, WidgetKind::clock, WidgetKind::moon, WidgetKind::calculator});
+    KioskConfig settings = config(15, true);
+    settings.durations[json::uuidText(list[0].id)] = 10;
+    settings.durations[json::uuidText(list[1].id)] = 4;
+    struct Case {
+        const char* name;
+        std::function<void(Player&)> lead;
+        int index;
+        double seconds; // what is left of the panel's time once the lead is over
+    };
+    const Case cases[] = {
+        {"from the start", [](Player&) {}, 0, 10},
+        {"Right 3.5 s in",
+         [](Player& p) {
+             p.run(3.5);
+             p.press(Qt::Key_Right);
+             p.settle();
+         },
+         1, 4},
+        {"Left 3.5 s in",
+         [](Player& p) {
+             p.run(3.5);
+             p.press(Qt::Key_Left);
+             p.settle();
+         },
+         3, 15},
+        {"its own transition", [](Player& p) { p.run(10), p.settle(); }, 1, 4},
+        {"Right, then Right again 1.5 s in",
+         [](Player& p) {
+             p.run(3.5);
+             p.press(Qt::Key_Right);
+             p.settle();
+             p.run(1.5);
+             p.press(Qt::Key_Right);
+             p.settle();
+         },
+         2, 15},
+        {"Right while paused, then resumed",
+         [](Player& p) {
+             p.run(3.5);
+             p.press(Qt::Key_Space);
+             p.run(2);
+             p.press(Qt::Key_Right);
+             p.settle();
+             p.run(3);
+             p.press(Qt::Key_Space);
+         },
+         1, 4},
+        {"paused during the transition after a skip",
+         [](Player& p) {
+             p.run(3.5);
+             p.press(Qt::Key_Right);
+             p.run(0.2);
+             p.press(Qt::Key_Space);
+             p.run(5);
+             p.press(Qt::Key_Space);
+         },
+         1, 4},
+        {"paused 5 s, 1 s into the panel after a skip",
+         [](Player& p) {
+             p.run(3.5);
+             p.press(Qt::Key_Right);
+             p.settle();
+             p.run(1);
+             p.press(Qt::Key_Space);
+             p.run(5);
+             p.press(Qt::Key_Space);
+         },
+         1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player p(list, settings);
+        p.view->show();
+        p.view->start();
+        c.lead(p);
+        ASSERT_FALSE(p.view->isTransitioning());
+        ASSERT_FALSE(p.view->isPaused());
+        ASSERT_EQ(p.view->currentIndex(), c.index);
+        ASSERT_TRUE(UiEvents::waitFor([&] { return p.view->isPanelTimerRunning(); }));
+        EXPECT_NEAR(p.view->panelTimerInterval(), c.seconds * 1000, 1);
+        double played = 0;
+        while (!p.view->isTransitioning() && played < 60) {
+            p.run(0.05);
+            played += 0.05;
+        }
+        EXPECT_NEAR(played, c.seconds, 0.026);
+        EXPECT_EQ(p.view->counterText(), QString::number(c.index + 1) + QStringLiteral(" / 4"));
+    }
 }
 
 // The shadow's blur is the costly part of a host: panels that come round again, or are built

@@ -3,9 +3,11 @@
 #include "settings/WidgetSettingsController.h"
 #include "tiles/SystemEditor.h"
 #include "tiles/WeatherEditor.h"
+#include "widgets/fleet/FleetEditors.h"
 #include "widgets/network/NetworkEditor.h"
 #include "widgets/news/NewsTickerEditor.h"
 
+#include "FakeKeychain.h"
 #include "TempHome.h"
 #include "UiEvents.h"
 
@@ -137,6 +139,62 @@ TEST(RefreshPresetsTest, AChosenPresetIsStoredAndOnlyAnUntouchedSaveKeepsTheStor
         QTest::mouseClick(header.saveButton(), Qt::LeftButton);
         ASSERT_TRUE(savedValues);
         EXPECT_EQ(savedValues->refreshSeconds, c.saved) << "header status";
+    }
+}
+
+// The fleet servers' settings windows open an interval that no preset equals on "5 minutes";
+// Return without touching the pop-up keeps the stored interval, a chosen preset is stored.
+TEST(RefreshPresetsTest, FleetSettingsKeepAnUntouchedIntervalAndStoreAChosenPreset)
+{
+    const Choice fleetChoices[] = {
+        {900, {}, 900},
+        {45, {}, 45},
+        {120, {}, 120},
+        {900, {"5 minutes"}, 300}, // the item it opened on, picked
+        {900, {"10 minutes"}, 600},
+    };
+    TempHome home;
+    FakeKeychain keychain;
+    for (const WidgetKind kind : {WidgetKind::tamsholt, WidgetKind::brenit}) {
+        for (const Choice& c : fleetChoices) {
+            SCOPED_TRACE(kind.rawValue().toStdString() + " " + describe(c));
+            WidgetSpec spec;
+            spec.id = QUuid::createUuid();
+            spec.kind = kind;
+            WidgetConfig config;
+            const QString host = QStringLiteral("https://fleet.example.lan");
+            if (kind == WidgetKind::tamsholt)
+                config.tamsholt = TamsholtConfig{host, c.stored};
+            else
+                config.brenit = BrenitConfig{host, c.stored, std::nullopt};
+            spec.config = config;
+            std::optional<WidgetConfig> saved;
+            WidgetSettingsController window(spec, [&](const WidgetConfig& v) { saved = v; });
+            ASSERT_TRUE(UiEvents::showActive(&window));
+            auto* editor = dynamic_cast<FleetCredentialEditor*>(window.editor());
+            ASSERT_NE(editor, nullptr);
+            if (c.stored == 900) {
+                EXPECT_EQ(editor->refreshPopup()->currentText(), QStringLiteral("5 minutes"));
+            }
+            for (const char* title : c.chosen)
+                choose(editor->refreshPopup(), QString::fromUtf8(title));
+            // The list's Return is over once the list has closed and its dispatch has ended;
+            // the offscreen platform leaves no window active after a popup.
+            ASSERT_TRUE(UiEvents::waitFor([] { return !QApplication::activePopupWidget(); }));
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(UiEvents::showActive(&window));
+            // Save waits until the keyring has told which key is stored.
+            ASSERT_TRUE(UiEvents::waitFor([&] {
+                if (auto* brenit = dynamic_cast<BrenitEditor*>(editor))
+                    return brenit->hasOpened();
+                return static_cast<TamsholtEditor*>(editor)->hasOpened();
+            }));
+            QTest::keyClick(&window, Qt::Key_Return);
+            ASSERT_TRUE(UiEvents::waitFor([&] { return saved.has_value(); }));
+            const qint64 stored = kind == WidgetKind::tamsholt ? saved->tamsholt->refreshSeconds
+                                                               : saved->brenit->refreshSeconds;
+            EXPECT_EQ(stored, c.saved);
+        }
     }
 }
 

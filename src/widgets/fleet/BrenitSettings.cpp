@@ -4,6 +4,10 @@
 #include "platform/UserDefaults.h"
 #include "widgets/fleet/FleetRequest.h"
 
+#include <QJsonArray>
+
+#include <algorithm>
+
 namespace BrenitSettings {
 
 QString sharedHost()
@@ -53,6 +57,49 @@ bool setAPIKey(const std::optional<QString>& key, const QUuid& widgetID, const Q
     return storeKey(FleetRequest::account(widgetID), key, origin);
 }
 
+namespace {
+
+QJsonArray removedKeys()
+{
+    return UserDefaults::standard().value(removedKeysKey).toArray();
+}
+
+} // namespace
+
+bool keyRemoved(const QUuid& widgetID)
+{
+    return removedKeys().contains(FleetRequest::account(widgetID));
+}
+
+void setKeyRemoved(const QUuid& widgetID, bool removed)
+{
+    const QString account = FleetRequest::account(widgetID);
+    QJsonArray accounts = removedKeys();
+    if (accounts.contains(account) == removed)
+        return;
+    if (removed) {
+        accounts.append(account);
+    } else {
+        for (qsizetype i = accounts.size() - 1; i >= 0; --i) {
+            if (accounts.at(i).toString() == account)
+                accounts.removeAt(i);
+        }
+    }
+    const UserDefaults defaults = UserDefaults::standard();
+    if (accounts.isEmpty())
+        defaults.remove(removedKeysKey);
+    else
+        defaults.setValue(removedKeysKey, accounts);
+}
+
+bool keyRemovedElsewhere(const QUuid& widgetID)
+{
+    const QString account = FleetRequest::account(widgetID);
+    const QJsonArray accounts = removedKeys();
+    return std::any_of(accounts.begin(), accounts.end(),
+                       [&](const QJsonValue& entry) { return entry.toString() != account; });
+}
+
 QString resolvedHost(const BrenitConfig& config)
 {
     const QString shared = sharedHost();
@@ -63,6 +110,8 @@ QString resolvedHost(const BrenitConfig& config)
 
 KeyChoice keyFor(const BrenitConfig& config, const QUuid& widgetID, const QString& origin)
 {
+    if (keyRemoved(widgetID))
+        return {};
     const Keychain::Reading shared = Keychain::read(sharedAccount, keychainService);
     if (shared.result == Keychain::Result::NoAnswer)
         return {KeyChoice::Source::none, QString(), false, true};

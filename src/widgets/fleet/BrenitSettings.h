@@ -19,6 +19,7 @@ namespace BrenitSettings {
 inline const QString keychainService = QStringLiteral("com.korrim.vantobel.brenit");
 inline const QString sharedAccount = QStringLiteral("shared");
 inline const QString sharedHostKey = QStringLiteral("BrenitSharedHost");
+inline const QString removedKeysKey = QStringLiteral("BrenitRemovedKeys");
 
 // The stored shared host, or empty.
 QString sharedHost();
@@ -40,14 +41,23 @@ std::optional<QString> storedKey(const QString& account);
 [[nodiscard]] bool storeKey(const QString& account, const std::optional<QString>& key,
                             const QString& origin);
 
+// Whether the user removed this widget's key in its settings. Such a widget sends no key, also
+// once a shared key is stored again (the window adopts one from another widget's own copy for
+// the widgets that never had a key), until its settings store a key for it again. The record
+// is no secret: it lives in the user defaults.
+bool keyRemoved(const QUuid& widgetID);
+void setKeyRemoved(const QUuid& widgetID, bool removed);
+// Whether a widget other than `widgetID` had its key removed.
+bool keyRemovedElsewhere(const QUuid& widgetID);
+
 // The host a fetch uses: the shared host exactly as stored when there is one, else the
 // widget's own host trimmed with one trailing "/" removed.
 QString resolvedHost(const BrenitConfig& config);
 
-// The key a request to `origin` carries: the shared key, else the widget's own, each only
-// when it was saved for that origin. A key saved before origins were recorded is bound, when
-// first found, to the origin of the host it is stored with (the shared key without a shared
-// host: to `origin`), and that origin is recorded.
+// The key a request to `origin` carries: none when the widget's key was removed; else the
+// shared key, else the widget's own, each only when it was saved for that origin. A key saved
+// before origins were recorded is bound, when first found, to the origin of the host it is stored
+// with (the shared key without a shared host: to `origin`), and that origin is recorded.
 // `elsewhere` tells that a key is stored but belongs to another server.
 // `waiting`: the keyring did not answer in time, so whether a key is stored is not known.
 struct KeyChoice {

@@ -36,7 +36,8 @@ FleetCredentialEditor::FleetCredentialEditor(const Texts& texts, const QString& 
 {
     m_host->setFixedWidth(340);
     m_key->setFixedWidth(340);
-    m_refresh->setCurrentIndex(refreshIndex(refreshSeconds));
+    m_storedRefresh =
+        EditorKit::StoredPreset(m_refresh, refreshIndex(refreshSeconds), refreshSeconds);
 
     QVBoxLayout* stack = EditorKit::formStack(this, 9);
     EditorKit::addCaption(stack, QStringLiteral("Server host"));
@@ -57,7 +58,7 @@ FleetCredentialEditor::FleetCredentialEditor(const Texts& texts, const QString& 
 
 qint64 FleetCredentialEditor::selectedSeconds() const
 {
-    return EditorKit::selected(m_refresh, refreshChoices());
+    return m_storedRefresh.saved(EditorKit::selected(m_refresh, refreshChoices()));
 }
 
 void FleetCredentialEditor::setStatus(const QString& text, PaletteToken color)
@@ -108,16 +109,22 @@ BrenitEditor::BrenitEditor(const BrenitConfig& config, const QUuid& widgetID)
     : FleetCredentialEditor({brenitExample, QStringLiteral("Brenit server URL, e.g. "),
                              QStringLiteral("Bearer API key"), QStringLiteral("Bearer API key")},
                             brenitHostShown(config), config.refreshSeconds),
-      m_widgetID(widgetID), m_timelineRange(config.timelineRange)
+      m_widgetID(widgetID), m_timelineRange(config.timelineRange),
+      m_keyRemoved(BrenitSettings::keyRemoved(widgetID))
 {
     m_openedOrigin = FleetRequest::originOf(FleetRequest::normalizedHost(m_host->text()));
-    // The keyring may ask first (an unlock): the key fills in when it answers, and until then
-    // the window answers and says that it waits.
-    setStatus(Keychain::waitingText(), PaletteToken::textTertiary);
     connect(m_key, &QLineEdit::textChanged, this, [this] {
         if (m_opened)
             keyEdited();
     });
+    // A widget whose key was removed uses none, whatever the keyring holds.
+    if (m_keyRemoved) {
+        opened({});
+        return;
+    }
+    // The keyring may ask first (an unlock): the key fills in when it answers, and until then
+    // the window answers and says that it waits.
+    setStatus(Keychain::waitingText(), PaletteToken::textTertiary);
     const QString ownAccount = FleetRequest::account(widgetID);
     Keychain::read(BrenitSettings::sharedAccount, BrenitSettings::keychainService, this,
                    [this, config, ownAccount](const Keychain::Reading& shared) {
@@ -143,12 +150,23 @@ void BrenitEditor::keyEdited()
     using Source = BrenitSettings::KeyChoice::Source;
     const QString typed = m_key->text().trimmed();
     if (!typed.isEmpty() && typed != m_opened->key) {
-        setStatus(QStringLiteral("Saving stores this key for all Brenit widgets (desktop keyring)"),
+        setStatus(BrenitSettings::keyRemovedElsewhere(m_widgetID)
+                      ? QStringLiteral("Saving stores this key for all Brenit widgets but those "
+                                       "whose key was removed (desktop keyring)")
+                      : QStringLiteral("Saving stores this key for all Brenit widgets (desktop "
+                                       "keyring)"),
                   PaletteToken::textTertiary);
         return;
     }
     if (typed.isEmpty() && m_opened->source != Source::none) {
-        setStatus(QStringLiteral("Saving removes the shared key and this widget's own key"),
+        setStatus(QStringLiteral("Saving removes the shared key and this widget's own key: this "
+                                 "widget then sends no key"),
+                  PaletteToken::textTertiary);
+        return;
+    }
+    if (m_keyRemoved) {
+        setStatus(QStringLiteral("This widget's key was removed — it sends none, so blocked IPs "
+                                 "and sources will be empty"),
                   PaletteToken::textTertiary);
         return;
     }
@@ -196,21 +214,34 @@ void BrenitEditor::prepareSave(SaveDone done)
                              "Check that the keyring is unlocked and try again.");
     const QString service = BrenitSettings::keychainService;
     const QString own = FleetRequest::account(m_widgetID);
-    Keychain::Batch batch;
-    batch.writes = {{BrenitSettings::sharedAccount, service, key}, {own, service, key}};
-    m_saving = batch.start(this, [this, done, host, origin, failure, service,
-                                  own](const Keychain::Batch::Outcome& outcome) {
-        m_saving.reset();
-        if (outcome.result != Keychain::Result::Done) {
-            setStatus(Keychain::refusedText(outcome.result, failure), PaletteToken::down);
-            return done(false);
-        }
-        FleetRequest::setKeyOrigin(service, BrenitSettings::sharedAccount, origin);
-        FleetRequest::setKeyOrigin(service, own, origin);
+    // A widget whose key was removed and stays without one leaves the keys of the others be:
+    // removing the shared key again would only take it from the widgets that use it.
+    if (!key && m_keyRemoved) {
         BrenitSettings::setSharedHost(host);
         m_prepared = true;
-        done(true);
-    });
+        return done(true);
+    }
+    // The key shown is removed: it stays so for this widget, also once the window adopts a
+    // shared key again from another widget's own copy.
+    const bool removes = !key && m_opened->source != BrenitSettings::KeyChoice::Source::none;
+    Keychain::Batch batch;
+    batch.writes = {{BrenitSettings::sharedAccount, service, key}, {own, service, key}};
+    m_saving =
+        batch.start(this, [this, done, host, origin, failure, service, own, removes,
+                           stores = key.has_value()](const Keychain::Batch::Outcome& outcome) {
+            m_saving.reset();
+            if (outcome.result != Keychain::Result::Done) {
+                setStatus(Keychain::refusedText(outcome.result, failure), PaletteToken::down);
+                return done(false);
+            }
+            FleetRequest::setKeyOrigin(service, BrenitSettings::sharedAccount, origin);
+            FleetRequest::setKeyOrigin(service, own, origin);
+            if (stores || removes)
+                BrenitSettings::setKeyRemoved(m_widgetID, removes);
+            BrenitSettings::setSharedHost(host);
+            m_prepared = true;
+            done(true);
+        });
 }
 
 void BrenitEditor::apply(WidgetConfig& config)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/EditorKit.h"
 #include "look/FormKit.h"
 #include "look/Palette.h"
 #include "look/SettingsEditor.h"
@@ -25,7 +26,7 @@ class FleetCredentialEditor : public SettingsEditor {
 public:
     static const std::vector<qint64>& refreshChoices(); // 60, 120, 300, 600 seconds
     // The item a stored interval opens on: its exact match after clamping to 60...3600, else
-    // "5 minutes".
+    // "5 minutes". Save keeps the stored interval until the user chooses an item.
     static int refreshIndex(qint64 seconds);
 
     QLineEdit* hostField() const { return m_host; }
@@ -39,6 +40,7 @@ protected:
     };
     FleetCredentialEditor(const Texts& texts, const QString& host, qint64 refreshSeconds);
 
+    // The interval it opened on while no item was chosen, else the chosen preset.
     qint64 selectedSeconds() const;
     void setStatus(const QString& text, PaletteToken color);
     // Why the typed key cannot be saved for the host as typed; nothing when it can. `shown` is
@@ -48,13 +50,15 @@ protected:
 
     QLineEdit* m_host;
     QComboBox* m_refresh;
+    EditorKit::StoredPreset m_storedRefresh;
     QLineEdit* m_key;
     FormKit::Label* m_status;
 };
 
 // Serves the four fleet-security kinds: one shared host and key for all of them, beside each
-// widget's own key. Emptying the key removes both the shared key and this widget's own; the
-// status line says which key the widget uses.
+// widget's own key. Emptying the key removes both the shared key and this widget's own, and
+// the widget sends no key from then on until a key is saved for it again; the status line
+// says which key the widget uses.
 class BrenitEditor final : public FleetCredentialEditor {
     Q_OBJECT
 public:
@@ -73,6 +77,7 @@ private:
     std::optional<QString> m_timelineRange;
     QString m_openedOrigin;
     std::optional<BrenitSettings::KeyChoice> m_opened;
+    bool m_keyRemoved; // it opened on a key the user had removed
     bool m_prepared = false;
 };
 

@@ -2,15 +2,18 @@
 
 #include "EditorSave.h"
 #include "FakeKeychain.h"
+#include "FleetTesting.h"
 #include "RenderHelper.h"
 #include "TempHome.h"
 #include "TestOutput.h"
 #include "Waiting.h"
 
+#include "dashboard/WindowServices.h"
 #include "look/ClosureButton.h"
 #include "platform/UserDefaults.h"
 #include "settings/WidgetEditors.h"
 #include "settings/WidgetSettingsController.h"
+#include "widgets/fleet/BrenitService.h"
 #include "widgets/fleet/BrenitSettings.h"
 #include "widgets/fleet/FleetRequest.h"
 #include "widgets/fleet/TamsholtService.h"
@@ -149,7 +152,8 @@ TEST_F(FleetEditorsTest, BrenitKeyMatrix)
         opened(editor);
         editor.keyField()->clear();
         EXPECT_EQ(editor.keyStatus(),
-                  QStringLiteral("Saving removes the shared key and this widget's own key"));
+                  QStringLiteral("Saving removes the shared key and this widget's own key: this "
+                                 "widget then sends no key"));
         ASSERT_TRUE(save(editor));
         EXPECT_FALSE(brenitItem(account(widget)));
         EXPECT_FALSE(brenitItem(BrenitSettings::sharedAccount));
@@ -159,19 +163,117 @@ TEST_F(FleetEditorsTest, BrenitKeyMatrix)
         opened(reopened);
         EXPECT_TRUE(reopened.keyField()->text().isEmpty());
         EXPECT_EQ(reopened.keyStatus(),
-                  QStringLiteral("No API key stored — blocked IPs and sources will be empty"));
+                  QStringLiteral("This widget's key was removed — it sends none, so blocked IPs "
+                                 "and sources will be empty"));
     }
     // Emptied where only the shared key was stored, it goes too.
     {
         ASSERT_TRUE(
             BrenitSettings::setSharedAPIKey(QStringLiteral("k3"), FleetRequest::originOf(hostA)));
-        BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, widget);
+        BrenitEditor editor(BrenitConfig{hostA, 300, std::nullopt}, QUuid::createUuid());
         opened(editor);
         EXPECT_EQ(editor.keyField()->text(), QStringLiteral("k3"));
         editor.keyField()->clear();
         ASSERT_TRUE(save(editor));
         EXPECT_FALSE(brenitItem(BrenitSettings::sharedAccount));
         EXPECT_FALSE(BrenitSettings::sharedAPIKey());
+    }
+}
+
+// Two widgets hold the key, one of them also as its own copy. The user empties the key in the
+// other one's settings: the window's adoption stores the shared key again from the copy, for
+// the widgets that never had a key, but the widget whose key was removed sends none until a
+// key is saved for it again.
+TEST(BrenitRemovedKey, ARemovedKeyStaysRemovedWhileAnotherWidgetKeepsItsOwn)
+{
+    FleetTesting::Servers s;
+    const std::string path = "/api/v1/fleet/blocks/active";
+    s.server.routeFixture(path, "fleet/blocks.json");
+    const QString host = s.server.baseUrl();
+    const auto spec = [&](const QUuid& id) {
+        WidgetSpec w{id, WidgetKind::brenit, 6, WidgetConfig{}};
+        w.config->brenit = s.config();
+        return w;
+    };
+    const WidgetSpec cleared = spec(s.widget), keeper = spec(QUuid::createUuid()),
+                     newcomer = spec(QUuid::createUuid());
+    BrenitSettings::setSharedHost(host);
+    for (const QString& account :
+         {QString(BrenitSettings::sharedAccount), FleetRequest::account(cleared.id),
+          FleetRequest::account(keeper.id)})
+        ASSERT_TRUE(BrenitSettings::storeKey(account, QStringLiteral("k1"), s.origin()));
+    // The key the widget's next request carries.
+    const auto sentKey = [&](const WidgetSpec& w) {
+        const BrenitSnapshot snapshot = BrenitService::fetch(*w.config->brenit, w.id);
+        EXPECT_FALSE(snapshot.error);
+        return s.lastHeader(path, "authorization");
+    };
+    const auto adopt = [&] {
+        BrenitCredentials::adoptIfNeeded({keeper, cleared, newcomer},
+                                         BrenitCredentials::Storage::standard());
+    };
+
+    // Emptied and saved in the widget's settings window.
+    {
+        std::optional<WidgetConfig> saved;
+        WidgetSettingsController window(cleared, [&](const WidgetConfig& v) { saved = v; });
+        window.show();
+        auto* editor = qobject_cast<BrenitEditor*>(window.editor());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(Waiting::until([&] { return editor->hasOpened(); }));
+        EXPECT_EQ(editor->keyField()->text(), QStringLiteral("k1"));
+        editor->keyField()->clear();
+        EXPECT_EQ(editor->keyStatus(),
+                  QStringLiteral("Saving removes the shared key and this widget's own key: this "
+                                 "widget then sends no key"));
+        window.saveButton()->click();
+        ASSERT_TRUE(Waiting::until([&] { return saved.has_value(); }));
+    }
+    EXPECT_FALSE(BrenitSettings::sharedAPIKey());
+    EXPECT_FALSE(BrenitSettings::widgetAPIKey(cleared.id));
+    adopt();
+    ASSERT_EQ(BrenitSettings::sharedAPIKey(), QStringLiteral("k1")) << "adopted from the copy";
+    EXPECT_EQ(sentKey(cleared), "");
+    EXPECT_EQ(sentKey(keeper), "Bearer k1");
+    EXPECT_EQ(sentKey(newcomer), "Bearer k1") << "a widget that never had a key gets one";
+
+    // Reopened, it shows no key and says why; an untouched save leaves the others' keys be.
+    {
+        BrenitEditor reopened(*cleared.config->brenit, cleared.id);
+        ASSERT_TRUE(Waiting::until([&] { return reopened.hasOpened(); }));
+        EXPECT_TRUE(reopened.keyField()->text().isEmpty());
+        EXPECT_EQ(reopened.keyStatus(),
+                  QStringLiteral("This widget's key was removed — it sends none, so blocked IPs "
+                                 "and sources will be empty"));
+        ASSERT_TRUE(prepareSaveAndWait(reopened));
+        EXPECT_EQ(BrenitSettings::sharedAPIKey(), QStringLiteral("k1"));
+        adopt();
+        EXPECT_EQ(sentKey(cleared), "");
+    }
+    // Saving a key in another widget's settings says who gets it, and the cleared one stays
+    // without.
+    {
+        BrenitEditor other(*keeper.config->brenit, keeper.id);
+        ASSERT_TRUE(Waiting::until([&] { return other.hasOpened(); }));
+        other.keyField()->setText(QStringLiteral("k2"));
+        EXPECT_EQ(other.keyStatus(),
+                  QStringLiteral("Saving stores this key for all Brenit widgets but those whose "
+                                 "key was removed (desktop keyring)"));
+        ASSERT_TRUE(prepareSaveAndWait(other));
+        EXPECT_EQ(sentKey(keeper), "Bearer k2");
+        EXPECT_EQ(sentKey(cleared), "");
+    }
+    // A key typed for it again is its key once more.
+    {
+        BrenitEditor again(*cleared.config->brenit, cleared.id);
+        ASSERT_TRUE(Waiting::until([&] { return again.hasOpened(); }));
+        again.keyField()->setText(QStringLiteral("k3"));
+        EXPECT_EQ(again.keyStatus(),
+                  QStringLiteral("Saving stores this key for all Brenit widgets (desktop "
+                                 "keyring)"));
+        ASSERT_TRUE(prepareSaveAndWait(again));
+        EXPECT_FALSE(BrenitSettings::keyRemoved(cleared.id));
+        EXPECT_EQ(sentKey(cleared), "Bearer k3");
     }
 }
 
@@ -322,9 +424,9 @@ TEST_F(FleetEditorsTest, TamsholtTokenMatrix)
         editor.keyField()->setText(QStringLiteral(" tok "));
         const auto saved = save(editor);
         ASSERT_TRUE(saved);
-        // Saved trimmed, with its slash; shown again without it.
+        // Saved trimmed, with its slash; shown again without it. The interval was not touched.
         EXPECT_EQ(saved->tamsholt->host, hub + QStringLiteral("/"));
-        EXPECT_EQ(saved->tamsholt->refreshSeconds, 60);
+        EXPECT_EQ(saved->tamsholt->refreshSeconds, 45);
         EXPECT_EQ(TamsholtService::storedAPIKey(widget), QStringLiteral("tok"));
     }
     {
