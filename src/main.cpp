@@ -6,8 +6,8 @@
 
 #include "kinds/CoreKinds.h"
 #include "platform/MallocTuning.h"
-#include "platform/WindowActivation.h"
 #include "platform/ShutdownFlag.h"
+#include "platform/WindowActivation.h"
 #include "services/WorkerPools.h"
 
 #include <QApplication>

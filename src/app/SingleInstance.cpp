@@ -253,7 +253,9 @@ void SingleInstance::answer(QLocalSocket* socket)
             emit reopenRequested(*tokens);
         socket->disconnectFromServer();
     };
-    const auto read = [socket, received, finish] {
+    const auto read = [socket, received, answered, finish] {
+        if (*answered)
+            return;
         *received += socket->readAll();
         if (received->size() > longestRequest) {
             received->clear();

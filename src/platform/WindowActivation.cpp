@@ -43,8 +43,7 @@ xcb_window_t userTimeWindowOf(xcb_connection_t* connection, xcb_window_t window)
     if (named == XCB_ATOM_NONE)
         return window;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, named, XCB_ATOM_WINDOW, 0, 1),
-        nullptr);
+        connection, xcb_get_property(connection, 0, window, named, XCB_ATOM_WINDOW, 0, 1), nullptr);
     xcb_window_t found = window;
     if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
         std::memcpy(&found, xcb_get_property_value(reply), 4);
@@ -129,8 +128,8 @@ void WindowActivation::activateOnX11(xcb_connection_t* connection, std::uint32_t
         const xcb_atom_t userTime = atom(connection, "_NET_WM_USER_TIME");
         if (userTime != XCB_ATOM_NONE)
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
-                                userTimeWindowOf(connection, window), userTime,
-                                XCB_ATOM_CARDINAL, 32, 1, &time);
+                                userTimeWindowOf(connection, window), userTime, XCB_ATOM_CARDINAL,
+                                32, 1, &time);
     }
     const xcb_atom_t startupAtom = atom(connection, "_NET_STARTUP_ID");
     const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");

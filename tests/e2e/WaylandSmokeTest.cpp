@@ -45,7 +45,8 @@ TEST(WaylandSmoke, WindowItemsTheCompositorCannotHonourAreOffAndTheStoredPlaceSt
 
     const TempHome home;
     QJsonObject stored;
-    stored[QStringLiteral("NSWindow Frame VantobelMainWindow")] = QStringLiteral("300 200 1200 800");
+    stored[QStringLiteral("NSWindow Frame VantobelMainWindow")] =
+        QStringLiteral("300 200 1200 800");
     stored[QStringLiteral("PlaxaFloatWindow")] = true;
     home.writeFile(defaultsFile, QJsonDocument(stored).toJson());
 
@@ -72,8 +73,8 @@ TEST(WaylandSmoke, WindowItemsTheCompositorCannotHonourAreOffAndTheStoredPlaceSt
             // One of the app's own windows, beside the main one.
             settings = reader.find(*application, QStringLiteral("Sections"),
                                    [](const QString&) { return false; });
-            floatItem = reader.find(*application, QStringLiteral("Float Above Other Windows"),
-                                    isMenuPath);
+            floatItem =
+                reader.find(*application, QStringLiteral("Float Above Other Windows"), isMenuPath);
             allSpacesItem =
                 reader.find(*application, QStringLiteral("Show on All Workspaces"), isMenuPath);
             quitItem = reader.find(*application, QStringLiteral("Quit Vantobel"), isMenuPath);
@@ -114,7 +115,8 @@ TEST(WaylandSmoke, WindowItemsTheCompositorCannotHonourAreOffAndTheStoredPlaceSt
     EXPECT_EQ(app.exitCode(), 0);
 
     const QJsonObject after = QJsonDocument::fromJson(home.readFile(defaultsFile)).object();
-    const QString frame = after.value(QStringLiteral("NSWindow Frame VantobelMainWindow")).toString();
+    const QString frame =
+        after.value(QStringLiteral("NSWindow Frame VantobelMainWindow")).toString();
     EXPECT_TRUE(frame.startsWith(QLatin1String("300 200 "))) << frame.toStdString();
     EXPECT_TRUE(after.value(QStringLiteral("PlaxaFloatWindow")).toBool())
         << "the X11 desktop's preference is kept for it";

@@ -297,9 +297,9 @@ TEST(StatusItemControllerOnWayland, TheHostShowsTheMenuAndNoClickOpensOneOfTheAp
     };
 
     const QString item = QStringLiteral("org.kde.StatusNotifierItem");
-    const std::optional<QDBusMessage> menuPath =
-        host.call(QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.freedesktop.DBus.Properties"),
-                  QStringLiteral("Get"), {item, QStringLiteral("Menu")});
+    const std::optional<QDBusMessage> menuPath = host.call(
+        QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"), {item, QStringLiteral("Menu")});
     ASSERT_TRUE(menuPath && !menuPath->arguments().isEmpty());
     const QString path = menuPath->arguments()
                              .constFirst()
@@ -330,9 +330,9 @@ TEST(StatusItemControllerOnWayland, TheHostShowsTheMenuAndNoClickOpensOneOfTheAp
         return line.label == QLatin1String("Refresh");
     });
     ASSERT_NE(refresh, lines.end());
-    ASSERT_TRUE(host.call(path, dbusMenu, QStringLiteral("Event"),
-                          {refresh->id, QStringLiteral("clicked"),
-                           QVariant::fromValue(QDBusVariant(0)), 0u}));
+    ASSERT_TRUE(host.call(
+        path, dbusMenu, QStringLiteral("Event"),
+        {refresh->id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u}));
     EXPECT_TRUE(Waiting::until([&] { return refreshed == 1; }, 2000));
 }
 

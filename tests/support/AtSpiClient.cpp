@@ -22,11 +22,11 @@ AtSpiClient::AtSpiClient(const QString& sessionBusAddress)
         m_problem = QStringLiteral("no session bus at ") + sessionBusAddress;
         return;
     }
-    const QDBusMessage reply = m_session.call(
-        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"),
-                                       QStringLiteral("/org/a11y/bus"),
-                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
-        QDBus::Block, callTimeoutMs);
+    const QDBusMessage reply =
+        m_session.call(QDBusMessage::createMethodCall(
+                           QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                           QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+                       QDBus::Block, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         m_problem = QStringLiteral("the session has no accessibility bus: ") + reply.errorMessage();
         return;
@@ -79,9 +79,9 @@ std::vector<AtSpiClient::Node> AtSpiClient::children(const Node& node)
 
 QString AtSpiClient::name(const Node& node)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(node.service, node.path,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
     get << accessibleInterface << QStringLiteral("Name");
     const QDBusMessage reply = m_accessibility.call(get, QDBus::Block, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -116,9 +116,9 @@ bool AtSpiClient::hasState(const Node& node, State state)
 
 bool AtSpiClient::press(const Node& node)
 {
-    QDBusMessage action = QDBusMessage::createMethodCall(
-        node.service, node.path, QStringLiteral("org.a11y.atspi.Action"),
-        QStringLiteral("DoAction"));
+    QDBusMessage action = QDBusMessage::createMethodCall(node.service, node.path,
+                                                         QStringLiteral("org.a11y.atspi.Action"),
+                                                         QStringLiteral("DoAction"));
     action << 0;
     const QDBusMessage reply = m_accessibility.call(action, QDBus::Block, callTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&

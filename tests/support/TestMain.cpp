@@ -20,10 +20,10 @@ int main(int argc, char** argv)
     qputenv("VANTOBEL_LOOPBACK_ONLY", "1");
 #ifdef VANTOBEL_GUI_TEST
     const QByteArray platform = qgetenv("VANTOBEL_TEST_PLATFORM");
-    qputenv("QT_QPA_PLATFORM",
-            platform == "xcb" || platform == "wayland"
-                ? platform
-                : QByteArray("offscreen:configfile=" VANTOBEL_FIXTURES_DIR "/screens/desktop.json"));
+    qputenv("QT_QPA_PLATFORM", platform == "xcb" || platform == "wayland"
+                                   ? platform
+                                   : QByteArray("offscreen:configfile=" VANTOBEL_FIXTURES_DIR
+                                                "/screens/desktop.json"));
     QApplication app(argc, argv);
     registerKindLooks();
 #else

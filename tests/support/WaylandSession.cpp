@@ -54,12 +54,12 @@ HeadlessCompositor::HeadlessCompositor(QSize output)
     m_weston.setProcessEnvironment(environment);
     m_weston.setProcessChannelMode(QProcess::MergedChannels);
     endWithParent(m_weston);
-    m_weston.start(weston, {QStringLiteral("--backend=headless-backend.so"),
-                            QStringLiteral("--use-pixman"), QStringLiteral("--no-config"),
-                            QStringLiteral("--idle-time=0"),
-                            QStringLiteral("--width=") + QString::number(output.width()),
-                            QStringLiteral("--height=") + QString::number(output.height()),
-                            QStringLiteral("--socket=") + socketFileName});
+    m_weston.start(weston,
+                   {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--use-pixman"),
+                    QStringLiteral("--no-config"), QStringLiteral("--idle-time=0"),
+                    QStringLiteral("--width=") + QString::number(output.width()),
+                    QStringLiteral("--height=") + QString::number(output.height()),
+                    QStringLiteral("--socket=") + socketFileName});
     if (!m_weston.waitForStarted(5000)) {
         m_problem = QStringLiteral("weston did not start");
         return;
@@ -137,8 +137,8 @@ void WaylandSession::runTestAgain()
 {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     ASSERT_NE(test, nullptr);
-    const QString testName =
-        QString::fromUtf8(test->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(test->name());
+    const QString testName = QString::fromUtf8(test->test_suite_name()) + QLatin1Char('.') +
+                             QString::fromUtf8(test->name());
     const HeadlessCompositor compositor;
     ASSERT_TRUE(compositor.problem().isEmpty()) << compositor.problem().toStdString();
     const PrivateSessionBus bus;
