@@ -7,6 +7,7 @@
 #include "kinds/CoreKinds.h"
 #include "platform/MallocTuning.h"
 #include "platform/ShutdownFlag.h"
+#include "platform/WindowActivation.h"
 #include "services/WorkerPools.h"
 
 #include <QApplication>
@@ -30,6 +31,9 @@ int main(int argc, char* argv[])
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // No OpenGL for the windows: the web engine, loaded when a page is first seen, needs none.
     WebEngineStartup::prepare();
+    // What the launcher gave this launch to come forward with, for the running copy should
+    // there be one: read before the platform takes its own out of the environment.
+    const WindowActivation::Tokens launchTokens = WindowActivation::Tokens::fromEnvironment();
     QApplication app(argc, argv);
     WorkerPools::expireIdleThreads(*QThreadPool::globalInstance());
     WorkerPools::limitImageThreads(*QThreadPool::globalInstance());
@@ -45,7 +49,7 @@ int main(int argc, char* argv[])
     // hands over to the winner and ends, however close together the two were started.
     SingleInstance instance(SingleInstance::defaultSocketName());
     if (!snapshotRun) {
-        switch (instance.start()) {
+        switch (instance.start(SingleInstance::defaultPatienceMs, launchTokens)) {
         case SingleInstance::Start::running:
             break;
         case SingleInstance::Start::unguarded:
@@ -65,10 +69,12 @@ int main(int argc, char* argv[])
 
     auto delegate = std::make_unique<AppDelegate>();
     if (!snapshotRun) {
-        QObject::connect(&instance, &SingleInstance::reopenRequested, delegate.get(), [&delegate] {
-            const MainWindow* window = delegate->window();
-            delegate->applicationShouldHandleReopen(window && window->isVisible());
-        });
+        QObject::connect(&instance, &SingleInstance::reopenRequested, delegate.get(),
+                         [&delegate](const WindowActivation::Tokens& tokens) {
+                             const MainWindow* window = delegate->window();
+                             delegate->applicationShouldHandleReopen(window && window->isVisible(),
+                                                                     tokens);
+                         });
     }
     StartupTrace::mark("delegate made");
     QTimer::singleShot(0, delegate.get(), &AppDelegate::applicationDidFinishLaunching);

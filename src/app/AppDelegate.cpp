@@ -54,7 +54,10 @@ bool storedBool(const QString& key)
 
 } // namespace
 
-AppDelegate::AppDelegate(QObject* parent) : QObject(parent)
+AppDelegate::AppDelegate(QObject* parent) : AppDelegate(WindowSystem::current(), parent) {}
+
+AppDelegate::AppDelegate(const WindowSystem::Abilities& windowSystem, QObject* parent)
+    : QObject(parent), m_windowSystem(windowSystem)
 {
     registerKindLooks();
 }
@@ -105,7 +108,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_menu->setDashboardAvailable(true);
     rebuildBoardsMenu();
 
-    m_window = std::make_unique<MainWindow>();
+    m_window = std::make_unique<MainWindow>(m_windowSystem);
     m_window->setContentView(m_dashboard->view());
     StartupTrace::mark("first board built");
     // The window grows by the bar, so its content keeps its own size.
@@ -142,26 +145,36 @@ void AppDelegate::applicationDidFinishLaunching()
     }
 }
 
-bool AppDelegate::applicationShouldHandleReopen(bool /*hasVisibleWindows*/)
+bool AppDelegate::applicationShouldHandleReopen(bool /*hasVisibleWindows*/,
+                                                const WindowActivation::Tokens& launch)
 {
-    if (m_window) {
-        if (m_window->isMinimized())
-            m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
-        m_window->show();
-        m_window->raise();
-        m_window->activateWindow();
-    }
+    if (!m_window)
+        return true;
+    if (m_window->isMinimized())
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    m_window->raise();
+    WindowActivation::requestActivation(m_window->windowHandle(), launch);
+    MainWindow* window = m_window.get();
+    QTimer::singleShot(activationWaitMs, window, [window] {
+        if (window->isVisible() && !window->isActiveWindow())
+            QApplication::alert(window);
+    });
     return true;
 }
 
 void AppDelegate::toggleFloat()
 {
+    if (!m_windowSystem.keepsAbove)
+        return;
     UserDefaults::standard().setBool(floatWindowKey, !storedBool(floatWindowKey));
     applyWindowPreferences();
 }
 
 void AppDelegate::toggleAllSpaces()
 {
+    if (!m_windowSystem.allWorkspaces)
+        return;
     UserDefaults::standard().setBool(allSpacesKey, !storedBool(allSpacesKey));
     applyWindowPreferences();
 }
@@ -175,7 +188,7 @@ void AppDelegate::startUpdaterIfConfigured()
 void AppDelegate::buildMenu()
 {
     // The bar goes into the main window once that exists.
-    m_menu = new MainMenu(*this, this);
+    m_menu = new MainMenu(*this, this, m_windowSystem);
     m_floatItem = m_menu->floatItem();
     m_allSpacesItem = m_menu->allSpacesItem();
 }
@@ -199,12 +212,13 @@ std::vector<BoardMenuEntry> AppDelegate::boardMenuItems() const
 
 void AppDelegate::applyWindowPreferences()
 {
-    const bool floating = storedBool(floatWindowKey);
-    const bool allSpaces = storedBool(allSpacesKey);
+    // A preference the window system cannot honour is neither applied nor shown as on; its
+    // stored value stays for a desktop that can.
+    const bool floating = m_windowSystem.keepsAbove && storedBool(floatWindowKey);
+    const bool allSpaces = m_windowSystem.allWorkspaces && storedBool(allSpacesKey);
     if (m_window) {
         m_window->setFloating(floating);
-        // After the floating change, which may give the window a new native handle. On
-        // Wayland there is no such request and the preference has no effect.
+        // After the floating change, which may give the window a new native handle.
         if (allSpaces || m_allSpacesApplied) {
             m_window->createWinId();
             m_allSpacesApplied =
@@ -229,7 +243,7 @@ void AppDelegate::showMainWindowIfNeeded()
 
 void AppDelegate::createStatusItem()
 {
-    m_statusItem = std::make_unique<StatusItemController>();
+    m_statusItem = std::make_unique<StatusItemController>(m_windowSystem);
     QPointer<AppDelegate> self = this;
     m_statusItem->summaryProvider = [self]() -> std::optional<MenuSummary> {
         if (!self || !self->m_dashboard)

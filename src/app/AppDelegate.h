@@ -2,6 +2,8 @@
 
 #include "app/AboutPanel.h"
 #include "app/MainMenu.h"
+#include "platform/WindowActivation.h"
+#include "platform/WindowSystem.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -24,19 +26,30 @@ public:
     // How long after launch the "PLAXA_SNAPSHOT" hook captures the window.
     static constexpr int snapshotDelayMs = 7000;
 
+    // How long a window brought forward has to become the active one before it asks for the
+    // user's attention instead.
+    static constexpr int activationWaitMs = 1000;
+
     explicit AppDelegate(QObject* parent = nullptr);
+    // On a window system of the given abilities, which decide the window preferences it offers
+    // and what of the window's frame it keeps.
+    explicit AppDelegate(const WindowSystem::Abilities& windowSystem, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // The launch sequence; run once the event loop has started.
     void applicationDidFinishLaunching();
 
-    // Shows and raises the main window again (a second launch, the status item); always
-    // answers true.
-    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // Shows and raises the main window again (a second launch, the status item), activated
+    // with the launch's tokens where it brought any. A window the desktop does not let come
+    // forward asks for the user's attention instead. Always answers true.
+    bool applicationShouldHandleReopen(bool hasVisibleWindows,
+                                       const WindowActivation::Tokens& launch = {});
     // Closing the main window never quits.
     bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
 
-    // Menu actions: flip the stored preference and apply it to the window.
+    // Menu actions: flip the stored preference and apply it to the window. Where the window
+    // system cannot give the preference's effect, nothing is flipped: a stored "on" from
+    // another desktop is kept for it, untouched.
     void toggleFloat();
     void toggleAllSpaces();
 
@@ -100,6 +113,7 @@ private:
     void showDataWidgetsGuide(QAction* sender) override;
     void quit(QAction* sender) override;
 
+    WindowSystem::Abilities m_windowSystem;
     std::unique_ptr<MainWindow> m_window;
     // The all-workspaces hint was given and must be taken back when the preference goes.
     bool m_allSpacesApplied = false;

@@ -44,8 +44,9 @@ void MainMenuActions::quit(QAction* /*sender*/)
     QCoreApplication::quit();
 }
 
-MainMenu::MainMenu(MainMenuActions& actions, QObject* parent)
-    : QObject(parent), m_actions(actions), m_menuBar(new QMenuBar)
+MainMenu::MainMenu(MainMenuActions& actions, QObject* parent,
+                   const WindowSystem::Abilities& windowSystem)
+    : QObject(parent), m_actions(actions), m_windowSystem(windowSystem), m_menuBar(new QMenuBar)
 {
     m_boardsMenu = new QMenu(QStringLiteral("Boards"), m_menuBar);
     m_menuBar->addMenu(buildApplicationMenu());
@@ -217,9 +218,15 @@ QMenu* MainMenu::buildViewMenu()
     m_floatItem =
         addItem(menu, QStringLiteral("Float Above Other Windows"), &MainMenuActions::toggleFloat);
     m_floatItem->setCheckable(true);
+    if (!m_windowSystem.keepsAbove)
+        markUnavailable(m_floatItem);
     m_allSpacesItem =
         addItem(menu, QStringLiteral("Show on All Workspaces"), &MainMenuActions::toggleAllSpaces);
     m_allSpacesItem->setCheckable(true);
+    if (!m_windowSystem.allWorkspaces)
+        markUnavailable(m_allSpacesItem);
+    // Only the items that set one show a tooltip: the reason they are disabled.
+    menu->setToolTipsVisible(true);
     menu->addSeparator();
 
     // The moves go to the focused tile, and are enabled only while one has focus.
@@ -291,6 +298,12 @@ void MainMenu::rebuildBoardsMenu(const std::vector<BoardMenuEntry>& boards)
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     // Drop the pointers of items that are gone.
     std::erase_if(m_handoverItems, [](const QPointer<QAction>& item) { return item.isNull(); });
+}
+
+void MainMenu::markUnavailable(QAction* item) const
+{
+    item->setEnabled(false);
+    item->setToolTip(m_windowSystem.unavailableNote);
 }
 
 void MainMenu::setChecks(const QHash<QString, QAction*>& items, const QString& value)

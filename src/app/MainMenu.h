@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowSystem.h"
+
 #include <QHash>
 #include <QKeySequence>
 #include <QObject>
@@ -54,14 +56,16 @@ public:
 
 // The application's menu bar: the application, Edit, View, Boards and Help menus. The check
 // marks of the preference submenus follow the stored preferences when asked to. Items whose
-// work belongs to the dashboard stay disabled until a dashboard is attached.
+// work belongs to the dashboard stay disabled until a dashboard is attached; those whose effect
+// the window system cannot give stay disabled and say why in their tooltip.
 class MainMenu : public QObject {
     Q_OBJECT
 public:
     // At most this many boards are listed, with Ctrl+1 to Ctrl+9.
     static constexpr int listedBoards = 9;
 
-    explicit MainMenu(MainMenuActions& actions, QObject* parent = nullptr);
+    explicit MainMenu(MainMenuActions& actions, QObject* parent = nullptr,
+                      const WindowSystem::Abilities& windowSystem = WindowSystem::current());
     ~MainMenu() override;
 
     // The bar; whoever installs it (the main window) takes ownership.
@@ -115,8 +119,10 @@ private:
     void addChoiceMenu(QMenu* parent, const QString& title, QHash<QString, QAction*>& items,
                        const std::vector<std::pair<QString, QString>>& choices, Handler handler);
     static void setChecks(const QHash<QString, QAction*>& items, const QString& value);
+    void markUnavailable(QAction* item) const;
 
     MainMenuActions& m_actions;
+    WindowSystem::Abilities m_windowSystem;
     QPointer<QMenuBar> m_menuBar;
     QMenu* m_boardsMenu = nullptr;
     QHash<QString, QAction*> m_themeItems;

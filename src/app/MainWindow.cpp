@@ -51,7 +51,10 @@ bool isSnapshotRun()
 
 const QString MainWindow::frameKey = PreferenceKeys::mainWindowFrame;
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget* parent) : MainWindow(WindowSystem::current(), parent) {}
+
+MainWindow::MainWindow(const WindowSystem::Abilities& windowSystem, QWidget* parent)
+    : QMainWindow(parent), m_windowSystem(windowSystem)
 {
     setWindowTitle(QStringLiteral("Vantobel"));
     setMinimumSize(minimumContentSize);
@@ -110,6 +113,24 @@ void MainWindow::restoreFrame()
         }
         return;
     }
+    if (!m_windowSystem.placesWindows) {
+        // Only a size is the window's to ask for; a place stored on another desktop means
+        // nothing here.
+        m_restoredSaved = saved.has_value();
+        const QSize wanted = saved ? saved->size() : defaultFrameSize();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) {
+            resize(wanted.expandedTo(minimumFrameSize()));
+            return;
+        }
+        const QRect room = roomOn(*screen);
+        const Placement placement = fitted(QRect(room.topLeft(), wanted), room, minimumFrameSize());
+        setMinimumSize(placement.minimum);
+        resize(placement.geometry.size());
+        if (saved && (saved->width() > room.width() || saved->height() > room.height()))
+            m_fittedFrame = geometry();
+        return;
+    }
     if (const QScreen* screen = m_restoredSaved ? screenShowing(*saved) : nullptr) {
         const QRect room = roomOn(*screen);
         const Placement placement = fitted(*saved, room, minimumFrameSize());
@@ -124,10 +145,7 @@ void MainWindow::restoreFrame()
         resize(defaultFrameSize());
         return;
     }
-    const QRect room = roomOn(*screen);
-    QRect centred(QPoint(), defaultFrameSize());
-    centred.moveCenter(room.center());
-    const Placement placement = fitted(centred, room, minimumFrameSize());
+    const Placement placement = centredOn(*screen, defaultFrameSize());
     setMinimumSize(placement.minimum);
     resize(placement.geometry.size());
     // Placed by its frame, as a new window is.
@@ -137,11 +155,37 @@ void MainWindow::restoreFrame()
 void MainWindow::saveFrame()
 {
     m_frameSaveTimer.stop();
-    const QRect frame = currentFrame();
-    if (m_fittedFrame && frame == *m_fittedFrame)
+    QRect frame = currentFrame();
+    if (isFittedFrame(frame))
         return; // the stored frame stays the user's
     m_fittedFrame.reset();
+    if (!m_windowSystem.placesWindows) {
+        // The place the window system gives is made up (often the origin): the stored one
+        // stays for a desktop that tells the truth.
+        const std::optional<QString> text = UserDefaults::standard().stringValue(frameKey);
+        const std::optional<QRect> stored = text ? parseFrame(*text) : std::nullopt;
+        if (stored)
+            frame.moveTopLeft(stored->topLeft());
+        else if (const QScreen* screen = QGuiApplication::primaryScreen())
+            frame.moveTopLeft(centredOn(*screen, frame.size()).geometry.topLeft());
+    }
     UserDefaults::standard().setString(frameKey, frameText(frame));
+}
+
+bool MainWindow::isFittedFrame(const QRect& frame) const
+{
+    if (!m_fittedFrame)
+        return false;
+    return m_windowSystem.placesWindows ? frame == *m_fittedFrame
+                                        : frame.size() == m_fittedFrame->size();
+}
+
+MainWindow::Placement MainWindow::centredOn(const QScreen& screen, QSize size) const
+{
+    const QRect room = roomOn(screen);
+    QRect centred(QPoint(), size);
+    centred.moveCenter(room.center());
+    return fitted(centred, room, minimumFrameSize());
 }
 
 MainWindow::Placement MainWindow::fitted(const QRect& wanted, const QRect& available, QSize minimum)
@@ -286,6 +330,15 @@ bool MainWindow::fitFrameToScreen()
     if (!screen || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return false;
     const QRect room = roomOn(*screen);
+    if (!m_windowSystem.placesWindows) {
+        // The window system places the window: only its size is fitted.
+        if (width() <= room.width() && height() <= room.height())
+            return false;
+        const Placement placement = fitted(QRect(room.topLeft(), size()), room, minimumFrameSize());
+        setMinimumSize(placement.minimum);
+        resize(placement.geometry.size());
+        return true;
+    }
     if (room.contains(geometry()))
         return false;
     const Placement placement = fitted(geometry(), room, minimumFrameSize());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowSystem.h"
+
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QRect>
@@ -12,7 +14,9 @@ class QScreen;
 
 // The one main window. It is never deleted while the application runs: closing it only
 // hides it, and showing it again brings back the same window. Its frame is kept in the user
-// defaults and restored at the next launch, fitted to the screen it opens on.
+// defaults and restored at the next launch, fitted to the screen it opens on. Where the window
+// system places windows itself and never says where (Wayland), only the size is restored and
+// saved: the stored place stays as it was, for a desktop that can use it.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -21,6 +25,7 @@ public:
     static const QString frameKey; // "NSWindow Frame VantobelMainWindow"
 
     explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(const WindowSystem::Abilities& windowSystem, QWidget* parent = nullptr);
 
     // Installs the menu bar inside the window (where the desktop does not show it in a global
     // menu of its own) and grows the window's default and minimum sizes by the bar's height,
@@ -37,10 +42,14 @@ public:
 
     // Places the window at the saved frame when there is a usable one, else centres a
     // window of the default size on the primary screen; either way moved, and shrunk where
-    // the screen is smaller, to lie within the screen's available area.
+    // the screen is smaller, to lie within the screen's available area. Where the window
+    // system places the window, only its size is set: the saved one, shrunk where the
+    // primary screen is smaller, or the default.
     void restoreFrame();
     // Stores the window's frame, unless it is still the frame that fitted the stored one to
-    // a smaller screen this run: the user's own frame is kept for the larger screen.
+    // a smaller screen this run: the user's own frame is kept for the larger screen. Where
+    // the window system does not say where the window is, the stored place is kept with the
+    // new size (the centred place of that size when none is stored).
     void saveFrame();
 
     // A window placement within a screen: the geometry and the minimum size it needs.
@@ -73,6 +82,12 @@ protected:
 
 private:
     QRect currentFrame() const;
+    // Whether a frame is still the one this run fitted: by its size alone where the window
+    // system keeps the place to itself.
+    bool isFittedFrame(const QRect& frame) const;
+    // Where a window of `size` opens on `screen` when nothing says otherwise: centred in its
+    // room.
+    Placement centredOn(const QScreen& screen, QSize size) const;
     // The screen that shows most of `frame`; none when no screen shows a usable part of it.
     static QScreen* screenShowing(const QRect& frame);
     // The room a window's geometry has on `screen`: its available area less the window's
@@ -84,6 +99,7 @@ private:
     bool fitFrameToScreen();
     void scheduleFrameSave();
 
+    WindowSystem::Abilities m_windowSystem;
     QTimer m_frameSaveTimer;
     int m_menuBarHeight = 0;
     // The frame this run placed the window at in place of the stored one (a smaller screen),

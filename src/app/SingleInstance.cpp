@@ -10,8 +10,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <cerrno>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -20,7 +22,12 @@
 
 namespace {
 
-const QByteArray reopenMessage = QByteArrayLiteral("reopen\n");
+const QByteArray reopenLine = QByteArrayLiteral("reopen");
+const QByteArray activationTokenKey = QByteArrayLiteral("xdg-activation-token");
+const QByteArray startupIdKey = QByteArrayLiteral("desktop-startup-id");
+// A request is a few short lines; a peer that sends more, or never ends, is cut off.
+constexpr qsizetype longestRequest = 4096;
+constexpr int requestTimeoutMs = 2000;
 constexpr int connectTimeoutMs = 500;
 constexpr int retryMs = 20;
 // A local socket's path, with its closing zero, fills at most sockaddr_un's 108 bytes.
@@ -171,7 +178,7 @@ bool SingleInstance::holdsLock() const
     return m_lockFd >= 0;
 }
 
-SingleInstance::Start SingleInstance::start(int patienceMs)
+SingleInstance::Start SingleInstance::start(int patienceMs, const WindowActivation::Tokens& tokens)
 {
     const QDeadlineTimer deadline(patienceMs);
     for (;;) {
@@ -183,12 +190,12 @@ SingleInstance::Start SingleInstance::start(int patienceMs)
         // shared temporary folder, where anyone may leave one): the socket alone decides, and
         // a socket found there is never cleared.
         if (m_lockUnusable) {
-            if (notifyRunningInstance())
+            if (notifyRunningInstance(tokens))
                 return Start::handedOver;
             listen();
             return Start::unguarded;
         }
-        if (notifyRunningInstance())
+        if (notifyRunningInstance(tokens))
             return Start::handedOver;
         if (deadline.hasExpired())
             return Start::unanswered;
@@ -197,13 +204,13 @@ SingleInstance::Start SingleInstance::start(int patienceMs)
     }
 }
 
-bool SingleInstance::notifyRunningInstance() const
+bool SingleInstance::notifyRunningInstance(const WindowActivation::Tokens& tokens) const
 {
     QLocalSocket socket;
     socket.connectToServer(m_socketName);
     if (!socket.waitForConnected(connectTimeoutMs))
         return false;
-    socket.write(reopenMessage);
+    socket.write(requestMessage(tokens));
     const bool sent = socket.waitForBytesWritten(connectTimeoutMs);
     socket.disconnectFromServer();
     return sent;
@@ -226,14 +233,82 @@ bool SingleInstance::listen()
     if (!m_server->listen(m_socketName))
         return false;
     connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains(reopenMessage.trimmed()))
-                    emit reopenRequested();
-                socket->disconnectFromServer();
-            });
-        }
+        while (QLocalSocket* socket = m_server->nextPendingConnection())
+            answer(socket);
     });
     return true;
+}
+
+// A request ends with an empty line, or, from an earlier version that sends no such line,
+// with the end of the connection.
+void SingleInstance::answer(QLocalSocket* socket)
+{
+    auto received = std::make_shared<QByteArray>();
+    auto answered = std::make_shared<bool>(false);
+    const auto finish = [this, socket, received, answered] {
+        if (*answered)
+            return;
+        *answered = true;
+        if (const std::optional<WindowActivation::Tokens> tokens = parseRequest(*received))
+            emit reopenRequested(*tokens);
+        socket->disconnectFromServer();
+    };
+    const auto read = [socket, received, answered, finish] {
+        if (*answered)
+            return;
+        *received += socket->readAll();
+        if (received->size() > longestRequest) {
+            received->clear();
+            finish();
+        } else if (received->startsWith('\n') || received->contains("\n\n")) {
+            finish();
+        }
+    };
+    connect(socket, &QLocalSocket::readyRead, this, read);
+    connect(socket, &QLocalSocket::disconnected, this, [read, finish] {
+        read();
+        finish();
+    });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(requestTimeoutMs, socket, [socket, finish] {
+        finish();
+        socket->abort();
+    });
+    if (socket->bytesAvailable() > 0)
+        read();
+}
+
+QByteArray SingleInstance::requestMessage(const WindowActivation::Tokens& tokens)
+{
+    QByteArray message = reopenLine + '\n';
+    if (WindowActivation::isUsable(tokens.activationToken))
+        message += activationTokenKey + ' ' + tokens.activationToken + '\n';
+    if (WindowActivation::isUsable(tokens.startupId))
+        message += startupIdKey + ' ' + tokens.startupId + '\n';
+    return message + '\n';
+}
+
+std::optional<WindowActivation::Tokens> SingleInstance::parseRequest(const QByteArray& message)
+{
+    const QList<QByteArray> lines = message.split('\n');
+    if (lines.isEmpty() || lines.front().trimmed() != reopenLine)
+        return std::nullopt;
+    WindowActivation::Tokens tokens;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.isEmpty())
+            break;
+        const qsizetype space = line.indexOf(' ');
+        if (space < 0)
+            continue;
+        const QByteArray key = line.left(space);
+        const QByteArray value = line.mid(space + 1);
+        if (!WindowActivation::isUsable(value))
+            continue;
+        if (key == activationTokenKey)
+            tokens.activationToken = value;
+        else if (key == startupIdKey)
+            tokens.startupId = value;
+    }
+    return tokens;
 }

@@ -42,6 +42,12 @@ QIcon trayImage()
 } // namespace
 
 StatusItemController::StatusItemController(QObject* parent)
+    : StatusItemController(WindowSystem::current(), parent)
+{
+}
+
+StatusItemController::StatusItemController(const WindowSystem::Abilities& windowSystem,
+                                           QObject* parent)
     : QObject(parent), m_menu(std::make_unique<QMenu>())
 {
     connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItemController::rebuildMenu);
@@ -49,12 +55,17 @@ StatusItemController::StatusItemController(QObject* parent)
         m_tray = new QSystemTrayIcon(trayImage(), this);
         m_tray->setToolTip(QStringLiteral("Vantobel"));
         m_tray->setContextMenu(m_menu.get());
-        // A plain click opens the same menu, as the item's one purpose.
-        connect(m_tray, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    if (reason == QSystemTrayIcon::Trigger)
-                        m_menu->popup(QCursor::pos());
-                });
+        // A plain click opens the same menu, as the item's one purpose, by the pointer. Where
+        // the pointer's place is unknown (Wayland) a menu of our own, which has no window to
+        // belong to there, would open as a window of its own in the middle of the screen: the
+        // tray's own showing of the menu is then the only one.
+        if (windowSystem.globalPointer) {
+            connect(m_tray, &QSystemTrayIcon::activated, this,
+                    [this](QSystemTrayIcon::ActivationReason reason) {
+                        if (reason == QSystemTrayIcon::Trigger)
+                            m_menu->popup(QCursor::pos());
+                    });
+        }
         m_tray->show();
     }
     rebuildMenu();

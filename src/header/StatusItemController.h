@@ -1,6 +1,7 @@
 #pragma once
 
 #include "header/MenuSummary.h"
+#include "platform/WindowSystem.h"
 
 #include <QColor>
 #include <QObject>
@@ -14,11 +15,16 @@ class QSystemTrayIcon;
 
 // The item in the desktop's tray: a symbol whose menu sums up the dashboard (asked for afresh
 // each time the menu opens) and offers to open the window, refresh everything and quit. Where
-// the desktop has no tray the item is simply absent; the menu still exists.
+// the desktop has no tray the item is simply absent; the menu still exists. The menu is handed
+// to the tray, which shows it itself (a StatusNotifierItem host draws it from its D-Bus
+// export); a plain click opens it at the pointer only where the pointer's place on the screen
+// is known.
 class StatusItemController : public QObject {
     Q_OBJECT
 public:
     explicit StatusItemController(QObject* parent = nullptr);
+    explicit StatusItemController(const WindowSystem::Abilities& windowSystem,
+                                  QObject* parent = nullptr);
     ~StatusItemController() override;
 
     std::function<std::optional<MenuSummary>()> summaryProvider;

@@ -10,6 +10,7 @@
 #include "platform/AppTheme.h"
 #include "platform/PreferenceSignals.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowSystem.h"
 
 #include "FileSizeLimit.h"
 #include "FixtureServer.h"
@@ -210,6 +211,47 @@ TEST(AppDelegate, AllSpacesToggleFlipsTheStoredPreference)
     delegate->toggleAllSpaces();
     EXPECT_EQ(UserDefaults::standard().boolValue(QStringLiteral("PlaxaAllSpaces")), false);
     EXPECT_FALSE(delegate->window()->isFloating());
+}
+
+// Where the window system can neither keep a window above the others nor show it on every
+// workspace (Wayland): the two items are disabled and say why, a stored "on" from another
+// desktop is neither applied nor shown, and no toggle, from the menu or otherwise, stores
+// anything or makes the window again.
+TEST(AppDelegate, WindowPreferencesTheWindowSystemCannotHonourAreKeptButNeitherShownNorApplied)
+{
+    for (const bool storedOn : {false, true}) {
+        SCOPED_TRACE(storedOn ? "stored on by another desktop" : "never stored");
+        TempHome home;
+        if (storedOn) {
+            UserDefaults::standard().setBool(QStringLiteral("PlaxaFloatWindow"), true);
+            UserDefaults::standard().setBool(QStringLiteral("PlaxaAllSpaces"), true);
+        }
+        AppDelegate delegate(WindowSystem::forPlatform(u"wayland"));
+        delegate.applicationDidFinishLaunching();
+        MainWindow* window = delegate.window();
+        const WId nativeWindow = window->winId();
+        EXPECT_FALSE(window->isFloating());
+        QAction* items[] = {delegate.mainMenu()->floatItem(), delegate.mainMenu()->allSpacesItem()};
+        for (QAction* item : items) {
+            SCOPED_TRACE(item->text().toStdString());
+            EXPECT_FALSE(item->isEnabled());
+            EXPECT_FALSE(item->isChecked());
+            EXPECT_EQ(item->toolTip(), QStringLiteral("Not available on Wayland"));
+        }
+
+        for (QAction* item : items)
+            item->trigger();
+        delegate.toggleFloat();
+        delegate.toggleAllSpaces();
+        const std::optional<bool> expected = storedOn ? std::optional(true) : std::nullopt;
+        EXPECT_EQ(UserDefaults::standard().boolValue(QStringLiteral("PlaxaFloatWindow")), expected);
+        EXPECT_EQ(UserDefaults::standard().boolValue(QStringLiteral("PlaxaAllSpaces")), expected);
+        EXPECT_FALSE(window->isFloating());
+        for (QAction* item : items)
+            EXPECT_FALSE(item->isChecked());
+        EXPECT_EQ(window->winId(), nativeWindow) << "the window was made again";
+        EXPECT_TRUE(window->isVisible());
+    }
 }
 
 TEST(AppDelegate, ClosingTheWindowKeepsTheApplicationRunningAndReopenShowsIt)

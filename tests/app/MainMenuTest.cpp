@@ -13,6 +13,7 @@
 #include "platform/PreferenceKeys.h"
 #include "platform/PreferenceSignals.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowSystem.h"
 
 #include "TempHome.h"
 #include "UiEvents.h"
@@ -26,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,33 @@ TEST_F(MainMenuTest, ItemsKeysAndMarksOfEveryMenu)
     EXPECT_EQ(menu.fontItems().value("editorial")->text(), QStringLiteral("Editorial"));
     EXPECT_EQ(menu.popoverTextItems().value("extraLarge")->text(), QStringLiteral("Extra Large"));
     EXPECT_EQ(menu.widgetTextItems().value("2")->data(), QVariant(2));
+}
+
+// On a window system that can neither keep a window above the others nor show it on every
+// workspace, the two items are off, the menu shows why when the pointer rests on them, and
+// choosing them runs nothing; the other items are as on any desktop.
+TEST_F(MainMenuTest, WindowItemsTheWindowSystemCannotHonourAreOffAndSayWhy)
+{
+    MainMenu menu(actions, nullptr, WindowSystem::forPlatform(u"wayland"));
+    QMenu* view = topMenu(menu, "View");
+    const QStringList lines = describe(view);
+    EXPECT_EQ(lines.mid(9, 4), (QStringList{"-", "Float Above Other Windows [ ] (off)",
+                                            "Show on All Workspaces [ ] (off)", "-"}));
+    EXPECT_EQ(lines.size(), 17);
+
+    view->popup(QPoint(0, 0));
+    ASSERT_TRUE(UiEvents::waitFor([&] { return view->isVisible(); }));
+    for (QAction* off : {menu.floatItem(), menu.allSpacesItem()}) {
+        SCOPED_TRACE(off->text().toStdString());
+        const QPoint at = view->actionGeometry(off).center();
+        QHelpEvent hover(QEvent::ToolTip, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &hover);
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("Not available on Wayland"));
+        off->trigger();
+    }
+    view->hide();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(actions.calls.empty());
 }
 
 TEST_F(MainMenuTest, CheckMarksFollowTheStoredPreferences)

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowSystem.h"
 
 #include "TempHome.h"
 #include "Waiting.h"
@@ -22,6 +23,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -110,6 +112,75 @@ TEST(MainWindowFrame, AFrameFittedToASmallerScreenIsNotStoredUntilTheUserMovesIt
     window.close();
     EXPECT_EQ(UserDefaults::standard().stringValue(MainWindow::frameKey),
               QStringLiteral("60 50 1200 800"));
+}
+
+// Where the window system places the window itself and never tells where it is (Wayland),
+// a stored frame gives the window only its size, and what is saved is the size it has now at
+// the stored place: whatever place the window system makes up never overwrites it. With no
+// usable frame stored, the size is saved at the place a new window of it is centred at.
+TEST(MainWindowFrame, WhereTheWindowSystemPlacesTheWindowOnlyItsSizeIsSaved)
+{
+    const WindowSystem::Abilities windowSystem = WindowSystem::forPlatform(u"wayland");
+    struct Case {
+        const char* name;
+        std::optional<QString> stored;
+        QSize opens;                  // the window's size once restored
+        std::optional<QRect> changed; // the geometry the window then has, as Qt reports it
+        std::optional<QString> saved;
+    };
+    const Case cases[] = {
+        {"resized",
+         QStringLiteral("300 200 1200 800"),
+         {1200, 800},
+         QRect(0, 0, 1100, 760),
+         QStringLiteral("300 200 1100 760")},
+        {"at a place made up",
+         QStringLiteral("300 200 1200 800"),
+         {1200, 800},
+         QRect(-3, -30, 1200, 800),
+         QStringLiteral("300 200 1200 800")},
+        {"off every screen of this desktop",
+         QStringLiteral("5000 4000 1200 800"),
+         {1200, 800},
+         QRect(0, 0, 1250, 820),
+         QStringLiteral("5000 4000 1250 820")},
+        {"below the minimum",
+         QStringLiteral("300 200 600 400"),
+         {1040, 700},
+         QRect(0, 0, 1040, 700),
+         QStringLiteral("300 200 1040 700")},
+        {"nothing stored", std::nullopt, MainWindow::defaultSize, QRect(0, 0, 1100, 760),
+         QStringLiteral("410 220 1100 760")},
+        {"nothing usable stored", QStringLiteral("garbage"), MainWindow::defaultSize,
+         QRect(0, 0, 1100, 760), QStringLiteral("410 220 1100 760")},
+        // Fitted to this smaller screen, then left alone: the stored frame stays.
+        {"fitted",
+         QStringLiteral("100 80 2400 1500"),
+         {1920, 1200},
+         std::nullopt,
+         QStringLiteral("100 80 2400 1500")},
+        {"fitted, then resized",
+         QStringLiteral("100 80 2400 1500"),
+         {1920, 1200},
+         QRect(0, 0, 1500, 1000),
+         QStringLiteral("100 80 1500 1000")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempHome home;
+        if (c.stored)
+            UserDefaults::standard().setString(MainWindow::frameKey, *c.stored);
+        MainWindow window(windowSystem);
+        window.restoreFrame();
+        EXPECT_FALSE(window.testAttribute(Qt::WA_Moved)) << "restoring asked for a place";
+        EXPECT_EQ(window.size(), c.opens);
+        window.show();
+        ASSERT_TRUE(Waiting::until([&] { return window.windowHandle()->isExposed(); }));
+        if (c.changed)
+            window.setGeometry(*c.changed);
+        window.saveFrame();
+        EXPECT_EQ(UserDefaults::standard().stringValue(MainWindow::frameKey), c.saved);
+    }
 }
 
 // Set when this program runs again as the child of the test below, on a screen of its choosing.

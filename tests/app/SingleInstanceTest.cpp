@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -52,6 +54,81 @@ TEST(SingleInstance, ASecondLaunchReachesTheRunningCopy)
     EXPECT_EQ(second.start(), SingleInstance::Start::handedOver);
     EXPECT_FALSE(second.holdsLock());
     EXPECT_TRUE(Waiting::until([&] { return requests == 1; }, 3000));
+}
+
+// A later launch hands the running copy the tokens its launcher gave it. A request without
+// any, as a launch of an earlier version sends it ("reopen" and the end of the connection),
+// reopens all the same; a peer that floods the socket reopens nothing.
+TEST(SingleInstance, TheLaunchsTokensReachTheRunningCopy)
+{
+    TempHome home;
+    const QString name = home.root() + QStringLiteral("/instance.sock");
+    SingleInstance first(name);
+    ASSERT_EQ(first.start(), SingleInstance::Start::running);
+    std::vector<WindowActivation::Tokens> requests;
+    QObject::connect(&first, &SingleInstance::reopenRequested, &first,
+                     [&](const WindowActivation::Tokens& tokens) { requests.push_back(tokens); });
+
+    const WindowActivation::Tokens launch{"b2f9c3d0-1e7a-4c55", "launcher/Vantobel-2_TIME4242"};
+    SingleInstance second(name);
+    EXPECT_EQ(second.start(SingleInstance::defaultPatienceMs, launch),
+              SingleInstance::Start::handedOver);
+    ASSERT_TRUE(Waiting::until([&] { return requests.size() == 1; }, 3000));
+    EXPECT_EQ(requests[0], launch);
+
+    const auto send = [&](const QByteArray& bytes) {
+        QLocalSocket peer;
+        peer.connectToServer(name);
+        ASSERT_TRUE(peer.waitForConnected(1000));
+        peer.write(bytes);
+        ASSERT_TRUE(peer.waitForBytesWritten(1000));
+        peer.disconnectFromServer();
+    };
+    send(QByteArrayLiteral("reopen\n"));
+    ASSERT_TRUE(Waiting::until([&] { return requests.size() == 2; }, 3000));
+    EXPECT_EQ(requests[1], WindowActivation::Tokens{});
+
+    send(QByteArrayLiteral("reopen\n") + QByteArray(8192, 'x'));
+    send(QByteArrayLiteral("reopen\n"));
+    ASSERT_TRUE(Waiting::until([&] { return requests.size() >= 3; }, 3000));
+    Waiting::runFor(100);
+    EXPECT_EQ(requests.size(), 3u) << "the flood reopened the window";
+}
+
+// What a request says, line by line; the message a launch sends is one a copy of an earlier
+// version, which looks for "reopen" alone, still takes.
+TEST(SingleInstance, RequestsAreReadLineByLineAndUnusableTokensLeftOut)
+{
+    using Tokens = WindowActivation::Tokens;
+    const QByteArray longToken(513, 't');
+    const struct {
+        const char* name;
+        QByteArray message;
+        std::optional<Tokens> request;
+    } cases[] = {
+        {"an earlier version's", "reopen\n", Tokens{}},
+        {"without its line end", "reopen", Tokens{}},
+        {"from a carriage-return sender", "reopen\r\n\r\n", Tokens{}},
+        {"both tokens", SingleInstance::requestMessage({"wl-1", "x11_TIME7"}),
+         Tokens{"wl-1", "x11_TIME7"}},
+        {"one token", "reopen\ndesktop-startup-id x11_TIME7\n\n", Tokens{{}, "x11_TIME7"}},
+        {"a token with a space", "reopen\nxdg-activation-token two words\n\n", Tokens{}},
+        {"a control character", "reopen\nxdg-activation-token t\x01\n\n", Tokens{}},
+        {"an overlong token", "reopen\nxdg-activation-token " + longToken + "\n\n", Tokens{}},
+        {"a line it does not know", "reopen\nwindow-size 3\nxdg-activation-token wl-1\n\n",
+         Tokens{"wl-1", {}}},
+        {"a line after the end", "reopen\n\nxdg-activation-token late\n", Tokens{}},
+        {"empty", "", std::nullopt},
+        {"not a request", "hello\n", std::nullopt},
+        {"reopen not first", "xdg-activation-token wl-1\nreopen\n", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SingleInstance::parseRequest(c.message), c.request) << c.name;
+
+    EXPECT_EQ(SingleInstance::requestMessage({"two words", "line\nbreak"}),
+              QByteArrayLiteral("reopen\n\n"))
+        << "tokens that are not usable are not sent";
+    EXPECT_TRUE(SingleInstance::requestMessage({"wl-1", "x11_TIME7"}).contains("reopen"));
 }
 
 // Only the holder of the lock answers: a copy without it never removes the socket of the copy

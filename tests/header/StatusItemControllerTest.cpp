@@ -1,10 +1,24 @@
 #include "header/StatusItemController.h"
 
 #include "Waiting.h"
+#include "WaylandSession.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 #include <QMenu>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSystemTrayIcon>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -124,3 +138,202 @@ TEST(StatusItemController, EveryOpeningAsksAgainAndCommandsRunTheirCallbacks)
     // Offscreen there is no tray: the item is absent, the menu is not.
     EXPECT_FALSE(controller.trayIcon());
 }
+
+namespace {
+
+// What a StatusNotifierItem host (the tray of KDE, of a Wayland bar, of the GNOME extension)
+// puts on the bus: the watcher items register with, which says a host is there. It answers on a
+// thread of its own, as the tray's questions to it wait for their answers.
+class TrayWatcher : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+public:
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    // The bus name of the item that registered, once one has.
+    QString item() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_item;
+    }
+
+public slots:
+    void RegisterStatusNotifierItem(const QString& service)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_item = service.startsWith(QLatin1Char('/')) ? message().service() : service;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QString m_item;
+};
+
+class TrayHost {
+public:
+    TrayHost()
+    {
+        m_watcher.moveToThread(&m_thread);
+        m_thread.start();
+        m_ready = m_bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &m_watcher,
+                                       QDBusConnection::ExportAllSlots |
+                                           QDBusConnection::ExportAllProperties) &&
+                  m_bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    }
+    ~TrayHost()
+    {
+        m_bus.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+        m_bus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("tray-host"));
+        m_thread.quit();
+        m_thread.wait();
+    }
+    TrayHost(const TrayHost&) = delete;
+    TrayHost& operator=(const TrayHost&) = delete;
+
+    bool isReady() const { return m_ready; }
+    QString item() const { return m_watcher.item(); }
+
+    // A call to the registered item, answered while this thread waits in its event loop: the
+    // item lives on it. Nothing when no answer came.
+    std::optional<QDBusMessage> call(const QString& path, const QString& interface,
+                                     const QString& method, const QVariantList& arguments = {})
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(item(), path, interface, method);
+        message.setArguments(arguments);
+        QDBusPendingCallWatcher watcher(m_bus.asyncCall(message, 5000));
+        if (!Waiting::until([&] { return watcher.isFinished(); }, 6000) || watcher.isError())
+            return std::nullopt;
+        return watcher.reply();
+    }
+
+private:
+    QThread m_thread;
+    TrayWatcher m_watcher;
+    QDBusConnection m_bus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("tray-host"));
+    bool m_ready = false;
+};
+
+struct HostLine {
+    int id = 0;
+    QString label; // "---" for a separator
+    bool enabled = true;
+};
+
+// The top level of a menu as the host reads it from the menu's export: (ia{sv}av).
+std::vector<HostLine> topLevelOf(const QDBusArgument& layout)
+{
+    std::vector<HostLine> lines;
+    int id = 0;
+    QVariantMap properties;
+    layout.beginStructure();
+    layout >> id >> properties;
+    layout.beginArray();
+    while (!layout.atEnd()) {
+        QDBusVariant child;
+        layout >> child;
+        const QDBusArgument item = child.variant().value<QDBusArgument>();
+        HostLine line;
+        QVariantMap itemProperties;
+        item.beginStructure();
+        item >> line.id >> itemProperties;
+        item.endStructure();
+        line.label = itemProperties.value(QStringLiteral("type")) == QStringLiteral("separator")
+                         ? QStringLiteral("---")
+                         : itemProperties.value(QStringLiteral("label")).toString();
+        line.enabled = itemProperties.value(QStringLiteral("enabled"), true).toBool();
+        lines.push_back(line);
+    }
+    layout.endArray();
+    layout.endStructure();
+    return lines;
+}
+
+std::vector<Line> asLines(const std::vector<HostLine>& lines)
+{
+    std::vector<Line> result;
+    for (const HostLine& line : lines)
+        result.push_back({line.label, line.label != QLatin1String("---") && line.enabled, {}});
+    return result;
+}
+
+QMenu* shownMenu()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(window); menu && menu->isVisible())
+            return menu;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// On Wayland, with a StatusNotifierItem host on the bus: the tray holds the menu's export,
+// which the host reads afresh each time it opens the menu and whose commands reach the
+// callbacks. Neither the host's click on the icon nor its request for a context menu makes
+// the app open a menu of its own (which would be a window of its own in the middle of the
+// screen).
+TEST(StatusItemControllerOnWayland, TheHostShowsTheMenuAndNoClickOpensOneOfTheAppsOwn)
+{
+    if (!WaylandSession::isWaylandClient()) {
+        WaylandSession::runTestAgain();
+        return;
+    }
+    TrayHost host;
+    ASSERT_TRUE(host.isReady()) << "no session bus for the tray";
+    StatusItemController controller;
+    ASSERT_NE(controller.trayIcon(), nullptr) << "the tray is not there for the host";
+    ASSERT_TRUE(Waiting::until([&] { return !host.item().isEmpty(); }, 5000))
+        << "the item never registered with the host";
+    int refreshed = 0;
+    controller.onRefresh = [&refreshed] { ++refreshed; };
+    controller.summaryProvider = [] {
+        MenuSummary summary;
+        summary.weather = QStringLiteral("18° Clear");
+        return std::optional<MenuSummary>(summary);
+    };
+
+    const QString item = QStringLiteral("org.kde.StatusNotifierItem");
+    const std::optional<QDBusMessage> menuPath = host.call(
+        QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"), {item, QStringLiteral("Menu")});
+    ASSERT_TRUE(menuPath && !menuPath->arguments().isEmpty());
+    const QString path = menuPath->arguments()
+                             .constFirst()
+                             .value<QDBusVariant>()
+                             .variant()
+                             .value<QDBusObjectPath>()
+                             .path();
+    ASSERT_EQ(path, QStringLiteral("/MenuBar")) << "the tray has no menu for the host";
+
+    const QString dbusMenu = QStringLiteral("com.canonical.dbusmenu");
+    ASSERT_TRUE(host.call(path, dbusMenu, QStringLiteral("AboutToShow"), {0}));
+    const std::optional<QDBusMessage> layout =
+        host.call(path, dbusMenu, QStringLiteral("GetLayout"), {0, -1, QStringList()});
+    ASSERT_TRUE(layout && layout->arguments().size() == 2);
+    const std::vector<HostLine> lines =
+        topLevelOf(layout->arguments().at(1).value<QDBusArgument>());
+    EXPECT_EQ(asLines(lines), with({{"18° Clear", false, {}}})) << "read afresh at the opening";
+
+    for (const char* click : {"Activate", "ContextMenu", "SecondaryActivate"}) {
+        SCOPED_TRACE(click);
+        ASSERT_TRUE(host.call(QStringLiteral("/StatusNotifierItem"), item,
+                              QString::fromLatin1(click), {10, 10}));
+        Waiting::runFor(300);
+        EXPECT_EQ(shownMenu(), nullptr) << "the app opened a menu of its own";
+    }
+
+    const auto refresh = std::find_if(lines.begin(), lines.end(), [](const HostLine& line) {
+        return line.label == QLatin1String("Refresh");
+    });
+    ASSERT_NE(refresh, lines.end());
+    ASSERT_TRUE(host.call(
+        path, dbusMenu, QStringLiteral("Event"),
+        {refresh->id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u}));
+    EXPECT_TRUE(Waiting::until([&] { return refreshed == 1; }, 2000));
+}
+
+#include "StatusItemControllerTest.moc"

@@ -12,16 +12,18 @@
 
 // One main for every test program: no test may reach a host that is not loopback, and
 // views are drawn offscreen, on a desktop-sized screen that holds the main window at its
-// default size, unless a test that runs its own program again on an X server asks for that
-// server's platform (VANTOBEL_TEST_PLATFORM=xcb). A program run again with "-platform" on its
-// command line gets that platform instead.
+// default size, unless a test that runs its own program again on an X server or a Wayland
+// compositor asks for that platform (VANTOBEL_TEST_PLATFORM=xcb or wayland). A program run
+// again with "-platform" on its command line gets that platform instead.
 int main(int argc, char** argv)
 {
     qputenv("VANTOBEL_LOOPBACK_ONLY", "1");
 #ifdef VANTOBEL_GUI_TEST
-    const bool onX = qgetenv("VANTOBEL_TEST_PLATFORM") == "xcb";
-    qputenv("QT_QPA_PLATFORM",
-            onX ? "xcb" : "offscreen:configfile=" VANTOBEL_FIXTURES_DIR "/screens/desktop.json");
+    const QByteArray platform = qgetenv("VANTOBEL_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform == "xcb" || platform == "wayland"
+                                   ? platform
+                                   : QByteArray("offscreen:configfile=" VANTOBEL_FIXTURES_DIR
+                                                "/screens/desktop.json"));
     QApplication app(argc, argv);
     registerKindLooks();
 #else

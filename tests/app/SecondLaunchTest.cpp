@@ -1,0 +1,292 @@
+// A second launch of the real application on an X11 desktop, started by a launcher that gave it
+// a startup id: the running copy comes forward with the id, and where the window manager does
+// not let it, asks for the user's attention.
+
+#include "TempHome.h"
+#include "XServer.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// A window manager that prevents focus stealing as strictly as one can: it maps and places
+// windows as their clients ask, says it takes activation requests and the attention state,
+// writes down every request sent to it, and activates nothing.
+class RefusingWindowManager {
+public:
+    struct Message {
+        xcb_atom_t type = XCB_ATOM_NONE;
+        xcb_window_t window = XCB_WINDOW_NONE;
+        std::array<std::uint32_t, 5> data{};
+    };
+
+    explicit RefusingWindowManager(const QString& display)
+        : m_connection(xcb_connect(display.toLatin1().constData(), nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                   XCB_EVENT_MASK_PROPERTY_CHANGE;
+        Reply<xcb_generic_error_t> error(
+            xcb_request_check(m_connection, xcb_change_window_attributes_checked(
+                                                m_connection, m_root, XCB_CW_EVENT_MASK, &mask)),
+            &std::free);
+        if (error)
+            return;
+        const std::array<xcb_atom_t, 3> supported{atom("_NET_ACTIVE_WINDOW"), atom("_NET_WM_STATE"),
+                                                  atom("_NET_WM_STATE_DEMANDS_ATTENTION")};
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, atom("_NET_SUPPORTED"),
+                            XCB_ATOM_ATOM, 32, supported.size(), supported.data());
+        xcb_flush(m_connection);
+        m_running = true;
+    }
+    ~RefusingWindowManager() { xcb_disconnect(m_connection); }
+    RefusingWindowManager(const RefusingWindowManager&) = delete;
+    RefusingWindowManager& operator=(const RefusingWindowManager&) = delete;
+
+    bool isRunning() const { return m_running; }
+
+    void focus(xcb_window_t window)
+    {
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, atom("_NET_ACTIVE_WINDOW"),
+                            XCB_ATOM_WINDOW, 32, 1, &window);
+        xcb_flush(m_connection);
+    }
+
+    // Gives the keyboard to a window of another application, as when the user went on working
+    // elsewhere.
+    void focusAnotherApplication()
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const xcb_window_t other = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, other, m_root, 0, 0, 200, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_map_window(m_connection, other);
+        focus(other);
+    }
+
+    xcb_atom_t atom(const char* name)
+    {
+        Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(
+                m_connection,
+                xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    QByteArray property(xcb_window_t window, const char* name)
+    {
+        Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(m_connection,
+                                   xcb_get_property(m_connection, 0, window, atom(name),
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                                   nullptr),
+            &std::free);
+        return reply ? QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                  xcb_get_property_value_length(reply.get()))
+                     : QByteArray();
+    }
+
+    // Handles what has come in until `done` holds or the time is up.
+    bool runUntil(const std::function<bool()>& done, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            Reply<xcb_generic_event_t> event(xcb_poll_for_event(m_connection), &std::free);
+            if (event)
+                handle(*event);
+            else
+                QThread::msleep(5);
+        }
+        return true;
+    }
+
+    // The mapped window of that title, none before there is one.
+    xcb_window_t mapped(const QByteArray& title)
+    {
+        for (const xcb_window_t window : m_mapped) {
+            if (property(window, "_NET_WM_NAME") == title)
+                return window;
+        }
+        return XCB_WINDOW_NONE;
+    }
+
+    const std::vector<Message>& messages() const { return m_messages; }
+    // The startup-notification messages sent so far, whole.
+    std::vector<QByteArray> startupMessages() const
+    {
+        std::vector<QByteArray> whole;
+        for (const QByteArray& message : m_startup.split('\0')) {
+            if (!message.isEmpty())
+                whole.push_back(message);
+        }
+        if (!m_startup.endsWith('\0') && !whole.empty())
+            whole.pop_back(); // the last is still coming
+        return whole;
+    }
+
+private:
+    void handle(const xcb_generic_event_t& event)
+    {
+        switch (event.response_type & 0x7F) {
+        case XCB_MAP_REQUEST: {
+            const auto& request = reinterpret_cast<const xcb_map_request_event_t&>(event);
+            xcb_map_window(m_connection, request.window);
+            m_mapped.push_back(request.window);
+            break;
+        }
+        case XCB_CONFIGURE_REQUEST: {
+            const auto& request = reinterpret_cast<const xcb_configure_request_event_t&>(event);
+            std::vector<std::uint32_t> values;
+            const std::pair<std::uint16_t, std::uint32_t> fields[] = {
+                {XCB_CONFIG_WINDOW_X, std::uint32_t(request.x)},
+                {XCB_CONFIG_WINDOW_Y, std::uint32_t(request.y)},
+                {XCB_CONFIG_WINDOW_WIDTH, request.width},
+                {XCB_CONFIG_WINDOW_HEIGHT, request.height},
+                {XCB_CONFIG_WINDOW_BORDER_WIDTH, request.border_width},
+                {XCB_CONFIG_WINDOW_SIBLING, request.sibling},
+                {XCB_CONFIG_WINDOW_STACK_MODE, request.stack_mode},
+            };
+            for (const auto& [flag, value] : fields) {
+                if (request.value_mask & flag)
+                    values.push_back(value);
+            }
+            xcb_configure_window(m_connection, request.window, request.value_mask, values.data());
+            break;
+        }
+        case XCB_CLIENT_MESSAGE: {
+            const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+            if (message.format == 8) {
+                // A piece of a startup message, up to and with its closing zero.
+                const auto* bytes = reinterpret_cast<const char*>(message.data.data8);
+                const qsizetype length = qsizetype(qstrnlen(bytes, 20));
+                m_startup += QByteArray(bytes, length < 20 ? length + 1 : 20);
+            } else {
+                Message recorded{message.type, message.window, {}};
+                std::memcpy(recorded.data.data(), message.data.data32, sizeof recorded.data);
+                m_messages.push_back(recorded);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        xcb_flush(m_connection);
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    bool m_running = false;
+    std::vector<xcb_window_t> m_mapped;
+    std::vector<Message> m_messages;
+    QByteArray m_startup;
+};
+
+} // namespace
+
+TEST(SecondLaunch, OnX11TheRunningCopyComesForwardWithTheLaunchsIdOrAsksForAttention)
+{
+    const XServer server;
+    if (server.display().isEmpty())
+        GTEST_SKIP() << "no X server (Xvfb is not installed)";
+    RefusingWindowManager manager(server.display());
+    ASSERT_TRUE(manager.isRunning());
+
+    const TempHome home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.root()); // the copies' socket
+    environment.insert(QStringLiteral("VANTOBEL_LOOPBACK_ONLY"), QStringLiteral("1"));
+    for (const char* name : {"PLAXA_SNAPSHOT", "PLAXA_DEBUG_WINDOW", "DESKTOP_STARTUP_ID",
+                             "XDG_ACTIVATION_TOKEN", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(QStringLiteral(VANTOBEL_BINARY), {});
+    ASSERT_TRUE(first.waitForStarted());
+    xcb_window_t window = XCB_WINDOW_NONE;
+    ASSERT_TRUE(manager.runUntil(
+        [&] { return (window = manager.mapped("Vantobel")) != XCB_WINDOW_NONE; }, 30000))
+        << "the main window never showed";
+    // Its own start is over, and the user is at work in another application, when the second
+    // launch comes.
+    manager.runUntil([] { return false; }, 1500);
+    manager.focus(window);
+    manager.runUntil([] { return false; }, 300);
+    manager.focusAnotherApplication();
+    manager.runUntil([] { return false; }, 500);
+    const std::size_t before = manager.messages().size();
+
+    const QByteArray id = "vantobel-test-launch_TIME4242";
+    environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QString::fromLatin1(id));
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.start(QStringLiteral(VANTOBEL_BINARY), {});
+    ASSERT_TRUE(second.waitForStarted());
+    ASSERT_TRUE(manager.runUntil([&] { return second.waitForFinished(0); }, 15000));
+    EXPECT_EQ(second.exitCode(), 0) << "it handed over";
+
+    const xcb_atom_t activeWindow = manager.atom("_NET_ACTIVE_WINDOW");
+    const xcb_atom_t state = manager.atom("_NET_WM_STATE");
+    const xcb_atom_t attention = manager.atom("_NET_WM_STATE_DEMANDS_ATTENTION");
+    const auto sent = [&](const std::function<bool(const RefusingWindowManager::Message&)>& is) {
+        for (std::size_t i = before; i < manager.messages().size(); ++i) {
+            if (is(manager.messages()[i]))
+                return true;
+        }
+        return false;
+    };
+    const auto activation = [&](const RefusingWindowManager::Message& m) {
+        return m.type == activeWindow && m.window == window && m.data[0] == 1 && m.data[1] == 4242;
+    };
+    const auto askForAttention = [&](const RefusingWindowManager::Message& m) {
+        return m.type == state && m.window == window && m.data[0] == 1 &&
+               (m.data[1] == attention || m.data[2] == attention);
+    };
+    const QByteArray remove = "remove: ID=\"" + id + '"';
+    const auto ended = [&] {
+        for (const QByteArray& message : manager.startupMessages()) {
+            if (message == remove)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(manager.runUntil([&] { return sent(activation); }, 5000))
+        << "no request to activate the window as of the launch";
+    EXPECT_TRUE(manager.runUntil(ended, 5000)) << "the launch's startup notification goes on";
+    EXPECT_EQ(manager.property(window, "_NET_STARTUP_ID"), id);
+    EXPECT_TRUE(manager.runUntil([&] { return sent(askForAttention); }, 5000))
+        << "refused, the window does not ask for attention";
+
+    first.terminate();
+    if (!first.waitForFinished(10000))
+        first.kill();
+    first.waitForFinished();
+}
