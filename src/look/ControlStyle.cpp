@@ -158,8 +158,9 @@ void ControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
             // On the default button's highlight fill, a line of the label's colour inside the
             // ring tells the ring from the fill.
             if (isDefault)
-                paintField(painter, capsule.adjusted(focusRingWidth, focusRingWidth,
-                                                     -focusRingWidth, -focusRingWidth),
+                paintField(painter,
+                           capsule.adjusted(focusRingWidth, focusRingWidth, -focusRingWidth,
+                                            -focusRingWidth),
                            Qt::transparent, option->palette.color(QPalette::HighlightedText),
                            fieldRadius - focusRingWidth);
             return;
@@ -219,8 +220,8 @@ void ControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
         // A box's label takes the ring: the box itself is drawn to its edges.
         if (qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget)) {
             if (hasKeyboardFocus(option))
-                paintField(painter, QRectF(option->rect), Qt::transparent, accentOf(option),
-                           5, focusRingWidth);
+                paintField(painter, QRectF(option->rect), Qt::transparent, accentOf(option), 5,
+                           focusRingWidth);
             return;
         }
         // Buttons and pop-ups show it in their own stroke.

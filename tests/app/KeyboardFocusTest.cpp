@@ -139,10 +139,10 @@ std::vector<WindowCase> windowCases()
     for (const WidgetKind kind : WidgetKind::allCases()) {
         if (!WidgetEditors::hasEditor(kind) || kind == WidgetKind::template_)
             continue;
-        cases.push_back({kind.rawValue().toStdString() + " settings",
-                         [kind](DashboardViewController& d) {
-                             d.presentSettings(WidgetSpec{QUuid::createUuid(), kind, 6, {}});
-                         }});
+        cases.push_back(
+            {kind.rawValue().toStdString() + " settings", [kind](DashboardViewController& d) {
+                 d.presentSettings(WidgetSpec{QUuid::createUuid(), kind, 6, {}});
+             }});
     }
     return cases;
 }

@@ -2,8 +2,8 @@
 // with the accessibility bus of a private D-Bus session and the bridge always on. One client
 // reads every window's whole tree from the start, again and again, and asks each object for
 // what lies just past its children, text and actions; another client, on the same bus,
-// scrolls the board, switches boards and opens and closes Add Widget meanwhile. The
-// application must still run when they are done.
+// scrolls the board, switches boards and opens and closes Add Widget and a dialog meanwhile.
+// The application must still run when they are done.
 
 #include "model/Dashboard.h"
 
@@ -185,7 +185,8 @@ std::string describe(QProcess& app)
 
 } // namespace
 
-TEST(AccessibilityBus, AClientReadingEveryWindowWhileTheBoardScrollsAndWindowsComeAndGoLeavesTheAppRunning)
+TEST(AccessibilityBus,
+     AClientReadingEveryWindowWhileTheBoardScrollsAndWindowsComeAndGoLeavesTheAppRunning)
 {
     const QString python =
         QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
@@ -198,8 +199,7 @@ TEST(AccessibilityBus, AClientReadingEveryWindowWhileTheBoardScrollsAndWindowsCo
     // The application's lock and the accessibility bus's socket in a folder of this test's.
     const QString runtimeDir = home.root() + QStringLiteral("/runtime");
     ASSERT_TRUE(QDir().mkpath(runtimeDir));
-    QFile::setPermissions(runtimeDir,
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const AccessibilitySession session(server.display(), runtimeDir);
     ASSERT_EQ(session.problem(), "");
 
@@ -228,8 +228,9 @@ TEST(AccessibilityBus, AClientReadingEveryWindowWhileTheBoardScrollsAndWindowsCo
     driver->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString client = QStringLiteral(VANTOBEL_ATSPI_CLIENT);
     walker->start(python, {client, QStringLiteral("walk"), pid, seconds});
-    driver->start(python, {client, QStringLiteral("drive"), pid, seconds, QStringLiteral("Second"),
-                           QStringLiteral("Desk")});
+    // Each board by its tab and a section that shows once it is the active one.
+    driver->start(python, {client, QStringLiteral("drive"), pid, seconds,
+                           QStringLiteral("Second=Other"), QStringLiteral("Desk=Time")});
     ASSERT_TRUE(walker->waitForStarted());
     ASSERT_TRUE(driver->waitForStarted());
     const bool walked = walker->waitForFinished(clientLimitMs);
@@ -250,7 +251,9 @@ TEST(AccessibilityBus, AClientReadingEveryWindowWhileTheBoardScrollsAndWindowsCo
     // What the board and its windows went through while they were read, so that the reading
     // met every change the scroll bars and windows bring.
     EXPECT_GE(drive[QStringLiteral("flashes")].toInt(), 1) << "the board's scroll bar never showed";
-    EXPECT_GE(drive[QStringLiteral("switches")].toInt(), 1) << "no board switch took";
+    EXPECT_GE(drive[QStringLiteral("switches")].toInt(), 2) << "a tab's action selects its board";
     EXPECT_GE(drive[QStringLiteral("galleryOpened")].toInt(), 1) << "Add Widget never opened";
     EXPECT_GE(drive[QStringLiteral("galleryClosed")].toInt(), 1) << "Add Widget never closed";
+    EXPECT_GE(drive[QStringLiteral("dialogOpened")].toInt(), 1) << "New Board never opened";
+    EXPECT_GE(drive[QStringLiteral("dialogClosed")].toInt(), 1) << "New Board never closed";
 }

@@ -3,9 +3,10 @@
 
   atspi_client.py walk  PID SECONDS   reads every window's whole tree again and again, and
                                       asks each object for what lies just past its ranges
-  atspi_client.py drive PID SECONDS   scrolls the board, switches boards, opens and closes
-                                      Add Widget, through the accessibility bus and its
-                                      device events
+  atspi_client.py drive PID SECONDS BOARD=SECTION...
+                                      scrolls the board, switches boards, opens and closes
+                                      Add Widget and the New Board dialog, through the
+                                      accessibility bus and its device events
 
 Both wait for the application of PID to appear on the bus, run for SECONDS from then, and
 print one line of JSON with what they did. Every call that fails (the object went away, the
@@ -25,6 +26,8 @@ import pyatspi  # noqa: E402
 
 APPEAR_LIMIT = 60  # seconds for the application to show up, under a sanitizer too
 KEY_ESCAPE = 0xFF1B
+# A board's tab reads as a check box (checked for the active board) or as a page tab.
+TAB_ROLES = (pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_TOGGLE_BUTTON)
 
 failures = 0
 
@@ -223,12 +226,25 @@ def scroll(window, notches, button):
                  is not None, 1.0)
 
 
+def open_and_close(app, main, button, title, scrolls=False):
+    """Presses the button that opens the window, then Escape: whether it opened, and whether
+    it went again."""
+    opener = find(main, named(button, pyatspi.ROLE_PUSH_BUTTON))
+    if opener is None or not press(opener) or not until(
+            lambda: window_named(app, title) is not None, 5.0):
+        return False, False
+    if scrolls:
+        scroll(window_named(app, title), 2, "b5c")
+    ask(pyatspi.Registry.generateKeyboardEvent, KEY_ESCAPE, None, pyatspi.KEY_SYM)
+    return True, until(lambda: window_named(app, title) is None, 3.0)
+
+
 def drive(pid, seconds, boards):
     app = wait_for_application(pid)
     if app is None:
         return {"found": False}
     done = {"found": True, "scrolls": 0, "flashes": 0, "switches": 0, "galleryOpened": 0,
-            "galleryClosed": 0}
+            "galleryClosed": 0, "dialogOpened": 0, "dialogClosed": 0}
     deadline = time.monotonic() + seconds
     step = 0
     while time.monotonic() < deadline:
@@ -239,29 +255,29 @@ def drive(pid, seconds, boards):
                 break
             time.sleep(0.1)
             continue
-        kind = step % 4
+        kind = step % 5
         if kind in (0, 2):
             done["scrolls"] += 1
             # Down, then back up: the board keeps moving, its bar keeps coming and going.
             if scroll(main, 3, "b5c" if kind == 0 else "b4c"):
                 done["flashes"] += 1
         elif kind == 1:
-            board = boards[(step // 4) % len(boards)]
-            tab = find(main, named(board, pyatspi.ROLE_CHECK_BOX))
-            if tab is not None and press(tab) and until(
-                    lambda: ask(lambda: find(main, named(board, pyatspi.ROLE_CHECK_BOX))
-                                .getState().contains(pyatspi.STATE_CHECKED)), 3.0):
+            # The board's tab, then the board on screen: one of its sections shows.
+            board, section = boards[(step // 5) % len(boards)].split("=", 1)
+            shown = named("Section " + section, pyatspi.ROLE_PANEL)
+            tab = find(main, lambda o: o.name == board and o.getRole() in TAB_ROLES)
+            if find(main, shown) is None and tab is not None and press(tab) and until(
+                    lambda: find(main, shown) is not None, 3.0):
                 done["switches"] += 1
+        elif kind == 3:
+            opened, closed = open_and_close(app, main, "Add widget", "Add Widget", scrolls=True)
+            done["galleryOpened"] += opened
+            done["galleryClosed"] += closed
         else:
-            add = find(main, named("Add widget", pyatspi.ROLE_PUSH_BUTTON))
-            if add is not None and press(add) and until(
-                    lambda: window_named(app, "Add Widget") is not None, 5.0):
-                done["galleryOpened"] += 1
-                gallery = window_named(app, "Add Widget")
-                scroll(gallery, 2, "b5c")
-                ask(pyatspi.Registry.generateKeyboardEvent, KEY_ESCAPE, None, pyatspi.KEY_SYM)
-                if until(lambda: window_named(app, "Add Widget") is None, 3.0):
-                    done["galleryClosed"] += 1
+            # A dialog of Qt's own, with a text field, asked for and let go.
+            opened, closed = open_and_close(app, main, "New board", "New Board")
+            done["dialogOpened"] += opened
+            done["dialogClosed"] += closed
         step += 1
         time.sleep(0.1)
     done["failures"] = failures
@@ -273,7 +289,7 @@ def main():
     if mode == "walk":
         result = walk(pid, seconds)
     else:
-        result = drive(pid, seconds, sys.argv[4:] or ["Second"])
+        result = drive(pid, seconds, sys.argv[4:])
     print(json.dumps(result), flush=True)
 
 

@@ -123,9 +123,8 @@ TEST(AccessibleScrollAreasTest, EveryKindAnswersNothingPastItsChildrenWhileItsBa
         expectNothingPastTheEnd(accessible, resting, "at rest");
 
         // A turn of the wheel shows the bar until it has been still for a moment.
-        QWheelEvent wheel(QPointF(20, 20), area->viewport()->mapToGlobal(QPointF(20, 20)),
-                          QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(20, 20), area->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(area->viewport(), &wheel);
         ASSERT_TRUE(UiEvents::waitFor([&] { return bar->isVisible(); })) << "the bar flashes";
         const int flashing = accessible->childCount();
@@ -136,8 +135,7 @@ TEST(AccessibleScrollAreasTest, EveryKindAnswersNothingPastItsChildrenWhileItsBa
         EXPECT_NE(accessible->child(flashing - 1), nullptr);
         expectNothingPastTheEnd(accessible, flashing, "while the bar shows");
 
-        ASSERT_TRUE(UiEvents::waitFor([&] { return !bar->isVisible(); }, 5000))
-            << "the bar hides";
+        ASSERT_TRUE(UiEvents::waitFor([&] { return !bar->isVisible(); }, 5000)) << "the bar hides";
         EXPECT_EQ(accessible->childCount(), resting);
         // The last child counted while the bar showed is gone with it.
         if (c.listsItsBar) {

@@ -279,8 +279,8 @@ TEST_F(ControlStyleTest, FocusedButtonsAndBoxesDrawASharpRingInTheHighlightColou
         for (const qreal scale : {1.0, 2.0}) {
             for (QAbstractButton* control :
                  std::initializer_list<QAbstractButton*>{&button, &defaultButton, &box, &radio}) {
-                SCOPED_TRACE(control->text().toStdString() + (dark ? " dark" : " light") +
-                             " at " + std::to_string(scale));
+                SCOPED_TRACE(control->text().toStdString() + (dark ? " dark" : " light") + " at " +
+                             std::to_string(scale));
                 const QImage focused = paint(*control, true, scale);
                 const QImage resting = paint(*control, false, scale);
                 const QPoint edge = ringEdge(*control, scale);

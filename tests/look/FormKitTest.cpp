@@ -128,8 +128,9 @@ TEST_F(FormKitTest, ScrollBodyNeverScrollsSideways)
 }
 
 // A form's scroll body is no Tab stop of its own (it would show nothing there): Tab goes from
-// its first control to its second, bringing each into view, and Page Down from a control
-// still scrolls the form.
+// its first control to its second and on to the window's buttons, bringing each control into
+// view, also when it comes from those buttons; Page Down from a control still scrolls the
+// form.
 TEST_F(FormKitTest, ScrollBodyTakesNoTabStopAndScrollsFromItsControls)
 {
     QWidget window;
@@ -141,6 +142,8 @@ TEST_F(FormKitTest, ScrollBodyTakesNoTabStopAndScrollsFromItsControls)
     body.stack->addWidget(first);
     body.stack->addSpacing(900);
     body.stack->addWidget(second);
+    auto* outside = new ClosureButton(QStringLiteral("Cancel"), {});
+    layout->addWidget(outside);
     window.resize(300, 240);
     ASSERT_TRUE(UiEvents::showActive(&window));
     EXPECT_EQ(body.scrollView->focusPolicy(), Qt::NoFocus);
@@ -151,7 +154,11 @@ TEST_F(FormKitTest, ScrollBodyTakesNoTabStopAndScrollsFromItsControls)
     QScrollBar* bar = body.scrollView->verticalScrollBar();
     EXPECT_GT(bar->value(), 0) << "the second control is brought into view";
     QTest::keyClick(second, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), first) << "nothing between the last and the first";
+    EXPECT_EQ(QApplication::focusWidget(), outside) << "nothing between the form and the bar";
+    // From the window's own buttons back into the form: the control comes into view.
+    QTest::keyClick(outside, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    EXPECT_EQ(bar->value(), 0);
 
     bar->setValue(0);
     QTest::keyClick(first, Qt::Key_PageDown);
