@@ -41,7 +41,7 @@ public:
 
     QAccessibleInterface* childAt(int x, int y) const override
     {
-        if (!area()->isVisible())
+        if (!area() || !area()->isVisible())
             return nullptr;
         for (QWidget* widget : children()) {
             if (QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()).contains(x, y))
@@ -57,6 +57,8 @@ private:
     {
         QWidgetList all;
         QAbstractScrollArea* const scrollArea = area();
+        if (!scrollArea)
+            return all;
         if (QWidget* viewport = scrollArea->viewport())
             all.append(viewport);
         for (const QScrollBar* bar :

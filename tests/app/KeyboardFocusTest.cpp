@@ -1,7 +1,7 @@
 // The settings windows as the dashboard opens them, under the application's style, walked
 // with Tab from their first stop back round to it: every stop shows that it has the keyboard
-// focus (what is drawn around it changes when Tab brings the focus and again when Tab takes it
-// away), and Space presses each button and box that Tab reaches.
+// focus (what is drawn around it while it has the focus differs from what is drawn there once
+// Tab has taken the focus on), and Space presses each button and box that Tab reaches.
 
 #include "look/Appearance.h"
 #include "look/Palette.h"
@@ -112,8 +112,6 @@ std::vector<Stop> walk(QWidget* window)
             break;
         if (!stops.empty() && stops.front().view == current)
             break; // round again
-        if (qEnvironmentVariableIsSet("FOCUS_TALLY"))
-            printf("  stop %zu %s\n", stops.size(), describe(current).c_str());
         stops.push_back({current, around(window, current), {}});
         waiting.push_back(stops.size() - 1);
         QTest::keyClick(current, Qt::Key_Tab);
@@ -168,20 +166,6 @@ TEST_F(KeyboardFocusTest, EveryTabStopOfTheSettingsWindowsShowsItsFocusAndSpaceP
         EXPECT_GT(stops.size(), 1u);
         EXPECT_LT(stops.size(), std::size_t(stopLimit)) << "Tab never comes round";
         int buttons = 0;
-        if (qEnvironmentVariableIsSet("FOCUS_TALLY")) {
-            int drawn = 0, styled = 0, styledDrawn = 0;
-            std::string missing;
-            for (const Stop& stop : stops) {
-                const bool shows = stop.view && stop.focused != stop.after;
-                drawn += shows;
-                styled += stop.view && isStyledButton(stop.view);
-                styledDrawn += shows && isStyledButton(stop.view);
-                if (!shows && stop.view)
-                    missing += " [" + describe(stop.view) + "]";
-            }
-            printf("TALLY %s: stops %zu drawn %d; buttons/boxes %d drawn %d;%s\n", c.name.c_str(),
-                   stops.size(), drawn, styled, styledDrawn, missing.c_str());
-        }
         for (const Stop& stop : stops) {
             if (!stop.view)
                 continue;
@@ -199,7 +183,8 @@ TEST_F(KeyboardFocusTest, EveryTabStopOfTheSettingsWindowsShowsItsFocusAndSpaceP
                 continue;
             for (const auto signal : {&QAbstractButton::clicked, &QAbstractButton::toggled})
                 QObject::disconnect(button, signal, nullptr, nullptr);
-            QObject::disconnect(button, &QAbstractButton::released, nullptr, nullptr);
+            for (const auto signal : {&QAbstractButton::pressed, &QAbstractButton::released})
+                QObject::disconnect(button, signal, nullptr, nullptr);
             QSignalSpy clicks(button, &QAbstractButton::clicked);
             const bool checked = button->isChecked();
             button->setFocus(Qt::TabFocusReason);

@@ -43,7 +43,7 @@ def ask(function, *arguments):
 
 
 def find_application(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
+    desktop = ask(pyatspi.Registry.getDesktop, 0)
     for index in range(ask(lambda: desktop.childCount) or 0):
         app = ask(desktop.getChildAtIndex, index)
         if app is not None and ask(app.get_process_id) == pid:
@@ -204,7 +204,7 @@ def until(condition, seconds):
 
 
 def centre(obj, height_share=0.5):
-    extents = ask(obj.queryComponent().getExtents, pyatspi.DESKTOP_COORDS)
+    extents = ask(lambda: obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
     if extents is None:
         return None
     return extents.x + extents.width // 2, extents.y + int(extents.height * height_share)
