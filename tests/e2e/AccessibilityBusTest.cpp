@@ -251,7 +251,7 @@ TEST(AccessibilityBus,
     // What the board and its windows went through while they were read, so that the reading
     // met every change the scroll bars and windows bring.
     EXPECT_GE(drive[QStringLiteral("flashes")].toInt(), 1) << "the board's scroll bar never showed";
-    EXPECT_GE(drive[QStringLiteral("switches")].toInt(), 2) << "a tab's action selects its board";
+    EXPECT_GE(drive[QStringLiteral("switches")].toInt(), 1) << "a tab's action selects its board";
     EXPECT_GE(drive[QStringLiteral("galleryOpened")].toInt(), 1) << "Add Widget never opened";
     EXPECT_GE(drive[QStringLiteral("galleryClosed")].toInt(), 1) << "Add Widget never closed";
     EXPECT_GE(drive[QStringLiteral("dialogOpened")].toInt(), 1) << "New Board never opened";

@@ -169,17 +169,20 @@ def walk(pid, seconds):
 # ---------------------------------------------------------------------------------- drive
 
 
-def find(root, wanted, depth=0):
-    if ask(wanted, root):
-        return root
-    if depth > 16:
-        return None
-    for index in range(ask(lambda: root.childCount) or 0):
-        child = ask(root.getChildAtIndex, index)
-        if child is not None:
-            found = find(child, wanted, depth + 1)
-            if found is not None:
-                return found
+def find(root, wanted, depth=16):
+    """The first object, shallowest first, that is wanted: controls lie near the window's top,
+    far above the tiles' insides."""
+    level = [root]
+    for _ in range(depth + 1):
+        below = []
+        for obj in level:
+            if ask(wanted, obj):
+                return obj
+            for index in range(ask(lambda: obj.childCount) or 0):
+                child = ask(obj.getChildAtIndex, index)
+                if child is not None:
+                    below.append(child)
+        level = below
     return None
 
 
