@@ -53,7 +53,7 @@ void paintFieldFor(QPainter* painter, const QStyleOption* option, const QColor& 
 }
 
 // The keyboard focus of a button or box: a ring in the highlight colour. Two pixels on whole
-// pixels, so that it stays sharp at every scale of 1 and 2.
+// pixels, so that it stays sharp at scales 1 and 2.
 constexpr qreal focusRingWidth = 2;
 
 bool hasKeyboardFocus(const QStyleOption* option)

@@ -6,7 +6,9 @@
   atspi_client.py drive PID SECONDS BOARD=SECTION...
                                       scrolls the board, switches boards, opens and closes
                                       Add Widget and the New Board dialog, through the
-                                      accessibility bus and its device events
+                                      accessibility bus and its device events; each
+                                      BOARD=SECTION names a board's tab and a section that
+                                      shows once that board is the active one
 
 Both wait for the application of PID to appear on the bus, run for SECONDS from then, and
 print one line of JSON with what they did. Every call that fails (the object went away, the
