@@ -11,6 +11,7 @@
 #include "datawidgets/TemplateStore.h"
 #include "header/StatusItemController.h"
 #include "kinds/CoreKinds.h"
+#include "look/AccessibleRole.h"
 #include "look/Appearance.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
@@ -73,6 +74,8 @@ void AppDelegate::applicationDidFinishLaunching()
     StartupTrace::mark("launch sequence began");
     Keychain::refuseWaitingOnMainThread();
     QApplication::setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
+    // Before any window: an accessibility client may read the first one as it shows.
+    installAccessibleFactory();
 
     AppPaths::migrateLegacyDataIfNeeded();
     AppPreferences::migrateLegacyDefaultsIfNeeded();

@@ -65,6 +65,9 @@ void BoardBuilder::setupScrollView(QWidget* root)
     m_scrollView->setAutoFillBackground(false);
     // A thin bar over the board that shows itself while it scrolls; the board keeps its width.
     m_scrollView->verticalScrollBar()->setStyle(TransientScrollBarStyle::shared());
+    // No Tab stop of its own, where it would show nothing, nor a click's focus taken from the
+    // tile: Page Up and Down reach it from the focused tile, which passes them on.
+    m_scrollView->setFocusPolicy(Qt::NoFocus);
 
     m_document = new QWidget;
     m_document->setAutoFillBackground(false);

@@ -7,6 +7,7 @@
 #include "look/PopupMenus.h"
 #include "look/Symbols.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -37,12 +39,71 @@ qreal rowWidth(const std::vector<qreal>& widths)
     return sum + (widths.empty() ? 0 : 3 * qreal(widths.size() - 1));
 }
 
+// A tab reads as Qt reads a checkable button, checked for the active board, but its action
+// selects the board as a click does: Qt's own toggle action only flips the mark. The click is
+// posted, as Qt's own press is: the strip it selects from is rebuilt.
+class BoardTabAccessible final : public QAccessibleWidget {
+public:
+    explicit BoardTabAccessible(BoardTabView* tab) : QAccessibleWidget(tab, QAccessible::CheckBox)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = static_cast<const BoardTabView*>(widget())->isChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled())
+            names = QStringList{toggleAction(), pressAction()} + names;
+        return names;
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (name != toggleAction() && name != pressAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        QPointer<BoardTabView> tab = static_cast<BoardTabView*>(widget());
+        if (!tab->isEnabled())
+            return;
+        QMetaObject::invokeMethod(
+            tab,
+            [tab] {
+                if (tab)
+                    tab->click();
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+QAccessibleInterface* boardTabFactory(const QString& className, QObject* object)
+{
+    // Asked about every object of the process: only the class name Qt passes is read until it
+    // names a tab.
+    if (!object || className != QLatin1String(BoardTabView::staticMetaObject.className()))
+        return nullptr;
+    return new BoardTabAccessible(static_cast<BoardTabView*>(object));
+}
+
 } // namespace
 
 BoardTabView::BoardTabView(const DashboardBoard& board, bool selected, QWidget* parent)
     : HoverButton(parent), m_boardID(board.id), m_name(board.name),
       m_kiosk(board.kind == BoardKind::kiosk), m_selected(selected)
 {
+    // Before the name below, which a running accessibility bridge already reads.
+    static const bool accessible = [] {
+        QAccessible::installFactory(&boardTabFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setText(m_name);
     setToolTip(m_kiosk ? m_name + QStringLiteral(" · Kiosk board") : m_name);
     setAccessibleName(m_name);

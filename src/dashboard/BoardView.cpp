@@ -248,6 +248,13 @@ void BoardView::replaceTile(const QUuid& id, QWidget* view, qreal height, int sp
         QWidget* focused = QApplication::focusWidget();
         if (focused && (focused == found->view || found->view->isAncestorOf(focused)))
             focused->clearFocus();
+        // The new tile takes the old one's place in the Tab order, not the end of the window's
+        // chain, where a widget added to a window goes.
+        if (view) {
+            if (view->parentWidget() != this)
+                view->setParent(this);
+            QWidget::setTabOrder(found->view, view);
+        }
         found->view->hide();
         found->view->setParent(nullptr);
         found->view->deleteLater();

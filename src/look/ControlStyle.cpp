@@ -52,6 +52,15 @@ void paintFieldFor(QPainter* painter, const QStyleOption* option, const QColor& 
                focused ? 1.5 : 1);
 }
 
+// The keyboard focus of a button or box: a ring in the highlight colour. Two pixels on whole
+// pixels, so that it stays sharp at scales 1 and 2.
+constexpr qreal focusRingWidth = 2;
+
+bool hasKeyboardFocus(const QStyleOption* option)
+{
+    return isOn(option, QStyle::State_HasFocus) && isOn(option, QStyle::State_Enabled);
+}
+
 QColor dimmed(QColor colour, const QStyleOption* option)
 {
     if (!isOn(option, QStyle::State_Enabled))
@@ -143,8 +152,21 @@ void ControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
                       : (hover || pressed ? Palette::controlFillHover() : Palette::controlFill());
         if (isDefault && (hover || pressed))
             fill = fill.lighter(pressed ? 90 : 110);
+        const QRectF capsule(option->rect);
+        if (hasKeyboardFocus(option)) {
+            paintField(painter, capsule, fill, accentOf(option), fieldRadius, focusRingWidth);
+            // On the default button's highlight fill, a line of the label's colour inside the
+            // ring tells the ring from the fill.
+            if (isDefault)
+                paintField(painter,
+                           capsule.adjusted(focusRingWidth, focusRingWidth, -focusRingWidth,
+                                            -focusRingWidth),
+                           Qt::transparent, option->palette.color(QPalette::HighlightedText),
+                           fieldRadius - focusRingWidth);
+            return;
+        }
         const QColor stroke = isDefault ? Qt::transparent : Palette::controlStroke();
-        paintField(painter, QRectF(option->rect), dimmed(fill, option), stroke, fieldRadius);
+        paintField(painter, capsule, dimmed(fill, option), stroke, fieldRadius);
         return;
     }
     case PE_FrameButtonBevel:
@@ -195,9 +217,15 @@ void ControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
         return;
     }
     case PE_FrameFocusRect:
-        // Fields, boxes and buttons show focus in their own stroke.
-        if (qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget) ||
-            qobject_cast<const QPushButton*>(widget) || qobject_cast<const QComboBox*>(widget))
+        // A box's label takes the ring: the box itself is drawn to its edges.
+        if (qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget)) {
+            if (hasKeyboardFocus(option))
+                paintField(painter, QRectF(option->rect), Qt::transparent, accentOf(option), 5,
+                           focusRingWidth);
+            return;
+        }
+        // Buttons and pop-ups show it in their own stroke.
+        if (qobject_cast<const QPushButton*>(widget) || qobject_cast<const QComboBox*>(widget))
             return;
         break;
     case PE_FrameTabBarBase:

@@ -5,6 +5,7 @@
 #include "look/TokenColours.h"
 #include "look/Typography.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QPainter>
 #include <QStyle>
@@ -151,6 +152,16 @@ FormKit::ScrollBody FormKit::scrollBody()
     body.scrollView->setWidgetResizable(true);
     body.scrollView->setAutoFillBackground(false);
     body.scrollView->viewport()->setAutoFillBackground(false);
+    // No Tab stop of its own, where it would show nothing: Tab goes from control to control,
+    // and Page Up and Down still reach the area from them.
+    body.scrollView->setFocusPolicy(Qt::NoFocus);
+    // A control that takes the focus comes into view, also when the focus comes from outside
+    // the area (Tab from the window's buttons), which Qt's own scrolling leaves out.
+    QScrollArea* const area = body.scrollView;
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
+        if (now && area->widget() && area->widget()->isAncestorOf(now))
+            area->ensureWidgetVisible(now);
+    });
 
     body.document = new QWidget;
     body.document->setAutoFillBackground(false);

@@ -13,6 +13,7 @@
 #include "ShownDashboard.h"
 #include "TempHome.h"
 #include "UiEvents.h"
+#include "XServer.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -31,7 +32,6 @@
 
 #include <xcb/xcb.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -39,56 +39,9 @@
 #include <optional>
 #include <vector>
 
-#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
-
-// A private X server for one test, without a window manager: what the application asks of the
-// desktop stays on its windows as written.
-class XServer {
-public:
-    explicit XServer(const QStringList& options = {})
-    {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (program.isEmpty())
-            return;
-        // The server goes with the test, also when the test dies before its end.
-        m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        // -displayfd picks a free display and writes its number to the descriptor.
-        m_process.start(program, QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                             QStringLiteral("-screen"), QStringLiteral("0"),
-                                             QStringLiteral("1600x1000x24"),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")}
-                                     << options);
-        if (!m_process.waitForStarted())
-            return;
-        QByteArray number;
-        QDeadlineTimer deadline(10000);
-        while (!number.contains('\n') && !deadline.hasExpired() &&
-               m_process.state() == QProcess::Running) {
-            m_process.waitForReadyRead(100);
-            number += m_process.readAllStandardOutput();
-        }
-        if (number.contains('\n'))
-            m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    }
-    ~XServer()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-
-    QString display() const { return m_display; }
-
-private:
-    QProcess m_process;
-    QString m_display;
-};
 
 // What a window manager reads of the top-level windows on a display.
 class Desktop {

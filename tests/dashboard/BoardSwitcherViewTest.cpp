@@ -4,6 +4,7 @@
 
 #include "UiEvents.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -125,6 +126,38 @@ TEST(BoardSwitcherViewTest, TabsAndMenuSelectTheSameBoard)
     // The live strip places its tabs by the same rules.
     EXPECT_EQ(strip.capsuleRect().left(), BoardSwitcherView::captionWidth() + 12);
     EXPECT_EQ(strip.tabs()[0]->x(), int(strip.capsuleRect().left()) + 4);
+}
+
+// Over the accessibility bridge a tab reads as the checked one for the active board, and each
+// of its actions (the first is the one clients take) selects its board as a click does, rather
+// than only flipping the mark; an action it does not have does nothing.
+TEST(BoardSwitcherViewTest, ATabsAccessibleActionsSelectItsBoard)
+{
+    std::vector<DashboardBoard> boards = {board("Today"), board("Markets")};
+    BoardSwitcherView strip(boards, boards[0].id);
+    strip.resize(800, 30);
+    strip.show();
+    std::vector<QUuid> chosen;
+    strip.onSelectBoard = [&](QUuid id) { chosen.push_back(id); };
+
+    QAccessibleInterface* active = QAccessible::queryAccessibleInterface(strip.tabs()[0]);
+    QAccessibleInterface* other = QAccessible::queryAccessibleInterface(strip.tabs()[1]);
+    ASSERT_NE(active, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->text(QAccessible::Name), QStringLiteral("Markets"));
+    EXPECT_TRUE(active->state().checkable);
+    EXPECT_TRUE(active->state().checked);
+    EXPECT_FALSE(other->state().checked);
+    QAccessibleActionInterface* actions = other->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    const QStringList names = actions->actionNames();
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names)
+        actions->doAction(name);
+    actions->doAction(QStringLiteral("no such action"));
+    EXPECT_TRUE(UiEvents::waitFor([&] { return chosen.size() == std::size_t(names.size()); }));
+    EXPECT_EQ(chosen, std::vector<QUuid>(std::size_t(names.size()), boards[1].id));
+    EXPECT_FALSE(other->state().checked) << "the mark follows the board, not the action";
 }
 
 TimerStatusPill::Status running(std::optional<qint64> msecsLeft,

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -604,6 +605,44 @@ TEST(DashboardViewController, TheBoardScrollsUnderAThinBarOverItsFullWidth)
     // own (which setWidget would have turned on).
     EXPECT_FALSE(f.controller->document()->autoFillBackground());
     EXPECT_FALSE(area->viewport()->autoFillBackground());
+}
+
+// The board's scroll area is no Tab stop of its own (it would show nothing there): Tab goes
+// from tile to tile and back round to the first, and Page Down from a tile scrolls the board.
+TEST(DashboardViewController, TheBoardTakesNoTabStopOfItsOwnAndScrollsFromATile)
+{
+    DashboardCollection collection = DashboardCollection::sample();
+    DashboardSection& first = collection.boards.front().layout.sections.front();
+    first.widgets.clear();
+    for (int i = 0; i < 8; ++i)
+        first.widgets.push_back({QUuid::createUuid(), WidgetKind::system, 12, std::nullopt});
+    collection.boards.front().layout.sections.resize(1);
+    Fixture f(collection);
+    QScrollArea* area = f.controller->scrollArea();
+    ASSERT_TRUE(UiEvents::showActive(f.controller->view()->window()));
+    EXPECT_EQ(area->focusPolicy(), Qt::NoFocus);
+
+    std::vector<QWidget*> tiles;
+    for (BoardView* grid : f.controller->boards())
+        for (const BoardView::Item& item : grid->items())
+            tiles.push_back(item.view);
+    ASSERT_EQ(tiles.size(), 8u);
+    tiles.front()->setFocus(Qt::TabFocusReason);
+    for (int stop = 0; stop < 100; ++stop) {
+        UiEvents::key(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), area) << "after " << stop << " stops";
+        if (QApplication::focusWidget() == tiles.front())
+            break;
+    }
+    EXPECT_EQ(QApplication::focusWidget(), tiles.front()) << "Tab comes round";
+
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    tiles.front()->setFocus(Qt::TabFocusReason);
+    UiEvents::key(tiles.front(), Qt::Key_PageDown);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), tiles.front());
 }
 
 TEST(DashboardViewController, SwitchingBoardsRemembersWhereEachWasScrolled)

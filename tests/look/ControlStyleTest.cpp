@@ -3,12 +3,14 @@
 
 #include "RenderHelper.h"
 #include "TempHome.h"
+#include "TestOutput.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -19,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -217,5 +221,86 @@ TEST_F(ControlStyleTest, SegmentsAndMenuRowsTakeThePaletteLightAndDark)
         panel.setAlphaF(1);
         const QColor rest = RenderHelper::colorAt(rows, first.right() - 12, first.center().y());
         EXPECT_TRUE(near(rest, panel)) << describe(rest).toStdString();
+    }
+}
+
+// A push button, a check box and a radio button with the keyboard focus draw a ring in the
+// highlight colour, on whole pixels at scales 1 and 2: its middle pixels are the colour itself,
+// not a blend. The default button, already on the highlight colour, keeps a line of its label's
+// colour inside the ring. Without the focus, none of them shows the colour there.
+TEST_F(ControlStyleTest, FocusedButtonsAndBoxesDrawASharpRingInTheHighlightColour)
+{
+    QPushButton button(QStringLiteral("Save"));
+    QPushButton defaultButton(QStringLiteral("Done"));
+    defaultButton.setDefault(true);
+    QCheckBox box(QStringLiteral("Show header status"));
+    QRadioButton radio(QStringLiteral("Celsius"));
+    for (QWidget* control : std::initializer_list<QWidget*>{&button, &defaultButton, &box, &radio})
+        control->resize(control->sizeHint().expandedTo(QSize(120, 28)));
+
+    // The control as the style draws it, with or without the focus, at a scale.
+    const auto paint = [&](QAbstractButton& control, bool focused, qreal scale) {
+        QImage image(control.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QStyleOptionButton option;
+        option.initFrom(&control);
+        option.text = control.text();
+        option.state.setFlag(QStyle::State_HasFocus, focused);
+        option.state |= QStyle::State_Enabled;
+        if (&control == &defaultButton)
+            option.features |= QStyleOptionButton::DefaultButton;
+        const auto element = qobject_cast<QPushButton*>(&control) ? QStyle::CE_PushButton
+                             : qobject_cast<QCheckBox*>(&control) ? QStyle::CE_CheckBox
+                                                                  : QStyle::CE_RadioButton;
+        style->drawControl(element, &option, &painter, &control);
+        return image;
+    };
+    // Where the ring's left edge crosses the middle of its rectangle, in device pixels: the
+    // button's own edge, a box's label.
+    const auto ringEdge = [&](QAbstractButton& control, qreal scale) {
+        QRect ring = control.rect();
+        if (!qobject_cast<QPushButton*>(&control)) {
+            QStyleOptionButton option;
+            option.initFrom(&control);
+            option.text = control.text();
+            ring = style->subElementRect(qobject_cast<QCheckBox*>(&control)
+                                             ? QStyle::SE_CheckBoxFocusRect
+                                             : QStyle::SE_RadioButtonFocusRect,
+                                         &option, &control);
+        }
+        return QPoint(int(ring.left() * scale), int(ring.center().y() * scale));
+    };
+
+    for (const bool dark : {false, true}) {
+        Palette::setDarkProvider([dark] { return dark; });
+        const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+        for (const qreal scale : {1.0, 2.0}) {
+            for (QAbstractButton* control :
+                 std::initializer_list<QAbstractButton*>{&button, &defaultButton, &box, &radio}) {
+                SCOPED_TRACE(control->text().toStdString() + (dark ? " dark" : " light") + " at " +
+                             std::to_string(scale));
+                const QImage focused = paint(*control, true, scale);
+                const QImage resting = paint(*control, false, scale);
+                const QPoint edge = ringEdge(*control, scale);
+                // Two pixels wide at scale 1, four at scale 2: the inner ones are pure.
+                for (int dx = 0; dx < int(2 * scale); ++dx) {
+                    EXPECT_EQ(focused.pixelColor(edge + QPoint(dx, 0)), highlight) << dx;
+                    if (control != &defaultButton) {
+                        EXPECT_NE(resting.pixelColor(edge + QPoint(dx, 0)), highlight) << dx;
+                    }
+                }
+                if (control == &defaultButton) {
+                    const QColor inner = focused.pixelColor(edge + QPoint(int(2 * scale), 0));
+                    EXPECT_EQ(inner, QApplication::palette().color(QPalette::HighlightedText));
+                }
+                EXPECT_TRUE(focused.save(TestOutput::path(
+                    QStringLiteral("control-style-png/focus-%1-%2-%3x.png")
+                        .arg(control->text().toLower().replace(QLatin1Char(' '), QLatin1Char('-')),
+                             dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                             QString::number(scale)))));
+            }
+        }
     }
 }

@@ -11,7 +11,10 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +125,44 @@ TEST_F(FormKitTest, ScrollBodyNeverScrollsSideways)
     EXPECT_EQ(body.document->width(), body.scrollView->viewport()->width());
     EXPECT_EQ(wide->width(), body.document->width() - 8);
     EXPECT_EQ(wide->y(), 6);
+}
+
+// A form's scroll body is no Tab stop of its own (it would show nothing there): Tab goes from
+// its first control to its second and on to the window's buttons, bringing each control into
+// view, also when it comes from those buttons; Page Down from a control still scrolls the
+// form.
+TEST_F(FormKitTest, ScrollBodyTakesNoTabStopAndScrollsFromItsControls)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    FormKit::ScrollBody body = FormKit::scrollBody();
+    layout->addWidget(body.scrollView);
+    auto* first = new ClosureButton(QStringLiteral("First"), {});
+    auto* second = new ClosureButton(QStringLiteral("Second"), {});
+    body.stack->addWidget(first);
+    body.stack->addSpacing(900);
+    body.stack->addWidget(second);
+    auto* outside = new ClosureButton(QStringLiteral("Cancel"), {});
+    layout->addWidget(outside);
+    window.resize(300, 240);
+    ASSERT_TRUE(UiEvents::showActive(&window));
+    EXPECT_EQ(body.scrollView->focusPolicy(), Qt::NoFocus);
+
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    QScrollBar* bar = body.scrollView->verticalScrollBar();
+    EXPECT_GT(bar->value(), 0) << "the second control is brought into view";
+    QTest::keyClick(second, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), outside) << "nothing between the form and the bar";
+    // From the window's own buttons back into the form: the control comes into view.
+    QTest::keyClick(outside, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    EXPECT_EQ(bar->value(), 0);
+
+    bar->setValue(0);
+    QTest::keyClick(first, Qt::Key_PageDown);
+    EXPECT_GT(bar->value(), 0);
 }
 
 TEST_F(FormKitTest, ClosureButtonRunsItsHandlerAndAnswersItsKey)
