@@ -1,5 +1,7 @@
 #include "WindowActivation.h"
 
+#include "XcbQueries.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 #include <qguiapplication_platform.h>
@@ -16,24 +18,8 @@ constexpr const char* activationTokenVariable = "XDG_ACTIVATION_TOKEN";
 constexpr const char* startupIdVariable = "DESKTOP_STARTUP_ID";
 constexpr qsizetype longestToken = 512;
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return found;
-}
-
-xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
-{
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-    const xcb_window_t root = geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
-    std::free(geometry);
-    return root;
-}
+using XcbQueries::atom;
+using XcbQueries::rootOf;
 
 // The window that carries a window's user time: the one it names in
 // "_NET_WM_USER_TIME_WINDOW" (Qt keeps the time on such a window), else itself.

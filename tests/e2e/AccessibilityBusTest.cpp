@@ -7,6 +7,7 @@
 
 #include "model/Dashboard.h"
 
+#include "ChildProcess.h"
 #include "TempHome.h"
 #include "XServer.h"
 
@@ -26,12 +27,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <sys/prctl.h>
 
 namespace {
 
@@ -44,21 +42,12 @@ constexpr int clientLimitMs = (60 + clientSeconds + 30) * 1000;
 std::unique_ptr<QProcess> helper(const QProcessEnvironment& environment)
 {
     auto process = std::make_unique<QProcess>();
-    process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    ChildProcess::endWithParent(*process);
     process->setProcessEnvironment(environment);
     return process;
 }
 
-void stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-}
+using ChildProcess::stop;
 
 // A session bus of the test's own, with the accessibility bus started on it as a desktop
 // session starts it.

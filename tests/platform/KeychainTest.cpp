@@ -1,4 +1,5 @@
 #include "platform/Keychain.h"
+#include "ChildProcess.h"
 #include "Waiting.h"
 
 #include <QDBusConnection>
@@ -49,13 +50,7 @@ bool sessionBusUsed = false;
 
 void stop(QProcess& process)
 {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
+    ChildProcess::stop(process, 3000);
 }
 
 // Points this process's session bus at a new bus daemon started with `arguments`, before

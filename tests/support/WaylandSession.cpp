@@ -1,5 +1,7 @@
 #include "WaylandSession.h"
 
+#include "ChildProcess.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -9,29 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
-#include <sys/prctl.h>
-
 namespace {
 
 const QString socketFileName = QStringLiteral("wayland-test");
 
-// Children go with the test, also when the test dies before its end.
-void endWithParent(QProcess& process)
-{
-    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-}
+using ChildProcess::endWithParent;
 
 void stop(QProcess& process)
 {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(2000);
-    }
+    ChildProcess::stop(process, 2000);
 }
 
 } // namespace

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "ChildProcess.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
-
-#include <csignal>
-
-#include <sys/prctl.h>
 
 // A private X server for one test, without a window manager: what the application asks of the
 // desktop stays on its windows as written. display() is empty when none could be started.
@@ -20,8 +18,7 @@ public:
         const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (program.isEmpty())
             return;
-        // The server goes with the test, also when the test dies before its end.
-        m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        ChildProcess::endWithParent(m_process);
         // -displayfd picks a free display and writes its number to the descriptor.
         m_process.start(program, QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
                                              QStringLiteral("-screen"), QStringLiteral("0"),
@@ -40,13 +37,7 @@ public:
         if (number.contains('\n'))
             m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
     }
-    ~XServer()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
+    ~XServer() { ChildProcess::stop(m_process); }
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
