@@ -238,7 +238,8 @@ void TemplateStore::loadLocked(const QString& signature)
     std::vector<TemplateDefinition> definitions;
     std::map<QString, QString> files;
     std::map<QString, QString> unreadable;
-    for (const QString& name : jsonNames()) {
+    const QStringList names = jsonNames();
+    for (const QString& name : names) {
         const QString path = m_directory + QLatin1Char('/') + name;
         const QString base = name.chopped(5);
         QFile file(path);
@@ -273,9 +274,9 @@ void TemplateStore::loadLocked(const QString& signature)
         files.emplace(definition.id, path);
         definitions.push_back(std::move(definition));
     }
+    // A copy that landed after the folder was listed is still taken from memory.
     for (const Seed& seed : m_seeds) {
-        if (!seed.name.endsWith(QLatin1String(".json")) ||
-            QFileInfo::exists(m_directory + QLatin1Char('/') + seed.name))
+        if (!seed.name.endsWith(QLatin1String(".json")) || names.contains(seed.name))
             continue;
         TemplateDefinition definition;
         try {
