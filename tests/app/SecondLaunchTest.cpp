@@ -4,13 +4,13 @@
 
 #include "TempHome.h"
 #include "XServer.h"
+#include "XcbWait.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
-#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -71,7 +71,9 @@ public:
         xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, atom("_NET_ACTIVE_WINDOW"),
                             XCB_ATOM_WINDOW, 32, 1, &window);
-        xcb_flush(m_connection);
+        // A round trip: the focus has moved, and its events are sent, when this returns.
+        std::free(
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     }
 
     // Gives the keyboard to a window of another application, as when the user went on working
@@ -109,20 +111,30 @@ public:
                      : QByteArray();
     }
 
-    // Handles what has come in until `done` holds or the time is up.
+    // Handles events as they come until `done`, which only they can change, holds or the time
+    // is up.
     bool runUntil(const std::function<bool()>& done, int timeoutMs)
     {
         const QDeadlineTimer deadline(timeoutMs);
         while (!done()) {
-            if (deadline.hasExpired())
+            Reply<xcb_generic_event_t> event(XcbWait::nextEvent(m_connection, deadline),
+                                             &std::free);
+            if (!event)
                 return false;
-            Reply<xcb_generic_event_t> event(xcb_poll_for_event(m_connection), &std::free);
-            if (event)
-                handle(*event);
-            else
-                QThread::msleep(5);
+            handle(*event);
         }
         return true;
+    }
+
+    // Handles what has come in so far.
+    void handlePending()
+    {
+        while (true) {
+            Reply<xcb_generic_event_t> event(xcb_poll_for_event(m_connection), &std::free);
+            if (!event)
+                return;
+            handle(*event);
+        }
     }
 
     // The mapped window of that title, none before there is one.
@@ -235,12 +247,13 @@ TEST(SecondLaunch, OnX11TheRunningCopyComesForwardWithTheLaunchsIdOrAsksForAtten
         [&] { return (window = manager.mapped("Vantobel")) != XCB_WINDOW_NONE; }, 30000))
         << "the main window never showed";
     // Its own start is over, and the user is at work in another application, when the second
-    // launch comes.
-    manager.runUntil([] { return false; }, 1500);
+    // launch comes. A first start ends by opening the setup assistant over the board.
+    ASSERT_TRUE(manager.runUntil(
+        [&] { return manager.mapped("Welcome to Vantobel") != XCB_WINDOW_NONE; }, 30000))
+        << "the setup assistant never showed";
     manager.focus(window);
-    manager.runUntil([] { return false; }, 300);
     manager.focusAnotherApplication();
-    manager.runUntil([] { return false; }, 500);
+    manager.handlePending();
     const std::size_t before = manager.messages().size();
 
     const QByteArray id = "vantobel-test-launch_TIME4242";
@@ -250,7 +263,7 @@ TEST(SecondLaunch, OnX11TheRunningCopyComesForwardWithTheLaunchsIdOrAsksForAtten
     second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     second.start(QStringLiteral(VANTOBEL_BINARY), {});
     ASSERT_TRUE(second.waitForStarted());
-    ASSERT_TRUE(manager.runUntil([&] { return second.waitForFinished(0); }, 15000));
+    ASSERT_TRUE(second.waitForFinished(15000));
     EXPECT_EQ(second.exitCode(), 0) << "it handed over";
 
     const xcb_atom_t activeWindow = manager.atom("_NET_ACTIVE_WINDOW");

@@ -14,15 +14,17 @@
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -90,13 +92,17 @@ public:
         // Ready once it answers for the accessibility bus on the session bus.
         const QString connectionName = QUuid::createUuid().toString();
         {
+            const QString name = QStringLiteral("org.a11y.Bus");
             QDBusConnection bus = QDBusConnection::connectToBus(m_address, connectionName);
-            QDeadlineTimer ready(15000);
-            while (bus.isConnected() && !ready.hasExpired() &&
-                   !bus.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")))
-                QThread::msleep(20);
-            if (!bus.isConnected() ||
-                !bus.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")))
+            // Watched before it is asked, so that a name taken in between is not missed.
+            QDBusServiceWatcher watcher(name, bus, QDBusServiceWatcher::WatchForRegistration);
+            QEventLoop wait;
+            QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &wait,
+                             &QEventLoop::quit);
+            QTimer::singleShot(15000, &wait, &QEventLoop::quit);
+            if (bus.isConnected() && !bus.interface()->isServiceRegistered(name))
+                wait.exec();
+            if (!bus.isConnected() || !bus.interface()->isServiceRegistered(name))
                 m_problem = "at-spi-bus-launcher did not take the accessibility bus";
         }
         QDBusConnection::disconnectFromBus(connectionName);

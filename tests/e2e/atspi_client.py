@@ -23,7 +23,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 APPEAR_LIMIT = 60  # seconds for the application to show up, under a sanitizer too
@@ -56,13 +56,16 @@ def find_application(pid):
 
 
 def wait_for_application(pid):
-    deadline = time.monotonic() + APPEAR_LIMIT
-    while time.monotonic() < deadline:
+    found = []
+
+    def shown():
         app = find_application(pid)
         if app is not None and (ask(lambda: app.childCount) or 0) > 0:
-            return app
-        time.sleep(0.05)
-    return None
+            found.append(app)
+            return True
+        return False
+
+    return found[-1] if until(shown, APPEAR_LIMIT) else None
 
 
 def windows(app):
@@ -199,13 +202,40 @@ def window_named(app, name):
     return None
 
 
+# What the bus says when windows, children or states change: each is a moment to look again.
+CHANGES = ("object:children-changed", "object:state-changed", "object:property-change",
+           "window:create", "window:destroy", "window:activate", "window:deactivate")
+
+
 def until(condition, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.05)
-    return False
+    """Whether the condition holds within the time, looked at again at every change the bus
+    announces, and once more when the time is up."""
+    if condition():
+        return True
+    loop = GLib.MainLoop()
+    held = []
+    expired = []
+
+    def changed(_event):
+        if not held and condition():
+            held.append(True)
+            loop.quit()
+
+    def time_up():
+        expired.append(True)
+        loop.quit()
+        return False
+
+    listener = Atspi.EventListener.new(changed)
+    for kind in CHANGES:
+        ask(listener.register, kind)
+    timer = GLib.timeout_add(int(seconds * 1000), time_up)
+    loop.run()
+    for kind in CHANGES:
+        ask(listener.deregister, kind)
+    if not expired:
+        GLib.source_remove(timer)
+    return bool(held) or condition()
 
 
 def centre(obj, height_share=0.5):
@@ -258,7 +288,8 @@ def drive(pid, seconds, boards):
             if find_application(pid) is None:
                 done["lost"] = True
                 break
-            time.sleep(0.1)
+            until(lambda: window_named(app, "Vantobel") is not None
+                  or find_application(pid) is None, 1.0)
             continue
         kind = step % 5
         if kind in (0, 2):
@@ -284,7 +315,6 @@ def drive(pid, seconds, boards):
             done["dialogOpened"] += opened
             done["dialogClosed"] += closed
         step += 1
-        time.sleep(0.1)
     done["failures"] = failures
     return done
 

@@ -4,10 +4,10 @@
 #include "Waiting.h"
 #include "WaylandSession.h"
 #include "XServer.h"
+#include "XcbWait.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
-#include <QThread>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -153,11 +153,9 @@ TEST(WindowActivation, OnX11TheWindowComesForwardAsOfTheLaunch)
     const QDeadlineTimer deadline(5000);
     while ((activation.empty() || !startup.contains('\0')) && !deadline.hasExpired()) {
         std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
-            xcb_poll_for_event(manager), &std::free);
-        if (!event) {
-            QThread::msleep(5);
-            continue;
-        }
+            XcbWait::nextEvent(manager, deadline), &std::free);
+        if (!event)
+            break;
         if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
             continue;
         const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event.get());
