@@ -124,19 +124,9 @@ void WindowActivation::activateOnX11(xcb_connection_t* connection, std::uint32_t
                             std::uint32_t(startupId.size()), startupId.data());
 
     const xcb_atom_t activeWindow = atom(connection, "_NET_ACTIVE_WINDOW");
-    if (activeWindow != XCB_ATOM_NONE) {
-        xcb_client_message_event_t message;
-        std::memset(&message, 0, sizeof message);
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = activeWindow;
-        message.data.data32[0] = 1; // from an application
-        message.data.data32[1] = time;
-        xcb_send_event(connection, 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&message));
-    }
+    if (activeWindow != XCB_ATOM_NONE)
+        XcbQueries::askWindowManager(connection, root, window, activeWindow,
+                                     {1 /* from an application */, time, 0, 0, 0});
     // The launch that brought the id ended without a window of its own: its busy feedback
     // ends here.
     sendStartupMessage(connection, root, window, removeMessage(startupId));

@@ -57,19 +57,9 @@ void WorkspacePlacement::setOnAllWorkspaces(xcb_connection_t* connection, std::u
     const std::uint32_t desktop = all ? allDesktops : currentDesktop(connection, root);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktopAtom, XCB_ATOM_CARDINAL,
                         32, 1, &desktop);
-    if (mapped) {
-        // A mapped window's desktop is the window manager's to change.
-        xcb_client_message_event_t message;
-        std::memset(&message, 0, sizeof message);
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = desktopAtom;
-        message.data.data32[0] = desktop;
-        message.data.data32[1] = 1; // from an application
-        xcb_send_event(connection, 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&message));
-    }
+    // A mapped window's desktop is the window manager's to change.
+    if (mapped)
+        XcbQueries::askWindowManager(connection, root, window, desktopAtom,
+                                     {desktop, 1 /* from an application */, 0, 0, 0});
     xcb_flush(connection);
 }

@@ -1,5 +1,6 @@
 #include "XcbQueries.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,4 +22,20 @@ xcb_window_t XcbQueries::rootOf(xcb_connection_t* connection, xcb_window_t windo
     const xcb_window_t root = geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
     std::free(geometry);
     return root;
+}
+
+void XcbQueries::askWindowManager(xcb_connection_t* connection, xcb_window_t root,
+                                  xcb_window_t window, xcb_atom_t type,
+                                  const std::array<std::uint32_t, 5>& data)
+{
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
 }
