@@ -438,7 +438,7 @@ QFont TileView::badgeFont()
     return Fonts::font(FontDesign::plain, Typography::size(8), QFont::Bold);
 }
 
-TileLayout TileView::layout(const LayoutState& state)
+TileLayout TileView::layout(const LayoutState& state, bool* needsSteps)
 {
     TileLayout result;
     const qreal w = state.size.width(), h = state.size.height();
@@ -475,11 +475,16 @@ TileLayout TileView::layout(const LayoutState& state)
     }
     // The first step of the title that fits a room, from `from` on; none when even the last
     // doesn't.
+    // Without the smaller looks measured, a room the title's own look doesn't fit is one where
+    // a smaller look might: the caller measures them and asks again.
+    const bool stepsUnknown = !state.stepsMeasured && !titleWidths.empty();
+    bool stepsNeeded = false;
     const auto stepFitting = [&](qreal room, std::size_t from = 0) -> std::optional<std::size_t> {
         for (std::size_t i = from; i < titleWidths.size(); ++i) {
             if (titleWidths[i] <= room)
                 return i;
         }
+        stepsNeeded = stepsNeeded || stepsUnknown;
         return std::nullopt;
     };
     const auto roomBeside = [&](qreal trailingWidth) {
@@ -510,6 +515,9 @@ TileLayout TileView::layout(const LayoutState& state)
     // or it would be cut at the cap, it takes a smaller size, as large as leaves the title
     // whole, and the title is cut only beside its smallest. A name is shortened instead.
     const std::size_t trailingSteps = state.trailingStepWidths.size();
+    if (stepsUnknown && !result.shortTrailing && trailing > 0 &&
+        (!stepFitting(roomBeside(trailing)) || state.trailingWidth > cap))
+        stepsNeeded = true;
     if (!titleWidths.empty() && !result.shortTrailing && trailing > 0 && trailingSteps > 0 &&
         (!stepFitting(roomBeside(trailing)) || state.trailingWidth > cap)) {
         result.trailingStep = int(trailingSteps);
@@ -615,6 +623,8 @@ TileLayout TileView::layout(const LayoutState& state)
 
     result.grip = QRectF(w - 28, h - 28, 24, 24);
     result.content = QRectF(18, 44, std::max(w - 36, qreal(0)), std::max(h - 62, qreal(0)));
+    if (needsSteps)
+        *needsSteps = stepsNeeded;
     return result;
 }
 
@@ -627,11 +637,13 @@ TileView::HeaderKey TileView::headerKey() const
             m_staleSince ? std::optional(m_staleText) : std::nullopt};
 }
 
-TileView::LayoutState TileView::currentLayoutState() const
+TileView::LayoutState TileView::layoutState(bool withSteps) const
 {
     HeaderKey key = headerKey();
     if (!m_headerWidths || m_headerWidths->key != key)
-        m_headerWidths = HeaderWidths{std::move(key), measuredHeader()};
+        m_headerWidths = HeaderWidths{std::move(key), measuredHeader(withSteps)};
+    else if (withSteps && !m_headerWidths->widths.stepsMeasured)
+        measureSteps(m_headerWidths->widths);
     LayoutState state = m_headerWidths->widths;
     state.size = size();
     state.offset = Typography::offset();
@@ -643,33 +655,49 @@ TileView::LayoutState TileView::currentLayoutState() const
     return state;
 }
 
-TileView::LayoutState TileView::measuredHeader() const
+TileView::LayoutState TileView::currentLayoutState() const
+{
+    return layoutState(true);
+}
+
+TileView::LayoutState TileView::measuredHeader(bool withSteps) const
 {
     LayoutState state;
     state.trailingWidth = fittingWidth(trailingFont(), m_trailing);
-    for (int step = 1; step < trailingStepCount() && !m_trailing.isEmpty(); ++step)
-        state.trailingStepWidths.push_back(fittingWidth(trailingFont(step), m_trailing));
     if (const qsizetype cut = m_trailing.lastIndexOf(trailingSeparator); cut >= 0)
         state.shortTrailingWidth =
             fittingWidth(trailingFont(), m_trailing.mid(cut + trailingSeparator.size()));
+    state.titleWidth = fittingWidth(titleFont(), m_title.toUpper());
+    if (m_staleSince) {
+        state.badgeWidth = fittingWidth(badgeFont(), m_staleText);
+        state.shortBadgeWidth = fittingWidth(badgeFont(), shortStaleText);
+    }
+    state.stepsMeasured = false;
+    if (withSteps)
+        measureSteps(state);
+    return state;
+}
+
+void TileView::measureSteps(LayoutState& state) const
+{
+    for (int step = 1; step < trailingStepCount() && !m_trailing.isEmpty(); ++step)
+        state.trailingStepWidths.push_back(fittingWidth(trailingFont(step), m_trailing));
     const QString title = m_title.toUpper();
-    state.titleWidth = fittingWidth(titleFont(), title);
     for (int step = 1; step < titleStepCount(); ++step)
         state.titleStepWidths.push_back(fittingWidth(titleFont(step), title));
     if (const QString value = trailingValue(); !value.isEmpty()) {
         for (int step = 0; step < trailingStepCount(); ++step)
             state.unlabelledWidths.push_back(fittingWidth(trailingFont(step), value));
     }
-    if (m_staleSince) {
-        state.badgeWidth = fittingWidth(badgeFont(), m_staleText);
-        state.shortBadgeWidth = fittingWidth(badgeFont(), shortStaleText);
-    }
-    return state;
+    state.stepsMeasured = true;
 }
 
 TileLayout TileView::currentLayout() const
 {
-    TileLayout result = layout(currentLayoutState());
+    bool needsSteps = false;
+    TileLayout result = layout(layoutState(false), &needsSteps);
+    if (needsSteps)
+        result = layout(layoutState(true));
     const qreal extra = height() - std::ceil(m_fixedHeight);
     if (extra > 0 && !fillsTallerCard()) {
         result.content.setHeight(std::max(result.content.height() - extra, qreal(0)));

@@ -166,9 +166,14 @@ public:
         bool trailingShortens = false;
         std::optional<qreal> badgeWidth;
         std::optional<qreal> shortBadgeWidth; // the badge without its age
+        // False while the smaller looks (the three step lists above) are not measured yet:
+        // most headers fit at their own look, and each smaller size is a font of its own.
+        bool stepsMeasured = true;
     };
-    static TileLayout layout(const LayoutState& state);
-    // The state of this tile now, its texts measured.
+    // With the steps not measured, `needsSteps` says whether the answer could depend on them;
+    // when it stays false, the layout is the one the measured steps would give.
+    static TileLayout layout(const LayoutState& state, bool* needsSteps = nullptr);
+    // The state of this tile now, its texts measured at every look.
     LayoutState currentLayoutState() const;
     // The layout of this tile now. In a board row taller than the tile (rows take their
     // tallest tile's height) the content keeps its own height, centred in the card, unless
@@ -282,8 +287,12 @@ private:
         bool operator==(const HeaderKey&) const = default;
     };
     HeaderKey headerKey() const;
-    // The header's texts measured, in the state's width fields.
-    LayoutState measuredHeader() const;
+    // The header's texts measured, in the state's width fields; the smaller looks only when
+    // asked for.
+    LayoutState measuredHeader(bool withSteps) const;
+    void measureSteps(LayoutState& state) const;
+    // The state as currentLayoutState gives it, the steps measured only when asked for.
+    LayoutState layoutState(bool withSteps) const;
     // The header's widths as last measured, with what they were measured from: a tile is laid
     // out and painted far more often than its header's texts or looks change.
     struct HeaderWidths {

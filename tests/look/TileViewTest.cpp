@@ -357,6 +357,73 @@ TEST_F(TileViewTest, TitleStepsDownBeforeItIsCut)
                      TileView::badgeFont().pointSizeF());
 }
 
+// A header laid out before its smaller looks are measured gets the layout the measured looks
+// give, or says it needs them: over widths, trailing texts, ages, badges and hovering.
+TEST_F(TileViewTest, AHeaderWithoutItsStepsMeasuredLaysOutAsWithThem)
+{
+    const auto same = [](const TileLayout& a, const TileLayout& b) {
+        return a.title == b.title && a.titleStep == b.titleStep && a.trailing == b.trailing &&
+               a.trailingStep == b.trailingStep && a.shortTrailing == b.shortTrailing &&
+               a.unlabelledTrailing == b.unlabelledTrailing && a.badge == b.badge &&
+               a.shortBadge == b.shortBadge && a.content == b.content;
+    };
+    struct Trailing {
+        qreal width;
+        std::optional<qreal> shortWidth;
+        qreal valueWidth;
+        bool givesWay, shortens;
+    };
+    const Trailing trailings[] = {
+        {0, {}, 0, false, false},     {60, {}, 0, false, false},   {95, 40, 0, false, false},
+        {140, 45, 0, false, false},   {80, {}, 0, true, false},    {120, {}, 90, false, false},
+        {110, {}, 0, false, true},    {200, {}, 150, false, false},
+    };
+    int lazy = 0, measured = 0;
+    for (const qreal width : {150.0, 190.0, 235.0, 280.0, 330.0, 420.0, 640.0})
+        for (const qreal title : {0.0, 70.0, 120.0, 190.0, 300.0})
+            for (const Trailing& t : trailings)
+                for (const bool hovering : {false, true})
+                    for (const bool stale : {false, true}) {
+                        TileView::LayoutState full;
+                        full.size = QSizeF(width, 200);
+                        full.hovering = hovering;
+                        full.hasConfigure = true;
+                        full.titleWidth = title;
+                        full.titleStepWidths = {title * 0.9, title * 0.8, title * 0.7};
+                        full.trailingWidth = t.width;
+                        if (t.width > 0)
+                            full.trailingStepWidths = {t.width * 0.9, t.width * 0.8};
+                        full.shortTrailingWidth = t.shortWidth;
+                        if (t.valueWidth > 0)
+                            full.unlabelledWidths = {t.valueWidth, t.valueWidth * 0.9};
+                        full.trailingGivesWay = t.givesWay;
+                        full.trailingShortens = t.shortens;
+                        if (stale) {
+                            full.badgeWidth = 70;
+                            full.shortBadgeWidth = 40;
+                        }
+                        TileView::LayoutState partial = full;
+                        partial.titleStepWidths.clear();
+                        partial.trailingStepWidths.clear();
+                        partial.unlabelledWidths.clear();
+                        partial.stepsMeasured = false;
+                        bool needsSteps = true;
+                        const TileLayout quick = TileView::layout(partial, &needsSteps);
+                        if (needsSteps) {
+                            ++measured;
+                            continue;
+                        }
+                        ++lazy;
+                        EXPECT_TRUE(same(quick, TileView::layout(full)))
+                            << "width " << width << ", title " << title << ", trailing "
+                            << t.width << (hovering ? ", hovering" : "")
+                            << (stale ? ", stale" : "");
+                    }
+    // Both ways are taken: most headers fit at their own look, the narrow ones don't.
+    EXPECT_GT(lazy, 0);
+    EXPECT_GT(measured, 0);
+}
+
 // The longest titles beside the trailing texts they really get, at every board width and
 // text offset: the title is whole, the trailing text whole, (a count) left out whole, (a
 // place) shortened or (a time) shown without its label.
