@@ -198,11 +198,11 @@ UserDefaults::UserDefaults(QString organisation, QString application)
 
 QString UserDefaults::filePath() const
 {
-    // Every read asks for the path, so the folder is worked out again only when the variables
-    // it comes from change (tests point XDG_CONFIG_HOME elsewhere).
+    // Every read asks for the path, so it is worked out again only when the variables it comes
+    // from change (tests point XDG_CONFIG_HOME elsewhere) or another domain asks.
     struct Base {
         QByteArray config, home;
-        QString folder;
+        QString folder, organisation, application, path;
         bool known = false;
     };
     thread_local Base base;
@@ -212,10 +212,17 @@ QString UserDefaults::filePath() const
         base.folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         base.config = std::move(config);
         base.home = std::move(home);
+        base.path.clear();
         base.known = true;
     }
-    return base.folder + QLatin1Char('/') + m_organisation + QLatin1Char('/') + m_application +
-           QStringLiteral(".json");
+    if (base.path.isEmpty() || base.organisation != m_organisation ||
+        base.application != m_application) {
+        base.organisation = m_organisation;
+        base.application = m_application;
+        base.path = base.folder + QLatin1Char('/') + m_organisation + QLatin1Char('/') +
+                    m_application + QStringLiteral(".json");
+    }
+    return base.path;
 }
 
 bool UserDefaults::exists() const

@@ -304,3 +304,25 @@ TEST_F(ControlStyleTest, FocusedButtonsAndBoxesDrawASharpRingInTheHighlightColou
         }
     }
 }
+
+// The menu bar's overflow arrows load their pictures when first drawn, and draw what Fusion's
+// own arrows draw.
+TEST_F(ControlStyleTest, OverflowArrowsDrawFusionsPictures)
+{
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        const QIcon ours = style->standardIcon(which);
+        const QIcon fusion = style->baseStyle()->standardIcon(which);
+        ASSERT_FALSE(ours.isNull()) << which;
+        EXPECT_EQ(ours.availableSizes(), fusion.availableSizes()) << which;
+        for (const qreal scale : {1.0, 2.0}) {
+            const QImage a = ours.pixmap(QSize(16, 16), scale).toImage();
+            const QImage b = fusion.pixmap(QSize(16, 16), scale).toImage();
+            EXPECT_FALSE(a.isNull()) << which;
+            EXPECT_EQ(a, b) << which << " at " << scale;
+        }
+        // A copy, as a button keeps, draws the same.
+        const QIcon copy = ours;
+        EXPECT_EQ(copy.pixmap(QSize(16, 16)).toImage(), fusion.pixmap(QSize(16, 16)).toImage());
+    }
+}
