@@ -91,19 +91,57 @@ void PaintedText::fitWidth(const QFont& base, qreal floor)
     font.setPointSizeF(size - 0.25 * high);
 }
 
+namespace {
+
+struct MeasuredLine {
+    QString text;
+    qreal width = 0;
+};
+
+// The lines as shownLines gives them, each with its width: a paint measures each line once.
+std::vector<MeasuredLine> measuredLines(const PaintedText& t)
+{
+    const qreal width = t.frame.width();
+    if (!t.visible || t.text.isEmpty() || width <= 0 || t.maxLines < 1)
+        return {};
+    QString flat = t.text;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::vector<MeasuredLine> lines;
+    if (t.maxLines > 1) {
+        for (QString& line : wrapLines(flat, t.font, width, t.maxLines)) {
+            const qreal advance = textWidth(t.font, line);
+            lines.push_back({std::move(line), advance});
+        }
+        return lines;
+    }
+    // A text that fits within rounding keeps its last letters.
+    if (const qreal advance = textWidth(t.font, flat); std::ceil(advance) <= std::ceil(width)) {
+        lines.push_back({std::move(flat), advance});
+        return lines;
+    }
+    QString cut = QFontMetricsF(t.font).elidedText(flat, Qt::ElideRight, width);
+    const qreal advance = textWidth(t.font, cut);
+    lines.push_back({std::move(cut), advance});
+    return lines;
+}
+
+qreal alignedX(const PaintedText& t, qreal advance)
+{
+    if (t.alignment & Qt::AlignRight)
+        return t.frame.right() - advance;
+    if (t.alignment & Qt::AlignHCenter)
+        return t.frame.left() + (t.frame.width() - advance) / 2;
+    return t.frame.left();
+}
+
+} // namespace
+
 QStringList PaintedText::shownLines() const
 {
-    const qreal width = frame.width();
-    if (!visible || text.isEmpty() || width <= 0 || maxLines < 1)
-        return {};
-    QString flat = text;
-    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (maxLines > 1)
-        return wrapLines(flat, font, width, maxLines);
-    // A text that fits within rounding keeps its last letters.
-    if (std::ceil(textWidth(font, flat)) <= std::ceil(width))
-        return {flat};
-    return {QFontMetricsF(font).elidedText(flat, Qt::ElideRight, width)};
+    QStringList lines;
+    for (MeasuredLine& line : measuredLines(*this))
+        lines.append(std::move(line.text));
+    return lines;
 }
 
 QString PaintedText::shownText() const
@@ -118,12 +156,7 @@ qreal PaintedText::step() const
 
 qreal PaintedText::lineX(const QString& line) const
 {
-    const qreal advance = textWidth(font, line);
-    if (alignment & Qt::AlignRight)
-        return frame.right() - advance;
-    if (alignment & Qt::AlignHCenter)
-        return frame.left() + (frame.width() - advance) / 2;
-    return frame.left();
+    return alignedX(*this, textWidth(font, line));
 }
 
 qreal PaintedText::firstLineTop(int lines) const
@@ -174,8 +207,8 @@ void PaintedText::paint(QPainter& painter) const
 
 void PaintedText::paint(QPainter& painter, const QColor& colour) const
 {
-    const QStringList lines = shownLines();
-    if (lines.isEmpty())
+    const std::vector<MeasuredLine> lines = measuredLines(*this);
+    if (lines.empty())
         return;
     const QFontMetricsF metrics(font);
     painter.save();
@@ -184,16 +217,16 @@ void PaintedText::paint(QPainter& painter, const QColor& colour) const
     const bool right = alignment & Qt::AlignRight;
     const QRectF box = frame.adjusted(right ? -1 : 0, 0, right ? 0 : 1, 0);
     qreal widest = 0;
-    for (const QString& line : lines)
-        widest = std::max(widest, textWidth(font, line));
-    const qreal block = metrics.height() + (lines.size() - 1) * step();
+    for (const MeasuredLine& line : lines)
+        widest = std::max(widest, line.width);
+    const qreal block = metrics.height() + qreal(lines.size() - 1) * step();
     if (widest > box.width() || block > box.height())
         painter.setClipRect(box, Qt::IntersectClip);
     painter.setFont(font);
     painter.setPen(colour);
     qreal top = firstLineTop(int(lines.size()));
-    for (const QString& line : lines) {
-        painter.drawText(QPointF(lineX(line), top + metrics.ascent()), line);
+    for (const MeasuredLine& line : lines) {
+        painter.drawText(QPointF(alignedX(*this, line.width), top + metrics.ascent()), line.text);
         top += step();
     }
     painter.restore();
