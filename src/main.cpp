@@ -5,6 +5,7 @@
 #include "app/WebEngineStartup.h"
 
 #include "kinds/CoreKinds.h"
+#include "look/Fonts.h"
 #include "platform/MallocTuning.h"
 #include "platform/ShutdownFlag.h"
 #include "platform/WindowActivation.h"
@@ -34,7 +35,9 @@ int main(int argc, char* argv[])
     // What the launcher gave this launch to come forward with, for the running copy should
     // there be one: read before the platform takes its own out of the environment.
     const WindowActivation::Tokens launchTokens = WindowActivation::Tokens::fromEnvironment();
+    Fonts::ConfigurationReader fontConfiguration;
     QApplication app(argc, argv);
+    fontConfiguration.wait();
     WorkerPools::expireIdleThreads(*QThreadPool::globalInstance());
     WorkerPools::limitImageThreads(*QThreadPool::globalInstance());
     WebEngineStartup::finish();

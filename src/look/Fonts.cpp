@@ -61,6 +61,19 @@ static void initialiseResources()
     Q_INIT_RESOURCE(resources);
 }
 
+Fonts::ConfigurationReader::ConfigurationReader() : m_thread([] { FcInit(); }) {}
+
+Fonts::ConfigurationReader::~ConfigurationReader()
+{
+    wait();
+}
+
+void Fonts::ConfigurationReader::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
 void Fonts::registerFamilies()
 {
     static bool registered = false;

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+#include <thread>
+
 // The four font designs of the interface and the families that stand for them: Inter (plain),
 // Quicksand (rounded), Noto Serif (serif) and JetBrains Mono (monospaced). Sizes are in
 // points of the layout, which are the logical pixels that views lay out in.
@@ -11,6 +13,21 @@ enum class FontDesign { plain, rounded, serif, monospaced };
 class Fonts {
 public:
     Fonts() = delete;
+
+    // Reads the system's font configuration on a thread of its own while the application is
+    // made (which waits on the display, not on fonts): the first text measured then finds it
+    // read. Made before the application, waited for once it exists.
+    class ConfigurationReader {
+    public:
+        ConfigurationReader();
+        ~ConfigurationReader();
+        ConfigurationReader(const ConfigurationReader&) = delete;
+        ConfigurationReader& operator=(const ConfigurationReader&) = delete;
+        void wait();
+
+    private:
+        std::thread m_thread;
+    };
 
     // Adds the installed files of any family the font database does not list yet. Called once
     // at start; later calls do nothing. The symbol font is read from its file by the symbols
