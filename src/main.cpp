@@ -70,6 +70,8 @@ int main(int argc, char* argv[])
         }
     }
 
+    // Not for a copy that hands over: from here on the fonts are this copy's own.
+    const Fonts::FamilyReader families;
     auto delegate = std::make_unique<AppDelegate>();
     if (!snapshotRun) {
         QObject::connect(&instance, &SingleInstance::reopenRequested, delegate.get(),

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 
 namespace {
 
@@ -74,12 +75,29 @@ void Fonts::ConfigurationReader::wait()
         m_thread.join();
 }
 
+Fonts::FamilyReader::FamilyReader()
+    : m_thread([] {
+          registerFamilies();
+          for (const FontDesign design : {FontDesign::plain, FontDesign::rounded, FontDesign::serif,
+                                          FontDesign::monospaced})
+              family(design);
+      })
+{
+}
+
+Fonts::FamilyReader::~FamilyReader()
+{
+    m_thread.join();
+}
+
 void Fonts::registerFamilies()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
+    static std::once_flag registered;
+    std::call_once(registered, addFamilies);
+}
+
+void Fonts::addFamilies()
+{
     for (const FamilyFiles& entry : familyFiles) {
         if (QFontDatabase::hasFamily(QString::fromLatin1(entry.family)))
             continue;

@@ -29,11 +29,29 @@ public:
         std::thread m_thread;
     };
 
-    // Adds the installed files of any family the font database does not list yet. Called once
-    // at start; later calls do nothing. The symbol font is read from its file by the symbols
+    // Registers the families and finds each design's family on a thread of its own, while the
+    // window's thread goes on with what needs no font; the first to need them waits for the
+    // rest. Made once the application exists and gone before it.
+    class FamilyReader {
+    public:
+        FamilyReader();
+        ~FamilyReader();
+        FamilyReader(const FamilyReader&) = delete;
+        FamilyReader& operator=(const FamilyReader&) = delete;
+
+    private:
+        std::thread m_thread;
+    };
+
+    // Adds the installed files of any family the font database does not list yet. Done once,
+    // from whichever thread asks first; a call while it is being done waits for it. The symbol font is read from its file by the symbols
     // and never registered, so that it can never stand in for a text face.
     static void registerFamilies();
 
+private:
+    static void addFamilies();
+
+public:
     // The family preferred for a design.
     static QString preferredFamily(FontDesign design);
     // The family used for a design: the preferred one when the font database has it, else the
