@@ -1,6 +1,7 @@
 #include "BackgroundView.h"
 
 #include "look/PaintRatio.h"
+#include "look/TileShadow.h"
 
 #include <QEvent>
 #include <QLinearGradient>
@@ -178,7 +179,12 @@ void BackgroundView::prepareFirstPaint(qreal ratio)
 
 void BackgroundView::resizeEvent(QResizeEvent*)
 {
+    if (m_painted)
+        return;
     prepareFirstPaint(devicePixelRatioF());
+    // The cards laid over this background cast shadows drawn from one picture per look: it is
+    // made meanwhile too, while the board is laid out for its first paint.
+    TileShadow::prepare(devicePixelRatioF());
 }
 
 void BackgroundView::paintEvent(QPaintEvent* event)
