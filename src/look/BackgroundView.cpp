@@ -224,12 +224,13 @@ void BackgroundView::paintEvent(QPaintEvent* event)
     if (needed > stripLimit) {
         // The first paint's picture, drawn meanwhile on a worker, if it is of this look.
         const bool prepared = m_prepared.isPending() && m_preparedLook == m_look;
-        if (const QImage image = prepared ? m_prepared.take() : QImage(); !image.isNull()) {
+        if (QImage image = prepared ? m_prepared.take() : QImage(); !image.isNull()) {
             // One rectangle at a time: a copy clipped to a rectangle goes straight across.
             for (const QRect& exposed : event->region()) {
                 painter.setClipRect(exposed);
                 painter.drawImage(QPointF(0, 0), image);
             }
+            PendingArt::release(std::move(image));
             return;
         }
         m_prepared.drop();

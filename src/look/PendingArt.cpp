@@ -108,6 +108,13 @@ void PendingArt::drop()
     state->image = QImage();
 }
 
+void PendingArt::release(QImage&& image)
+{
+    if (image.isNull())
+        return;
+    artPool().start([image = std::move(image)]() mutable { image = QImage(); });
+}
+
 void PendingArt::waitForWorkers()
 {
     artPool().waitForDone();

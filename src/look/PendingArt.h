@@ -34,6 +34,10 @@ public:
     QImage take();
     void drop();
 
+    // Lets go of a large picture on a worker: giving back its pages to the system takes a
+    // while, which the main thread need not wait for.
+    static void release(QImage&& image);
+
     // For tests: waits until the worker threads have nothing queued or under way.
     static void waitForWorkers();
 
