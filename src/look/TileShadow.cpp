@@ -69,10 +69,11 @@ const QPixmap& cachedImage(QSize card, const QColor& shadow, const QColor& fill,
     if (images.size() >= cacheLimit)
         images.clear();
     QImage image;
-    if (const auto started = pending().find(key); started != pending().end()) {
+    if (const auto started = pending().find(key); started != pending().end())
         image = started->second.take();
-        pending().erase(started);
-    }
+    // One started for another ratio than the one painted at would never be taken.
+    if (ninePatch)
+        pending().clear();
     if (image.isNull()) {
         const QSize size = ninePatch ? QSize(patchCard, patchCard) : card;
         image = TileShadow::render(size, shadow, fill, ratio);
