@@ -19,14 +19,11 @@ struct PendingArt::State {
 
 namespace {
 
-// Pictures are a few milliseconds of work each, and only a handful are started at once (the
-// first frame's): a few threads of their own, so that they never hold up the global pool that
-// the main thread's large fills are cut up for.
 QThreadPool& artPool()
 {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
-        p->setMaxThreadCount(3);
+        p->setMaxThreadCount(PendingArt::workerThreads);
         WorkerPools::expireIdleThreads(*p);
         // Fonts and the rest of the GUI go with the application: nothing may still draw then.
         qAddPostRoutine([] {

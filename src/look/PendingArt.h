@@ -17,6 +17,10 @@
 class PendingArt {
 public:
     using Draw = std::function<QImage()>;
+    // Pictures are a few milliseconds of work each, and only a handful are started at once:
+    // a few threads of their own, so that they never hold up the global pool that the main
+    // thread's large fills are cut up for.
+    static constexpr int workerThreads = 3;
 
     PendingArt() = default;
     // Queues `draw` on the pictures' worker threads.
