@@ -407,9 +407,9 @@ void RadarMapView::prepareLayers()
             return;
         pending = {PendingArt::start(std::move(draw)), key};
     };
-    prepare(m_under, m_underPending, underKey(),
-            [look = layerLook()] { return drawUnderLayer(look); });
-    prepare(m_over, m_overPending, overKey(), [look = layerLook()] { return drawOverLayer(look); });
+    const LayerLook look = layerLook();
+    prepare(m_under, m_underPending, underKey(), [look] { return drawUnderLayer(look); });
+    prepare(m_over, m_overPending, overKey(), [look] { return drawOverLayer(look); });
 }
 
 QList<qint64> RadarMapView::underKey() const
@@ -422,7 +422,7 @@ QList<qint64> RadarMapView::underKey() const
 const QPixmap& RadarMapView::underLayer()
 {
     return layer(m_under, m_underPending, underKey(),
-                 [look = layerLook()] { return drawUnderLayer(look); });
+                 [this] { return drawUnderLayer(layerLook()); });
 }
 
 QImage RadarMapView::drawUnderLayer(const LayerLook& look)
@@ -466,7 +466,7 @@ QList<qint64> RadarMapView::overKey() const
 const QPixmap& RadarMapView::overLayer()
 {
     return layer(m_over, m_overPending, overKey(),
-                 [look = layerLook()] { return drawOverLayer(look); });
+                 [this] { return drawOverLayer(layerLook()); });
 }
 
 QImage RadarMapView::drawOverLayer(const LayerLook& look)
