@@ -1,6 +1,7 @@
 #include "BackgroundView.h"
 
 #include "look/PaintRatio.h"
+#include "look/TileShadow.h"
 
 #include <QEvent>
 #include <QLinearGradient>
@@ -52,13 +53,42 @@ std::pair<QPointF, QPointF> BackgroundView::gradientLine(const QRectF& rect, qre
     return {centre - direction * half, centre + direction * half};
 }
 
+namespace {
+
+// The tokens the background is drawn in.
+constexpr PaletteToken drawnTokens[] = {
+    PaletteToken::bgTop,   PaletteToken::bgBottom, PaletteToken::weather, PaletteToken::system,
+    PaletteToken::markets, PaletteToken::air,      PaletteToken::art};
+
+} // namespace
+
+BackgroundView::Colors BackgroundView::colors(bool dark, ThemeChoice theme)
+{
+    Colors colors;
+    for (const PaletteToken token : drawnTokens)
+        colors.emplace_back(token, Palette::color(token, dark, theme));
+    return colors;
+}
+
 void BackgroundView::paint(QPainter& painter, const QSizeF& size, bool dark, ThemeChoice theme)
 {
+    paint(painter, size, dark, theme, colors(dark, theme));
+}
+
+void BackgroundView::paint(QPainter& painter, const QSizeF& size, bool dark, ThemeChoice theme,
+                           const Colors& colors)
+{
+    const auto color = [&colors](PaletteToken token) {
+        for (const auto& [known, value] : colors)
+            if (known == token)
+                return value;
+        return QColor();
+    };
     const QRectF bounds(QPointF(0, 0), size);
     const auto [start, end] = gradientLine(bounds, -55);
     QLinearGradient fill(start, end);
-    fill.setColorAt(0, Palette::color(PaletteToken::bgTop, dark, theme));
-    fill.setColorAt(1, Palette::color(PaletteToken::bgBottom, dark, theme));
+    fill.setColorAt(0, color(PaletteToken::bgTop));
+    fill.setColorAt(1, color(PaletteToken::bgBottom));
     painter.fillRect(bounds, fill);
 
     painter.setRenderHint(QPainter::Antialiasing);
@@ -66,7 +96,7 @@ void BackgroundView::paint(QPainter& painter, const QSizeF& size, bool dark, The
     for (const Glow& glow : glows(bounds.size(), dark, theme)) {
         if (!(glow.radius > 0))
             continue;
-        QColor inner = Palette::color(glow.token, dark, theme);
+        QColor inner = color(glow.token);
         QColor outer = inner;
         inner.setAlphaF(float(std::clamp(glow.alpha, 0.0, 1.0)));
         outer.setAlphaF(0);
@@ -86,9 +116,7 @@ BackgroundView::Look BackgroundView::currentLook(qreal ratio) const
     look.dark = Palette::isDark();
     const ThemeChoice theme = ThemeChoice::current();
     look.theme = int(ThemeChoice::Case(theme));
-    for (const PaletteToken token :
-         {PaletteToken::bgTop, PaletteToken::bgBottom, PaletteToken::weather, PaletteToken::system,
-          PaletteToken::markets, PaletteToken::air, PaletteToken::art})
+    for (const PaletteToken token : drawnTokens)
         look.colors.push_back(Palette::color(token, look.dark, theme).rgba());
     return look;
 }
@@ -118,17 +146,61 @@ const QPixmap& BackgroundView::strip(QPoint index)
     return m_strips.back().second;
 }
 
+void BackgroundView::prepareFirstPaint(qreal ratio)
+{
+    if (m_painted)
+        return;
+    Look look = currentLook(ratio);
+    const QSize device = look.deviceSize;
+    const QSize strips((device.width() + stripSize.width() - 1) / stripSize.width(),
+                       (device.height() + stripSize.height() - 1) / stripSize.height());
+    if (strips.width() * strips.height() <= stripLimit) {
+        m_prepared.drop();
+        return;
+    }
+    if (m_prepared.isPending() && look == m_preparedLook)
+        return;
+    m_preparedLook = std::move(look);
+    // The colours are resolved here: the palette is the main thread's.
+    const bool dark = m_preparedLook.dark;
+    const ThemeChoice theme = ThemeChoice::current();
+    m_prepared = PendingArt::start([device, ratio, size = QSizeF(size()), dark, theme,
+                                    colors = colors(dark, theme)] {
+        QImage image(device, QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            painter.scale(ratio, ratio);
+            paint(painter, size, dark, theme, colors);
+        }
+        image.setDevicePixelRatio(ratio);
+        return image;
+    });
+}
+
+void BackgroundView::resizeEvent(QResizeEvent*)
+{
+    if (m_painted)
+        return;
+    prepareFirstPaint(devicePixelRatioF());
+    // The cards laid over this background cast shadows drawn from one picture per look: it is
+    // made meanwhile too, while the board is laid out for its first paint.
+    TileShadow::prepare(devicePixelRatioF());
+}
+
 void BackgroundView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    m_painted = true;
     // The strips are kept at the ratio of the pixels painted on: a render into an image (a
     // grab, a drag picture) has its own, which the widget's ratio does not tell.
     if (Look look = currentLook(PaintRatio::of(painter)); !(look == m_look)) {
         m_look = std::move(look);
         m_strips.clear();
     }
-    if (m_look.deviceSize.isEmpty())
+    if (m_look.deviceSize.isEmpty()) {
+        m_prepared.drop();
         return;
+    }
     const qreal ratio = m_look.ratio;
     const QRect device(QPoint(), m_look.deviceSize);
     const auto stripsUnder = [&](const QRect& exposed) {
@@ -150,9 +222,22 @@ void BackgroundView::paintEvent(QPaintEvent* event)
         needed += strips.width() * strips.height();
     }
     if (needed > stripLimit) {
+        // The first paint's picture, drawn meanwhile on a worker, if it is of this look.
+        const bool prepared = m_prepared.isPending() && m_preparedLook == m_look;
+        if (QImage image = prepared ? m_prepared.take() : QImage(); !image.isNull()) {
+            // One rectangle at a time: a copy clipped to a rectangle goes straight across.
+            for (const QRect& exposed : event->region()) {
+                painter.setClipRect(exposed);
+                painter.drawImage(QPointF(0, 0), image);
+            }
+            PendingArt::release(std::move(image));
+            return;
+        }
+        m_prepared.drop();
         paint(painter, QSizeF(size()), m_look.dark, ThemeChoice::current());
         return;
     }
+    m_prepared.drop();
     // One rectangle at a time, so that each copy is clipped to a rectangle: Qt copies pixels
     // straight across for those.
     for (const QRect& exposed : event->region()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/PendingArt.h"
 #include "look/Palette.h"
 
 #include <QPixmap>
@@ -18,6 +19,9 @@
 // each too short to be split over threads, and paints from them: a copy of a few strips. The
 // strips are drawn at the view's size, the pixel ratio painted at and the look, and dropped
 // when any changes; a paint of more than the kept strips cover is drawn at once.
+//
+// The first paint covers the whole view. Its picture is started on a worker as soon as the
+// view has its size, and that paint copies it, if it is for the look the paint is of.
 class BackgroundView : public QWidget {
     Q_OBJECT
 public:
@@ -46,11 +50,24 @@ public:
     static constexpr int stripLimit = 24;
     int cachedStripCount() const { return int(m_strips.size()); }
 
+    // Starts drawing the whole view at its size and look, as a paint at that pixel ratio will
+    // want it, on a worker: the first paint takes it. Nothing once the view has painted, or for
+    // a view small enough for its strips.
+    void prepareFirstPaint(qreal ratio);
+    bool hasPreparedPaint() const { return m_prepared.isPending(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    using Colors = std::vector<std::pair<PaletteToken, QColor>>;
+    static Colors colors(bool dark, ThemeChoice theme);
+    // Draws with the colours resolved beforehand: off the main thread, which owns the palette.
+    static void paint(QPainter& painter, const QSizeF& size, bool dark, ThemeChoice theme,
+                      const Colors& colors);
+
     struct Look {
         QSize deviceSize;
         qreal ratio = 1;
@@ -63,6 +80,9 @@ private:
     const QPixmap& strip(QPoint index);
 
     Look m_look;
+    bool m_painted = false;
+    PendingArt m_prepared;
+    Look m_preparedLook;
     // Most recently used last.
     std::vector<std::pair<QPoint, QPixmap>> m_strips;
 };

@@ -2,11 +2,9 @@
 
 #include "look/PaintRatio.h"
 #include "look/Palette.h"
+#include "look/PendingArt.h"
 #include "look/TileView.h"
 
-#include <QGraphicsDropShadowEffect>
-#include <QGraphicsPixmapItem>
-#include <QGraphicsScene>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -15,6 +13,11 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+
+// QtWidgets' blur of an image, the one its drop-shadow effect draws with. The library exports
+// it for its other modules, though no public header declares it.
+void qt_blurImage(QPainter* painter, QImage& blurImage, qreal radius, bool quality,
+                  bool alphaOnly, int transposed = 0);
 
 namespace {
 
@@ -39,6 +42,19 @@ std::map<Key, QPixmap>& cache()
     return images;
 }
 
+// Nine-patches started on a worker and not yet taken.
+std::map<Key, PendingArt>& pending()
+{
+    static std::map<Key, PendingArt> started;
+    return started;
+}
+
+Key keyOf(QSize card, const QColor& shadow, const QColor& fill, qreal ratio, bool ninePatch)
+{
+    return {shadow.rgba(), fill.alpha(), int(std::lround(ratio * 100)),
+            ninePatch ? 0 : card.width(), ninePatch ? 0 : card.height()};
+}
+
 // Looks change rarely and small cards are few; the limit only keeps a pathological run of
 // sizes from growing the cache for ever.
 constexpr std::size_t cacheLimit = 64;
@@ -46,16 +62,23 @@ constexpr std::size_t cacheLimit = 64;
 const QPixmap& cachedImage(QSize card, const QColor& shadow, const QColor& fill, qreal ratio,
                            bool ninePatch)
 {
-    const Key key{shadow.rgba(), fill.alpha(), int(std::lround(ratio * 100)),
-                  ninePatch ? 0 : card.width(), ninePatch ? 0 : card.height()};
+    const Key key = keyOf(card, shadow, fill, ratio, ninePatch);
     auto& images = cache();
     if (const auto found = images.find(key); found != images.end())
         return found->second;
     if (images.size() >= cacheLimit)
         images.clear();
-    const QSize size = ninePatch ? QSize(patchCard, patchCard) : card;
-    return images.emplace(key, QPixmap::fromImage(TileShadow::render(size, shadow, fill, ratio)))
-        .first->second;
+    QImage image;
+    if (const auto started = pending().find(key); started != pending().end())
+        image = started->second.take();
+    // One started for another ratio than the one painted at would never be taken.
+    if (ninePatch)
+        pending().clear();
+    if (image.isNull()) {
+        const QSize size = ninePatch ? QSize(patchCard, patchCard) : card;
+        image = TileShadow::render(size, shadow, fill, ratio);
+    }
+    return images.emplace(key, QPixmap::fromImage(std::move(image))).first->second;
 }
 
 // Draws a nine-patch image stretched over `target`, its corners at their own size. The
@@ -121,31 +144,49 @@ QImage TileShadow::render(QSize card, const QColor& shadow, const QColor& fill, 
                               TileView::border(QColor(Qt::black), false, false, false, false));
     }
 
-    // The blur is the drop-shadow effect's own, so that the look stays what it was. The
-    // effect paints the card over its shadow; moved far enough away, the shadow is taken
-    // alone. The scene finds the item by its own bounds, so the card is in the area drawn.
+    // The blur is the drop-shadow effect's own, with the images it makes, so that the look
+    // stays what it was; done here on images alone, so that it can run on any thread. The
+    // effect pads the card, as a scene draws it at (deviceReach, 0), to its bounds in device
+    // pixels: the card and the card moved down by `away` and grown by the blur radius. It
+    // paints that padded picture moved by `away` into one of the same size, blurs its alpha,
+    // colours it and puts it at the padding's corner; the card over its own shadow stays away
+    // from the part kept.
     const int deviceReach = int(std::lround(reach * ratio));
     const int away = deviceCard.height() + 4 * deviceReach;
-    QGraphicsScene scene;
-    QGraphicsPixmapItem* item = scene.addPixmap(QPixmap::fromImage(source));
-    auto* effect = new QGraphicsDropShadowEffect;
-    effect->setBlurRadius(2 * TileView::shadowRadius * ratio);
-    effect->setOffset(0, away);
-    effect->setColor(shadow);
-    item->setGraphicsEffect(effect);
-    const QRect drawn(-deviceReach, 0, result.width(), away - deviceReach + result.height());
-    QImage scratch(drawn.size(), QImage::Format_ARGB32_Premultiplied);
-    scratch.fill(Qt::transparent);
+    const qreal blurRadius = 2 * TileView::shadowRadius * ratio;
+    const QRectF placed(QPointF(deviceReach, 0), QSizeF(deviceCard));
+    const QRect padded =
+        placed.united(placed.translated(0, away).adjusted(-blurRadius, -blurRadius, blurRadius,
+                                                          blurRadius))
+            .toAlignedRect();
+    QImage moved(padded.size(), QImage::Format_ARGB32_Premultiplied);
+    moved.fill(Qt::transparent);
     {
-        QPainter painter(&scratch);
-        scene.render(&painter, QRectF(scratch.rect()), QRectF(drawn), Qt::IgnoreAspectRatio);
+        QPainter painter(&moved);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(deviceReach - padded.left(), away - padded.top()), source);
+    }
+    QImage blurred(moved.size(), QImage::Format_ARGB32_Premultiplied);
+    blurred.fill(Qt::transparent);
+    {
+        QPainter painter(&blurred);
+        qt_blurImage(&painter, moved, blurRadius, false, true);
     }
     {
-        // Pixel for pixel: the result has no ratio yet, so the painter does not scale.
+        QPainter painter(&blurred);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(blurred.rect(), shadow);
+    }
+    {
+        // Pixel for pixel: the result has no ratio yet, so the painter does not scale. It
+        // starts deviceReach left of and above the moved card.
+        const QRect kept =
+            QRect(0, away - deviceReach, result.width(), result.height()).translated(
+                -padded.topLeft());
+        const QRect from = kept & blurred.rect();
         QPainter painter(&result);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(0, 0), scratch,
-                          QRect(0, away - deviceReach, result.width(), result.height()));
+        painter.drawImage(from.topLeft() - kept.topLeft(), blurred, from);
     }
     result.setDevicePixelRatio(ratio);
     return result;
@@ -173,6 +214,22 @@ void TileShadow::paint(QPainter& painter, const QRect& card)
     painter.drawPixmap(at, image, QRectF(image.rect()));
 }
 
+void TileShadow::prepare(qreal pixelRatio)
+{
+    const qreal ratio = pixelRatio > 0 ? pixelRatio : 1;
+    // The colours are the main thread's to resolve.
+    const QColor shadow = TileView::shadowColor(Palette::isDark());
+    const QColor fill = Palette::tileFill();
+    const Key key = keyOf({}, shadow, fill, ratio, true);
+    if (cache().count(key) || pending().count(key))
+        return;
+    // Only the look about to be painted: one started for an earlier look would never be taken.
+    pending().clear();
+    pending().emplace(key, PendingArt::start([shadow, fill, ratio] {
+        return render(QSize(patchCard, patchCard), shadow, fill, ratio);
+    }));
+}
+
 void TileShadow::paintUnderTiles(QPainter& painter, const QWidget* parent, const QRect& exposed)
 {
     for (QObject* child : parent->children()) {
@@ -198,4 +255,5 @@ int TileShadow::cachedImageCount()
 void TileShadow::clearCache()
 {
     cache().clear();
+    pending().clear();
 }

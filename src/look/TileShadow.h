@@ -25,13 +25,17 @@ public:
 
     // The shadow of one card in the current look.
     static void paint(QPainter& painter, const QRect& card);
+    // Starts making the nine-patch of the current look at a pixel ratio on a worker, unless it
+    // is held or under way: for a window about to paint its first board. The first paint of
+    // that look takes it.
+    static void prepare(qreal pixelRatio);
     // The shadows of the parent's shown child tiles that cast one and reach into `exposed`
     // (in the parent's coordinates), painted under them.
     static void paintUnderTiles(QPainter& painter, const QWidget* parent, const QRect& exposed);
 
     // The shadow of a card of that size as one image covering extent(), at a pixel ratio,
     // for a card filled with `fill` (its alpha is what casts the shadow) and a border of
-    // `TileView`'s resting alpha. Rendered afresh on every call.
+    // `TileView`'s resting alpha. Rendered afresh on every call, on any thread.
     static QImage render(QSize card, const QColor& shadow, const QColor& fill,
                          qreal pixelRatio = 1);
 

@@ -8,7 +8,7 @@
 namespace {
 
 // The reader over `bytes`, turning the picture upright as its metadata says.
-void prepare(QImageReader& reader)
+void readUpright(QImageReader& reader)
 {
     reader.setAutoTransform(true);
     reader.setAllocationLimit(64); // megabytes
@@ -31,7 +31,7 @@ ShownPicture::ShownPicture(const std::optional<QByteArray>& bytes, int maxPixel)
     if (!buffer.open(QIODevice::ReadOnly))
         return;
     QImageReader reader(&buffer);
-    prepare(reader);
+    readUpright(reader);
     QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return;
@@ -43,36 +43,59 @@ ShownPicture::ShownPicture(const std::optional<QByteArray>& bytes, int maxPixel)
     m_size = size;
 }
 
-const QImage& ShownPicture::covering(QSize pixels)
+QSize ShownPicture::wanted(QSize pixels) const
 {
-    if (isNull() || pixels.isEmpty())
-        return m_image;
     QSize wanted = m_size.scaled(pixels, Qt::KeepAspectRatioByExpanding);
     if (wanted.width() > m_size.width() || wanted.height() > m_size.height())
         wanted = m_size;
-    wanted = wanted.expandedTo(QSize(1, 1));
+    return wanted.expandedTo(QSize(1, 1));
+}
+
+bool ShownPicture::keeps(QSize wanted) const
+{
     const QSize kept = m_image.size();
     const bool tooSmall = kept.width() < wanted.width() || kept.height() < wanted.height();
     const bool tooLarge =
         kept.width() * 2 > wanted.width() * 3 && kept.height() * 2 > wanted.height() * 3;
-    if (m_image.isNull() || tooSmall || tooLarge) {
-        QImage image = decode(wanted);
+    return !m_image.isNull() && !tooSmall && !tooLarge;
+}
+
+void ShownPicture::prepare(QSize pixels)
+{
+    if (isNull() || pixels.isEmpty())
+        return;
+    const QSize size = wanted(pixels);
+    if (keeps(size) || (m_pending.isPending() && m_pendingSize == size))
+        return;
+    m_pendingSize = size;
+    m_pending = PendingArt::start([bytes = m_bytes, size] { return decode(bytes, size); });
+}
+
+const QImage& ShownPicture::covering(QSize pixels)
+{
+    if (isNull() || pixels.isEmpty())
+        return m_image;
+    const QSize size = wanted(pixels);
+    if (!keeps(size)) {
+        QImage image = m_pending.isPending() && m_pendingSize == size ? m_pending.take()
+                                                                      : decode(m_bytes, size);
         // A picture that cannot be read at all is shown as none, and never read again.
         if (image.isNull())
             m_size = QSize();
         m_image = std::move(image);
     }
+    m_pending.drop();
     return m_image;
 }
 
-QImage ShownPicture::decode(QSize size) const
+QImage ShownPicture::decode(const QByteArray& bytes, QSize size)
 {
     QBuffer buffer;
-    buffer.setData(m_bytes);
+    buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return {};
     QImageReader reader(&buffer);
-    prepare(reader);
+    readUpright(reader);
     const QSize own = reader.size();
     // The reader scales before it turns the picture upright.
     reader.setScaledSize(turned(reader) ? size.transposed() : size);

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QSize>
 
+#include "look/PendingArt.h"
+
 #include <optional>
 
 // A picture that comes with a tile's data as encoded bytes, kept decoded only at the size it is
@@ -23,14 +25,23 @@ public:
 
     // The picture scaled to cover `pixels` with its aspect kept, and never beyond its own size.
     const QImage& covering(QSize pixels);
+    // Starts decoding on a worker the copy that covering(pixels) will want, when the kept one
+    // will not do: for a view that knows its size before it paints. A covering() of that size
+    // takes it; one of another size decodes its own at once, as without it.
+    void prepare(QSize pixels);
     // The copy kept now (null before the first call of covering()).
     const QImage& kept() const { return m_image; }
 
 private:
-    QImage decode(QSize size) const;
+    // The size covering(pixels) wants, and whether the kept copy serves it.
+    QSize wanted(QSize pixels) const;
+    bool keeps(QSize wanted) const;
+    static QImage decode(const QByteArray& bytes, QSize size);
 
     QByteArray m_bytes;
     QSize m_size;
     int m_maxPixel = 1600;
     QImage m_image;
+    PendingArt m_pending;
+    QSize m_pendingSize;
 };

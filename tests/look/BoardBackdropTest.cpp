@@ -1,5 +1,6 @@
 #include "look/BackgroundView.h"
 #include "look/Palette.h"
+#include "look/PendingArt.h"
 #include "look/TileShadow.h"
 #include "look/TileView.h"
 #include "platform/AppTheme.h"
@@ -212,6 +213,56 @@ TEST_P(BoardBackdropTest, SmallRepaintsMatchTheWholePaint)
         const Difference d = largest(whole, image, [](QPoint) { return true; });
         EXPECT_LE(d.amount, 1) << at(ratio, d);
     }
+}
+
+// The background as its paint draws it straight onto the pixels, in the look current now.
+QImage drawnThere(QSize size, qreal ratio)
+{
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    BackgroundView::paint(painter, QSizeF(size), Palette::isDark(), ThemeChoice::current());
+    return image;
+}
+
+// The first paint copies the picture a worker drew meanwhile: it is the background as drawn
+// straight onto the pixels, at every ratio and in every theme, and a change of the look before
+// that paint draws the new look rather than the picture.
+TEST_P(BoardBackdropTest, TheFirstPaintFromAWorkersPictureLooksAsDrawnThere)
+{
+    const QSize size(1040, 660);
+    for (const ThemeChoice theme : {ThemeChoice::slate, ThemeChoice::liquid}) {
+        ThemeChoice::setCurrent(theme);
+        for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+            SCOPED_TRACE(at(ratio, {}) + " theme " + theme.rawValue().toStdString());
+            BackgroundView view;
+            view.resize(size);
+            view.setAttribute(Qt::WA_DontShowOnScreen);
+            view.show();
+            view.prepareFirstPaint(ratio);
+            ASSERT_TRUE(view.hasPreparedPaint());
+            PendingArt::waitForWorkers();
+            const QImage shown = RenderHelper::render(&view, {}, ratio);
+            EXPECT_FALSE(view.hasPreparedPaint()); // taken, and let go of
+            EXPECT_TRUE(shown == drawnThere(size, ratio));
+        }
+    }
+    ThemeChoice::setCurrent(ThemeChoice::slate);
+    const bool dark = GetParam();
+    BackgroundView view;
+    view.resize(size);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    view.prepareFirstPaint(1);
+    PendingArt::waitForWorkers();
+    Palette::setDarkProvider([dark] { return !dark; });
+    EXPECT_TRUE(RenderHelper::render(&view) == drawnThere(size, 1));
+    // A view small enough for its strips prepares nothing.
+    BackgroundView small;
+    small.resize(300, 200);
+    small.prepareFirstPaint(1);
+    EXPECT_FALSE(small.hasPreparedPaint());
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, BoardBackdropTest, ::testing::Values(false, true),

@@ -7,6 +7,8 @@
 #include "TempHome.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -83,6 +85,54 @@ QImage withHolder(QSize card, const QColor& fill)
     return RenderHelper::render(&host, card + QSize(120, 120));
 }
 
+// The shadow image as it was made before: the card rendered through a scene with the
+// drop-shadow effect, which only the main thread may do.
+QImage renderedByScene(QSize card, const QColor& shadow, const QColor& fill, qreal ratio)
+{
+    const int reach = int(2 * TileView::shadowRadius);
+    const QSize extentSize = TileShadow::extent(QRect(QPoint(), card)).size();
+    QImage result((QSizeF(extentSize) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    const QSize deviceCard = (QSizeF(card) * ratio).toSize();
+    QImage source(deviceCard, QImage::Format_ARGB32_Premultiplied);
+    source.fill(Qt::transparent);
+    {
+        QPainter painter(&source);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
+        const QRectF bounds(0, 0, card.width(), card.height());
+        QPainterPath path;
+        path.addRoundedRect(bounds, TileView::cornerRadius, TileView::cornerRadius);
+        painter.fillPath(path, QColor(0, 0, 0, fill.alpha()));
+        TileView::paintBorder(painter, bounds,
+                              TileView::border(QColor(Qt::black), false, false, false, false));
+    }
+    const int deviceReach = int(std::lround(reach * ratio));
+    const int away = deviceCard.height() + 4 * deviceReach;
+    QGraphicsScene scene;
+    QGraphicsPixmapItem* item = scene.addPixmap(QPixmap::fromImage(source));
+    auto* effect = new QGraphicsDropShadowEffect;
+    effect->setBlurRadius(2 * TileView::shadowRadius * ratio);
+    effect->setOffset(0, away);
+    effect->setColor(shadow);
+    item->setGraphicsEffect(effect);
+    const QRect drawn(-deviceReach, 0, result.width(), away - deviceReach + result.height());
+    QImage scratch(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::transparent);
+    {
+        QPainter painter(&scratch);
+        scene.render(&painter, QRectF(scratch.rect()), QRectF(drawn), Qt::IgnoreAspectRatio);
+    }
+    {
+        QPainter painter(&result);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), scratch,
+                          QRect(0, away - deviceReach, result.width(), result.height()));
+    }
+    result.setDevicePixelRatio(ratio);
+    return result;
+}
+
 int largestDifference(const QImage& a, const QImage& b, QPoint* where)
 {
     int worst = 0;
@@ -129,6 +179,29 @@ TEST_F(TileShadowTest, MatchesTheDropShadowEffectItReplaces)
             const int difference = largestDifference(reference, drawn, &where);
             EXPECT_LE(difference, 3) << (dark ? "dark " : "light ") << size.width() << "x"
                                      << size.height() << " at " << where.x() << "," << where.y();
+        }
+    }
+}
+
+// The shadow image, made from images alone so that a worker can make it, is the one the scene
+// with the drop-shadow effect gave, pixel for pixel: for the nine-patch and small cards, at
+// whole and fractional ratios, light and dark.
+TEST_F(TileShadowTest, RendersAsTheSceneWithTheEffectDid)
+{
+    const int minimum = TileShadow::nineSliceMinimum();
+    const QSize cards[] = {{minimum, minimum}, {97, 95}, {60, 61}, {300, 200}, {1, 1}};
+    for (const bool dark : {false, true}) {
+        Palette::setDarkProvider([dark] { return dark; });
+        const QColor shadow = TileView::shadowColor(dark), fill = Palette::tileFill();
+        for (const QSize card : cards) {
+            for (const qreal ratio : {1.0, 1.1, 1.25, 1.33, 1.5, 1.75, 2.0}) {
+                const QImage made = TileShadow::render(card, shadow, fill, ratio);
+                const QImage reference = renderedByScene(card, shadow, fill, ratio);
+                EXPECT_EQ(made.devicePixelRatio(), ratio);
+                EXPECT_TRUE(made == reference)
+                    << (dark ? "dark " : "light ") << card.width() << "x" << card.height()
+                    << " at ratio " << ratio;
+            }
         }
     }
 }

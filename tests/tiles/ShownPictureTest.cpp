@@ -1,10 +1,13 @@
 #include "tiles/ShownPicture.h"
 
+#include "look/PendingArt.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -95,4 +98,46 @@ TEST(ShownPicture, BytesOfNoPictureShowNone)
         EXPECT_TRUE(picture.covering({100, 100}).isNull());
         EXPECT_TRUE(picture.isNull());
     }
+}
+
+// A copy decoded ahead on a worker, for a view that knows its size before it paints, is the
+// copy covering() decodes itself, pixel for pixel; one prepared for another size is not used.
+TEST(ShownPicture, ACopyDecodedAheadIsTheOneDecodedWhenShown)
+{
+    QImage detailed(1200, 700, QImage::Format_RGB32);
+    for (int y = 0; y < detailed.height(); ++y)
+        for (int x = 0; x < detailed.width(); ++x)
+            detailed.setPixel(x, y, qRgb(x * 7 % 256, y * 5 % 256, (x ^ y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    detailed.save(&buffer, "JPEG");
+    struct Case {
+        QSize prepared, shown;
+    };
+    const Case cases[] = {
+        {{400, 300}, {400, 300}},   // the size it is then shown at
+        {{2400, 1400}, {2400, 1400}}, // beyond its own size
+        {{400, 300}, {900, 500}},   // shown larger than prepared
+        {{900, 500}, {200, 100}},   // shown much smaller than prepared
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.prepared.width()) + " then " +
+                     std::to_string(c.shown.width()));
+        ShownPicture ahead(bytes), plain(bytes);
+        ahead.prepare(c.prepared);
+        EXPECT_TRUE(ahead.kept().isNull()); // nothing kept until it is shown
+        const QImage shown = ahead.covering(c.shown);
+        EXPECT_FALSE(shown.isNull());
+        EXPECT_TRUE(shown == plain.covering(c.shown));
+        // What it keeps serves the next paint of that size without decoding again.
+        ahead.prepare(c.shown);
+        EXPECT_EQ(ahead.covering(c.shown).cacheKey(), shown.cacheKey());
+    }
+    // A picture dropped while its copy is decoded ahead leaves nothing behind.
+    {
+        ShownPicture gone(bytes);
+        gone.prepare({400, 300});
+    }
+    PendingArt::waitForWorkers();
 }

@@ -41,7 +41,19 @@ void LaunchBannerView::setPicture(const std::optional<QByteArray>& bytes)
         return;
     m_bytes = bytes;
     m_picture = ShownPicture(bytes);
+    m_picture.prepare(shownPixels());
     update();
+}
+
+QSize LaunchBannerView::shownPixels() const
+{
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+// The size is known before the first paint: the picture is decoded meanwhile on a worker.
+void LaunchBannerView::resizeEvent(QResizeEvent*)
+{
+    m_picture.prepare(shownPixels());
 }
 
 void LaunchBannerView::paintEvent(QPaintEvent*)
@@ -51,7 +63,7 @@ void LaunchBannerView::paintEvent(QPaintEvent*)
     const QRectF bounds(rect());
     p.save();
     p.setClipPath(SkyPainting::cardPath(bounds, 12));
-    const QImage& picture = m_picture.covering((bounds.size() * devicePixelRatioF()).toSize());
+    const QImage& picture = m_picture.covering(shownPixels());
     if (!picture.isNull()) {
         SkyPainting::drawFilling(p, picture, bounds);
     } else {

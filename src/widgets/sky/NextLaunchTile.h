@@ -27,8 +27,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The picture's size in device pixels as the paint asks for it.
+    QSize shownPixels() const;
+
     std::optional<QByteArray> m_bytes;
     ShownPicture m_picture;
     TintColor m_launch = PaletteToken::launch, m_fill = PaletteToken::tileFill,

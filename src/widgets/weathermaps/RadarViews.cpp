@@ -139,10 +139,14 @@ void RadarMapView::resizeEvent(QResizeEvent*)
         m_rim[k]->setGeometry(rim[k]);
         m_rim[k]->setVisible(split);
     }
+    // The size is known before the first paint: the layers are drawn meanwhile on a worker.
+    prepareLayers();
 }
 
 void RadarMapView::updatePanel()
 {
+    // A new base map or look: its layers are drawn on a worker until the paint comes.
+    prepareLayers();
     // The inner part is opaque: an update of this view alone would leave it as it was.
     update();
     m_frameArea->update();
@@ -314,13 +318,42 @@ QList<qint64> RadarMapView::panelKey() const
             qint64(std::lround(ratio * 100)), qint64(brightness)};
 }
 
-QPixmap RadarMapView::blankLayer() const
+namespace {
+
+QFont legendFont()
 {
-    const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))));
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
+    return mono(7.5, QFont::DemiBold);
+}
+
+// The legend's font again from its family and size, as mono() makes it: a font of its own for
+// the thread it is drawn on.
+QFont legendFont(const QString& family, qreal points)
+{
+    QFont font(family);
+    font.setWeight(QFont::DemiBold);
+    font.setPointSizeF(points);
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+} // namespace
+
+RadarMapView::LayerLook RadarMapView::layerLook() const
+{
+    const QFont legend = legendFont();
+    return {QSizeF(size()), devicePixelRatioF(), brightness,           baseImage,
+            showsRings,     showsLegend,         legend.family(), legend.pointSizeF()};
+}
+
+QImage RadarMapView::blankLayer(const LayerLook& look)
+{
+    const qreal ratio = look.ratio;
+    QImage image(QSize(int(std::ceil(look.size.width() * ratio)),
+                       int(std::ceil(look.size.height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
 }
 
 namespace {
@@ -343,8 +376,8 @@ std::map<QString, QPixmap>& sharedChips()
 
 } // namespace
 
-const QPixmap& RadarMapView::layer(Layer& layer, const QList<qint64>& key,
-                                   const std::function<QPixmap()>& draw)
+const QPixmap& RadarMapView::layer(Layer& layer, PendingLayer& pending, const QList<qint64>& key,
+                                   const std::function<QImage()>& draw)
 {
     if (layer.key == key && !layer.pixmap.isNull())
         return layer.pixmap;
@@ -353,35 +386,61 @@ const QPixmap& RadarMapView::layer(Layer& layer, const QList<qint64>& key,
     auto it = shared.find(key);
     if (it == shared.end()) {
         std::erase_if(shared, [](const auto& entry) { return entry.second.isDetached(); });
-        it = shared.emplace(key, draw()).first;
+        QImage image = pending.key == key ? pending.art.take() : QImage();
+        if (image.isNull())
+            image = draw();
+        it = shared.emplace(key, QPixmap::fromImage(std::move(image))).first;
     }
+    pending = {};
     layer = {it->second, key};
     return layer.pixmap;
 }
 
-const QPixmap& RadarMapView::underLayer()
+void RadarMapView::prepareLayers()
+{
+    if (width() <= 1 || height() <= 1)
+        return;
+    const auto prepare = [](const Layer& layer, PendingLayer& pending, const QList<qint64>& key,
+                            std::function<QImage()> draw) {
+        if ((layer.key == key && !layer.pixmap.isNull()) || sharedLayers().count(key) ||
+            (pending.key == key && pending.art.isPending()))
+            return;
+        pending = {PendingArt::start(std::move(draw)), key};
+    };
+    const LayerLook look = layerLook();
+    prepare(m_under, m_underPending, underKey(), [look] { return drawUnderLayer(look); });
+    prepare(m_over, m_overPending, overKey(), [look] { return drawOverLayer(look); });
+}
+
+QList<qint64> RadarMapView::underKey() const
 {
     QList<qint64> key{0};
     key << panelKey() << (baseImage.isNull() ? 0 : baseImage.cacheKey());
-    return layer(m_under, key, [this] { return drawUnderLayer(); });
+    return key;
 }
 
-QPixmap RadarMapView::drawUnderLayer() const
+const QPixmap& RadarMapView::underLayer()
 {
-    const QRectF b = rect();
-    QPixmap pixmap = blankLayer();
-    QPainter painter(&pixmap);
+    return layer(m_under, m_underPending, underKey(),
+                 [this] { return drawUnderLayer(layerLook()); });
+}
+
+QImage RadarMapView::drawUnderLayer(const LayerLook& look)
+{
+    const QRectF b(QPointF(), look.size);
+    QImage image = blankLayer(look);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipPath(panelPath(b));
-    const auto [top, bottom] = panelColors(brightness);
+    const auto [top, bottom] = panelColors(look.brightness);
     QLinearGradient background(b.topLeft(), b.bottomLeft());
     background.setColorAt(0, top);
     background.setColorAt(1, bottom);
     painter.fillRect(b, background);
-    if (!baseImage.isNull()) {
-        painter.drawImage(b, baseImage);
-        painter.fillRect(b, rgb(0.015, 0.045, 0.095, opacities(brightness).tint));
+    if (!look.baseImage.isNull()) {
+        painter.drawImage(b, look.baseImage);
+        painter.fillRect(b, rgb(0.015, 0.045, 0.095, opacities(look.brightness).tint));
     }
     QPainterPath grid;
     for (double x = 0; x < b.width(); x += 56) {
@@ -394,38 +453,44 @@ QPixmap RadarMapView::drawUnderLayer() const
     }
     painter.strokePath(grid, QPen(white(0.04), 1));
     painter.end();
-    return pixmap;
+    return image;
+}
+
+QList<qint64> RadarMapView::overKey() const
+{
+    QList<qint64> key{1};
+    key << panelKey() << qint64(showsRings) << qint64(showsLegend);
+    return key;
 }
 
 const QPixmap& RadarMapView::overLayer()
 {
-    QList<qint64> key{1};
-    key << panelKey() << qint64(showsRings) << qint64(showsLegend);
-    return layer(m_over, key, [this] { return drawOverLayer(); });
+    return layer(m_over, m_overPending, overKey(),
+                 [this] { return drawOverLayer(layerLook()); });
 }
 
-QPixmap RadarMapView::drawOverLayer() const
+QImage RadarMapView::drawOverLayer(const LayerLook& look)
 {
-    const QRectF b = rect();
-    QPixmap pixmap = blankLayer();
-    QPainter painter(&pixmap);
+    const QRectF b(QPointF(), look.size);
+    QImage image = blankLayer(look);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipPath(panelPath(b));
     QRadialGradient vignette(b.center(), std::hypot(b.width(), b.height()) / 2);
     vignette.setColorAt(0, Qt::transparent);
-    vignette.setColorAt(1, rgb(0, 0, 0, opacities(brightness).vignette));
+    vignette.setColorAt(1, rgb(0, 0, 0, opacities(look.brightness).vignette));
     painter.fillRect(b, vignette);
-    if (showsRings)
+    if (look.showsRings)
         drawRings(painter, b);
-    if (showsLegend)
-        drawLegend(painter, b);
+    if (look.showsLegend)
+        drawLegend(painter, b, legendFont(look.legendFamily, look.legendPoints));
     painter.setClipping(false);
     painter.strokePath(panelPath(b), QPen(white(0.12), 1));
     painter.end();
-    return pixmap;
+    return image;
 }
 
-void RadarMapView::drawRings(QPainter& painter, const QRectF& r) const
+void RadarMapView::drawRings(QPainter& painter, const QRectF& r)
 {
     const QPointF c = r.center();
     for (double radius : ringRadii(r.width())) {
@@ -453,11 +518,11 @@ void RadarMapView::drawRings(QPainter& painter, const QRectF& r) const
 
 QRectF RadarMapView::legendRect(const QSizeF& size)
 {
-    const QFontMetricsF metrics(mono(7.5, QFont::DemiBold));
+    const QFontMetricsF metrics(legendFont());
     return {12, size.height() - 24, 72, 8 + metrics.height()};
 }
 
-void RadarMapView::drawLegend(QPainter& painter, const QRectF& r) const
+void RadarMapView::drawLegend(QPainter& painter, const QRectF& r, const QFont& font)
 {
     const double h = r.height();
     const QRectF bar(12, h - 24, 72, 4);
@@ -467,7 +532,6 @@ void RadarMapView::drawLegend(QPainter& painter, const QRectF& r) const
     gradient.setColorAt(2 / 3.0, rgb(0.95, 0.8, 0.32));
     gradient.setColorAt(1, rgb(0.94, 0.35, 0.3));
     painter.fillRect(bar, gradient);
-    const QFont font = mono(7.5, QFont::DemiBold);
     painter.setFont(font);
     painter.setPen(white(0.44));
     const QFontMetricsF metrics(font);

@@ -2,6 +2,7 @@
 
 #include "RadarBackdrop.h"
 #include "RadarFramePicture.h"
+#include "look/PendingArt.h"
 #include "look/TileInteractive.h"
 #include "model/RadarTypes.h"
 
@@ -75,16 +76,38 @@ private:
         QPixmap pixmap;
         QList<qint64> key;
     };
+    // A layer started on a worker before the first paint that shows it.
+    struct PendingLayer {
+        PendingArt art;
+        QList<qint64> key;
+    };
+    // What the layers show, as values a worker can draw them from.
+    struct LayerLook {
+        QSizeF size;
+        qreal ratio = 1;
+        RadarBrightness brightness = RadarBrightness::bright;
+        QImage baseImage;
+        bool showsRings = true;
+        bool showsLegend = true;
+        // The legend's font as the main thread resolved it, made anew where it is drawn.
+        QString legendFamily;
+        qreal legendPoints = 0;
+    };
+    LayerLook layerLook() const;
     // Beneath the frame: background, base map, tint and grid.
     const QPixmap& underLayer();
-    QPixmap drawUnderLayer() const;
+    QList<qint64> underKey() const;
+    static QImage drawUnderLayer(const LayerLook& look);
     // Above the frame: vignette, rings and legend.
     const QPixmap& overLayer();
-    QPixmap drawOverLayer() const;
-    // The layer of that key, from the maps' shared ones or drawn.
-    static const QPixmap& layer(Layer& layer, const QList<qint64>& key,
-                                const std::function<QPixmap()>& draw);
-    QPixmap blankLayer() const;
+    QList<qint64> overKey() const;
+    static QImage drawOverLayer(const LayerLook& look);
+    // The layer of that key: kept, from the maps' shared ones, from a worker or drawn.
+    static const QPixmap& layer(Layer& layer, PendingLayer& pending, const QList<qint64>& key,
+                                const std::function<QImage()>& draw);
+    // Starts on a worker the layers the next paint will want and no map holds.
+    void prepareLayers();
+    static QImage blankLayer(const LayerLook& look);
     // The key parts every layer shares: the panel's size in device pixels and its brightness.
     QList<qint64> panelKey() const;
 
@@ -93,8 +116,8 @@ private:
     // Everything the panel shows, in this view's coordinates, for a paint of `area`.
     void paintPanel(QPainter& painter, const QRect& area);
 
-    void drawRings(QPainter& painter, const QRectF& rect) const;
-    void drawLegend(QPainter& painter, const QRectF& rect) const;
+    static void drawRings(QPainter& painter, const QRectF& rect);
+    static void drawLegend(QPainter& painter, const QRectF& rect, const QFont& font);
     void drawChips(QPainter& painter, const QRectF& rect);
 
     // The frame's box in the panel, in points, for a picture made for another size as well.
@@ -102,6 +125,8 @@ private:
 
     Layer m_under;
     Layer m_over;
+    PendingLayer m_underPending;
+    PendingLayer m_overPending;
     // What the last updateFrame() covered: a later one clears these as well.
     QRectF m_frameShown;
     QRectF m_captionShown;

@@ -6,6 +6,9 @@
 #include "widgets/weathermaps/RadarTile.h"
 #include "widgets/weathermaps/RadarViews.h"
 
+#include "look/PendingArt.h"
+#include "RenderHelper.h"
+
 #include <QBackingStore>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -1053,6 +1056,44 @@ TEST(RadarViews, TwoPicturesDifferWhereTheirPixelsDo)
 
 // The panel keeps pictures of what lies under and over the frame between paints: each change of
 // what they show (frame, base map, brightness, size, rings) reaches the next paint.
+// The map's layers drawn ahead on a worker, once the map has its size, look as the layers its
+// paint draws itself: legend text, rings and rim included, with a base map and without.
+TEST(RadarViews, LayersDrawnAheadLookAsDrawnInThePaint)
+{
+    QImage base(400, 300, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < base.height(); ++y)
+        for (int x = 0; x < base.width(); ++x)
+            base.setPixel(x, y, qRgb(x % 200, y % 150, (x + y) % 90));
+    for (const bool withBase : {false, true}) {
+        SCOPED_TRACE(withBase ? "with a base map" : "without");
+        const auto shown = [&](bool ahead) {
+            QImage image;
+            {
+                RadarMapView map;
+                map.resize(372, 251);
+                map.showsRings = map.showsLegend = true;
+                if (withBase)
+                    map.baseImage = base;
+                // Drawn ahead in one look; shown in another, its paint draws that one itself.
+                map.brightness = ahead ? RadarBrightness::dim : RadarBrightness::bright;
+                map.setAttribute(Qt::WA_DontShowOnScreen);
+                map.show();
+                PendingArt::waitForWorkers();
+                map.brightness = RadarBrightness::dim;
+                image = RenderHelper::render(&map);
+            }
+            // Another map's layers, so that those no map holds now are let go of.
+            RadarMapView other;
+            other.brightness = RadarBrightness::balanced;
+            RenderHelper::render(&other, {200 + int(ahead) + 2 * int(withBase), 150});
+            return image;
+        };
+        const QImage ahead = shown(true);
+        EXPECT_TRUE(ahead == shown(false));
+        EXPECT_FALSE(ahead == QImage());
+    }
+}
+
 TEST(RadarViews, EveryChangeOfThePanelReachesTheNextPaint)
 {
     RadarMapView view;
