@@ -10,6 +10,7 @@
 #include "platform/ShutdownFlag.h"
 #include "platform/WindowActivation.h"
 #include "services/WorkerPools.h"
+#include "tiles/ShownPicture.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include <unistd.h>
 
@@ -35,9 +37,9 @@ int main(int argc, char* argv[])
     // What the launcher gave this launch to come forward with, for the running copy should
     // there be one: read before the platform takes its own out of the environment.
     const WindowActivation::Tokens launchTokens = WindowActivation::Tokens::fromEnvironment();
-    Fonts::ConfigurationReader fontConfiguration;
+    std::jthread fontConfiguration(&Fonts::readConfiguration);
     QApplication app(argc, argv);
-    fontConfiguration.wait();
+    fontConfiguration.join();
     WorkerPools::expireIdleThreads(*QThreadPool::globalInstance());
     WorkerPools::limitImageThreads(*QThreadPool::globalInstance());
     WebEngineStartup::finish();
@@ -70,8 +72,9 @@ int main(int argc, char* argv[])
         }
     }
 
-    // Not for a copy that hands over: from here on the fonts are this copy's own.
-    const Fonts::FamilyReader families;
+    // Not for a copy that hands over; done before the application goes.
+    const std::jthread families(&Fonts::readFamilies);
+    const std::jthread pictureReaders(&ShownPicture::loadReaders);
     auto delegate = std::make_unique<AppDelegate>();
     if (!snapshotRun) {
         QObject::connect(&instance, &SingleInstance::reopenRequested, delegate.get(),

@@ -62,32 +62,17 @@ static void initialiseResources()
     Q_INIT_RESOURCE(resources);
 }
 
-Fonts::ConfigurationReader::ConfigurationReader() : m_thread([] { FcInit(); }) {}
-
-Fonts::ConfigurationReader::~ConfigurationReader()
+void Fonts::readConfiguration()
 {
-    wait();
+    FcInit();
 }
 
-void Fonts::ConfigurationReader::wait()
+void Fonts::readFamilies()
 {
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-Fonts::FamilyReader::FamilyReader()
-    : m_thread([] {
-          registerFamilies();
-          for (const FontDesign design : {FontDesign::plain, FontDesign::rounded, FontDesign::serif,
-                                          FontDesign::monospaced})
-              family(design);
-      })
-{
-}
-
-Fonts::FamilyReader::~FamilyReader()
-{
-    m_thread.join();
+    registerFamilies();
+    for (const FontDesign design :
+         {FontDesign::plain, FontDesign::rounded, FontDesign::serif, FontDesign::monospaced})
+        family(design);
 }
 
 void Fonts::registerFamilies()

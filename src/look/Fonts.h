@@ -3,8 +3,6 @@
 #include <QFont>
 #include <QString>
 
-#include <thread>
-
 // The four font designs of the interface and the families that stand for them: Inter (plain),
 // Quicksand (rounded), Noto Serif (serif) and JetBrains Mono (monospaced). Sizes are in
 // points of the layout, which are the logical pixels that views lay out in.
@@ -14,34 +12,14 @@ class Fonts {
 public:
     Fonts() = delete;
 
-    // Reads the system's font configuration on a thread of its own while the application is
+    // Reads the system's font configuration, on a thread of its own while the application is
     // made (which waits on the display, not on fonts): the first text measured then finds it
-    // read. Made before the application, waited for once it exists.
-    class ConfigurationReader {
-    public:
-        ConfigurationReader();
-        ~ConfigurationReader();
-        ConfigurationReader(const ConfigurationReader&) = delete;
-        ConfigurationReader& operator=(const ConfigurationReader&) = delete;
-        void wait();
-
-    private:
-        std::thread m_thread;
-    };
-
-    // Registers the families and finds each design's family on a thread of its own, while the
+    // read.
+    static void readConfiguration();
+    // Registers the families and finds each design's family, on a thread of its own while the
     // window's thread goes on with what needs no font; the first to need them waits for the
-    // rest. Made once the application exists and gone before it.
-    class FamilyReader {
-    public:
-        FamilyReader();
-        ~FamilyReader();
-        FamilyReader(const FamilyReader&) = delete;
-        FamilyReader& operator=(const FamilyReader&) = delete;
-
-    private:
-        std::thread m_thread;
-    };
+    // rest. Only while the application exists.
+    static void readFamilies();
 
     // Adds the installed files of any family the font database does not list yet. Done once,
     // from whichever thread asks first; a call while it is being done waits for it. The symbol font is read from its file by the symbols

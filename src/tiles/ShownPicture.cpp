@@ -21,6 +21,15 @@ bool turned(const QImageReader& reader)
 
 } // namespace
 
+void ShownPicture::loadReaders()
+{
+    // Telling the format of bytes that are none asks every reader in turn, which loads it.
+    QBuffer nothing;
+    nothing.open(QIODevice::ReadOnly);
+    QImageReader reader(&nothing);
+    reader.canRead();
+}
+
 ShownPicture::ShownPicture(const std::optional<QByteArray>& bytes, int maxPixel)
     : m_maxPixel(std::max(maxPixel, 1))
 {

@@ -15,6 +15,10 @@
 class ShownPicture {
 public:
     ShownPicture() = default;
+    // Loads the readers of the picture formats the system adds (JPEG, GIF and the like), which
+    // the first picture read would otherwise load on the window's thread: run on another one
+    // at start.
+    static void loadReaders();
     // `maxPixel` bounds the long side of any decoded copy.
     explicit ShownPicture(const std::optional<QByteArray>& bytes, int maxPixel = 1600);
 
