@@ -198,7 +198,7 @@ BoardSwitcherView::BoardSwitcherView(std::vector<DashboardBoard> boards, const Q
 
     setAccessibleRole(this, QAccessible::Grouping);
     setAccessibleName(QStringLiteral("Boards"));
-    relayout();
+    // Laid out at its first resize, which every widget gets before it shows.
 }
 
 QFont BoardSwitcherView::captionFont()

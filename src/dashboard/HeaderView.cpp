@@ -87,7 +87,8 @@ HeaderView::HeaderView(QWidget* statusStrip, const QDate& today, QWidget* parent
         if (onTextSizeChange)
             onTextSizeChange(1);
     };
-    relayout();
+    // Laid out at its first resize, which every widget gets before it shows: a layout here
+    // would be at a width the header never has.
 }
 
 QString HeaderView::dateText(const QDate& date, const QLocale& locale)

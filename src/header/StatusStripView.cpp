@@ -350,6 +350,10 @@ void StatusStripView::hideAllSegments()
 
 void StatusStripView::relayout()
 {
+    // Before the strip has been given its room there is nothing to fit it to: what it shows
+    // is laid out once the header places it (or it is first resized).
+    if (!m_placed && m_availableWidth <= 1 && !testAttribute(Qt::WA_Resized))
+        return;
     const qreal available = m_availableWidth > 1 ? m_availableWidth : width();
     std::vector<Kind> shown;
     for (Kind kind : displayOrder) {
@@ -494,6 +498,7 @@ void StatusStripView::paintEvent(QPaintEvent*)
 void StatusStripView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_placed = true;
     relayout();
 }
 

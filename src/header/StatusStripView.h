@@ -177,6 +177,7 @@ private:
     std::optional<HeaderStatus> m_status;
     HeaderStatusDisplay m_display;
     qreal m_availableWidth = 0;
+    bool m_placed = false; // a resize event has given the strip its size
     QTimer* m_clock = nullptr;
     std::set<Kind> m_hiddenKinds;
     qreal m_capsuleWidth = 0;

@@ -157,6 +157,31 @@ TEST_F(StatusStripTest, SegmentsDropInOrderAsTheRoomShrinks)
     }
 }
 
+// A strip handed its figures before it has a size (the header places it only once the window
+// is laid out) shows them laid out, and described, from its first paint.
+TEST_F(StatusStripTest, AStripFilledBeforeItHasASizeShowsLaidOut)
+{
+    for (const int width : {900, 520}) {
+        SCOPED_TRACE(width);
+        QWidget host;
+        host.resize(1320, 64);
+        auto* fresh = new StatusStripView;
+        fresh->now = strip->now;
+        fresh->setDisplay(HeaderStatusDisplay{});
+        fresh->update(fullStatus());
+        fresh->setParent(&host);
+        fresh->setGeometry(0, 4, width, 56);
+        host.show();
+        QCoreApplication::processEvents();
+        EXPECT_GT(fresh->capsuleWidth(), 0);
+        EXPECT_LE(fresh->capsuleWidth(), width);
+        EXPECT_EQ(fresh->capsuleWidth(), fresh->totalWidth(fresh->hiddenKinds()));
+        EXPECT_TRUE(fresh->segmentFrames().contains(Kind::time));
+        EXPECT_TRUE(fresh->text(Text::time).visible);
+        EXPECT_TRUE(fresh->accessibleDescription().contains(QStringLiteral("21°")));
+    }
+}
+
 TEST_F(StatusStripTest, SwitchedOffSegmentsAreSkippedInTheWalk)
 {
     HeaderStatusDisplay display;

@@ -373,6 +373,9 @@ FortuneCookieTile::FortuneCookieTile(const FortuneSnapshot& snapshot,
                PaletteToken::fortune, TileMetrics::height(WidgetKind::fortuneCookie), parent),
       m_snapshot(snapshot), m_config(config), m_onAnother(std::move(onAnother))
 {
+    // The count makes room for the title. Set before the content exists, so that the layout
+    // it asks for places only the header: the content is laid out once the tile has its size.
+    setTrailingGivesWay(true);
     m_backdrop = new FortuneBackdrop(this);
     m_cookie = new FortuneCookieView(this);
 
@@ -414,8 +417,6 @@ FortuneCookieTile::FortuneCookieTile(const FortuneSnapshot& snapshot,
                       QStringLiteral(". Lucky numbers ") + numbers.join(QStringLiteral(", ")) +
                       QStringLiteral("."));
     setToolTip(snapshot.fortune);
-    // The count makes room for the title.
-    setTrailingGivesWay(true);
 }
 
 bool FortuneCookieTile::showSnapshot(const FortuneSnapshot& snapshot)
@@ -482,6 +483,8 @@ void FortuneCookieTile::fitCaption(qreal width)
 
 void FortuneCookieTile::layoutContent(QRect rect)
 {
+    if (!m_divider)
+        return; // still being built
     const QRectF r(rect);
     const qreal W = r.width(), H = r.height();
     // The left-aligned numbers row and the button at the right keep clear of the dark

@@ -171,6 +171,6 @@ private:
     FunTextView* m_numbersCaption;
     FortuneNumbersView* m_numbersView;
     FortuneTextButton* m_anotherButton;
-    FortuneHairline* m_divider;
+    FortuneHairline* m_divider = nullptr;
     QFont m_fortuneFont; // the story size the fortune steps down from
 };

@@ -112,6 +112,8 @@ QString GeoIPResultView::dateText(const QDateTime& date)
 
 void GeoIPResultView::setShowsMap(bool shows)
 {
+    if (shows == m_showsMap)
+        return;
     m_showsMap = shows;
     updateVisibility();
     relayout();
@@ -260,6 +262,12 @@ void GeoIPResultView::relayout()
     const qreal x0 = P > 0 ? 10 + P + 16 : 16;
     // The column never gets wider than the card.
     const qreal C = std::max(W - x0 - 14, qreal(0));
+    m_copyButton->setGeometry(QRectF(x0 + C - 20, 40, 20, 20).toRect());
+    // Without a result the card draws no text: nothing to measure or fit until one comes.
+    if (!m_result) {
+        QWidget::update();
+        return;
+    }
     m_flag.frame = QRectF(x0, 8, 40, 34);
     m_context.frame = QRectF(x0 + 42, 11, std::max(C - 66, qreal(0)), m_context.naturalHeight());
     // A context too long for its line ("DOMAIN REGISTRATION" in a narrow card) takes a second
@@ -269,7 +277,6 @@ void GeoIPResultView::relayout()
         textWidth(m_context.font, m_context.text) > m_context.frame.width() ? 2 : 1;
     m_context.frame.setHeight(
         std::min(m_context.maxLines * QFontMetricsF(m_context.font).lineSpacing(), 38.0 - 11));
-    m_copyButton->setGeometry(QRectF(x0 + C - 20, 40, 20, 20).toRect());
     const qreal titleWidth = std::max(C - 26, qreal(0));
     // The identifier is the card's key value: it gets smaller before it is cut, and then keeps
     // both ends (an address or a long domain is cut in the middle).
