@@ -692,12 +692,25 @@ void TileView::measureSteps(LayoutState& state) const
     state.stepsMeasured = true;
 }
 
+TileLayout TileView::headerLayoutAt(QSizeF size, bool hovering) const
+{
+    LayoutState state = layoutState(false);
+    state.size = size;
+    state.hovering = hovering;
+    bool needsSteps = false;
+    TileLayout result = layout(state, &needsSteps);
+    if (needsSteps) {
+        state = layoutState(true);
+        state.size = size;
+        state.hovering = hovering;
+        result = layout(state);
+    }
+    return result;
+}
+
 TileLayout TileView::currentLayout() const
 {
-    bool needsSteps = false;
-    TileLayout result = layout(layoutState(false), &needsSteps);
-    if (needsSteps)
-        result = layout(layoutState(true));
+    TileLayout result = headerLayoutAt(size(), m_hovering);
     const qreal extra = height() - std::ceil(m_fixedHeight);
     if (extra > 0 && !fillsTallerCard()) {
         result.content.setHeight(std::max(result.content.height() - extra, qreal(0)));

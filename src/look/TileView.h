@@ -179,6 +179,10 @@ public:
     // tallest tile's height) the content keeps its own height, centred in the card, unless
     // the tile fills the height itself.
     TileLayout currentLayout() const;
+    // The header's layout at another size or hover state, its texts as they are now, and the
+    // title's own width; the smaller looks are measured only when the answer needs them.
+    TileLayout headerLayoutAt(QSizeF size, bool hovering) const;
+    qreal titleWidth() const { return layoutState(false).titleWidth; }
     QRect contentRect() const;
 
     struct Border {

@@ -427,10 +427,7 @@ void GeoIPTile::resizeEvent(QResizeEvent* event)
     const QString kinds = QStringLiteral("IP · ASN · DOMAIN");
     if (trailingText() != kinds)
         setTrailing(kinds);
-    LayoutState state = currentLayoutState();
-    state.size = event->size();
-    state.hovering = false;
-    if (layout(state).title.width() < state.titleWidth)
+    if (headerLayoutAt(event->size(), false).title.width() < titleWidth())
         setTrailing(QString());
     TileView::resizeEvent(event);
 }
