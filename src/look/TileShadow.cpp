@@ -115,6 +115,24 @@ QRect TileShadow::extent(const QRect& card)
     return card.adjusted(-reach, drop - reach, reach, drop + reach);
 }
 
+QImage TileShadow::caster(QSize card, const QColor& fill, qreal ratio)
+{
+    // The card's fill and its resting border, as TileView paints them, in device pixels.
+    QImage source((QSizeF(card) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    source.fill(Qt::transparent);
+    QPainter painter(&source);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(ratio, ratio);
+    const QRectF bounds(0, 0, card.width(), card.height());
+    const qreal radius = TileView::cornerRadius;
+    QPainterPath path;
+    path.addRoundedRect(bounds, radius, radius);
+    painter.fillPath(path, QColor(0, 0, 0, fill.alpha()));
+    TileView::paintBorder(painter, bounds,
+                          TileView::border(QColor(Qt::black), false, false, false, false));
+    return source;
+}
+
 QImage TileShadow::render(QSize card, const QColor& shadow, const QColor& fill, qreal pixelRatio)
 {
     const qreal ratio = pixelRatio > 0 ? pixelRatio : 1;
@@ -127,22 +145,8 @@ QImage TileShadow::render(QSize card, const QColor& shadow, const QColor& fill, 
         return result;
     }
 
-    // What casts the shadow: the card's fill and its resting border, as TileView paints them.
-    const QSize deviceCard = (QSizeF(card) * ratio).toSize();
-    QImage source(deviceCard, QImage::Format_ARGB32_Premultiplied);
-    source.fill(Qt::transparent);
-    {
-        QPainter painter(&source);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(ratio, ratio);
-        const QRectF bounds(0, 0, card.width(), card.height());
-        const qreal radius = TileView::cornerRadius;
-        QPainterPath path;
-        path.addRoundedRect(bounds, radius, radius);
-        painter.fillPath(path, QColor(0, 0, 0, fill.alpha()));
-        TileView::paintBorder(painter, bounds,
-                              TileView::border(QColor(Qt::black), false, false, false, false));
-    }
+    const QImage source = caster(card, fill, ratio);
+    const QSize deviceCard = source.size();
 
     // The blur is the drop-shadow effect's own, with the images it makes, so that the look
     // stays what it was; done here on images alone, so that it can run on any thread. The

@@ -93,20 +93,8 @@ QImage renderedByScene(QSize card, const QColor& shadow, const QColor& fill, qre
     const QSize extentSize = TileShadow::extent(QRect(QPoint(), card)).size();
     QImage result((QSizeF(extentSize) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
-    const QSize deviceCard = (QSizeF(card) * ratio).toSize();
-    QImage source(deviceCard, QImage::Format_ARGB32_Premultiplied);
-    source.fill(Qt::transparent);
-    {
-        QPainter painter(&source);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(ratio, ratio);
-        const QRectF bounds(0, 0, card.width(), card.height());
-        QPainterPath path;
-        path.addRoundedRect(bounds, TileView::cornerRadius, TileView::cornerRadius);
-        painter.fillPath(path, QColor(0, 0, 0, fill.alpha()));
-        TileView::paintBorder(painter, bounds,
-                              TileView::border(QColor(Qt::black), false, false, false, false));
-    }
+    const QImage source = TileShadow::caster(card, fill, ratio);
+    const QSize deviceCard = source.size();
     const int deviceReach = int(std::lround(reach * ratio));
     const int away = deviceCard.height() + 4 * deviceReach;
     QGraphicsScene scene;
