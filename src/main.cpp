@@ -6,6 +6,7 @@
 
 #include "kinds/CoreKinds.h"
 #include "look/Fonts.h"
+#include "look/Symbols.h"
 #include "platform/MallocTuning.h"
 #include "platform/ShutdownFlag.h"
 #include "platform/WindowActivation.h"
@@ -74,7 +75,10 @@ int main(int argc, char* argv[])
 
     // Not for a copy that hands over; done before the application goes.
     const std::jthread families(&Fonts::readFamilies);
-    const std::jthread pictureReaders(&ShownPicture::loadReaders);
+    const std::jthread pictureReaders([] {
+        ShownPicture::loadReaders();
+        Symbols::readGlyphs();
+    });
     auto delegate = std::make_unique<AppDelegate>();
     if (!snapshotRun) {
         QObject::connect(&instance, &SingleInstance::reopenRequested, delegate.get(),

@@ -179,15 +179,49 @@ const QHash<QString, char32_t>& codePoints()
 // The glyph source, read once from the font's file at a fixed size and scaled as asked.
 constexpr qreal rawPixelSize = 240;
 
-const QRawFont& symbolFont()
+// A glyph's outline at rawPixelSize and its advance.
+struct Glyph {
+    QPainterPath raw;
+    qreal advance = 0;
+};
+
+// Every glyph of the table with the font's measures, read once from the font's file on
+// whichever thread asks first (the start asks on a thread of its own), and never changed after:
+// painting needs no font of its own on any thread.
+struct Glyphs {
+    qreal ascent = 0;
+    qreal em = 0;
+    QHash<char32_t, Glyph> byCodePoint;
+};
+
+const Glyphs& glyphs()
 {
-    static const QRawFont font = [] {
+    static const Glyphs read = [] {
+        Glyphs out;
         const QString file = Fonts::symbolFontFile();
         if (file.isEmpty())
-            return QRawFont();
-        return QRawFont(file, rawPixelSize);
+            return out;
+        const QRawFont font(file, rawPixelSize);
+        if (!font.isValid())
+            return out;
+        out.ascent = font.ascent();
+        out.em = font.ascent() + font.descent();
+        for (const Entry& entry : table) {
+            if (out.byCodePoint.contains(entry.codePoint))
+                continue;
+            const auto indexes = font.glyphIndexesForString(QString::fromUcs4(&entry.codePoint, 1));
+            if (indexes.size() != 1 || indexes.first() == 0)
+                continue;
+            QPainterPath raw = font.pathForGlyph(indexes.first());
+            if (raw.isEmpty())
+                continue;
+            const auto advances = font.advancesForGlyphIndexes(indexes);
+            out.byCodePoint.insert(entry.codePoint,
+                                   {std::move(raw), advances.isEmpty() ? out.em : advances.first().x()});
+        }
+        return out;
     }();
-    return font;
+    return read;
 }
 
 // The glyph outline filling a square of the given side, its em box centred; empty when the
@@ -195,25 +229,18 @@ const QRawFont& symbolFont()
 QPainterPath glyphPath(const QString& name, qreal side)
 {
     const auto codePoint = Symbols::codePoint(name);
-    const QRawFont& font = symbolFont();
-    if (!codePoint || !font.isValid())
+    if (!codePoint)
         return {};
-    const QString text = QString::fromUcs4(&*codePoint, 1);
-    const auto glyphs = font.glyphIndexesForString(text);
-    if (glyphs.size() != 1 || glyphs.first() == 0)
+    const Glyphs& font = glyphs();
+    const auto glyph = font.byCodePoint.constFind(*codePoint);
+    if (glyph == font.byCodePoint.constEnd())
         return {};
-    const QPainterPath raw = font.pathForGlyph(glyphs.first());
-    if (raw.isEmpty())
-        return {};
-    const qreal em = font.ascent() + font.descent();
-    const qreal scale = em > 0 ? side / em : side / rawPixelSize;
-    const auto advances = font.advancesForGlyphIndexes(glyphs);
-    const qreal advance = advances.isEmpty() ? em : advances.first().x();
+    const qreal scale = font.em > 0 ? side / font.em : side / rawPixelSize;
     QTransform transform;
-    transform.translate((side - advance * scale) / 2, 0);
+    transform.translate((side - glyph->advance * scale) / 2, 0);
     transform.scale(scale, scale);
-    transform.translate(0, font.ascent());
-    return transform.map(raw);
+    transform.translate(0, font.ascent);
+    return transform.map(glyph->raw);
 }
 
 // The font has one weight; heavier weights are drawn by outlining the glyph as well.
@@ -233,6 +260,11 @@ qreal strokeFraction(QFont::Weight weight)
 }
 
 } // namespace
+
+void Symbols::readGlyphs()
+{
+    glyphs();
+}
 
 bool Symbols::isKnown(const QString& name)
 {

@@ -19,6 +19,9 @@ class Symbols {
 public:
     Symbols() = delete;
 
+    // Reads every glyph from the symbol font's file, which the first symbol drawn would
+    // otherwise do: run on a thread of its own at start, once the application exists.
+    static void readGlyphs();
     static bool isKnown(const QString& name);
     static std::optional<char32_t> codePoint(const QString& name);
     static QStringList names();
