@@ -124,20 +124,16 @@ void MainWindow::restoreFrame()
             return;
         }
         const QRect room = roomOn(*screen);
-        const Placement placement = fitted(QRect(room.topLeft(), wanted), room, minimumFrameSize());
-        setMinimumSize(placement.minimum);
-        resize(placement.geometry.size());
+        fitInto(room, QRect(room.topLeft(), wanted));
         if (saved && (saved->width() > room.width() || saved->height() > room.height()))
             m_fittedFrame = geometry();
         return;
     }
     if (const QScreen* screen = m_restoredSaved ? screenShowing(*saved) : nullptr) {
         const QRect room = roomOn(*screen);
-        const Placement placement = fitted(*saved, room, minimumFrameSize());
-        setMinimumSize(placement.minimum);
-        setGeometry(placement.geometry);
+        const QRect placed = fitInto(room, *saved);
         if (!room.contains(*saved))
-            m_fittedFrame = placement.geometry;
+            m_fittedFrame = placed;
         return;
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -334,17 +330,25 @@ bool MainWindow::fitFrameToScreen()
         // The window system places the window: only its size is fitted.
         if (width() <= room.width() && height() <= room.height())
             return false;
-        const Placement placement = fitted(QRect(room.topLeft(), size()), room, minimumFrameSize());
-        setMinimumSize(placement.minimum);
-        resize(placement.geometry.size());
+        fitInto(room, QRect(room.topLeft(), size()));
         return true;
     }
     if (room.contains(geometry()))
         return false;
-    const Placement placement = fitted(geometry(), room, minimumFrameSize());
-    setMinimumSize(placement.minimum);
-    setGeometry(placement.geometry);
+    fitInto(room, geometry());
     return true;
+}
+
+QRect MainWindow::fitInto(const QRect& room, const QRect& wanted)
+{
+    const Placement placement = fitted(wanted, room, minimumFrameSize());
+    setMinimumSize(placement.minimum);
+    // Where the window system places windows, only the size is the window's to ask for.
+    if (m_windowSystem.placesWindows)
+        setGeometry(placement.geometry);
+    else
+        resize(placement.geometry.size());
+    return placement.geometry;
 }
 
 void MainWindow::fitMinimumTo(const QScreen* screen)

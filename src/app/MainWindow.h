@@ -97,6 +97,9 @@ private:
     // Moves, and where needed shrinks, the window into its screen's room now that its frame
     // may be known; true when it had to.
     bool fitFrameToScreen();
+    // Gives the window the frame `fitted` makes of `wanted` in `room` (only its size where the
+    // window system places windows) and the minimum that goes with it; the frame fitted.
+    QRect fitInto(const QRect& room, const QRect& wanted);
     void scheduleFrameSave();
 
     WindowSystem::Abilities m_windowSystem;

@@ -357,6 +357,9 @@ void BoardView::updateHeight(qreal width)
 void BoardView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The cards' shadows are drawn from one picture per look: made on a worker while the board
+    // is laid out for its first paint (nothing once it is made).
+    TileShadow::prepare(devicePixelRatioF());
     relayout();
 }
 

@@ -146,7 +146,7 @@ void registerBuiltInKinds()
             const std::optional<QString> failure = read.failure();
             return {Headlines{std::move(read.items), failure}};
         };
-        kind.reportsFailure = newsListFailure<Headlines>;
+        kind.reportsFailure = carriedFailure<Headlines, &Headlines::failure>;
         KindRegistry::add(std::move(kind));
     }
     {

@@ -1,7 +1,6 @@
 #include "BackgroundView.h"
 
 #include "look/PaintRatio.h"
-#include "look/TileShadow.h"
 
 #include <QEvent>
 #include <QLinearGradient>
@@ -164,17 +163,17 @@ void BackgroundView::prepareFirstPaint(qreal ratio)
     // The colours are resolved here: the palette is the main thread's.
     const bool dark = m_preparedLook.dark;
     const ThemeChoice theme = ThemeChoice::current();
-    m_prepared = PendingArt::start([device, ratio, size = QSizeF(size()), dark, theme,
-                                    colors = colors(dark, theme)] {
-        QImage image(device, QImage::Format_RGB32);
-        {
-            QPainter painter(&image);
-            painter.scale(ratio, ratio);
-            paint(painter, size, dark, theme, colors);
-        }
-        image.setDevicePixelRatio(ratio);
-        return image;
-    });
+    m_prepared = PendingArt::start(
+        [device, ratio, size = QSizeF(size()), dark, theme, colors = colors(dark, theme)] {
+            QImage image(device, QImage::Format_RGB32);
+            {
+                QPainter painter(&image);
+                painter.scale(ratio, ratio);
+                paint(painter, size, dark, theme, colors);
+            }
+            image.setDevicePixelRatio(ratio);
+            return image;
+        });
 }
 
 void BackgroundView::resizeEvent(QResizeEvent*)
@@ -182,9 +181,6 @@ void BackgroundView::resizeEvent(QResizeEvent*)
     if (m_painted)
         return;
     prepareFirstPaint(devicePixelRatioF());
-    // The cards laid over this background cast shadows drawn from one picture per look: it is
-    // made meanwhile too, while the board is laid out for its first paint.
-    TileShadow::prepare(devicePixelRatioF());
 }
 
 void BackgroundView::paintEvent(QPaintEvent* event)

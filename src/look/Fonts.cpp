@@ -62,6 +62,25 @@ static void initialiseResources()
     Q_INIT_RESOURCE(resources);
 }
 
+// What registerFamilies does once.
+static void addFamilies()
+{
+    for (const FamilyFiles& entry : familyFiles) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(entry.family)))
+            continue;
+        const QDir folder(QString::fromLatin1(entry.folder));
+        const auto files =
+            folder.entryInfoList({QString::fromLatin1(entry.pattern)}, QDir::Files, QDir::Name);
+        for (const QFileInfo& file : files)
+            QFontDatabase::addApplicationFont(file.absoluteFilePath());
+    }
+    initialiseResources();
+    const QDir bundled(QStringLiteral(":/fonts"));
+    const auto faces = bundled.entryInfoList({QStringLiteral("VantobelDigits-*.otf")}, QDir::Files);
+    for (const QFileInfo& face : faces)
+        QFontDatabase::addApplicationFont(face.absoluteFilePath());
+}
+
 void Fonts::readConfiguration()
 {
     FcInit();
@@ -79,24 +98,6 @@ void Fonts::registerFamilies()
 {
     static std::once_flag registered;
     std::call_once(registered, addFamilies);
-}
-
-void Fonts::addFamilies()
-{
-    for (const FamilyFiles& entry : familyFiles) {
-        if (QFontDatabase::hasFamily(QString::fromLatin1(entry.family)))
-            continue;
-        const QDir folder(QString::fromLatin1(entry.folder));
-        const auto files =
-            folder.entryInfoList({QString::fromLatin1(entry.pattern)}, QDir::Files, QDir::Name);
-        for (const QFileInfo& file : files)
-            QFontDatabase::addApplicationFont(file.absoluteFilePath());
-    }
-    initialiseResources();
-    const QDir bundled(QStringLiteral(":/fonts"));
-    const auto faces = bundled.entryInfoList({QStringLiteral("VantobelDigits-*.otf")}, QDir::Files);
-    for (const QFileInfo& face : faces)
-        QFontDatabase::addApplicationFont(face.absoluteFilePath());
 }
 
 QFont Fonts::digitsFont(qreal size, QFont::Weight weight)

@@ -22,14 +22,11 @@ public:
     static void readFamilies();
 
     // Adds the installed files of any family the font database does not list yet. Done once,
-    // from whichever thread asks first; a call while it is being done waits for it. The symbol font is read from its file by the symbols
-    // and never registered, so that it can never stand in for a text face.
+    // from whichever thread asks first; a call while it is being done waits for it. The symbol
+    // font is read from its file by the symbols and never registered, so that it can never
+    // stand in for a text face.
     static void registerFamilies();
 
-private:
-    static void addFamilies();
-
-public:
     // The family preferred for a design.
     static QString preferredFamily(FontDesign design);
     // The family used for a design: the preferred one when the font database has it, else the

@@ -88,3 +88,9 @@ void add(QAbstractButton* button, const QKeySequence& key)
 }
 
 } // namespace KeyEquivalent
+
+bool KeyEquivalent::isPlainReturn(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}

@@ -33,11 +33,11 @@ public:
     // (in the parent's coordinates), painted under them.
     static void paintUnderTiles(QPainter& painter, const QWidget* parent, const QRect& exposed);
 
+    // What casts a card's shadow: its fill and resting border, in device pixels at `ratio`.
+    static QImage caster(QSize card, const QColor& fill, qreal ratio);
     // The shadow of a card of that size as one image covering extent(), at a pixel ratio,
     // for a card filled with `fill` (its alpha is what casts the shadow) and a border of
     // `TileView`'s resting alpha. Rendered afresh on every call, on any thread.
-    // What casts a card's shadow: its fill and resting border, in device pixels at `ratio`.
-    static QImage caster(QSize card, const QColor& fill, qreal ratio);
     static QImage render(QSize card, const QColor& shadow, const QColor& fill,
                          qreal pixelRatio = 1);
 

@@ -97,11 +97,15 @@ struct WidgetPayload {
     WidgetKind kind() const;
 };
 
-// The failure a news list of the alternative `List` carries, for its kind's reportsFailure.
-template <class List> std::optional<QString> newsListFailure(const WidgetPayload& payload)
+// The failure a payload of the alternative `Alt` carries in `failure` (none when empty), for
+// its kind's reportsFailure: a load that failed and kept what it had.
+template <class Alt, std::optional<QString> Alt::*failure>
+std::optional<QString> carriedFailure(const WidgetPayload& payload)
 {
-    const auto* list = std::get_if<List>(&payload.value);
-    return list ? list->failure : std::nullopt;
+    const auto* value = std::get_if<Alt>(&payload.value);
+    if (value && value->*failure && !(value->*failure)->isEmpty())
+        return value->*failure;
+    return std::nullopt;
 }
 
 // The loading state of one widget. Never stored.

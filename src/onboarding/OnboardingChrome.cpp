@@ -1,6 +1,7 @@
 #include "OnboardingChrome.h"
 
 #include "OnboardingStyle.h"
+#include "look/KeyEquivalent.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -98,7 +99,7 @@ bool OnboardingPillButton::event(QEvent* event)
 {
     // A focused button is pressed by Return before the window's primary button is.
     if (event->type() == QEvent::ShortcutOverride && isEnabled() &&
-        isReturnKey(static_cast<QKeyEvent*>(event))) {
+        KeyEquivalent::isPlainReturn(static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
     }
@@ -107,7 +108,7 @@ bool OnboardingPillButton::event(QEvent* event)
 
 void OnboardingPillButton::keyPressEvent(QKeyEvent* event)
 {
-    if (isReturnKey(event) && !event->isAutoRepeat()) {
+    if (KeyEquivalent::isPlainReturn(event) && !event->isAutoRepeat()) {
         event->accept();
         click();
         return;

@@ -1,6 +1,7 @@
 #include "OnboardingControls.h"
 
 #include "OnboardingPalette.h"
+#include "look/KeyEquivalent.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -328,8 +329,9 @@ bool OnboardingSearchLineEdit::claimsReturn() const
 
 bool OnboardingSearchLineEdit::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride && isReturnKey(static_cast<QKeyEvent*>(event)) &&
-        hasFocus() && claimsReturn()) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        KeyEquivalent::isPlainReturn(static_cast<QKeyEvent*>(event)) && hasFocus() &&
+        claimsReturn()) {
         event->accept();
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "look/Appearance.h"
 #include "look/Fonts.h"
+#include "look/KeyEquivalent.h"
 #include "look/Symbols.h"
 
 #include <QKeyEvent>
@@ -108,12 +109,6 @@ void focusRing(QPainter& painter, const QRectF& bounds, qreal radius, bool dark)
     stroke(3.75, 3, withAlpha(accent(), dark ? 0.34 : 0.26));
     stroke(1.25, 2.5, accent());
     painter.restore();
-}
-
-bool isReturnKey(const QKeyEvent* event)
-{
-    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 void symbol(QPainter& painter, const QString& name, qreal pointSize, QFont::Weight weight,
@@ -249,7 +244,7 @@ bool OnboardingControl::event(QEvent* event)
 {
     // Return reaches a control that takes it before the window's primary button does.
     if (event->type() == QEvent::ShortcutOverride && takesReturn() && isActive() &&
-        OnboardingStyle::isReturnKey(static_cast<QKeyEvent*>(event))) {
+        KeyEquivalent::isPlainReturn(static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
     }
@@ -260,7 +255,7 @@ void OnboardingControl::keyPressEvent(QKeyEvent* event)
 {
     const bool space = event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier;
     if (isActive() && ((space && !event->isAutoRepeat()) ||
-                       (takesReturn() && OnboardingStyle::isReturnKey(event)))) {
+                       (takesReturn() && KeyEquivalent::isPlainReturn(event)))) {
         event->accept();
         activate();
         return;

@@ -34,9 +34,6 @@ QFont uiFont(qreal size, QFont::Weight weight = QFont::Normal);
 QFont roundedBold(qreal size);
 QFont monoBold(qreal size);
 
-// Return or the keypad's Enter without other modifiers.
-bool isReturnKey(const QKeyEvent* event);
-
 void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color);
 void strokeRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color,
                    qreal width);

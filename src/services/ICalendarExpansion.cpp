@@ -133,7 +133,9 @@ template <class OffsetAt> qint64 instantOfWall(qint64 wall, const OffsetAt& offs
     std::optional<qint64> first;
     for (const int offset : {before, after}) {
         const qint64 at = wall - offset;
-        if (offsetAt(at) == offset && (!first || at < *first))
+        // The zone is asked only for a candidate that would be earlier: most wall times have
+        // one offset either side, and the second would be the first again.
+        if ((!first || at < *first) && offsetAt(at) == offset)
             first = at;
     }
     if (first)

@@ -4,6 +4,7 @@
 #include "look/FieldRow.h"
 #include "look/FormKit.h"
 #include "look/HairlineView.h"
+#include "look/KeyEquivalent.h"
 #include "look/SettingsAlerts.h"
 #include "settings/BoardEditing.h"
 
@@ -21,34 +22,14 @@ namespace {
 constexpr const char* idProperty = "itemIdentifier";
 constexpr int footerHeight = 54;
 
-// Return in a name field renames there and then; it is not the window's "Done", which would
-// close the window on a name just typed.
-class ReturnStaysInField final : public QObject {
+// Return in a field, while `when` holds, is the field's and not the window's "Done": claimed
+// before the window's shortcut sees it. With `onPress`, the press itself runs it; without, the
+// field gets the press as usual.
+class ReturnKeptInField final : public QObject {
 public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ShortcutOverride) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-                event->accept();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// Return in the add field, while it holds a name, adds that name there and then instead of
-// pressing "Done": the window stays open for the next one. With the field blank, Return is the
-// window's.
-class ReturnAddsName final : public QObject {
-public:
-    ReturnAddsName(QObject* parent, std::function<bool()> holdsName, std::function<void()> add)
-        : QObject(parent), m_holdsName(std::move(holdsName)), m_add(std::move(add))
+    ReturnKeptInField(QObject* parent, std::function<bool()> when,
+                      std::function<void()> onPress = {})
+        : QObject(parent), m_when(std::move(when)), m_onPress(std::move(onPress))
     {
     }
 
@@ -56,22 +37,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const bool offer = event->type() == QEvent::ShortcutOverride;
-        if (offer || event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_holdsName()) {
-                event->accept();
-                if (!offer)
-                    m_add();
-                return true;
-            }
+        if ((offer || (m_onPress && event->type() == QEvent::KeyPress)) &&
+            KeyEquivalent::isPlainReturn(static_cast<QKeyEvent*>(event)) && m_when()) {
+            event->accept();
+            if (!offer)
+                m_onPress();
+            return true;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<bool()> m_holdsName;
-    std::function<void()> m_add;
+    std::function<bool()> m_when;
+    std::function<void()> m_onPress;
 };
 
 } // namespace
@@ -82,7 +60,10 @@ ManagedListWindow::ManagedListWindow(BoardEditing& store, const Texts& texts, QS
 {
     m_addField = FormKit::input(QString(), texts.addPlaceholder);
     m_addField->setFixedWidth(240);
-    m_addField->installEventFilter(new ReturnAddsName(
+    // Return in the add field, while it holds a name, adds that name there and then instead of
+    // pressing "Done": the window stays open for the next one. With the field blank, Return is
+    // the window's.
+    m_addField->installEventFilter(new ReturnKeptInField(
         m_addField, [this] { return holdsNewName(); }, [this] { addFromField(); }));
 
     auto* heading = FormKit::heading(texts.title);
@@ -159,7 +140,9 @@ PaddedTextField* ManagedListWindow::nameField(const QUuid& id, const QString& na
 {
     PaddedTextField* field = FormKit::input(name, placeholder);
     field->setProperty(idProperty, id.toString(QUuid::WithoutBraces).toUpper());
-    field->installEventFilter(new ReturnStaysInField(field));
+    // Return in a name field renames there and then; it is not the window's "Done", which
+    // would close the window on a name just typed.
+    field->installEventFilter(new ReturnKeptInField(field, [] { return true; }));
     QPointer<ManagedListWindow> self = this;
     // Return and the end of editing both land here; a second call with the same text stores
     // the same name again.

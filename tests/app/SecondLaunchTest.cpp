@@ -4,6 +4,7 @@
 
 #include "TempHome.h"
 #include "XServer.h"
+#include "XcbProperty.h"
 #include "XcbWait.h"
 
 #include <QByteArray>
@@ -88,27 +89,11 @@ public:
         focus(other);
     }
 
-    xcb_atom_t atom(const char* name)
-    {
-        Reply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(
-                m_connection,
-                xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name), nullptr),
-            &std::free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
+    xcb_atom_t atom(const char* name) { return XcbQueries::atom(m_connection, name); }
 
     QByteArray property(xcb_window_t window, const char* name)
     {
-        Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(m_connection,
-                                   xcb_get_property(m_connection, 0, window, atom(name),
-                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-                                   nullptr),
-            &std::free);
-        return reply ? QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                                  xcb_get_property_value_length(reply.get()))
-                     : QByteArray();
+        return XcbProperty::read(m_connection, window, name);
     }
 
     // Handles events as they come until `done`, which only they can change, holds or the time

@@ -15,7 +15,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -72,14 +71,7 @@ public:
         m_bus = helper(environment);
         m_bus->start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
                               QStringLiteral("--print-address=1")});
-        QByteArray address;
-        QDeadlineTimer deadline(10000);
-        while (!address.contains('\n') && !deadline.hasExpired() &&
-               m_bus->state() != QProcess::NotRunning) {
-            m_bus->waitForReadyRead(100);
-            address += m_bus->readAllStandardOutput();
-        }
-        m_address = QString::fromUtf8(address.trimmed());
+        m_address = QString::fromUtf8(ChildProcess::firstLine(*m_bus, 10000));
         if (m_address.isEmpty()) {
             m_problem = "the private session bus did not start";
             return;

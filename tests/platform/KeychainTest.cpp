@@ -8,7 +8,6 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -66,13 +65,7 @@ bool startBusDaemon(QProcess& bus, QStringList arguments)
     bus.start(daemon, arguments);
     if (!bus.waitForStarted(5000))
         return false;
-    QByteArray address;
-    const QDeadlineTimer deadline(5s);
-    while (!address.contains('\n') && !deadline.hasExpired() && bus.state() == QProcess::Running) {
-        bus.waitForReadyRead(100);
-        address += bus.readAllStandardOutput();
-    }
-    address = address.trimmed();
+    const QByteArray address = ChildProcess::firstLine(bus, 5000);
     if (address.isEmpty()) {
         stop(bus);
         return false;

@@ -1,9 +1,11 @@
 #include "platform/WindowActivation.h"
+#include "platform/XcbQueries.h"
 
 #include "ScopedEnv.h"
 #include "Waiting.h"
 #include "WaylandSession.h"
 #include "XServer.h"
+#include "XcbProperty.h"
 #include "XcbWait.h"
 
 #include <QByteArray>
@@ -21,31 +23,9 @@
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name),
-                              nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-QByteArray property(xcb_connection_t* c, xcb_window_t window, const char* name)
-{
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window, atom(c, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-            nullptr),
-        &std::free);
-    if (!reply)
-        return {};
-    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                      xcb_get_property_value_length(reply.get()));
-}
-
 std::uint32_t cardinal(xcb_connection_t* c, xcb_window_t window, const char* name)
 {
-    const QByteArray value = property(c, window, name);
+    const QByteArray value = XcbProperty::read(c, window, name);
     std::uint32_t number = 0;
     if (value.size() == 4)
         std::memcpy(&number, value.constData(), 4);
@@ -135,21 +115,22 @@ TEST(WindowActivation, OnX11TheWindowComesForwardAsOfTheLaunch)
 
     const xcb_window_t window = newWindow(app);
     const xcb_window_t userTime = newWindow(app);
-    xcb_change_property(app, XCB_PROP_MODE_REPLACE, window, atom(app, "_NET_WM_USER_TIME_WINDOW"),
-                        XCB_ATOM_WINDOW, 32, 1, &userTime);
+    xcb_change_property(app, XCB_PROP_MODE_REPLACE, window,
+                        XcbQueries::atom(app, "_NET_WM_USER_TIME_WINDOW"), XCB_ATOM_WINDOW, 32, 1,
+                        &userTime);
     WindowActivation::activateOnX11(app, window, "launcher/Vantobel_TIME4242");
     std::free(xcb_get_input_focus_reply(app, xcb_get_input_focus(app), nullptr));
 
-    EXPECT_EQ(property(manager, window, "_NET_STARTUP_ID"),
+    EXPECT_EQ(XcbProperty::read(manager, window, "_NET_STARTUP_ID"),
               QByteArray("launcher/Vantobel_TIME4242"));
     EXPECT_EQ(cardinal(manager, userTime, "_NET_WM_USER_TIME"), 4242u);
-    EXPECT_TRUE(property(manager, window, "_NET_WM_USER_TIME").isEmpty());
+    EXPECT_TRUE(XcbProperty::read(manager, window, "_NET_WM_USER_TIME").isEmpty());
 
     std::vector<std::uint32_t> activation;
     QByteArray startup;
-    const xcb_atom_t activeWindow = atom(manager, "_NET_ACTIVE_WINDOW");
-    const xcb_atom_t startupBegin = atom(manager, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t startupMore = atom(manager, "_NET_STARTUP_INFO");
+    const xcb_atom_t activeWindow = XcbQueries::atom(manager, "_NET_ACTIVE_WINDOW");
+    const xcb_atom_t startupBegin = XcbQueries::atom(manager, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t startupMore = XcbQueries::atom(manager, "_NET_STARTUP_INFO");
     const QDeadlineTimer deadline(5000);
     while ((activation.empty() || !startup.contains('\0')) && !deadline.hasExpired()) {
         std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDeadlineTimer>
 #include <QProcess>
 
 #include <csignal>
@@ -25,6 +27,21 @@ inline void stop(QProcess& process, int grace = 5000)
         process.kill();
         process.waitForFinished(grace);
     }
+}
+
+// What the program prints up to the end of its first line (a display, a bus address), trimmed:
+// read as it comes, for at most `timeoutMs`; what came by then if no line ended in time or the
+// program ended.
+inline QByteArray firstLine(QProcess& process, int timeoutMs)
+{
+    QByteArray printed;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!printed.contains('\n') && !deadline.hasExpired() &&
+           process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(100);
+        printed += process.readAllStandardOutput();
+    }
+    return printed.trimmed();
 }
 
 } // namespace ChildProcess

@@ -96,14 +96,7 @@ PrivateSessionBus::PrivateSessionBus()
                             QStringLiteral("--print-address=1")});
     if (!m_daemon.waitForStarted(5000))
         return;
-    QByteArray address;
-    const QDeadlineTimer deadline(5000);
-    while (!address.contains('\n') && !deadline.hasExpired() &&
-           m_daemon.state() == QProcess::Running) {
-        m_daemon.waitForReadyRead(100);
-        address += m_daemon.readAllStandardOutput();
-    }
-    m_address = QString::fromUtf8(address.trimmed());
+    m_address = QString::fromUtf8(ChildProcess::firstLine(m_daemon, 5000));
 }
 
 PrivateSessionBus::~PrivateSessionBus()

@@ -3,7 +3,6 @@
 #include "ChildProcess.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -27,15 +26,9 @@ public:
                                      << options);
         if (!m_process.waitForStarted())
             return;
-        QByteArray number;
-        QDeadlineTimer deadline(10000);
-        while (!number.contains('\n') && !deadline.hasExpired() &&
-               m_process.state() == QProcess::Running) {
-            m_process.waitForReadyRead(100);
-            number += m_process.readAllStandardOutput();
-        }
-        if (number.contains('\n'))
-            m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        const QByteArray number = ChildProcess::firstLine(m_process, 10000);
+        if (!number.isEmpty())
+            m_display = QStringLiteral(":") + QString::fromLatin1(number);
     }
     ~XServer() { ChildProcess::stop(m_process); }
     XServer(const XServer&) = delete;

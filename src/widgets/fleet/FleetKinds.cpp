@@ -8,16 +8,6 @@
 
 namespace {
 
-// A server's snapshot that carries the server's failure: a failed load, which keeps the last
-// good figures on screen and in the cache.
-template <class Snapshot> std::optional<QString> reportsFailure(const WidgetPayload& payload)
-{
-    const auto* snapshot = std::get_if<Snapshot>(&payload.value);
-    if (snapshot && snapshot->error && !snapshot->error->isEmpty())
-        return snapshot->error;
-    return std::nullopt;
-}
-
 // Every fleet kind refreshes every five minutes, draws into its own section of the gallery and
 // keeps its last good figures in the cache.
 template <class Snapshot>
@@ -33,7 +23,9 @@ void addFleetKind(KindDescriptor kind, const QString& group, int span,
                                             const FetchContext& context) -> WidgetPayload {
         return {fetch(spec, context)};
     };
-    kind.reportsFailure = reportsFailure<Snapshot>;
+    // A server's snapshot that carries the server's failure: a failed load, which keeps
+    // the last good figures on screen and in the cache.
+    kind.reportsFailure = carriedFailure<Snapshot, &Snapshot::error>;
     // Each load asks the keyring for the widget's token (or the shared key) first.
     kind.readsKeyring = [](const WidgetSpec&) { return true; };
     KindRegistry::add(std::move(kind));

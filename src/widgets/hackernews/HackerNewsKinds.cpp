@@ -42,7 +42,7 @@ void registerHackerNewsKinds()
             const std::optional<QString> failure = read.failure();
             return {HackerNewsStories{std::move(read.items), failure}};
         };
-        kind.reportsFailure = newsListFailure<HackerNewsStories>;
+        kind.reportsFailure = carriedFailure<HackerNewsStories, &HackerNewsStories::failure>;
         KindRegistry::add(std::move(kind));
     }
 }

@@ -45,7 +45,7 @@ void registerNewsKinds()
             const std::optional<QString> failure = read.failure();
             return {NewsWireItems{std::move(read.items), failure}};
         };
-        kind.reportsFailure = newsListFailure<NewsWireItems>;
+        kind.reportsFailure = carriedFailure<NewsWireItems, &NewsWireItems::failure>;
         KindRegistry::add(std::move(kind));
     }
 }

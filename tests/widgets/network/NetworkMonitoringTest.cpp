@@ -1,8 +1,9 @@
 #include "widgets/network/NetworkProbes.h"
 
+#include "ChildProcess.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
@@ -11,10 +12,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -45,13 +42,7 @@ QByteArray startBus(QProcess& bus)
     bus.start(daemon, {"--session", "--nofork", "--print-address=1"});
     if (!bus.waitForStarted(5000))
         return {};
-    QByteArray address;
-    const QDeadlineTimer deadline(5s);
-    while (!address.contains('\n') && !deadline.hasExpired() && bus.state() == QProcess::Running) {
-        bus.waitForReadyRead(100);
-        address += bus.readAllStandardOutput();
-    }
-    return address.trimmed();
+    return ChildProcess::firstLine(bus, 5000);
 }
 
 } // namespace
