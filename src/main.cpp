@@ -23,6 +23,13 @@
 
 #include <unistd.h>
 
+namespace {
+
+// How long the quit waits for the workers left running once the windows have gone.
+constexpr int quitPatienceMs = 1000;
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     StartupTrace::markProcessStart();
@@ -93,12 +100,18 @@ int main(int argc, char* argv[])
     const int code = QApplication::exec();
 
     // Quitting never waits for a load: workers see the flag between steps, the store waits
-    // for them only a moment, and work still running then is not waited for at all.
+    // for them only a moment, and work still running then is not waited for at all. The
+    // app's other pools get a moment of their own, before any static their jobs use goes:
+    // what still runs after it is abandoned, and the exit handlers are not run under it.
     ShutdownFlag::requestStop();
     delegate.reset();
+    if (!WorkerPools::waitForAll(quitPatienceMs))
+        ShutdownFlag::noteAbandonedWork();
     if (ShutdownFlag::workWasAbandoned()) {
+        StartupTrace::mark("quit: work abandoned");
         std::fflush(nullptr);
         std::_Exit(code);
     }
+    StartupTrace::mark("quit: every worker idle");
     return code;
 }

@@ -18,7 +18,7 @@ namespace StartupTrace {
 void markProcessStart();
 // Call once the main window is shown: watches for the first painted board.
 void watchFirstBoard();
-// Notes a step of the start with its time since main(), when the log is on.
+// Notes a step of the start, or of the quit, with its time since main(), when the log is on.
 void mark(const char* step);
 
 // The loading placeholders, and the places of tiles not built yet, that can be seen in a window.

@@ -22,9 +22,7 @@ namespace {
 QThreadPool& artPool()
 {
     static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(PendingArt::workerThreads);
-        WorkerPools::expireIdleThreads(*p);
+        QThreadPool* p = WorkerPools::makePool(PendingArt::workerThreads);
         // Fonts and the rest of the GUI go with the application: nothing may still draw then.
         qAddPostRoutine([] {
             artPool().clear();

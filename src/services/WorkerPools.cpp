@@ -1,5 +1,6 @@
 #include "WorkerPools.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QPointer>
 
@@ -11,6 +12,7 @@ struct Registry {
     QMutex mutex;
     int expiry = WorkerPools::idleExpiryMs;
     std::vector<QPointer<QThreadPool>> pools;
+    std::vector<QThreadPool*> owned; // made by makePool: never deleted
 };
 
 Registry& registry()
@@ -50,13 +52,37 @@ void setIdleExpiry(int ms)
             pool->setExpiryTimeout(ms);
 }
 
+QThreadPool* makePool(int maxThreads)
+{
+    auto* pool = new QThreadPool;
+    if (maxThreads > 0)
+        pool->setMaxThreadCount(maxThreads);
+    expireIdleThreads(*pool);
+    Registry& r = registry();
+    const QMutexLocker lock(&r.mutex);
+    r.owned.push_back(pool);
+    return pool;
+}
+
+bool waitForAll(int milliseconds)
+{
+    std::vector<QThreadPool*> owned;
+    {
+        Registry& r = registry();
+        const QMutexLocker lock(&r.mutex);
+        owned = r.owned;
+    }
+    // One deadline for all: the quit waits for the slowest pool, not for their sum.
+    const QDeadlineTimer deadline(milliseconds);
+    bool idle = true;
+    for (QThreadPool* pool : owned)
+        idle = pool->waitForDone(int(deadline.remainingTime())) && idle;
+    return idle;
+}
+
 QThreadPool& blocking()
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        expireIdleThreads(*p);
-        return p;
-    }();
+    static QThreadPool* const pool = makePool();
     return *pool;
 }
 

@@ -30,6 +30,17 @@ inline void limitImageThreads(QThreadPool& pool)
     pool.setMaxThreadCount(std::min(pool.maxThreadCount(), imageThreads));
 }
 
+// A pool of the app's own (never the global pool, which the application waits for itself): its
+// threads end when idle, and the quit waits for it. Made once and never deleted, so that it
+// outlives every static its jobs touch; `maxThreads` 0 keeps Qt's default.
+QThreadPool* makePool(int maxThreads = 0);
+
+// At quit, after ShutdownFlag::requestStop(): waits for every pool made by makePool, all of them
+// within `milliseconds` together. False when one was still busy then: its work must be abandoned
+// (the app then ends without running its exit handlers), since the statics it uses are about to
+// go. Work queued but not started still runs, and sees the flag.
+bool waitForAll(int milliseconds);
+
 // Blocking calls made outside the store's loads (the keychain, lookups the user starts, the
 // header's fetches) run here and never on the global pool: filled with network waits, a small
 // global pool would hold the drawing thread in the image code until one of them ends.

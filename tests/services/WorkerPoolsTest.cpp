@@ -1,5 +1,7 @@
 #include "services/WorkerPools.h"
 
+#include "platform/ShutdownFlag.h"
+
 #include "Waiting.h"
 
 #include <QSemaphore>
@@ -65,4 +67,61 @@ TEST(WorkerPools, ThePoolsKeepTheRealExpiryUnlessChanged)
     WorkerPools::expireIdleThreads(later);
     EXPECT_EQ(later.expiryTimeout(), WorkerPools::idleExpiryMs);
     EXPECT_EQ(WorkerPools::blocking().expiryTimeout(), WorkerPools::idleExpiryMs);
+}
+
+namespace {
+
+// Back to a running app whatever the test does.
+struct Quitting {
+    Quitting() { ShutdownFlag::requestStop(); }
+    ~Quitting() { ShutdownFlag::resetForTesting(); }
+};
+
+} // namespace
+
+// The quit waits for the app's pools, started and queued work alike, and says when one was
+// still busy at the end of the wait, so that its work is abandoned rather than run under the
+// exit handlers.
+TEST(WorkerPools, TheQuitWaitsForEveryPoolOfTheAppAndSaysWhenOneStaysBusy)
+{
+    QThreadPool* narrow = WorkerPools::makePool(1);
+    QThreadPool* wide = WorkerPools::makePool();
+    EXPECT_EQ(narrow->maxThreadCount(), 1);
+    EXPECT_EQ(narrow->expiryTimeout(), WorkerPools::idleExpiry());
+
+    // Work that looks at the flag between its steps ends once the quit begins; the job queued
+    // behind it on the one-thread pool runs then, and sees the flag at once.
+    std::atomic<int> steps = 0, ran = 0;
+    QSemaphore started;
+    const auto stepwise = [&] {
+        started.release();
+        while (!ShutdownFlag::stopRequested())
+            QThread::msleep(1), ++steps;
+        ++ran;
+    };
+    narrow->start(stepwise);
+    narrow->start(stepwise);
+    WorkerPools::blocking().start(stepwise);
+    started.acquire(2);
+    {
+        const Quitting quitting;
+        EXPECT_TRUE(WorkerPools::waitForAll(5'000));
+    }
+    EXPECT_EQ(ran, 3);
+    for (QThreadPool* pool : {narrow, wide, &WorkerPools::blocking()})
+        EXPECT_EQ(pool->activeThreadCount(), 0);
+
+    // Work that doesn't: the wait ends at its limit and says so.
+    QSemaphore stuck, release;
+    wide->start([&] {
+        stuck.release();
+        release.acquire();
+    });
+    stuck.acquire();
+    {
+        const Quitting quitting;
+        EXPECT_FALSE(WorkerPools::waitForAll(50));
+    }
+    release.release();
+    EXPECT_TRUE(WorkerPools::waitForAll(5'000));
 }

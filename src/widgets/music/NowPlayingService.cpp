@@ -63,10 +63,8 @@ CoverCache& coverCache()
 
 QThreadPool& commandPool()
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(2);
-        WorkerPools::expireIdleThreads(*p);
+    static QThreadPool* const pool = [] {
+        QThreadPool* p = WorkerPools::makePool(2);
         p->setExpiryTimeout(5000);
         return p;
     }();

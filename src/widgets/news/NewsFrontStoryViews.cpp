@@ -29,12 +29,7 @@ namespace {
 // Picture downloads run here, apart from the store's loads; a few at a time is plenty.
 QThreadPool& picturePool()
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(3);
-        WorkerPools::expireIdleThreads(*p);
-        return p;
-    }();
+    static QThreadPool* const pool = WorkerPools::makePool(3);
     return *pool;
 }
 

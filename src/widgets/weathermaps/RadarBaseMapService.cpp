@@ -1,5 +1,6 @@
 #include "RadarBaseMapService.h"
 
+#include "platform/ShutdownFlag.h"
 #include "services/Freshness.h"
 #include "services/WorldMap.h"
 
@@ -207,7 +208,8 @@ std::optional<QImage> RadarBaseMapService::snapshot(const Place& place, RadarRan
         renderer = s.renderer;
     }
     const std::optional<Region> area = region(place, range, aspect);
-    if (!area)
+    // Quitting: nothing is drawn any more, and no failure is noted that isn't one.
+    if (!area || ShutdownFlag::stopRequested())
         return std::nullopt;
     std::optional<QImage> drawn = renderer ? renderer(*area, size) : drawMap(*area, size);
     if (drawn && !drawn->isNull())

@@ -7,6 +7,7 @@
 #include "look/ShortTime.h"
 #include "look/TileMetrics.h"
 #include "look/Typography.h"
+#include "platform/ShutdownFlag.h"
 #include "services/WorkerPools.h"
 
 #include <QFontMetricsF>
@@ -35,12 +36,7 @@ constexpr double markerClearance = 12;
 // Frame downloads and the base map run here, apart from the store's loads.
 QThreadPool& radarPool()
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(6);
-        WorkerPools::expireIdleThreads(*p);
-        return p;
-    }();
+    static QThreadPool* const pool = WorkerPools::makePool(6);
     return *pool;
 }
 
@@ -282,6 +278,9 @@ RadarTile::PictureTarget RadarTile::pictureTarget() const
 std::optional<RadarFramePicture> RadarTile::readPicture(const QUrl& url, int sampleIndex,
                                                         const PictureTarget& target)
 {
+    // Quitting: no frame is fetched or drawn any more.
+    if (ShutdownFlag::stopRequested())
+        return std::nullopt;
     if (sampleIndex >= 0)
         return RadarFramePicture::make(sampleFrame(sampleIndex, maxFrames), target.panel,
                                        target.cropFraction, target.ratio);
@@ -310,7 +309,7 @@ std::optional<RadarFramePicture> RadarTile::readPicture(const QUrl& url, int sam
     making.acquire();
     try {
         const QImage frame = RadarService::image(url);
-        if (!frame.isNull())
+        if (!frame.isNull() && !ShutdownFlag::stopRequested())
             picture =
                 RadarFramePicture::make(frame, target.panel, target.cropFraction, target.ratio);
     } catch (const std::exception&) {
