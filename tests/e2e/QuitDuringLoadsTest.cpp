@@ -6,8 +6,6 @@
 #include "ProviderFixtures.h"
 #include "TempHome.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -110,22 +108,14 @@ TEST(QuitDuringLoads, AQuitWhileRadarFramesAndMapsAreMadeEndsCleanly)
     FixtureServer server;
     const auto misses = std::make_shared<ProviderFixtures::Misses>();
     ProviderFixtures::serveFamilies(server, misses);
-    const std::string base = server.baseUrl().toStdString();
-    // A frame of the fixtures' own, sent in pieces.
+    // The fixtures' frame, sent in pieces.
     server.fallback([](const FixtureServer::Request& r) {
-        Response frame;
         if (!r.path.starts_with("/v2/radar/")) {
-            frame.status = 404;
-            return frame;
+            Response missing;
+            missing.status = 404;
+            return missing;
         }
-        QImage image(256, 256, QImage::Format_ARGB32);
-        image.fill(QColor(120, 200, 90, 160));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        frame.body = bytes.toStdString();
-        frame.contentType = "image/png";
+        Response frame = ProviderFixtures::pictureAnswer();
         frame.chunkSize = 256;
         frame.chunkPause = std::chrono::milliseconds(20);
         return frame;

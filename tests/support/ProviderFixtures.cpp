@@ -238,16 +238,6 @@ QByteArray wireFeed(int number, const std::string& base)
 }
 
 // A flat map image for the map layers.
-Response pictureAnswer()
-{
-    QImage image(600, 387, QImage::Format_ARGB32);
-    image.fill(QColor(230, 120, 60, 150));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return answer(bytes, "image/png");
-}
 
 Response fixtureAnswer(const char* name, const std::string& contentType = "application/json")
 {
@@ -374,6 +364,17 @@ Response missingFixture(const Request& r, Misses& misses)
 }
 
 } // namespace
+
+Response pictureAnswer()
+{
+    QImage image(600, 387, QImage::Format_ARGB32);
+    image.fill(QColor(230, 120, 60, 150));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return answer(bytes, "image/png");
+}
 
 const char* const feedPath = "/feeds/harbour-gazette.xml";
 

@@ -25,6 +25,9 @@ struct Misses {
     std::vector<Request> requests;
 };
 
+// A picture file (PNG) in the shape of the providers' frames and photos.
+Response pictureAnswer();
+
 // The path the "Today" board's headlines are read from.
 extern const char* const feedPath;
 
