@@ -83,7 +83,8 @@ RuleShape shapeOf(const icalrecurrencetype& r)
         else if (monthDays)
             days = (months ? months : 12) * monthDays;
         else if (byDay)
-            days = months ? months * (everyWeekday * 5 + nthWeekday) : everyWeekday * 53 + nthWeekday;
+            days =
+                months ? months * (everyWeekday * 5 + nthWeekday) : everyWeekday * 53 + nthWeekday;
         else if (months)
             days = months;
         days = std::min<qint64>(days, 366);
@@ -140,13 +141,17 @@ qint64 ICalendarDetail::zoneExpansionCost(icalcomponent* vtimezone, int untilYea
         ++cost;
         icalproperty* dtstart = icalcomponent_get_first_property(o, ICAL_DTSTART_PROPERTY);
         const int fromYear = dtstart ? icalproperty_get_dtstart(dtstart).year : 1600;
-        const qint64 years = std::max<qint64>(1, qint64(untilYear) - fromYear + 1);
         for (icalproperty* p = icalcomponent_get_first_property(o, ICAL_RRULE_PROPERTY); p;
              p = icalcomponent_get_next_property(o, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype rule = icalproperty_get_rrule(p);
+            // Rules of a zone's history end with UNTIL, and libical with them.
+            const int lastYear = icaltime_is_null_time(rule.until)
+                                     ? untilYear
+                                     : std::min(untilYear, rule.until.year);
+            const qint64 years = std::max<qint64>(1, qint64(lastYear) - fromYear + 1);
             const RuleShape shape = shapeOf(rule);
-            qint64 steps = std::max<qint64>(
-                1, shape.periodsPerYear * years / std::max<qint64>(1, rule.interval));
+            qint64 steps = std::max<qint64>(1, shape.periodsPerYear * years /
+                                                   std::max<qint64>(1, rule.interval));
             qint64 changes = steps * shape.perPeriod;
             if (rule.count > 0) {
                 changes = std::min<qint64>(changes, rule.count);
@@ -176,7 +181,8 @@ bool ICalendarDetail::zoneCanStand(icalcomponent* vtimezone)
         // libical passes over an observance without these, leaving a gap in the zone's history.
         if (!from || !to || !icalcomponent_get_first_property(o, ICAL_DTSTART_PROPERTY))
             return false;
-        for (const int offset : {icalproperty_get_tzoffsetfrom(from), icalproperty_get_tzoffsetto(to)}) {
+        for (const int offset :
+             {icalproperty_get_tzoffsetfrom(from), icalproperty_get_tzoffsetto(to)}) {
             if (offset <= -86400 || offset >= 86400)
                 return false;
         }
