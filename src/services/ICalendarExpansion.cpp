@@ -297,8 +297,8 @@ QDateTime inCalendarZone(const QDate& date, const QTime& time, icaltimezone* zon
 }
 
 // Turns the times of one calendar into moments: UTC as given, a TZID through the calendar's
-// own VTIMEZONE or else the system's zone of that name, floating times and dates in the
-// user's zone.
+// own VTIMEZONE or else the system's zone of that name (also where the calendar's cannot
+// stand), floating times and dates in the user's zone.
 class Times {
 public:
     Times(icalcomponent* vcalendar, QTimeZone local, WorkBudget& budget)
