@@ -3,10 +3,10 @@
 #include "services/RecurrenceIterator.h"
 
 #include <QFileInfo>
-#include <QSet>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -24,33 +24,116 @@ constexpr qint64 maxRuleWork = 100000;
 // Thrown inside one rule's expansion when it costs more than its share of the file's work.
 struct RuleTooCostly {};
 
-// Changes a time-zone rule makes in a year, by its frequency.
-qint64 changesPerYear(icalrecurrencetype_frequency freq)
+// Thrown where a time names a zone the calendar defines that cannot be used: one that cannot
+// stand and names no zone of the system's, or one whose expansion costs too much. The event
+// is then left out.
+struct ZoneRefused {};
+
+// libical expands a zone at least to the current year, and always this many years past the
+// year asked.
+constexpr int libicalExtraCoverage = 20;
+
+qint64 entriesOf(const short* array, int size)
 {
-    switch (freq) {
-    case ICAL_YEARLY_RECURRENCE:
-        return 1;
-    case ICAL_MONTHLY_RECURRENCE:
-        return 12;
-    case ICAL_WEEKLY_RECURRENCE:
-        return 53;
-    case ICAL_DAILY_RECURRENCE:
-        return 366;
-    case ICAL_HOURLY_RECURRENCE:
-        return 366 * 24;
-    case ICAL_MINUTELY_RECURRENCE:
-        return 366 * 24 * 60;
-    case ICAL_SECONDLY_RECURRENCE:
-        return 366 * 24 * 3600;
-    default:
-        return 0;
-    }
+    qint64 n = 0;
+    while (n < size && array[n] != ICAL_RECURRENCE_ARRAY_MAX)
+        ++n;
+    return n;
 }
 
-// What libical will expand to give offsets up to `untilYear` for a VTIMEZONE: each
-// observance's changes from its start on. Estimated before libical is asked, since its own
-// expansion cannot be stopped once it runs.
-qint64 zoneExpansionCost(icalcomponent* vtimezone, int untilYear)
+// How a rule repeats, at most, for what it costs libical to expand it: the periods of its
+// frequency in a year, and the occurrences its BY-parts make of one period. A part that expands
+// at the rule's frequency (RFC 5545 3.3.10's table) multiplies the occurrences; one that only
+// limits them leaves libical stepping through every period all the same.
+struct RuleShape {
+    qint64 periodsPerYear = 0;
+    qint64 perPeriod = 1;
+    bool limited = false; // some part passes over periods, so COUNT does not bound the steps
+};
+
+RuleShape shapeOf(const icalrecurrencetype& r)
+{
+    const qint64 seconds = entriesOf(r.by_second, ICAL_BY_SECOND_SIZE);
+    const qint64 minutes = entriesOf(r.by_minute, ICAL_BY_MINUTE_SIZE);
+    const qint64 hours = entriesOf(r.by_hour, ICAL_BY_HOUR_SIZE);
+    const qint64 monthDays = entriesOf(r.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    const qint64 yearDays = entriesOf(r.by_year_day, ICAL_BY_YEARDAY_SIZE);
+    const qint64 weekNos = entriesOf(r.by_week_no, ICAL_BY_WEEKNO_SIZE);
+    const qint64 months = entriesOf(r.by_month, ICAL_BY_MONTH_SIZE);
+    const qint64 setPos = entriesOf(r.by_set_pos, ICAL_BY_SETPOS_SIZE);
+    // BYDAY: a weekday (every one in the period) or the n-th one.
+    qint64 everyWeekday = 0, nthWeekday = 0;
+    for (int i = 0; i < ICAL_BY_DAY_SIZE && r.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+        (icalrecurrencetype_day_position(r.by_day[i]) == 0 ? everyWeekday : nthWeekday) += 1;
+    const bool byDay = everyWeekday + nthWeekday > 0;
+    const bool dayParts = months || monthDays || yearDays || byDay;
+    const auto times = [](qint64 a, qint64 b, qint64 c) {
+        return std::max<qint64>(1, a) * std::max<qint64>(1, b) * std::max<qint64>(1, c);
+    };
+
+    RuleShape shape;
+    qint64 days = 1;
+    switch (r.freq) {
+    case ICAL_YEARLY_RECURRENCE:
+        shape.periodsPerYear = 1;
+        if (yearDays)
+            days = yearDays;
+        else if (weekNos)
+            days = weekNos * std::max<qint64>(1, everyWeekday + nthWeekday);
+        else if (monthDays)
+            days = (months ? months : 12) * monthDays;
+        else if (byDay)
+            days =
+                months ? months * (everyWeekday * 5 + nthWeekday) : everyWeekday * 53 + nthWeekday;
+        else if (months)
+            days = months;
+        days = std::min<qint64>(days, 366);
+        shape.perPeriod = days * times(hours, minutes, seconds);
+        break;
+    case ICAL_MONTHLY_RECURRENCE:
+        shape.periodsPerYear = 12;
+        days = monthDays ? monthDays : byDay ? everyWeekday * 5 + nthWeekday : 1;
+        shape.perPeriod = std::min<qint64>(days, 31) * times(hours, minutes, seconds);
+        shape.limited = months || yearDays;
+        break;
+    case ICAL_WEEKLY_RECURRENCE:
+        shape.periodsPerYear = 53;
+        shape.perPeriod = std::min<qint64>(std::max<qint64>(1, everyWeekday + nthWeekday), 7) *
+                          times(hours, minutes, seconds);
+        shape.limited = months || monthDays || yearDays;
+        break;
+    case ICAL_DAILY_RECURRENCE:
+        shape.periodsPerYear = 366;
+        shape.perPeriod = times(hours, minutes, seconds);
+        shape.limited = dayParts;
+        break;
+    case ICAL_HOURLY_RECURRENCE:
+        shape.periodsPerYear = 366 * 24;
+        shape.perPeriod = times(minutes, seconds, 1);
+        shape.limited = dayParts || hours;
+        break;
+    case ICAL_MINUTELY_RECURRENCE:
+        shape.periodsPerYear = 366 * 24 * 60;
+        shape.perPeriod = times(seconds, 1, 1);
+        shape.limited = dayParts || hours || minutes;
+        break;
+    case ICAL_SECONDLY_RECURRENCE:
+        shape.periodsPerYear = 366 * 24 * 3600;
+        shape.limited = dayParts || hours || minutes || seconds;
+        break;
+    default:
+        break;
+    }
+    if (setPos) {
+        shape.perPeriod = std::min(shape.perPeriod, setPos);
+        shape.limited = true;
+    }
+    return shape;
+}
+
+} // namespace
+
+qint64 ICalendarDetail::zoneExpansionCost(icalcomponent* vtimezone, int untilYear)
 {
     qint64 cost = 0;
     for (icalcomponent* o = icalcomponent_get_first_component(vtimezone, ICAL_ANY_COMPONENT); o;
@@ -58,22 +141,56 @@ qint64 zoneExpansionCost(icalcomponent* vtimezone, int untilYear)
         ++cost;
         icalproperty* dtstart = icalcomponent_get_first_property(o, ICAL_DTSTART_PROPERTY);
         const int fromYear = dtstart ? icalproperty_get_dtstart(dtstart).year : 1600;
-        const qint64 years = std::max<qint64>(1, qint64(untilYear) - fromYear + 1);
         for (icalproperty* p = icalcomponent_get_first_property(o, ICAL_RRULE_PROPERTY); p;
              p = icalcomponent_get_next_property(o, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype rule = icalproperty_get_rrule(p);
-            const qint64 perYear = changesPerYear(rule.freq) / std::max<qint64>(1, rule.interval);
-            qint64 changes = std::max<qint64>(1, perYear) * years;
-            if (rule.count > 0)
+            // Rules of a zone's history end with UNTIL, and libical with them.
+            const int lastYear = icaltime_is_null_time(rule.until)
+                                     ? untilYear
+                                     : std::min(untilYear, rule.until.year);
+            const qint64 years = std::max<qint64>(1, qint64(lastYear) - fromYear + 1);
+            const RuleShape shape = shapeOf(rule);
+            qint64 steps = std::max<qint64>(1, shape.periodsPerYear * years /
+                                                   std::max<qint64>(1, rule.interval));
+            qint64 changes = steps * shape.perPeriod;
+            if (rule.count > 0) {
                 changes = std::min<qint64>(changes, rule.count);
-            cost += changes;
-            if (cost > fileWorkBudget)
+                if (!shape.limited)
+                    steps = std::min<qint64>(steps, rule.count);
+            }
+            cost += std::max(steps, changes);
+            if (cost > maxZoneWork)
                 return cost;
         }
         cost += icalcomponent_count_properties(o, ICAL_RDATE_PROPERTY);
     }
     return cost;
 }
+
+bool ICalendarDetail::zoneCanStand(icalcomponent* vtimezone)
+{
+    int observances = 0;
+    for (icalcomponent* o = icalcomponent_get_first_component(vtimezone, ICAL_ANY_COMPONENT); o;
+         o = icalcomponent_get_next_component(vtimezone, ICAL_ANY_COMPONENT)) {
+        const icalcomponent_kind kind = icalcomponent_isa(o);
+        if (kind != ICAL_XSTANDARD_COMPONENT && kind != ICAL_XDAYLIGHT_COMPONENT)
+            continue;
+        ++observances;
+        icalproperty* from = icalcomponent_get_first_property(o, ICAL_TZOFFSETFROM_PROPERTY);
+        icalproperty* to = icalcomponent_get_first_property(o, ICAL_TZOFFSETTO_PROPERTY);
+        // libical passes over an observance without these, leaving a gap in the zone's history.
+        if (!from || !to || !icalcomponent_get_first_property(o, ICAL_DTSTART_PROPERTY))
+            return false;
+        for (const int offset :
+             {icalproperty_get_tzoffsetfrom(from), icalproperty_get_tzoffsetto(to)}) {
+            if (offset <= -86400 || offset >= 86400)
+                return false;
+        }
+    }
+    return observances > 0;
+}
+
+namespace {
 
 const char* tzidOf(icalproperty* p)
 {
@@ -117,6 +234,9 @@ struct Moment {
     QDateTime at;
     bool isDate = false;
     QDate date; // the day of an all-day value
+    // A timed value's wall time as written and its zone, for days counted on in that zone.
+    icaltimetype wall = icaltime_null_time();
+    const char* tzid = nullptr;
 };
 
 // The instant (seconds since the epoch) that a zone's wall time, counted as if it were UTC,
@@ -177,13 +297,13 @@ QDateTime inCalendarZone(const QDate& date, const QTime& time, icaltimezone* zon
 }
 
 // Turns the times of one calendar into moments: UTC as given, a TZID through the calendar's
-// own VTIMEZONE or else the system's zone of that name, floating times and dates in the
-// user's zone.
+// own VTIMEZONE or else the system's zone of that name (also where the calendar's cannot
+// stand), floating times and dates in the user's zone.
 class Times {
 public:
-    Times(icalcomponent* vcalendar, QTimeZone local, int untilYear, WorkBudget& budget)
-        : m_vcalendar(vcalendar), m_local(std::move(local)), m_untilYear(untilYear),
-          m_budget(budget)
+    Times(icalcomponent* vcalendar, QTimeZone local, WorkBudget& budget)
+        : m_vcalendar(vcalendar), m_local(std::move(local)), m_budget(budget),
+          m_currentYear(QDate::currentDate().year())
     {
     }
 
@@ -199,15 +319,23 @@ public:
         const QTime time(t.hour, t.minute, std::min(t.second, 59));
         if (!time.isValid())
             return std::nullopt;
+        const auto timed = [&](QDateTime at) { return Moment{std::move(at), false, {}, t, tzid}; };
         if (icaltime_is_utc(t))
-            return Moment{QDateTime(date, time, QTimeZone::utc()), false, {}};
+            return timed(QDateTime(date, time, QTimeZone::utc()));
         if (tzid && *tzid) {
-            if (icaltimezone* zone = calendarZone(tzid))
-                return Moment{inCalendarZone(date, time, zone), false, {}};
+            if (icaltimezone* zone = icalcomponent_get_timezone(m_vcalendar, tzid)) {
+                // The instants asked about lie within a day of the wall time.
+                if (usable(zone, date.year() + 1))
+                    return timed(inCalendarZone(date, time, zone));
+                // A definition that cannot stand gives way to the system's zone of its name.
+                if (const auto system = systemZone(QByteArray(tzid)))
+                    return timed(inZone(date, time, *system));
+                throw ZoneRefused{};
+            }
             if (const auto zone = systemZone(QByteArray(tzid)))
-                return Moment{inZone(date, time, *zone), false, {}};
+                return timed(inZone(date, time, *zone));
         }
-        return Moment{inZone(date, time, m_local), false, {}};
+        return timed(inZone(date, time, m_local));
     }
 
     std::optional<Moment> property(icalcomponent* c, icalproperty_kind kind) const
@@ -231,33 +359,60 @@ public:
     WorkBudget& budget() const { return m_budget; }
 
 private:
-    // The calendar's own definition of a zone, its expansion paid from the file's budget the
-    // first time the zone is used.
-    icaltimezone* calendarZone(const char* tzid) const
+    struct ZoneCheck {
+        bool canStand = false;
+        int coveredYear = std::numeric_limits<int>::min(); // what libical has expanded
+    };
+
+    // Whether the calendar's own definition of a zone can be used for instants up to `year`.
+    // Its expansion is paid from the file's budget as libical makes it: from each observance's
+    // start to some years past the year asked, anew whenever a later year is asked. A zone
+    // that would cost too much is refused.
+    bool usable(icaltimezone* zone, int year) const
     {
-        icaltimezone* zone = icalcomponent_get_timezone(m_vcalendar, tzid);
-        if (!zone)
-            return nullptr;
-        if (!m_paidZones.contains(zone)) {
-            if (icalcomponent* definition = icaltimezone_get_component(zone))
-                m_budget.take(zoneExpansionCost(definition, m_untilYear));
-            m_paidZones.insert(zone);
+        icalcomponent* definition = icaltimezone_get_component(zone);
+        auto [check, first] = m_zones.try_emplace(zone);
+        if (first)
+            check->second.canStand = definition && zoneCanStand(definition);
+        if (!check->second.canStand)
+            return false;
+        if (year > check->second.coveredYear) {
+            const int covered = std::max(year, m_currentYear) + libicalExtraCoverage;
+            const qint64 cost = zoneExpansionCost(definition, covered);
+            if (cost > maxZoneWork)
+                throw ZoneRefused{};
+            m_budget.take(cost);
+            check->second.coveredYear = covered;
         }
-        return zone;
+        return true;
     }
 
     icalcomponent* m_vcalendar;
     QTimeZone m_local;
-    int m_untilYear;
     WorkBudget& m_budget;
-    mutable QSet<icaltimezone*> m_paidZones;
+    int m_currentYear;
+    mutable std::map<icaltimezone*, ZoneCheck> m_zones;
 };
 
-// The length of an event: whole days for an all-day event, seconds otherwise.
+// The length of an event: whole days for an all-day event; for a timed one, days counted on
+// in its own wall time, then seconds of exact time.
 struct Span {
     qint64 days = 0;
     qint64 seconds = 0;
 };
+
+// A DURATION's weeks and days are nominal, its hours, minutes and seconds exact (RFC 5545
+// 3.3.6). An all-day event lasts whole days; a negative duration is no length.
+Span durationSpan(const icaldurationtype& d, bool allDay)
+{
+    if (d.is_neg || icaldurationtype_is_bad_duration(d))
+        return {};
+    const qint64 days = qint64(d.weeks) * 7 + d.days;
+    const qint64 seconds = qint64(d.hours) * 3600 + qint64(d.minutes) * 60 + d.seconds;
+    if (allDay)
+        return {days + seconds / 86400, 0};
+    return {days, seconds};
+}
 
 Span spanOf(icalcomponent* c, const Moment& start, const Times& times)
 {
@@ -268,14 +423,12 @@ Span spanOf(icalcomponent* c, const Moment& start, const Times& times)
         else
             span.seconds = start.at.secsTo(end->at);
     } else if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
-        const qint64 seconds = icaldurationtype_as_int(icalproperty_get_duration(p));
-        span.days = seconds / 86400;
-        span.seconds = seconds;
-    } else {
+        span = durationSpan(icalproperty_get_duration(p), start.isDate);
+    } else if (start.isDate) {
         // Without an end, an all-day event lasts its day and a timed one is an instant.
         span.days = 1;
     }
-    span.days = std::max<qint64>(1, span.days);
+    span.days = start.isDate ? std::max<qint64>(1, span.days) : std::max<qint64>(0, span.days);
     span.seconds = std::max<qint64>(0, span.seconds);
     return span;
 }
@@ -339,27 +492,33 @@ public:
     {
         std::vector<CalendarOccurrence> found;
         m_refused = false;
-        std::set<qint64> replaced;
-        for (icalcomponent* o : event.overrides) {
-            if (const auto rid = m_times.property(o, ICAL_RECURRENCEID_PROPERTY))
-                replaced.insert(keyOf(*rid));
+        try {
+            std::set<qint64> replaced;
+            for (icalcomponent* o : event.overrides) {
+                if (const auto rid = m_times.property(o, ICAL_RECURRENCEID_PROPERTY))
+                    replaced.insert(keyOf(*rid));
+            }
+            if (event.master)
+                expandMaster(event.master, replaced, found);
+            if (!m_refused) {
+                for (icalcomponent* o : event.overrides) {
+                    const auto start = m_times.property(o, ICAL_DTSTART_PROPERTY);
+                    const auto rid = m_times.property(o, ICAL_RECURRENCEID_PROPERTY);
+                    if (!start) {
+                        m_refusedAny = true;
+                        continue;
+                    }
+                    add(o, *start, spanOf(o, *start, m_times),
+                        rid ? std::optional(*rid) : std::nullopt, found);
+                }
+            }
+        } catch (const ZoneRefused&) {
+            m_refused = true;
         }
-        if (event.master)
-            expandMaster(event.master, replaced, found);
         if (m_refused) {
             // The whole series is left out rather than shown with some of its occurrences.
             m_refusedAny = true;
             return;
-        }
-        for (icalcomponent* o : event.overrides) {
-            const auto start = m_times.property(o, ICAL_DTSTART_PROPERTY);
-            const auto rid = m_times.property(o, ICAL_RECURRENCEID_PROPERTY);
-            if (!start) {
-                m_refusedAny = true;
-                continue;
-            }
-            add(o, *start, spanOf(o, *start, m_times), rid ? std::optional(*rid) : std::nullopt,
-                found);
         }
         std::stable_sort(found.begin(), found.end(),
                          [](const auto& a, const auto& b) { return a.start < b.start; });
@@ -434,21 +593,36 @@ private:
     Span periodSpan(const icalperiodtype& period, const Moment& start, const char* tzid,
                     const Span& fallback) const
     {
-        Span span = fallback;
         if (!icaltime_is_null_time(period.end)) {
             if (const auto end = m_times.resolve(period.end, tzid))
-                span.seconds = std::max<qint64>(0, start.at.secsTo(end->at));
+                return Span{0, std::max<qint64>(0, start.at.secsTo(end->at))};
         } else if (!icaldurationtype_is_null_duration(period.duration)) {
-            span.seconds = std::max<qint64>(0, icaldurationtype_as_int(period.duration));
+            return durationSpan(period.duration, start.isDate);
         }
-        return span;
+        return fallback;
     }
 
     QDateTime endOf(const Moment& start, const Span& span) const
     {
         if (start.isDate)
             return start.date.addDays(span.days).startOfDay(m_times.local());
-        return start.at.addSecs(span.seconds);
+        QDateTime at = start.at;
+        if (span.days > 0) {
+            // The same wall time that many days on, read as a start there would be (a time the
+            // clocks skip comes after the skip).
+            const QDate day =
+                QDate(start.wall.year, start.wall.month, start.wall.day).addDays(span.days);
+            std::optional<Moment> end;
+            if (day.isValid() && day.year() <= 9999) {
+                icaltimetype wall = start.wall;
+                wall.year = day.year();
+                wall.month = day.month();
+                wall.day = day.day();
+                end = m_times.resolve(wall, start.tzid);
+            }
+            at = end ? end->at : at.addSecs(span.days * 86400);
+        }
+        return at.addSecs(span.seconds);
     }
 
     bool overlaps(const QDateTime& start, const QDateTime& end) const
@@ -512,7 +686,7 @@ private:
         // Rules iterate in the event's own wall time, so daylight-saving changes keep the
         // time of day. Series that began long ago skip ahead to shortly before the window
         // (wall time differs from UTC by less than a day, so two days of margin suffice).
-        const qint64 longest = start->isDate ? span.days * 86400 : span.seconds;
+        const qint64 longest = span.days * 86400 + (start->isDate ? 0 : span.seconds);
         const QDateTime skipTo = m_query.start.toUTC().addSecs(-longest - 2 * 86400);
         const icaltimetype jump = RecurrenceIterator::withWallClock(first, skipTo);
         // Nothing after the window's end, in any zone's wall time, is of interest.
@@ -612,7 +786,7 @@ bool ICalendarDetail::expandEvents(icalcomponent* vcalendar, const std::vector<E
                                    const std::optional<QString>& calendarName, WorkBudget& budget,
                                    std::vector<CalendarOccurrence>& out)
 {
-    const Times times(vcalendar, query.zone, query.end.date().year(), budget);
+    const Times times(vcalendar, query.zone, budget);
     const Expander expander(times, query, calendarName);
     for (const Event& event : events)
         expander.expand(event, out);

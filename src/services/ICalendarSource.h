@@ -60,8 +60,9 @@ public:
     // folder or file name; within a file, events in file order and each event's occurrences
     // in time order. Unreadable files are skipped. A file larger than 16 MB, or whose rules
     // and zones would take more work than any real calendar needs, is skipped whole; one with
-    // an event that cannot be read or whose rule costs too much loses that event. Either way
-    // its calendar's name goes to `skipped`.
+    // an event that cannot be read, whose rule or zone costs too much, or whose zone the file
+    // defines in a way that cannot stand (and names no zone of the system's) loses that
+    // event. Either way its calendar's name goes to `skipped`.
     static std::vector<CalendarOccurrence> occurrences(const CalendarLocations& locations,
                                                        const Query& query,
                                                        QStringList* skipped = nullptr);

@@ -18,6 +18,20 @@ namespace ICalendarDetail {
 constexpr qint64 fileWorkBudget = 400000;
 constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
 
+// The most that libical's expansion of one zone the calendar defines may cost, as
+// zoneExpansionCost counts it: a real zone costs a few thousand at most.
+constexpr qint64 maxZoneWork = 100000;
+
+// What libical will expand, about, to give a VTIMEZONE's offsets up to `untilYear`: each
+// observance's changes from its start on, as many as its rules' BY-parts select. Estimated
+// before libical is asked, since its own expansion cannot be stopped once it runs; counting
+// stops soon after maxZoneWork.
+qint64 zoneExpansionCost(icalcomponent* vtimezone, int untilYear);
+
+// Whether a VTIMEZONE can stand as RFC 5545 has it: at least one observance, each with its
+// start and both offsets, the offsets within a day of UTC.
+bool zoneCanStand(icalcomponent* vtimezone);
+
 // The parameter an RRULE's INTERVAL comes in when it is wider than libical keeps.
 inline constexpr char wideIntervalParameter[] = "X-VANTOBEL-INTERVAL";
 

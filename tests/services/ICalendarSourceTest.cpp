@@ -1,4 +1,5 @@
 #include "services/ICalendarSource.h"
+#include "services/ICalendarSourceDetail.h"
 
 #include "ScopedEnv.h"
 
@@ -518,6 +519,13 @@ const QByteArray berlinZone = "BEGIN:VTIMEZONE\nTZID:Europe/Berlin\n"
                               "BEGIN:STANDARD\nTZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nTZNAME:CET\n"
                               "DTSTART:19701025T030000\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\n"
                               "END:STANDARD\nEND:VTIMEZONE\n";
+const QByteArray londonZone = "BEGIN:VTIMEZONE\nTZID:Europe/London\n"
+                              "BEGIN:DAYLIGHT\nTZOFFSETFROM:+0000\nTZOFFSETTO:+0100\nTZNAME:BST\n"
+                              "DTSTART:19700329T010000\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\n"
+                              "END:DAYLIGHT\n"
+                              "BEGIN:STANDARD\nTZOFFSETFROM:+0100\nTZOFFSETTO:+0000\nTZNAME:GMT\n"
+                              "DTSTART:19701025T020000\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\n"
+                              "END:STANDARD\nEND:VTIMEZONE\n";
 
 // Where a zone's wall times come from.
 enum class ZoneSource {
@@ -547,8 +555,12 @@ QStringList occurrencesIn(ZoneSource source, const QByteArray& zone, const QByte
     ScopedEnv env;
     QByteArray definition;
     QByteArray dtstart = "DTSTART;TZID=" + zone + ":" + start;
-    if (source == ZoneSource::file)
-        definition = zone == "Europe/Berlin" ? berlinZone : newYorkZone;
+    if (source == ZoneSource::file) {
+        definition = zone == "Europe/Berlin"   ? berlinZone
+                     : zone == "Europe/London" ? londonZone
+                                               : newYorkZone;
+        EXPECT_TRUE(definition.contains("TZID:" + zone));
+    }
     if (source == ZoneSource::system) {
         env.set("TZ", QString::fromLatin1(zone));
         dtstart = "DTSTART:" + start;
@@ -678,4 +690,332 @@ TEST(ICalendarSourceTest, APeriodRdateEndsWhereItsPeriodDoes)
                                      "2025-03-29T08:00:00Z/2025-03-29T08:30:00Z",
                                      "2025-03-31T13:00:00Z/2025-03-31T14:00:00Z",
                                      "2025-04-01T09:00:00Z/2025-04-01T10:00:00Z"}));
+}
+
+// A DURATION's weeks and days are nominal: counted on in the event's own wall time, then its
+// hours, minutes and seconds added as exact time (RFC 5545 3.3.6). The same for a single event,
+// each occurrence of a series and a PERIOD given with a duration; hours alone stay exact.
+TEST(ICalendarSourceTest, DurationDaysAreCalendarDaysInTheEventsZone)
+{
+    const struct {
+        const char* name;
+        const char* zone;
+        const char* start;
+        QByteArray lines;
+        QStringList expected;
+        bool inFile = false; // also with the zone from the calendar's own VTIMEZONE
+    } cases[] = {
+        {"two days across the end of summer time",
+         "Europe/London",
+         "20261024T090000",
+         "DURATION:P2D\n",
+         {"2026-10-24T08:00:00Z/2026-10-26T09:00:00Z"},
+         true},
+        {"48 hours are exact",
+         "Europe/London",
+         "20261024T090000",
+         "DURATION:PT48H\n",
+         {"2026-10-24T08:00:00Z/2026-10-26T08:00:00Z"},
+         true},
+        {"a week across the end of summer time",
+         "Europe/London",
+         "20261020T090000",
+         "DURATION:P1W\n",
+         {"2026-10-20T08:00:00Z/2026-10-27T09:00:00Z"},
+         true},
+        {"each occurrence of a weekly series",
+         "Europe/London",
+         "20261017T090000",
+         "DURATION:P1D\nRRULE:FREQ=WEEKLY;COUNT=3\n",
+         {"2026-10-17T08:00:00Z/2026-10-18T08:00:00Z", "2026-10-24T08:00:00Z/2026-10-25T09:00:00Z",
+          "2026-10-31T09:00:00Z/2026-11-01T09:00:00Z"},
+         true},
+        {"a period given with a duration",
+         "Europe/London",
+         "20261010T090000",
+         "DURATION:PT1H\nRDATE;VALUE=PERIOD;TZID=Europe/London:20261024T090000/P2DT30M\n",
+         {"2026-10-10T08:00:00Z/2026-10-10T09:00:00Z", "2026-10-24T08:00:00Z/2026-10-26T09:30:00Z"},
+         true},
+        {"a day into summer time in the south",
+         "America/Santiago",
+         "20260905T120000",
+         "DURATION:P1D\n",
+         {"2026-09-05T16:00:00Z/2026-09-06T15:00:00Z"}},
+        {"a day out of summer time in the south",
+         "America/Santiago",
+         "20260404T120000",
+         "DURATION:P1D\n",
+         {"2026-04-04T15:00:00Z/2026-04-05T16:00:00Z"}},
+        {"the day first, then the hour, across a half-hour change",
+         "Australia/Lord_Howe",
+         "20261003T120000",
+         "DURATION:P1DT1H\n",
+         {"2026-10-03T01:30:00Z/2026-10-04T02:00:00Z"}},
+        {"the day first, then the hour, that then crosses the change",
+         "Australia/Lord_Howe",
+         "20261004T010000",
+         "DURATION:P1DT1H\n",
+         {"2026-10-03T14:30:00Z/2026-10-04T15:00:00Z"}},
+        // A start at a time the clocks skip is read with the offset from before the skip; a
+        // day later that wall time exists.
+        {"a day from a time the clocks skip",
+         "Europe/Berlin",
+         "20260329T023000",
+         "DURATION:P1D\n",
+         {"2026-03-29T01:30:00Z/2026-03-30T00:30:00Z"},
+         true},
+        {"days onto a time the clocks skip",
+         "Europe/Berlin",
+         "20260327T023000",
+         "DURATION:P2D\n",
+         {"2026-03-27T01:30:00Z/2026-03-29T01:30:00Z"},
+         true},
+        {"a day onto a time the clocks repeat",
+         "America/New_York",
+         "20071103T013000",
+         "DURATION:P1D\n",
+         {"2007-11-03T05:30:00Z/2007-11-04T05:30:00Z"},
+         true},
+    };
+    for (const ZoneSource source : {ZoneSource::file, ZoneSource::database, ZoneSource::system}) {
+        for (const auto& c : cases) {
+            if (source == ZoneSource::file && !c.inFile)
+                continue;
+            SCOPED_TRACE(std::string(nameOf(source)) + ": " + c.name);
+            EXPECT_EQ(joined(occurrencesIn(source, c.zone, c.start, c.lines,
+                                           QByteArray(c.start).left(4).toInt())),
+                      joined(c.expected));
+        }
+    }
+
+    // In UTC a day is 24 hours; an all-day event lasts whole days, its hours left out.
+    const ICalendarSource::Query query{QDateTime(QDate(2026, 10, 20), QTime(0, 0), berlin),
+                                       QDateTime(QDate(2026, 11, 1), QTime(0, 0), berlin),
+                                       berlin,
+                                       {}};
+    QStringList found;
+    for (const CalendarOccurrence& o : ICalendarSource::occurrences(
+             calendar("BEGIN:VEVENT\nUID:u\nDTSTART:20261024T090000Z\nDURATION:P2DT1H\n"
+                      "END:VEVENT\nBEGIN:VEVENT\nUID:d\nDTSTART;VALUE=DATE:20261024\n"
+                      "DURATION:P2DT5H\nEND:VEVENT\n"),
+             std::nullopt, query))
+        found.append(o.start.toUTC().toString(Qt::ISODate) + "/" +
+                     o.end.toUTC().toString(Qt::ISODate));
+    EXPECT_EQ(joined(found), joined({"2026-10-24T09:00:00Z/2026-10-26T10:00:00Z",
+                                     "2026-10-23T22:00:00Z/2026-10-25T23:00:00Z"}));
+}
+
+namespace {
+
+// A VTIMEZONE whose observances each change the offset every day, at their own hours, from
+// the year 1: small to send, millions of changes for libical to expand.
+QByteArray everyDayZone(const QByteArray& tzid)
+{
+    QByteArray zone = "BEGIN:VTIMEZONE\nTZID:" + tzid + "\n";
+    for (int h = 0; h < 6; ++h) {
+        const QByteArray kind = h % 2 ? "DAYLIGHT" : "STANDARD";
+        zone += "BEGIN:" + kind + "\nDTSTART:00010101T0" + QByteArray::number(h) +
+                "0000\nRRULE:FREQ=YEARLY;BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12;"
+                "BYDAY=SU,MO,TU,WE,TH,FR,SA;BYHOUR=" +
+                QByteArray::number(h) + "\nTZOFFSETFROM:" + (h % 2 ? "+0100" : "+0200") +
+                "\nTZOFFSETTO:" + (h % 2 ? "+0200" : "+0100") + "\nEND:" + kind + "\n";
+    }
+    return zone + "END:VTIMEZONE\n";
+}
+
+// What libical would expand of the first VTIMEZONE in a calendar's text, up to `year`.
+qint64 costOfZone(const QByteArray& zone, int year)
+{
+    icalcomponent* root = icalparser_parse_string(calendar(zone).constData());
+    EXPECT_NE(root, nullptr);
+    if (!root)
+        return -1;
+    icalcomponent* vtimezone = icalcomponent_get_first_component(root, ICAL_VTIMEZONE_COMPONENT);
+    const qint64 cost = vtimezone ? ICalendarDetail::zoneExpansionCost(vtimezone, year) : -1;
+    icalcomponent_free(root);
+    return cost;
+}
+
+QByteArray oneRuleZone(const QByteArray& dtstart, const QByteArray& rule)
+{
+    return "BEGIN:VTIMEZONE\nTZID:Rule\nBEGIN:STANDARD\nDTSTART:" + dtstart + "\nRRULE:" + rule +
+           "\nTZOFFSETFROM:+0100\nTZOFFSETTO:+0100\nEND:STANDARD\nEND:VTIMEZONE\n";
+}
+
+} // namespace
+
+// A zone is priced by what its rules expand to, BY-parts included, before libical is asked:
+// the zones calendar programs write cost a few hundred changes, one that changes every day for
+// two thousand years is over the budget.
+TEST(ICalendarSourceTest, AZoneCostsWhatItsRulesExpandTo)
+{
+    const QByteArray outlookZone = "BEGIN:VTIMEZONE\nTZID:W. Europe Standard Time\n"
+                                   "BEGIN:STANDARD\nDTSTART:16011028T030000\n"
+                                   "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\n"
+                                   "TZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nEND:STANDARD\n"
+                                   "BEGIN:DAYLIGHT\nDTSTART:16010325T020000\n"
+                                   "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\n"
+                                   "TZOFFSETFROM:+0100\nTZOFFSETTO:+0200\nEND:DAYLIGHT\n"
+                                   "END:VTIMEZONE\n";
+    const struct {
+        const char* name;
+        QByteArray zone;
+        qint64 atLeast;
+        qint64 atMost;
+    } cases[] = {
+        {"today's rules from 1970", berlinZone, 2 * 77, 2 * 77 + 2},
+        {"today's rules from 1601", outlookZone, 2 * 446, 2 * 446 + 2},
+        {"a change every day from the year 1", everyDayZone("Costly"),
+         ICalendarDetail::maxZoneWork + 1, std::numeric_limits<qint64>::max()},
+        {"every Sunday of the year since 1601",
+         oneRuleZone("16010101T020000", "FREQ=YEARLY;BYDAY=SU"), 446 * 53, 446 * 53 + 1},
+        {"every month's days, monthly",
+         oneRuleZone("19700101T020000", "FREQ=MONTHLY;BYMONTHDAY="
+                                        "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,"
+                                        "18,19,20,21,22,23,24,25,26,27,28,29,30,31"),
+         77 * 12 * 31, 77 * 12 * 31 + 1},
+        {"four times a day", oneRuleZone("19700101T020000", "FREQ=DAILY;BYHOUR=0,6,12,18"),
+         77 * 366 * 4, 77 * 366 * 4 + 1},
+        // Passing over most hours, libical still steps through each one.
+        {"hourly, kept to one month", oneRuleZone("19700101T020000", "FREQ=HOURLY;BYMONTH=1"),
+         77 * 366 * 24, std::numeric_limits<qint64>::max()},
+        {"an end ends it",
+         oneRuleZone("19670430T020000", "FREQ=YEARLY;BYMONTH=4;BYDAY=-1SU;UNTIL=19730429T070000Z"),
+         7, 8},
+        {"a count ends the expansion", oneRuleZone("16010101T020000", "FREQ=DAILY;COUNT=10"), 10,
+         11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 cost = costOfZone(c.zone, 2046);
+        EXPECT_GE(cost, c.atLeast);
+        EXPECT_LE(cost, c.atMost);
+    }
+}
+
+// A calendar that ships such a zone loses the events in it, named as skipped, without libical
+// expanding it (unbounded, a minute and 400 MB); its other events are read.
+TEST(ICalendarSourceTest, AZoneTooCostlyToExpandIsSkippedAndNamed)
+{
+    const ICalendarSource::Query query{
+        berlinTime("2025-03-27T08:00:00"), berlinTime("2025-04-03T08:00:00"), berlin, {}};
+    // A zone cheap for the years around now, asked about a far year, is priced for it too.
+    const QByteArray dailyZone = oneRuleZone("20200101T020000", "FREQ=DAILY");
+    const struct {
+        const char* name;
+        QByteArray body;
+    } cases[] = {
+        {"a change every day since the year 1",
+         everyDayZone("Costly") +
+             "BEGIN:VEVENT\nUID:a\nSUMMARY:Zoned\nDTSTART;TZID=Costly:20250331T100000\n"
+             "END:VEVENT\n"},
+        {"the same zone named as the system's",
+         everyDayZone("Europe/Berlin") +
+             "BEGIN:VEVENT\nUID:a\nSUMMARY:Zoned\nDTSTART;TZID=Europe/Berlin:20250331T100000\n"
+             "END:VEVENT\n"},
+        {"only the end in it", everyDayZone("Costly") +
+                                   "BEGIN:VEVENT\nUID:a\nSUMMARY:Zoned\nDTSTART:20250331T100000Z\n"
+                                   "DTEND;TZID=Costly:20250331T130000\nEND:VEVENT\n"},
+        {"a series until a far year in a daily zone",
+         dailyZone + "BEGIN:VEVENT\nUID:a\nSUMMARY:Zoned\nDTSTART;TZID=Rule:20250331T100000\n"
+                     "RRULE:FREQ=WEEKLY;UNTIL=29991231T000000\nEND:VEVENT\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList titles, skipped;
+        for (const CalendarOccurrence& o : ICalendarSource::occurrences(
+                 calendar(c.body + "BEGIN:VEVENT\nUID:b\nSUMMARY:Kept\n"
+                                   "DTSTART:20250328T100000Z\nEND:VEVENT\n"),
+                 QString("Zones"), query, &skipped))
+            titles.append(o.title.value_or(QString()));
+        EXPECT_EQ(titles, QStringList{"Kept"});
+        EXPECT_EQ(skipped, QStringList{"Zones"});
+    }
+    // The daily zone itself, asked about this year only, is read.
+    QStringList skipped;
+    EXPECT_EQ(ICalendarSource::occurrences(
+                  calendar(dailyZone + "BEGIN:VEVENT\nUID:a\nDTSTART;TZID=Rule:20250331T100000\n"
+                                       "RRULE:FREQ=WEEKLY;UNTIL=20260101T000000\nEND:VEVENT\n"),
+                  QString("Zones"), query, &skipped)
+                  .size(),
+              1u);
+    EXPECT_TRUE(skipped.isEmpty());
+}
+
+// A VTIMEZONE that RFC 5545 does not allow (no observance, an offset beyond a day) is not
+// used: its TZID, where it names a zone of the system's, is that zone; else the event is left
+// out and its calendar named. A zone at the edge of the allowed offsets is used.
+TEST(ICalendarSourceTest, AZoneThatCannotStandGivesWayToTheSystemsOrIsSkipped)
+{
+    const auto zone = [](const QByteArray& tzid, const QByteArray& observances) {
+        return "BEGIN:VTIMEZONE\nTZID:" + tzid + "\n" + observances + "END:VTIMEZONE\n";
+    };
+    const auto standard = [](const QByteArray& from, const QByteArray& to) {
+        return "BEGIN:STANDARD\nDTSTART:19700101T000000\nTZOFFSETFROM:" + from +
+               "\nTZOFFSETTO:" + to + "\nEND:STANDARD\n";
+    };
+    const struct {
+        const char* name;
+        QByteArray tzid;
+        QByteArray definition;
+        const char* utc; // the start read; nullptr: left out
+    } cases[] = {
+        {"no observance, a system zone's name", "Europe/Paris", zone("Europe/Paris", {}),
+         "2026-01-15T01:30:00Z"},
+        {"an offset of almost 100 hours, a system zone's name", "Europe/Paris",
+         zone("Europe/Paris", standard("+0100", "+9959")), "2026-01-15T01:30:00Z"},
+        {"no observance, a system zone's name behind a prefix", "/example.org/Zones/Europe/Paris",
+         zone("/example.org/Zones/Europe/Paris", {}), "2026-01-15T01:30:00Z"},
+        {"no observance, a name of its own", "Office", zone("Office", {}), nullptr},
+        {"only an unknown component", "Office",
+         zone("Office", "BEGIN:X-RULES\nX-OFFSET:+0100\nEND:X-RULES\n"), nullptr},
+        {"an offset to beyond a day", "Office", zone("Office", standard("+0100", "+9959")),
+         nullptr},
+        {"an offset from beyond a day", "Office", zone("Office", standard("-2400", "+0100")),
+         nullptr},
+        {"an observance without its start", "Office",
+         zone("Office", standard("+0100", "+0100") +
+                            "BEGIN:DAYLIGHT\nTZOFFSETFROM:+0100\nTZOFFSETTO:+0200\n"
+                            "END:DAYLIGHT\n"),
+         nullptr},
+        {"the largest offset allowed", "Office", zone("Office", standard("+2359", "+2359")),
+         "2026-01-14T02:31:00Z"},
+    };
+    const ICalendarSource::Query query{QDateTime(QDate(2026, 1, 12), QTime(0, 0), berlin),
+                                       QDateTime(QDate(2026, 1, 19), QTime(0, 0), berlin),
+                                       berlin,
+                                       {}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList found, skipped;
+        for (const CalendarOccurrence& o : ICalendarSource::occurrences(
+                 calendar(c.definition +
+                          "BEGIN:VEVENT\nUID:a\nSUMMARY:Zoned\nDTSTART;TZID=" + c.tzid +
+                          ":20260115T023000\nEND:VEVENT\n"
+                          "BEGIN:VEVENT\nUID:b\nSUMMARY:Kept\n"
+                          "DTSTART:20260116T100000Z\nEND:VEVENT\n"),
+                 QString("Zones"), query, &skipped))
+            found.append(o.title.value_or(QString()) + " " + o.start.toUTC().toString(Qt::ISODate));
+        QStringList expected;
+        if (c.utc)
+            expected.append("Zoned " + QString(c.utc));
+        expected.append("Kept 2026-01-16T10:00:00Z");
+        EXPECT_EQ(joined(found), joined(expected));
+        EXPECT_EQ(skipped, c.utc ? QStringList{} : QStringList{"Zones"});
+    }
+
+    // Summer time comes from the system's zone as well.
+    QStringList found;
+    for (const CalendarOccurrence& o : ICalendarSource::occurrences(
+             calendar(zone("Europe/Paris", {}) +
+                      "BEGIN:VEVENT\nUID:a\nDTSTART;TZID=Europe/Paris:20260715T023000\n"
+                      "DTEND;TZID=Europe/Paris:20260715T033000\nEND:VEVENT\n"),
+             std::nullopt,
+             {QDateTime(QDate(2026, 7, 13), QTime(0, 0), berlin),
+              QDateTime(QDate(2026, 7, 20), QTime(0, 0), berlin),
+              berlin,
+              {}}))
+        found.append(o.start.toUTC().toString(Qt::ISODate) + "/" +
+                     o.end.toUTC().toString(Qt::ISODate));
+    EXPECT_EQ(joined(found), joined({"2026-07-15T00:30:00Z/2026-07-15T01:30:00Z"}));
 }
