@@ -104,6 +104,9 @@ public:
     void forceReload();
     QString directorySignature() const;
 
+    // Whether a fetch of the definition asks the keychain: a header value is kept there, or
+    // one the file holds in the clear moves there first.
+    static bool readsKeychain(const TemplateDefinition& definition);
     // The keychain account of one header value; none when the request has no usable origin.
     static std::optional<QString> keychainAccount(const TemplateDefinition& definition,
                                                   const QString& headerName);
