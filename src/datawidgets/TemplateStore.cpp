@@ -409,6 +409,10 @@ std::map<QString, QString> TemplateStore::headerValues(const TemplateDefinition&
                     throw ServiceError::message(Keychain::waitingText());
                 if (reading.result == Keychain::Result::NoKeyring)
                     throw ServiceError::message(Keychain::keyringNeededText());
+                // Refused (its keyring left locked, say): sent without it, the request would
+                // go out as if no value had been saved.
+                if (reading.result == Keychain::Result::Failed)
+                    throw TemplateError::unreadHeader(name);
                 value = reading.found().value_or(QString());
             }
         }
