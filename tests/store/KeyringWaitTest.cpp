@@ -133,9 +133,10 @@ protected:
         const QString id = QStringLiteral("keyed");
         QFile file(definitions.filePath(id + QStringLiteral(".json")));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"id":"keyed","title":"Keyed","request":{"url":")" +
-                   server.url("/template").toUtf8() +
-                   R"(","headers":{"Authorization":""}},"render":{"type":"stat","value":"value"}})");
+        file.write(
+            R"({"id":"keyed","title":"Keyed","request":{"url":")" +
+            server.url("/template").toUtf8() +
+            R"(","headers":{"Authorization":""}},"render":{"type":"stat","value":"value"}})");
         file.close();
         auto store = std::make_shared<TemplateStore>(definitions.path(), QString());
         TemplateStore::setSharedForTesting(store);
