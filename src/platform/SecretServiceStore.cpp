@@ -110,6 +110,8 @@ bool lockedItemExists(const QString& service, const QString& account)
     const QMap<QString, QString> attributes{{QStringLiteral("user"), account},
                                             {QStringLiteral("server"), service}};
     call.setArguments({QVariant::fromValue(attributes)});
+    // Only a keyring that runs holds locked items: asking must not start one (KWallet's users).
+    call.setAutoStartService(false);
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, busCallMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
         return false;
