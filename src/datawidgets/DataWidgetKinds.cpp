@@ -57,6 +57,14 @@ void registerDataWidgetKinds()
             const QString id = config.template_ ? config.template_->definitionID : QString();
             return {TemplateService::fetch(TemplateStore::shared().requireDefinition(id))};
         };
+        kind.readsKeyring = [](const WidgetSpec& spec) {
+            const auto& config = spec.config;
+            if (!config || !config->template_)
+                return false;
+            const auto definition =
+                TemplateStore::shared().definition(config->template_->definitionID);
+            return definition && TemplateStore::readsKeychain(*definition);
+        };
         kind.widgetRefreshInterval = [](const WidgetSpec& spec) {
             // Looked up on every call: the definition file may have changed since the last one.
             const QString definitionID = spec.config && spec.config->template_

@@ -409,6 +409,13 @@ void TemplateBuilderWindowController::setRenderer(int index)
     clearPreview();
 }
 
+QString TemplateBuilderWindowController::headersUnreadText()
+{
+    return QStringLiteral("Couldn't read the stored header values from the keyring, so this "
+                          "widget can't be saved now. Check that the keyring is unlocked and open "
+                          "the widget again.");
+}
+
 void TemplateBuilderWindowController::populate(const std::optional<TemplateDefinition>& definition)
 {
     // The stored header values come from the keyring, which may ask first: the form fills in
@@ -425,14 +432,13 @@ void TemplateBuilderWindowController::populate(const std::optional<TemplateDefin
     m_store->headerValues(
         *definition, this,
         [this, definition, shown](const std::map<QString, QString>& stored, bool complete) {
+            m_headersPending = false;
             if (!complete) {
-                setStatus(QStringLiteral("Couldn't read the stored header values from the "
-                                         "keyring, so this widget can't be saved now. Check that "
-                                         "the keyring is unlocked and open the widget again."),
-                          true);
+                // Nothing will read them again: a save is refused rather than left waiting.
+                m_headersUnread = true;
+                setStatus(headersUnreadText(), true);
                 return;
             }
-            m_headersPending = false;
             const TemplateBuilderForm form = m_model.populate(definition, stored);
             // Headers typed meanwhile stay as typed.
             if (m_headersField->text() == shown)
@@ -766,6 +772,9 @@ void TemplateBuilderWindowController::saveTapped()
         setStatus(Keychain::waitingText(), false);
         return;
     }
+    // Saved now, the headers' stored values would be taken for empty ones.
+    if (m_headersUnread)
+        return setStatus(headersUnreadText(), true);
     TemplateBuilderModel::Prepared prepared;
     TemplateStore::SecretWrites secrets;
     try {

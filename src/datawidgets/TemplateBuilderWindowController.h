@@ -71,6 +71,9 @@ public:
     // being read.
     bool isSaving() const { return m_saving; }
     bool headersPending() const { return m_headersPending; }
+    // What the window says when the keyring did not give the stored header values: a save
+    // is refused until the widget is opened again.
+    static QString headersUnreadText();
 
 protected:
     void windowWillClose() override;
@@ -95,6 +98,7 @@ private:
     bool m_statusIsError = false;
     bool m_saving = false;
     bool m_headersPending = false;
+    bool m_headersUnread = false;
     Keychain::Batch::Handle m_pendingSave;
 
     QTabBar* m_tabs = nullptr;

@@ -62,6 +62,10 @@ QString TemplateError::errorDescription() const
                QStringLiteral(" is written in the widget's file and the keyring couldn't store "
                               "it, so it isn't sent. Check that the keyring is unlocked and try "
                               "again.");
+    case Case::unreadHeader:
+        return QStringLiteral("The value of the header ") + quoted(m_payload) +
+               QStringLiteral(" couldn't be read from the keyring, so the request isn't sent. "
+                              "Check that the keyring is unlocked and try again.");
     }
     return {};
 }

@@ -24,6 +24,7 @@ public:
         insecureHeaders,      // the host the values would go to in the clear
         unreadableDefinition, // definition id; the reason follows
         unstoredHeader,       // the header name as written
+        unreadHeader,         // the header name as written
     };
 
     static TemplateError missingDefinition(const QString& id)
@@ -59,6 +60,7 @@ public:
     {
         return {Case::unstoredHeader, name};
     }
+    static TemplateError unreadHeader(const QString& name) { return {Case::unreadHeader, name}; }
 
     Case errorCase() const { return m_case; }
     const QString& payload() const { return m_payload; }

@@ -382,6 +382,16 @@ std::optional<QString> TemplateStore::keychainAccount(const TemplateDefinition& 
         QJsonDocument(QJsonArray{definition.id, *at, headerName}).toJson(QJsonDocument::Compact));
 }
 
+bool TemplateStore::readsKeychain(const TemplateDefinition& definition)
+{
+    if (!definition.request.headers)
+        return false;
+    const auto& headers = *definition.request.headers;
+    return std::any_of(headers.begin(), headers.end(), [&](const auto& header) {
+        return keychainAccount(definition, header.first).has_value();
+    });
+}
+
 std::map<QString, QString> TemplateStore::headerValues(const TemplateDefinition& definition)
 {
     std::map<QString, QString> values;
@@ -399,6 +409,10 @@ std::map<QString, QString> TemplateStore::headerValues(const TemplateDefinition&
                     throw ServiceError::message(Keychain::waitingText());
                 if (reading.result == Keychain::Result::NoKeyring)
                     throw ServiceError::message(Keychain::keyringNeededText());
+                // Refused (its keyring left locked, say): sent without it, the request would
+                // go out as if no value had been saved.
+                if (reading.result == Keychain::Result::Failed)
+                    throw TemplateError::unreadHeader(name);
                 value = reading.found().value_or(QString());
             }
         }

@@ -86,7 +86,7 @@ public:
     // The header values to send or to edit: the file's own value when not empty, else the
     // keychain's for this identifier, origin and name, else the empty text. Waits for the
     // keyring: worker threads only. Throws ServiceError with Keychain::waitingText() when the
-    // keyring does not answer in time.
+    // keyring does not answer in time, and TemplateError when it refuses a read.
     std::map<QString, QString> headerValues(const TemplateDefinition& definition);
     // The same without waiting: `done` runs on the thread of `context` once the keyring has
     // answered every read; `complete` is false when one of them failed.
@@ -104,6 +104,9 @@ public:
     void forceReload();
     QString directorySignature() const;
 
+    // Whether a fetch of the definition asks the keychain: a header value is kept there, or
+    // one the file holds in the clear moves there first.
+    static bool readsKeychain(const TemplateDefinition& definition);
     // The keychain account of one header value; none when the request has no usable origin.
     static std::optional<QString> keychainAccount(const TemplateDefinition& definition,
                                                   const QString& headerName);

@@ -1,7 +1,11 @@
 #include "platform/Keychain.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QMap>
 #include <QStringList>
 #include <QVariant>
 
@@ -92,6 +96,28 @@ Outcome failureOf(const QKeychain::Job* job)
     return Outcome::Failed;
 }
 
+// Whether the Secret Service holds an item of this service and account in a keyring that is
+// locked. QtKeychain reports an item whose keyring stayed locked (its unlock prompt dismissed, or
+// none could be shown) as missing; such an item is not missing, it could not be read. Searched by
+// the attributes QtKeychain gives its items.
+bool lockedItemExists(const QString& service, const QString& account)
+{
+    static const QMetaType registered = qDBusRegisterMetaType<QMap<QString, QString>>();
+    Q_UNUSED(registered);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        secretsName, QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    const QMap<QString, QString> attributes{{QStringLiteral("user"), account},
+                                            {QStringLiteral("server"), service}};
+    call.setArguments({QVariant::fromValue(attributes)});
+    // Only a keyring that runs holds locked items: asking must not start one (KWallet's users).
+    call.setAutoStartService(false);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, busCallMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
+        return false;
+    return !qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1)).isEmpty();
+}
+
 // The desktop keyring through QtKeychain. QtKeychain runs its jobs one at a time, process-wide,
 // and a job of the Secret Service's library may never end (it does not when the bus knows no
 // Secret Service). So the bus is asked first whether there is a keyring at all; and while a job
@@ -104,14 +130,14 @@ public:
         if (const std::optional<Outcome> refused = refusal())
             return done(*refused, {});
         auto* job = new QKeychain::ReadPasswordJob(service);
-        start(job, account, [done](QKeychain::Job* finished) {
+        start(job, account, [done, service, account](QKeychain::Job* finished) {
             switch (finished->error()) {
             case QKeychain::NoError:
                 done(Outcome::Done,
                      static_cast<QKeychain::ReadPasswordJob*>(finished)->binaryData());
                 break;
             case QKeychain::EntryNotFound:
-                done(Outcome::NotFound, {});
+                done(lockedItemExists(service, account) ? Outcome::Failed : Outcome::NotFound, {});
                 break;
             default:
                 done(failureOf(finished), {});
@@ -129,14 +155,23 @@ public:
             return done(*refused, {});
         auto* job = new QKeychain::WritePasswordJob(service);
         job->setTextData(QString::fromUtf8(utf8));
-        start(job, account, changed(std::move(done), false));
+        start(job, account, written(std::move(done)));
     }
 
     void remove(const QString& service, const QString& account, Done done) override
     {
         if (const std::optional<Outcome> refused = refusal())
             return done(*refused, {});
-        start(new QKeychain::DeletePasswordJob(service), account, changed(std::move(done), true));
+        start(new QKeychain::DeletePasswordJob(service), account,
+              [done = std::move(done), service, account](QKeychain::Job* finished) {
+                  // QtKeychain reports an item left in a locked keyring as removed, or as
+                  // missing: it is still there.
+                  const bool ended = finished->error() == QKeychain::NoError ||
+                                     finished->error() == QKeychain::EntryNotFound;
+                  if (ended && lockedItemExists(service, account))
+                      return done(Outcome::Failed, {});
+                  done(ended ? Outcome::Done : failureOf(finished), {});
+              });
     }
 
     // A Secret Service holds a call for long only behind a prompt, which it exports as an object
@@ -189,13 +224,11 @@ private:
         job->start();
     }
 
-    // The end of a write or a removal; for a removal a missing item is done too.
-    static Finished changed(Done done, bool missingIsDone)
+    // The end of a write.
+    static Finished written(Done done)
     {
-        return [done, missingIsDone](QKeychain::Job* finished) {
-            const bool ok = finished->error() == QKeychain::NoError ||
-                            (missingIsDone && finished->error() == QKeychain::EntryNotFound);
-            done(ok ? Outcome::Done : failureOf(finished), {});
+        return [done](QKeychain::Job* finished) {
+            done(finished->error() == QKeychain::NoError ? Outcome::Done : failureOf(finished), {});
         };
     }
 

@@ -323,6 +323,52 @@ TEST_F(TemplateBuilderWindowTest, TheBuilderAnswersWhileTheKeyringAsks)
     }
 }
 
+// The keyring could not give the stored header values (it failed, or none runs): the window
+// says so in the error colour, and Save keeps saying so instead of waiting for a read that
+// nothing will make again. Nothing is stored.
+TEST_F(TemplateBuilderWindowTest, SaveAfterAFailedHeaderReadRefusesInsteadOfWaiting)
+{
+    store->save(TemplateDefinition::fromBytes(
+        R"({"id":"secure","title":"Secure","request":{"url":"https://api.test/v1",)"
+        R"("headers":{"Authorization":"Bearer old"}},"render":{"type":"stat","value":"v"}})"));
+    const TemplateDefinition stored = *store->definition("secure");
+    const auto account = *TemplateStore::keychainAccount(stored, QStringLiteral("Authorization"));
+    const auto kept = [&] { return keychain.store->item(TemplateStore::keychainService, account); };
+    ASSERT_EQ(kept(), "Bearer old");
+
+    struct Case {
+        const char* name;
+        std::function<void(bool)> set;
+    };
+    const std::vector<Case> cases = {
+        {"the keyring fails", [&](bool on) { keychain.store->setFailing(on); }},
+        {"no keyring runs", [&](bool on) { keychain.store->setNoKeyring(on); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(true);
+        auto window = open(QStringLiteral("secure"));
+        EXPECT_EQ(window->statusText(), TemplateBuilderWindowController::headersUnreadText());
+        EXPECT_TRUE(window->statusIsError());
+
+        TemplateBuilderForm form = window->readForm();
+        form.title = QStringLiteral("Secure again");
+        form.headers = QStringLiteral(R"({"Authorization":"Bearer new"})");
+        window->writeForm(form);
+        window->saveTapped();
+        EXPECT_FALSE(window->isSaving());
+        EXPECT_EQ(window->statusText(), TemplateBuilderWindowController::headersUnreadText());
+        EXPECT_TRUE(window->statusIsError());
+        // Still so once the keychain's thread has had its turn: no late save, no wait.
+        EXPECT_TRUE(keychainSettled());
+        EXPECT_EQ(window->statusText(), TemplateBuilderWindowController::headersUnreadText());
+        EXPECT_TRUE(saved.empty());
+        EXPECT_EQ(store->definition("secure")->title, "Secure");
+        c.set(false);
+        EXPECT_EQ(kept(), "Bearer old");
+    }
+}
+
 TEST_F(TemplateBuilderWindowTest, StoredSecretsNeverShowAndStayBoundToTheirAddress)
 {
     TemplateDefinition d = TemplateDefinition::fromBytes(

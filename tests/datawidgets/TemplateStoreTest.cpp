@@ -182,6 +182,18 @@ TEST_F(TemplateStoreTest, HeaderValuesGoToTheKeychainBoundToTheOrigin)
     (*handWritten.request.headers)[QStringLiteral("Authorization")] = QStringLiteral("Bearer file");
     EXPECT_EQ(s->headerValues(handWritten).at("Authorization"), "Bearer file");
 
+    // A keyring that refuses the read (one left locked): the stored value is not taken for an
+    // empty one, which the request would then send.
+    keychain.store->setFailing(true);
+    try {
+        s->headerValues(loaded);
+        ADD_FAILURE() << "a refused read gave values";
+    } catch (const TemplateError& error) {
+        EXPECT_EQ(error.errorCase(), TemplateError::Case::unreadHeader);
+        EXPECT_EQ(error.payload(), "Authorization");
+    }
+    keychain.store->setFailing(false);
+
     // Dropping the header deletes its item.
     TemplateDefinition without = loaded;
     without.request.headers.reset();

@@ -426,6 +426,13 @@ TEST(Keychain, RoundTripsThroughARealKeyring)
     ASSERT_TRUE(keyring.lock());
     EXPECT_FALSE(Keychain::set("after locking", account, service));
     EXPECT_EQ(Keychain::value(account, service), std::nullopt);
+    // The item is there behind the lock (its unlock prompt gave up): its read and its removal
+    // fail, rather than find it missing. An item that is not there is still missing.
+    EXPECT_EQ(Keychain::read(account, service).result, Keychain::Result::Failed);
+    EXPECT_FALSE(Keychain::deleteItem(account, service));
+    EXPECT_EQ(Keychain::read(account, service).result, Keychain::Result::Failed);
+    EXPECT_EQ(Keychain::read(account + "-none", service).result, Keychain::Result::NotFound);
+    EXPECT_TRUE(Keychain::deleteItem(account + "-none", service));
 }
 
 TEST(Keychain, FailuresAreReportedAndReadsFailToNothing)

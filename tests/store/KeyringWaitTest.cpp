@@ -4,11 +4,15 @@
 #include "StoreTestSupport.h"
 
 #include "FixtureServer.h"
+#include "datawidgets/TemplateStore.h"
 #include "model/CustomConfig.h"
 #include "platform/Keychain.h"
 #include "store/FetchDispatcher.h"
 #include "widgets/fleet/FleetRequest.h"
 #include "widgets/fleet/TamsholtService.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <mutex>
@@ -79,6 +83,7 @@ class KeyringWait : public StoreFixture {
 protected:
     FixtureServer server;
     std::shared_ptr<HeldKeyring> held = std::make_shared<HeldKeyring>();
+    QTemporaryDir definitions;
 
     KeyringWait()
     {
@@ -95,13 +100,56 @@ protected:
         metrics.body = "tamsholt_hosts_total 3\n";
         metrics.contentType = "text/plain";
         server.route("/metrics", metrics);
+        server.route("/template", json);
     }
+    ~KeyringWait() override { TemplateStore::setSharedForTesting(nullptr); }
 
     std::optional<QString> failure(const QUuid& id) const
     {
         const LoadState state = store->state(id);
         const LoadState::Failed* failed = state.failedState();
         return failed ? std::optional(failed->message) : std::nullopt;
+    }
+
+    // A custom widget whose Authorization value the keyring keeps.
+    WidgetSpec keyedCustomWidget(const QString& secret)
+    {
+        const QString origin = FleetRequest::originOf(server.baseUrl());
+        const QUuid header = QUuid::createUuid();
+        WidgetConfig config;
+        config.custom = CustomConfig{};
+        config.custom->url = server.url("/data");
+        config.custom->valuePath = QStringLiteral("value");
+        config.custom->headers = {
+            {header, QStringLiteral("Authorization"), true, QString(), origin}};
+        held->put(QString::fromLatin1(CustomConfig::keychainService),
+                  CustomConfig::keychainAccount(header, origin), secret.toUtf8());
+        return widget(WidgetKind::custom, config);
+    }
+
+    // A data widget whose definition file leaves its Authorization value to the keyring.
+    WidgetSpec keyedDataWidget(const QString& secret)
+    {
+        const QString id = QStringLiteral("keyed");
+        QFile file(definitions.filePath(id + QStringLiteral(".json")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            R"({"id":"keyed","title":"Keyed","request":{"url":")" +
+            server.url("/template").toUtf8() +
+            R"(","headers":{"Authorization":""}},"render":{"type":"stat","value":"value"}})");
+        file.close();
+        auto store = std::make_shared<TemplateStore>(definitions.path(), QString());
+        TemplateStore::setSharedForTesting(store);
+        const auto definition = store->definition(id);
+        EXPECT_TRUE(definition);
+        if (definition) {
+            held->put(QString::fromLatin1(TemplateStore::keychainService),
+                      *TemplateStore::keychainAccount(*definition, QStringLiteral("Authorization")),
+                      secret.toUtf8());
+        }
+        WidgetConfig config;
+        config.template_ = TemplateConfig{id};
+        return widget(WidgetKind::template_, config);
     }
 
     // Whether a request to `path` carried the secret.
@@ -125,19 +173,10 @@ TEST_F(KeyringWait, TilesSayTheyWaitForTheKeyringAndLoadWhenItAnswers)
         std::string secret;
     };
     std::vector<Case> cases;
-    {
-        const QUuid header = QUuid::createUuid();
-        WidgetConfig config;
-        config.custom = CustomConfig{};
-        config.custom->url = server.url("/data");
-        config.custom->valuePath = QStringLiteral("value");
-        config.custom->headers = {
-            {header, QStringLiteral("Authorization"), true, QString(), origin}};
-        held->put(QString::fromLatin1(CustomConfig::keychainService),
-                  CustomConfig::keychainAccount(header, origin), "Bearer custom");
-        cases.push_back(
-            {"custom widget", widget(WidgetKind::custom, config), "/data", "Bearer custom"});
-    }
+    cases.push_back({"custom widget", keyedCustomWidget(QStringLiteral("Bearer custom")), "/data",
+                     "Bearer custom"});
+    cases.push_back({"data widget", keyedDataWidget(QStringLiteral("Bearer data")), "/template",
+                     "Bearer data"});
     {
         WidgetConfig config;
         config.tamsholt = TamsholtConfig{server.baseUrl(), 300};
@@ -181,7 +220,8 @@ namespace {
 
 // The keyring's prompt is in front and the window inactive, so loads wait: a widget whose
 // load would ask the keyring, and has nothing to show, says that it waits for the keyring all
-// the same, and loads once the keyring answers. One that needs no keyring stays as it was.
+// the same, and loads once the keyring answers, the window still inactive. One that needs no
+// keyring stays as it was.
 TEST_F(KeyringWait, WhileTheKeyringAsksAWidgetThatNeedsItSaysSoBeforeItsLoad)
 {
     WidgetConfig hubConfig;
@@ -191,11 +231,13 @@ TEST_F(KeyringWait, WhileTheKeyringAsksAWidgetThatNeedsItSaysSoBeforeItsLoad)
     held->put(TamsholtService::keychainService, account, "hub-token");
     FleetRequest::setKeyOrigin(TamsholtService::keychainService, account,
                                FleetRequest::originOf(server.baseUrl()));
+    const WidgetSpec custom = keyedCustomWidget(QStringLiteral("Bearer custom"));
+    const WidgetSpec data = keyedDataWidget(QStringLiteral("Bearer data"));
     WidgetConfig openConfig;
     openConfig.custom = CustomConfig{};
     openConfig.custom->url = server.url("/data");
     const WidgetSpec open = widget(WidgetKind::custom, openConfig); // no secret header
-    writeCollection(collection({board("Home", {hub, open})}));
+    writeCollection(collection({board("Home", {hub, custom, data, open})}));
     auto& s = makeStore();
     s.setPaused(true);
 
@@ -205,13 +247,32 @@ TEST_F(KeyringWait, WhileTheKeyringAsksAWidgetThatNeedsItSaysSoBeforeItsLoad)
     std::optional<Keychain::Reading> editorRead;
     Keychain::read("other", TamsholtService::keychainService, &editor,
                    [&](const Keychain::Reading& r) { editorRead = r; });
-    ASSERT_TRUE(waitFor([&] { return failure(hub.id).has_value(); }, 5000));
-    EXPECT_EQ(failure(hub.id), QStringLiteral("Waiting for the keyring\u2026"));
+    const struct {
+        const char* name;
+        QUuid id;
+        std::string path;
+        std::string secret;
+    } keyed[] = {{"fleet hub", hub.id, "/metrics", "Bearer hub-token"},
+                 {"custom widget", custom.id, "/data", "Bearer custom"},
+                 {"data widget", data.id, "/template", "Bearer data"}};
+    for (const auto& k : keyed) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(waitFor([&] { return failure(k.id).has_value(); }, 5000));
+        EXPECT_EQ(failure(k.id), QStringLiteral("Waiting for the keyring\u2026"));
+        EXPECT_TRUE(server.requests(k.path).empty());
+    }
     EXPECT_FALSE(failure(open.id).has_value());
-    EXPECT_TRUE(server.requests("/metrics").empty());
 
     held->release();
-    ASSERT_TRUE(waitFor([&] { return sent("/metrics", "Bearer hub-token"); }, 5000));
+    for (const auto& k : keyed) {
+        SCOPED_TRACE(k.name);
+        EXPECT_TRUE(waitFor([&] { return sent(k.path, k.secret); }, 5000));
+    }
+    ASSERT_TRUE(settle());
+    for (const auto& k : keyed) {
+        SCOPED_TRACE(k.name);
+        EXPECT_NE(failure(k.id), QStringLiteral("Waiting for the keyring\u2026"));
+    }
     EXPECT_TRUE(editorRead.has_value());
 }
 
