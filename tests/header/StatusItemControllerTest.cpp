@@ -4,7 +4,7 @@
 
 #include "Waiting.h"
 #include "WaylandSession.h"
-#include "XServer.h"
+#include "XSession.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,8 +20,6 @@
 #include <QMenu>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSystemTrayIcon>
 #include <QThread>
 
@@ -420,30 +418,10 @@ private:
 // bus, where no StatusNotifierItem host answers and the tray is the X11 one.
 TEST(StatusItemControllerOnX11, ATrayThatStartsAfterTheAppGetsTheItem)
 {
-    const char* self = "StatusItemControllerOnX11.ATrayThatStartsAfterTheAppGetsTheItem";
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        const XServer server;
-        if (server.display().isEmpty())
-            GTEST_SKIP() << "no X server to run the tray on (Xvfb is not installed)";
-        const PrivateSessionBus bus;
-        ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), server.display());
-        environment.insert(QStringLiteral("VANTOBEL_TEST_PLATFORM"), QStringLiteral("xcb"));
-        bus.addTo(environment);
-        QProcess run;
-        run.setProcessEnvironment(environment);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=") + QLatin1String(self)});
-        ASSERT_TRUE(run.waitForStarted());
-        ASSERT_TRUE(run.waitForFinished(60000));
-        const QByteArray output = run.readAll();
-        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    if (!XSession::isX11Client()) {
+        XSession::runTestAgain();
         return;
     }
-
     XTray tray(qEnvironmentVariable("DISPLAY"));
     ASSERT_TRUE(tray.isConnected());
     StatusItemController early;
