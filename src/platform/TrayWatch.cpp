@@ -75,8 +75,8 @@ TrayWatch::TrayWatch(QObject* parent) : QObject(parent)
     // The watcher hears of the name from the bus's own signal, without a call that waits.
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
-        m_serviceWatcher = new QDBusServiceWatcher(
-            watcherService(), bus, QDBusServiceWatcher::WatchForRegistration, this);
+        m_serviceWatcher = new QDBusServiceWatcher(watcherService(), bus,
+                                                   QDBusServiceWatcher::WatchForRegistration, this);
         connect(m_serviceWatcher, &QDBusServiceWatcher::serviceRegistered, this,
                 &TrayWatch::trayMayHaveAppeared, Qt::QueuedConnection);
     }

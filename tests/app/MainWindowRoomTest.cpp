@@ -43,12 +43,12 @@ public:
 
     void set(const QRect& area)
     {
-        const std::array<std::uint32_t, 4> values{
-            std::uint32_t(area.x()), std::uint32_t(area.y()), std::uint32_t(area.width()),
-            std::uint32_t(area.height())};
+        const std::array<std::uint32_t, 4> values{std::uint32_t(area.x()), std::uint32_t(area.y()),
+                                                  std::uint32_t(area.width()),
+                                                  std::uint32_t(area.height())};
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root,
-                            XcbQueries::atom(m_connection, "_NET_WORKAREA"), XCB_ATOM_CARDINAL,
-                            32, values.size(), values.data());
+                            XcbQueries::atom(m_connection, "_NET_WORKAREA"), XCB_ATOM_CARDINAL, 32,
+                            values.size(), values.data());
         xcb_flush(m_connection);
     }
 
@@ -78,7 +78,7 @@ TEST(MainWindowRoom, AScreenWhoseRoomChangesUnderTheWindowFitsItAgain)
     struct Step {
         const char* name;
         QRect room;
-        QRect placed;       // where the window system places windows, only the size counts
+        QRect placed; // where the window system places windows, only the size counts
         QSize minimum;
     };
     const Step steps[] = {
@@ -92,9 +92,8 @@ TEST(MainWindowRoom, AScreenWhoseRoomChangesUnderTheWindowFitsItAgain)
         const WindowSystem::Abilities windowSystem =
             WindowSystem::forPlatform(QString::fromLatin1(platform));
         workArea.set(screen);
-        ASSERT_TRUE(Waiting::until([] {
-            return QGuiApplication::primaryScreen()->availableGeometry() == QRect(0, 0, 1600, 1000);
-        }));
+        ASSERT_TRUE(Waiting::until(
+            [&] { return QGuiApplication::primaryScreen()->availableGeometry() == screen; }));
         const TempHome home;
         UserDefaults::standard().setString(MainWindow::frameKey, stored);
         MainWindow window(windowSystem);
