@@ -246,8 +246,13 @@ void MainWindow::showEvent(QShowEvent* event)
         return;
     m_watchingHandle = true;
     handle->installEventFilter(this);
-    // The fixed minimum on a screen that holds it; less on one that does not.
-    connect(handle, &QWindow::screenChanged, this, &MainWindow::fitMinimumTo);
+    // The fixed minimum on a screen that holds it; less on one that does not. The room of the
+    // screen the window is on is followed as well: it may change under the window.
+    connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
+        fitMinimumTo(screen);
+        watchRoomOf(screen);
+    });
+    watchRoomOf(handle->screen());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -355,6 +360,49 @@ void MainWindow::fitMinimumTo(const QScreen* screen)
 {
     setMinimumSize(screen ? minimumFrameSize().boundedTo(roomOn(*screen).size())
                           : minimumFrameSize());
+}
+
+void MainWindow::watchRoomOf(const QScreen* screen)
+{
+    disconnect(m_roomWatch);
+    if (screen)
+        m_roomWatch =
+            connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::refitToRoom);
+}
+
+void MainWindow::refitToRoom()
+{
+    // Asked before the new minimum can grow the window off the fitted frame.
+    QRect wanted = geometry();
+    const bool atFittedFrame = isFittedFrame(currentFrame());
+    const QScreen* screen = this->screen();
+    fitMinimumTo(screen);
+    if (!screen || m_settling || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    // A change the user made just before is stored before a fitted frame can stand in for it.
+    if (m_frameSaveTimer.isActive() && !atFittedFrame)
+        saveFrame();
+    if (atFittedFrame) {
+        const std::optional<QString> text = UserDefaults::standard().stringValue(frameKey);
+        if (const std::optional<QRect> stored = text ? parseFrame(*text) : std::nullopt) {
+            if (m_windowSystem.placesWindows)
+                wanted = *stored;
+            else
+                wanted.setSize(stored->size());
+        }
+    }
+    const QRect room = roomOn(*screen);
+    const Placement placement = fitted(wanted, room, minimumFrameSize());
+    const auto asWanted = [this, &wanted](const QRect& frame) {
+        return m_windowSystem.placesWindows ? frame == wanted : frame.size() == wanted.size();
+    };
+    if (asWanted(placement.geometry) && wanted == geometry())
+        return;
+    const QRect placed = fitInto(room, wanted);
+    if (asWanted(placed))
+        m_fittedFrame.reset();
+    else
+        m_fittedFrame = currentFrame();
 }
 
 void MainWindow::scheduleFrameSave()

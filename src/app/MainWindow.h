@@ -94,6 +94,14 @@ private:
     // frame, where the frame is known.
     QRect roomOn(const QScreen& screen) const;
     void fitMinimumTo(const QScreen* screen);
+    // Follows the room of the screen the window is on, which may change without the window
+    // changing screens: a new scale of the same output (on Wayland the only news of it), a
+    // panel that comes or goes.
+    void watchRoomOf(const QScreen* screen);
+    // Fits the window to its screen's changed room as it would open there: the minimum, and a
+    // frame larger than the room shrunk into it. The window's own frame stays stored, and comes
+    // back once the room holds it again while the window is still at the fitted frame.
+    void refitToRoom();
     // Moves, and where needed shrinks, the window into its screen's room now that its frame
     // may be known; true when it had to.
     bool fitFrameToScreen();
@@ -111,4 +119,5 @@ private:
     bool m_settling = false;      // placed, not yet shown by the window system
     bool m_restoredSaved = false; // placed at the stored frame, not the default
     bool m_watchingHandle = false;
+    QMetaObject::Connection m_roomWatch;
 };

@@ -2,6 +2,7 @@
 
 #include "look/PopupMenus.h"
 #include "look/Symbols.h"
+#include "platform/TrayWatch.h"
 
 #include <QAction>
 #include <QCursor>
@@ -48,27 +49,49 @@ StatusItemController::StatusItemController(QObject* parent)
 
 StatusItemController::StatusItemController(const WindowSystem::Abilities& windowSystem,
                                            QObject* parent)
-    : QObject(parent), m_menu(std::make_unique<QMenu>())
+    : QObject(parent), m_windowSystem(windowSystem), m_menu(std::make_unique<QMenu>())
 {
     connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItemController::rebuildMenu);
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_tray = new QSystemTrayIcon(trayImage(), this);
-        m_tray->setToolTip(QStringLiteral("Vantobel"));
-        m_tray->setContextMenu(m_menu.get());
-        // A plain click opens the same menu, as the item's one purpose, by the pointer. Where
-        // the pointer's place is unknown (Wayland) a menu of our own, which has no window to
-        // belong to there, would open as a window of its own in the middle of the screen: the
-        // tray's own showing of the menu is then the only one.
-        if (windowSystem.globalPointer) {
-            connect(m_tray, &QSystemTrayIcon::activated, this,
-                    [this](QSystemTrayIcon::ActivationReason reason) {
-                        if (reason == QSystemTrayIcon::Trigger)
-                            m_menu->popup(QCursor::pos());
-                    });
+    // Watching starts before the first look, so that a tray starting in between is not missed.
+    // Qt 6.4 keeps its first answer about a StatusNotifierItem host for the whole run: there a
+    // host that starts later is seen only as an X11 tray (an XEmbed one, or a host's XEmbed
+    // proxy), and on Wayland not at all; later Qt versions ask the bus again.
+    m_trayWatch = new TrayWatch(this);
+    connect(m_trayWatch, &TrayWatch::trayMayHaveAppeared, this, [this] {
+        if (makeTrayIcon()) {
+            m_trayWatch->deleteLater();
+            m_trayWatch = nullptr;
         }
-        m_tray->show();
+    });
+    if (makeTrayIcon()) {
+        delete m_trayWatch;
+        m_trayWatch = nullptr;
     }
     rebuildMenu();
+}
+
+bool StatusItemController::makeTrayIcon()
+{
+    if (m_tray)
+        return true;
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return false;
+    m_tray = new QSystemTrayIcon(trayImage(), this);
+    m_tray->setToolTip(QStringLiteral("Vantobel"));
+    m_tray->setContextMenu(m_menu.get());
+    // A plain click opens the same menu, as the item's one purpose, by the pointer. Where the
+    // pointer's place is unknown (Wayland) a menu of our own, which has no window to belong to
+    // there, would open as a window of its own in the middle of the screen: the tray's own
+    // showing of the menu is then the only one.
+    if (m_windowSystem.globalPointer) {
+        connect(m_tray, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger)
+                        m_menu->popup(QCursor::pos());
+                });
+    }
+    m_tray->show();
+    return true;
 }
 
 StatusItemController::~StatusItemController()

@@ -12,10 +12,12 @@
 
 class QMenu;
 class QSystemTrayIcon;
+class TrayWatch;
 
 // The item in the desktop's tray: a symbol whose menu sums up the dashboard (asked for afresh
 // each time the menu opens) and offers to open the window, refresh everything and quit. Where
-// the desktop has no tray the item is simply absent; the menu still exists. The menu is handed
+// the desktop has no tray the item is absent, and made once a tray appears (a panel often
+// starts after the apps of a login); the menu exists all along. The menu is handed
 // to the tray, which shows it itself (a StatusNotifierItem host draws it from its D-Bus
 // export); a plain click opens it at the pointer only where the pointer's place on the screen
 // is known.
@@ -39,14 +41,19 @@ public:
     static QString quitTitle() { return QStringLiteral("Quit Vantobel"); }
 
     QMenu* menu() const { return m_menu.get(); }
-    // Present only where the desktop has a tray.
+    // Present only once the desktop has a tray.
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     // Fills the menu from a fresh summary; runs each time it is about to show.
     void rebuildMenu();
 
 private:
     void addInfo(const QString& text, const std::optional<QColor>& color);
+    // Makes the item where the desktop now has a tray; true once it is there.
+    bool makeTrayIcon();
 
+    WindowSystem::Abilities m_windowSystem;
     std::unique_ptr<QMenu> m_menu;
     QSystemTrayIcon* m_tray = nullptr;
+    // Until the item is made; once it is, Qt follows a tray that restarts itself.
+    TrayWatch* m_trayWatch = nullptr;
 };

@@ -1,7 +1,10 @@
 #include "header/StatusItemController.h"
 
+#include "platform/XcbQueries.h"
+
 #include "Waiting.h"
 #include "WaylandSession.h"
+#include "XSession.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +23,12 @@
 #include <QSystemTrayIcon>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -334,6 +342,100 @@ TEST(StatusItemControllerOnWayland, TheHostShowsTheMenuAndNoClickOpensOneOfTheAp
         path, dbusMenu, QStringLiteral("Event"),
         {refresh->id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u}));
     EXPECT_TRUE(Waiting::until([&] { return refreshed == 1; }, 2000));
+}
+
+namespace {
+
+// An X11 tray as the system tray protocol has one: a window of its own that takes the screen's
+// tray selection, says so on the root window, and receives the requests of the items that ask
+// it to dock them.
+class XTray {
+public:
+    explicit XTray(const QString& display)
+        : m_connection(xcb_connect(display.toLatin1().constData(), nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        m_window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        m_selection = XcbQueries::atom(m_connection, "_NET_SYSTEM_TRAY_S0");
+        m_opcode = XcbQueries::atom(m_connection, "_NET_SYSTEM_TRAY_OPCODE");
+    }
+    ~XTray() { xcb_disconnect(m_connection); }
+    XTray(const XTray&) = delete;
+    XTray& operator=(const XTray&) = delete;
+
+    bool isConnected() const { return xcb_connection_has_error(m_connection) == 0; }
+
+    // The tray starts: it owns the selection and tells the clients that listen on the root.
+    void start()
+    {
+        xcb_set_selection_owner(m_connection, m_window, m_selection, XCB_CURRENT_TIME);
+        xcb_client_message_event_t message;
+        std::memset(&message, 0, sizeof message);
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = m_root;
+        message.type = XcbQueries::atom(m_connection, "MANAGER");
+        message.data.data32[0] = XCB_CURRENT_TIME;
+        message.data.data32[1] = m_selection;
+        message.data.data32[2] = m_window;
+        xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(m_connection);
+    }
+
+    // The items that have asked to be docked so far, by their windows.
+    int dockRequests()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            constexpr std::uint32_t requestDock = 0;
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && message->type == m_opcode &&
+                message->data.data32[1] == requestDock)
+                ++m_dockRequests;
+            std::free(event);
+        }
+        return m_dockRequests;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    xcb_atom_t m_selection = XCB_ATOM_NONE;
+    xcb_atom_t m_opcode = XCB_ATOM_NONE;
+    int m_dockRequests = 0;
+};
+
+} // namespace
+
+// A tray that starts after the app, as a panel does that a login starts later than the apps it
+// autostarts: the item appears in it then, and asks it to be docked. An item made while the tray
+// runs docks at once. The test runs its own program again on a private X server and session
+// bus, where no StatusNotifierItem host answers and the tray is the X11 one.
+TEST(StatusItemControllerOnX11, ATrayThatStartsAfterTheAppGetsTheItem)
+{
+    if (!XSession::isX11Client()) {
+        XSession::runTestAgain();
+        return;
+    }
+    XTray tray(qEnvironmentVariable("DISPLAY"));
+    ASSERT_TRUE(tray.isConnected());
+    StatusItemController early;
+    EXPECT_EQ(early.trayIcon(), nullptr) << "no tray runs yet";
+
+    tray.start();
+    EXPECT_TRUE(Waiting::until([&] { return early.trayIcon() != nullptr; }, 5000))
+        << "the item was not made when the tray started";
+    EXPECT_TRUE(Waiting::until([&] { return tray.dockRequests() == 1; }, 5000))
+        << "the item did not ask the tray to dock it";
+
+    StatusItemController late;
+    EXPECT_NE(late.trayIcon(), nullptr) << "made while the tray runs";
+    EXPECT_TRUE(Waiting::until([&] { return tray.dockRequests() == 2; }, 5000));
 }
 
 #include "StatusItemControllerTest.moc"
