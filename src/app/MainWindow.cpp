@@ -318,7 +318,8 @@ std::optional<QRect> MainWindow::NormalFrames::restoring(const QRect& geometry,
                                                          const QRect& room) const
 {
     for (auto frame = m_frames.rbegin(); frame != m_frames.rend(); ++frame) {
-        if (frame->geometry != geometry && !(room.isValid() && frame->geometry.contains(room)))
+        if (frame->geometry.size() != geometry.size() &&
+            !(room.isValid() && frame->geometry.contains(room)))
             return frame->geometry;
     }
     return std::nullopt;

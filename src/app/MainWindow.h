@@ -93,9 +93,9 @@ public:
         // remembered stays (a window maximised as it first shows has no other).
         void leftNormal(qint64 at);
         // The frame a window now at `geometry`, maximised or full screen, comes back to: the
-        // newest one kept that is neither that geometry nor covers `room` (where a maximised
-        // window lies on its screen: a window manager slower to say the state); nothing when
-        // none is.
+        // newest one kept that neither has that geometry's size nor covers `room` (where a
+        // maximised window lies on its screen), which also sees through a window manager
+        // slower to say the state; nothing when none is.
         std::optional<QRect> restoring(const QRect& geometry, const QRect& room) const;
 
     private:
