@@ -2,9 +2,9 @@
 
 #include "platform/WindowSystem.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QElapsedTimer>
 #include <QRect>
 #include <QString>
 #include <QTimer>

@@ -41,15 +41,13 @@ enum class Asker { thisApplication, anotherLaunch };
 // asks the compositor; where the compositor has no activation protocol the token is not used,
 // and is not left in the environment for later children either. The platform's own request
 // elsewhere.
-void requestActivation(QWindow* window, const Tokens& tokens,
-                       Asker asker = Asker::anotherLaunch);
+void requestActivation(QWindow* window, const Tokens& tokens, Asker asker = Asker::anotherLaunch);
 
 // The X11 parts, on a connection and window of one's own.
 // Asks the window manager to move the window to the desktop the user is on; nothing when the
 // window is there already, is on every desktop, or the window manager names no desktop.
 // `source` is the EWMH source indication (1 an application, 2 the user's own request).
-void moveToCurrentDesktop(xcb_connection_t* connection, std::uint32_t window,
-                          std::uint32_t source);
+void moveToCurrentDesktop(xcb_connection_t* connection, std::uint32_t window, std::uint32_t source);
 // With a startup id: sets the window's user time to the launch's moment and its
 // "_NET_STARTUP_ID", asks the window manager to activate it as of that moment (source 1), and
 // ends the launch's startup notification. Without one: asks for the activation as the user's

@@ -24,8 +24,8 @@ xcb_window_t XcbQueries::rootOf(xcb_connection_t* connection, xcb_window_t windo
     return root;
 }
 
-std::optional<std::uint32_t> XcbQueries::cardinal(xcb_connection_t* connection,
-                                                  xcb_window_t window, xcb_atom_t property)
+std::optional<std::uint32_t> XcbQueries::cardinal(xcb_connection_t* connection, xcb_window_t window,
+                                                  xcb_atom_t property)
 {
     if (property == XCB_ATOM_NONE)
         return std::nullopt;

@@ -4,6 +4,7 @@
 // attention. With "Show on All Workspaces" on, every window the application shows, the one a
 // reopen makes included, is sticky and on every desktop.
 
+#include "ChildProcess.h"
 #include "TempHome.h"
 #include "XServer.h"
 #include "XcbProperty.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QString>
 
 #include <xcb/xcb.h>
@@ -67,11 +69,13 @@ public:
             &std::free);
         if (error)
             return;
-        const std::array<xcb_atom_t, 7> supported{
-            atom("_NET_ACTIVE_WINDOW"),     atom("_NET_WM_STATE"),
-            atom("_NET_WM_STATE_DEMANDS_ATTENTION"), atom("_NET_WM_STATE_STICKY"),
-            atom("_NET_WM_DESKTOP"),        atom("_NET_CURRENT_DESKTOP"),
-            atom("_NET_NUMBER_OF_DESKTOPS")};
+        const std::array<xcb_atom_t, 7> supported{atom("_NET_ACTIVE_WINDOW"),
+                                                  atom("_NET_WM_STATE"),
+                                                  atom("_NET_WM_STATE_DEMANDS_ATTENTION"),
+                                                  atom("_NET_WM_STATE_STICKY"),
+                                                  atom("_NET_WM_DESKTOP"),
+                                                  atom("_NET_CURRENT_DESKTOP"),
+                                                  atom("_NET_NUMBER_OF_DESKTOPS")};
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, atom("_NET_SUPPORTED"),
                             XCB_ATOM_ATOM, 32, supported.size(), supported.data());
         const std::uint32_t desktops = 4;
@@ -198,10 +202,9 @@ private:
         case XCB_MAP_REQUEST: {
             const auto& request = reinterpret_cast<const xcb_map_request_event_t&>(event);
             const xcb_atom_t desktop = atom("_NET_WM_DESKTOP");
-            Mapping mapping{request.window,
-                            XcbQueries::cardinal(m_connection, request.window, desktop),
-                            XcbQueries::atomList(m_connection, request.window,
-                                                 atom("_NET_WM_STATE"))};
+            Mapping mapping{
+                request.window, XcbQueries::cardinal(m_connection, request.window, desktop),
+                XcbQueries::atomList(m_connection, request.window, atom("_NET_WM_STATE"))};
             if (mapping.desktop != 0xFFFFFFFFu)
                 setDesktop(request.window, m_currentDesktop);
             m_mappings.push_back(std::move(mapping));
@@ -364,13 +367,14 @@ TEST(SecondLaunch, OnX11TheRunningCopyComesToTheUsersDesktopAndForwardOrAsksForA
         launchAgain(environment, launch.startupId);
 
         // Where in the requests since the launch the first one that `is` stands; -1 for none.
-        const auto sent = [&](const std::function<bool(const RefusingWindowManager::Message&)>& is) {
-            for (std::size_t i = before; i < manager.messages().size(); ++i) {
-                if (is(manager.messages()[i]))
-                    return qsizetype(i);
-            }
-            return qsizetype(-1);
-        };
+        const auto sent =
+            [&](const std::function<bool(const RefusingWindowManager::Message&)>& is) {
+                for (std::size_t i = before; i < manager.messages().size(); ++i) {
+                    if (is(manager.messages()[i]))
+                        return qsizetype(i);
+                }
+                return qsizetype(-1);
+            };
         const auto move = [&](const RefusingWindowManager::Message& m) {
             return m.type == desktop && m.window == window && m.data[0] == launch.userDesktop &&
                    m.data[1] == launch.source;
@@ -439,9 +443,9 @@ TEST(SecondLaunch, OnX11EveryWindowShownIsOnAllWorkspacesWhenThatIsOn)
     const xcb_atom_t state = manager.atom("_NET_WM_STATE");
     const xcb_atom_t sticky = manager.atom("_NET_WM_STATE_STICKY");
     const auto expectOnAllWorkspaces = [&](xcb_window_t window) {
-        const auto mapping =
-            std::find_if(manager.mappings().begin(), manager.mappings().end(),
-                         [&](const RefusingWindowManager::Mapping& m) { return m.window == window; });
+        const auto mapping = std::find_if(
+            manager.mappings().begin(), manager.mappings().end(),
+            [&](const RefusingWindowManager::Mapping& m) { return m.window == window; });
         ASSERT_NE(mapping, manager.mappings().end());
         EXPECT_EQ(mapping->desktop, 0xFFFFFFFFu);
         EXPECT_NE(std::find(mapping->states.begin(), mapping->states.end(), sticky),
@@ -456,7 +460,10 @@ TEST(SecondLaunch, OnX11EveryWindowShownIsOnAllWorkspacesWhenThatIsOn)
             return false;
         };
         EXPECT_TRUE(manager.runUntil(
-            [&] { return asked(desktop, {0xFFFFFFFF, 1}) && asked(state, {1, sticky}); }, 5000))
+            [&] {
+                return asked(desktop, {0xFFFFFFFF, 1}) && asked(state, {1, sticky});
+            },
+            5000))
             << "not asked for once mapped";
         for (const RefusingWindowManager::Message& m : manager.messages())
             EXPECT_FALSE(m.type == desktop && m.window == window && m.data[0] != 0xFFFFFFFF)
@@ -473,8 +480,8 @@ TEST(SecondLaunch, OnX11EveryWindowShownIsOnAllWorkspacesWhenThatIsOn)
     }
 
     manager.close(window);
-    ASSERT_TRUE(manager.runUntil([&] { return manager.mapped("Vantobel") == XCB_WINDOW_NONE; },
-                                 5000))
+    ASSERT_TRUE(
+        manager.runUntil([&] { return manager.mapped("Vantobel") == XCB_WINDOW_NONE; }, 5000))
         << "the window did not close";
     manager.setCurrentDesktop(2);
     launchAgain(environment, {});
@@ -487,4 +494,202 @@ TEST(SecondLaunch, OnX11EveryWindowShownIsOnAllWorkspacesWhenThatIsOn)
         expectOnAllWorkspaces(reopened);
     }
     end(app);
+}
+
+namespace {
+
+// A desktop under openbox as the user sees it: what it says of its windows and desktops, read
+// on a connection of the test's own, and the user's moves between desktops.
+class OpenboxDesktop {
+public:
+    explicit OpenboxDesktop(const QString& display)
+        : m_connection(xcb_connect(display.toLatin1().constData(), nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (program.isEmpty())
+            return;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        m_openbox.setProcessEnvironment(environment);
+        ChildProcess::endWithParent(m_openbox);
+        m_openbox.start(program, {QStringLiteral("--sm-disable")});
+        if (!m_openbox.waitForStarted())
+            return;
+        // The list of clients comes last as openbox starts: it takes requests from then on.
+        m_running = waitUntil([&] { return exists(m_root, "_NET_CLIENT_LIST"); }, 10000);
+        if (m_running && cardinal(m_root, "_NET_NUMBER_OF_DESKTOPS") != 4u)
+            ask(m_root, "_NET_NUMBER_OF_DESKTOPS", 4);
+        m_running =
+            m_running &&
+            waitUntil([&] { return cardinal(m_root, "_NET_NUMBER_OF_DESKTOPS") == 4u; }, 5000);
+    }
+    ~OpenboxDesktop()
+    {
+        ChildProcess::stop(m_openbox);
+        xcb_disconnect(m_connection);
+    }
+    OpenboxDesktop(const OpenboxDesktop&) = delete;
+    OpenboxDesktop& operator=(const OpenboxDesktop&) = delete;
+
+    bool isRunning() const { return m_running; }
+
+    // The user goes to a desktop; true once openbox shows it. Openbox passes over requests
+    // that come while it is still starting, after it has published its desktops: the request
+    // goes again each half second until it is taken.
+    bool goTo(std::uint32_t desktop)
+    {
+        const QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired()) {
+            ask(m_root, "_NET_CURRENT_DESKTOP", desktop);
+            if (waitUntil([&] { return cardinal(m_root, "_NET_CURRENT_DESKTOP") == desktop; }, 500))
+                return true;
+        }
+        return false;
+    }
+
+    // The window openbox manages with that title; none while there is none.
+    xcb_window_t managed(const QByteArray& title)
+    {
+        const QByteArray list = XcbProperty::read(m_connection, m_root, "_NET_CLIENT_LIST");
+        for (qsizetype at = 0; at + 4 <= list.size(); at += 4) {
+            xcb_window_t window = XCB_WINDOW_NONE;
+            std::memcpy(&window, list.constData() + at, 4);
+            if (XcbProperty::read(m_connection, window, "_NET_WM_NAME") == title) {
+                watch(window);
+                return window;
+            }
+        }
+        return XCB_WINDOW_NONE;
+    }
+
+    bool exists(xcb_window_t window, const char* name)
+    {
+        Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(m_connection,
+                                   xcb_get_property(m_connection, 0, window,
+                                                    XcbQueries::atom(m_connection, name),
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+                                   nullptr),
+            &std::free);
+        return reply && reply->type != XCB_ATOM_NONE;
+    }
+
+    std::optional<std::uint32_t> cardinal(xcb_window_t window, const char* name)
+    {
+        return XcbQueries::cardinal(m_connection, window, XcbQueries::atom(m_connection, name));
+    }
+    std::optional<std::uint32_t> desktopOf(xcb_window_t window)
+    {
+        return cardinal(window, "_NET_WM_DESKTOP");
+    }
+    xcb_window_t activeWindow()
+    {
+        const QByteArray active = XcbProperty::read(m_connection, m_root, "_NET_ACTIVE_WINDOW");
+        xcb_window_t window = XCB_WINDOW_NONE;
+        if (active.size() == 4)
+            std::memcpy(&window, active.constData(), 4);
+        return window;
+    }
+
+    // Asks a window to close, as its close button does.
+    void close(xcb_window_t window) { ask(window, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME); }
+
+    // Looks again at every change of a watched property until `done` or the time is up.
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!done()) {
+            Reply<xcb_generic_event_t> event(XcbWait::nextEvent(m_connection, deadline),
+                                             &std::free);
+            if (!event)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    void ask(xcb_window_t window, const char* type, std::uint32_t value)
+    {
+        XcbQueries::askWindowManager(m_connection, m_root, window,
+                                     XcbQueries::atom(m_connection, type),
+                                     {value, XCB_CURRENT_TIME, 0, 0, 0});
+        xcb_flush(m_connection);
+    }
+    void watch(xcb_window_t window)
+    {
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    QProcess m_openbox;
+    bool m_running = false;
+};
+
+} // namespace
+
+// The same under a real window manager, openbox with four desktops: with "Show on All
+// Workspaces" on, the first window and the one a later launch reopens after it was closed are
+// on every desktop; with it off, a later launch from a terminal on another desktop brings the
+// window there and activates it.
+TEST(SecondLaunch, UnderOpenboxTheWindowIsWhereTheUserIs)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        GTEST_SKIP() << "openbox is not installed";
+    const XServer server;
+    if (server.display().isEmpty())
+        GTEST_SKIP() << "no X server (Xvfb is not installed)";
+    OpenboxDesktop desktop(server.display());
+    ASSERT_TRUE(desktop.isRunning()) << "openbox did not start";
+
+    for (const bool allSpaces : {true, false}) {
+        SCOPED_TRACE(allSpaces ? "on all workspaces" : "on one workspace");
+        const TempHome home;
+        home.writeFile(QDir(home.root()).relativeFilePath(home.configHome()) +
+                           QStringLiteral("/Vantobel/Vantobel.json"),
+                       allSpaces ? R"({"PlaxaAllSpaces": true, "PlaxaHasOnboarded": true})"
+                                 : R"({"PlaxaHasOnboarded": true})");
+        ASSERT_TRUE(desktop.goTo(1));
+        const QProcessEnvironment environment = appEnvironment(server, home);
+        QProcess app;
+        app.setProcessEnvironment(environment);
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(QStringLiteral(VANTOBEL_BINARY), {});
+        ASSERT_TRUE(app.waitForStarted());
+        xcb_window_t window = XCB_WINDOW_NONE;
+        ASSERT_TRUE(desktop.waitUntil(
+            [&] { return (window = desktop.managed("Vantobel")) != XCB_WINDOW_NONE; }, 30000))
+            << "the main window never showed";
+        const std::uint32_t opened = allSpaces ? 0xFFFFFFFF : 1;
+        EXPECT_TRUE(desktop.waitUntil([&] { return desktop.desktopOf(window) == opened; }, 5000))
+            << "opened on desktop " << desktop.desktopOf(window).value_or(999);
+
+        if (allSpaces) {
+            desktop.close(window);
+            ASSERT_TRUE(desktop.waitUntil(
+                [&] { return desktop.managed("Vantobel") == XCB_WINDOW_NONE; }, 5000))
+                << "the window did not close";
+        }
+        ASSERT_TRUE(desktop.goTo(2));
+        launchAgain(environment, {});
+        const std::uint32_t shown = allSpaces ? 0xFFFFFFFF : 2;
+        EXPECT_TRUE(desktop.waitUntil(
+            [&] {
+                window = desktop.managed("Vantobel");
+                return window != XCB_WINDOW_NONE && desktop.desktopOf(window) == shown &&
+                       desktop.activeWindow() == window;
+            },
+            5000))
+            << "shown on desktop " << desktop.desktopOf(window).value_or(999)
+            << (desktop.activeWindow() == window ? ", active" : ", not active");
+        end(app);
+    }
 }

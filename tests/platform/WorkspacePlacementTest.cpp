@@ -136,8 +136,8 @@ public:
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
         xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &mask);
         // A round trip: the selection holds once this returns.
-        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection),
-                                            nullptr));
+        std::free(
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     }
     ~RootListener() { xcb_disconnect(m_connection); }
     RootListener(const RootListener&) = delete;
