@@ -112,6 +112,7 @@ void AppDelegate::applicationDidFinishLaunching()
     rebuildBoardsMenu();
 
     m_window = std::make_unique<MainWindow>(m_windowSystem);
+    m_window->installEventFilter(this);
     m_window->setContentView(m_dashboard->view());
     StartupTrace::mark("first board built");
     // The window grows by the bar, so its content keeps its own size.
@@ -149,7 +150,8 @@ void AppDelegate::applicationDidFinishLaunching()
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool /*hasVisibleWindows*/,
-                                                const WindowActivation::Tokens& launch)
+                                                const WindowActivation::Tokens& launch,
+                                                WindowActivation::Asker asker)
 {
     if (!m_window)
         return true;
@@ -157,13 +159,34 @@ bool AppDelegate::applicationShouldHandleReopen(bool /*hasVisibleWindows*/,
         m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
-    WindowActivation::requestActivation(m_window->windowHandle(), launch);
+    WindowActivation::requestActivation(m_window->windowHandle(), launch, asker);
     MainWindow* window = m_window.get();
     QTimer::singleShot(activationWaitMs, window, [window] {
         if (window->isVisible() && !window->isActiveWindow())
             QApplication::alert(window);
     });
     return true;
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // A show the application asked for: the native window exists and is not mapped yet, so
+    // the hints are what the window manager reads as it maps it. Asked for again once the map
+    // request has gone out, for window managers that read only the request.
+    if (m_window && watched == m_window.get() && event->type() == QEvent::Show &&
+        !event->spontaneous() && allSpacesWanted()) {
+        m_allSpacesApplied = WorkspacePlacement::setOnAllWorkspaces(m_window->windowHandle(), true);
+        QTimer::singleShot(0, m_window.get(), [this] {
+            if (m_window->isVisible() && allSpacesWanted())
+                WorkspacePlacement::setOnAllWorkspaces(m_window->windowHandle(), true);
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool AppDelegate::allSpacesWanted() const
+{
+    return m_windowSystem.allWorkspaces && storedBool(allSpacesKey);
 }
 
 void AppDelegate::toggleFloat()
@@ -218,7 +241,7 @@ void AppDelegate::applyWindowPreferences()
     // A preference the window system cannot honour is neither applied nor shown as on; its
     // stored value stays for a desktop that can.
     const bool floating = m_windowSystem.keepsAbove && storedBool(floatWindowKey);
-    const bool allSpaces = m_windowSystem.allWorkspaces && storedBool(allSpacesKey);
+    const bool allSpaces = allSpacesWanted();
     if (m_window) {
         m_window->setFloating(floating);
         // After the floating change, which may give the window a new native handle.
@@ -255,7 +278,7 @@ void AppDelegate::createStatusItem()
     };
     m_statusItem->onOpen = [self] {
         if (self)
-            self->applicationShouldHandleReopen(true);
+            self->applicationShouldHandleReopen(true, {}, WindowActivation::Asker::thisApplication);
     };
     m_statusItem->onRefresh = [self] {
         if (self && self->m_dashboard)

@@ -39,11 +39,13 @@ public:
     // The launch sequence; run once the event loop has started.
     void applicationDidFinishLaunching();
 
-    // Shows and raises the main window again (a second launch, the status item), activated
-    // with the launch's tokens where it brought any. A window the desktop does not let come
-    // forward asks for the user's attention instead. Always answers true.
-    bool applicationShouldHandleReopen(bool hasVisibleWindows,
-                                       const WindowActivation::Tokens& launch = {});
+    // Shows and raises the main window again (a second launch, the status item) on the desktop
+    // the user is on, activated with the launch's tokens where it brought any. A window the
+    // desktop does not let come forward asks for the user's attention instead. Always answers
+    // true.
+    bool applicationShouldHandleReopen(
+        bool hasVisibleWindows, const WindowActivation::Tokens& launch = {},
+        WindowActivation::Asker asker = WindowActivation::Asker::anotherLaunch);
     // Closing the main window never quits.
     bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
 
@@ -71,7 +73,13 @@ public:
     // The About panel while it is open.
     AboutPanel* aboutPanel() const { return m_aboutPanel; }
 
+protected:
+    // Gives every showing of the main window the all-workspaces hints: closing the window
+    // ends its native window, and the one a reopen shows is new.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool allSpacesWanted() const;
     void startUpdaterIfConfigured();
     void buildMenu();
     void rebuildBoardsMenu();

@@ -62,6 +62,7 @@ MainWindow::MainWindow(const WindowSystem::Abilities& windowSystem, QWidget* par
     setMouseTracking(true);
     setContentView(new EmptyContentView);
 
+    m_clock.start();
     m_frameSaveTimer.setSingleShot(true);
     m_frameSaveTimer.setInterval(frameSaveDelayMs);
     connect(&m_frameSaveTimer, &QTimer::timeout, this, &MainWindow::saveFrame);
@@ -273,13 +274,60 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 void MainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
+    noteNormalFrame();
     scheduleFrameSave();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    noteNormalFrame();
     scheduleFrameSave();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // xfwm4 gives back the normal size before it says the state is normal.
+    noteNormalFrame();
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    constexpr Qt::WindowStates notNormal = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if ((windowState() & notNormal) && !(change->oldState() & notNormal))
+        m_normalFrames.leftNormal(m_clock.elapsed());
+}
+
+void MainWindow::noteNormalFrame()
+{
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        m_normalFrames.seen(geometry(), m_clock.elapsed());
+}
+
+void MainWindow::NormalFrames::seen(const QRect& geometry, qint64 at)
+{
+    if (!m_frames.empty() && m_frames.back().geometry == geometry)
+        return;
+    if (m_frames.size() == kept)
+        m_frames.erase(m_frames.begin());
+    m_frames.push_back({geometry, at});
+}
+
+void MainWindow::NormalFrames::leftNormal(qint64 at)
+{
+    while (m_frames.size() > 1 && at - m_frames.back().at < changeMomentMs)
+        m_frames.pop_back();
+}
+
+std::optional<QRect> MainWindow::NormalFrames::restoring(const QRect& geometry,
+                                                         const QRect& room) const
+{
+    for (auto frame = m_frames.rbegin(); frame != m_frames.rend(); ++frame) {
+        if (frame->geometry.size() != geometry.size() &&
+            !(room.isValid() && frame->geometry.contains(room)))
+            return frame->geometry;
+    }
+    return std::nullopt;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -292,9 +340,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 QRect MainWindow::currentFrame() const
 {
-    // A maximised or full-screen window is remembered at its normal frame.
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return normalGeometry();
+    // A maximised or full-screen window is remembered at its normal frame. Qt's own guess takes
+    // the geometry the window has as its state changes, which xfwm4 has made the maximised one.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        const QScreen* screen = this->screen();
+        return m_normalFrames.restoring(geometry(), screen ? roomOn(*screen) : QRect())
+            .value_or(normalGeometry());
+    }
     return geometry();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/WindowSystem.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QRect>
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <vector>
 
 class QScreen;
 
@@ -73,7 +75,40 @@ public:
     // numbers with a positive width and height.
     static std::optional<QRect> parseFrame(const QString& text);
 
+    // The frames the window had while its state was normal, for the one a maximised or
+    // full-screen window comes back to. Window managers order their events differently:
+    // openbox says the state and then sends the new size; xfwm4 sends the new size, in two
+    // steps (size, then place), while the state is still normal, and says the state a moment
+    // later. Times are a monotonic clock's, in milliseconds.
+    class NormalFrames {
+    public:
+        // How long before a change to maximised or full screen a geometry counts as the
+        // change's own.
+        static constexpr qint64 changeMomentMs = 150;
+
+        // A geometry the window has while neither maximised, full screen nor minimised.
+        void seen(const QRect& geometry, qint64 at);
+        // The window became maximised or full screen: the geometries seen in the moment
+        // before were the window manager's steps there, not the user's frame. The oldest one
+        // remembered stays (a window maximised as it first shows has no other).
+        void leftNormal(qint64 at);
+        // The frame a window now at `geometry`, maximised or full screen, comes back to: the
+        // newest one kept that neither has that geometry's size nor covers `room` (where a
+        // maximised window lies on its screen), which also sees through a window manager
+        // slower to say the state; nothing when none is.
+        std::optional<QRect> restoring(const QRect& geometry, const QRect& room) const;
+
+    private:
+        struct Seen {
+            QRect geometry;
+            qint64 at = 0;
+        };
+        static constexpr std::size_t kept = 8;
+        std::vector<Seen> m_frames; // oldest first
+    };
+
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -110,8 +145,12 @@ private:
     QRect fitInto(const QRect& room, const QRect& wanted);
     void scheduleFrameSave();
 
+    void noteNormalFrame();
+
     WindowSystem::Abilities m_windowSystem;
     QTimer m_frameSaveTimer;
+    NormalFrames m_normalFrames;
+    QElapsedTimer m_clock; // for m_normalFrames
     int m_menuBarHeight = 0;
     // The frame this run placed the window at in place of the stored one (a smaller screen),
     // until the user moves or resizes the window.

@@ -1,5 +1,6 @@
 #include "WindowActivation.h"
 
+#include "WorkspacePlacement.h"
 #include "XcbQueries.h"
 
 #include <QGuiApplication>
@@ -11,12 +12,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 constexpr const char* activationTokenVariable = "XDG_ACTIVATION_TOKEN";
 constexpr const char* startupIdVariable = "DESKTOP_STARTUP_ID";
 constexpr qsizetype longestToken = 512;
+// The EWMH source indications.
+constexpr std::uint32_t fromApplication = 1;
+constexpr std::uint32_t userRequest = 2;
 
 using XcbQueries::atom;
 using XcbQueries::rootOf;
@@ -76,18 +81,28 @@ bool WindowActivation::isUsable(QByteArrayView token)
     return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
-void WindowActivation::requestActivation(QWindow* window, const Tokens& tokens)
+void WindowActivation::requestActivation(QWindow* window, const Tokens& tokens, Asker asker)
 {
     if (!window)
         return;
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb") && isUsable(tokens.startupId)) {
+    if (platform == QLatin1String("xcb")) {
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         if (x11 && x11->connection()) {
-            // Not Qt's own request as well: it would set the user time back to the last
-            // event this application saw, older than the launch.
-            activateOnX11(x11->connection(), std::uint32_t(window->winId()), tokens.startupId);
-            return;
+            xcb_connection_t* connection = x11->connection();
+            const auto id = std::uint32_t(window->winId());
+            const bool withId = isUsable(tokens.startupId);
+            // The move first: a window manager activates a window on another desktop by
+            // switching there, or not at all.
+            moveToCurrentDesktop(connection, id,
+                                 asker == Asker::anotherLaunch && !withId ? userRequest
+                                                                          : fromApplication);
+            if (withId || asker == Asker::anotherLaunch) {
+                // Not Qt's own request as well: it would set the user time back to the last
+                // event this application saw, older than the launch.
+                activateOnX11(connection, id, withId ? tokens.startupId : QByteArrayView());
+                return;
+            }
         }
     }
     if (platform.startsWith(QLatin1String("wayland")) && isUsable(tokens.activationToken)) {
@@ -101,13 +116,30 @@ void WindowActivation::requestActivation(QWindow* window, const Tokens& tokens)
     window->requestActivate();
 }
 
+void WindowActivation::moveToCurrentDesktop(xcb_connection_t* connection, std::uint32_t window,
+                                            std::uint32_t source)
+{
+    const xcb_window_t root = rootOf(connection, window);
+    const xcb_atom_t desktopAtom = atom(connection, "_NET_WM_DESKTOP");
+    if (root == XCB_WINDOW_NONE || desktopAtom == XCB_ATOM_NONE)
+        return;
+    const std::optional<std::uint32_t> current = XcbQueries::currentDesktop(connection, root);
+    if (!current || WorkspacePlacement::isOnAllWorkspaces(connection, window) ||
+        XcbQueries::cardinal(connection, window, desktopAtom) == current)
+        return;
+    XcbQueries::askWindowManager(connection, root, window, desktopAtom,
+                                 {*current, source, 0, 0, 0});
+    xcb_flush(connection);
+}
+
 void WindowActivation::activateOnX11(xcb_connection_t* connection, std::uint32_t window,
                                      QByteArrayView startupId)
 {
     const xcb_window_t root = rootOf(connection, window);
     if (root == XCB_WINDOW_NONE)
         return;
-    const std::uint32_t time = launchTime(startupId);
+    const bool withId = !startupId.isEmpty();
+    const std::uint32_t time = withId ? launchTime(startupId) : 0;
     if (time != 0) {
         // A window manager that prevents focus stealing compares this with the time of the
         // user's last action in the window that has the focus.
@@ -119,17 +151,18 @@ void WindowActivation::activateOnX11(xcb_connection_t* connection, std::uint32_t
     }
     const xcb_atom_t startupAtom = atom(connection, "_NET_STARTUP_ID");
     const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
-    if (startupAtom != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
+    if (withId && startupAtom != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, startupAtom, utf8, 8,
                             std::uint32_t(startupId.size()), startupId.data());
 
     const xcb_atom_t activeWindow = atom(connection, "_NET_ACTIVE_WINDOW");
     if (activeWindow != XCB_ATOM_NONE)
         XcbQueries::askWindowManager(connection, root, window, activeWindow,
-                                     {1 /* from an application */, time, 0, 0, 0});
+                                     {withId ? fromApplication : userRequest, time, 0, 0, 0});
     // The launch that brought the id ended without a window of its own: its busy feedback
     // ends here.
-    sendStartupMessage(connection, root, window, removeMessage(startupId));
+    if (withId)
+        sendStartupMessage(connection, root, window, removeMessage(startupId));
     xcb_flush(connection);
 }
 

@@ -29,15 +29,29 @@ struct Tokens {
 // spaces. Anything else is not a token any launcher makes.
 bool isUsable(QByteArrayView token);
 
-// Asks the window system to activate `window` (shown already) with the token of its kind; the
-// platform's own request where there is none. On Wayland Qt reads the token from the
-// environment when it asks the compositor; where the compositor has no activation protocol
-// the token is not used, and is not left in the environment for later children either.
-void requestActivation(QWindow* window, const Tokens& tokens);
+// Who asks for the window: the user inside this application (the status item's menu), or a
+// later launch, which brings its launcher's token or none (a terminal).
+enum class Asker { thisApplication, anotherLaunch };
 
-// The X11 part, on a connection and window of one's own: sets the window's user time to the
-// launch's moment and its "_NET_STARTUP_ID", asks the window manager to activate it as of that
-// moment, and ends the launch's startup notification.
+// Brings `window` (shown already) to the user. On X11 it is first moved to the desktop the user
+// is on, unless it is on every desktop, then activated: as of the launch's moment with a
+// startup id; as the user's own request (a pager's, source 2) for a launch without one, whose
+// moment nobody knows; by Qt's request, as of the user's last event here, when this application
+// asks. On Wayland with the token of its kind: Qt reads the token from the environment when it
+// asks the compositor; where the compositor has no activation protocol the token is not used,
+// and is not left in the environment for later children either. The platform's own request
+// elsewhere.
+void requestActivation(QWindow* window, const Tokens& tokens, Asker asker = Asker::anotherLaunch);
+
+// The X11 parts, on a connection and window of one's own.
+// Asks the window manager to move the window to the desktop the user is on; nothing when the
+// window is there already, is on every desktop, or the window manager names no desktop.
+// `source` is the EWMH source indication (1 an application, 2 the user's own request).
+void moveToCurrentDesktop(xcb_connection_t* connection, std::uint32_t window, std::uint32_t source);
+// With a startup id: sets the window's user time to the launch's moment and its
+// "_NET_STARTUP_ID", asks the window manager to activate it as of that moment (source 1), and
+// ends the launch's startup notification. Without one: asks for the activation as the user's
+// own request (source 2), as of now.
 void activateOnX11(xcb_connection_t* connection, std::uint32_t window, QByteArrayView startupId);
 
 // The moment in a startup id ("…_TIME<timestamp>"); 0, the X server's "now", when it names

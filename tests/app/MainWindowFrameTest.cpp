@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -181,6 +182,106 @@ TEST(MainWindowFrame, WhereTheWindowSystemPlacesTheWindowOnlyItsSizeIsSaved)
         window.saveFrame();
         EXPECT_EQ(UserDefaults::standard().stringValue(MainWindow::frameKey), c.saved);
     }
+}
+
+// The frame a maximised or full-screen window stores is the one it comes back to, whatever
+// order the window manager tells the change in: openbox says the state, then sends the size;
+// xfwm4 sends the size and then the place while the state is still normal, and says the state
+// a moment later. Times in milliseconds.
+TEST(MainWindowFrame, AMaximisedWindowKeepsItsNormalFrameWhateverTheOrderOfEvents)
+{
+    const QRect normal(100, 100, 1200, 800);
+    const QRect maximised(0, 24, 1600, 976); // the room on a 1600x1000 screen under a title
+    const QRect sizedOnly(100, 100, 1600, 976);
+    struct Step {
+        std::optional<QRect> seen; // a geometry while the state is normal; else the state left
+        qint64 at;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        QRect now; // the geometry once maximised or full screen
+        std::optional<QRect> restoring;
+    };
+    const Case cases[] = {
+        {"state, then size (openbox)", {{normal, 0}, {std::nullopt, 5000}}, maximised, normal},
+        {"size, place, then state (xfwm4)",
+         {{normal, 0}, {sizedOnly, 5000}, {maximised, 5001}, {std::nullopt, 5003}},
+         maximised,
+         normal},
+        {"xfwm4 as the window first shows",
+         {{normal, 0}, {sizedOnly, 10}, {maximised, 11}, {std::nullopt, 12}},
+         maximised,
+         normal},
+        {"a window manager slower than the moment",
+         {{normal, 0}, {sizedOnly, 5000}, {maximised, 5001}, {std::nullopt, 5400}},
+         maximised,
+         normal},
+        {"the user's own resize before",
+         {{normal, 0}, {QRect(200, 150, 1000, 700), 4000}, {std::nullopt, 6000}},
+         maximised,
+         QRect(200, 150, 1000, 700)},
+        {"full screen, size first",
+         {{normal, 0}, {QRect(0, 0, 1600, 1000), 5000}, {std::nullopt, 5002}},
+         QRect(0, 0, 1600, 1000),
+         normal},
+        {"maximised again after the normal size came back (openbox)",
+         {{normal, 0},
+          {std::nullopt, 1000},
+          {maximised, 3000},
+          {normal, 3001},
+          {std::nullopt, 9000}},
+         maximised,
+         normal},
+        {"only ever seen maximised", {{maximised, 0}, {std::nullopt, 1}}, maximised, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindow::NormalFrames frames;
+        for (const Step& step : c.steps) {
+            if (step.seen)
+                frames.seen(*step.seen, step.at);
+            else
+                frames.leftNormal(step.at);
+        }
+        const std::optional<QRect> restoring = frames.restoring(c.now, maximised);
+        EXPECT_EQ(restoring ? text(*restoring) : "nothing",
+                  c.restoring ? text(*c.restoring) : "nothing");
+    }
+}
+
+// The window maximised by the window system, which tells the new geometry before the state
+// (as xfwm4 does; Qt's offscreen platform does too): the stored frame is the normal one, and
+// stays so once the window is normal again.
+TEST(MainWindowFrame, AWindowMaximisedByTheWindowSystemStoresItsNormalFrame)
+{
+    const TempHome home;
+    MainWindow window;
+    window.restoreFrame();
+    window.show();
+    ASSERT_TRUE(Waiting::until([&] { return window.windowHandle()->isExposed(); }));
+    const QRect normal(60, 50, 1100, 760);
+    window.setGeometry(normal);
+    ASSERT_TRUE(Waiting::until([&] { return window.geometry() == normal; }));
+    window.saveFrame();
+
+    for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        SCOPED_TRACE(state == Qt::WindowMaximized ? "maximised" : "full screen");
+        // The user's frame has been the window's for longer than a window manager's steps.
+        Waiting::runFor(int(MainWindow::NormalFrames::changeMomentMs) + 10);
+        // Not the widget's own request, which notes the normal frame before it asks.
+        window.windowHandle()->setWindowStates(state);
+        ASSERT_TRUE(Waiting::until([&] { return window.windowState() & state; }));
+        EXPECT_NE(window.geometry(), normal);
+        window.saveFrame();
+        EXPECT_EQ(UserDefaults::standard().stringValue(MainWindow::frameKey),
+                  MainWindow::frameText(normal));
+        window.windowHandle()->setWindowStates(Qt::WindowNoState);
+        ASSERT_TRUE(Waiting::until([&] { return window.geometry() == normal; }));
+    }
+    window.close();
+    EXPECT_EQ(UserDefaults::standard().stringValue(MainWindow::frameKey),
+              MainWindow::frameText(normal));
 }
 
 // Set when this program runs again as the child of the test below, on a screen of its choosing.

@@ -1,5 +1,9 @@
 #include "platform/WorkspacePlacement.h"
+#include "platform/XcbQueries.h"
 
+#include "XcbWait.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -12,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -48,6 +54,7 @@ public:
             return;
         }
         m_connection = connection;
+        m_name = name;
     }
     ~VirtualDisplay()
     {
@@ -60,9 +67,11 @@ public:
     }
 
     xcb_connection_t* connection() const { return m_connection; }
+    QByteArray name() const { return m_name; }
 
 private:
     QProcess m_process;
+    QByteArray m_name;
     xcb_connection_t* m_connection = nullptr;
 };
 
@@ -87,23 +96,148 @@ std::optional<std::uint32_t> desktopOf(xcb_connection_t* c, xcb_window_t window)
 
 } // namespace
 
-TEST(WorkspacePlacement, TheAllDesktopsHintOnAnX11Window)
+namespace {
+
+xcb_atom_t atomNamed(xcb_connection_t* c, const char* name)
 {
-    VirtualDisplay display;
-    ASSERT_NE(display.connection(), nullptr) << "Xvfb could not be started";
-    xcb_connection_t* c = display.connection();
+    return XcbQueries::atom(c, name);
+}
+
+std::vector<xcb_atom_t> statesOf(xcb_connection_t* c, xcb_window_t window)
+{
+    return XcbQueries::atomList(c, window, atomNamed(c, "_NET_WM_STATE"));
+}
+
+xcb_window_t createWindow(xcb_connection_t* c)
+{
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t window = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 100, 100, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
     xcb_flush(c);
+    return window;
+}
+
+void setCurrentDesktop(xcb_connection_t* c, std::uint32_t desktop)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atomNamed(c, "_NET_CURRENT_DESKTOP"),
+                        XCB_ATOM_CARDINAL, 32, 1, &desktop);
+    xcb_flush(c);
+}
+
+// The requests a window manager is sent through the root window, read on a connection that
+// stands in for it.
+class RootListener {
+public:
+    explicit RootListener(const QByteArray& display) : m_connection(xcb_connect(display, nullptr))
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &mask);
+        // A round trip: the selection holds once this returns.
+        std::free(
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+    ~RootListener() { xcb_disconnect(m_connection); }
+    RootListener(const RootListener&) = delete;
+    RootListener& operator=(const RootListener&) = delete;
+
+    struct Message {
+        xcb_atom_t type;
+        xcb_window_t window;
+        std::array<std::uint32_t, 5> data;
+        bool operator==(const Message&) const = default;
+    };
+    // The next `count` client messages, fewer when they don't come in time.
+    std::vector<Message> next(std::size_t count)
+    {
+        std::vector<Message> messages;
+        const QDeadlineTimer deadline(5000);
+        while (messages.size() < count) {
+            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
+                XcbWait::nextEvent(m_connection, deadline), &std::free);
+            if (!event)
+                break;
+            if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+                continue;
+            const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(*event);
+            Message read{message.type, message.window, {}};
+            std::memcpy(read.data.data(), message.data.data32, sizeof read.data);
+            messages.push_back(read);
+        }
+        return messages;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+};
+
+} // namespace
+
+// A window not mapped yet carries both hints for the window manager to read as it maps it,
+// and keeps the other states it has; taking the preference back removes the sticky state and
+// names the desktop the user is on.
+TEST(WorkspacePlacement, AnUnmappedWindowCarriesTheStickyStateAndTheDesktop)
+{
+    VirtualDisplay display;
+    ASSERT_NE(display.connection(), nullptr) << "Xvfb could not be started";
+    xcb_connection_t* c = display.connection();
+    const xcb_window_t window = createWindow(c);
+    const xcb_atom_t sticky = atomNamed(c, "_NET_WM_STATE_STICKY");
+    const xcb_atom_t above = atomNamed(c, "_NET_WM_STATE_ABOVE");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atomNamed(c, "_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, 1, &above);
 
     EXPECT_EQ(desktopOf(c, window), std::nullopt);
+    EXPECT_FALSE(WorkspacePlacement::isOnAllWorkspaces(c, window));
     WorkspacePlacement::setOnAllWorkspaces(c, window, true, false);
     EXPECT_EQ(desktopOf(c, window), 0xFFFFFFFFu);
+    EXPECT_EQ(statesOf(c, window), (std::vector<xcb_atom_t>{above, sticky}));
+    EXPECT_TRUE(WorkspacePlacement::isOnAllWorkspaces(c, window));
+    // Given again (every showing): still one sticky state.
+    WorkspacePlacement::setOnAllWorkspaces(c, window, true, false);
+    EXPECT_EQ(statesOf(c, window), (std::vector<xcb_atom_t>{above, sticky}));
+
     // Back on the current workspace: the first, as no window manager names one.
     WorkspacePlacement::setOnAllWorkspaces(c, window, false, false);
     EXPECT_EQ(desktopOf(c, window), 0u);
+    EXPECT_EQ(statesOf(c, window), std::vector<xcb_atom_t>{above});
+    EXPECT_FALSE(WorkspacePlacement::isOnAllWorkspaces(c, window));
+    setCurrentDesktop(c, 2);
+    WorkspacePlacement::setOnAllWorkspaces(c, window, false, false);
+    EXPECT_EQ(desktopOf(c, window), 2u);
+
+    // Either hint alone counts as on every desktop, as window managers write one or the other.
+    const xcb_window_t stickyOnly = createWindow(c);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, stickyOnly, atomNamed(c, "_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, 1, &sticky);
+    EXPECT_TRUE(WorkspacePlacement::isOnAllWorkspaces(c, stickyOnly));
+}
+
+// A mapped window's desktop and states are the window manager's: both are asked for through
+// the root window, and the properties are left as they are.
+TEST(WorkspacePlacement, AMappedWindowAsksTheWindowManagerForBoth)
+{
+    VirtualDisplay display;
+    ASSERT_NE(display.connection(), nullptr) << "Xvfb could not be started";
+    xcb_connection_t* c = display.connection();
+    RootListener manager(display.name());
+    const xcb_window_t window = createWindow(c);
+    setCurrentDesktop(c, 3);
+    const xcb_atom_t desktop = atomNamed(c, "_NET_WM_DESKTOP");
+    const xcb_atom_t state = atomNamed(c, "_NET_WM_STATE");
+    const xcb_atom_t sticky = atomNamed(c, "_NET_WM_STATE_STICKY");
+    using Message = RootListener::Message;
+
+    WorkspacePlacement::setOnAllWorkspaces(c, window, true, true);
+    EXPECT_EQ(manager.next(2), (std::vector<Message>{{desktop, window, {0xFFFFFFFF, 1, 0, 0, 0}},
+                                                     {state, window, {1, sticky, 0, 1, 0}}}));
+    WorkspacePlacement::setOnAllWorkspaces(c, window, false, true);
+    EXPECT_EQ(manager.next(2), (std::vector<Message>{{desktop, window, {3, 1, 0, 0, 0}},
+                                                     {state, window, {0, sticky, 0, 1, 0}}}));
+    EXPECT_EQ(desktopOf(c, window), std::nullopt);
+    EXPECT_TRUE(statesOf(c, window).empty());
 }
 
 TEST(WorkspacePlacement, OtherPlatformsAreLeftAlone)
