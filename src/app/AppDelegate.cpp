@@ -23,6 +23,7 @@
 #include "platform/Keychain.h"
 #include "platform/PreferenceKeys.h"
 #include "platform/PreferenceSignals.h"
+#include "platform/QuitSignals.h"
 #include "platform/UserDefaults.h"
 #include "platform/WorkspacePlacement.h"
 #include "platform/ZoneNames.h"
@@ -37,6 +38,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -72,6 +75,15 @@ AppDelegate::~AppDelegate()
 void AppDelegate::applicationDidFinishLaunching()
 {
     StartupTrace::mark("launch sequence began");
+    // From here on, a stopped service, a logout or Ctrl+C quits as Quit does.
+    auto* quitSignals = new QuitSignals(this);
+    connect(quitSignals, &QuitSignals::quitRequested, this, &AppDelegate::quitWithoutAsking);
+#ifndef QT_NO_SESSIONMANAGER
+    // The session's save request at logout. Nothing is kept for a later session: only what
+    // the user changed reaches the disk.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &AppDelegate::makePendingWrites);
+    connect(qApp, &QGuiApplication::saveStateRequest, this, &AppDelegate::makePendingWrites);
+#endif
     Keychain::refuseWaitingOnMainThread();
     QApplication::setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
     // Before any window: an accessibility client may read the first one as it shows.
@@ -325,6 +337,32 @@ void AppDelegate::requestQuit()
     // Window-modal and without a loop of its own: the caller (a menu, a shortcut) returns
     // at once.
     prompt->open();
+}
+
+void AppDelegate::quitWithoutAsking()
+{
+    // Closing the windows first, as Quit does: some keep what they hold as they close (a name
+    // typed and not yet added), and that is then written too. A window that refuses to close
+    // (a question left open) does not keep the app running, nor does a dialog's loop.
+    QCoreApplication::quit();
+    makePendingWrites();
+    if (m_dashboard) {
+        if (const std::optional<QString> problem = m_dashboard->store().saveProblem())
+            std::fprintf(stderr, "Vantobel quits with changes that couldn't be saved: %s\n",
+                         qPrintable(*problem));
+    }
+    QCoreApplication::exit(0);
+}
+
+void AppDelegate::makePendingWrites()
+{
+    if (m_window && m_window->isVisible())
+        m_window->saveFrame();
+    // The preferences go with the edits (or alone before the dashboard exists).
+    if (m_dashboard)
+        m_dashboard->store().flushEdits();
+    else
+        UserDefaults::flush(std::chrono::milliseconds(1500));
 }
 
 // The prompt says what is true now: another failure's reason, or, once everything has been

@@ -59,6 +59,14 @@ public:
     // prompt on the window, which quits anyway or stays; the prompt never waits in a loop of
     // its own, and a second request while it shows only raises it.
     void requestQuit();
+    // Quits at the system's request (a stopped service, a logout, Ctrl+C in the terminal):
+    // every window is closed as by Quit, what is not yet on disk is written, and the app ends
+    // without asking, also from inside a dialog or another loop of its own. What still cannot
+    // be written is said on the error output.
+    void quitWithoutAsking();
+    // Writes now what waits for its moment (the window's frame, the layout, the cache, the
+    // preferences); the desktop asks for this before it ends the session.
+    void makePendingWrites();
     // Brings the prompt's text up to date with what is saved now.
     void updateQuitPrompt();
     // That prompt while it shows.
