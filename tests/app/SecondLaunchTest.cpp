@@ -288,15 +288,21 @@ QProcessEnvironment appEnvironment(const XServer& server, const TempHome& home)
     return environment;
 }
 
+// Starts the app under test, its errors going to the test's.
+void startApp(QProcess& app, const QProcessEnvironment& environment)
+{
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(VANTOBEL_BINARY), {});
+}
+
 // A later launch, which hands over to the running copy and ends.
 void launchAgain(QProcessEnvironment environment, const QByteArray& startupId)
 {
     if (!startupId.isEmpty())
         environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QString::fromLatin1(startupId));
     QProcess second;
-    second.setProcessEnvironment(environment);
-    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    second.start(QStringLiteral(VANTOBEL_BINARY), {});
+    startApp(second, environment);
     ASSERT_TRUE(second.waitForStarted());
     ASSERT_TRUE(second.waitForFinished(15000));
     EXPECT_EQ(second.exitCode(), 0) << "it handed over";
@@ -327,9 +333,7 @@ TEST(SecondLaunch, OnX11TheRunningCopyComesToTheUsersDesktopAndForwardOrAsksForA
     const TempHome home;
     const QProcessEnvironment environment = appEnvironment(server, home);
     QProcess first;
-    first.setProcessEnvironment(environment);
-    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    first.start(QStringLiteral(VANTOBEL_BINARY), {});
+    startApp(first, environment);
     ASSERT_TRUE(first.waitForStarted());
     xcb_window_t window = XCB_WINDOW_NONE;
     ASSERT_TRUE(manager.runUntil(
@@ -434,9 +438,7 @@ TEST(SecondLaunch, OnX11EveryWindowShownIsOnAllWorkspacesWhenThatIsOn)
                    R"({"PlaxaAllSpaces": true, "PlaxaHasOnboarded": true})");
     const QProcessEnvironment environment = appEnvironment(server, home);
     QProcess app;
-    app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.start(QStringLiteral(VANTOBEL_BINARY), {});
+    startApp(app, environment);
     ASSERT_TRUE(app.waitForStarted());
 
     const xcb_atom_t desktop = manager.atom("_NET_WM_DESKTOP");
@@ -660,9 +662,7 @@ TEST(SecondLaunch, UnderOpenboxTheWindowIsWhereTheUserIs)
         ASSERT_TRUE(desktop.goTo(1));
         const QProcessEnvironment environment = appEnvironment(server, home);
         QProcess app;
-        app.setProcessEnvironment(environment);
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.start(QStringLiteral(VANTOBEL_BINARY), {});
+        startApp(app, environment);
         ASSERT_TRUE(app.waitForStarted());
         xcb_window_t window = XCB_WINDOW_NONE;
         ASSERT_TRUE(desktop.waitUntil(

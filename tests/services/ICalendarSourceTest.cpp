@@ -36,16 +36,18 @@ QStringList starts(const QByteArray& ics)
     return out;
 }
 
+// The zone Outlook writes for central Europe: its rules start in 1601.
+const QByteArray outlookZone = "BEGIN:VTIMEZONE\nTZID:W. Europe Standard Time\n"
+                               "BEGIN:STANDARD\nDTSTART:16011028T030000\n"
+                               "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\n"
+                               "TZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nEND:STANDARD\n"
+                               "BEGIN:DAYLIGHT\nDTSTART:16010325T020000\n"
+                               "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\n"
+                               "TZOFFSETFROM:+0100\nTZOFFSETTO:+0200\nEND:DAYLIGHT\n"
+                               "END:VTIMEZONE\n";
+
 TEST(ICalendarSourceTest, RecurrencesAndTimeZones)
 {
-    const QByteArray outlookZone = "BEGIN:VTIMEZONE\nTZID:W. Europe Standard Time\n"
-                                   "BEGIN:STANDARD\nDTSTART:16011028T030000\n"
-                                   "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\n"
-                                   "TZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nEND:STANDARD\n"
-                                   "BEGIN:DAYLIGHT\nDTSTART:16010325T020000\n"
-                                   "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\n"
-                                   "TZOFFSETFROM:+0100\nTZOFFSETTO:+0200\nEND:DAYLIGHT\n"
-                                   "END:VTIMEZONE\n";
     const struct {
         const char* name;
         QByteArray ics;
@@ -849,14 +851,6 @@ QByteArray oneRuleZone(const QByteArray& dtstart, const QByteArray& rule)
 // two thousand years is over the budget.
 TEST(ICalendarSourceTest, AZoneCostsWhatItsRulesExpandTo)
 {
-    const QByteArray outlookZone = "BEGIN:VTIMEZONE\nTZID:W. Europe Standard Time\n"
-                                   "BEGIN:STANDARD\nDTSTART:16011028T030000\n"
-                                   "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\n"
-                                   "TZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nEND:STANDARD\n"
-                                   "BEGIN:DAYLIGHT\nDTSTART:16010325T020000\n"
-                                   "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\n"
-                                   "TZOFFSETFROM:+0100\nTZOFFSETTO:+0200\nEND:DAYLIGHT\n"
-                                   "END:VTIMEZONE\n";
     const struct {
         const char* name;
         QByteArray zone;
