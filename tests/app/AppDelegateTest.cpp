@@ -456,8 +456,9 @@ TEST(AppDelegate, QuittingWithAnEditThatCouldNotBeSavedAsksFirst)
             QFile file(path);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
+        // The first board is written on the store's writer: on a busy machine after the launch.
+        ASSERT_TRUE(waitUntil([&] { return !onDisk().isEmpty(); }));
         const QByteArray before = onDisk();
-        ASSERT_FALSE(before.isEmpty());
         BlockedFile block(path, fullDisk);
         ASSERT_TRUE(block.blocked());
         store.addSection(QStringLiteral("Errands"));
