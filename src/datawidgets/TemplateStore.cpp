@@ -525,8 +525,20 @@ std::optional<QString> TemplateStore::moveFileHeaderValues(const TemplateDefinit
         if (value.isEmpty())
             continue;
         const std::optional<QString> account = keychainAccount(definition, name);
-        if (!account || !Keychain::set(value, *account, service))
+        if (!account)
             return name;
+        switch (Keychain::store(value, *account, service)) {
+        case Keychain::Result::Done:
+            break;
+        // Held behind a prompt of the keyring's, or no keyring at all: the tile says so, as
+        // for a value the keyring already keeps, and loads again once the keyring answers.
+        case Keychain::Result::NoAnswer:
+            throw ServiceError::message(Keychain::waitingText());
+        case Keychain::Result::NoKeyring:
+            throw ServiceError::message(Keychain::keyringNeededText());
+        default:
+            return name;
+        }
     }
     // Only the file the values were read from is rewritten: an edit made meanwhile wins. What
     // is written is the file's own content, texts uncut, with the moved values emptied.

@@ -97,7 +97,9 @@ public:
     // empty values. A value the keychain does not take stays in the file as it was; so does a
     // file that changed meanwhile. The name of a header whose value is not in the keychain
     // for the file's origin now (the keychain refused it, or the definition is no file of
-    // this store); nothing when every value is. Blocks on the keychain: worker threads only.
+    // this store); nothing when every value is. Throws a ServiceError with the keychain's own
+    // text while it holds the call or when none runs. Blocks on the keychain: worker threads
+    // only.
     std::optional<QString> moveFileHeaderValues(const TemplateDefinition& definition);
 
     void reloadIfChanged();

@@ -498,8 +498,13 @@ std::optional<QString> value(const QString& account, const QString& service)
 
 bool set(const QString& value, const QString& account, const QString& service)
 {
+    return store(value, account, service) == Result::Done;
+}
+
+Result store(const QString& value, const QString& account, const QString& service)
+{
     const std::optional<Answer> answer = waitFor(writeOperation(value, account, service));
-    return answer && answer->outcome == Outcome::Done;
+    return answer ? changeResult(*answer) : Result::NoAnswer;
 }
 
 bool deleteItem(const QString& account, const QString& service)

@@ -60,6 +60,9 @@ std::optional<QString> value(const QString& account, const QString& service);
 // service and account. False when the keyring did not store it: callers keep any other copy
 // of the secret until this succeeded.
 [[nodiscard]] bool set(const QString& value, const QString& account, const QString& service);
+// The same, saying why it was not stored: NoAnswer while the keyring holds a call unanswered
+// (its prompt open), NoKeyring when none runs, Failed otherwise.
+Result store(const QString& value, const QString& account, const QString& service);
 // Removes the item. Removing a missing item is harmless and counts as success; false only
 // when the keyring failed, and the item may then still be there.
 bool deleteItem(const QString& account, const QString& service);

@@ -22,7 +22,7 @@ using namespace storetest;
 
 namespace {
 
-// Holds every call until released; then answers from its items.
+// Holds every read and write until released; then answers from its items.
 class HeldKeyring final : public Keychain::Store {
 public:
     void read(const QString& service, const QString& account, Done done) override
@@ -38,9 +38,17 @@ public:
         lock.unlock();
         done(found ? Outcome::Done : Outcome::NotFound, bytes);
     }
-    void write(const QString&, const QString&, const QByteArray&, Done done) override
+    void write(const QString& service, const QString& account, const QByteArray& bytes,
+               Done done) override
     {
-        done(Outcome::Failed, {});
+        std::unique_lock lock(m_mutex);
+        if (m_holding) {
+            m_held.push_back([=, this] { write(service, account, bytes, done); });
+            return;
+        }
+        m_items[{service, account}] = bytes;
+        lock.unlock();
+        done(Outcome::Done, {});
     }
     void remove(const QString&, const QString&, Done done) override { done(Outcome::Failed, {}); }
     // The held calls wait for someone at the prompt.
@@ -127,22 +135,24 @@ protected:
         return widget(WidgetKind::custom, config);
     }
 
-    // A data widget whose definition file leaves its Authorization value to the keyring.
-    WidgetSpec keyedDataWidget(const QString& secret)
+    // A data widget whose definition file leaves its Authorization value to the keyring, or,
+    // written by hand, holds it in the clear for the store to move into the keyring.
+    WidgetSpec keyedDataWidget(const QString& secret, bool inTheClear = false)
     {
-        const QString id = QStringLiteral("keyed");
+        const QString id = inTheClear ? QStringLiteral("clear") : QStringLiteral("keyed");
         QFile file(definitions.filePath(id + QStringLiteral(".json")));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(
-            R"({"id":"keyed","title":"Keyed","request":{"url":")" +
-            server.url("/template").toUtf8() +
-            R"(","headers":{"Authorization":""}},"render":{"type":"stat","value":"value"}})");
+            R"({"id":")" + id.toUtf8() + R"(","title":"Keyed","request":{"url":")" +
+            server.url("/template").toUtf8() + R"(","headers":{"Authorization":")" +
+            (inTheClear ? secret.toUtf8() : QByteArray()) +
+            R"("}},"render":{"type":"stat","value":"value"}})");
         file.close();
         auto store = std::make_shared<TemplateStore>(definitions.path(), QString());
         TemplateStore::setSharedForTesting(store);
         const auto definition = store->definition(id);
         EXPECT_TRUE(definition);
-        if (definition) {
+        if (definition && !inTheClear) {
             held->put(QString::fromLatin1(TemplateStore::keychainService),
                       *TemplateStore::keychainAccount(*definition, QStringLiteral("Authorization")),
                       secret.toUtf8());
@@ -177,6 +187,9 @@ TEST_F(KeyringWait, TilesSayTheyWaitForTheKeyringAndLoadWhenItAnswers)
                      "Bearer custom"});
     cases.push_back({"data widget", keyedDataWidget(QStringLiteral("Bearer data")), "/template",
                      "Bearer data"});
+    cases.push_back({"data widget with its value in the clear",
+                     keyedDataWidget(QStringLiteral("Bearer clear"), true), "/template",
+                     "Bearer clear"});
     {
         WidgetConfig config;
         config.tamsholt = TamsholtConfig{server.baseUrl(), 300};
