@@ -35,6 +35,22 @@ namespace {
 
 template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
+// Takes the connection's events as they come, each to `handle`, until `done` (which only they
+// can change) holds or the time is up.
+bool eventsUntil(xcb_connection_t* connection, const std::function<bool()>& done, int timeoutMs,
+                 const std::function<void(const xcb_generic_event_t&)>& handle = {})
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        Reply<xcb_generic_event_t> event(XcbWait::nextEvent(connection, deadline), &std::free);
+        if (!event)
+            return false;
+        if (handle)
+            handle(*event);
+    }
+    return true;
+}
+
 // A window manager that prevents focus stealing as strictly as one can: it maps and places
 // windows as their clients ask, says it takes activation requests, the attention state and
 // desktops (four), puts a window it maps on the desktop the user is on unless it asks for
@@ -148,15 +164,8 @@ public:
     // is up.
     bool runUntil(const std::function<bool()>& done, int timeoutMs)
     {
-        const QDeadlineTimer deadline(timeoutMs);
-        while (!done()) {
-            Reply<xcb_generic_event_t> event(XcbWait::nextEvent(m_connection, deadline),
-                                             &std::free);
-            if (!event)
-                return false;
-            handle(*event);
-        }
-        return true;
+        return eventsUntil(m_connection, done, timeoutMs,
+                           [this](const xcb_generic_event_t& event) { handle(event); });
     }
 
     // Handles what has come in so far.
@@ -605,14 +614,7 @@ public:
     // Looks again at every change of a watched property until `done` or the time is up.
     bool waitUntil(const std::function<bool()>& done, int timeoutMs)
     {
-        const QDeadlineTimer deadline(timeoutMs);
-        while (!done()) {
-            Reply<xcb_generic_event_t> event(XcbWait::nextEvent(m_connection, deadline),
-                                             &std::free);
-            if (!event)
-                return false;
-        }
-        return true;
+        return eventsUntil(m_connection, done, timeoutMs);
     }
 
 private:
