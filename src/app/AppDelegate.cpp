@@ -256,9 +256,9 @@ void AppDelegate::applyWindowPreferences()
     const bool allSpaces = allSpacesWanted();
     if (m_window) {
         m_window->setFloating(floating);
-        // After the floating change, which may give the window a new native handle.
-        if (allSpaces || m_allSpacesApplied) {
-            m_window->createWinId();
+        // After the floating change, which may give the window a new native handle. A window
+        // not shown yet gets the hints as it shows (eventFilter).
+        if (m_window->isVisible() && (allSpaces || m_allSpacesApplied)) {
             m_allSpacesApplied =
                 WorkspacePlacement::setOnAllWorkspaces(m_window->windowHandle(), allSpaces) &&
                 allSpaces;

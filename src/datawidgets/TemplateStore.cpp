@@ -31,6 +31,16 @@ static void initTemplateResources()
 
 namespace {
 
+// A keyring held behind its prompt, or none running: the tile says so rather than send the
+// request without the value, and loads again once the keyring answers.
+void throwIfKeyringUnavailable(Keychain::Result result)
+{
+    if (result == Keychain::Result::NoAnswer)
+        throw ServiceError::message(Keychain::waitingText());
+    if (result == Keychain::Result::NoKeyring)
+        throw ServiceError::message(Keychain::keyringNeededText());
+}
+
 QStringList sortedNames(const QString& directory)
 {
     QStringList names = QDir(directory).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
@@ -403,12 +413,7 @@ std::map<QString, QString> TemplateStore::headerValues(const TemplateDefinition&
         if (value.isEmpty()) {
             if (const auto account = keychainAccount(definition, name)) {
                 const Keychain::Reading reading = Keychain::read(*account, service);
-                // Held behind a prompt of the keyring's: the tile says so rather than sending
-                // the request without the value.
-                if (reading.result == Keychain::Result::NoAnswer)
-                    throw ServiceError::message(Keychain::waitingText());
-                if (reading.result == Keychain::Result::NoKeyring)
-                    throw ServiceError::message(Keychain::keyringNeededText());
+                throwIfKeyringUnavailable(reading.result);
                 // Refused (its keyring left locked, say): sent without it, the request would
                 // go out as if no value had been saved.
                 if (reading.result == Keychain::Result::Failed)
@@ -527,18 +532,10 @@ std::optional<QString> TemplateStore::moveFileHeaderValues(const TemplateDefinit
         const std::optional<QString> account = keychainAccount(definition, name);
         if (!account)
             return name;
-        switch (Keychain::store(value, *account, service)) {
-        case Keychain::Result::Done:
-            break;
-        // Held behind a prompt of the keyring's, or no keyring at all: the tile says so, as
-        // for a value the keyring already keeps, and loads again once the keyring answers.
-        case Keychain::Result::NoAnswer:
-            throw ServiceError::message(Keychain::waitingText());
-        case Keychain::Result::NoKeyring:
-            throw ServiceError::message(Keychain::keyringNeededText());
-        default:
+        const Keychain::Result stored = Keychain::store(value, *account, service);
+        throwIfKeyringUnavailable(stored);
+        if (stored != Keychain::Result::Done)
             return name;
-        }
     }
     // Only the file the values were read from is rewritten: an edit made meanwhile wins. What
     // is written is the file's own content, texts uncut, with the moved values emptied.

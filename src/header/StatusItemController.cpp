@@ -57,25 +57,16 @@ StatusItemController::StatusItemController(const WindowSystem::Abilities& window
     // host that starts later is seen only as an X11 tray (an XEmbed one, or a host's XEmbed
     // proxy), and on Wayland not at all; later Qt versions ask the bus again.
     m_trayWatch = new TrayWatch(this);
-    connect(m_trayWatch, &TrayWatch::trayMayHaveAppeared, this, [this] {
-        if (makeTrayIcon()) {
-            m_trayWatch->deleteLater();
-            m_trayWatch = nullptr;
-        }
-    });
-    if (makeTrayIcon()) {
-        delete m_trayWatch;
-        m_trayWatch = nullptr;
-    }
+    connect(m_trayWatch, &TrayWatch::trayMayHaveAppeared, this,
+            &StatusItemController::makeTrayIcon);
+    makeTrayIcon();
     rebuildMenu();
 }
 
-bool StatusItemController::makeTrayIcon()
+void StatusItemController::makeTrayIcon()
 {
-    if (m_tray)
-        return true;
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return false;
+    if (m_tray || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
     m_tray = new QSystemTrayIcon(trayImage(), this);
     m_tray->setToolTip(QStringLiteral("Vantobel"));
     m_tray->setContextMenu(m_menu.get());
@@ -91,7 +82,9 @@ bool StatusItemController::makeTrayIcon()
                 });
     }
     m_tray->show();
-    return true;
+    // Qt follows a tray that restarts once the item is there.
+    m_trayWatch->deleteLater();
+    m_trayWatch = nullptr;
 }
 
 StatusItemController::~StatusItemController()

@@ -48,8 +48,8 @@ public:
 
 private:
     void addInfo(const QString& text, const std::optional<QColor>& color);
-    // Makes the item where the desktop now has a tray; true once it is there.
-    bool makeTrayIcon();
+    // Makes the item where the desktop now has a tray and there is none yet.
+    void makeTrayIcon();
 
     WindowSystem::Abilities m_windowSystem;
     std::unique_ptr<QMenu> m_menu;

@@ -19,11 +19,9 @@ namespace {
 constexpr const char* activationTokenVariable = "XDG_ACTIVATION_TOKEN";
 constexpr const char* startupIdVariable = "DESKTOP_STARTUP_ID";
 constexpr qsizetype longestToken = 512;
-// The EWMH source indications.
-constexpr std::uint32_t fromApplication = 1;
-constexpr std::uint32_t userRequest = 2;
-
 using XcbQueries::atom;
+using XcbQueries::fromApplication;
+using XcbQueries::userRequest;
 using XcbQueries::rootOf;
 
 // The window that carries a window's user time: the one it names in

@@ -16,7 +16,9 @@ namespace {
 using XcbQueries::atom;
 using XcbQueries::rootOf;
 
-constexpr std::uint32_t fromApplication = 1;
+using XcbQueries::allDesktops;
+using XcbQueries::fromApplication;
+
 constexpr std::uint32_t removeState = 0;
 constexpr std::uint32_t addState = 1;
 

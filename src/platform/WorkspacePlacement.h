@@ -13,8 +13,6 @@ struct xcb_connection_t;
 // neither has any other platform: nothing happens there.
 namespace WorkspacePlacement {
 
-inline constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
-
 // False when the session is not X11 (nothing was asked of the window manager). A window whose
 // map has not been asked for yet (hidden, or in its show event) gets the hints the window
 // manager reads as it maps it; a shown one is changed through the window manager. The window

@@ -64,7 +64,7 @@ std::optional<std::uint32_t> XcbQueries::currentDesktop(xcb_connection_t* connec
 {
     const std::optional<std::uint32_t> desktop =
         cardinal(connection, root, atom(connection, "_NET_CURRENT_DESKTOP"));
-    if (desktop == 0xFFFFFFFFu)
+    if (desktop == allDesktops)
         return std::nullopt;
     return desktop;
 }

@@ -10,6 +10,13 @@
 // The few X11 round trips the window code asks of the server, each waiting for its reply.
 namespace XcbQueries {
 
+// The EWMH source indications of a request to the window manager: an application's own, or
+// one the user asked for directly (as through a pager).
+inline constexpr std::uint32_t fromApplication = 1;
+inline constexpr std::uint32_t userRequest = 2;
+// The desktop that stands for every desktop.
+inline constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
+
 // The atom of a name, created if missing; XCB_ATOM_NONE when the server doesn't answer.
 xcb_atom_t atom(xcb_connection_t* connection, const char* name);
 // The root window of a window's screen; XCB_WINDOW_NONE when the server doesn't answer.

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -90,13 +92,16 @@ TEST(WorkerPools, TheQuitWaitsForEveryPoolOfTheAppAndSaysWhenOneStaysBusy)
     EXPECT_EQ(narrow->expiryTimeout(), WorkerPools::idleExpiry());
 
     // Work that looks at the flag between its steps ends once the quit begins; the job queued
-    // behind it on the one-thread pool runs then, and sees the flag at once.
-    std::atomic<int> steps = 0, ran = 0;
+    // behind it on the one-thread pool runs then, and sees the flag at once. Each step is a wait
+    // for the next word from the test, which comes with the quit.
+    std::mutex mutex;
+    std::condition_variable word;
+    std::atomic<int> ran = 0;
     QSemaphore started;
     const auto stepwise = [&] {
         started.release();
-        while (!ShutdownFlag::stopRequested())
-            QThread::msleep(1), ++steps;
+        std::unique_lock lock(mutex);
+        word.wait(lock, [] { return ShutdownFlag::stopRequested(); });
         ++ran;
     };
     narrow->start(stepwise);
@@ -105,6 +110,11 @@ TEST(WorkerPools, TheQuitWaitsForEveryPoolOfTheAppAndSaysWhenOneStaysBusy)
     started.acquire(2);
     {
         const Quitting quitting;
+        {
+            // Taken once, so that a job between its look at the flag and its wait hears this.
+            const std::lock_guard lock(mutex);
+        }
+        word.notify_all();
         EXPECT_TRUE(WorkerPools::waitForAll(5'000));
     }
     EXPECT_EQ(ran, 3);
